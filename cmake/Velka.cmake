@@ -1,0 +1,40 @@
+# Helpers shared by the subsystem folders.
+#
+# velka_module(NAME [DEPS target...] [PRIVATE_DEPS target...])
+#   Builds the static library velka_NAME from every .cpp file below the
+#   calling folder. Headers are included from the project root or from
+#   modules/, e.g. "core/status.h" or "platform/host/window_system.h".
+#
+# velka_test_binary(MODULE [DEPS target...])
+#   Builds MODULE_tests from every .cpp file below the calling folder,
+#   links it with velka_MODULE and GoogleTest, and registers it with ctest
+#   as one test. VELKA_SOURCE_DIR and VELKA_SHARED_DIR are passed to the
+#   code so tests can find project files and the shared test material.
+
+function(velka_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_library(velka_${name} STATIC ${sources})
+    target_include_directories(velka_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/modules)
+    if(ARG_DEPS)
+        target_link_libraries(velka_${name} PUBLIC ${ARG_DEPS})
+    endif()
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(velka_${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
+endfunction()
+
+function(velka_test_binary module)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${module}_tests ${sources})
+    target_link_libraries(${module}_tests PRIVATE velka_${module} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${module}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/modules
+        ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(shared_dir ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
+    target_compile_definitions(${module}_tests PRIVATE
+        VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
+        VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${module} COMMAND ${module}_tests --gtest_brief=1)
+endfunction()

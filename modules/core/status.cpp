@@ -1,0 +1,9 @@
+#include "core/status.h"
+
+namespace velka {
+
+void ThrowStatus(int status) {
+    throw status;
+}
+
+}  // namespace velka

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what Velka's build and tests need, skipping what is already there.
+set -euo pipefail
+
+packages=(
+    build-essential g++ cmake pkg-config ccache
+    libgtest-dev libgmock-dev
+    libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
+    libfreetype-dev libfontconfig-dev libsdl2-dev
+    fonts-dejavu-core fonts-liberation2
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all packages present"
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+        SUDO=sudo
+    else
+        echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+        exit 1
+    fi
+else
+    SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

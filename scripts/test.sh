@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds Velka with the sanitizers on and runs every test.
+#   scripts/test.sh [ctest arguments...]
+# BUILD_DIR chooses the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+build_dir=${BUILD_DIR:-build}
+jobs=$(nproc)
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELKA_SANITIZE=ON "${launcher[@]}"
+cmake --build "$build_dir" -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$build_dir"
+ctest --output-on-failure -j "$jobs" "$@"
