@@ -1,8 +1,9 @@
 # Helpers shared by the subsystem folders.
 #
-# velka_module(NAME [DEPS target...] [PRIVATE_DEPS target...])
+# velka_module(NAME [DEPS target...] [PRIVATE_DEPS target...] [EXCLUDE_DIRS dir...])
 #   Builds the static library velka_NAME from every .cpp file below the
-#   calling folder. Headers are included from the project root or from
+#   calling folder, leaving out the named sub-folders (which hold targets of
+#   their own). Headers are included from the project root or from
 #   modules/, e.g. "core/status.h" or "platform/host/window_system.h".
 #
 # velka_test_binary(MODULE [DEPS target...])
@@ -12,9 +13,12 @@
 #   code so tests can find project files and the shared test material.
 
 function(velka_module name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE_DIRS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    endforeach()
     add_library(velka_${name} STATIC ${sources})
     target_include_directories(velka_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/modules)
     if(ARG_DEPS)
