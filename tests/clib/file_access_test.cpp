@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "device_root_fixture.h"
+#include "platform/clib/debug_output.h"
+#include "platform/clib/directory_search.h"
+#include "platform/clib/file_access.h"
+#include "platform/clib/path_normalizer.h"
+#include "platform/clib/temp_file_name.h"
+
+namespace velka::clib {
+namespace {
+
+std::vector<std::string> debug_lines;
+void CollectDebugText(const char* text) {
+    debug_lines.push_back(text);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using FileAccessTest = DeviceRootTest;
+
+TEST(PathNormalizer, TurnsSlashesAndCutsLongPaths) {
+    char16_t out[kMaxPath];
+    NormalizePath(u"/Storage Card/a\\b/c.txt", out, kMaxPath);
+    EXPECT_EQ(std::u16string(out), u"\\Storage Card\\a\\b\\c.txt");
+    std::u16string long_path(300, u'x');
+    NormalizePath(long_path.c_str(), out, kMaxPath);
+    EXPECT_EQ(std::u16string(out).size(), 259u);
+    char16_t small[1] = {u'z'};
+    NormalizePath(u"abc", small, 1);
+    EXPECT_EQ(small[0], 0);
+}
+
+TEST_F(FileAccessTest, AccessTellsReadOnlyFilesApart) {
+    MakeFile("ro.txt");
+    std::filesystem::permissions(Host("ro.txt"), std::filesystem::perms::owner_read);
+    debug_lines.clear();
+    SetDebugOutputHook(CollectDebugText);
+    EXPECT_EQ(uni_access(u"\\ro.txt", 4), 0);
+    EXPECT_EQ(uni_access(u"\\ro.txt", 0), 0);
+    EXPECT_EQ(uni_access(u"\\ro.txt", 2), -1);
+    EXPECT_EQ(uni_access(u"\\ro.txt", 6), -1);
+    EXPECT_EQ(uni_access(u"\\ro.txt", 1), -1);
+    EXPECT_EQ(access("/ro.txt", 4), 0);
+    EXPECT_EQ(uni_access(u"\\missing.txt", 0), -1);
+    EXPECT_EQ(errno, ENOENT);
+    SetDebugOutputHook(nullptr);
+    ASSERT_EQ(debug_lines.size(), 1u);
+    EXPECT_EQ(debug_lines[0], "uni_access() not properly implemented.\n");
+}
+
+TEST_F(FileAccessTest, NamesMatchExactlyFirstThenWithoutCase) {
+    MakeFile("Data/Velka.INI", "upper");
+    MakeFile("Data/exact.txt", "lower");
+    MakeFile("Data/EXACT.txt", "upper");
+    std::FILE* stream = uni_fopen(u"/data/velka.ini", u"rb");
+    ASSERT_NE(stream, nullptr);
+    char buffer[16] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, stream), 5u);
+    EXPECT_STREQ(buffer, "upper");
+    std::fclose(stream);
+    EXPECT_EQ(MapDevicePath(u"\\Data\\exact.txt"), Host("Data/exact.txt").string());
+    EXPECT_EQ(MapDevicePath(u"\\Data\\EXACT.txt"), Host("Data/EXACT.txt").string());
+    // A name that does not exist keeps its spelling below the matched folder.
+    EXPECT_EQ(MapDevicePath(u"\\DATA\\New.txt"), Host("Data/New.txt").string());
+}
+
+TEST_F(FileAccessTest, PathsNeverLeaveTheDeviceRoot) {
+    EXPECT_EQ(MapDevicePath(u"\\..\\..\\etc\\passwd"), Host("etc/passwd").string());
+    EXPECT_EQ(MapDevicePath(u"\\a\\.\\b\\..\\c"), Host("a/c").string());
+    EXPECT_EQ(MapDevicePath(u"\\"), root_.string());
+}
+
+TEST_F(FileAccessTest, FopenServesTheModeLettersAndRefusesFolders) {
+    std::FILE* stream = uni_fopen(u"\\new.bin", u"w+bc");
+    ASSERT_NE(stream, nullptr);
+    std::fputs("abc", stream);
+    EXPECT_EQ(CommitStream(stream), 0);
+    clib::rewind(stream);
+    EXPECT_EQ(std::fgetc(stream), 'a');
+    std::fclose(stream);
+    EXPECT_EQ(ReadAll(Host("new.bin")), "abc");
+    stream = uni_fopen(u"\\new.bin", u"rt");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    std::filesystem::create_directories(Host("folder"));
+    EXPECT_EQ(uni_fopen(u"\\folder", u"r"), nullptr);
+    EXPECT_EQ(uni_fopen(u"\\missing", u"r"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(uni_fopen(u"\\new.bin", u"rz"), nullptr);
+}
+
+TEST_F(FileAccessTest, FoldersAreMadeAndRemoved) {
+    EXPECT_EQ(uni_mkdir(u"\\cache4"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Host("cache4")));
+    errno = 0;
+    EXPECT_EQ(uni_mkdir(u"\\Cache4"), -1);
+    EXPECT_EQ(errno, 17);
+    MakeFile("cache4/f.dat");
+    EXPECT_EQ(uni_rmdir(u"\\cache4"), -1);
+    EXPECT_EQ(uni_remove(u"\\cache4"), -1);
+    EXPECT_EQ(uni_remove(u"\\cache4\\F.DAT"), 0);
+    EXPECT_EQ(uni_remove(u"\\cache4\\f.dat"), -1);
+    EXPECT_EQ(uni_rmdir(u"\\cache4"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Host("cache4")));
+}
+
+TEST_F(FileAccessTest, StatFillsModeSizeAndTimes) {
+    MakeFile("dir/file.txt", "12345");
+    FileStatus status{};
+    status.inode = 99;
+    ASSERT_EQ(uni_stat(u"\\dir\\file.txt", &status), 0);
+    EXPECT_EQ(status.mode, kStatusModeRead | kStatusModeWrite);
+    EXPECT_EQ(status.size, 5);
+    EXPECT_EQ(status.inode, 0u);
+    EXPECT_GT(status.last_write, 1700000000);
+    ASSERT_EQ(uni_stat(u"\\DIR", &status), 0);
+    EXPECT_EQ(status.mode & kStatusModeDirectory, kStatusModeDirectory);
+    std::filesystem::permissions(Host("dir/file.txt"), std::filesystem::perms::owner_read);
+    ASSERT_EQ(stat("/dir/file.txt", &status), 0);
+    EXPECT_EQ(status.mode, kStatusModeRead);
+    EXPECT_EQ(uni_stat(u"\\dir\\none.txt", &status), -1);
+    EXPECT_EQ(uni_stat(u"\\dir\\*.txt", nullptr), 0);
+}
+
+TEST_F(FileAccessTest, RenameNeverReplacesAnExistingFile) {
+    MakeFile("a.txt", "first");
+    MakeFile("b.txt", "second");
+    errno = 0;
+    EXPECT_EQ(uni_rename(u"\\a.txt", u"\\B.TXT"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadAll(Host("a.txt")), "first");
+    EXPECT_EQ(ReadAll(Host("b.txt")), "second");
+    EXPECT_EQ(uni_rename(u"\\a.txt", u"\\c.txt"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Host("a.txt")));
+    EXPECT_EQ(ReadAll(Host("c.txt")), "first");
+}
+
+TEST_F(FileAccessTest, WildcardSearchFindsMatchingNamesInOrder) {
+    for (const char* name : {"tmp1.dat", "TMP2.DAT", "tmp12", "xtmp3.dat", "cookies4.dat", "cookie.dat", "vlink4.dat"})
+        MakeFile(std::string("f/") + name);
+    std::filesystem::create_directories(Host("f/tmpdir"));
+    struct Case {
+        const char16_t* pattern;
+        std::set<std::u16string> names;
+    } cases[] = {
+        {u"\\f\\tmp*.*", {u"TMP2.DAT", u"tmp1.dat", u"tmp12", u"tmpdir"}},
+        {u"\\F\\cookie*.dat", {u"cookie.dat", u"cookies4.dat"}},
+        {u"\\f\\?link?.dat", {u"vlink4.dat"}},
+        {u"\\f\\*.DAT", {u"TMP2.DAT", u"tmp1.dat", u"xtmp3.dat", u"cookies4.dat", u"cookie.dat", u"vlink4.dat"}},
+        {u"\\f\\tmp12", {u"tmp12"}},
+        {u"\\f\\none*", {}},
+        {u"\\nofolder\\*.*", {}},
+    };
+    for (const Case& c : cases) {
+        DirectorySearch search;
+        std::set<std::u16string> found;
+        std::u16string previous;
+        if (search.Start(c.pattern)) {
+            do {
+                EXPECT_LT(previous, search.Current().name);
+                previous = search.Current().name;
+                found.insert(previous);
+            } while (search.Next());
+        }
+        EXPECT_EQ(found, c.names) << ::testing::PrintToString(std::u16string(c.pattern));
+    }
+    DirectorySearch search;
+    ASSERT_TRUE(search.Start(u"\\f\\tmpdir"));
+    EXPECT_TRUE(search.Current().directory);
+}
+
+TEST_F(FileAccessTest, TempNamesAreUniqueAndReserved) {
+    std::filesystem::create_directories(Host("Temp"));
+    std::u16string first, second;
+    ASSERT_EQ(MakeTempFileName(u"\\Temp", u"html", first), 0);
+    ASSERT_EQ(MakeTempFileName(u"\\Temp\\", u"html", second), 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.rfind(u"\\Temp\\htm", 0), 0u);
+    EXPECT_EQ(first.substr(first.size() - 4), u".tmp");
+    EXPECT_EQ(uni_access(first.c_str(), 0), 0);
+    EXPECT_EQ(uni_access(second.c_str(), 0), 0);
+    EXPECT_EQ(MakeTempFileName(u"\\NoSuchFolder", u"vkr", first), ENOENT);
+}
+
+}  // namespace
+}  // namespace velka::clib
