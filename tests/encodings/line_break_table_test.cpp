@@ -1,0 +1,78 @@
+#include "encodings/linebreak/line_break_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "encodings/tables/char_table_store.h"
+#include "table_file.h"
+
+namespace velka {
+namespace {
+
+// Installs a store over a table file as the global store for one test.
+class GlobalStore {
+public:
+    explicit GlobalStore(const std::string& path) {
+        EXPECT_EQ(CharTableStore::Create(store_, path.c_str()), 0);
+        SetGlobalCharTableStore(store_);
+    }
+    ~GlobalStore() {
+        LineBreakTable::Release();
+        SetGlobalCharTableStore(nullptr);
+        delete store_;
+    }
+
+private:
+    CharTableStore* store_ = nullptr;
+};
+
+TEST(LineBreakTableTest, WithoutTableOnlyHyphensBreakAfter) {
+    GlobalStore store(test::ScratchPath("no-such-file.bin"));
+    LineBreakTable::Load();
+    EXPECT_EQ(LineBreakTable::GetClass(u'-'), 2);
+    EXPECT_EQ(LineBreakTable::GetClass(u'\u2010'), 2);
+    EXPECT_EQ(LineBreakTable::GetClass(u'a'), 0);
+    EXPECT_EQ(LineBreakTable::GetClass(u'\u4e00'), 0);
+}
+
+TEST(LineBreakTableTest, UnitsBeyondTheTableUseTheFallback) {
+    const std::string path = test::ScratchPath("short-linebreak.bin");
+    test::WriteFile(path, test::TableFileBytes({{"linebreak-table", std::vector<std::uint8_t>(0x2D, 9)}}));
+    {
+        GlobalStore store(path);
+        LineBreakTable::Load();
+        EXPECT_EQ(LineBreakTable::GetClass(u','), 9);   // 0x2C, the table's last unit
+        EXPECT_EQ(LineBreakTable::GetClass(u'-'), 2);   // 0x2D, equal to the table size
+        EXPECT_EQ(LineBreakTable::GetClass(u'a'), 0);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(LineBreakTableTest, GeneratedTableCoversTheWholeBmp) {
+    GlobalStore store(test::GeneratedTableFile());
+    LineBreakTable::Load();
+    struct Case {
+        char16_t character;
+        std::uint8_t bits;
+    };
+    const Case cases[] = {
+        {u'-', LineBreakTable::kBreakAfter},
+        {u'\u2010', LineBreakTable::kBreakAfter},
+        {u'a', 0},
+        {u'\u4e00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},   // ideograph
+        {u'\uac00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},   // Hangul syllable
+        {u'\u3002', LineBreakTable::kNoBreakBefore | LineBreakTable::kStaysWithNext},  // ideographic full stop
+        {u')', LineBreakTable::kNoBreakBefore},
+        {u'(', LineBreakTable::kNoBreakAfter | LineBreakTable::kStaysWithNext},
+        {u'\u00a0', LineBreakTable::kNoBreakBefore | LineBreakTable::kNoBreakAfter},  // no-break space
+        {u'\u2014', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},      // em dash
+        {u'\u3041', LineBreakTable::kNoBreakBefore},  // small hiragana a
+        {u'"', LineBreakTable::kStaysWithNext},
+        {u'\uffff', 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LineBreakTable::GetClass(c.character), c.bits) << std::hex << static_cast<int>(c.character);
+}
+
+}  // namespace
+}  // namespace velka
