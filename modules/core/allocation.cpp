@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include "core/status.h"
 
@@ -15,9 +16,30 @@ void SetAllocationFailureHook(AllocationFailureHook hook) {
     failure_hook.store(hook);
 }
 
-void* AllocateOrThrow(std::size_t size) {
+bool IsAllocationRefused(std::size_t size) {
     AllocationFailureHook hook = failure_hook.load();
-    void* block = (hook && hook(size)) ? nullptr : std::malloc(size ? size : 1);
+    return hook && hook(size);
+}
+
+void* AllocateOrNull(std::size_t size) {
+    if (IsAllocationRefused(size)) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    void* block = AllocateOrNull(size);
+    if (!block) {
+        // The handler frees what it can (the emergency reserve) and removes
+        // itself; the allocation gets exactly one more try.
+        if (std::new_handler handler = std::get_new_handler()) {
+            try {
+                handler();
+            } catch (const std::bad_alloc&) {
+                ThrowStatus(kStatusOutOfMemory);
+            }
+            block = AllocateOrNull(size);
+        }
+    }
     if (!block) ThrowStatus(kStatusOutOfMemory);
     return block;
 }

@@ -1,0 +1,47 @@
+#include "core/containers/hash_url_key.h"
+
+namespace velka {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Reads one byte of the key, an escape standing for the byte it encodes: a
+// non-digit in the first place counts as 0, one in the second as nothing.
+char ReadKeyByte(const char*& key) {
+    if (key[0] == '%' && key[1] && key[2]) {
+        int high = HexValue(key[1]);
+        int low = HexValue(key[2]);
+        int value = (high < 0 ? 0 : high) * 16;
+        if (low >= 0) value |= low;
+        key += 3;
+        return static_cast<char>(value);
+    }
+    return *key++;
+}
+
+}  // namespace
+
+std::uint32_t HashUrlKey(const char* key, std::uint32_t bucket_count) {
+    if (!key || !*key || bucket_count == 0) return 0;
+    std::uint32_t accumulator = 0;
+    while (*key) {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 4 && *key; ++i) {
+            // The byte is sign-extended: from 0x80 up it sets the higher bits.
+            auto byte = static_cast<signed char>(ReadKeyByte(key));
+            word = (word << 8) | static_cast<std::uint32_t>(static_cast<std::int32_t>(byte));
+        }
+        accumulator ^= word;
+    }
+    auto signed_accumulator = static_cast<std::int32_t>(accumulator);
+    std::uint32_t magnitude = signed_accumulator < 0 ? 0u - accumulator : accumulator;
+    return magnitude % bucket_count;
+}
+
+}  // namespace velka
