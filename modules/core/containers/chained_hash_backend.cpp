@@ -7,10 +7,6 @@
 #include "core/containers/chained_hash_iterator.h"
 #include "core/containers/hash_functions.h"
 #include "core/containers/hash_table.h"
-#if __has_include("core/containers/pointer_vector.h")
-#include "core/containers/pointer_vector.h"
-#define TEMP_HAS_PV 1
-#endif
 #include "core/status.h"
 
 namespace velka {
@@ -82,17 +78,6 @@ void ChainedHashBackend::ForEach(HashEntryFunction function) const {
     for (std::uint32_t i = 0; i < node_count_; ++i) {
         if (nodes_[i].used) function(nodes_[i].key, nodes_[i].data, &nodes_[i]);
     }
-}
-
-int ChainedHashBackend::CopyDataTo(PointerVector& vector) const {
-#ifndef TEMP_HAS_PV
-    (void)vector; return -1;
-#else
-    for (std::uint32_t i = 0; i < node_count_; ++i) {
-        if (nodes_[i].used && vector.Add(nodes_[i].data) < 0) return kStatusFailed;
-    }
-    return kStatusOk;
-#endif
 }
 
 int ChainedHashBackend::CopyEntriesTo(HashTable& table) const {
