@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
+
+// Shows the framebuffer and feeds input. The window system calls Wait when it
+// has nothing to deliver; Wake may be called from any thread and makes a
+// running or the next Wait return at once.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void Wait(std::uint32_t timeout_ms) = 0;
+    virtual void Wake() = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#include "platform/host/device_config.h"
+
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+struct ProfileRow {
+    const char* name;
+    int width;
+    int height;
+};
+
+constexpr ProfileRow kProfiles[] = {
+    {"qvga", 240, 320},
+    {"vga", 480, 640},
+};
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+bool DeviceConfig::SelectProfile(const std::string& name) {
+    for (const ProfileRow& row : kProfiles) {
+        if (name == row.name) {
+            profile = name;
+            screen_width = row.width;
+            screen_height = row.height;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string DeviceConfig::DefaultRoot() {
+    std::string data_home = Environment("XDG_DATA_HOME");
+    if (!data_home.empty() && data_home[0] == '/') return data_home + "/velka";
+    std::string home = Environment("HOME");
+    if (home.empty()) home = "/tmp";
+    return home + "/.local/share/velka";
+}
+
+DeviceConfig DeviceConfig::FromEnvironment() {
+    DeviceConfig config;
+    config.headless = Environment("VELKA_HEADLESS") == "1";
+    config.root = Environment("VELKA_ROOT");
+    if (config.root.empty()) config.root = DefaultRoot();
+    std::string profile = Environment("VELKA_PROFILE");
+    if (!profile.empty()) config.SelectProfile(profile);
+    std::string exit_after = Environment("VELKA_EXIT_AFTER");
+    if (!exit_after.empty()) config.exit_after_ms = static_cast<std::uint32_t>(std::strtoul(exit_after.c_str(), nullptr, 10));
+    config.screenshot = Environment("VELKA_SCREENSHOT");
+    config.start_url = Environment("VELKA_START_URL");
+    return config;
+}
+
+}  // namespace host

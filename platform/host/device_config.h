@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The device the host layer emulates and how it is shown. The launcher passes
+// its options through the process environment (the browser library exports
+// nothing but its start routine), so the variables below are the interface:
+//   VELKA_HEADLESS=1      null backend: no display, input only by injection
+//   VELKA_ROOT=DIR        device root folder (default: $XDG_DATA_HOME/velka,
+//                         else ~/.local/share/velka)
+//   VELKA_PROFILE=NAME    device profile: "qvga" (240x320, default) or "vga"
+//   VELKA_EXIT_AFTER=MS   ask the application to quit after MS milliseconds
+//   VELKA_SCREENSHOT=FILE write the screen to FILE once idle, then quit
+//   VELKA_START_URL=URL   URL handed over as a second start would hand it
+struct DeviceConfig {
+    bool headless = true;
+    std::string root;
+    std::string profile = "qvga";
+    int screen_width = 240;
+    int screen_height = 320;
+    std::uint32_t exit_after_ms = 0;
+    std::string screenshot;
+    std::string start_url;
+
+    static DeviceConfig FromEnvironment();
+    // The default device root for the current user.
+    static std::string DefaultRoot();
+    // Sets the screen size of a named profile; false for an unknown name.
+    bool SelectProfile(const std::string& name);
+};
+
+}  // namespace host

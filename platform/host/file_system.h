@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// Device paths: "\" (or "/") separated, at most kMaxDevicePath characters,
+// rooted at the device root folder on the host. A name that does not match
+// exactly is looked up again without regard to case, as the device's file
+// system would. "." and ".." are resolved by name and never leave the root.
+inline constexpr std::size_t kMaxDevicePath = 259;
+
+// Last-error numbers of the file calls.
+inline constexpr unsigned kErrorSuccess = 0;
+inline constexpr unsigned kErrorFileNotFound = 2;
+inline constexpr unsigned kErrorPathNotFound = 3;
+inline constexpr unsigned kErrorAccessDenied = 5;
+inline constexpr unsigned kErrorFilenameTooLong = 206;
+inline constexpr unsigned kErrorAlreadyExists = 183;
+
+// File attributes.
+inline constexpr unsigned kInvalidFileAttributes = 0xFFFFFFFFu;
+inline constexpr unsigned kFileAttributeReadOnly = 0x01;
+inline constexpr unsigned kFileAttributeDirectory = 0x10;
+inline constexpr unsigned kFileAttributeNormal = 0x80;
+
+// Special folders.
+inline constexpr int kFolderApplicationData = 26;
+
+// The last error of the calling thread.
+unsigned GetLastError();
+void SetLastError(unsigned error);
+
+// Maps device paths onto a host folder.
+class PathMapper {
+public:
+    explicit PathMapper(std::string root);
+    const std::string& root() const { return root_; }
+    // The host path of a device path; false (with the last error set) for a
+    // path that is too long.
+    bool Map(std::u16string_view device_path, std::string& host_path) const;
+
+private:
+    std::string root_;
+};
+
+// The device root of the running program: set by the window system from its
+// configuration. PrepareDeviceRoot creates it with its standard folders.
+void SetDeviceRoot(const std::string& root);
+std::string GetDeviceRoot();
+bool PrepareDeviceRoot(const std::string& root);
+bool MapDevicePath(std::u16string_view device_path, std::string& host_path);
+
+// The device path of a special folder, without a trailing backslash; false
+// for a folder the device does not have.
+bool GetSpecialFolderPath(int folder, std::u16string& path);
+
+unsigned GetFileAttributes(const char16_t* path);
+bool CreateDirectory(const char16_t* path);
+
+}  // namespace host

@@ -1,0 +1,734 @@
+#include "platform/host/window_system.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/host/clock.h"
+#include "platform/host/file_system.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/null_backend.h"
+#include "platform/host/window_messages.h"
+
+namespace host {
+
+struct WindowSystem::ClassRecord {
+    WindowClass window_class;
+    std::u16string name;
+};
+
+struct WindowSystem::WindowRecord {
+    WindowHandle handle = nullptr;
+    ClassRecord* window_class = nullptr;
+    WindowProcedure procedure = nullptr;
+    std::u16string title;
+    WindowHandle parent = nullptr;
+    unsigned style = 0;
+    unsigned ex_style = 0;
+    Rect rect;
+    LParam user_data = 0;
+    bool visible = false;
+    bool needs_paint = false;
+    bool destroying = false;
+    Rect update;
+};
+
+struct WindowSystem::TimerRecord {
+    WindowHandle window;
+    unsigned id;
+    std::uint32_t interval;
+    std::uint32_t due;
+};
+
+namespace {
+
+std::atomic<WindowSystem*> current_system{nullptr};
+
+std::uintptr_t HandleValue(WindowHandle window) {
+    return reinterpret_cast<std::uintptr_t>(window);
+}
+
+bool IdInRange(unsigned id, unsigned first, unsigned last) {
+    return (first == 0 && last == 0) || (id >= first && id <= last);
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+WindowSystem::WindowSystem(const DeviceConfig& config)
+    : config_(config), backend_(std::make_unique<NullBackend>()), keys_down_(256, false) {
+    if (!config_.root.empty()) {
+        SetDeviceRoot(config_.root);
+        // A root that cannot be made shows up as failing file calls.
+        PrepareDeviceRoot(config_.root);
+    }
+    if (config_.exit_after_ms > 0) {
+        exit_deadline_set_ = true;
+        exit_deadline_ = TickCount() + config_.exit_after_ms;
+    }
+    current_system.store(this);
+}
+
+WindowSystem::~WindowSystem() {
+    // Windows still alive get their WM_DESTROY, top-level windows first.
+    for (;;) {
+        WindowHandle top = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [value, record] : windows_) {
+                if (!record->parent && !record->destroying) {
+                    top = record->handle;
+                    break;
+                }
+            }
+        }
+        if (!top) break;
+        DestroyWindow(top);
+    }
+    current_system.store(nullptr);
+}
+
+WindowSystem* WindowSystem::Current() {
+    return current_system.load();
+}
+
+WindowSystem::WindowRecord* WindowSystem::Find(WindowHandle window) {
+    auto it = windows_.find(HandleValue(window));
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+bool WindowSystem::RegisterClass(const WindowClass& window_class) {
+    if (!window_class.name || !window_class.procedure) return false;
+    std::lock_guard lock(mutex_);
+    std::u16string name(window_class.name);
+    if (classes_.count(name)) return false;
+    auto record = std::make_unique<ClassRecord>();
+    record->window_class = window_class;
+    record->name = name;
+    record->window_class.name = record->name.c_str();
+    classes_[name] = std::move(record);
+    return true;
+}
+
+bool WindowSystem::UnregisterClass(const char16_t* name) {
+    if (!name) return false;
+    std::lock_guard lock(mutex_);
+    auto it = classes_.find(name);
+    if (it == classes_.end()) return false;
+    for (auto& [value, record] : windows_)
+        if (record->window_class == it->second.get()) return false;
+    classes_.erase(it);
+    return true;
+}
+
+WindowHandle WindowSystem::CreateWindow(unsigned ex_style, const char16_t* class_name, const char16_t* title,
+                                        unsigned style, int x, int y, int width, int height, WindowHandle parent,
+                                        void* create_data) {
+    WindowHandle handle;
+    WindowProcedure procedure;
+    CreateInfo info;
+    {
+        std::lock_guard lock(mutex_);
+        if (!class_name) return nullptr;
+        auto class_it = classes_.find(class_name);
+        if (class_it == classes_.end()) return nullptr;
+        if (parent && !Find(parent)) return nullptr;
+        auto record = std::make_unique<WindowRecord>();
+        handle = reinterpret_cast<WindowHandle>(next_handle_++);
+        record->handle = handle;
+        record->window_class = class_it->second.get();
+        record->procedure = procedure = class_it->second->window_class.procedure;
+        record->title = title ? title : u"";
+        record->parent = parent;
+        record->style = style;
+        record->ex_style = ex_style;
+        // Default placement fills the device screen.
+        int left = x == kUseDefault ? 0 : x;
+        int top = y == kUseDefault ? 0 : y;
+        int w = width == kUseDefault ? config_.screen_width : width;
+        int h = height == kUseDefault ? config_.screen_height : height;
+        record->rect = {left, top, left + w, top + h};
+        record->visible = (style & kWsVisible) != 0;
+        info = {create_data, parent,       left, top, w, h, style, ex_style, record->title.c_str(),
+                class_it->second->name.c_str()};
+        windows_[HandleValue(handle)] = std::move(record);
+    }
+    if (procedure(handle, kWmCreate, 0, reinterpret_cast<LParam>(&info)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(handle);
+    if (!record) return nullptr;
+    if (record->visible) {
+        record->needs_paint = true;
+        record->update = {0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    }
+    return handle;
+}
+
+void WindowSystem::DestroyTree(WindowHandle window) {
+    WindowProcedure procedure;
+    {
+        std::lock_guard lock(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record || record->destroying) return;
+        record->destroying = true;
+        record->visible = false;
+        procedure = record->procedure;
+    }
+    procedure(window, kWmDestroy, 0, 0);
+    // Children follow their parent, as the windows they are part of go away.
+    for (;;) {
+        WindowHandle child = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [value, record] : windows_)
+                if (record->parent == window && !record->destroying) {
+                    child = record->handle;
+                    break;
+                }
+        }
+        if (!child) break;
+        DestroyTree(child);
+    }
+    std::lock_guard lock(mutex_);
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [window](const TimerRecord& t) { return t.window == window; }),
+                  timers_.end());
+    if (focus_ == window) focus_ = nullptr;
+    if (foreground_ == window) foreground_ = nullptr;
+    windows_.erase(HandleValue(window));
+}
+
+bool WindowSystem::DestroyWindow(WindowHandle window) {
+    {
+        std::lock_guard lock(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record || record->destroying) return false;
+    }
+    DestroyTree(window);
+    return true;
+}
+
+bool WindowSystem::IsWindow(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    return Find(window) != nullptr;
+}
+
+WindowHandle WindowSystem::FindWindow(const char16_t* class_name, const char16_t* title) {
+    std::lock_guard lock(mutex_);
+    for (auto& [value, record] : windows_) {
+        if (record->parent || record->destroying) continue;
+        if (class_name && record->window_class->name != class_name) continue;
+        if (title && record->title != title) continue;
+        return record->handle;
+    }
+    return nullptr;
+}
+
+std::u16string WindowSystem::GetClassName(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    return record ? record->window_class->name : std::u16string();
+}
+
+WindowHandle WindowSystem::GetParent(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    return record ? record->parent : nullptr;
+}
+
+LParam WindowSystem::GetUserData(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    return record ? record->user_data : 0;
+}
+
+LParam WindowSystem::SetUserData(WindowHandle window, LParam value) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record) return 0;
+    LParam previous = record->user_data;
+    record->user_data = value;
+    return previous;
+}
+
+WindowProcedure WindowSystem::SetProcedure(WindowHandle window, WindowProcedure procedure) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record || !procedure) return nullptr;
+    WindowProcedure previous = record->procedure;
+    record->procedure = procedure;
+    return previous;
+}
+
+bool WindowSystem::GetWindowRect(WindowHandle window, Rect& rect) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record) return false;
+    rect = record->rect;
+    return true;
+}
+
+unsigned WindowSystem::RegisterMessage(const char16_t* name) {
+    if (!name || !*name) return 0;
+    std::lock_guard lock(mutex_);
+    auto it = registered_messages_.find(name);
+    if (it != registered_messages_.end()) return it->second;
+    unsigned id = kFirstRegisteredMessage + static_cast<unsigned>(registered_messages_.size());
+    if (id > kLastRegisteredMessage) return 0;
+    registered_messages_[name] = id;
+    return id;
+}
+
+LResult WindowSystem::SendMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {
+    WindowProcedure procedure;
+    {
+        std::lock_guard lock(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record) return 0;
+        procedure = record->procedure;
+    }
+    return procedure(window, message, wparam, lparam);
+}
+
+bool WindowSystem::PostMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {
+    {
+        std::lock_guard lock(mutex_);
+        if (window && !Find(window)) return false;
+        posted_.push_back({window, message, wparam, lparam, TickCount()});
+    }
+    backend_->Wake();
+    return true;
+}
+
+void WindowSystem::PostQuitMessage(int exit_code) {
+    {
+        std::lock_guard lock(mutex_);
+        quit_pending_ = true;
+        quit_code_ = exit_code;
+    }
+    backend_->Wake();
+}
+
+void WindowSystem::RequestQuit() {
+    WindowHandle first = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [value, record] : windows_)
+            if (!record->parent && !record->destroying) {
+                first = record->handle;
+                break;
+            }
+    }
+    if (!first || !PostMessage(first, kWmClose, 0, 0)) PostQuitMessage(0);
+}
+
+bool WindowSystem::Matches(const Message& message, WindowHandle window, unsigned first, unsigned last) {
+    return (!window || message.window == window) && IdInRange(message.id, first, last);
+}
+
+bool WindowSystem::TakeFrom(std::deque<Message>& queue, Message& message, WindowHandle window, unsigned first,
+                            unsigned last, bool remove) {
+    for (auto it = queue.begin(); it != queue.end();) {
+        // Messages for windows destroyed since they were queued are dropped.
+        if (it->window && !Find(it->window)) {
+            it = queue.erase(it);
+            continue;
+        }
+        if (Matches(*it, window, first, last)) {
+            message = *it;
+            if (remove) queue.erase(it);
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
+void WindowSystem::CheckExitDeadline() {
+    if (!exit_deadline_set_ || !TickReached(TickCount(), exit_deadline_)) return;
+    exit_deadline_set_ = false;
+    RequestQuit();
+}
+
+bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
+    std::lock_guard lock(mutex_);
+    if (TakeFrom(posted_, message, window, first, last, remove)) return true;
+    if (TakeFrom(input_, message, window, first, last, remove)) return true;
+    if (quit_pending_ && !window && IdInRange(kWmQuit, first, last)) {
+        message = {nullptr, kWmQuit, static_cast<WParam>(quit_code_), 0, TickCount()};
+        if (remove) quit_pending_ = false;
+        return true;
+    }
+    if (IdInRange(kWmPaint, first, last)) {
+        for (auto& [value, record] : windows_) {
+            if (record->needs_paint && record->visible && (!window || record->handle == window)) {
+                message = {record->handle, kWmPaint, 0, 0, TickCount()};
+                return true;
+            }
+        }
+    }
+    if (IdInRange(kWmTimer, first, last)) {
+        std::uint32_t now = TickCount();
+        TimerRecord* earliest = nullptr;
+        for (TimerRecord& timer : timers_) {
+            if (window && timer.window != window) continue;
+            if (!TickReached(now, timer.due)) continue;
+            if (!earliest || static_cast<std::int32_t>(timer.due - earliest->due) < 0) earliest = &timer;
+        }
+        if (earliest) {
+            message = {earliest->window, kWmTimer, earliest->id, 0, now};
+            if (remove) earliest->due = now + earliest->interval;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t WindowSystem::WaitTimeout() {
+    std::lock_guard lock(mutex_);
+    std::uint32_t now = TickCount();
+    std::uint32_t timeout = kWaitForever;
+    auto consider = [&](std::uint32_t due) {
+        std::uint32_t wait = TickReached(now, due) ? 0 : due - now;
+        timeout = std::min(timeout, wait);
+    };
+    for (const TimerRecord& timer : timers_) consider(timer.due);
+    if (exit_deadline_set_) consider(exit_deadline_);
+    return timeout;
+}
+
+bool WindowSystem::GetMessage(Message& message) {
+    for (;;) {
+        CheckExitDeadline();
+        if (Retrieve(message, nullptr, 0, 0, true)) return message.id != kWmQuit;
+        backend_->Wait(WaitTimeout());
+    }
+}
+
+bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
+    CheckExitDeadline();
+    return Retrieve(message, window, first, last, remove);
+}
+
+LResult WindowSystem::DispatchMessage(const Message& message) {
+    if (!message.window) return 0;
+    return SendMessage(message.window, message.id, message.wparam, message.lparam);
+}
+
+bool WindowSystem::TranslateMessage(const Message& message) {
+    if (message.id != kWmKeyDown && message.id != kWmSysKeyDown) return false;
+    char16_t character = KeyToCharacter(static_cast<unsigned>(message.wparam & 0xFFFF), IsKeyDown(0x10),
+                                        IsKeyDown(0x11) && !IsKeyDown(0x12));
+    if (!character) return false;
+    std::lock_guard lock(mutex_);
+    unsigned id = message.id == kWmKeyDown ? kWmChar : kWmSysChar;
+    posted_.push_front({message.window, id, character, message.lparam, TickCount()});
+    return true;
+}
+
+bool WindowSystem::IsIdle() {
+    Message message;
+    return !Retrieve(message, nullptr, 0, 0, false);
+}
+
+unsigned WindowSystem::SetTimer(WindowHandle window, unsigned id, std::uint32_t interval_ms) {
+    std::lock_guard lock(mutex_);
+    if (!Find(window) || id == 0) return 0;
+    std::uint32_t due = TickCount() + interval_ms;
+    for (TimerRecord& timer : timers_) {
+        if (timer.window == window && timer.id == id) {
+            timer.interval = interval_ms;
+            timer.due = due;
+            return id;
+        }
+    }
+    timers_.push_back({window, id, interval_ms, due});
+    return id;
+}
+
+bool WindowSystem::KillTimer(WindowHandle window, unsigned id) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(timers_.begin(), timers_.end(),
+                           [&](const TimerRecord& t) { return t.window == window && t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    return true;
+}
+
+bool WindowSystem::InvalidateRect(WindowHandle window, const Rect* rect) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record) return false;
+    Rect whole{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    Rect area = rect ? *rect : whole;
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, whole.right),
+            std::min(area.bottom, whole.bottom)};
+    if (area.IsEmpty()) return true;
+    record->update = record->needs_paint ? Union(record->update, area) : area;
+    record->needs_paint = true;
+    return true;
+}
+
+bool WindowSystem::ValidateRect(WindowHandle window, const Rect* rect) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record) return false;
+    // The update region is kept as one rectangle; validating a part of it
+    // validates it only when the part covers it.
+    if (!rect || (rect->left <= record->update.left && rect->top <= record->update.top &&
+                  rect->right >= record->update.right && rect->bottom >= record->update.bottom)) {
+        record->needs_paint = false;
+        record->update = {};
+    }
+    return true;
+}
+
+bool WindowSystem::BeginPaint(WindowHandle window, Rect& update) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record) return false;
+    update = record->needs_paint ? record->update : Rect{};
+    record->needs_paint = false;
+    record->update = {};
+    return true;
+}
+
+bool WindowSystem::ShowWindow(WindowHandle window, bool visible) {
+    {
+        std::lock_guard lock(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record) return false;
+        bool was_visible = record->visible;
+        record->visible = visible;
+        if (visible == was_visible) return was_visible;
+    }
+    if (visible) InvalidateRect(window, nullptr);
+    return !visible;
+}
+
+bool WindowSystem::IsWindowVisible(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    return record && record->visible;
+}
+
+WindowHandle WindowSystem::SetFocus(WindowHandle window) {
+    WindowHandle previous;
+    {
+        std::lock_guard lock(mutex_);
+        if (window && !Find(window)) return nullptr;
+        previous = focus_;
+        if (previous == window) return previous;
+        focus_ = window;
+    }
+    if (previous) SendMessage(previous, kWmKillFocus, reinterpret_cast<WParam>(window), 0);
+    if (window) SendMessage(window, kWmSetFocus, reinterpret_cast<WParam>(previous), 0);
+    return previous;
+}
+
+WindowHandle WindowSystem::GetFocus() {
+    std::lock_guard lock(mutex_);
+    return focus_;
+}
+
+bool WindowSystem::SetForegroundWindow(WindowHandle window) {
+    WindowHandle previous;
+    {
+        std::lock_guard lock(mutex_);
+        if (!Find(window)) return false;
+        previous = foreground_;
+        if (previous == window) return true;
+        foreground_ = window;
+    }
+    if (previous) SendMessage(previous, kWmActivate, kWaInactive, reinterpret_cast<LParam>(window));
+    SendMessage(window, kWmActivate, kWaActive, reinterpret_cast<LParam>(previous));
+    return true;
+}
+
+WindowHandle WindowSystem::GetForegroundWindow() {
+    std::lock_guard lock(mutex_);
+    return foreground_;
+}
+
+void WindowSystem::PostInput(unsigned message, WParam wparam, LParam lparam) {
+    {
+        std::lock_guard lock(mutex_);
+        WindowHandle target = focus_ ? focus_ : foreground_;
+        input_.push_back({target, message, wparam, lparam, TickCount()});
+    }
+    backend_->Wake();
+}
+
+void WindowSystem::InjectKey(unsigned virtual_key, bool down) {
+    virtual_key &= 0xFF;
+    bool was_down;
+    bool alt;
+    {
+        std::lock_guard lock(mutex_);
+        was_down = keys_down_[virtual_key];
+        keys_down_[virtual_key] = down;
+        alt = keys_down_[0x12];
+    }
+    // lParam: repeat count 1, bit 30 the previous key state, bit 31 set for a
+    // key going up.
+    LParam flags = 1 | (was_down ? (1L << 30) : 0) | (down ? 0 : (1L << 31));
+    unsigned message = down ? (alt ? kWmSysKeyDown : kWmKeyDown) : (alt ? kWmSysKeyUp : kWmKeyUp);
+    PostInput(message, virtual_key, flags);
+}
+
+void WindowSystem::InjectChar(char16_t character) {
+    PostInput(kWmChar, character, 1);
+}
+
+bool WindowSystem::IsKeyDown(unsigned virtual_key) {
+    std::lock_guard lock(mutex_);
+    return virtual_key < keys_down_.size() && keys_down_[virtual_key];
+}
+
+// The free functions forward to the current window system.
+
+bool RegisterWindowClass(const WindowClass& window_class) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->RegisterClass(window_class);
+}
+
+bool UnregisterWindowClass(const char16_t* name) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->UnregisterClass(name);
+}
+
+WindowHandle CreateWindow(unsigned ex_style, const char16_t* class_name, const char16_t* title, unsigned style, int x,
+                          int y, int width, int height, WindowHandle parent, void* create_data) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->CreateWindow(ex_style, class_name, title, style, x, y, width, height, parent, create_data)
+                  : nullptr;
+}
+
+bool DestroyWindow(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->DestroyWindow(window);
+}
+
+bool IsWindow(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->IsWindow(window);
+}
+
+WindowHandle FindWindow(const char16_t* class_name, const char16_t* title) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->FindWindow(class_name, title) : nullptr;
+}
+
+std::u16string GetClassName(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->GetClassName(window) : std::u16string();
+}
+
+LParam GetWindowUserData(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->GetUserData(window) : 0;
+}
+
+LParam SetWindowUserData(WindowHandle window, LParam value) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->SetUserData(window, value) : 0;
+}
+
+unsigned RegisterWindowMessage(const char16_t* name) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->RegisterMessage(name) : 0;
+}
+
+LResult SendMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->SendMessage(window, message, wparam, lparam) : 0;
+}
+
+bool PostMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->PostMessage(window, message, wparam, lparam);
+}
+
+void PostQuitMessage(int exit_code) {
+    if (WindowSystem* system = WindowSystem::Current()) system->PostQuitMessage(exit_code);
+}
+
+bool GetMessage(Message& message) {
+    WindowSystem* system = WindowSystem::Current();
+    if (!system) {
+        message = {nullptr, kWmQuit, 0, 0, 0};
+        return false;
+    }
+    return system->GetMessage(message);
+}
+
+bool PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->PeekMessage(message, window, first, last, remove);
+}
+
+LResult DispatchMessage(const Message& message) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->DispatchMessage(message) : 0;
+}
+
+bool TranslateMessage(const Message& message) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->TranslateMessage(message);
+}
+
+unsigned SetTimer(WindowHandle window, unsigned id, std::uint32_t interval_ms) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->SetTimer(window, id, interval_ms) : 0;
+}
+
+bool KillTimer(WindowHandle window, unsigned id) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->KillTimer(window, id);
+}
+
+bool SetForegroundWindow(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->SetForegroundWindow(window);
+}
+
+WindowHandle SetFocus(WindowHandle window) {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->SetFocus(window) : nullptr;
+}
+
+WindowHandle GetFocus() {
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->GetFocus() : nullptr;
+}
+
+bool IsKeyDown(unsigned virtual_key) {
+    WindowSystem* system = WindowSystem::Current();
+    return system && system->IsKeyDown(virtual_key);
+}
+
+LResult DefWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
+    WindowSystem* system = WindowSystem::Current();
+    if (!system) return 0;
+    switch (message) {
+        case kWmClose:
+            system->DestroyWindow(window);
+            return 0;
+        case kWmPaint: {
+            Rect update;
+            system->BeginPaint(window, update);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/host/backend.h"
+#include "platform/host/device_config.h"
+#include "platform/host/host_types.h"
+
+namespace host {
+
+// The in-process window system of the emulated device: window classes,
+// windows with procedures and a user-data word, one message queue for the
+// main thread, paint requests and timers.
+//
+// Delivery order of GetMessage and PeekMessage: posted messages (in posting
+// order), then input, then the quit message, then WM_PAINT for windows with a
+// pending update region, then WM_TIMER for a due timer. Paint and timer
+// messages are made when nothing else waits, so they never delay posts or
+// input; each timer has at most one tick pending.
+//
+// Threads: posting (PostMessage, PostQuitMessage, RequestQuit) is safe from
+// any thread. Everything else, sending included, belongs to the main thread,
+// the one that runs the message loop. No lock is held while a window
+// procedure runs, so procedures may send, post, create windows and run
+// nested loops.
+class WindowSystem {
+public:
+    // Creates the window system and makes it the current one; at most one
+    // exists at a time.
+    explicit WindowSystem(const DeviceConfig& config);
+    ~WindowSystem();
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    static WindowSystem* Current();
+    const DeviceConfig& config() const { return config_; }
+
+    bool RegisterClass(const WindowClass& window_class);
+    bool UnregisterClass(const char16_t* name);
+
+    WindowHandle CreateWindow(unsigned ex_style, const char16_t* class_name, const char16_t* title, unsigned style,
+                              int x, int y, int width, int height, WindowHandle parent, void* create_data);
+    bool DestroyWindow(WindowHandle window);
+    bool IsWindow(WindowHandle window);
+    WindowHandle FindWindow(const char16_t* class_name, const char16_t* title);
+    std::u16string GetClassName(WindowHandle window);
+    WindowHandle GetParent(WindowHandle window);
+    LParam GetUserData(WindowHandle window);
+    LParam SetUserData(WindowHandle window, LParam value);
+    WindowProcedure SetProcedure(WindowHandle window, WindowProcedure procedure);
+    bool GetWindowRect(WindowHandle window, Rect& rect);
+
+    unsigned RegisterMessage(const char16_t* name);
+
+    LResult SendMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
+    bool PostMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
+    void PostQuitMessage(int exit_code);
+    // A quit request of the user or the device: closes the application's
+    // first top-level window, or posts the quit message when there is none.
+    void RequestQuit();
+
+    // Waits for the next message; false when it is the quit message.
+    bool GetMessage(Message& message);
+    // Filters: window null matches every window; first and last 0 match every
+    // id. Answers whether a message was found; removes it when asked.
+    bool PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
+    LResult DispatchMessage(const Message& message);
+    // Turns a key-down into a character message that comes next.
+    bool TranslateMessage(const Message& message);
+    // True when no posted message, input, quit, paint or due timer waits.
+    bool IsIdle();
+
+    // Timers: periodic per (window, id); setting an existing pair restarts it.
+    unsigned SetTimer(WindowHandle window, unsigned id, std::uint32_t interval_ms);
+    bool KillTimer(WindowHandle window, unsigned id);
+
+    bool InvalidateRect(WindowHandle window, const Rect* rect);
+    bool ValidateRect(WindowHandle window, const Rect* rect);
+    // Takes the pending update region (the bounding rectangle) and clears it.
+    bool BeginPaint(WindowHandle window, Rect& update);
+    bool ShowWindow(WindowHandle window, bool visible);
+    bool IsWindowVisible(WindowHandle window);
+
+    WindowHandle SetFocus(WindowHandle window);
+    WindowHandle GetFocus();
+    bool SetForegroundWindow(WindowHandle window);
+    WindowHandle GetForegroundWindow();
+
+    // Input as a backend or a test feeds it. Key events go to the focus
+    // window; a key-down while the key is already down is an auto-repeat.
+    void InjectKey(unsigned virtual_key, bool down);
+    void InjectChar(char16_t character);
+    bool IsKeyDown(unsigned virtual_key);
+
+private:
+    struct ClassRecord;
+    struct WindowRecord;
+    struct TimerRecord;
+
+    WindowRecord* Find(WindowHandle window);
+    bool Matches(const Message& message, WindowHandle window, unsigned first, unsigned last);
+    bool TakeFrom(std::deque<Message>& queue, Message& message, WindowHandle window, unsigned first,
+                  unsigned last, bool remove);
+    bool Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
+    std::uint32_t WaitTimeout();
+    void CheckExitDeadline();
+    void DestroyTree(WindowHandle window);
+    void PostInput(unsigned message, WParam wparam, LParam lparam);
+
+    DeviceConfig config_;
+    std::unique_ptr<Backend> backend_;
+    std::recursive_mutex mutex_;
+    std::map<std::u16string, std::unique_ptr<ClassRecord>> classes_;
+    std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows_;  // in creation order
+    std::uintptr_t next_handle_ = 1;
+    std::deque<Message> posted_;
+    std::deque<Message> input_;
+    bool quit_pending_ = false;
+    int quit_code_ = 0;
+    std::vector<TimerRecord> timers_;
+    std::map<std::u16string, unsigned> registered_messages_;
+    WindowHandle focus_ = nullptr;
+    WindowHandle foreground_ = nullptr;
+    std::vector<bool> keys_down_;
+    bool exit_deadline_set_ = false;
+    std::uint32_t exit_deadline_ = 0;
+};
+
+// The same calls on the current window system, as the platform code uses
+// them. Without a current window system they fail (false, null or 0).
+bool RegisterWindowClass(const WindowClass& window_class);
+bool UnregisterWindowClass(const char16_t* name);
+WindowHandle CreateWindow(unsigned ex_style, const char16_t* class_name, const char16_t* title, unsigned style, int x,
+                          int y, int width, int height, WindowHandle parent, void* create_data);
+bool DestroyWindow(WindowHandle window);
+bool IsWindow(WindowHandle window);
+WindowHandle FindWindow(const char16_t* class_name, const char16_t* title);
+std::u16string GetClassName(WindowHandle window);
+LParam GetWindowUserData(WindowHandle window);
+LParam SetWindowUserData(WindowHandle window, LParam value);
+unsigned RegisterWindowMessage(const char16_t* name);
+LResult SendMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
+bool PostMessage(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
+void PostQuitMessage(int exit_code);
+bool GetMessage(Message& message);
+bool PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
+LResult DispatchMessage(const Message& message);
+bool TranslateMessage(const Message& message);
+unsigned SetTimer(WindowHandle window, unsigned id, std::uint32_t interval_ms);
+bool KillTimer(WindowHandle window, unsigned id);
+bool SetForegroundWindow(WindowHandle window);
+WindowHandle SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+bool IsKeyDown(unsigned virtual_key);
+LResult DefWindowProc(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
+
+}  // namespace host
