@@ -1,0 +1,268 @@
+#include "ecmascript/numbers/double_to_digits.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "ecmascript/numbers/decimal_big_int.h"
+#include "ecmascript/numbers/powers_of_ten.h"
+
+namespace velka {
+
+namespace {
+
+constexpr uint64_t kHiddenBit = uint64_t{1} << 52;
+constexpr uint64_t kFractionMask = kHiddenBit - 1;
+constexpr int kSpecialDecimalPoint = 9999;
+constexpr int kShortestCapacity = 18;
+// Leading zero bits of the scale's top word: keeps each quotient digit
+// estimate of QuotientRemainder within one of the truth.
+constexpr int kScaleHighZeros = 4;
+
+// The digit text lives in a number block of the free lists; the block's
+// first field holds its size class while the text is out.
+constexpr std::size_t kTextOffset = sizeof(DecimalBigInt*);
+
+char* AllocateDigitText(int characters) {
+    int k = 0;
+    while (sizeof(DecimalBigInt) - kTextOffset + (sizeof(uint32_t) << k) <=
+           static_cast<std::size_t>(characters)) {
+        ++k;
+    }
+    DecimalBigInt* block = BigIntAlloc(k);
+    int32_t sizeClass = k;
+    std::memcpy(block, &sizeClass, sizeof sizeClass);
+    return reinterpret_cast<char*>(block) + kTextOffset;
+}
+
+// floor(log10(value)), possibly one too high; exact when the answer is 0 to 22.
+int EstimateDecimalExponent(double value, uint64_t raw) {
+    int biased = static_cast<int>(raw >> 52);
+    int i = 0;
+    double x = 0;
+    if (biased) {
+        i = biased - 1023;
+        x = std::bit_cast<double>((raw & kFractionMask) | (uint64_t{1023} << 52));
+    } else {
+        // Subnormal: bring the significand into [1, 2) by hand.
+        uint64_t significand = raw & kFractionMask;
+        int shift = std::countl_zero(significand) - 11;
+        i = -1022 - shift;
+        x = std::bit_cast<double>(((significand << shift) & kFractionMask) | (uint64_t{1023} << 52));
+    }
+    double ds = (x - 1.5) * 0.289529654602168 + 0.1760912590558 + i * 0.301029995663981;
+    int k = static_cast<int>(ds);
+    if (ds < 0 && ds != k) --k;
+    if (k >= 0 && k <= 22 && value < kExactPowersOfTen[k]) --k;
+    return k;
+}
+
+// The exact state of digit generation: value / 10^k = rest / scale, and
+// lower / scale, upper / scale are half the gaps to the neighbouring doubles.
+struct DigitGenerator {
+    DecimalBigInt* rest = nullptr;
+    DecimalBigInt* scale = nullptr;
+    DecimalBigInt* lower = nullptr;
+    DecimalBigInt* upper = nullptr;
+
+    ~DigitGenerator() {
+        BigIntFree(rest);
+        BigIntFree(scale);
+        BigIntFree(lower);
+        BigIntFree(upper);
+    }
+
+    void TimesTen() {
+        rest = BigIntMulAdd(rest, 10, 0);
+        lower = BigIntMulAdd(lower, 10, 0);
+        upper = BigIntMulAdd(upper, 10, 0);
+    }
+
+    void ShiftAll(int n) {
+        rest = BigIntShiftLeft(rest, n);
+        scale = BigIntShiftLeft(scale, n);
+        lower = BigIntShiftLeft(lower, n);
+        upper = BigIntShiftLeft(upper, n);
+    }
+
+    // Compares twice the rest with the scale.
+    int CompareDoubledRest() const {
+        DecimalBigInt* doubled = BigIntShiftLeft(BigIntCopy(rest), 1);
+        int order = BigIntCompare(doubled, scale);
+        BigIntFree(doubled);
+        return order;
+    }
+
+    // Compares rest + upper with the scale.
+    int CompareUpperReach() const {
+        DecimalBigInt* room = BigIntDifference(scale, upper);
+        int order = room->negative ? 1 : BigIntCompare(rest, room);
+        BigIntFree(room);
+        return order;
+    }
+};
+
+// Adds one unit at the last digit, carrying through trailing nines; all
+// nines become the single digit 1 with the exponent raised.
+void RoundUp(char* digits, int& length, int& k) {
+    while (length > 0 && digits[length - 1] == '9') --length;
+    if (length == 0) {
+        digits[length++] = '1';
+        ++k;
+    } else {
+        ++digits[length - 1];
+    }
+}
+
+char* Finish(char* digits, int length, int decimalPointValue, int& decimalPoint, char** end) {
+    digits[length] = '\0';
+    decimalPoint = decimalPointValue;
+    if (end) *end = digits + length;
+    ConversionState().currentDigits = digits;
+    return digits;
+}
+
+char* Special(const char* text, int point, int& decimalPoint, char** end) {
+    int length = static_cast<int>(std::strlen(text));
+    char* digits = AllocateDigitText(length);
+    std::memcpy(digits, text, length);
+    return Finish(digits, length, point, decimalPoint, end);
+}
+
+}  // namespace
+
+void FreeDigits(char* digits) {
+    if (!digits) return;
+    DecimalConversionState& state = ConversionState();
+    if (state.currentDigits == digits) state.currentDigits = nullptr;
+    auto* block = reinterpret_cast<DecimalBigInt*>(digits - kTextOffset);
+    int32_t sizeClass = 0;
+    std::memcpy(&sizeClass, block, sizeof sizeClass);
+    block->sizeClass = sizeClass;
+    block->capacity = 1 << sizeClass;
+    BigIntFree(block);
+}
+
+char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int& negative,
+                     char** end) {
+    if (ConversionState().currentDigits) FreeDigits(ConversionState().currentDigits);
+    uint64_t raw = std::bit_cast<uint64_t>(value);
+    negative = static_cast<int>(raw >> 63);
+    raw &= ~(uint64_t{1} << 63);
+    int biased = static_cast<int>(raw >> 52);
+    if (biased == 0x7ff)
+        return Special((raw & kFractionMask) ? "NaN" : "Infinity", kSpecialDecimalPoint,
+                       decimalPoint, end);
+    if (raw == 0) return Special("0", 1, decimalPoint, end);
+    value = std::bit_cast<double>(raw);
+
+    if (mode < 0 || mode > 9) mode = kDigitsShortest;
+    if (mode > 5) mode -= 4;
+    const bool shortest = mode != kDigitsSignificant && mode != kDigitsFixed;
+    const bool fixedPlaces = mode == kDigitsFixed || mode == 5;
+
+    uint64_t significand = (raw & kFractionMask) | (biased ? kHiddenBit : 0);
+    int e2 = (biased ? biased : 1) - 1075;
+    // At a power of two the gap below is half the gap above.
+    const int boundary = (raw & kFractionMask) == 0 && biased > 1 ? 1 : 0;
+
+    // value = rest / scale with rest = significand * 2^(e2 + 1 + boundary),
+    // scale = 2^(1 + boundary); lower = 2^e2 and upper = 2^(e2 + boundary).
+    DigitGenerator g;
+    int shiftUp = e2 >= 0 ? e2 : 0;
+    int shiftDown = e2 < 0 ? -e2 : 0;
+    g.rest = BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary);
+    g.scale = BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary);
+    if (shortest) {
+        g.lower = BigIntShiftLeft(BigIntFromInt(1), shiftUp);
+        g.upper = BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary);
+    } else {
+        g.lower = BigIntFromInt(0);
+        g.upper = BigIntFromInt(0);
+    }
+
+    int k = EstimateDecimalExponent(value, raw);
+    if (k >= 0) {
+        g.scale = BigIntShiftLeft(BigIntMulPow5(g.scale, k), k);
+    } else {
+        g.rest = BigIntShiftLeft(BigIntMulPow5(g.rest, -k), -k);
+        g.lower = BigIntShiftLeft(BigIntMulPow5(g.lower, -k), -k);
+        g.upper = BigIntShiftLeft(BigIntMulPow5(g.upper, -k), -k);
+    }
+    if (BigIntCompare(g.rest, g.scale) < 0) {
+        g.TimesTen();
+        --k;
+    } else {
+        DecimalBigInt* tenfold = BigIntMulAdd(BigIntCopy(g.scale), 10, 0);
+        if (BigIntCompare(g.rest, tenfold) >= 0) {
+            std::swap(g.scale, tenfold);
+            ++k;
+        }
+        BigIntFree(tenfold);
+    }
+    int zeros = HighZeroBits(g.scale->Words()[g.scale->used - 1]);
+    g.ShiftAll((zeros - kScaleHighZeros + 32) % 32);
+
+    int limit = kShortestCapacity - 1;
+    if (mode == kDigitsSignificant || mode == 4) limit = ndigits > 0 ? ndigits : 1;
+    if (fixedPlaces) {
+        limit = ndigits + k + 1;
+        if (limit <= 0) {
+            // Rounding at a place above the first digit: 0 or one unit there.
+            DecimalBigInt* half = BigIntMulAdd(BigIntCopy(g.scale), 5, 0);
+            bool roundsToZero = limit < 0 || BigIntCompare(g.rest, half) <= 0;
+            BigIntFree(half);
+            char* digits = AllocateDigitText(1);
+            if (roundsToZero) return Finish(digits, 0, -ndigits, decimalPoint, end);
+            digits[0] = '1';
+            return Finish(digits, 1, k + 2, decimalPoint, end);
+        }
+    }
+    char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
+    int length = 0;
+    const bool evenTied = mode != kDigitsShortestStrict && (significand & 1) == 0;
+
+    for (;;) {
+        int digit = QuotientRemainder(g.rest, g.scale);
+        if (shortest) {
+            int j = BigIntCompare(g.rest, g.lower);
+            int j1 = g.CompareUpperReach();
+            bool lowSuffices = j < 0 || (j == 0 && evenTied);
+            bool highSuffices = j1 > 0 || (j1 == 0 && evenTied);
+            if (lowSuffices && highSuffices) {
+                int order = g.CompareDoubledRest();
+                bool up = order > 0 || (order == 0 && (digit & 1));
+                digits[length++] = static_cast<char>('0' + digit);
+                if (up) RoundUp(digits, length, k);
+                break;
+            }
+            if (lowSuffices) {
+                digits[length++] = static_cast<char>('0' + digit);
+                break;
+            }
+            if (highSuffices) {
+                digits[length++] = static_cast<char>('0' + digit);
+                RoundUp(digits, length, k);
+                break;
+            }
+        }
+        digits[length++] = static_cast<char>('0' + digit);
+        if (BigIntIsZero(g.rest)) break;
+        if (length == limit) {
+            // Round half-way cases to the even last digit.
+            int order = g.CompareDoubledRest();
+            if (order > 0 || (order == 0 && (digit & 1))) RoundUp(digits, length, k);
+            break;
+        }
+        g.rest = BigIntMulAdd(g.rest, 10, 0);
+        if (shortest) {
+            g.lower = BigIntMulAdd(g.lower, 10, 0);
+            g.upper = BigIntMulAdd(g.upper, 10, 0);
+        }
+    }
+    while (length > 1 && digits[length - 1] == '0') --length;
+    return Finish(digits, length, k + 1, decimalPoint, end);
+}
+
+}  // namespace velka
