@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ecmascript/gc/gc_heap.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+struct FunctionTemplate;
+struct StringValue;
+
+// The payload of the arguments object's alias marker (a boolean value).
+inline constexpr uint64_t kAliasMarkerPayload = 666;
+inline constexpr size_t kInitialCollectThreshold = 65536;
+
+// The engine's one global block. Every engine function reaches it through
+// gEngineState; each field belongs to the part of the engine that uses it.
+struct ScriptEngineState {
+    int initialised = 0;
+    // Collector: a collection runs; a forced collection found no unfinished
+    // execution context; number of script slices running (collections wait
+    // while it is not 0).
+    int collecting = 0;
+    int noLiveContexts = 0;
+    int entryDepth = 0;
+    // Number of unfinished execution contexts.
+    int liveContexts = 0;
+    size_t collectThreshold = kInitialCollectThreshold;
+    double growthFactor = 1.5;
+
+    ScriptValue undefinedValue;
+    StringValue* emptyString = nullptr;
+    ScriptValue aliasMarker;
+
+    InternedName* predefinedNames[kPredefinedNameSlots] = {};
+    NameTable nameTable;
+    // Functions the library builds once per engine: the precompiled replace
+    // function and the rewriting function. Both are collector roots.
+    FunctionTemplate* cachedTemplates[2] = {};
+
+    double nanValue = 0;
+    double negativeZero = 0;
+    double minDenormal = 0;
+    double positiveInfinity = 0;
+    double negativeInfinity = 0;
+
+    GcHeap heap;
+};
+
+extern ScriptEngineState* gEngineState;
+
+inline ScriptEngineState& EngineState() { return *gEngineState; }
+
+// Sets up the engine state's constants, the shared empty string, the roots,
+// the name table and the predefined names (the collector must be set up
+// already). Out of memory throws -2.
+void InitEngineState();
+// Drops the roots, runs a final collection and frees the name table.
+void ShutdownEngineState();
+void MarkEngineShutDown();
+
+}  // namespace velka

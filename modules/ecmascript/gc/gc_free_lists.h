@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+#include "ecmascript/gc/gc_heap.h"
+
+namespace velka {
+
+// Makes the bytes at start a free block and puts it on the free list of its
+// size (a small list below 128 bytes, else the large list).
+void PutFreeBlock(void* start, size_t bytes);
+void PutFreeBlockOnList(void* start, size_t bytes, FreeBlock*& list);
+
+}  // namespace velka

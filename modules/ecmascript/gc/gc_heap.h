@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ecmascript/gc/cell_header.h"
+#include "ecmascript/gc/gc_statistics.h"
+#include "ecmascript/gc/mark_stack.h"
+#include "ecmascript/values/engine_vector.h"
+
+namespace velka {
+
+class RootProvider;
+
+inline constexpr int kSmallFreeLists = 16;  // list k holds free blocks of k x 8 bytes
+inline constexpr size_t kLargeBlockBytes = 128;
+inline constexpr size_t kMinimumChunkBytes = 4064;
+// Block sizes are kept in 20 bits of 8-byte units.
+inline constexpr size_t kLargestBlockBytes = 0x7FFFFF;
+
+// A platform heap allocation that holds blocks from first to end.
+struct GcChunk {
+    uintptr_t first;
+    uintptr_t end;
+    GcChunk* next;
+};
+
+// A free block: a header word with only the size set, then the next free block.
+struct FreeBlock {
+    HeaderWord header;
+    uint32_t unused;
+    FreeBlock* next;
+};
+
+// The collected heap; part of the engine state.
+struct GcHeap {
+    int initialised = 0;
+    // Ring of root providers (first one, or null when empty).
+    RootProvider* rootProviders = nullptr;
+    // Addresses of variables that hold a cell pointer.
+    void*** rootAddresses = nullptr;
+    int32_t rootAddressCapacity = 0;
+    int32_t rootAddressCount = 0;
+    // Objects the host keeps alive.
+    EnginePointerVector protectedObjects;
+    // Chunks in ascending address order.
+    GcChunk* chunks = nullptr;
+    FreeBlock* smallFreeLists[kSmallFreeLists] = {};
+    // Free blocks of 128 bytes or more, newest first.
+    FreeBlock* largeFreeList = nullptr;
+    MarkStack markStack;
+    int marking = 0;
+    int overflow = 0;
+    size_t chunkBytes = 0;
+    size_t chunkCount = 0;
+    // Bytes in live blocks plus bytes allocated since the last sweep.
+    size_t bytesInUse = 0;
+    size_t liveBytes = 0;
+    size_t freeBytes = 0;
+    int markStackDepth = 0;
+    int markStackDeepest = 0;
+    GcStatistics statistics;
+};
+
+}  // namespace velka

@@ -1,0 +1,205 @@
+#include "ecmascript/values/name_table.h"
+
+#include <cstring>
+
+#include "core/allocation.h"
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+constexpr uint32_t kInitialBuckets = 10;
+
+size_t AsciiLength(const char* text) {
+    return std::strlen(text);
+}
+
+size_t TextLength(const char16_t* chars) {
+    size_t length = 0;
+    while (chars[length]) ++length;
+    return length;
+}
+
+bool NameEquals(const InternedName* name, const char16_t* chars, size_t length) {
+    if (name->length != length) return false;
+    if (length == 0) return true;
+    const char16_t* own = name->Chars();
+    if (own[0] != chars[0]) return false;
+    return std::memcmp(own, chars, length * sizeof(char16_t)) == 0;
+}
+
+bool NameEqualsAscii(const InternedName* name, const char* text, size_t length) {
+    if (name->length != length) return false;
+    const char16_t* own = name->Chars();
+    for (size_t i = 0; i < length; ++i) {
+        if (own[i] != static_cast<unsigned char>(text[i])) return false;
+    }
+    return true;
+}
+
+// A name cell with room for the characters and the terminator, flagged as
+// held by the table.
+InternedName* AllocateName(size_t length, uint32_t hash) {
+    size_t size = sizeof(InternedName) + (length + 1) * sizeof(char16_t);
+    auto* name = static_cast<InternedName*>(AllocateCell(size, CellType::kLeaf));
+    *HeaderOfCell(name) |= kHeaderSurviveOnce;
+    name->next = nullptr;
+    name->hash = hash;
+    name->length = static_cast<uint32_t>(length);
+    name->Chars()[length] = 0;
+    return name;
+}
+
+InternedName* InsertNew(InternedName* name) {
+    EngineState().nameTable.Insert(name);
+    return name;
+}
+
+}  // namespace
+
+bool IsReservedName(const InternedName* name) {
+    return CellTag(name) == kNameTagReserved;
+}
+
+uint32_t HashNameChars(const char16_t* chars, size_t length) {
+    uint32_t hash = static_cast<uint32_t>(length);
+    for (size_t i = length; i > 0; --i) hash = hash * 3 + chars[i - 1];
+    return hash & 0xFFFF;
+}
+
+uint32_t HashNameAscii(const char* text, size_t length) {
+    uint32_t hash = static_cast<uint32_t>(length);
+    for (size_t i = length; i > 0; --i) hash = hash * 3 + static_cast<unsigned char>(text[i - 1]);
+    return hash & 0xFFFF;
+}
+
+void NameTable::Init() {
+    buckets = static_cast<InternedName**>(AllocateOrThrow(sizeof(InternedName*) * kInitialBuckets));
+    std::memset(buckets, 0, sizeof(InternedName*) * kInitialBuckets);
+    bucketCount = kInitialBuckets;
+    count = 0;
+}
+
+void NameTable::Free() {
+    Deallocate(buckets);
+    buckets = nullptr;
+    bucketCount = 0;
+    count = 0;
+}
+
+InternedName* NameTable::Find(const char16_t* chars, size_t length, uint32_t* outHash) const {
+    uint32_t hash = HashNameChars(chars, length);
+    if (outHash) *outHash = hash;
+    for (InternedName* name = buckets[hash % bucketCount]; name; name = name->next) {
+        if (NameEquals(name, chars, length)) return name;
+    }
+    return nullptr;
+}
+
+InternedName* NameTable::FindString(const StringValue* string) const {
+    return Find(StringChars(string), string->length);
+}
+
+InternedName* NameTable::FindTerminated(const char16_t* chars) const {
+    return Find(chars, TextLength(chars));
+}
+
+InternedName* NameTable::FindAscii(const char* text) const {
+    size_t length = AsciiLength(text);
+    uint32_t hash = HashNameAscii(text, length);
+    for (InternedName* name = buckets[hash % bucketCount]; name; name = name->next) {
+        if (NameEqualsAscii(name, text, length)) return name;
+    }
+    return nullptr;
+}
+
+void NameTable::Insert(InternedName* name) {
+    if (count > bucketCount * 3 / 4) {
+        uint32_t newCount = bucketCount * 2;
+        auto* newBuckets = static_cast<InternedName**>(AllocateOrThrow(sizeof(InternedName*) * newCount));
+        std::memset(newBuckets, 0, sizeof(InternedName*) * newCount);
+        for (uint32_t i = 0; i < bucketCount; ++i) {
+            while (InternedName* moved = buckets[i]) {
+                buckets[i] = moved->next;
+                moved->next = newBuckets[moved->hash % newCount];
+                newBuckets[moved->hash % newCount] = moved;
+            }
+        }
+        Deallocate(buckets);
+        buckets = newBuckets;
+        bucketCount = newCount;
+    }
+    InternedName*& head = buckets[name->hash % bucketCount];
+    name->next = head;
+    head = name;
+    count += 1;
+}
+
+void NameTable::Prune() {
+    for (uint32_t i = 0; i < bucketCount; ++i) {
+        for (InternedName** link = &buckets[i]; *link;) {
+            InternedName* name = *link;
+            if (*HeaderOfCell(name) & kHeaderSurviveOnce) {
+                link = &name->next;
+            } else {
+                *link = name->next;
+                name->next = nullptr;
+                count -= 1;
+            }
+        }
+    }
+}
+
+InternedName* NewNameWithHash(const char16_t* chars, size_t length, uint32_t hash) {
+    InternedName* name = AllocateName(length, hash);
+    if (length) std::memcpy(name->Chars(), chars, length * sizeof(char16_t));
+    return InsertNew(name);
+}
+
+InternedName* NewNameFromString(const StringValue* string) {
+    return NewNameWithHash(StringChars(string), string->length,
+                           HashNameChars(StringChars(string), string->length));
+}
+
+InternedName* NewNameFromText(const char16_t* chars) {
+    size_t length = TextLength(chars);
+    return NewNameWithHash(chars, length, HashNameChars(chars, length));
+}
+
+InternedName* NewNameFromAscii(const char* text) {
+    size_t length = AsciiLength(text);
+    InternedName* name = AllocateName(length, HashNameAscii(text, length));
+    for (size_t i = 0; i < length; ++i) name->Chars()[i] = static_cast<unsigned char>(text[i]);
+    return InsertNew(name);
+}
+
+InternedName* InternName(const char16_t* chars, size_t length) {
+    uint32_t hash = 0;
+    if (InternedName* name = EngineState().nameTable.Find(chars, length, &hash)) return name;
+    return NewNameWithHash(chars, length, hash);
+}
+
+InternedName* InternName(const StringValue* string) {
+    return InternName(StringChars(string), string->length);
+}
+
+InternedName* InternAsciiName(const char* text) {
+    if (InternedName* name = EngineState().nameTable.FindAscii(text)) return name;
+    return NewNameFromAscii(text);
+}
+
+int64_t ArrayIndexFromText(const char16_t* first, const char16_t* last) {
+    if (first == last) return -1;
+    if (*first == u'0' && last - first > 1) return -1;
+    uint32_t value = 0;
+    for (const char16_t* at = first; at != last; ++at) {
+        if (*at < u'0' || *at > u'9') return -1;
+        value = value * 10 + static_cast<uint32_t>(*at - u'0');
+    }
+    return value;
+}
+
+}  // namespace velka

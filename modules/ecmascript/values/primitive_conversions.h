@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+class ScriptObject;
+
+// Conversions of primitive values (objects go through ToPrimitive first;
+// values already of the target kind pass through unchanged).
+ScriptValue PrimitiveToString(ScriptValue value);
+ScriptValue PrimitiveToNumber(ScriptValue value);
+ScriptValue PrimitiveToBoolean(ScriptValue value);
+
+// The number made integral: 0 for NaN and the infinities, else its integral
+// part cut toward zero with the sign kept.
+ScriptValue NumberToInteger(ScriptValue value);
+// ECMA-262 9.5 and 9.6: the number modulo 2^32 as a signed or unsigned
+// 32-bit integer, 0 for NaN and the infinities.
+int32_t ValueToInt32(ScriptValue value);
+uint32_t ValueToUint32(ScriptValue value);
+int32_t DoubleToInt32(double number);
+
+// The numeric-string grammar: white space, a sign, "Infinity", "0x" digits
+// (unless strict) or a decimal number, white space. The text ends in a 0.
+// allowTrailing accepts any text after the number; strict makes the empty
+// text NaN and refuses hexadecimal.
+double StringToNumber(const char16_t* chars, bool allowTrailing, bool strict);
+// Digits of a radix from 2 to 36 (10 reads decimal text with fraction and
+// exponent); end receives the first character not used.
+double ParseRadixInteger(const char16_t* chars, const char16_t** end, int radix);
+double ParseDecimalPrefix(const char16_t* chars, const char16_t** end);
+
+}  // namespace velka
