@@ -1,0 +1,14 @@
+#pragma once
+
+#include "encodings/converters/charset_decoder.h"
+
+namespace velka {
+
+// Big-endian UTF-16: whole units are copied with their bytes swapped.
+class Utf16BeDecoder final : public CharsetDecoder {
+public:
+    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    const char* SourceCharset() const override { return "utf-16"; }
+};
+
+}  // namespace velka

@@ -1,0 +1,65 @@
+#include "encodings/unicode/utf32_decoder.h"
+
+#include <algorithm>
+#include <new>
+
+#include "encodings/unicode/utf32_be_decoder.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kScoredUnits = 10;
+
+// How plausible a value is as a character: 2 for most of the BMP, 1 for
+// the rest of Unicode, 0 for anything larger.
+int Score(std::uint32_t value) {
+    if (value < 0xFFFE) return 2;
+    return value <= 0x10FFFF ? 1 : 0;
+}
+
+std::uint32_t Little(const std::uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::uint32_t Big(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+
+}  // namespace
+
+Utf32Decoder::~Utf32Decoder() { delete inner_; }
+
+int Utf32Decoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+    read = 0;
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    int skipped = 0;
+    if (!inner_) {
+        if (source_size < 4) return 0;
+        bool little_endian;
+        if (Big(in) == 0xFEFF) {
+            little_endian = false;
+            skipped = 4;
+        } else if (Little(in) == 0xFEFF) {
+            little_endian = true;
+            skipped = 4;
+        } else {
+            int score = 0;
+            const int units = std::min(source_size / 4, kScoredUnits);
+            for (int at = 0; at < units; ++at) score += Score(Little(in + 4 * at)) - Score(Big(in + 4 * at));
+            little_endian = score >= 1;
+        }
+        if (little_endian) {
+            inner_ = new (std::nothrow) Utf32LeDecoder();
+        } else {
+            inner_ = new (std::nothrow) Utf32BeDecoder();
+        }
+        if (!inner_) return -1;
+    }
+    int written = inner_->Convert(in + skipped, source_size - skipped, destination, destination_size, read);
+    read += skipped;
+    invalid_count_ = inner_->invalid_count();
+    return written;
+}
+
+}  // namespace velka

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "encodings/converters/charset_decoder.h"
+
+namespace velka {
+
+// Little-endian UTF-32: values above U+10FFFF and surrogates give U+FFFD;
+// characters beyond the BMP become surrogate pairs. A trailing partial unit
+// is left unconsumed.
+class Utf32LeDecoder : public CharsetDecoder {
+public:
+    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    const char* SourceCharset() const override { return "utf-32"; }
+
+protected:
+    // One 32-bit unit in this decoder's byte order.
+    virtual std::uint32_t ReadUnit(const std::uint8_t* bytes) const;
+
+private:
+    char16_t pending_low_ = 0;
+};
+
+}  // namespace velka
