@@ -72,8 +72,9 @@ void PutUtf8(std::uint32_t value, char* out) {
 
 }  // namespace
 
-int DecodeUtf8(const char* bytes, int length, char16_t* destination) {
+int DecodeUtf8(const char* bytes, int length, char16_t* destination, int* invalid) {
     UnitSink sink(destination);
+    int replaced = 0;
     const auto* in = reinterpret_cast<const std::uint8_t*>(bytes);
     int i = 0;
     while (i < length) {
@@ -81,6 +82,7 @@ int DecodeUtf8(const char* bytes, int length, char16_t* destination) {
         int more = ContinuationCount(in[i], value);
         if (more < 0) {
             sink.Put(kReplacement);
+            ++replaced;
             ++i;
             continue;
         }
@@ -94,16 +96,19 @@ int DecodeUtf8(const char* bytes, int length, char16_t* destination) {
             // Cut short by another byte or by the end of the input; the
             // byte that broke it is read again as a new character.
             sink.Put(kReplacement);
+            ++replaced;
             continue;
         }
-        bool invalid = value < kMinimumValue[more] || (value >= 0xD800 && value <= 0xDFFF) ||
+        bool out_of_range = value < kMinimumValue[more] || (value >= 0xD800 && value <= 0xDFFF) ||
                        value > 0x10FFFF;
-        if (invalid) {
+        if (out_of_range) {
             sink.Put(kReplacement);
+            ++replaced;
         } else {
             sink.PutCodePoint(value);
         }
     }
+    if (invalid) *invalid = replaced;
     return sink.count();
 }
 

@@ -15,8 +15,9 @@ namespace velka {
 // partner (the unit after an unpaired high surrogate is encoded on its own).
 
 // Number of UTF-16 units that decoding length bytes produces; with a non-null
-// destination the units are written there (it must hold that many).
-int DecodeUtf8(const char* bytes, int length, char16_t* destination);
+// destination the units are written there (it must hold that many). The
+// number of replaced sequences goes to invalid when given.
+int DecodeUtf8(const char* bytes, int length, char16_t* destination, int* invalid = nullptr);
 
 // Encodes count units into at most limit bytes (a negative limit: no limit),
 // stopping before the first character that no longer fits. Answers the bytes
