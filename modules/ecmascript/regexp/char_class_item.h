@@ -1,0 +1,76 @@
+#pragma once
+
+namespace velka {
+
+struct MatchState;
+
+// An item of a character class. Items live in the pattern's arena and are
+// never destroyed one by one; matching with ignoreCase may fold an item's
+// characters in place at its first use. The character asked about is
+// already folded when the match runs with ignoreCase.
+class CharClassItem {
+public:
+    virtual bool IsSingleCharacter() const { return false; }
+    virtual char16_t SingleCharacter() const { return 0; }
+    virtual bool Matches(const MatchState& state, char16_t c) = 0;
+
+protected:
+    ~CharClassItem() = default;
+};
+
+class CharClassSingle final : public CharClassItem {
+public:
+    explicit CharClassSingle(char16_t c);
+    bool IsSingleCharacter() const override { return true; }
+    char16_t SingleCharacter() const override { return character_; }
+    bool Matches(const MatchState& state, char16_t c) override;
+
+private:
+    char16_t character_;
+    bool invariant_;  // folding leaves the character as it is
+};
+
+class CharClassRange final : public CharClassItem {
+public:
+    CharClassRange(char16_t low, char16_t high);
+    bool Matches(const MatchState& state, char16_t c) override;
+
+private:
+    char16_t low_;
+    char16_t high_;
+    bool invariant_;  // folding changes no character of the range
+};
+
+class CharClassList final : public CharClassItem {
+public:
+    // `characters` is NUL-terminated and belongs to the arena.
+    explicit CharClassList(char16_t* characters);
+    bool Matches(const MatchState& state, char16_t c) override;
+
+private:
+    char16_t* characters_;
+    bool invariant_;
+};
+
+class CharClassUnion final : public CharClassItem {
+public:
+    CharClassUnion(CharClassItem* left, CharClassItem* right) : left_(left), right_(right) {}
+    bool Matches(const MatchState& state, char16_t c) override;
+    CharClassItem* Right() const { return right_; }
+    void SetRight(CharClassItem* right) { right_ = right; }
+
+private:
+    CharClassItem* left_;
+    CharClassItem* right_;  // classes nest to the right, so this may be another union
+};
+
+class CharClassNegation final : public CharClassItem {
+public:
+    explicit CharClassNegation(CharClassItem* inner) : inner_(inner) {}
+    bool Matches(const MatchState& state, char16_t c) override { return !inner_->Matches(state, c); }
+
+private:
+    CharClassItem* inner_;
+};
+
+}  // namespace velka

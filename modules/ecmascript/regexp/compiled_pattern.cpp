@@ -1,0 +1,72 @@
+#include "ecmascript/regexp/compiled_pattern.h"
+
+#include "core/allocation.h"
+#include "ecmascript/regexp/pattern_compiler.h"
+#include "ecmascript/regexp/regexp_matcher.h"
+
+namespace velka {
+
+void InitPattern(CompiledPattern& pattern) {
+    pattern.root = nullptr;
+    pattern.arena = PatternArena();
+    pattern.ignoreCase = -1;
+    pattern.multiline = -1;
+    pattern.groupCount = 0;
+}
+
+int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end, int ignoreCase,
+                   int multiline) {
+    FreePattern(pattern);
+    pattern.ignoreCase = ignoreCase;
+    pattern.multiline = multiline;
+    PatternCompiler compiler(pattern.arena, text, end, ignoreCase);
+    try {
+        pattern.root = compiler.Parse();
+    } catch (int status) {
+        pattern.groupCount = compiler.GroupCount();
+        if (status == kStatusPatternSyntaxError) return -1;
+        throw;
+    }
+    pattern.groupCount = compiler.GroupCount();
+    return 0;
+}
+
+int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
+                   int*& results, const MatchLimits& limits) {
+    results = nullptr;
+    if (!pattern.root || start < 0) return 0;
+    MatchState state(text, length, pattern.multiline == 1, pattern.ignoreCase == 1, limits);
+    for (int position = start; position <= length; ++position) {
+        state.position = position;
+        state.captures = nullptr;
+        state.continuation = Continuation();
+        RegExpMatcher(state, pattern.root);
+        if (state.resultPosition < 0) continue;
+
+        const int pairs = pattern.groupCount + 1;
+        int* found = static_cast<int*>(AllocateOrThrow(sizeof(int) * 2 * pairs));
+        found[0] = position;
+        found[1] = state.resultPosition - 1;
+        for (int i = 2; i < 2 * pairs; ++i) found[i] = -2;  // not seen yet
+        // The first record of a group is its value.
+        for (const CaptureRecord* record = state.resultCaptures; record; record = record->next) {
+            if (record->group < pairs && found[2 * record->group] == -2) {
+                found[2 * record->group] = record->start;
+                found[2 * record->group + 1] = record->start < 0 ? -1 : record->end;
+            }
+        }
+        for (int i = 2; i < 2 * pairs; ++i) {
+            if (found[i] == -2) found[i] = -1;
+        }
+        results = found;
+        return pairs;
+    }
+    return 0;
+}
+
+void FreePattern(CompiledPattern& pattern) {
+    pattern.arena.Release();
+    pattern.root = nullptr;
+}
+
+}  // namespace velka

@@ -1,0 +1,151 @@
+#include "ecmascript/regexp/match_state.h"
+
+#include "core/allocation.h"
+#include "core/status.h"
+
+namespace velka {
+
+namespace {
+
+void MarkList(CaptureRecord* record) {
+    for (; record && !record->marked; record = record->next) record->marked = true;
+}
+
+}  // namespace
+
+MatchState::MatchState(const char16_t* text_, int length_, bool multiline_, bool ignoreCase_,
+                       const MatchLimits& limits_)
+    : text(text_), length(length_), multiline(multiline_), ignoreCase(ignoreCase_), limits(limits_) {
+    Push(kFrameBottom);
+}
+
+MatchState::~MatchState() {
+    FrameChunk* lists[] = {chunk, spareChunks};
+    for (FrameChunk* list : lists) {
+        while (list) {
+            FrameChunk* next = list->next;
+            Deallocate(list);
+            list = next;
+        }
+    }
+    while (recordBlocks) {
+        RecordBlock* previous = recordBlocks->previous;
+        Deallocate(recordBlocks);
+        recordBlocks = previous;
+    }
+}
+
+MatchFrame* MatchState::Push(int kind) {
+    if (++frameCount > limits.maxFrames) ThrowStatus(kStatusMatchTooComplex);
+    if (!chunk || top == kFramesPerChunk - 1) {
+        FrameChunk* next = spareChunks;
+        if (next) {
+            spareChunks = next->next;
+        } else {
+            next = static_cast<FrameChunk*>(AllocateOrThrow(sizeof(FrameChunk)));
+        }
+        next->next = chunk;
+        chunk = next;
+        top = 0;
+    } else {
+        ++top;
+    }
+    MatchFrame* frame = &chunk->frames[top];
+    frame->kind = kind;
+    frame->position = position;
+    frame->node = node;
+    frame->captures = captures;
+    frame->continuation = continuation;
+    return frame;
+}
+
+void MatchState::Pop() {
+    --frameCount;
+    if (top > 0) {
+        --top;
+        return;
+    }
+    FrameChunk* emptied = chunk;
+    chunk = emptied->next;
+    emptied->next = spareChunks;
+    spareChunks = emptied;
+    top = kFramesPerChunk - 1;
+}
+
+CaptureRecord* MatchState::Prepend(int group, int start, int end, CaptureRecord* tail) {
+    underConstruction = tail;
+    CaptureRecord* record = NewRecord();
+    underConstruction = nullptr;
+    record->group = group;
+    record->start = start;
+    record->end = end;
+    record->next = tail;
+    return record;
+}
+
+CaptureRecord* MatchState::ResetGroups(int first, int count, CaptureRecord* tail) {
+    for (int group = first + 1; group <= first + count; ++group) tail = Prepend(group, -1, -1, tail);
+    return tail;
+}
+
+CaptureRecord* MatchState::NewRecord() {
+    if (!freeRecords) {
+        if (countdown != 0) {
+            AddRecordBlock();
+            --countdown;
+        } else {
+            CollectRecords();
+        }
+    }
+    CaptureRecord* record = freeRecords;
+    freeRecords = record->next;
+    record->marked = false;
+    return record;
+}
+
+void MatchState::AddRecordBlock() {
+    auto* block = static_cast<RecordBlock*>(AllocateOrThrow(sizeof(RecordBlock)));
+    block->previous = recordBlocks;
+    recordBlocks = block;
+    for (CaptureRecord& record : block->records) {
+        record.marked = false;
+        record.next = freeRecords;
+        freeRecords = &record;
+    }
+}
+
+// Marks every record reachable from the matcher's lists and the frames,
+// puts the others on the free list and sizes the next growth so that the
+// records come to at least 1.2 times the live ones.
+void MatchState::CollectRecords() {
+    MarkList(captures);
+    MarkList(resultCaptures);
+    MarkList(underConstruction);
+    int slots = top;
+    for (FrameChunk* c = chunk; c; c = c->next, slots = kFramesPerChunk - 1) {
+        for (int i = 0; i <= slots; ++i) MarkList(c->frames[i].captures);
+    }
+    int64_t total = 0;
+    int64_t live = 0;
+    freeRecords = nullptr;
+    for (RecordBlock* block = recordBlocks; block; block = block->previous) {
+        for (CaptureRecord& record : block->records) {
+            ++total;
+            if (record.marked) {
+                ++live;
+                record.marked = false;
+            } else {
+                record.next = freeRecords;
+                freeRecords = &record;
+            }
+        }
+    }
+    int64_t wanted = (live * 12 + 9) / 10;
+    if (total < wanted) countdown = static_cast<int>((wanted - total + kRecordsPerBlock - 1) / kRecordsPerBlock);
+    if (!freeRecords) {
+        AddRecordBlock();
+        if (countdown > 0) --countdown;
+    }
+}
+
+}  // namespace velka

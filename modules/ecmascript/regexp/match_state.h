@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+struct PatternNode;
+
+// Matcher frame kinds; the node kinds fill the numbers in between.
+enum MatchFrameKind : int {
+    kFrameBottom = 0,
+    kFrameAlternation = 2,
+    kFrameLookaheadPositive = 19,
+    kFrameLookaheadNegative = 20,
+    kFrameLazyIteration = 24,
+    kFrameGreedyIteration = 25,
+    kFrameRestore = 26,
+};
+
+enum ContinuationKind : int {
+    kContinueAccept = 0,
+    kContinueNode = 1,
+    kContinueIteration = 2,
+    kContinueGroupEnd = 3,
+};
+
+// What to do when the current node has matched. `restore` points at the
+// continuation saved in a frame below, which stays on the stack for as long
+// as this continuation can run.
+struct Continuation {
+    int kind = kContinueAccept;
+    int start = 0;      // iteration: its start position; group end: the group's start
+    int mandatory = 0;  // iteration: mandatory iterations left
+    int allowed = 0;    // iteration: iterations still allowed
+    int group = 0;      // group end: the group index
+    PatternNode* node = nullptr;  // go on with this node, or the quantifier
+    const Continuation* restore = nullptr;
+};
+
+// One captured group in an immutable list, newest first; lists share tails.
+struct CaptureRecord {
+    int group;  // 1-based
+    int start;  // -1 with end -1: undefined
+    int end;    // inclusive: an empty capture has end = start - 1
+    bool marked;
+    CaptureRecord* next;
+};
+
+// A choice point.
+struct MatchFrame {
+    int kind;
+    int position;
+    PatternNode* node;
+    CaptureRecord* captures;
+    Continuation continuation;
+};
+
+// Bounds of one search, so that a pattern that backtracks without end can
+// neither hang the engine's thread nor take all memory.
+struct MatchLimits {
+    int64_t maxSteps = int64_t{1} << 26;
+    int64_t maxFrames = int64_t{1} << 20;
+};
+
+// Thrown when a search passes its limits: the script sees the engine's
+// "implementation limit" error.
+inline constexpr int kStatusMatchTooComplex = -4003;
+
+// The state of one search: the text, the current match attempt, the stack
+// of choice points in chunks and the capture records with their collector.
+struct MatchState {
+    static constexpr int kFramesPerChunk = 50;
+    static constexpr int kRecordsPerBlock = 32;
+
+    struct FrameChunk {
+        FrameChunk* next;  // older chunk of the stack, or next spare chunk
+        MatchFrame frames[kFramesPerChunk];
+    };
+    struct RecordBlock {
+        RecordBlock* previous;
+        CaptureRecord records[kRecordsPerBlock];
+    };
+
+    MatchState(const char16_t* text, int length, bool multiline, bool ignoreCase,
+               const MatchLimits& limits);
+    ~MatchState();
+    MatchState(const MatchState&) = delete;
+    MatchState& operator=(const MatchState&) = delete;
+
+    // Pushes a frame that saves the current position, captures, node and
+    // continuation.
+    MatchFrame* Push(int kind);
+    void Pop();
+    MatchFrame* Top() const { return &chunk->frames[top]; }
+
+    // A new list: the record in front of `tail`.
+    CaptureRecord* Prepend(int group, int start, int end, CaptureRecord* tail);
+    // `tail` with the groups first + 1 to first + count set to undefined.
+    CaptureRecord* ResetGroups(int first, int count, CaptureRecord* tail);
+
+    const char16_t* text;
+    int length;
+    bool multiline;
+    bool ignoreCase;
+    MatchLimits limits;
+    int64_t steps = 0;
+    int64_t frameCount = 0;
+
+    RecordBlock* recordBlocks = nullptr;
+    CaptureRecord* freeRecords = nullptr;
+    int countdown = 1;  // blocks still to add before the next collection
+
+    int position = 0;
+    CaptureRecord* captures = nullptr;
+    Continuation continuation;
+    PatternNode* node = nullptr;
+    int resultPosition = -1;
+    CaptureRecord* resultCaptures = nullptr;
+    CaptureRecord* underConstruction = nullptr;
+
+    int top = -1;  // slot of the top frame in the current chunk
+    FrameChunk* chunk = nullptr;
+    FrameChunk* spareChunks = nullptr;
+
+private:
+    CaptureRecord* NewRecord();
+    void AddRecordBlock();
+    void CollectRecords();
+};
+
+}  // namespace velka

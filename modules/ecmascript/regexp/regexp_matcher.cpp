@@ -1,0 +1,274 @@
+#include "ecmascript/regexp/regexp_matcher.h"
+
+#include "core/status.h"
+#include "ecmascript/regexp/case_folding.h"
+#include "ecmascript/regexp/char_class_item.h"
+#include "ecmascript/regexp/match_state.h"
+#include "ecmascript/regexp/pattern_node.h"
+
+namespace velka {
+
+namespace {
+
+// What the loop does next: run the current node, apply the current
+// continuation (the node matched), or hand the result to the top frame.
+enum class Step { kRun, kApply, kUnwind };
+
+bool IsLineTerminator(char16_t c) {
+    return c == 0x0a || c == 0x0d || c == 0x2028 || c == 0x2029;
+}
+
+bool IsWordCharacter(char16_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+Step Fail(MatchState& s) {
+    s.resultPosition = -1;
+    s.resultCaptures = nullptr;
+    return Step::kUnwind;
+}
+
+Step Advance(MatchState& s, int count) {
+    s.position += count;
+    return Step::kApply;
+}
+
+char16_t TextAt(const MatchState& s, int position) {
+    return s.ignoreCase ? FoldCharacter(s.text[position]) : s.text[position];
+}
+
+// Compares `length` characters at the position with `characters`, folding
+// the text when `fold` is set.
+bool TextMatches(const MatchState& s, const char16_t* characters, int length, bool fold) {
+    if (length > s.length - s.position) return false;
+    const char16_t* text = s.text + s.position;
+    for (int i = 0; i < length; ++i) {
+        char16_t c = fold ? FoldCharacter(text[i]) : text[i];
+        if (c != characters[i]) return false;
+    }
+    return true;
+}
+
+// One step of a quantifier with `mandatory` iterations left and `allowed`
+// still permitted.
+Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed) {
+    if (allowed == 0) return Step::kApply;
+    const PatternNode::Quantifier& q = quantifier->quantifier;
+    Continuation iteration;
+    iteration.kind = kContinueIteration;
+    iteration.node = quantifier;
+    iteration.start = s.position;
+    iteration.mandatory = mandatory;
+    iteration.allowed = allowed;
+    if (mandatory > 0 || q.greedy) {
+        // A greedy optional iteration leaves a frame that goes on after the
+        // loop without it when it fails.
+        MatchFrame* frame = s.Push(mandatory > 0 ? kFrameRestore : kFrameGreedyIteration);
+        iteration.restore = &frame->continuation;
+        s.continuation = iteration;
+        s.captures = s.ResetGroups(q.firstGroup, q.groupCount, s.captures);
+        s.node = q.atom;
+        return Step::kRun;
+    }
+    // Lazy: first try to go on without the iteration; the frame of kind 24
+    // holds what trying it takes.
+    MatchFrame* outer = s.Push(kFrameRestore);
+    iteration.restore = &outer->continuation;
+    MatchFrame* lazy = s.Push(kFrameLazyIteration);
+    lazy->node = q.atom;
+    lazy->continuation = iteration;
+    lazy->captures = s.ResetGroups(q.firstGroup, q.groupCount, s.captures);
+    return Step::kApply;
+}
+
+Step Run(MatchState& s) {
+    PatternNode* node = s.node;
+    switch (node->kind) {
+        case kNodeAlternation:
+            s.Push(kFrameAlternation);
+            s.node = node->pair.left;
+            return Step::kRun;
+        case kNodeSequence: {
+            MatchFrame* frame = s.Push(kFrameRestore);
+            Continuation next;
+            next.kind = kContinueNode;
+            next.node = node->pair.right;
+            next.restore = &frame->continuation;
+            s.continuation = next;
+            s.node = node->pair.left;
+            return Step::kRun;
+        }
+        case kNodeEmpty:
+            return Step::kApply;
+        case kNodeLineStart:
+            if (s.position == 0 || (s.multiline && IsLineTerminator(s.text[s.position - 1])))
+                return Step::kApply;
+            return Fail(s);
+        case kNodeLineEnd:
+            if (s.position == s.length || (s.multiline && IsLineTerminator(s.text[s.position])))
+                return Step::kApply;
+            return Fail(s);
+        case kNodeWordBoundary:
+        case kNodeNotWordBoundary: {
+            bool before = s.position > 0 && IsWordCharacter(s.text[s.position - 1]);
+            bool after = s.position < s.length && IsWordCharacter(s.text[s.position]);
+            if ((before != after) == (node->kind == kNodeWordBoundary)) return Step::kApply;
+            return Fail(s);
+        }
+        case kNodeAnyCharacter:
+            if (s.position < s.length && !IsLineTerminator(s.text[s.position])) return Advance(s, 1);
+            return Fail(s);
+        case kNodeNothing:
+            return Fail(s);
+        case kNodeCharacter:
+        case kNodeCharacterUndecided:
+        case kNodeCharacterFolded: {
+            bool fold = node->kind == kNodeCharacterFolded;
+            if (TextMatches(s, &node->character.character, 1, fold)) return Advance(s, 1);
+            return Fail(s);
+        }
+        case kNodeString:
+        case kNodeStringUndecided:
+        case kNodeStringFolded: {
+            bool fold = node->kind == kNodeStringFolded;
+            if (TextMatches(s, node->text.characters, node->text.length, fold))
+                return Advance(s, node->text.length);
+            return Fail(s);
+        }
+        case kNodeClass: {
+            if (s.position >= s.length) return Fail(s);
+            const PatternNode::Class& c = node->charClass;
+            bool inClass = c.item && c.item->Matches(s, TextAt(s, s.position));
+            if (inClass != (c.negated != 0)) return Advance(s, 1);
+            return Fail(s);
+        }
+        case kNodeGroup: {
+            MatchFrame* frame = s.Push(kFrameRestore);
+            Continuation end;
+            end.kind = kContinueGroupEnd;
+            end.start = s.position;
+            end.group = node->group.index;
+            end.restore = &frame->continuation;
+            s.continuation = end;
+            s.node = node->group.sub;
+            return Step::kRun;
+        }
+        case kNodeBackReference: {
+            const CaptureRecord* record = s.captures;
+            while (record && record->group != node->backReference.number) record = record->next;
+            if (!record || record->start < 0) return Step::kApply;
+            int length = record->end - record->start + 1;
+            if (length > s.length - s.position) return Fail(s);
+            for (int i = 0; i < length; ++i) {
+                if (TextAt(s, record->start + i) != TextAt(s, s.position + i)) return Fail(s);
+            }
+            return Advance(s, length);
+        }
+        case kNodeLookahead:
+            s.Push(node->lookahead.positive ? kFrameLookaheadPositive : kFrameLookaheadNegative);
+            s.continuation = Continuation();
+            s.node = node->lookahead.sub;
+            return Step::kRun;
+        case kNodeQuantifier:
+            return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum);
+        default:
+            return Fail(s);
+    }
+}
+
+Step Apply(MatchState& s) {
+    const Continuation k = s.continuation;
+    switch (k.kind) {
+        case kContinueNode:
+            s.continuation = *k.restore;
+            s.node = k.node;
+            return Step::kRun;
+        case kContinueIteration: {
+            int mandatory = k.mandatory;
+            if (mandatory > 0) {
+                --mandatory;
+            } else if (s.position == k.start) {
+                return Fail(s);  // an optional iteration that consumed nothing
+            }
+            int allowed = k.allowed == kUnboundedRepeat ? k.allowed : k.allowed - 1;
+            s.continuation = *k.restore;
+            return Iterate(s, k.node, mandatory, allowed);
+        }
+        case kContinueGroupEnd:
+            s.captures = s.Prepend(k.group + 1, k.start, s.position - 1, s.captures);
+            s.continuation = *k.restore;
+            return Step::kApply;
+        default:
+            s.resultPosition = s.position;
+            s.resultCaptures = s.captures;
+            return Step::kUnwind;
+    }
+}
+
+// Restores what the frame saved and pops it.
+void Restore(MatchState& s, const MatchFrame& frame) {
+    s.position = frame.position;
+    s.captures = frame.captures;
+    s.continuation = frame.continuation;
+    s.node = frame.node;
+}
+
+Step Unwind(MatchState& s) {
+    const MatchFrame frame = *s.Top();
+    s.Pop();
+    const bool matched = s.resultPosition >= 0;
+    switch (frame.kind) {
+        case kFrameAlternation:
+            if (matched) return Step::kUnwind;
+            Restore(s, frame);
+            s.node = frame.node->pair.right;
+            return Step::kRun;
+        case kFrameGreedyIteration:
+            if (matched) return Step::kUnwind;
+            Restore(s, frame);
+            return Step::kApply;
+        case kFrameLazyIteration:
+            if (matched) return Step::kUnwind;
+            Restore(s, frame);
+            return Step::kRun;
+        case kFrameLookaheadPositive:
+            if (!matched) return Step::kUnwind;
+            // Keeps the captures made inside; the position stays.
+            s.captures = s.resultCaptures;
+            s.position = frame.position;
+            s.continuation = frame.continuation;
+            return Step::kApply;
+        case kFrameLookaheadNegative:
+            if (matched) return Fail(s);
+            Restore(s, frame);
+            return Step::kApply;
+        default:  // kFrameRestore passes on whatever arrives
+            return Step::kUnwind;
+    }
+}
+
+}  // namespace
+
+void RegExpMatcher(MatchState& s, PatternNode* root) {
+    s.node = root;
+    s.resultPosition = -1;
+    s.resultCaptures = nullptr;
+    Step step = Step::kRun;
+    for (;;) {
+        if (++s.steps > s.limits.maxSteps) ThrowStatus(kStatusMatchTooComplex);
+        switch (step) {
+            case Step::kRun:
+                step = Run(s);
+                break;
+            case Step::kApply:
+                step = Apply(s);
+                break;
+            case Step::kUnwind:
+                if (s.Top()->kind == kFrameBottom) return;
+                step = Unwind(s);
+                break;
+        }
+    }
+}
+
+}  // namespace velka

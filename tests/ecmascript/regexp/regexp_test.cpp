@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/allocation.h"
+#include "ecmascript/regexp/compiled_pattern.h"
+#include "ecmascript/regexp/pattern_node.h"
+#include "ecmascript/regexp/regexp_matcher.h"
+
+namespace velka {
+namespace {
+
+using namespace std::literals;
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            char escape[12];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+// Compiles and searches; the answer reads "start[whole][group 1]..." with
+// ~ for a group that took no part, "no match", or "syntax error".
+std::string Search(const std::u16string& pattern, const char* flags, const std::u16string& text,
+                   int start = 0, const MatchLimits& limits = MatchLimits()) {
+    CompiledPattern compiled;
+    InitPattern(compiled);
+    std::string flagText = flags;
+    int ignoreCase = flagText.find('i') != std::string::npos;
+    int multiline = flagText.find('m') != std::string::npos;
+    if (CompilePattern(compiled, pattern.c_str(), nullptr, ignoreCase, multiline) != 0) {
+        FreePattern(compiled);
+        return "syntax error";
+    }
+    int* results = nullptr;
+    int pairs = 0;
+    try {
+        pairs = ExecutePattern(compiled, text.c_str(), static_cast<int>(text.size()), start, results, limits);
+    } catch (...) {
+        FreePattern(compiled);
+        throw;
+    }
+    std::string answer = "no match";
+    if (pairs) {
+        answer = std::to_string(results[0]);
+        for (int i = 0; i < pairs; ++i) {
+            int from = results[2 * i];
+            int to = results[2 * i + 1];
+            answer += from < 0 ? "~" : "[" + Narrow(text.substr(from, to - from + 1)) + "]";
+        }
+        EXPECT_EQ(compiled.groupCount + 1, pairs);
+    }
+    Deallocate(results);
+    FreePattern(compiled);
+    return answer;
+}
+
+struct SearchCase {
+    const char16_t* pattern;
+    const char* flags;
+    std::u16string_view text;
+    const char* expected;
+};
+
+TEST(RegExpTest, MatchesWithCaptures) {
+    const SearchCase cases[] = {
+        {u"a*?", "", u"aaa", "0[]"},
+        {u"a*?b", "", u"aab", "0[aab]"},
+        {u"a*", "", u"aaab", "0[aaa]"},
+        {u"(a|ab)(c|bcd)(d*)", "", u"abcd", "0[abcd][a][bcd][]"},
+        {u"(z)((a+)?(b+)?(c))*", "", u"zaacbbbcac", "0[zaacbbbcac][z][ac][a]~[c]"},
+        {u"(a*)*", "", u"b", "0[]~"},
+        {u"(a*)+", "", u"b", "0[][]"},
+        {u"(?=(a+))a*b\\1", "", u"baaabac", "3[aba][a]"},
+        {u"(?!(a))\\1b", "", u"b", "0[b]~"},
+        {u"(.*?)a(?!(a+)b\\2c)\\2(.*)", "", u"baaabaac", "0[baaabaac][ba]~[abaac]"},
+        {u"\\b", "", u"abc", "0[]"},
+        {u"\\B", "", u"abc", "1[]"},
+        {u"a$", "m", u"xa\nb", "1[a]"},
+        {u"a$", "", u"xa\nb", "no match"},
+        {u"^b", "m", u"a\nb", "2[b]"},
+        {u"^b", "", u"a\nb", "no match"},
+        {u"[]", "", u"abc", "no match"},
+        {u"[^]", "", u"\n", "0[\\u000a]"},
+        {u".", "", u"\n\r\u2028\u2029x", "4[x]"},
+        {u"[a-z]", "i", u"Q", "0[Q]"},
+        {u"s", "i", u"\u017f", "no match"},
+        {u"\u00e9", "i", u"\u00c9", "0[\\u00c9]"},
+        {u"[\u00e0-\u00ef]+", "i", u"\u00c0\u00cf", "0[\\u00c0\\u00cf]"},
+        {u"(a)\\1", "i", u"aA", "0[aA][a]"},
+        {u"abc{2}", "", u"abccc", "0[abcc]"},
+        {u"]}", "", u"x]}", "1[]}]"},
+        {u"{", "", u"a{", "1[{]"},
+        {u"(a)\\2", "", u"a\u0002", "0[a\\u0002][a]"},
+        {u"\\0", "", u"x\u0000"sv, "1[\\u0000]"},
+        {u"\\012", "", u"\n", "0[\\u000a]"},
+        {u"\\0123", "", u"\n3", "0[\\u000a3]"},
+        {u"\\8", "", u"8\u0008", "1[\\u0008]"},
+        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)\\11", "", u"abcdefghijkk", "0[abcdefghijkk][a][b][c][d][e][f][g][h][i][j][k]"},
+        {u"(a)\\12", "", u"aa2", "no match"},
+        {u"(a)\\12", "", u"a\u000c", "0[a\\u000c][a]"},
+        {u"\\x41\\u0042\\x4", "", u"ABx4", "0[ABx4]"},
+        {u"\\cJ\\cj", "", u"\n\n", "0[\\u000a\\u000a]"},
+        {u"[\\d-z]+", "", u"1-z", "0[1-z]"},
+        {u"[a-]+", "", u"-a-", "0[-a-]"},
+        {u"[\\b]", "", u"\u0008", "0[\\u0008]"},
+        {u"[\\101]", "", u"Ae", "1[e]"},  // decimal inside classes
+        {u"[\\0101]+", "", u"e\u00081", "1[\\u00081]"},
+        {u"\\w+\\s\\W\\S\\D\\d", "", u"ab_9 !x.7", "0[ab_9 !x.7]"},
+        {u"[^\\s]+", "", u"  \u3000ab\u00a0", "3[ab]"},
+        {u"a{2,3}", "", u"aaaa", "0[aaa]"},
+        {u"a{2,}?", "", u"aaaa", "0[aa]"},
+        {u"a{2}", "", u"a", "no match"},
+        {u"(a)|b", "", u"b", "0[b]~"},
+        {u"(?:ab)+", "", u"ababa", "0[abab]"},
+        {u"x(?=y)", "", u"xzxy", "2[x]"},
+        {u"x(?!y)", "", u"xyxz", "2[x]"},
+        {u"(a|b)*c", "", u"abac", "0[abac][a]"},
+        {u"(a)|(b)", "", u"b", "0[b]~[b]"},
+        {u"((a)|b)+", "", u"ab", "0[ab][b]~"},
+        {u"(?:a|b)*?c", "", u"ababc", "0[ababc]"},
+        {u"(\\d+)-(\\d+)", "", u"tel 555-1234", "4[555-1234][555][1234]"},
+        {u"\\u", "", u"u", "0[u]"},
+        {u"", "", u"abc", "0[]"},
+        {u"a|", "", u"b", "0[]"},
+    };
+    for (const SearchCase& c : cases) {
+        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text))) << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
+    }
+}
+
+TEST(RegExpTest, SyntaxErrors) {
+    const char16_t* patterns[] = {
+        u"a{,3}", u"a{2", u"a{2,x}", u"a{3,2}", u"*a", u"a)", u"(?<a)", u"(a", u"a\\", u"\\c1",
+        u"[a", u"[z-a]", u"[a-\\d]", u"^*", u"\\b+", u"a**", u"a|?", u"(?", u"[\\c]", u"a??+",
+    };
+    for (const char16_t* pattern : patterns) {
+        EXPECT_EQ("syntax error", Search(pattern, "", u"a")) << Narrow(pattern);
+    }
+    EXPECT_EQ("0[a]", Search(u"a{2}?|a", "", u"a"));
+}
+
+TEST(RegExpTest, SearchStartsAtTheGivenPosition) {
+    EXPECT_EQ("3[ab]", Search(u"ab", "", u"abxab", 1));
+    EXPECT_EQ("no match", Search(u"ab", "", u"abxab", 4));
+    EXPECT_EQ("5[]", Search(u"$", "", u"abxab", 5));
+}
+
+TEST(RegExpTest, LiteralExtentWithEndPointer) {
+    struct ExtentCase {
+        const char16_t* source;
+        int status;
+        int end;  // offset of the closing '/' (or of the text's end)
+    };
+    const ExtentCase cases[] = {
+        {u"ab/g", 0, 2}, {u"a\\/b/", 0, 4}, {u"[/]/", 0, 3}, {u"(a/b)/", 0, 5}, {u"abc", -1, 3}, {u"a)/", -1, -1},
+    };
+    for (const ExtentCase& c : cases) {
+        CompiledPattern pattern;
+        InitPattern(pattern);
+        const char16_t* end = nullptr;
+        EXPECT_EQ(c.status, CompilePattern(pattern, c.source, &end, -1, -1)) << Narrow(c.source);
+        if (c.end >= 0) {
+            EXPECT_EQ(c.end, end - c.source) << Narrow(c.source);
+        }
+        FreePattern(pattern);
+    }
+}
+
+TEST(RegExpTest, UndecidedCaseCompilesForExtent) {
+    CompiledPattern pattern;
+    InitPattern(pattern);
+    const char16_t* end = nullptr;
+    ASSERT_EQ(0, CompilePattern(pattern, u"ab*c/i", &end, -1, -1));
+    EXPECT_EQ(kNodeSequence, pattern.root->kind);
+    FreePattern(pattern);
+}
+
+TEST(RegExpTest, LongLiteralRunsAndWideClassesCompile) {
+    std::u16string run(5000, u'x');
+    EXPECT_EQ("0[" + std::string(5000, 'x') + "]", Search(run, "", run));
+    std::u16string wide = u"[";
+    for (char16_t c = 0x100; c < 0x100 + 60000; ++c) wide += c;
+    wide += u"]";
+    EXPECT_EQ("0[\\uea5f]", Search(wide, "", u"\uea5f"));
+    EXPECT_EQ("no match", Search(wide, "", u"z"));
+}
+
+TEST(RegExpTest, DeepNestingIsRefusedNotOverflowed) {
+    std::u16string deep(100000, u'(');
+    deep += u"a";
+    deep += std::u16string(100000, u')');
+    EXPECT_EQ("syntax error", Search(deep, "", u"a"));
+    std::u16string fine(500, u'(');
+    fine += u"a";
+    fine += std::u16string(500, u')');
+    std::string expected = "0";
+    for (int i = 0; i <= 500; ++i) expected += "[a]";
+    EXPECT_EQ(expected, Search(fine, "", u"a"));
+}
+
+TEST(RegExpTest, LongInputsBacktrackOnTheFrameStack) {
+    std::u16string text(200000, u'a');
+    EXPECT_EQ("0[" + std::string(200000, 'a') + "]", Search(u"(?:a|b)*", "", text));
+    text += u"c";
+    std::string answer = Search(u"(a)*c", "", text);
+    EXPECT_EQ(0u, answer.find("0[")) << answer.substr(0, 20);
+    EXPECT_EQ("[a]", answer.substr(answer.size() - 3));
+}
+
+int ThrownStatus(const std::u16string& pattern, const std::u16string& text, const MatchLimits& limits) {
+    try {
+        Search(pattern, "", text, 0, limits);
+    } catch (int status) {
+        return status;
+    }
+    return 0;
+}
+
+TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
+    std::u16string text(40, u'a');
+    MatchLimits limits;
+    limits.maxSteps = 2000000;
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a*)*b", text, limits));
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a|aa)+$", text + u"b", limits));
+    limits = MatchLimits();
+    limits.maxFrames = 10000;
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"a*", std::u16string(50000, u'a'), limits));
+    // Within the limits the same shapes finish.
+    EXPECT_EQ("0[aaaaab][aaaaa]", Search(u"(a*)*b", "", u"aaaaab"));
+}
+
+bool failing_allocations(std::size_t) {
+    return true;
+}
+
+TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
+    CompiledPattern pattern;
+    InitPattern(pattern);
+    SetAllocationFailureHook(failing_allocations);
+    int status = 0;
+    try {
+        (void)CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0);
+    } catch (int thrown) {
+        status = thrown;
+    }
+    SetAllocationFailureHook(nullptr);
+    EXPECT_EQ(-2, status);
+    ASSERT_EQ(0, CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0));
+    SetAllocationFailureHook(failing_allocations);
+    status = 0;
+    int* results = nullptr;
+    try {
+        (void)ExecutePattern(pattern, u"abc", 3, 0, results);
+    } catch (int thrown) {
+        status = thrown;
+    }
+    SetAllocationFailureHook(nullptr);
+    EXPECT_EQ(-2, status);
+    EXPECT_EQ(nullptr, results);
+    FreePattern(pattern);
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+TEST(RegExpMatcherTest, FailedSearchLeavesOnlyTheBottomFrame) {
+    CompiledPattern pattern;
+    InitPattern(pattern);
+    ASSERT_EQ(0, CompilePattern(pattern, u"(a|b)*?(c+|d)\\1x", nullptr, 0, 0));
+    const std::u16string text = u"abcabdcc";
+    MatchState state(text.c_str(), static_cast<int>(text.size()), false, false, MatchLimits());
+    for (int start = 0; start <= static_cast<int>(text.size()); ++start) {
+        state.position = start;
+        state.captures = nullptr;
+        state.continuation = Continuation();
+        RegExpMatcher(state, pattern.root);
+        EXPECT_EQ(-1, state.resultPosition);
+        EXPECT_EQ(kFrameBottom, state.Top()->kind);
+        EXPECT_EQ(1, state.frameCount);
+    }
+    FreePattern(pattern);
+}
+
+}  // namespace
+}  // namespace velka
