@@ -16,22 +16,6 @@ namespace {
 
 using test::Bytes;
 
-// Makes a store over a table file the global store for one test.
-class StoreScope {
-public:
-    explicit StoreScope(const std::string& path) {
-        EXPECT_EQ(CharTableStore::Create(store_, path.c_str()), 0);
-        SetGlobalCharTableStore(store_);
-    }
-    ~StoreScope() {
-        SetGlobalCharTableStore(nullptr);
-        delete store_;
-    }
-
-private:
-    CharTableStore* store_ = nullptr;
-};
-
 std::u16string Decode(const char* charset, const Bytes& input) {
     std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(charset));
     if (!decoder) return u"<none>";
@@ -44,7 +28,7 @@ std::string Encode(CharsetEncoder& encoder, const std::u16string& text) {
 
 class GeneratedStoreTest : public ::testing::Test {
 protected:
-    StoreScope store_{test::GeneratedTableFile()};
+    test::GlobalStoreScope store_{test::GeneratedTableFile()};
 };
 
 TEST_F(GeneratedStoreTest, DecodersReportTheirCharsets) {
@@ -117,7 +101,7 @@ TEST_F(GeneratedStoreTest, SingleByteEncodersUseTheReverseTables) {
 }
 
 TEST(ConverterFactoryTest, WithoutTablesIso88591IsLatin1AndTableCharsetsAreMissing) {
-    StoreScope store(test::ScratchPath("no-tables.bin"));
+    test::GlobalStoreScope store(test::ScratchPath("no-tables.bin"));
     EXPECT_EQ(Decode("iso-8859-1", test::HexBytes("41 80")), u"A\u0080");
     EXPECT_EQ(Decode("iso-8859-8-i", test::HexBytes("41")), u"<none>");
     EXPECT_EQ(Decode("windows-1251", test::HexBytes("41")), u"<none>");
@@ -132,7 +116,7 @@ TEST(ConverterFactoryTest, ATableOfAnyNameMakesAWorkingDecoder) {
     table[1] = 0x12;
     test::WriteFile(path, test::TableFileBytes({{"x-custom", table}, {"odd-size", Bytes(300, 0x41)}}));
     {
-        StoreScope store(path);
+        test::GlobalStoreScope store(path);
         EXPECT_EQ(Decode("X-CUSTOM", test::HexBytes("41 80")), u"A\u1234");
         EXPECT_EQ(Decode("odd-size", test::HexBytes("41 80")), u"A\u0080");  // wrong size: ISO-8859-1
     }

@@ -3,55 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
-#include "encodings/tables/char_table_store.h"
 #include "table_file.h"
 
 namespace velka {
 namespace {
 
-// Installs a store over a table file as the global store for one test.
-class GlobalStore {
-public:
-    explicit GlobalStore(const std::string& path) {
-        EXPECT_EQ(CharTableStore::Create(store_, path.c_str()), 0);
-        SetGlobalCharTableStore(store_);
+// The line-break table borrows from the global store; it is given back
+// before the store goes.
+class LineBreakTableTest : public ::testing::Test {
+protected:
+    void Install(const std::string& path) {
+        store_.emplace(path);
+        LineBreakTable::Load();
     }
-    ~GlobalStore() {
-        LineBreakTable::Release();
-        SetGlobalCharTableStore(nullptr);
-        delete store_;
-    }
+    void TearDown() override { LineBreakTable::Release(); }
 
-private:
-    CharTableStore* store_ = nullptr;
+    std::optional<test::GlobalStoreScope> store_;
 };
 
-TEST(LineBreakTableTest, WithoutTableOnlyHyphensBreakAfter) {
-    GlobalStore store(test::ScratchPath("no-such-file.bin"));
-    LineBreakTable::Load();
+TEST_F(LineBreakTableTest, WithoutTableOnlyHyphensBreakAfter) {
+    Install(test::ScratchPath("no-such-file.bin"));
     EXPECT_EQ(LineBreakTable::GetClass(u'-'), 2);
     EXPECT_EQ(LineBreakTable::GetClass(u'\u2010'), 2);
     EXPECT_EQ(LineBreakTable::GetClass(u'a'), 0);
     EXPECT_EQ(LineBreakTable::GetClass(u'\u4e00'), 0);
 }
 
-TEST(LineBreakTableTest, UnitsBeyondTheTableUseTheFallback) {
+TEST_F(LineBreakTableTest, UnitsBeyondTheTableUseTheFallback) {
     const std::string path = test::ScratchPath("short-linebreak.bin");
     test::WriteFile(path, test::TableFileBytes({{"linebreak-table", std::vector<std::uint8_t>(0x2D, 9)}}));
-    {
-        GlobalStore store(path);
-        LineBreakTable::Load();
-        EXPECT_EQ(LineBreakTable::GetClass(u','), 9);   // 0x2C, the table's last unit
-        EXPECT_EQ(LineBreakTable::GetClass(u'-'), 2);   // 0x2D, equal to the table size
-        EXPECT_EQ(LineBreakTable::GetClass(u'a'), 0);
-    }
+    Install(path);
     std::remove(path.c_str());
+    EXPECT_EQ(LineBreakTable::GetClass(u','), 9);  // 0x2C, the table's last unit
+    EXPECT_EQ(LineBreakTable::GetClass(u'-'), 2);  // 0x2D, equal to the table size
+    EXPECT_EQ(LineBreakTable::GetClass(u'a'), 0);
 }
 
-TEST(LineBreakTableTest, GeneratedTableCoversTheWholeBmp) {
-    GlobalStore store(test::GeneratedTableFile());
-    LineBreakTable::Load();
+TEST_F(LineBreakTableTest, GeneratedTableCoversTheWholeBmp) {
+    Install(test::GeneratedTableFile());
     struct Case {
         char16_t character;
         std::uint8_t bits;

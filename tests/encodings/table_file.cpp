@@ -1,9 +1,12 @@
 #include "table_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
+
+#include "encodings/tables/char_table_store.h"
 
 namespace velka::test {
 
@@ -39,5 +42,15 @@ std::string ScratchPath(const std::string& name) {
 }
 
 std::string GeneratedTableFile() { return std::string(VELKA_BINARY_DIR) + "/chartables.bin"; }
+
+GlobalStoreScope::GlobalStoreScope(const std::string& path) {
+    EXPECT_EQ(CharTableStore::Create(store_, path.c_str()), 0);
+    SetGlobalCharTableStore(store_);
+}
+
+GlobalStoreScope::~GlobalStoreScope() {
+    SetGlobalCharTableStore(nullptr);
+    delete store_;
+}
 
 }  // namespace velka::test

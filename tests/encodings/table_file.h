@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+namespace velka {
+class CharTableStore;
+}
+
 namespace velka::test {
 
 using TableList = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
@@ -16,5 +20,18 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string ScratchPath(const std::string& name);
 // The table file the build generates.
 std::string GeneratedTableFile();
+
+// A store over a table file, installed as the global store while the scope
+// lasts.
+class GlobalStoreScope {
+public:
+    explicit GlobalStoreScope(const std::string& path);
+    ~GlobalStoreScope();
+    GlobalStoreScope(const GlobalStoreScope&) = delete;
+    GlobalStoreScope& operator=(const GlobalStoreScope&) = delete;
+
+private:
+    CharTableStore* store_ = nullptr;
+};
 
 }  // namespace velka::test

@@ -1,14 +1,37 @@
 #include "encodings/tables/abstract_char_table_store.h"
 
+#include "core/text/uni_case.h"
+
 namespace velka {
 
 namespace {
+
 AbstractCharTableStore* g_store = nullptr;
+
+// The core's casing borrows "uni_lower" and "uni_upper" through these.
+const void* GetCaseTable(const char* name, int& size_bytes) {
+    std::uint32_t size = 0;
+    const std::uint8_t* table = g_store ? g_store->GetTable(name, size) : nullptr;
+    size_bytes = static_cast<int>(size);
+    return table;
+}
+
+void ReleaseCaseTable(const void* table) {
+    if (g_store) g_store->ReleaseTable(static_cast<const std::uint8_t*>(table));
+}
+
 }  // namespace
 
 AbstractCharTableStore* GlobalCharTableStore() { return g_store; }
 
-void SetGlobalCharTableStore(AbstractCharTableStore* store) { g_store = store; }
+void SetGlobalCharTableStore(AbstractCharTableStore* store) {
+    g_store = store;
+    if (store) {
+        SetCaseTableSource(GetCaseTable, ReleaseCaseTable);
+    } else {
+        SetCaseTableSource(nullptr, nullptr);
+    }
+}
 
 BorrowedCharTable::BorrowedCharTable(const char* name) : store_(g_store) {
     if (store_) data_ = store_->GetTable(name, size_);

@@ -25,7 +25,8 @@ public:
 };
 
 // The single store of the program, or null before it is made and after it
-// is deleted. Main thread only.
+// is deleted. Setting it also hands the core's casing of UTF-16 text the
+// store's case tables (null returns casing to the host's). Main thread only.
 AbstractCharTableStore* GlobalCharTableStore();
 void SetGlobalCharTableStore(AbstractCharTableStore* store);
 
