@@ -1,6 +1,10 @@
 #include "ecmascript/gc/cell_operations.h"
 
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/pointer_array.h"
+#include "ecmascript/objects/property_segment.h"
+#include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -13,25 +17,26 @@ void TraceString(void* cell) {
     GcPush(static_cast<StringValue*>(cell)->buffer);
 }
 
-// Indexed by cell type. Types whose cells are made elsewhere in the engine
-// trace nothing until those cells exist.
+// Indexed by cell type. Code objects, function templates and activation
+// records trace nothing yet: they come with the compiler and the calls.
+// Objects of every kind trace and finalise through their virtual methods.
 constexpr CellOperations kCellOperations[16] = {
     /* 0 free */ {TraceNothing, nullptr},
     /* 1 leaf */ {TraceNothing, nullptr},
     /* 2 code object */ {TraceNothing, nullptr},
     /* 3 function template */ {TraceNothing, nullptr},
-    /* 4 pointer array */ {TraceNothing, nullptr},
-    /* 5 value array */ {TraceNothing, nullptr},
-    /* 6 object scope node */ {TraceNothing, nullptr},
+    /* 4 pointer array */ {TracePointerArray, nullptr},
+    /* 5 value array */ {TraceValueArrayNode, nullptr},
+    /* 6 object scope node */ {TraceObjectScopeNode, nullptr},
     /* 7 activation record */ {TraceNothing, nullptr},
     /* 8 string */ {TraceString, nullptr},
-    /* 9 property segment */ {TraceNothing, nullptr},
-    /* 10 native function */ {TraceNothing, nullptr},
+    /* 9 property segment */ {TraceSegmentChain, nullptr},
+    /* 10 native function */ {TraceObjectCell, FinaliseObjectCell},
     /* 11 unused */ {TraceNothing, nullptr},
-    /* 12 object */ {TraceNothing, nullptr},
-    /* 13 global object */ {TraceNothing, nullptr},
-    /* 14 host-traced object */ {TraceNothing, nullptr},
-    /* 15 host-traced global object */ {TraceNothing, nullptr},
+    /* 12 object */ {TraceObjectCell, FinaliseObjectCell},
+    /* 13 global object */ {TraceObjectCell, FinaliseObjectCell},
+    /* 14 host-traced object */ {TraceObjectCell, FinaliseObjectCell},
+    /* 15 host-traced global object */ {TraceObjectCell, FinaliseObjectCell},
 };
 
 }  // namespace

@@ -328,10 +328,13 @@ void GcCollect(GcReason reason) {
     state.collecting = 1;
     RunCollection(false);
     state.collecting = 0;
-    size_t used = heap.bytesInUse;
-    size_t grown = static_cast<size_t>(static_cast<double>(used) * state.growthFactor);
-    state.collectThreshold = std::min(std::max(grown, kGcMinimumThreshold), used + kGcThresholdHeadroom);
+    state.collectThreshold = GcNextThreshold(heap.bytesInUse);
     state.noLiveContexts = 0;
+}
+
+size_t GcNextThreshold(size_t bytesInUse) {
+    auto grown = static_cast<size_t>(static_cast<double>(bytesInUse) * EngineState().growthFactor);
+    return std::min(std::max(grown, kGcMinimumThreshold), bytesInUse + kGcThresholdHeadroom);
 }
 
 void GcCollectIfDue() {

@@ -42,6 +42,9 @@ void* AllocateCell(size_t size, CellType type, unsigned classId = 0);
 // for kWhenWorthIt while little was allocated since the last sweep.
 void GcCollect(GcReason reason);
 void GcCollectIfDue();
+// The threshold after a collection that left bytesInUse: grown by the
+// growth factor, at least 64 KB, at most 128 KB above what is in use.
+size_t GcNextThreshold(size_t bytesInUse);
 // Bracket every script slice: collections happen between slices only.
 void GcInhibit();
 void GcAllow();

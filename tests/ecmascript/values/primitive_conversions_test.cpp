@@ -206,6 +206,10 @@ TEST_F(ConversionTest, CaseMappingInPlace) {
     EXPECT_EQ(std::u16string(text), u"HELLO, World");
     ToLowerCaseInPlace(text, 12);
     EXPECT_EQ(std::u16string(text), u"hello, world");
+    // Beyond ASCII, and past an embedded U+0000.
+    char16_t wide[] = u"\u00e9a\0b\u0430";
+    ToUpperCaseInPlace(wide, 5);
+    EXPECT_EQ(std::u16string(wide, 5), std::u16string(u"\u00c9A\0B\u0410", 5));
 }
 
 }  // namespace

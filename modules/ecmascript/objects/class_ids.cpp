@@ -1,0 +1,25 @@
+#include "ecmascript/objects/class_ids.h"
+
+#include <array>
+
+namespace velka {
+
+namespace {
+
+constexpr std::array<const char*, 16> MakeClassNames() {
+    std::array<const char*, 16> names{};
+#define VELKA_CLASS_NAME_ENTRY(name, id) names[id] = #name;
+    VELKA_OBJECT_CLASSES(VELKA_CLASS_NAME_ENTRY)
+#undef VELKA_CLASS_NAME_ENTRY
+    return names;
+}
+
+constexpr std::array<const char*, 16> kClassNames = MakeClassNames();
+
+}  // namespace
+
+const char* ClassNameOfId(unsigned classId) {
+    return classId < kClassNames.size() ? kClassNames[classId] : nullptr;
+}
+
+}  // namespace velka

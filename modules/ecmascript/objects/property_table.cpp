@@ -1,0 +1,528 @@
+#include "ecmascript/objects/property_table.h"
+
+#include <cstring>
+#include <utility>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/pointer_array.h"
+
+namespace velka {
+
+namespace {
+
+// A linear chain never holds more than three segments.
+constexpr int kLinearSegments = 3;
+constexpr int kLargestLinearEntries = (kLinearSegments + 1) * kSegmentSlots;
+
+PropertySegment* LastSegment(PropertySegment* segment) {
+    while (segment->next) segment = segment->next;
+    return segment;
+}
+
+uint8_t SlotAttributes(unsigned attributes, ScriptValue value, bool index) {
+    return static_cast<uint8_t>((static_cast<unsigned>(value.tag) << kSlotTagShift) |
+                                (attributes & kAttributeMask) | (index ? kSlotIndexKey : 0));
+}
+
+uint32_t SegmentsFor(uint32_t entries) {
+    return (entries + kSegmentSlots - 1) / kSegmentSlots;
+}
+
+PropertySegment* DirectoryEntry(const PointerArray* directory, uint32_t d) {
+    return static_cast<PropertySegment*>(directory->Items()[d]);
+}
+
+// Bisection over the (name, segment) pairs, sorted by the name's address:
+// the first pair whose name is not below the wanted one.
+uint32_t NamePairPosition(const PointerArray* index, const InternedName* name) {
+    uint32_t low = 0;
+    uint32_t high = index->count / 2;
+    auto wanted = reinterpret_cast<uintptr_t>(name);
+    while (low < high) {
+        uint32_t middle = (low + high) / 2;
+        if (reinterpret_cast<uintptr_t>(index->Items()[2 * middle]) < wanted) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+bool PairHoldsName(const PointerArray* index, uint32_t pair, const InternedName* name) {
+    return pair < index->count / 2 && index->Items()[2 * pair] == name;
+}
+
+}  // namespace
+
+PropertyTable::PropertyTable() : root_{} {}
+
+void PropertyTable::SetRootWord(int word, const void* cell) {
+    root_.payloads[word] = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cell));
+    root_.attributes[word] = kRootSplitLayout | (cell ? kRootWordInUse : 0);
+}
+
+bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
+    auto key = reinterpret_cast<uintptr_t>(name);
+    if (!IsSplit()) {
+        uint32_t position = 0;
+        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots; ++slot) {
+                if (segment->IsFree(slot)) return false;
+                if (segment->IsIndex(slot)) continue;
+                if (segment->keys[slot] == key) {
+                    *out = {segment, slot, position};
+                    return true;
+                }
+                ++position;
+            }
+        }
+        return false;
+    }
+    const PointerArray* index = NameIndex();
+    if (!index) return false;
+    uint32_t pair = NamePairPosition(index, name);
+    if (!PairHoldsName(index, pair, name)) return false;
+    auto* segment = static_cast<PropertySegment*>(index->Items()[2 * pair + 1]);
+    for (int slot = 0; slot < kSegmentSlots; ++slot) {
+        if (!segment->IsIndex(slot) && segment->keys[slot] == key) {
+            *out = {segment, slot, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
+    if (!IsSplit()) {
+        uint32_t position = 0;
+        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots; ++slot) {
+                if (segment->IsFree(slot)) {
+                    *out = {segment, slot, position};
+                    return false;
+                }
+                if (!segment->IsIndex(slot)) continue;
+                if (segment->Index(slot) >= index) {
+                    *out = {segment, slot, position};
+                    return segment->Index(slot) == index;
+                }
+                ++position;
+            }
+        }
+        *out = {nullptr, 0, position};
+        return false;
+    }
+    *out = {nullptr, 0, 0};
+    const PointerArray* directory = Directory();
+    if (!directory) return false;
+    // The last segment whose first key is not above the wanted index.
+    uint32_t low = 0;
+    uint32_t high = directory->count;
+    while (low < high) {
+        uint32_t middle = (low + high) / 2;
+        if (DirectoryEntry(directory, middle)->Index(0) <= index) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == 0) return false;
+    uint32_t d = low - 1;
+    PropertySegment* segment = DirectoryEntry(directory, d);
+    for (int slot = 0; slot < kSegmentSlots; ++slot) {
+        if (segment->IsFree(slot) || segment->Index(slot) >= index) {
+            *out = {segment, slot, d * kSegmentSlots + slot};
+            return !segment->IsFree(slot) && segment->Index(slot) == index;
+        }
+    }
+    *out = {nullptr, 0, (d + 1) * kSegmentSlots};
+    return false;
+}
+
+bool PropertyTable::NameAt(uint32_t n, PropertySlot* out) const {
+    if (!IsSplit()) {
+        uint32_t position = 0;
+        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots; ++slot) {
+                if (segment->IsFree(slot)) return false;
+                if (segment->IsIndex(slot)) continue;
+                if (position == n) {
+                    *out = {segment, slot, position};
+                    return true;
+                }
+                ++position;
+            }
+        }
+        return false;
+    }
+    PropertySegment* segment = NameChain();
+    for (uint32_t step = n / kSegmentSlots; segment && step > 0; --step) segment = segment->next;
+    int slot = static_cast<int>(n % kSegmentSlots);
+    if (!segment || segment->IsFree(slot)) return false;
+    *out = {segment, slot, n};
+    return true;
+}
+
+bool PropertyTable::IndexAt(uint32_t n, PropertySlot* out) const {
+    if (!IsSplit()) {
+        uint32_t position = 0;
+        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots; ++slot) {
+                if (segment->IsFree(slot)) return false;
+                if (!segment->IsIndex(slot)) continue;
+                if (position == n) {
+                    *out = {segment, slot, position};
+                    return true;
+                }
+                ++position;
+            }
+        }
+        return false;
+    }
+    const PointerArray* directory = Directory();
+    if (!directory || n / kSegmentSlots >= directory->count) return false;
+    PropertySegment* segment = DirectoryEntry(directory, n / kSegmentSlots);
+    int slot = static_cast<int>(n % kSegmentSlots);
+    if (segment->IsFree(slot)) return false;
+    *out = {segment, slot, n};
+    return true;
+}
+
+uint32_t PropertyTable::CountNames() const {
+    if (IsSplit()) return NameIndex() ? NameIndex()->count / 2 : 0;
+    uint32_t count = 0;
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+        for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
+            if (!segment->IsIndex(slot)) ++count;
+        }
+    }
+    return count;
+}
+
+uint32_t PropertyTable::CountIndexes() const {
+    if (IsSplit()) {
+        const PointerArray* directory = Directory();
+        if (!directory || directory->count == 0) return 0;
+        return (directory->count - 1) * kSegmentSlots +
+               DirectoryEntry(directory, directory->count - 1)->UsedSlots();
+    }
+    uint32_t count = 0;
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+        for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
+            if (segment->IsIndex(slot)) ++count;
+        }
+    }
+    return count;
+}
+
+int PropertyTable::ChainLength() const {
+    int length = 0;
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) ++length;
+    return length;
+}
+
+void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue value) {
+    const Entry entry{SlotAttributes(attributes, value, false), reinterpret_cast<uintptr_t>(name),
+                      value.payload};
+    if (!IsSplit()) {
+        PropertySegment* last = LastSegment(&root_);
+        int slot = last->UsedSlots();
+        if (slot == kSegmentSlots) {
+            last->next = NewPropertySegment();
+            last = last->next;
+            slot = 0;
+        }
+        last->attributes[slot] = entry.attributes;
+        last->keys[slot] = entry.key;
+        last->payloads[slot] = entry.payload;
+        if (ChainLength() > kLinearSegments) ConvertToSplit();
+        return;
+    }
+    // Everything that can fail is allocated before the table changes.
+    if (!NameIndex()) {
+        PointerArray* index = NewPointerArray(4);
+        PropertySegment* chain = NewPropertySegment();
+        SetRootWord(0, index);
+        SetRootWord(1, chain);
+    }
+    if (NameIndex()->count + 2 > NameIndex()->capacity) SetRootWord(0, GrowPointerArray(NameIndex()));
+    PropertySegment* last = LastSegment(NameChain());
+    int slot = last->UsedSlots();
+    if (slot == kSegmentSlots) {
+        last->next = NewPropertySegment();
+        last = last->next;
+        slot = 0;
+    }
+    last->attributes[slot] = entry.attributes;
+    last->keys[slot] = entry.key;
+    last->payloads[slot] = entry.payload;
+    InsertName(name, last);
+}
+
+void PropertyTable::InsertName(InternedName* name, PropertySegment* segment) {
+    PointerArray* index = NameIndex();
+    uint32_t pair = NamePairPosition(index, name);
+    void** items = index->Items();
+    std::memmove(&items[2 * pair + 2], &items[2 * pair], sizeof(void*) * (index->count - 2 * pair));
+    items[2 * pair] = name;
+    items[2 * pair + 1] = segment;
+    index->count += 2;
+}
+
+bool PropertyTable::ShiftInsert(PropertySegment* segment, int slot, Entry entry, PropertySegment* spare) {
+    for (;;) {
+        bool wasFree = segment->IsFree(slot);
+        std::swap(segment->attributes[slot], entry.attributes);
+        std::swap(segment->keys[slot], entry.key);
+        std::swap(segment->payloads[slot], entry.payload);
+        if (wasFree) return false;
+        if (++slot == kSegmentSlots) {
+            if (!segment->next) {
+                segment->next = spare;
+                spare->attributes[0] = entry.attributes;
+                spare->keys[0] = entry.key;
+                spare->payloads[0] = entry.payload;
+                return true;
+            }
+            segment = segment->next;
+            slot = 0;
+        }
+    }
+}
+
+void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes,
+                                  ScriptValue value) {
+    const Entry entry{SlotAttributes(attributes, value, true), index, value.payload};
+    if (!IsSplit()) {
+        PropertySegment* last = LastSegment(&root_);
+        PropertySegment* spare = last->IsFree(kSegmentSlots - 1) ? nullptr : NewPropertySegment();
+        uint32_t seen = 0;
+        PropertySegment* segment = &root_;
+        int slot = 0;
+        // The first free slot, or the slot of the position-th index.
+        for (;; ++slot) {
+            if (slot == kSegmentSlots) {
+                if (!segment->next) break;
+                segment = segment->next;
+                slot = 0;
+            }
+            if (segment->IsFree(slot)) break;
+            if (segment->IsIndex(slot) && seen++ == position) break;
+        }
+        if (slot == kSegmentSlots) {
+            segment->next = spare;
+            segment = spare;
+            slot = 0;
+        }
+        ShiftInsert(segment, slot, entry, spare);
+        if (ChainLength() > kLinearSegments) ConvertToSplit();
+        return;
+    }
+    PointerArray* directory = Directory();
+    if (!directory) {
+        directory = NewPointerArray(4);
+        PropertySegment* chain = NewPropertySegment();
+        chain->attributes[0] = entry.attributes;
+        chain->keys[0] = entry.key;
+        chain->payloads[0] = entry.payload;
+        directory->Items()[directory->count++] = chain;
+        SetRootWord(2, directory);
+        SetRootWord(3, chain);
+        return;
+    }
+    PropertySegment* last = DirectoryEntry(directory, directory->count - 1);
+    bool lastFull = !last->IsFree(kSegmentSlots - 1);
+    if (lastFull && directory->count == directory->capacity) {
+        directory = GrowPointerArray(directory);
+        SetRootWord(2, directory);
+    }
+    PropertySegment* spare = lastFull ? NewPropertySegment() : nullptr;
+    uint32_t d = position / kSegmentSlots;
+    bool appended;
+    if (d == directory->count) {
+        last->next = spare;
+        ShiftInsert(spare, 0, entry, nullptr);
+        appended = true;
+    } else {
+        appended = ShiftInsert(DirectoryEntry(directory, d), static_cast<int>(position % kSegmentSlots),
+                               entry, spare);
+    }
+    if (appended) directory->Items()[directory->count++] = spare;
+}
+
+PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment* segment, int slot) {
+    const bool repointNames = IsSplit() && first == NameChain();
+    for (;;) {
+        PropertySegment* nextSegment = segment;
+        int nextSlot = slot + 1;
+        if (nextSlot == kSegmentSlots) {
+            nextSegment = segment->next;
+            nextSlot = 0;
+        }
+        if (!nextSegment || nextSegment->IsFree(nextSlot)) {
+            segment->Clear(slot);
+            break;
+        }
+        segment->attributes[slot] = nextSegment->attributes[nextSlot];
+        segment->keys[slot] = nextSegment->keys[nextSlot];
+        segment->payloads[slot] = nextSegment->payloads[nextSlot];
+        if (repointNames && nextSegment != segment) {
+            // The name moved into the previous segment: its pair follows it.
+            PointerArray* index = NameIndex();
+            uint32_t pair = NamePairPosition(index, segment->Name(slot));
+            index->Items()[2 * pair + 1] = segment;
+        }
+        segment = nextSegment;
+        slot = nextSlot;
+    }
+    if (slot != 0 || segment == first) return nullptr;
+    PropertySegment* previous = first;
+    while (previous->next != segment) previous = previous->next;
+    previous->next = nullptr;
+    return segment;
+}
+
+void PropertyTable::DropIndexPart() {
+    SetRootWord(2, nullptr);
+    SetRootWord(3, nullptr);
+}
+
+void PropertyTable::RemoveSlot(const PropertySlot& found) {
+    if (!IsSplit()) {
+        CloseGap(&root_, found.segment, found.slot);
+        return;
+    }
+    if (!found.segment->IsIndex(found.slot)) {
+        PointerArray* index = NameIndex();
+        uint32_t pair = NamePairPosition(index, found.segment->Name(found.slot));
+        void** items = index->Items();
+        std::memmove(&items[2 * pair], &items[2 * pair + 2], sizeof(void*) * (index->count - 2 * pair - 2));
+        index->count -= 2;
+        CloseGap(NameChain(), found.segment, found.slot);
+        return;
+    }
+    if (CloseGap(IndexChain(), found.segment, found.slot)) Directory()->count -= 1;
+    if (IndexChain()->IsFree(0)) DropIndexPart();
+}
+
+void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
+    if (!IsSplit()) {
+        PropertySlot found;
+        for (uint32_t count = CountIndexes(); count > 0 && IndexAt(count - 1, &found); --count) {
+            if (found.segment->Index(found.slot) < bound) break;
+            RemoveSlot(found);
+        }
+        return;
+    }
+    PointerArray* directory = Directory();
+    if (!directory) return;
+    bool reachedBound = false;
+    while (directory->count > 0 && !reachedBound) {
+        uint32_t d = directory->count - 1;
+        PropertySegment* segment = DirectoryEntry(directory, d);
+        for (int slot = kSegmentSlots - 1; slot >= 0; --slot) {
+            if (segment->IsFree(slot)) continue;
+            if (segment->Index(slot) < bound) {
+                reachedBound = true;
+                break;
+            }
+            segment->Clear(slot);
+        }
+        if (!segment->IsFree(0)) break;
+        if (d > 0) DirectoryEntry(directory, d - 1)->next = nullptr;
+        directory->count -= 1;
+    }
+    if (directory->count == 0) DropIndexPart();
+}
+
+void PropertyTable::ConvertToSplit() {
+    Entry entries[kLargestLinearEntries];
+    uint32_t count = 0;
+    uint32_t names = 0;
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+        for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
+            entries[count++] = {segment->attributes[slot], segment->keys[slot], segment->payloads[slot]};
+            if (!segment->IsIndex(slot)) ++names;
+        }
+    }
+    const uint32_t indices = count - names;
+    const bool keepNames = indices == 0 || (names > 0 && names >= indices);
+    const uint32_t moved = keepNames ? indices : names;
+
+    // Allocate everything first, so that running out of memory leaves the
+    // table as it was.
+    PropertySegment* copy = NewPropertySegment();
+    PropertySegment* newChain[kLinearSegments + 1] = {};
+    for (uint32_t i = 0; i < SegmentsFor(moved); ++i) newChain[i] = NewPropertySegment();
+    PointerArray* nameIndex = names ? NewPointerArray((names + 3) * 2) : nullptr;
+    PointerArray* directory = indices ? NewPointerArray(SegmentsFor(indices) + 3) : nullptr;
+
+    // The old chain now starts at the copy of the root and keeps one kind,
+    // compacted in order; the other kind fills the new chain.
+    *copy = root_;
+    for (uint32_t i = 0; i + 1 < SegmentsFor(moved); ++i) newChain[i]->next = newChain[i + 1];
+    PropertySegment* kept = copy;
+    int keptSlot = 0;
+    uint32_t movedCount = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
+        bool isName = !(entry.attributes & kSlotIndexKey);
+        PropertySegment* target;
+        int slot;
+        if (isName == keepNames) {
+            if (keptSlot == kSegmentSlots) {
+                kept = kept->next;
+                keptSlot = 0;
+            }
+            target = kept;
+            slot = keptSlot++;
+        } else {
+            target = newChain[movedCount / kSegmentSlots];
+            slot = static_cast<int>(movedCount++ % kSegmentSlots);
+        }
+        target->attributes[slot] = entry.attributes;
+        target->keys[slot] = entry.key;
+        target->payloads[slot] = entry.payload;
+    }
+    for (int slot = keptSlot; slot < kSegmentSlots; ++slot) kept->Clear(slot);
+    kept->next = nullptr;
+
+    root_ = PropertySegment{};
+    for (uint8_t& attributes : root_.attributes) attributes = kRootSplitLayout;
+    PropertySegment* nameChain = keepNames ? copy : newChain[0];
+    PropertySegment* indexChain = keepNames ? newChain[0] : copy;
+    if (names) {
+        SetRootWord(0, nameIndex);
+        SetRootWord(1, nameChain);
+        for (PropertySegment* segment = nameChain; segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
+                InsertName(segment->Name(slot), segment);
+            }
+        }
+    }
+    if (indices) {
+        SetRootWord(2, directory);
+        SetRootWord(3, indexChain);
+        for (PropertySegment* segment = indexChain; segment; segment = segment->next) {
+            directory->Items()[directory->count++] = segment;
+        }
+    }
+}
+
+void PropertyTable::GcTrace() const {
+    if (!IsSplit()) {
+        TraceSegmentSlots(&root_);
+        for (const PropertySegment* segment = root_.next; segment; segment = segment->next) {
+            GcMarkOnly(segment);
+            TraceSegmentSlots(segment);
+        }
+        return;
+    }
+    GcMarkOnly(NameIndex());
+    GcPush(NameChain());
+    GcMarkOnly(Directory());
+    GcPush(IndexChain());
+}
+
+}  // namespace velka

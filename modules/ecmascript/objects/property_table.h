@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/objects/property_segment.h"
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+struct InternedName;
+struct PointerArray;
+
+// Where a property was found. position is, for indices, the number of own
+// indices below the key (also where an absent one would be inserted).
+struct PropertySlot {
+    PropertySegment* segment = nullptr;
+    int slot = 0;
+    uint32_t position = 0;
+
+    ScriptValue Value() const { return segment->Value(slot); }
+    unsigned Attributes() const { return segment->Attributes(slot); }
+};
+
+// The properties of an object. Up to twelve live in a linear chain of at
+// most three segments (the root inside the object and two more), names in
+// insertion order and indices ascending among them. A table that would need
+// a fourth segment converts once to the split layout: a name chain with an
+// index of (name, segment) pairs sorted by the name's address, and a chain
+// of ascending indices with a directory of its segments, both searched by
+// bisection. Names enumerate in insertion order in both layouts.
+class PropertyTable {
+public:
+    PropertyTable();
+
+    bool IsSplit() const { return (root_.attributes[0] & kRootSplitLayout) != 0; }
+
+    bool FindName(const InternedName* name, PropertySlot* out) const;
+    // Gives the position also when the index is absent.
+    bool FindIndex(uint32_t index, PropertySlot* out) const;
+    // The n-th named property in insertion order, the n-th index ascending.
+    bool NameAt(uint32_t n, PropertySlot* out) const;
+    bool IndexAt(uint32_t n, PropertySlot* out) const;
+    uint32_t CountNames() const;
+    uint32_t CountIndexes() const;
+
+    // Adding and removing may allocate segments and arrays; out of memory
+    // throws before the table changes.
+    void AddName(InternedName* name, unsigned attributes, ScriptValue value);
+    void InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes, ScriptValue value);
+    void RemoveSlot(const PropertySlot& slot);
+    void RemoveIndicesFrom(uint32_t bound);
+
+    void GcTrace() const;
+
+private:
+    struct Entry {
+        uint8_t attributes;
+        uintptr_t key;
+        uint64_t payload;
+    };
+
+    PointerArray* NameIndex() const { return RootWord<PointerArray>(0); }
+    PropertySegment* NameChain() const { return RootWord<PropertySegment>(1); }
+    PointerArray* Directory() const { return RootWord<PointerArray>(2); }
+    PropertySegment* IndexChain() const { return RootWord<PropertySegment>(3); }
+    template <typename Cell>
+    Cell* RootWord(int word) const {
+        return reinterpret_cast<Cell*>(static_cast<uintptr_t>(root_.payloads[word]));
+    }
+    void SetRootWord(int word, const void* cell);
+
+    PropertySegment* ChainOf(bool index) const;
+    int ChainLength() const;
+    void ConvertToSplit();
+    void InsertName(InternedName* name, PropertySegment* segment);
+    void DropIndexPart();
+    // Shifts the slots from (segment, slot) one place towards the end and
+    // stores the entry in the opened slot; spare is linked when the last
+    // segment overflows. Answers whether spare was used.
+    static bool ShiftInsert(PropertySegment* segment, int slot, Entry entry, PropertySegment* spare);
+    // Closes the gap of a removed slot; answers the segment that was left
+    // empty at the end of the chain (already unlinked), or null.
+    PropertySegment* CloseGap(PropertySegment* first, PropertySegment* segment, int slot);
+
+    PropertySegment root_;
+};
+
+}  // namespace velka

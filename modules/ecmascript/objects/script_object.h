@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_table.h"
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+struct InternedName;
+
+// Result of the get methods.
+inline constexpr int kPropertyFound = 0;
+inline constexpr int kPropertyAbsent = 1;
+// Result of HasInstance when the object cannot answer.
+inline constexpr int kHasInstanceUnanswered = 2;
+
+// The base of every script object: a collected cell (type 12, 13 for a
+// global object) with a class id in its header, a prototype and its own
+// property table. Subclasses (functions, arrays, host proxies, the global
+// object) override the methods they serve; the defaults below are those of
+// a plain object. The sweep runs the destructor of an object that died.
+class ScriptObject {
+public:
+    explicit ScriptObject(ScriptObject* prototype) : prototype(prototype) {}
+    ScriptObject(const ScriptObject&) = delete;
+    ScriptObject& operator=(const ScriptObject&) = delete;
+    virtual ~ScriptObject();
+
+    // Put: an absent key is added with the attributes; a present one is
+    // overwritten (attributes too with kAttributeOverwrite), except that a
+    // ReadOnly property keeps its value. The prototype chain is not
+    // consulted. 0.
+    virtual int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes);
+    virtual int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes);
+
+    // Enumeration: names in insertion order, indices ascending. False past
+    // the end.
+    virtual bool GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value);
+    virtual bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value);
+    // Rewrites the n-th indexed slot; null arguments keep what is there.
+    virtual void SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes,
+                            const ScriptValue* value);
+
+    // Get: the own property, else the prototype's get with the first
+    // receiver; kPropertyFound, or undefined and kPropertyAbsent at the end
+    // of the chain.
+    virtual int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver);
+    virtual int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver);
+    // The variants the interpreter calls where a host object may suspend.
+    virtual int GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver);
+    virtual int GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver);
+    virtual int PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
+                                    unsigned attributes);
+    virtual int PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
+                                   unsigned attributes);
+
+    // 1 when this object or its prototype chain has the property, else 0;
+    // out, when given, receives where an own property was found.
+    virtual int HasIndex(uint32_t index, ScriptObject* receiver, PropertySlot* out);
+    virtual int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out);
+    // 0 instance, 1 not an instance, 2 this object cannot answer.
+    virtual int HasInstance(ScriptValue value);
+
+    // 0 for a DontDelete property; else removes it (when present) and 1.
+    virtual int DeleteIndex(uint32_t index);
+    virtual int DeleteName(InternedName* name);
+
+    // Rewrite an existing own property: value, tag and attributes.
+    virtual void UpdateIndex(uint32_t index, ScriptValue value, unsigned attributes);
+    virtual void UpdateName(InternedName* name, ScriptValue value, unsigned attributes);
+    // The attributes plus kAttributesPresent, or 0 when absent.
+    virtual unsigned GetIndexAttributes(uint32_t index);
+    virtual unsigned GetNameAttributes(InternedName* name);
+
+    virtual uint32_t CountNames();
+    virtual uint32_t CountIndexes();
+    // Number of own indices below the index: its position, or where it
+    // would be inserted.
+    virtual uint32_t IndexPosition(uint32_t index);
+    virtual void InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes, ScriptValue value);
+    virtual void RemoveIndexAt(uint32_t position);
+
+    // The object property access really goes to (host proxies redirect).
+    virtual ScriptObject* ResolveTarget();
+    // By class id; null for ids without a name.
+    virtual const char* GetClassName();
+
+    // Marks what the object refers to; subclasses trace the base first.
+    virtual void GcTrace();
+
+    unsigned GetClassId() const;
+
+    ScriptObject* prototype;
+    PropertyTable properties;
+};
+
+// A plain object (cell type 12) of the class id; out of memory throws -2.
+ScriptObject* NewObject(ScriptObject* prototype, ClassId classId);
+
+// Interns an 8-bit name and puts by it.
+int PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,
+             unsigned attributes);
+// Stores by the integer's decimal text as a name, DontEnum.
+int PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value);
+// The own property named by the integer's decimal text; kPropertyFound, or
+// kPropertyAbsent with undefined.
+int GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out);
+// The primitive inside a Boolean, String or Number object, else undefined.
+ScriptValue GetPrimitiveValue(ScriptObject* object);
+
+void TraceObjectCell(void* cell);
+void FinaliseObjectCell(void* cell);
+
+}  // namespace velka

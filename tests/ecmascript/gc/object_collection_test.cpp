@@ -1,0 +1,251 @@
+#include <new>
+#include <vector>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/gc/mark_stack.h"
+#include "ecmascript/gc/root_provider.h"
+#include "ecmascript/objects/pointer_array.h"
+#include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/values/name_table.h"
+#include "engine_fixture.h"
+
+namespace velka {
+namespace {
+
+int finalised = 0;
+
+// An object that counts its finalisation, so a test can see which objects
+// the sweep freed.
+class CountedObject : public ScriptObject {
+public:
+    using ScriptObject::ScriptObject;
+    ~CountedObject() override { ++finalised; }
+};
+
+CountedObject* NewCounted(ScriptObject* prototype = nullptr) {
+    void* cell = AllocateCell(sizeof(CountedObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
+    return new (cell) CountedObject(prototype);
+}
+
+// A root provider holding one object, as execution contexts do.
+class HoldingProvider : public RootProvider {
+public:
+    void GcTrace() override {
+        if (held) GcMark(HeaderOfCell(held));
+    }
+    ScriptObject* held = nullptr;
+};
+
+class ObjectCollectionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        finalised = 0;
+        GcAddRoot(&root_);
+    }
+
+    static void Collect() { GcCollect(GcReason::kThresholdPassed); }
+
+    static void Link(ScriptObject* from, const char* name, ScriptObject* to) {
+        PutNamed(from, name, ScriptValue::Object(to), from, 0);
+    }
+
+    ScriptObject* root_ = nullptr;
+};
+
+TEST_F(ObjectCollectionTest, UnreachableCyclesAreFreed) {
+    CountedObject* a = NewCounted();
+    CountedObject* b = NewCounted(a);
+    Link(a, "other", b);
+    Link(b, "other", a);
+    a->PutIndex(0, ScriptValue::Object(a), a, 0);
+    Collect();
+    EXPECT_EQ(finalised, 2);
+}
+
+TEST_F(ObjectCollectionTest, EverythingReachableFromARootSurvivesRepeatedCollections) {
+    // Reachable through a prototype, named and indexed values in both table
+    // layouts, a string value, scope nodes and a pointer array.
+    CountedObject* top = NewCounted(NewCounted());
+    root_ = top;
+    CountedObject* big = NewCounted();
+    Link(top, "big", big);
+    for (int i = 0; i < 200; ++i) {
+        big->PutIndex(static_cast<uint32_t>(i), ScriptValue::Object(NewCounted()), big, 0);
+        PutNamed(big, ("n" + std::to_string(i)).c_str(), ScriptValue::String(NewString(u"value")), big, 0);
+    }
+    ValueArrayNode* values = NewValueArrayNode(2);
+    values->values[0] = ScriptValue::Object(NewCounted());
+    values->values[1] = ScriptValue::String(NewString(u"in a scope"));
+    ObjectScopeNode* scope = LinkObjectNode(values, NewCounted(), kScopeFlagVariableObject);
+    PointerArray* array = NewPointerArray(2);
+    array->Items()[array->count++] = scope;
+    top->PutName(InternAsciiName("scope"), ScriptValue::Internal(array), top, 0);
+    int created = 3 + 200 + 2;
+
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 500; ++i) NewCounted();  // garbage
+        Collect();
+    }
+    EXPECT_EQ(finalised, 5 * 500);
+    EXPECT_EQ(ObjectNodeFlag(scope), kScopeFlagVariableObject);
+    EXPECT_EQ(Text(values->values[1].AsString()), u"in a scope");
+    ScriptValue value;
+    ASSERT_EQ(big->GetName(InternAsciiName("n199"), &value, big), kPropertyFound);
+    EXPECT_EQ(Text(value.AsString()), u"value");
+
+    root_ = nullptr;
+    Collect();
+    EXPECT_EQ(finalised, 5 * 500 + created);
+}
+
+TEST_F(ObjectCollectionTest, ProtectedObjectsLiveUntilEveryProtectionIsRemoved) {
+    CountedObject* object = NewCounted();
+    Link(object, "child", NewCounted());
+    GcProtect(object);
+    GcProtect(object);
+    Collect();
+    GcUnprotect(object);
+    Collect();
+    EXPECT_EQ(finalised, 0);
+    GcUnprotect(object);
+    Collect();
+    EXPECT_EQ(finalised, 2);
+}
+
+TEST_F(ObjectCollectionTest, RootProvidersTraceWhatTheyHold) {
+    {
+        HoldingProvider first;
+        HoldingProvider second;
+        first.held = NewCounted();
+        second.held = NewCounted();
+        Link(second.held, "child", NewCounted());
+        Collect();
+        EXPECT_EQ(finalised, 0);
+        second.held = nullptr;
+        Collect();
+        EXPECT_EQ(finalised, 2);
+    }
+    EXPECT_EQ(EngineState().heap.rootProviders, nullptr);
+    Collect();
+    EXPECT_EQ(finalised, 3);
+}
+
+TEST_F(ObjectCollectionTest, SurviveOnceFlagBuysExactlyOneCollection) {
+    CountedObject* flagged = NewCounted();
+    *HeaderOfCell(flagged) |= kHeaderSurviveOnce;
+    Collect();
+    EXPECT_EQ(finalised, 0);
+    Collect();
+    EXPECT_EQ(finalised, 1);
+    // Marked while it has the flag: the flag is still used up.
+    CountedObject* reachable = NewCounted();
+    *HeaderOfCell(reachable) |= kHeaderSurviveOnce;
+    root_ = reachable;
+    Collect();
+    root_ = nullptr;
+    Collect();
+    EXPECT_EQ(finalised, 2);
+}
+
+TEST_F(ObjectCollectionTest, NamesUsedAsKeysStayInterned) {
+    CountedObject* object = NewCounted();
+    root_ = object;
+    object->PutName(InternAsciiName("onlyAKey"), ScriptValue::Number(1), object, 0);
+    for (int i = 0; i < 3; ++i) Collect();
+    ScriptValue value;
+    EXPECT_EQ(object->GetName(InternAsciiName("onlyAKey"), &value, object), kPropertyFound);
+}
+
+TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) {
+    for (bool starve : {false, true}) {
+        finalised = 0;
+        CountedObject* head = NewCounted();
+        root_ = head;
+        ScriptObject* at = head;
+        for (int i = 0; i < 5000; ++i) {
+            CountedObject* next = NewCounted();
+            // Each object also refers to the chain's head, so that pushes pile up.
+            Link(at, "next", next);
+            Link(at, "head", head);
+            at = next;
+        }
+        if (starve) {
+            // No memory for a further mark-stack block.
+            SetAllocationFailureHook([](size_t size) { return size == sizeof(MarkStackBlock); });
+            // Fan out so that the stack overflows: an object with many children.
+            CountedObject* fan = NewCounted();
+            Link(head, "fan", fan);
+            for (uint32_t i = 0; i < 300; ++i) {
+                fan->PutIndex(i, ScriptValue::Object(NewCounted()), fan, 0);
+            }
+        }
+        uint32_t overflowsBefore = EngineState().heap.statistics.markStackOverflows;
+        Collect();
+        Collect();
+        SetAllocationFailureHook(nullptr);
+        EXPECT_EQ(finalised, 0) << starve;
+        if (starve) {
+            EXPECT_GT(EngineState().heap.statistics.markStackOverflows, overflowsBefore);
+        } else {
+            EXPECT_GT(EngineState().heap.markStackDeepest, 0);
+        }
+        root_ = nullptr;
+        Collect();
+        EXPECT_EQ(finalised, starve ? 5001 + 301 : 5001);
+    }
+}
+
+TEST_F(ObjectCollectionTest, NoCollectionWhileASliceRuns) {
+    NewCounted();
+    size_t threshold = EngineState().collectThreshold;
+    GcInhibit();
+    Collect();
+    GcCollect(GcReason::kWhenWorthIt);
+    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(EngineState().collectThreshold, threshold);
+    GcAllow();
+    Collect();
+    EXPECT_EQ(finalised, 1);
+}
+
+TEST_F(ObjectCollectionTest, HostRequestsWaitForEnoughNewAllocation) {
+    Collect();
+    NewCounted();
+    GcCollect(GcReason::kWhenWorthIt);
+    EXPECT_EQ(finalised, 0);
+    for (int i = 0; i < 1000; ++i) NewString(u"some garbage to pass thirty-two kilobytes");
+    GcCollect(GcReason::kWhenWorthIt);
+    EXPECT_EQ(finalised, 1);
+}
+
+TEST_F(ObjectCollectionTest, CollectionsFollowTheThreshold) {
+    Collect();
+    EXPECT_EQ(EngineState().collectThreshold, GcNextThreshold(EngineState().heap.bytesInUse));
+    NewCounted();
+    GcCollectIfDue();
+    EXPECT_EQ(finalised, 0);
+    while (EngineState().heap.bytesInUse <= EngineState().collectThreshold) NewString(u"filler");
+    GcCollectIfDue();
+    EXPECT_EQ(finalised, 1);
+}
+
+TEST_F(ObjectCollectionTest, ThresholdTable) {
+    struct Case {
+        size_t inUse;
+        size_t threshold;
+    } cases[] = {{0, 0x10000}, {10000, 0x10000}, {100000, 150000}, {1000000, 1131072}};
+    for (const Case& c : cases) EXPECT_EQ(GcNextThreshold(c.inUse), c.threshold) << c.inUse;
+}
+
+TEST_F(ObjectCollectionTest, ShutdownFinalisesWhatIsStillHeld) {
+    GcProtect(NewCounted());
+    root_ = NewCounted();
+    EsShutdownEngine();
+    EXPECT_EQ(finalised, 2);
+    ASSERT_EQ(EsInitEngine(), 0);
+}
+
+}  // namespace
+}  // namespace velka

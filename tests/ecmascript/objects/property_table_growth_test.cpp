@@ -1,0 +1,177 @@
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/values/name_table.h"
+#include "engine_fixture.h"
+
+namespace velka {
+namespace {
+
+// The object's properties compared with a model: names in insertion order,
+// indices ascending, every value where it belongs.
+class PropertyTableGrowthTest : public EngineTest {
+protected:
+    struct Model {
+        std::vector<std::pair<InternedName*, double>> names;
+        std::map<uint32_t, double> indices;
+    };
+
+    static InternedName* NameOf(int i) { return InternAsciiName(("key" + std::to_string(i)).c_str()); }
+
+    static void ExpectMatches(ScriptObject* object, const Model& model) {
+        ASSERT_EQ(object->CountNames(), model.names.size());
+        ASSERT_EQ(object->CountIndexes(), model.indices.size());
+        InternedName* name = nullptr;
+        ScriptValue value;
+        for (uint32_t n = 0; n < model.names.size(); ++n) {
+            ASSERT_TRUE(object->GetNameAt(n, &name, nullptr, &value)) << n;
+            ASSERT_EQ(name, model.names[n].first) << n;
+            ASSERT_EQ(value.AsNumber(), model.names[n].second) << n;
+            ASSERT_EQ(object->GetName(name, &value, object), kPropertyFound);
+            ASSERT_EQ(value.AsNumber(), model.names[n].second);
+        }
+        EXPECT_FALSE(object->GetNameAt(static_cast<uint32_t>(model.names.size()), &name, nullptr, &value));
+        uint32_t n = 0;
+        for (const auto& [key, number] : model.indices) {
+            uint32_t index = 0;
+            ASSERT_TRUE(object->GetIndexAt(n, &index, nullptr, &value)) << n;
+            ASSERT_EQ(index, key);
+            ASSERT_EQ(value.AsNumber(), number);
+            ASSERT_EQ(object->IndexPosition(key), n);
+            ASSERT_EQ(object->GetIndex(key, &value, object), kPropertyFound);
+            ASSERT_EQ(value.AsNumber(), number);
+            ++n;
+        }
+    }
+};
+
+TEST_F(PropertyTableGrowthTest, GrowsToThousandsOfNamesAndIndices) {
+    ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+    Model model;
+    for (int i = 0; i < 4096; ++i) {
+        object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
+        model.names.emplace_back(NameOf(i), i);
+        // Indices arrive out of order so that inserts land everywhere.
+        uint32_t index = static_cast<uint32_t>((i * 7919) % 4096);
+        object->PutIndex(index, ScriptValue::Number(-i), object, 0);
+        model.indices[index] = -i;
+        if (i % 509 == 0) ExpectMatches(object, model);
+    }
+    ExpectMatches(object, model);
+    ScriptValue value;
+    EXPECT_EQ(object->GetName(InternAsciiName("key4096"), &value, object), kPropertyAbsent);
+    EXPECT_EQ(object->GetIndex(4096, &value, object), kPropertyAbsent);
+}
+
+TEST_F(PropertyTableGrowthTest, RandomPutsAndDeletesMatchTheModel) {
+    std::mt19937 random(12);
+    for (int round = 0; round < 6; ++round) {
+        ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+        Model model;
+        const int keySpace = round < 3 ? 20 : 300;
+        for (int step = 0; step < 3000; ++step) {
+            int key = static_cast<int>(random() % keySpace);
+            double number = step;
+            switch (random() % 5) {
+                case 0:
+                case 1: {
+                    object->PutName(NameOf(key), ScriptValue::Number(number), object, 0);
+                    auto found = std::find_if(model.names.begin(), model.names.end(),
+                                              [&](const auto& entry) { return entry.first == NameOf(key); });
+                    if (found != model.names.end()) {
+                        found->second = number;
+                    } else {
+                        model.names.emplace_back(NameOf(key), number);
+                    }
+                    break;
+                }
+                case 2:
+                    object->PutIndex(static_cast<uint32_t>(key), ScriptValue::Number(number), object, 0);
+                    model.indices[static_cast<uint32_t>(key)] = number;
+                    break;
+                case 3: {
+                    EXPECT_EQ(object->DeleteName(NameOf(key)), 1);
+                    std::erase_if(model.names, [&](const auto& entry) { return entry.first == NameOf(key); });
+                    break;
+                }
+                case 4:
+                    EXPECT_EQ(object->DeleteIndex(static_cast<uint32_t>(key)), 1);
+                    model.indices.erase(static_cast<uint32_t>(key));
+                    break;
+            }
+            if (step % 97 == 0) {
+                ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model)) << step;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model));
+    }
+}
+
+TEST_F(PropertyTableGrowthTest, DeletingWhileEnumeratingVisitsEveryPropertyOnce) {
+    // The enumerator stays on a position whose property it deleted, since
+    // the next one moves into it; in both layouts.
+    for (int count : {10, 500}) {
+        ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+        Model model;
+        for (int i = 0; i < count; ++i) {
+            object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
+            object->PutIndex(static_cast<uint32_t>(i), ScriptValue::Number(i), object, 0);
+            if (i % 3 != 0) model.names.emplace_back(NameOf(i), i);
+            if (i % 2 != 0) model.indices[static_cast<uint32_t>(i)] = i;
+        }
+        int visited = 0;
+        InternedName* name = nullptr;
+        ScriptValue value;
+        for (uint32_t n = 0; object->GetNameAt(n, &name, nullptr, &value);) {
+            ++visited;
+            if (static_cast<int>(value.AsNumber()) % 3 == 0) {
+                object->DeleteName(name);
+            } else {
+                ++n;
+            }
+        }
+        EXPECT_EQ(visited, count);
+        visited = 0;
+        uint32_t index = 0;
+        for (uint32_t n = 0; object->GetIndexAt(n, &index, nullptr, &value);) {
+            ++visited;
+            if (index % 2 == 0) {
+                object->RemoveIndexAt(n);
+            } else {
+                ++n;
+            }
+        }
+        EXPECT_EQ(visited, count);
+        ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model)) << count;
+    }
+}
+
+TEST_F(PropertyTableGrowthTest, RunningOutOfMemoryLeavesTheTableAsItWas) {
+    ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+    Model model;
+    for (int i = 0; i < 12; ++i) {
+        object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
+        model.names.emplace_back(NameOf(i), i);
+    }
+    InternedName* thirteenth = NameOf(12);
+    // No chunk can be added: fill the heap's free blocks first.
+    SetAllocationFailureHook([](size_t) { return true; });
+    for (size_t size : {200, 40, 16}) {
+        try {
+            for (;;) AllocateCell(size, CellType::kLeaf);
+        } catch (int) {
+        }
+    }
+    EXPECT_THROW(object->PutName(thirteenth, ScriptValue::Number(12), object, 0), int);
+    SetAllocationFailureHook(nullptr);
+    EXPECT_FALSE(object->properties.IsSplit());
+    ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model));
+}
+
+}  // namespace
+}  // namespace velka
