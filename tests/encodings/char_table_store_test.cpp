@@ -48,11 +48,28 @@ protected:
 TEST(GeneratedTableFileTest, HoldsTheTablesTheSystemAsksFor) {
     StorePtr store = OpenStore(test::GeneratedTableFile());
     ASSERT_EQ(store->IsLoaded(), 1);
-    for (const char* name : {"uni_upper", "uni_lower", "uniblocks", "linebreak-table", "windows-1252",
-                             "iso-8859-8-rev", "iso-8859-6-rev", "big5-table", "gbk-table", "gb18030-table",
-                             "ksc5601-table", "cns11643-table", "jis-0208", "jis-0201", "hkscs-plane-0",
-                             "hkscs-plane-2", "hkscs-compat", "big5-rev-table-1", "gbk-rev-table-2",
-                             "ksc5601-rev-table-1", "cns11643-rev-table-2", "jis-0208-rev-1"}) {
+    for (const char* name : {"uni_upper",
+                             "uni_lower",
+                             "uniblocks",
+                             "linebreak-table",
+                             "windows-1252",
+                             "iso-8859-8-rev",
+                             "iso-8859-6-rev",
+                             "big5-table",
+                             "gbk-table",
+                             "gb18030-table",
+                             "ksc5601-table",
+                             "cns11643-table",
+                             "jis-0208",
+                             "jis-0201",
+                             "hkscs-plane-0",
+                             "hkscs-plane-2",
+                             "hkscs-compat",
+                             "big5-rev-table-1",
+                             "gbk-rev-table-2",
+                             "ksc5601-rev-table-1",
+                             "cns11643-rev-table-2",
+                             "jis-0208-rev-1"}) {
         EXPECT_EQ(store->HasTable(name), 1) << name;
     }
     std::uint32_t size = 0;
@@ -125,7 +142,8 @@ int FirstByte(CharTableStore& store, const char* name) {
 
 TEST_F(CharTableStoreTest, FifthReleasedTablePushesTheOldestOutOfMemory) {
     StorePtr store = Write(FiveTables(10));
-    for (const char* name : {"t0", "t1", "t2", "t3", "t4"}) EXPECT_EQ(FirstByte(*store, name), 10 + (name[1] - '0'));
+    for (const char* name : {"t0", "t1", "t2", "t3", "t4"})
+        EXPECT_EQ(FirstByte(*store, name), 10 + (name[1] - '0'));
     // The same index with new contents: a table read from the file again
     // shows the new value, one served from memory the old.
     test::WriteFile(path_, test::TableFileBytes(FiveTables(50)));
@@ -165,7 +183,8 @@ TEST_F(CharTableStoreTest, ReleasingForeignOrRepeatedPointersChangesNothing) {
     store->ReleaseTable(table);  // one release too many: the table must not enter the cache twice
     for (const char* name : {"t1", "t2", "t3", "t4"}) FirstByte(*store, name);
     store->FlushCache();
-    for (const char* name : {"t0", "t1", "t2", "t3", "t4"}) EXPECT_EQ(FirstByte(*store, name), 10 + (name[1] - '0'));
+    for (const char* name : {"t0", "t1", "t2", "t3", "t4"})
+        EXPECT_EQ(FirstByte(*store, name), 10 + (name[1] - '0'));
 }
 
 TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
@@ -179,7 +198,8 @@ TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
     std::remove(path_.c_str());
     EXPECT_EQ(FirstByte(*store, "small"), -1);  // flushed to make room
 
-    test::WriteFile(path_, test::TableFileBytes({{"small", Bytes({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}}));
+    test::WriteFile(
+        path_, test::TableFileBytes({{"small", Bytes({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}}));
     store->FlushCache();
     failures_left = 2;
     EXPECT_EQ(FirstByte(*store, "big"), -1);
@@ -219,7 +239,8 @@ TEST_F(CharTableStoreTest, HostileEntriesAreRefused) {
 
 TEST_F(CharTableStoreTest, IndexMustEndWithinTheFirst65535Bytes) {
     TableList tables;
-    for (int at = 0; at < 300; ++at) tables.push_back({std::string(250, 'a') + std::to_string(at), Bytes({at & 0xFF})});
+    for (int at = 0; at < 300; ++at)
+        tables.push_back({std::string(250, 'a') + std::to_string(at), Bytes({at & 0xFF})});
     StorePtr store = Write(tables);
     EXPECT_EQ(store->IsLoaded(), 0);
     EXPECT_EQ(FirstByte(*store, tables[0].first.c_str()), -1);

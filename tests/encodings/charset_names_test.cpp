@@ -51,8 +51,8 @@ TEST(CharsetNamesTest, KeepsAtMost2047Characters) {
 }
 
 TEST(CharsetNamesTest, FindsUtf8InEveryDisguise) {
-    for (const char* name : {"UTF-8", "utf8", "Utf_8", "x-utf-8", "UTF-8 charset", "utf8CHARSET", "UNICODE-1-1-UTF-8",
-                             "'utf-8'"}) {
+    for (const char* name : {"UTF-8", "utf8", "Utf_8", "x-utf-8", "UTF-8 charset", "utf8CHARSET",
+                             "UNICODE-1-1-UTF-8", "'utf-8'"}) {
         EXPECT_STREQ(CanonicalCharsetName(name), "utf-8") << name;
     }
     EXPECT_STREQ(CanonicalCharsetName("UNICODE-1-1-UTF-7"), "utf-7");

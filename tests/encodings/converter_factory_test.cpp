@@ -37,11 +37,20 @@ TEST_F(GeneratedStoreTest, DecodersReportTheirCharsets) {
         const char* source;
     };
     const Case cases[] = {
-        {"UTF8", "utf-8"},         {"utf-16", "utf-16"},         {"UTF-16BE", "utf-16"},
-        {"utf-16le", "utf-16"},    {"UCS-4", nullptr},           {"utf-32", "utf-32"},
-        {"utf-7", "utf-7"},        {"latin1", "windows-1252"},   {"ASCII", "windows-1252"},
-        {"cp1251", "windows-1251"}, {"koi8-r", "koi8-r"},        {"ISO-8859-8-I", "iso-8859-8-i"},
-        {"iso-8859-6-i", "iso-8859-6-i"}, {"VISCII", "viscii"},
+        {"UTF8", "utf-8"},
+        {"utf-16", "utf-16"},
+        {"UTF-16BE", "utf-16"},
+        {"utf-16le", "utf-16"},
+        {"UCS-4", nullptr},
+        {"utf-32", "utf-32"},
+        {"utf-7", "utf-7"},
+        {"latin1", "windows-1252"},
+        {"ASCII", "windows-1252"},
+        {"cp1251", "windows-1251"},
+        {"koi8-r", "koi8-r"},
+        {"ISO-8859-8-I", "iso-8859-8-i"},
+        {"iso-8859-6-i", "iso-8859-6-i"},
+        {"VISCII", "viscii"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(c.name));
@@ -73,12 +82,18 @@ TEST_F(GeneratedStoreTest, EncodersFollowTheFactoryRules) {
         const char* target;
     };
     const Case cases[] = {
-        {"latin1", false, false, "iso-8859-1"},       {"ascii", false, false, "us-ascii"},
-        {"utf-8", true, false, "utf-8"},              {"UTF-16LE", false, false, "utf-8"},
-        {"UTF-16LE", false, true, "utf-16"},          {"utf-32be", false, true, "utf-32"},
-        {"utf-32", false, false, "utf-8"},            {"utf-7", false, false, "utf-7"},
-        {"iso-8859-8", false, false, "iso-8859-8-i"}, {"ISO-8859-6-I", false, false, "iso-8859-6-i"},
-        {"cp1251", false, false, "windows-1251"},     {"x-klingon", false, false, "iso-8859-1"},
+        {"latin1", false, false, "iso-8859-1"},
+        {"ascii", false, false, "us-ascii"},
+        {"utf-8", true, false, "utf-8"},
+        {"UTF-16LE", false, false, "utf-8"},
+        {"UTF-16LE", false, true, "utf-16"},
+        {"utf-32be", false, true, "utf-32"},
+        {"utf-32", false, false, "utf-8"},
+        {"utf-7", false, false, "utf-7"},
+        {"iso-8859-8", false, false, "iso-8859-8-i"},
+        {"ISO-8859-6-I", false, false, "iso-8859-6-i"},
+        {"cp1251", false, false, "windows-1251"},
+        {"x-klingon", false, false, "iso-8859-1"},
         {"x-vps", false, false, "iso-8859-1"},
     };
     for (const Case& c : cases) {

@@ -15,8 +15,8 @@ Bytes ConvertInPieces(CharsetConverter& converter, const Bytes& input, const std
         // Repeat while the converter makes progress on the input so far.
         for (int guard = 0; guard < 1000000; ++guard) {
             int read = 0;
-            int written = converter.Convert(input.data() + position, static_cast<int>(end - position), buffer.data(),
-                                            room, read);
+            int written = converter.Convert(input.data() + position, static_cast<int>(end - position),
+                                            buffer.data(), room, read);
             if (written < 0) return output;
             output.insert(output.end(), buffer.begin(), buffer.begin() + written);
             position += static_cast<std::size_t>(read);

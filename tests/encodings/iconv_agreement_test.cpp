@@ -32,8 +32,8 @@ struct Agreement {
 };
 
 const Agreement kAgreements[] = {
-    {"utf-8", "UTF-8", 0},      {"utf-16le", "UTF-16LE", 2}, {"utf-16be", "UTF-16BE", -1},
-    {"utf-32", "UTF-32LE", 4},  {"utf-32be", "UTF-32BE", -1},
+    {"utf-8", "UTF-8", 0},     {"utf-16le", "UTF-16LE", 2},  {"utf-16be", "UTF-16BE", -1},
+    {"utf-32", "UTF-32LE", 4}, {"utf-32be", "UTF-32BE", -1},
 };
 
 TEST(IconvAgreementTest, DecodersAgreeOnRandomText) {
@@ -44,7 +44,8 @@ TEST(IconvAgreementTest, DecodersAgreeOnRandomText) {
             const Bytes encoded = test::IconvConvert("UTF-16LE", a.iconv, text);
             std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(a.ours));
             const int room = 2 + 2 * static_cast<int>(random() % 40);
-            EXPECT_EQ(test::ConvertInPieces(*decoder, encoded, RandomSplits(random, encoded.size()), room), text)
+            EXPECT_EQ(test::ConvertInPieces(*decoder, encoded, RandomSplits(random, encoded.size()), room),
+                      text)
                 << a.ours;
             EXPECT_EQ(decoder->invalid_count(), 0);
         }
@@ -95,8 +96,8 @@ TEST(Utf8DecodingBenchmark, ReportsSpeedAgainstIconv) {
     auto start = Clock::now();
     Utf8Decoder decoder;
     int read = 0;
-    const int written =
-        decoder.Convert(utf8.data(), static_cast<int>(utf8.size()), ours.data(), static_cast<int>(ours.size()), read);
+    const int written = decoder.Convert(utf8.data(), static_cast<int>(utf8.size()), ours.data(),
+                                        static_cast<int>(ours.size()), read);
     const double our_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ours.resize(static_cast<std::size_t>(written));
     EXPECT_EQ(read, static_cast<int>(utf8.size()));

@@ -51,18 +51,20 @@ TEST_F(LineBreakTableTest, GeneratedTableCoversTheWholeBmp) {
         {u'-', LineBreakTable::kBreakAfter},
         {u'\u2010', LineBreakTable::kBreakAfter},
         {u'a', 0},
-        {u'\u4e00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},   // ideograph
-        {u'\uac00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},   // Hangul syllable
-        {u'\u3002', LineBreakTable::kNoBreakBefore | LineBreakTable::kStaysWithNext},  // ideographic full stop
+        {u'\u4e00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},  // ideograph
+        {u'\uac00', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},  // Hangul syllable
+        {u'\u3002',
+         LineBreakTable::kNoBreakBefore | LineBreakTable::kStaysWithNext},  // ideographic full stop
         {u')', LineBreakTable::kNoBreakBefore},
         {u'(', LineBreakTable::kNoBreakAfter | LineBreakTable::kStaysWithNext},
         {u'\u00a0', LineBreakTable::kNoBreakBefore | LineBreakTable::kNoBreakAfter},  // no-break space
         {u'\u2014', LineBreakTable::kBreakBefore | LineBreakTable::kBreakAfter},      // em dash
-        {u'\u3041', LineBreakTable::kNoBreakBefore},  // small hiragana a
+        {u'\u3041', LineBreakTable::kNoBreakBefore},                                  // small hiragana a
         {u'"', LineBreakTable::kStaysWithNext},
         {u'\uffff', 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(LineBreakTable::GetClass(c.character), c.bits) << std::hex << static_cast<int>(c.character);
+    for (const Case& c : cases)
+        EXPECT_EQ(LineBreakTable::GetClass(c.character), c.bits) << std::hex << static_cast<int>(c.character);
 }
 
 }  // namespace

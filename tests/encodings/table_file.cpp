@@ -38,10 +38,13 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }
 
 std::string ScratchPath(const std::string& name) {
-    return std::string(VELKA_BINARY_DIR) + "/tests/encodings/scratch-" + std::to_string(getpid()) + "-" + name;
+    return std::string(VELKA_BINARY_DIR) + "/tests/encodings/scratch-" + std::to_string(getpid()) + "-" +
+           name;
 }
 
-std::string GeneratedTableFile() { return std::string(VELKA_BINARY_DIR) + "/chartables.bin"; }
+std::string GeneratedTableFile() {
+    return std::string(VELKA_BINARY_DIR) + "/chartables.bin";
+}
 
 GlobalStoreScope::GlobalStoreScope(const std::string& path) {
     EXPECT_EQ(CharTableStore::Create(store_, path.c_str()), 0);

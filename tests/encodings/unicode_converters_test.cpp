@@ -28,37 +28,37 @@ struct DecodeCase {
 
 const DecodeCase kDecodeCases[] = {
     {"utf-8", "41 C3 A9 E2 82 AC F0 9F 98 80", u"A\u00e9\u20ac\U0001F600", 0},
-    {"utf-8", "C3 41", u"\ufffdA", 1},                       // the byte that broke the sequence is kept
-    {"utf-8", "C0 80", u"\ufffd", 1},                        // overlong
-    {"utf-8", "E0 80 AF", u"\ufffd", 1},                     // overlong
-    {"utf-8", "ED A0 80", u"\ufffd", 1},                     // surrogate
-    {"utf-8", "ED A0 BD ED B8 80", u"\ufffd\ufffd", 2},      // surrogate pair written as two sequences
-    {"utf-8", "F4 90 80 80", u"\ufffd", 1},                  // above U+10FFFF
-    {"utf-8", "F8 88 80 80 80", u"\ufffd", 1},               // five-byte form
-    {"utf-8", "FC 84 80 80 80 80", u"\ufffd", 1},            // six-byte form
+    {"utf-8", "C3 41", u"\ufffdA", 1},                   // the byte that broke the sequence is kept
+    {"utf-8", "C0 80", u"\ufffd", 1},                    // overlong
+    {"utf-8", "E0 80 AF", u"\ufffd", 1},                 // overlong
+    {"utf-8", "ED A0 80", u"\ufffd", 1},                 // surrogate
+    {"utf-8", "ED A0 BD ED B8 80", u"\ufffd\ufffd", 2},  // surrogate pair written as two sequences
+    {"utf-8", "F4 90 80 80", u"\ufffd", 1},              // above U+10FFFF
+    {"utf-8", "F8 88 80 80 80", u"\ufffd", 1},           // five-byte form
+    {"utf-8", "FC 84 80 80 80 80", u"\ufffd", 1},        // six-byte form
     {"utf-8", "80 BF FE FF", u"\ufffd\ufffd\ufffd\ufffd", 4},
     {"utf-8", "E2 82 41 F0 9F 42", u"\ufffdA\ufffdB", 2},
     {"utf-8", "EF BB BF 7A", u"\ufeffz", 0},
-    {"utf-8", "F0 9F 98", u"", 0},                           // truncated at the end: kept pending
+    {"utf-8", "F0 9F 98", u"", 0},  // truncated at the end: kept pending
     {"utf-16", "3C 00 68 00", u"<h", 0},
     {"utf-16", "00 3C 00 68", u"<h", 0},
     {"utf-16", "FF FE 3C 00 AC 20", u"<\u20ac", 0},
     {"utf-16", "FE FF 00 3C 20 AC", u"<\u20ac", 0},
     {"utf-16", "FF FE 3D D8 00 DE", u"\U0001F600", 0},
-    {"utf-16le", "3C 00 68", u"<", 0},                       // a trailing half unit waits
+    {"utf-16le", "3C 00 68", u"<", 0},  // a trailing half unit waits
     {"utf-16be", "D8 3D DE 00 00 41", u"\U0001F600A", 0},
     {"utf-32", "FF FE 00 00 41 00 00 00 00 F6 01 00", u"A\U0001F600", 0},
     {"utf-32", "00 00 FE FF 00 00 00 41 00 01 F6 00", u"A\U0001F600", 0},
-    {"utf-32", "41 00 00 00 42 00 00 00", u"AB", 0},         // no mark: scored little-endian
-    {"utf-32", "00 00 00 41 00 00 00 42", u"AB", 0},         // no mark: scored big-endian
+    {"utf-32", "41 00 00 00 42 00 00 00", u"AB", 0},  // no mark: scored little-endian
+    {"utf-32", "00 00 00 41 00 00 00 42", u"AB", 0},  // no mark: scored big-endian
     {"utf-32le", "00 D8 00 00 00 00 11 00 41 00 00 00", u"\ufffd\ufffdA", 2},
     {"utf-32be", "00 01 F6 00 00 00 00", u"\U0001F600", 0},  // a trailing partial unit waits
     {"utf-7", "41 2B 2D 42", u"A+B", 0},
     {"utf-7", "2B 41 4F 6B 2D", u"\u00e9", 0},
     {"utf-7", "2B 32 44 33 65 41 41 2D 21", u"\U0001F600!", 0},
-    {"utf-7", "2B 41 4F 6B 21", u"\u00e9!", 0},              // run ended by another byte
-    {"utf-7", "2B 41 4F 6C 21", u"\u00e9!", 1},              // the same with non-zero bits left over
-    {"utf-7", "2B 41 4F 6C 2D", u"\u00e9\ufffd", 1},         // non-zero padding before "-"
+    {"utf-7", "2B 41 4F 6B 21", u"\u00e9!", 0},       // run ended by another byte
+    {"utf-7", "2B 41 4F 6C 21", u"\u00e9!", 1},       // the same with non-zero bits left over
+    {"utf-7", "2B 41 4F 6C 2D", u"\u00e9\ufffd", 1},  // non-zero padding before "-"
     {"utf-7", "41 80 42", u"A\ufffdB", 1},
 };
 
@@ -90,12 +90,22 @@ struct EncodeCase {
 
 const EncodeCase kEncodeCases[] = {
     {"utf-8", u"A\u00e9\u20ac\U0001F600", "41 C3 A9 E2 82 AC F0 9F 98 80", 0},
-    {"utf-8", u"\xD83D" u"A", "EF BF BD 41", 0},  // an unpaired high surrogate keeps the next character
-    {"utf-8", u"\xDC00" u"A", "EF BF BD 41", 0},
-    {"utf-8", u"A\xD83D", "41", 0},               // a high surrogate at the end waits for its pair
+    {"utf-8",
+     u"\xD83D"
+     u"A",
+     "EF BF BD 41", 0},  // an unpaired high surrogate keeps the next character
+    {"utf-8",
+     u"\xDC00"
+     u"A",
+     "EF BF BD 41", 0},
+    {"utf-8", u"A\xD83D", "41", 0},  // a high surrogate at the end waits for its pair
     {"utf-16", u"<\u20ac", "FF FE 3C 00 AC 20", 0},
     {"utf-32", u"A\U0001F600", "FF FE 00 00 41 00 00 00 00 F6 01 00", 0},
-    {"utf-32", u"\xDC00" u"A\xD800" u"B", "FF FE 00 00 FD FF 00 00 41 00 00 00 FD FF 00 00 42 00 00 00", 2},
+    {"utf-32",
+     u"\xDC00"
+     u"A\xD800"
+     u"B",
+     "FF FE 00 00 FD FF 00 00 41 00 00 00 FD FF 00 00 42 00 00 00", 2},
     {"utf-7", u"A+B", "41 2B 2D 42", 0},
     {"utf-7", u"\u00e9", "2B 41 4F 6B 2D", 0},
     {"utf-7", u"~\\", "2B 41 48 34 41 58 41 2D", 0},
@@ -160,7 +170,13 @@ TEST(Utf8DecoderTest, MeasuringCountsAndLeavesTheStateAlone) {
 }
 
 TEST(Utf8EncoderTest, MeasureBytesMatchesConvert) {
-    const std::u16string texts[] = {u"", u"A\u00e9\u20ac", u"\U0001F600", u"\xD83D" u"A", u"\xDC00\xDC00", u"x\xD800",
+    const std::u16string texts[] = {u"",
+                                    u"A\u00e9\u20ac",
+                                    u"\U0001F600",
+                                    u"\xD83D"
+                                    u"A",
+                                    u"\xDC00\xDC00",
+                                    u"x\xD800",
                                     u"\xD800\xD800\xDC00"};
     for (const std::u16string& text : texts) {
         const Bytes input = Utf16Bytes(text);

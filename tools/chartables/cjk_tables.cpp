@@ -34,8 +34,10 @@ CellList DoubleByteCells(int first_lead, int last_lead, const std::vector<int>& 
     CellList cells;
     for (int lead = first_lead; lead <= last_lead; ++lead) {
         for (std::size_t at = 0; at < trails.size(); ++at) {
-            std::uint8_t lead_byte = static_cast<std::uint8_t>(lead), trail_byte = static_cast<std::uint8_t>(trails[at]);
-            cells.push_back({static_cast<std::size_t>(lead - first_lead) * trails.size() + at, {lead_byte, trail_byte},
+            std::uint8_t lead_byte = static_cast<std::uint8_t>(lead),
+                         trail_byte = static_cast<std::uint8_t>(trails[at]);
+            cells.push_back({static_cast<std::size_t>(lead - first_lead) * trails.size() + at,
+                             {lead_byte, trail_byte},
                              static_cast<std::uint16_t>(lead << 8 | trails[at])});
         }
     }
@@ -50,7 +52,8 @@ std::vector<int> Concat(std::vector<int> first, const std::vector<int>& second) 
 // KS X 1001 in the Unified Hangul Code layout: leads 0x81-0xC6 with 178
 // trails each, then leads 0xC7-0xFE with the 94 trails 0xA1-0xFE.
 CellList UhcCells() {
-    CellList cells = DoubleByteCells(0x81, 0xC6, Concat(Concat(Range(0x41, 0x5A), Range(0x61, 0x7A)), Range(0x81, 0xFE)));
+    CellList cells =
+        DoubleByteCells(0x81, 0xC6, Concat(Concat(Range(0x41, 0x5A), Range(0x61, 0x7A)), Range(0x81, 0xFE)));
     for (Cell cell : DoubleByteCells(0xC7, 0xFE, Range(0xA1, 0xFE))) {
         cell.index += 70 * 178;
         cells.push_back(cell);
@@ -68,12 +71,13 @@ CellList CnsCells() {
         int plane = kPlanes[slot];
         for (int row = 0xA1; row <= 0xFD; ++row) {
             for (int column = 0xA1; column <= 0xFE; ++column) {
-                std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
+                std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(row),
+                                                   static_cast<std::uint8_t>(column)};
                 if (plane != 1) bytes.insert(bytes.begin(), {0x8E, static_cast<std::uint8_t>(0xA0 + plane)});
                 int row_code = plane == 2 ? row & 0x7F : row;
                 int column_code = plane == 1 ? column : column & 0x7F;
-                cells.push_back({static_cast<std::size_t>(slot * 8742 + (row - 0xA1) * 94 + (column - 0xA1)), bytes,
-                                 static_cast<std::uint16_t>(row_code << 8 | column_code)});
+                cells.push_back({static_cast<std::size_t>(slot * 8742 + (row - 0xA1) * 94 + (column - 0xA1)),
+                                 bytes, static_cast<std::uint16_t>(row_code << 8 | column_code)});
             }
         }
     }
@@ -86,9 +90,10 @@ CellList JisCells() {
     CellList cells;
     for (int row = 1; row <= 94; ++row) {
         for (int column = 1; column <= 94; ++column) {
-            cells.push_back({static_cast<std::size_t>((row - 1) * 94 + (column - 1)),
-                             {static_cast<std::uint8_t>(row + 0xA0), static_cast<std::uint8_t>(column + 0xA0)},
-                             static_cast<std::uint16_t>((row + 0x20) << 8 | (column + 0x20))});
+            cells.push_back(
+                {static_cast<std::size_t>((row - 1) * 94 + (column - 1)),
+                 {static_cast<std::uint8_t>(row + 0xA0), static_cast<std::uint8_t>(column + 0xA0)},
+                 static_cast<std::uint16_t>((row + 0x20) << 8 | (column + 0x20))});
         }
     }
     return cells;
@@ -105,7 +110,8 @@ struct CjkCharset {
 };
 
 bool OpenCodec(IconvCodec& codec) {
-    if (!codec.ok()) std::fprintf(stderr, "chartables: the C library cannot convert %s\n", codec.charset().c_str());
+    if (!codec.ok())
+        std::fprintf(stderr, "chartables: the C library cannot convert %s\n", codec.charset().c_str());
     return codec.ok();
 }
 
@@ -131,7 +137,8 @@ bool AddCharset(const CjkCharset& charset, TableSet& tables) {
         std::int32_t code = rev_codec.Decode(cell.bytes.data(), cell.bytes.size());
         if (code <= 0 || code >= 0x10000 || reverse.count(static_cast<char32_t>(code))) continue;
         auto canonical = code_of_bytes.find(rev_codec.Encode(static_cast<char32_t>(code)));
-        reverse[static_cast<char32_t>(code)] = canonical != code_of_bytes.end() ? canonical->second : cell.code;
+        reverse[static_cast<char32_t>(code)] =
+            canonical != code_of_bytes.end() ? canonical->second : cell.code;
     }
     std::vector<std::uint16_t> dense(charset.dense_last - charset.dense_first + 1, 0);
     std::vector<std::uint8_t> sparse;
@@ -233,9 +240,10 @@ bool AddCjkTables(TableSet& tables) {
     const CjkCharset kCharsets[] = {
         {"big5-table", "big5-rev-table", "BIG5-HKSCS", "BIG5", 94 * 191,
          [&] { return DoubleByteCells(0xA1, 0xFE, kTrails191); }, 0x4E00, 0x9FFF},
-        {"gbk-table", "gbk-rev-table", "GBK", "GBK", 126 * 191, [&] { return DoubleByteCells(0x81, 0xFE, kTrails191); },
-         0x4E00, 0x9FFF},
-        {"ksc5601-table", "ksc5601-rev-table", "CP949", "CP949", 70 * 178 + 56 * 94, UhcCells, 0xAC00, 0xD7A3},
+        {"gbk-table", "gbk-rev-table", "GBK", "GBK", 126 * 191,
+         [&] { return DoubleByteCells(0x81, 0xFE, kTrails191); }, 0x4E00, 0x9FFF},
+        {"ksc5601-table", "ksc5601-rev-table", "CP949", "CP949", 70 * 178 + 56 * 94, UhcCells, 0xAC00,
+         0xD7A3},
         {"cns11643-table", "cns11643-rev-table", "EUC-TW", "EUC-TW", 3 * 8742, CnsCells, 0x4E00, 0x9FFF},
         {"jis-0208", "jis-0208-rev", "EUC-JP", "EUC-JP", 94 * 94, JisCells, 0x4E00, 0x9FFF},
     };

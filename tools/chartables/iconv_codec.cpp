@@ -7,7 +7,8 @@ namespace {
 // Runs the converter over the input and flushes it, so that converters that
 // hold a base letter back for a combining mark give it out. Answers the
 // output, or nothing when the input is not wholly valid.
-bool RunWhole(iconv_t converter, const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& output) {
+bool RunWhole(iconv_t converter, const std::uint8_t* input, std::size_t size,
+              std::vector<std::uint8_t>& output) {
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     output.assign(64, 0);
     char* in = const_cast<char*>(reinterpret_cast<const char*>(input));
@@ -40,9 +41,9 @@ std::int32_t IconvCodec::Decode(const std::uint8_t* bytes, std::size_t size) {
 }
 
 std::vector<std::uint8_t> IconvCodec::Encode(char32_t code_point) {
-    const std::uint8_t input[4] = {static_cast<std::uint8_t>(code_point), static_cast<std::uint8_t>(code_point >> 8),
-                                   static_cast<std::uint8_t>(code_point >> 16),
-                                   static_cast<std::uint8_t>(code_point >> 24)};
+    const std::uint8_t input[4] = {
+        static_cast<std::uint8_t>(code_point), static_cast<std::uint8_t>(code_point >> 8),
+        static_cast<std::uint8_t>(code_point >> 16), static_cast<std::uint8_t>(code_point >> 24)};
     std::vector<std::uint8_t> output;
     if (!RunWhole(encoder_, input, sizeof input, output)) output.clear();
     return output;

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     velka::chartables::TableSet tables;
-    if (!velka::chartables::AddUnicodeTables(argv[1], tables) || !velka::chartables::AddSingleByteTables(tables) ||
-        !velka::chartables::AddCjkTables(tables) || !tables.Write(argv[2]))
+    if (!velka::chartables::AddUnicodeTables(argv[1], tables) ||
+        !velka::chartables::AddSingleByteTables(tables) || !velka::chartables::AddCjkTables(tables) ||
+        !tables.Write(argv[2]))
         return 1;
     std::printf("chartables: %zu tables written to %s\n", tables.tables().size(), argv[2]);
     return 0;

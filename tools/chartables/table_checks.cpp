@@ -14,7 +14,8 @@ bool AddReverseTable(const std::string& name, std::vector<std::uint8_t> records,
     for (std::size_t at = 0; at < records.size(); at += record_size) {
         int key = records[at] | records[at + 1] << 8;
         if (key <= previous) {
-            std::fprintf(stderr, "chartables: %s is not sorted at record %zu\n", name.c_str(), at / record_size);
+            std::fprintf(stderr, "chartables: %s is not sorted at record %zu\n", name.c_str(),
+                         at / record_size);
             return false;
         }
         previous = key;

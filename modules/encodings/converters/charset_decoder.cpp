@@ -31,8 +31,8 @@ struct DecoderRow {
 
 // Charsets with a decoder class of their own.
 constexpr DecoderRow kDecoders[] = {
-    {"utf-8", Make<Utf8Decoder>},       {"utf-16", Make<Utf16Decoder>},     {"utf-16be", Make<Utf16BeDecoder>},
-    {"utf-16le", Make<Utf16LeDecoder>}, {"utf-32", Make<Utf32Decoder>},     {"utf-32be", Make<Utf32BeDecoder>},
+    {"utf-8", Make<Utf8Decoder>},       {"utf-16", Make<Utf16Decoder>}, {"utf-16be", Make<Utf16BeDecoder>},
+    {"utf-16le", Make<Utf16LeDecoder>}, {"utf-32", Make<Utf32Decoder>}, {"utf-32be", Make<Utf32BeDecoder>},
     {"utf-32le", Make<Utf32LeDecoder>}, {"utf-7", Make<Utf7Decoder>},
 };
 
@@ -51,7 +51,9 @@ bool StoreHas(const char* table) {
 
 }  // namespace
 
-CharsetDecoder* CharsetDecoder::Create(const char* name) { return CreateCanonical(CanonicalCharsetName(name)); }
+CharsetDecoder* CharsetDecoder::Create(const char* name) {
+    return CreateCanonical(CanonicalCharsetName(name));
+}
 
 CharsetDecoder* CharsetDecoder::CreateCanonical(const char* name) {
     if (!name) return nullptr;

@@ -39,7 +39,8 @@ constexpr ReverseTwin kReverseTwins[] = {
 
 CharsetEncoder* CreateSingleByte(const char* name) {
     for (const ReverseTwin& twin : kReverseTwins) {
-        if ((CharsetNameEquals(name, twin.name) || CharsetNameEquals(name, twin.logical_name)) && StoreHas(twin.table))
+        if ((CharsetNameEquals(name, twin.name) || CharsetNameEquals(name, twin.logical_name)) &&
+            StoreHas(twin.table))
             return new (std::nothrow) SingleByteEncoder(twin.reported, twin.table);
     }
     char table[kMaxTableStem + sizeof "-rev"];

@@ -21,7 +21,8 @@ public:
     // null name or when out of memory: a name without an encoder of its own
     // gets the ISO-8859-1 encoder. UTF-16 and UTF-32 output is given only
     // when allowed, else UTF-8.
-    static CharsetEncoder* Create(const char* name, bool name_is_canonical = false, bool allow_utf16_utf32 = false);
+    static CharsetEncoder* Create(const char* name, bool name_is_canonical = false,
+                                  bool allow_utf16_utf32 = false);
 };
 
 }  // namespace velka

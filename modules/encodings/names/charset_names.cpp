@@ -14,7 +14,9 @@ constexpr std::size_t kMaxNormalizedLength = 2047;
 // thread.
 char g_normalized[kMaxNormalizedLength + 1];
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsDropped(char c, bool first) {
     return c == '"' || c == '\'' || c == '-' || c == ':' || c == '_' || c == ' ' || (first && c == 'x');
@@ -35,7 +37,9 @@ const char* FindAlias(const char* normalized) {
     return nullptr;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 
 namespace velka {
 
-int Latin1Decoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Latin1Decoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                           int& read) {
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     read = std::max(0, std::min(source_size, destination_size / 2));

@@ -10,7 +10,8 @@ class Latin1Encoder final : public CharsetEncoder {
 public:
     explicit Latin1Encoder(int limit = 256) : limit_(limit) {}
 
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* TargetCharset() const override { return limit_ == 128 ? "us-ascii" : "iso-8859-1"; }
     int ResetShiftState(void*) override { return 0; }
     int LongestCharBytes() const override { return 1; }

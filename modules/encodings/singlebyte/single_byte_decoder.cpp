@@ -1,7 +1,6 @@
 #include "encodings/singlebyte/single_byte_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "encodings/converters/utf16_units.h"
 
@@ -12,10 +11,8 @@ constexpr std::uint32_t kUpperHalfTable = 256;
 constexpr std::uint32_t kFullTable = 512;
 }  // namespace
 
-SingleByteDecoder::SingleByteDecoder(const char* reported_name, const char* table_name) : table_(table_name) {
-    std::strncpy(name_, reported_name, sizeof name_ - 1);
-    name_[sizeof name_ - 1] = '\0';
-}
+SingleByteDecoder::SingleByteDecoder(const char* reported_name, const char* table_name)
+    : table_(table_name), name_(reported_name) {}
 
 int SingleByteDecoder::Convert(const void* source, int source_size, void* destination, int destination_size,
                                int& read) {

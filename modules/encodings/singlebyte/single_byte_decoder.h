@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "encodings/converters/charset_decoder.h"
+#include "encodings/singlebyte/reported_charset_name.h"
 #include "encodings/tables/abstract_char_table_store.h"
 
 namespace velka {
@@ -17,12 +18,13 @@ public:
     // A decoder that reports one name and reads another's table.
     SingleByteDecoder(const char* reported_name, const char* table_name);
 
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
-    const char* SourceCharset() const override { return name_; }
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
+    const char* SourceCharset() const override { return name_.c_str(); }
 
 private:
     BorrowedCharTable table_;
-    char name_[128];
+    ReportedCharsetName name_;
 };
 
 }  // namespace velka

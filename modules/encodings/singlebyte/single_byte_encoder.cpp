@@ -1,7 +1,5 @@
 #include "encodings/singlebyte/single_byte_encoder.h"
 
-#include <cstring>
-
 #include "encodings/converters/utf16_units.h"
 #include "encodings/singlebyte/single_byte_encoding.h"
 
@@ -11,10 +9,8 @@ namespace {
 constexpr std::uint32_t kRecordSize = 3;
 }  // namespace
 
-SingleByteEncoder::SingleByteEncoder(const char* reported_name, const char* table_name) : table_(table_name) {
-    std::strncpy(name_, reported_name, sizeof name_ - 1);
-    name_[sizeof name_ - 1] = '\0';
-}
+SingleByteEncoder::SingleByteEncoder(const char* reported_name, const char* table_name)
+    : table_(table_name), name_(reported_name) {}
 
 int SingleByteEncoder::Convert(const void* source, int source_size, void* destination, int destination_size,
                                int& read) {
@@ -35,8 +31,8 @@ int SingleByteEncoder::Convert(const void* source, int source_size, void* destin
         return -1;
     };
     return EncodeSingleBytes(static_cast<const std::uint8_t*>(source), source_size,
-                             static_cast<std::uint8_t*>(destination), destination_size, 0x80, invalid_count_, read,
-                             lookup);
+                             static_cast<std::uint8_t*>(destination), destination_size, 0x80, invalid_count_,
+                             read, lookup);
 }
 
 }  // namespace velka

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodings/converters/charset_encoder.h"
+#include "encodings/singlebyte/reported_charset_name.h"
 #include "encodings/tables/abstract_char_table_store.h"
 
 namespace velka {
@@ -11,14 +12,15 @@ class SingleByteEncoder final : public CharsetEncoder {
 public:
     SingleByteEncoder(const char* reported_name, const char* table_name);
 
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
-    const char* TargetCharset() const override { return name_; }
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
+    const char* TargetCharset() const override { return name_.c_str(); }
     int ResetShiftState(void*) override { return 0; }
     int LongestCharBytes() const override { return 1; }
 
 private:
     BorrowedCharTable table_;
-    char name_[128];
+    ReportedCharsetName name_;
 };
 
 }  // namespace velka

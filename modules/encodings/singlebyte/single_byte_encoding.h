@@ -17,8 +17,8 @@ inline int DirectByte(char16_t unit, int limit) {
 // Encodes units one byte each with the given lookup for units that have no
 // direct byte; a lookup answer of 0 or less writes "?" and counts.
 template <typename Lookup>
-int EncodeSingleBytes(const std::uint8_t* in, int source_size, std::uint8_t* out, int destination_size, int limit,
-                      int& invalid_count, int& read, Lookup lookup) {
+int EncodeSingleBytes(const std::uint8_t* in, int source_size, std::uint8_t* out, int destination_size,
+                      int limit, int& invalid_count, int& read, Lookup lookup) {
     int count = source_size / 2;
     if (destination_size < count) count = destination_size;
     if (count < 0) count = 0;

@@ -22,7 +22,9 @@ void ReleaseCaseTable(const void* table) {
 
 }  // namespace
 
-AbstractCharTableStore* GlobalCharTableStore() { return g_store; }
+AbstractCharTableStore* GlobalCharTableStore() {
+    return g_store;
+}
 
 void SetGlobalCharTableStore(AbstractCharTableStore* store) {
     g_store = store;

@@ -86,7 +86,9 @@ int CharTableStore::Construct(const char* path) {
     return status == kStatusCannotRead ? kStatusOk : status;
 }
 
-CharTableStore::~CharTableStore() { Clear(); }
+CharTableStore::~CharTableStore() {
+    Clear();
+}
 
 void CharTableStore::Clear() {
     for (int at = 0; at < entry_count_; ++at) {
@@ -140,7 +142,8 @@ int CharTableStore::ReadEntries(std::FILE* file, std::uint16_t count) {
         entry->name = static_cast<char*>(TryAllocate(name_length + 1u));
         if (!entry->name) return kStatusOutOfMemory;
         entry->name[name_length] = '\0';
-        if (!ReadBytes(file, entry->name, name_length) || !ReadU32(file, entry->offset)) return kStatusCannotRead;
+        if (!ReadBytes(file, entry->name, name_length) || !ReadU32(file, entry->offset))
+            return kStatusCannotRead;
     }
     return kStatusOk;
 }
@@ -168,7 +171,8 @@ int CharTableStore::LoadTable(int entry_index) {
     // A table that reaches past the end of the file is unreadable, whatever
     // size its entry claims.
     const std::uint64_t start = std::uint64_t{data_start_} + entry.offset;
-    if (start + entry.size > FileSize(closer.file) || std::fseek(closer.file, static_cast<long>(start), SEEK_SET) != 0)
+    if (start + entry.size > FileSize(closer.file) ||
+        std::fseek(closer.file, static_cast<long>(start), SEEK_SET) != 0)
         return kStatusCannotRead;
     auto* data = static_cast<std::uint8_t*>(TryAllocate(entry.size ? entry.size : 1));
     if (!data) return kStatusOutOfMemory;

@@ -7,7 +7,8 @@ namespace velka {
 // Big-endian UTF-16: whole units are copied with their bytes swapped.
 class Utf16BeDecoder final : public CharsetDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* SourceCharset() const override { return "utf-16"; }
 };
 

@@ -6,7 +6,8 @@
 
 namespace velka {
 
-int Utf16Encoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf16Encoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                          int& read) {
     read = 0;
     auto* out = static_cast<std::uint8_t*>(destination);
     int written = 0;

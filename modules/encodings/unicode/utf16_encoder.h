@@ -8,7 +8,8 @@ namespace velka {
 // byte-order mark FF FE.
 class Utf16Encoder final : public CharsetEncoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* TargetCharset() const override { return "utf-16"; }
     // Arms the byte-order mark again; writes nothing.
     int ResetShiftState(void*) override {

@@ -8,7 +8,8 @@ namespace velka {
 // are not checked).
 class Utf16LeDecoder final : public CharsetDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* SourceCharset() const override { return "utf-16"; }
 };
 

@@ -28,38 +28,28 @@ std::uint32_t Big(const std::uint8_t* bytes) {
 
 }  // namespace
 
-Utf32Decoder::~Utf32Decoder() { delete inner_; }
-
-int Utf32Decoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
-    read = 0;
-    const auto* in = static_cast<const std::uint8_t*>(source);
-    int skipped = 0;
-    if (!inner_) {
-        if (source_size < 4) return 0;
-        bool little_endian;
-        if (Big(in) == 0xFEFF) {
-            little_endian = false;
-            skipped = 4;
-        } else if (Little(in) == 0xFEFF) {
-            little_endian = true;
-            skipped = 4;
-        } else {
-            int score = 0;
-            const int units = std::min(source_size / 4, kScoredUnits);
-            for (int at = 0; at < units; ++at) score += Score(Little(in + 4 * at)) - Score(Big(in + 4 * at));
-            little_endian = score >= 1;
-        }
-        if (little_endian) {
-            inner_ = new (std::nothrow) Utf32LeDecoder();
-        } else {
-            inner_ = new (std::nothrow) Utf32BeDecoder();
-        }
-        if (!inner_) return -1;
+CharsetDecoder* Utf32Decoder::Choose(const std::uint8_t* source, int source_size, int, int& skipped,
+                                     bool& need_more) const {
+    if (source_size < 4) {
+        need_more = true;
+        return nullptr;
     }
-    int written = inner_->Convert(in + skipped, source_size - skipped, destination, destination_size, read);
-    read += skipped;
-    invalid_count_ = inner_->invalid_count();
-    return written;
+    bool little_endian;
+    if (Big(source) == 0xFEFF) {
+        little_endian = false;
+        skipped = 4;
+    } else if (Little(source) == 0xFEFF) {
+        little_endian = true;
+        skipped = 4;
+    } else {
+        int score = 0;
+        const int units = std::min(source_size / 4, kScoredUnits);
+        for (int at = 0; at < units; ++at)
+            score += Score(Little(source + 4 * at)) - Score(Big(source + 4 * at));
+        little_endian = score >= 1;
+    }
+    if (little_endian) return new (std::nothrow) Utf32LeDecoder();
+    return new (std::nothrow) Utf32BeDecoder();
 }
 
 }  // namespace velka

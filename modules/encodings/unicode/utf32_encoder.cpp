@@ -12,7 +12,8 @@ void PutLittle(std::uint8_t* out, std::uint32_t value) {
 }
 }  // namespace
 
-int Utf32Encoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf32Encoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                          int& read) {
     read = 0;
     if (destination_size < 4) return 0;
     const auto* in = static_cast<const std::uint8_t*>(source);

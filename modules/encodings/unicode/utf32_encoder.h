@@ -8,7 +8,8 @@ namespace velka {
 // FF FE 00 00. Unpaired surrogates become U+FFFD and are counted.
 class Utf32Encoder final : public CharsetEncoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* TargetCharset() const override { return "utf-32"; }
     // Nothing to write; the byte-order mark is not armed again.
     int ResetShiftState(void*) override { return 0; }

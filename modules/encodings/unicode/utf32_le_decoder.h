@@ -11,7 +11,8 @@ namespace velka {
 // is left unconsumed.
 class Utf32LeDecoder : public CharsetDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* SourceCharset() const override { return "utf-32"; }
 
 protected:

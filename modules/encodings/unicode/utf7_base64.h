@@ -3,7 +3,8 @@
 namespace velka {
 
 // The base64 alphabet of UTF-7 (RFC 2152, the standard one of RFC 2045).
-inline constexpr char kUtf7Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline constexpr char kUtf7Base64Digits[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The value of a base64 digit, or -1.
 inline int Utf7Base64Value(unsigned char byte) {

@@ -5,7 +5,8 @@
 
 namespace velka {
 
-int Utf7Decoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf7Decoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                         int& read) {
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     const int room = destination_size / 2;

@@ -11,7 +11,8 @@ namespace velka {
 // byte that is not a base64 digit).
 class Utf7Decoder final : public CharsetDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* SourceCharset() const override { return "utf-7"; }
 
 private:

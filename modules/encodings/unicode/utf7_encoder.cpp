@@ -8,11 +8,14 @@ namespace velka {
 namespace {
 
 // Characters written as themselves: all of ASCII but "+", backslash and "~".
-bool IsDirect(char16_t unit) { return unit < 0x80 && unit != u'+' && unit != u'\\' && unit != u'~'; }
+bool IsDirect(char16_t unit) {
+    return unit < 0x80 && unit != u'+' && unit != u'\\' && unit != u'~';
+}
 
 }  // namespace
 
-int Utf7Encoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf7Encoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                         int& read) {
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     const int units = source_size / 2;
@@ -29,7 +32,8 @@ int Utf7Encoder::Convert(const void* source, int source_size, void* destination,
             // The last bits, padded with zeros to a whole digit, then "-".
             if (!room(1)) break;
             if (bit_count_ > 0) {
-                out[used++] = static_cast<std::uint8_t>(kUtf7Base64Digits[(bits_ << (6 - bit_count_)) & 0x3F]);
+                out[used++] =
+                    static_cast<std::uint8_t>(kUtf7Base64Digits[(bits_ << (6 - bit_count_)) & 0x3F]);
                 bit_count_ = 0;
                 bits_ = 0;
                 continue;

@@ -10,7 +10,8 @@ namespace velka {
 // the base64 run closed, so each call's output stands alone.
 class Utf7Encoder final : public CharsetEncoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* TargetCharset() const override { return "utf-7"; }
     int ResetShiftState(void* destination) override;
     int LongestCharBytes() const override;

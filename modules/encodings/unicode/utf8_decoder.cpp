@@ -10,13 +10,13 @@ namespace {
 constexpr std::uint32_t kClassMinimum[] = {0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 
 enum class Step {
-    kAscii,             // a character of one byte
-    kInvalidByte,       // a byte that cannot start a character
-    kStarted,           // a sequence began
-    kContinued,         // a sequence goes on
-    kBroken,            // the byte broke the sequence and was not consumed
-    kSequenceDone,      // a sequence ended with a valid character
-    kSequenceInvalid,   // a sequence ended with a value that is not allowed
+    kAscii,            // a character of one byte
+    kInvalidByte,      // a byte that cannot start a character
+    kStarted,          // a sequence began
+    kContinued,        // a sequence goes on
+    kBroken,           // the byte broke the sequence and was not consumed
+    kSequenceDone,     // a sequence ended with a valid character
+    kSequenceInvalid,  // a sequence ended with a value that is not allowed
 };
 
 // Feeds one byte to a sequence state; a character leaves its value in
@@ -62,7 +62,8 @@ Step Feed(State& state, std::uint8_t byte) {
 
 }  // namespace
 
-int Utf8Decoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf8Decoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                         int& read) {
     const auto* in = static_cast<const std::uint8_t*>(source);
     if (!destination) return Measure(in, source_size, destination_size, read);
     read = 0;

@@ -14,7 +14,8 @@ public:
     // With a null destination nothing is written: the answer is the number
     // of bytes decoding would need (destination_size then limits that
     // count) and the decoder's state is left as it was.
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* SourceCharset() const override { return "utf-8"; }
 
 private:

@@ -37,7 +37,8 @@ std::uint8_t* Put(std::uint8_t* out, std::uint32_t code_point) {
 
 }  // namespace
 
-int Utf8Encoder::Convert(const void* source, int source_size, void* destination, int destination_size, int& read) {
+int Utf8Encoder::Convert(const void* source, int source_size, void* destination, int destination_size,
+                         int& read) {
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     const int units = source_size / 2;

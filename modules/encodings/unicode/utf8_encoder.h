@@ -9,7 +9,8 @@ namespace velka {
 // count.
 class Utf8Encoder final : public CharsetEncoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size, int& read) override;
+    int Convert(const void* source, int source_size, void* destination, int destination_size,
+                int& read) override;
     const char* TargetCharset() const override { return "utf-8"; }
     int ResetShiftState(void*) override { return 0; }
     // An unpaired high surrogate followed by another character writes U+FFFD
