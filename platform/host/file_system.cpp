@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,7 @@ thread_local unsigned last_error = kErrorSuccess;
 
 std::mutex root_mutex;
 std::string device_root;
+std::map<int, std::u16string> special_folder_overrides;
 
 // The folders every device has, as device paths.
 constexpr const char16_t* kStandardFolders[] = {u"\\Application Data", u"\\Temp", u"\\Windows", u"\\My Documents"};
@@ -153,7 +155,23 @@ bool MapDevicePath(std::u16string_view device_path, std::string& host_path) {
     return PathMapper(GetDeviceRoot()).Map(device_path, host_path);
 }
 
+void SetSpecialFolderPath(int folder, const std::u16string& path) {
+    std::lock_guard lock(root_mutex);
+    if (path.empty())
+        special_folder_overrides.erase(folder);
+    else
+        special_folder_overrides[folder] = path;
+}
+
 bool GetSpecialFolderPath(int folder, std::u16string& path) {
+    {
+        std::lock_guard lock(root_mutex);
+        auto it = special_folder_overrides.find(folder);
+        if (it != special_folder_overrides.end()) {
+            path = it->second;
+            return true;
+        }
+    }
     for (const SpecialFolderRow& row : kSpecialFolders) {
         if (row.folder == folder) {
             path = row.path;

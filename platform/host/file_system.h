@@ -55,6 +55,8 @@ bool MapDevicePath(std::u16string_view device_path, std::string& host_path);
 // The device path of a special folder, without a trailing backslash; false
 // for a folder the device does not have.
 bool GetSpecialFolderPath(int folder, std::u16string& path);
+// A device profile may place a special folder elsewhere.
+void SetSpecialFolderPath(int folder, const std::u16string& path);
 
 unsigned GetFileAttributes(const char16_t* path);
 bool CreateDirectory(const char16_t* path);

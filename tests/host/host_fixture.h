@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/window_messages.h"
+#include "temporary_folder.h"
 #include "platform/host/window_system.h"
 
 // A fresh window system over a temporary device root, with one window class
@@ -23,11 +24,8 @@ protected:
     };
 
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/velka-host-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        root_ = buffer.data();
+        root_ = MakeTemporaryFolder("velka-host");
+        ASSERT_FALSE(root_.empty());
         host::DeviceConfig config;
         config.root = root_;
         config.exit_after_ms = exit_after_ms_;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/platform_factory.h"
+
+namespace velka {
+
+// The platform factory over the host layer.
+//
+// Services whose classes are not built yet answer -1, as a service the
+// platform lacks does, and leave the out-parameter untouched: fonts,
+// bitmaps, view and top-level windows, screen information, timers, the
+// library loader, the clipboard, the language table and the character-table
+// store.
+class HostPlatformFactory : public PlatformFactory {
+public:
+    [[nodiscard]] int CreateFontManager(FontManager*& out) override;
+    [[nodiscard]] int CreateBitmap(PlatformBitmap*& out, int width, int height, int has_transparent_index,
+                                   int has_alpha, int transparent_index, int palette_bits,
+                                   int no_fallback) override;
+    [[nodiscard]] int CreateFileIconBitmap(FileIconBitmap*& out, const char16_t* file_name) override;
+    [[nodiscard]] int CreateViewWindow(ViewWindow*& out, TopLevelWindow* parent) override;
+    [[nodiscard]] int CreateChildViewWindow(ViewWindow*& out, ViewWindow* parent) override;
+    [[nodiscard]] int CreateTopLevelWindow(TopLevelWindow*& out) override;
+    [[nodiscard]] int CreateScreenInfo(ScreenInfo*& out) override;
+    [[nodiscard]] int CreateSystemInfo(SystemInfo*& out) override;
+    [[nodiscard]] int CreateMessageQueue(PlatformMessageQueue*& out) override;
+    [[nodiscard]] int CreateTimer(Timer*& out) override;
+    [[nodiscard]] int Reserved11(void*& out) override;
+    [[nodiscard]] int CreateLibraryLoader(LibraryLoader*& out) override;
+    [[nodiscard]] int CreateClipboard(Clipboard*& out) override;
+    [[nodiscard]] int CreateFileDialog(void*& out) override;
+    [[nodiscard]] int Reserved15(void*& out) override;
+    [[nodiscard]] int Reserved16(void*& out) override;
+    void CreateLanguageTable(LanguageTable*& out, SettingsFile* file) override;
+    [[nodiscard]] int CreateMainThreadBridge(MainThreadBridge*& out) override;
+    [[nodiscard]] int CreateCharTableStore(CharTableStore*& out) override;
+};
+
+}  // namespace velka

@@ -1,0 +1,96 @@
+// velka [--headless] [--profile NAME] [--root DIR] [--screenshot FILE]
+//       [--exit-after MS] [URL]
+//
+// Links the browser library and calls its start routine. The library reads
+// the options from the environment (see platform/host/device_config.h).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+extern "C" int _StartVelka();
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+    std::fputs(
+        "usage: velka [options] [URL]\n"
+        "  --headless          no display: the null backend\n"
+        "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
+        "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
+        "  --screenshot FILE   with --headless: write the screen to FILE once idle, then quit\n"
+        "  --exit-after MS     quit after MS milliseconds\n"
+        "  --help              this text\n",
+        out);
+}
+
+bool IsNumber(const char* text) {
+    if (!*text) return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string url;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        auto value = [&](const char* variable) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velka: %s needs a value\n", option.c_str());
+                std::exit(2);
+            }
+            setenv(variable, argv[++i], 1);
+            return std::string(argv[i]);
+        };
+        if (option == "--help" || option == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        } else if (option == "--headless") {
+            setenv("VELKA_HEADLESS", "1", 1);
+        } else if (option == "--profile") {
+            std::string name = value("VELKA_PROFILE");
+            if (name != "qvga" && name != "vga") {
+                std::fprintf(stderr, "velka: unknown profile %s\n", name.c_str());
+                return 2;
+            }
+        } else if (option == "--root") {
+            std::string root = value("VELKA_ROOT");
+            if (root.empty()) {
+                std::fprintf(stderr, "velka: --root needs a folder\n");
+                return 2;
+            }
+            if (root[0] != '/') {
+                // The library may change folders; give it an absolute path.
+                char* cwd = getcwd(nullptr, 0);
+                if (cwd) {
+                    setenv("VELKA_ROOT", (std::string(cwd) + "/" + root).c_str(), 1);
+                    std::free(cwd);
+                }
+            }
+        } else if (option == "--screenshot") {
+            value("VELKA_SCREENSHOT");
+        } else if (option == "--exit-after") {
+            if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
+                std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");
+                return 2;
+            }
+        } else if (!option.empty() && option[0] == '-') {
+            std::fprintf(stderr, "velka: unknown option %s\n", option.c_str());
+            PrintUsage(stderr);
+            return 2;
+        } else if (url.empty()) {
+            url = option;
+        } else {
+            std::fprintf(stderr, "velka: only one URL can be given\n");
+            return 2;
+        }
+    }
+    if (!url.empty()) setenv("VELKA_START_URL", url.c_str(), 1);
+    return _StartVelka();
+}

@@ -1,0 +1,6 @@
+#include "platform/start_routine.h"
+
+// The library's single export. Everything else in the library is hidden.
+extern "C" __attribute__((visibility("default"))) int _StartVelka() {
+    return velka::RunStartRoutine();
+}

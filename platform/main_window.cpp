@@ -1,0 +1,142 @@
+#include "platform/main_window.h"
+
+#include <new>
+#include <string>
+
+#include "core/messages/message_dispatcher.h"
+#include "documents/window_manager.h"
+#include "dom/home_page.h"
+#include "platform/application/application.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/network/connection_manager.h"
+#include "platform/start_routine.h"
+#include "platform/startup/platform_start.h"
+#include "platform/startup/startup_settings.h"
+#include "platform/windows/window_controller_manager.h"
+
+namespace velka {
+
+namespace {
+
+constexpr unsigned kConnectionFailed = 0x00;
+constexpr unsigned kConnectionForget = 0x20;
+constexpr unsigned kConnectionFailedOther = 0x21;
+constexpr unsigned kConnectionForgetAndRelease = 0x22;
+constexpr unsigned kConnectionFailedLast = 0x24;
+
+void OpenHomePage() {
+    std::u16string home_page;
+    GetHomePageUrl(nullptr, home_page);
+    if (!home_page.empty() && GlobalWindowManager) GlobalWindowManager->OpenUrlInNewWindow(home_page.c_str(), 1, 1, 0);
+}
+
+// The text of language string 70779, the connection failure, formatted with
+// the status.
+//
+// Stand-in: without the language table every string is empty, which keeps
+// the notice silent.
+std::u16string ConnectionFailureText(unsigned status) {
+    (void)status;
+    return {};
+}
+
+void OnConnectionNotice(unsigned status) {
+    switch (status) {
+        case kConnectionFailed:
+        case kConnectionFailedOther:
+        case kConnectionFailedLast:
+            // A message box with the text arrives with the dialogs; an empty
+            // text shows none.
+            (void)ConnectionFailureText(status);
+            GlobalApplication.ForgetWaitingUrl();
+            ConnectionManager::Instance()->Release();
+            break;
+        case kConnectionConnected:
+            // The waiting address is opened in the active browser window,
+            // which the window controllers provide; without them there is
+            // nowhere to open it. The address stays set.
+            break;
+        case kConnectionForget:
+            GlobalApplication.ForgetWaitingUrl();
+            break;
+        case kConnectionForgetAndRelease:
+            GlobalApplication.ForgetWaitingUrl();
+            ConnectionManager::Instance()->Release();
+            break;
+        default:
+            break;
+    }
+}
+
+host::LResult OnCreate(host::WindowHandle window) {
+    MainWindowHandle = window;
+    try {
+        LoadStartupSettings(&GlobalApplication);
+    } catch (int status) {
+        if (status < 0) return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (StartPlatformAndCore() == 0) return -1;
+    if (ConnectionManager::Instance()->Init(window, WM_CONNECTION_NOTICE, u"Velka") < 0) return -1;
+    if (GlobalDispatcher)
+        (void)GlobalDispatcher->Subscribe(&GlobalApplication, MSG_CONNECT_RETRY,
+                                          reinterpret_cast<std::uintptr_t>(&GlobalApplication));
+    return 0;
+}
+
+}  // namespace
+
+host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
+    if (FocusMessageId && message == FocusMessageId) {
+        if (lparam) {
+            if (GlobalWindowManager)
+                GlobalWindowManager->OpenUrlInNewWindow(reinterpret_cast<const char16_t*>(lparam), 1, 1, 0);
+        } else if (host::WindowHandle current = GlobalApplication.GetCurrentWindowHandle()) {
+            host::SetForegroundWindow(current);
+        } else {
+            OpenHomePage();
+        }
+        return 0;
+    }
+    switch (message) {
+        case host::kWmCreate:
+            return OnCreate(window);
+        case host::kWmDestroy:
+            RememberedActiveWindow = nullptr;
+            StopPlatform();
+            return 0;
+        case host::kWmActivate:
+            if ((wparam & 0xFFFF) == host::kWaActive && RememberedActiveWindow) {
+                host::SetForegroundWindow(RememberedActiveWindow);
+                GlobalApplication.SetCurrentWindowByHandle(RememberedActiveWindow);
+            }
+            return 0;
+        case host::kWmTimer:
+            return OnMainTimer(window, message, wparam, lparam);
+        case WM_CONNECTION_NOTICE:
+            OnConnectionNotice(static_cast<unsigned>(wparam));
+            return 0;
+        case WM_BROWSER_START:
+            if (GlobalWindowControllerManager) GlobalWindowControllerManager->SetUiListener(&GlobalApplication);
+            OpenHomePage();
+            return 0;
+        case WM_WINDOW_GONE:
+            // The window that is going away comes in lParam; only it may be
+            // forgotten here.
+            if (reinterpret_cast<host::WindowHandle>(lparam) == RememberedActiveWindow)
+                RememberedActiveWindow = nullptr;
+            return 0;
+        default:
+            break;
+    }
+    if (window == MainWindowHandle && GlobalDispatcher && message >= kFirstCoreMessage &&
+        message < kEndOfCoreMessages) {
+        GlobalDispatcher->PostDelayedMessage(message, wparam, lparam, 0);
+        return 0;
+    }
+    return host::DefWindowProc(window, message, wparam, lparam);
+}
+
+}  // namespace velka

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/host/host_types.h"
+
+namespace velka {
+
+// 0 until the end of the program begins; read by the main loop and by code
+// that must not start work while the program closes.
+inline int ClosingFlag = 0;
+// The main window's 100 ms housekeeping timer (0 when none).
+inline unsigned MainTimerId = 0;
+
+// The second start-up stage: the main timer and the core start-up. 1 on
+// success, 0 when the core start-up threw a negative status.
+//
+// Partly built: the top-level window object of the main window arrives with
+// the top-level windows.
+int StartPlatformAndCore();
+
+// The main window's WM_DESTROY: sets the closing flag, stops the main timer
+// and posts the quit message.
+void StopPlatform();
+
+// Every WM_TIMER of the main window. The housekeeping runs once the core is
+// complete (delayed-message queue, window manager and preference store);
+// until those exist every tick is skipped and answers 0.
+host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam);
+
+}  // namespace velka

@@ -1,0 +1,50 @@
+#include "platform_fixture.h"
+
+#include "platform/host_platform_factory.h"
+#include "platform/main_window.h"
+#include "platform/start_routine.h"
+#include "platform/startup/core_startup.h"
+#include "platform/startup/platform_start.h"
+#include "tests/host/temporary_folder.h"
+
+void PlatformTest::SetUp() {
+    root_ = MakeTemporaryFolder("velka-platform");
+    ASSERT_FALSE(root_.empty());
+    host::DeviceConfig config;
+    config.root = root_;
+    config.exit_after_ms = exit_after_ms_;
+    system_ = std::make_unique<host::WindowSystem>(config);
+    velka::ClosingFlag = 0;
+}
+
+void PlatformTest::TearDown() {
+    if (velka::MainWindowHandle) host::DestroyWindow(velka::MainWindowHandle);
+    velka::ShutDownCore();
+    delete velka::GlobalPlatformFactory;
+    velka::GlobalPlatformFactory = nullptr;
+    velka::MainWindowHandle = nullptr;
+    velka::RememberedActiveWindow = nullptr;
+    velka::ClosingFlag = 0;
+    system_.reset();
+    host::SetSpecialFolderPath(host::kFolderApplicationData, u"");
+    std::filesystem::remove_all(root_);
+}
+
+void PlatformTest::CreateMainWindow() {
+    velka::GlobalPlatformFactory = new velka::HostPlatformFactory();
+    ASSERT_EQ(velka::RegisterWindowClasses(), 0);
+    host::WindowHandle window =
+        host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, host::kWsClipChildren, host::kUseDefault,
+                           host::kUseDefault, host::kUseDefault, host::kUseDefault, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window, velka::MainWindowHandle);
+}
+
+void PlatformTest::Drain() {
+    host::Message message;
+    while (host::PeekMessage(message, nullptr, 0, 0, true)) {
+        if (message.id == host::kWmTimer) continue;
+        host::TranslateMessage(message);
+        host::DispatchMessage(message);
+    }
+}

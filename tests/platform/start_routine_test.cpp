@@ -1,0 +1,124 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "platform/host/utf16.h"
+#include "platform/platform_factory.h"
+#include "platform/platform_message_queue.h"
+#include "platform/start_routine.h"
+#include "platform/startup/platform_start.h"
+#include "platform_fixture.h"
+
+namespace {
+
+TEST_F(PlatformTest, TheDataFolderIsCreatedOnceInsideTheApplicationDataFolder) {
+    char16_t buffer[velka::kDataFolderCapacity] = u"unchanged";
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), 0);
+    EXPECT_EQ(std::u16string(buffer), u"\\Application Data\\Velka");
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data/Velka"));
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), 1);
+}
+
+TEST_F(PlatformTest, AMissingApplicationDataFolderLeadsToAFailedCreation) {
+    host::SetSpecialFolderPath(host::kFolderApplicationData, u"\\Storage Card\\Application Data\\");
+    char16_t buffer[velka::kDataFolderCapacity];
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), -3);
+    EXPECT_EQ(std::u16string(buffer), u"\\Storage Card\\Application Data\\Velka");
+}
+
+TEST_F(PlatformTest, ADataFolderPathThatDoesNotFitIsRefused) {
+    // 253 characters still fit: 253 + 5 + 2 = 260.
+    std::filesystem::create_directory(root_ + "/" + std::string(252, 'a'));
+    host::SetSpecialFolderPath(host::kFolderApplicationData, u"\\" + std::u16string(252, u'a'));
+    char16_t buffer[velka::kDataFolderCapacity] = u"unchanged";
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, 1000), 0);
+    host::SetSpecialFolderPath(host::kFolderApplicationData, u"\\" + std::u16string(253, u'a'));
+    std::char_traits<char16_t>::copy(buffer, u"unchanged", 10);
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, 1000), -2);
+    EXPECT_EQ(std::u16string(buffer), u"unchanged");
+    EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, 20), -2);
+}
+
+class StartRoutineTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        exit_after_ms_ = 50;
+        PlatformTest::SetUp();
+    }
+};
+
+TEST_F(StartRoutineTest, ARunStartsQuitsCleanlyAndLeavesNothingBehind) {
+    for (int run = 0; run < 2; ++run) {
+        system_.reset();
+        host::DeviceConfig config;
+        config.root = root_;
+        config.exit_after_ms = 50;
+        system_ = std::make_unique<host::WindowSystem>(config);
+        EXPECT_EQ(velka::RunStartRoutine(), 0);
+        EXPECT_EQ(std::u16string(velka::DataFolderPath), u"\\Application Data\\Velka\\");
+        EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data/Velka"));
+        EXPECT_EQ(velka::ClosingFlag, 1);
+        EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
+        EXPECT_FALSE(host::IsWindow(velka::MainWindowHandle));
+    }
+    velka::MainWindowHandle = nullptr;
+    velka::GlobalPlatformFactory = nullptr;  // deleted by the run
+}
+
+std::string RunCommand(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char chunk[256];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    int result = pclose(pipe);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+TEST_F(PlatformTest, TheLauncherRunsHeadlessUntilItsTimeIsUpAndExitsZero) {
+    std::string root = root_ + "/device";
+    int status = -1;
+    std::string command = std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 500 --root '" + root + "' 2>&1";
+    auto start = std::chrono::steady_clock::now();
+    std::string output = RunCommand(command, status);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(450));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Application Data/Velka"));
+}
+
+TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
+    int status = -1;
+    RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --no-such-option 2>&1", status);
+    EXPECT_EQ(status, 2);
+    RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --exit-after soon 2>&1", status);
+    EXPECT_EQ(status, 2);
+}
+
+TEST(BrowserLibrary, ExportsOnlyTheStartRoutine) {
+    int status = -1;
+    std::string output = RunCommand(std::string("nm -D --defined-only '") + VELKA_LIBRARY_PATH + "'", status);
+    ASSERT_EQ(status, 0);
+    std::set<std::string> exported;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        std::size_t space = line.rfind(' ');
+        if (space == std::string::npos || space < 2) continue;
+        char kind = line[space - 1];
+        if (kind == 'T' || kind == 'D' || kind == 'B' || kind == 'W' || kind == 'V' || kind == 'R' || kind == 'i')
+            exported.insert(line.substr(space + 1));
+    }
+    EXPECT_EQ(exported, (std::set<std::string>{"_StartVelka"}));
+}
+
+}  // namespace
