@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential g++ cmake pkg-config ccache
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev
     fonts-dejavu-core fonts-liberation2
