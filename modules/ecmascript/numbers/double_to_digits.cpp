@@ -130,6 +130,54 @@ char* Special(const char* text, int point, int& decimalPoint, char** end) {
     return Finish(digits, length, point, decimalPoint, end);
 }
 
+// The most digits a conversion produces: every double's exact decimal
+// expansion has fewer than 770 significant digits.
+constexpr int kMaxDigits = 800;
+
+// The number of digits to produce, from the exact decimal exponent k; 0 or
+// less in the fixed-place modes when rounding happens above the first digit.
+int DigitLimit(int mode, int ndigits, int k) {
+    int64_t limit = kShortestCapacity - 1;
+    if (mode == kDigitsSignificant || mode == 4) limit = ndigits > 0 ? ndigits : 1;
+    if (mode == kDigitsFixed || mode == 5) limit = int64_t{ndigits} + k + 1;
+    if (limit > kMaxDigits) limit = kMaxDigits;
+    if (limit < -1) limit = -1;
+    return static_cast<int>(limit);
+}
+
+// Rounding at a place above the first digit gives no digits (the value
+// rounds to 0 there) or the single digit 1 one place higher.
+char* RoundAboveFirstDigit(bool roundsToZero, int ndigits, int k, int& decimalPoint, char** end) {
+    char* digits = AllocateDigitText(1);
+    if (roundsToZero) return Finish(digits, 0, -ndigits, decimalPoint, end);
+    digits[0] = '1';
+    return Finish(digits, 1, k + 2, decimalPoint, end);
+}
+
+// Integers below 10^15: division by 10^k in floating point is exact, and
+// the exact digits are also the shortest ones.
+char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decimalPoint, char** end) {
+    const double unit = kExactPowersOfTen[k];
+    if (limit <= 0) return RoundAboveFirstDigit(limit < 0 || value <= 5 * unit, ndigits, k, decimalPoint, end);
+    char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
+    int length = 0;
+    double rest = value;
+    for (;;) {
+        int digit = static_cast<int>(rest / unit);
+        rest -= digit * unit;
+        digits[length++] = static_cast<char>('0' + digit);
+        if (rest == 0) break;
+        if (length == limit) {
+            rest += rest;
+            if (rest > unit || (rest == unit && (digit & 1))) RoundUp(digits, length, k);
+            break;
+        }
+        rest *= 10;
+    }
+    while (length > 1 && digits[length - 1] == '0') --length;
+    return Finish(digits, length, k + 1, decimalPoint, end);
+}
+
 }  // namespace
 
 void FreeDigits(char* digits) {
@@ -160,12 +208,17 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     if (mode < 0 || mode > 9) mode = kDigitsShortest;
     if (mode > 5) mode -= 4;
     const bool shortest = mode != kDigitsSignificant && mode != kDigitsFixed;
-    const bool fixedPlaces = mode == kDigitsFixed || mode == 5;
 
     uint64_t significand = (raw & kFractionMask) | (biased ? kHiddenBit : 0);
     int e2 = (biased ? biased : 1) - 1075;
     // At a power of two the gap below is half the gap above.
     const int boundary = (raw & kFractionMask) == 0 && biased > 1 ? 1 : 0;
+
+    int k = EstimateDecimalExponent(value, raw);
+    if (e2 >= 0 || (-e2 < 53 && (significand & ((uint64_t{1} << -e2) - 1)) == 0)) {
+        if (k >= 0 && k <= 14)
+            return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimalPoint, end);
+    }
 
     // value = rest / scale with rest = significand * 2^(e2 + 1 + boundary),
     // scale = 2^(1 + boundary); lower = 2^e2 and upper = 2^(e2 + boundary).
@@ -182,7 +235,6 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
         g.upper = BigIntFromInt(0);
     }
 
-    int k = EstimateDecimalExponent(value, raw);
     if (k >= 0) {
         g.scale = BigIntShiftLeft(BigIntMulPow5(g.scale, k), k);
     } else {
@@ -204,20 +256,12 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     int zeros = HighZeroBits(g.scale->Words()[g.scale->used - 1]);
     g.ShiftAll((zeros - kScaleHighZeros + 32) % 32);
 
-    int limit = kShortestCapacity - 1;
-    if (mode == kDigitsSignificant || mode == 4) limit = ndigits > 0 ? ndigits : 1;
-    if (fixedPlaces) {
-        limit = ndigits + k + 1;
-        if (limit <= 0) {
-            // Rounding at a place above the first digit: 0 or one unit there.
-            DecimalBigInt* half = BigIntMulAdd(BigIntCopy(g.scale), 5, 0);
-            bool roundsToZero = limit < 0 || BigIntCompare(g.rest, half) <= 0;
-            BigIntFree(half);
-            char* digits = AllocateDigitText(1);
-            if (roundsToZero) return Finish(digits, 0, -ndigits, decimalPoint, end);
-            digits[0] = '1';
-            return Finish(digits, 1, k + 2, decimalPoint, end);
-        }
+    const int limit = DigitLimit(mode, ndigits, k);
+    if (limit <= 0) {
+        DecimalBigInt* half = BigIntMulAdd(BigIntCopy(g.scale), 5, 0);
+        bool roundsToZero = limit < 0 || BigIntCompare(g.rest, half) <= 0;
+        BigIntFree(half);
+        return RoundAboveFirstDigit(roundsToZero, ndigits, k, decimalPoint, end);
     }
     char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
     int length = 0;

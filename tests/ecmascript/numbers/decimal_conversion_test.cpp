@@ -223,6 +223,40 @@ TEST(DoubleToDigitsTest, FixedModesMatchPrintf) {
     }
 }
 
+// The digits of a non-negative integer rounded (half to even) to a
+// multiple of 10^power, in the form of DoubleToDigits' fixed mode.
+DigitForm RoundedInteger(uint64_t value, int power) {
+    uint64_t unit = 1;
+    for (int i = 0; i < power; ++i) unit *= 10;
+    uint64_t quotient = value / unit;
+    uint64_t rest = value % unit;
+    if (2 * rest > unit || (2 * rest == unit && (quotient & 1))) ++quotient;
+    if (quotient == 0) return {"", power};
+    std::string digits = std::to_string(quotient);
+    int point = static_cast<int>(digits.size()) + power;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, point};
+}
+
+TEST(DoubleToDigitsTest, SmallIntegersInEveryMode) {
+    std::mt19937_64 random(15);
+    uint64_t bound = 10;
+    for (int i = 0; i < 30000; ++i, bound = bound >= 1000000000000000ull ? 10 : bound * 10) {
+        uint64_t integer = 1 + random() % bound;
+        double value = static_cast<double>(integer);
+        ASSERT_EQ(ShortestReference(value), DigitsOf(value, kDigitsShortest)) << integer;
+        ASSERT_EQ(ShortestReference(value), DigitsOf(value, kDigitsShortestStrict)) << integer;
+        int digitCount = static_cast<int>(std::to_string(integer).size());
+        int precision = 1 + static_cast<int>(random() % 17);
+        int power = digitCount > precision ? digitCount - precision : 0;
+        ASSERT_EQ(RoundedInteger(integer, power), DigitsOf(value, kDigitsSignificant, precision))
+            << integer << " precision " << precision;
+        int places = static_cast<int>(random() % 20) - 17;
+        ASSERT_EQ(RoundedInteger(integer, places < 0 ? -places : 0), DigitsOf(value, kDigitsFixed, places))
+            << integer << " places " << places;
+    }
+}
+
 TEST(DecimalConversionOracleTest, HardDoublesRoundTrip) {
     const double cases[] = {
         4.9406564584124654e-324, 2 * 4.9406564584124654e-324, DBL_MIN, std::nextafter(DBL_MIN, 0.0),
