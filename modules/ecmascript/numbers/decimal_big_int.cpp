@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/allocation.h"
+#include "ecmascript/numbers/double_layout.h"
 
 namespace velka {
 
@@ -271,13 +272,14 @@ double UnitInLastPlace(double x) {
 DecimalBigInt* DoubleToBigInt(double x, int& exponent, int& bits) {
     uint64_t raw = std::bit_cast<uint64_t>(x);
     int biased = static_cast<int>((raw >> 52) & 0x7ff);
-    uint64_t significand = raw & ((uint64_t{1} << 52) - 1);
-    if (biased) significand |= uint64_t{1} << 52;
+    uint64_t significand = (raw & kFractionMask) | (biased ? kHiddenBit : 0);
     exponent = (biased ? biased : 1) - 1075;
-    int low = std::countr_zero(significand);
-    significand >>= low;
-    exponent += low;
-    bits = 64 - std::countl_zero(significand);
+    uint32_t low = static_cast<uint32_t>(significand);
+    int zeros = low ? LowZeroBits(low) : 32 + LowZeroBits(static_cast<uint32_t>(significand >> 32));
+    significand >>= zeros;
+    exponent += zeros;
+    uint32_t high = static_cast<uint32_t>(significand >> 32);
+    bits = high ? 64 - HighZeroBits(high) : 32 - HighZeroBits(static_cast<uint32_t>(significand));
     return BigIntFromUint64(significand);
 }
 

@@ -6,14 +6,13 @@
 #include <cstdint>
 
 #include "ecmascript/numbers/decimal_big_int.h"
+#include "ecmascript/numbers/double_layout.h"
 #include "ecmascript/numbers/powers_of_ten.h"
 
 namespace velka {
 
 namespace {
 
-constexpr uint64_t kHiddenBit = uint64_t{1} << 52;
-constexpr uint64_t kFractionMask = kHiddenBit - 1;
 constexpr int kExponentLimit = 19999;
 
 bool IsDigit(char c) {
@@ -68,8 +67,10 @@ double CorrectApproximation(double x, const DecimalDigits& digits) {
         int lowest = e < e2 - 1 ? e : e2 - 1;
 
         DecimalBigInt* d = BigIntShiftLeft(BigIntCopy(base), e - lowest);
-        DecimalBigInt* b = BigIntShiftLeft(BigIntMulPow5(BigIntFromUint64(significand), fives),
-                                           e2 - lowest);
+        int oddExponent = 0;
+        int bits = 0;
+        DecimalBigInt* b = DoubleToBigInt(x, oddExponent, bits);
+        b = BigIntShiftLeft(BigIntMulPow5(b, fives), oddExponent - lowest);
         DecimalBigInt* h = BigIntShiftLeft(BigIntMulPow5(BigIntFromInt(1), fives), e2 - 1 - lowest);
         DecimalBigInt* delta = BigIntDifference(b, d);
         BigIntFree(d);

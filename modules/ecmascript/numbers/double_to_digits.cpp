@@ -6,15 +6,13 @@
 #include <utility>
 
 #include "ecmascript/numbers/decimal_big_int.h"
+#include "ecmascript/numbers/double_layout.h"
 #include "ecmascript/numbers/powers_of_ten.h"
 
 namespace velka {
 
 namespace {
 
-constexpr uint64_t kHiddenBit = uint64_t{1} << 52;
-constexpr uint64_t kFractionMask = kHiddenBit - 1;
-constexpr int kSpecialDecimalPoint = 9999;
 constexpr int kShortestCapacity = 18;
 // Leading zero bits of the scale's top word: keeps each quotient digit
 // estimate of QuotientRemainder within one of the truth.

@@ -8,6 +8,9 @@ inline constexpr int kDigitsShortestStrict = 1; // the same, never a text half-w
 inline constexpr int kDigitsSignificant = 2;    // ndigits significant digits
 inline constexpr int kDigitsFixed = 3;          // up to ndigits places after the point
 
+// The decimal point given with the texts "NaN" and "Infinity".
+inline constexpr int kSpecialDecimalPoint = 9999;
+
 // Turns a double into its decimal digits: the value is 0.d1d2d3... times
 // 10^decimalPoint. `negative` receives the sign bit. The text holds digits
 // only, without trailing zeros ("0" for zero); NaN and the infinities give

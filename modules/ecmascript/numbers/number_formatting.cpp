@@ -8,7 +8,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kSpecialDecimalPoint = 9999;
 constexpr int kIgnoredDigitCount = 20;
 
 // Writes a text into the buffer; the digits of one conversion are released

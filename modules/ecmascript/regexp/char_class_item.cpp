@@ -1,7 +1,10 @@
 #include "ecmascript/regexp/char_class_item.h"
 
+#include <cstring>
+
 #include "ecmascript/regexp/case_folding.h"
 #include "ecmascript/regexp/match_state.h"
+#include "ecmascript/regexp/pattern_arena.h"
 
 namespace velka {
 
@@ -15,21 +18,38 @@ bool CharClassSingle::Matches(const MatchState& state, char16_t c) {
     return c == character_;
 }
 
-CharClassRange::CharClassRange(char16_t low, char16_t high) : low_(low), high_(high), invariant_(true) {
+namespace {
+
+bool FoldsIntoUpperAsciiLetters(char16_t low, char16_t high) {
+    char16_t a = FoldCharacter(low);
+    char16_t b = FoldCharacter(high);
+    return a >= 'A' && a <= 'Z' && b >= 'A' && b <= 'Z';
+}
+
+constexpr unsigned kUnitCount = 0x10000;
+
+}  // namespace
+
+CharClassRange::CharClassRange(char16_t low, char16_t high, PatternArena* arena)
+    : low_(low), high_(high), invariant_(true) {
     for (unsigned c = low; c <= high && invariant_; ++c) {
         invariant_ = FoldCharacter(static_cast<char16_t>(c)) == c;
+    }
+    if (!arena || invariant_ || FoldsIntoUpperAsciiLetters(low, high)) return;
+    folds_ = static_cast<unsigned char*>(arena->Allocate(kUnitCount / 8));
+    std::memset(folds_, 0, kUnitCount / 8);
+    for (unsigned x = low; x <= high; ++x) {
+        char16_t fold = FoldCharacter(static_cast<char16_t>(x));
+        folds_[fold >> 3] |= static_cast<unsigned char>(1u << (fold & 7));
     }
 }
 
 bool CharClassRange::Matches(const MatchState& state, char16_t c) {
     if (!state.ignoreCase || invariant_) return c >= low_ && c <= high_;
-    char16_t low = FoldCharacter(low_);
-    char16_t high = FoldCharacter(high_);
-    if (low >= 'A' && low <= 'Z' && high >= 'A' && high <= 'Z') return c >= low && c <= high;
-    for (unsigned x = low_; x <= high_; ++x) {
-        if (FoldCharacter(static_cast<char16_t>(x)) == c) return true;
-    }
-    return false;
+    if (FoldsIntoUpperAsciiLetters(low_, high_)) return c >= FoldCharacter(low_) && c <= FoldCharacter(high_);
+    // Whether any character of the range as written folds to c; ranges of
+    // patterns compiled with ignoreCase always have their fold set.
+    return folds_ && ((folds_[c >> 3] >> (c & 7)) & 1);
 }
 
 CharClassList::CharClassList(char16_t* characters) : characters_(characters), invariant_(true) {

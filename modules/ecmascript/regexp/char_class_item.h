@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class PatternArena;
 struct MatchState;
 
 // An item of a character class. Items live in the pattern's arena and are
@@ -32,13 +33,17 @@ private:
 
 class CharClassRange final : public CharClassItem {
 public:
-    CharClassRange(char16_t low, char16_t high);
+    // With an arena (patterns compiled with ignoreCase), a range whose folds
+    // are not simply A to Z gets the set of its folds, so that matching
+    // does not walk the range for every character.
+    CharClassRange(char16_t low, char16_t high, PatternArena* arena = nullptr);
     bool Matches(const MatchState& state, char16_t c) override;
 
 private:
     char16_t low_;
     char16_t high_;
     bool invariant_;  // folding changes no character of the range
+    unsigned char* folds_ = nullptr;  // one bit per UTF-16 unit
 };
 
 class CharClassList final : public CharClassItem {

@@ -401,7 +401,8 @@ PatternNode* PatternCompiler::ParseClass() {
                 ++position_;
                 ClassAtom high = ParseClassAtom();
                 if (high.item || high.character < atom.character) SyntaxError(kReasonBadRange);
-                item = arena_.New<CharClassRange>(atom.character, high.character);
+                item = arena_.New<CharClassRange>(atom.character, high.character,
+                                                  ignoreCase_ == 1 ? &arena_ : nullptr);
             } else {
                 item = arena_.New<CharClassSingle>(atom.character);
             }
