@@ -6,12 +6,18 @@
 #include <algorithm>
 
 #include "platform/clib/device_path.h"
-#include "platform/clib/path_encoding.h"
 #include "platform/clib/path_normalizer.h"
+#include "platform/host/utf16.h"
 
 namespace velka::clib {
 
 namespace {
+
+// Names compare as the host layer's path mapping compares them: ASCII
+// letters without regard to case.
+char16_t FoldNameCharacter(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool GlobMatch(const char16_t* name, const char16_t* pattern) {
     const char16_t* star = nullptr;
@@ -67,7 +73,7 @@ bool DirectorySearch::Start(const char16_t* pattern) {
     while (dirent* entry = ::readdir(dir)) {
         std::string host_name = entry->d_name;
         if (host_name == "." || host_name == "..") continue;
-        std::u16string name = PathFromUtf8(host_name.c_str());
+        std::u16string name = host::FromUtf8(host_name);
         if (!NameMatchesPattern(name, name_pattern)) continue;
         struct stat info;
         if (::stat((host_folder + "/" + host_name).c_str(), &info) != 0) continue;

@@ -21,7 +21,7 @@ struct FoundFile {
 
 // The system's directory search: the last part of a device path may hold the
 // wildcards "*" (any run of characters) and "?" (one character); names match
-// without regard to case, and a pattern ending in ".*" also matches names
+// without regard to ASCII case, and a pattern ending in ".*" also matches names
 // without an extension ("tmp*.*" finds "tmp12"). "." and ".." are never
 // found. Entries come in name order.
 class DirectorySearch {

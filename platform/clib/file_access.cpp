@@ -10,7 +10,7 @@
 #include "platform/clib/debug_output.h"
 #include "platform/clib/device_path.h"
 #include "platform/clib/directory_search.h"
-#include "platform/clib/path_encoding.h"
+#include "platform/host/utf16.h"
 
 namespace velka::clib {
 
@@ -18,7 +18,7 @@ namespace {
 
 // Paths given in 8 bits are in the system code page, which is UTF-8 here.
 std::u16string Widen(const char* path, std::size_t limit) {
-    std::u16string wide = PathFromUtf8(path);
+    std::u16string wide = host::FromUtf8(path ? path : "");
     if (wide.size() > limit) wide.resize(limit);
     return wide;
 }
@@ -120,6 +120,20 @@ int uni_rename(const char16_t* old_path, const char16_t* new_path) {
             return -1;
         }
     }
+    SyncFolderOf(to);
+    return 0;
+}
+
+int uni_link(const char16_t* existing_path, const char16_t* new_path) {
+    std::string to = MapDevicePath(new_path);
+    if (::link(MapDevicePath(existing_path).c_str(), to.c_str()) != 0) return -1;
+    SyncFolderOf(to);
+    return 0;
+}
+
+int uni_replace(const char16_t* old_path, const char16_t* new_path) {
+    std::string to = MapDevicePath(new_path);
+    if (::rename(MapDevicePath(old_path).c_str(), to.c_str()) != 0) return -1;
     SyncFolderOf(to);
     return 0;
 }

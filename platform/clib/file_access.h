@@ -48,6 +48,16 @@ int uni_mkdir(const char16_t* path);
 // the system's move call does; the folder entry is forced to storage.
 int uni_rename(const char16_t* old_path, const char16_t* new_path);
 
+// Gives an existing file a second name that must not exist yet (EEXIST
+// otherwise); both names then reach the same data. The folder entry is
+// forced to storage.
+int uni_link(const char16_t* existing_path, const char16_t* new_path);
+
+// Moves a file onto a path in one step: an existing file of that path is
+// replaced, and at every moment the path names either the old or the new
+// file. The folder entry is forced to storage.
+int uni_replace(const char16_t* old_path, const char16_t* new_path);
+
 // Opens a stream on a device path with a UTF-16 mode text such as "rb" or
 // "w+bc": "t" (text) changes nothing on this host and "c" (commit) is served
 // by CommitStream. A folder is not opened. Null on failure, errno set.

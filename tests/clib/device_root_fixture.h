@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clib/device_path.h"
+#include "platform/host/file_system.h"
 
 // Gives each test an empty device root of its own below the temporary folder.
 class DeviceRootTest : public ::testing::Test {
@@ -17,10 +18,10 @@ protected:
                 ("velka-clib-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        velka::clib::SetDeviceRoot(root_.string());
+        host::SetDeviceRoot(root_.string());
     }
     void TearDown() override {
-        velka::clib::SetDeviceRoot("");
+        host::SetDeviceRoot("");
         std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
         std::filesystem::remove_all(root_);
     }

@@ -146,6 +146,19 @@ TEST_F(FileAccessTest, RenameNeverReplacesAnExistingFile) {
     EXPECT_EQ(ReadAll(Host("c.txt")), "first");
 }
 
+TEST_F(FileAccessTest, LinkKeepsASecondNameAndReplaceSwapsInOneStep) {
+    MakeFile("old.txt", "old");
+    MakeFile("new.txt", "new");
+    EXPECT_EQ(uni_link(u"\\old.txt", u"\\old.bak"), 0);
+    EXPECT_EQ(uni_link(u"\\old.txt", u"\\new.txt"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(uni_replace(u"\\new.txt", u"\\old.txt"), 0);
+    EXPECT_EQ(ReadAll(Host("old.txt")), "new");
+    EXPECT_EQ(ReadAll(Host("old.bak")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Host("new.txt")));
+    EXPECT_EQ(uni_replace(u"\\missing.txt", u"\\old.txt"), -1);
+}
+
 TEST_F(FileAccessTest, WildcardSearchFindsMatchingNamesInOrder) {
     for (const char* name : {"tmp1.dat", "TMP2.DAT", "tmp12", "xtmp3.dat", "cookies4.dat", "cookie.dat", "vlink4.dat"})
         MakeFile(std::string("f/") + name);

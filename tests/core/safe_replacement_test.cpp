@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/files/disk_file.h"
+#include "core/files/file_fault_injection.h"
+#include "core/files/file_kind.h"
+#include "core/files/folder.h"
+#include "core/files/replace_file_safely.h"
+#include "core/files/safe_file_writer.h"
+#include "core/files/temp_file.h"
+#include "core/status.h"
+#include "file_test_support.h"
+
+namespace velka {
+namespace {
+
+FileStep failing_step;
+FileFault failing_fault = FileFault::None;
+
+FileFault FailOneStep(FileStep step) {
+    return step == failing_step ? failing_fault : FileFault::None;
+}
+
+class SafeReplacementTest : public DeviceRootTest {
+protected:
+    void TearDown() override {
+        SetFileFaultHook(nullptr);
+        DeviceRootTest::TearDown();
+    }
+
+    // Writes "new content" over \data\target.txt through a safe writer and
+    // answers the status of the whole write, thrown statuses included.
+    int WriteTarget() {
+        DiskFile target;
+        target.SetPath(u"\\data\\target.txt");
+        try {
+            SafeFileWriter writer(&target);
+            DiskFile* temp = writer.GetFile(kFileKindText, 1);
+            UniString line;
+            line.SetTextOrThrow(u"new content");
+            temp->WriteLine(line);
+            temp->Close();
+            return writer.Finish();
+        } catch (int status) {
+            return status;
+        }
+    }
+};
+
+TEST_F(SafeReplacementTest, TheTargetTakesTheNewContentAndNoTemporaryFileStays) {
+    MakeFile("data/target.txt", "old content\n");
+    EXPECT_EQ(WriteTarget(), kStatusOk);
+    EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "new content\n");
+    EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+}
+
+TEST_F(SafeReplacementTest, AMissingTargetIsCreated) {
+    std::filesystem::create_directories(Host("data"));
+    EXPECT_EQ(WriteTarget(), kStatusOk);
+    EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "new content\n");
+    EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+}
+
+// Every step of writing and replacing fails once, as on a full storage, and
+// once as if the program stopped there: the target's name must always reach
+// the old or the new content whole.
+TEST_F(SafeReplacementTest, AFailureOrCrashAtAnyStepLeavesOldOrNewWhole) {
+    struct Case {
+        FileStep step;
+        bool new_content_expected;  // the target holds the new content afterwards
+    } cases[] = {
+        {FileStep::CreateTemp, false}, {FileStep::Write, false},   {FileStep::Close, false},
+        {FileStep::Commit, false},     {FileStep::KeepOld, false}, {FileStep::MoveNew, false},
+        {FileStep::DeleteOld, true},
+    };
+    SetFileFaultHook(FailOneStep);
+    for (const Case& c : cases) {
+        for (FileFault fault : {FileFault::Fail, FileFault::Crash}) {
+            std::filesystem::remove_all(Host("data"));
+            MakeFile("data/target.txt", "old content\n");
+            failing_step = c.step;
+            failing_fault = fault;
+            int status = WriteTarget();
+            SCOPED_TRACE(static_cast<int>(c.step) * 10 + static_cast<int>(fault));
+            EXPECT_LT(status, 0);
+            EXPECT_EQ(ReadHostFile(Host("data/target.txt")), c.new_content_expected ? "new content\n" : "old content\n");
+            // A failure cleans up after itself; only a crash may leave the
+            // kept old file or the new file under a temporary name.
+            if (fault == FileFault::Fail && c.step != FileStep::DeleteOld) {
+                EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+            }
+        }
+    }
+}
+
+TEST_F(SafeReplacementTest, FinishAfterAFailedWriteKeepsTheTarget) {
+    MakeFile("data/target.txt", "old content\n");
+    DiskFile target;
+    target.SetPath(u"\\data\\target.txt");
+    SafeFileWriter writer(&target);
+    DiskFile* temp = writer.GetFile(kFileKindText, 1);
+    failing_step = FileStep::Write;
+    failing_fault = FileFault::Fail;
+    SetFileFaultHook(FailOneStep);
+    EXPECT_FALSE(temp->Write("x", 1));
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(temp->GetLastError(), kFileErrorStorageFull);
+    EXPECT_EQ(writer.Finish(), kStatusFailed);
+    EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "old content\n");
+    EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+}
+
+TEST_F(SafeReplacementTest, TheWriterNeedsAClosedDiskFileTarget) {
+    MakeFile("data/target.txt", "old");
+    DiskFile target;
+    target.SetPath(u"\\data\\target.txt");
+    ASSERT_EQ(target.Open(kFileKindText, kFileModeRead, 0, 0), kStatusOk);
+    SafeFileWriter open_target(&target);
+    try {
+        open_target.GetFile(kFileKindText, 1);
+        ADD_FAILURE() << "an open target was written";
+    } catch (int status) {
+        EXPECT_EQ(status, kStatusWrongState);
+    }
+    SafeFileWriter no_target(nullptr);
+    try {
+        no_target.GetFile(kFileKindText, 1);
+        ADD_FAILURE() << "no target was written";
+    } catch (int status) {
+        EXPECT_EQ(status, kStatusMissingArgument);
+    }
+}
+
+TEST_F(SafeReplacementTest, ReplaceFileSafelyChecksItsNames) {
+    MakeFile("f/a", "a");
+    MakeFile("f/b", "b");
+    EXPECT_EQ(ReplaceFileSafely(u"\\f", u"a", u"", u"t"), kStatusFailed);
+    EXPECT_EQ(ReplaceFileSafely(u"\\f", nullptr, u"b", u"t"), kStatusFailed);
+    std::u16string long_name(1020, u'x');
+    EXPECT_EQ(ReplaceFileSafely(u"\\f", u"a", long_name.c_str(), u"t"), kStatusOk);
+    EXPECT_EQ(ListHostFolder(Host("f")), "a b");
+    EXPECT_EQ(ReplaceFileSafely(u"\\f\\", u"a", u"b", u"a.old"), kStatusOk);
+    EXPECT_EQ(ListHostFolder(Host("f")), "a");
+    EXPECT_EQ(ReadHostFile(Host("f/a")), "b");
+}
+
+TEST_F(SafeReplacementTest, TemporaryNamesTakeTheirPrefixFromTheKind) {
+    std::filesystem::create_directories(Host("t"));
+    Folder folder;
+    folder.SetPath(u"\\t");
+    struct Case {
+        int kind;
+        const char16_t* prefix;
+    } cases[] = {{kFileKindHtml, u"htm"}, {kFileKindNone, u"vkr"}, {kFileKindHotlist, u"vkr"}, {kFileKindIni, u"vkr"},
+                 {kFileKindJpeg, u"vkr"}, {kFileKindTempFiles, u"vkr"}};
+    for (const Case& c : cases) {
+        DiskFile* file = CreateTempFile(folder, c.kind, 1);
+        std::u16string path = file->GetPath();
+        EXPECT_EQ(path.rfind(std::u16string(u"\\t\\") + c.prefix, 0), 0u) << c.kind;
+        EXPECT_TRUE(file->IsOpen());
+        EXPECT_EQ(file->GetMode(), kFileModeWrite);
+        file->Close();
+        EXPECT_TRUE(file->Delete());
+        delete file;
+    }
+    Folder missing;
+    missing.SetPath(u"\\none");
+    try {
+        delete CreateTempFile(missing, kFileKindText, 1);
+        ADD_FAILURE() << "a temporary file without a folder";
+    } catch (int status) {
+        EXPECT_EQ(status, kStatusFailed);
+    }
+}
+
+}  // namespace
+}  // namespace velka
