@@ -4,6 +4,8 @@
 
 namespace velka {
 
+class CharsetEncoder;
+
 // An 8-bit text with a size: the bytes of storage, terminator included (0
 // without storage). Setters ask for length + 1 bytes and growth allocates
 // exactly that; storage never shrinks. A setter that fails (-2) leaves the old
@@ -32,6 +34,13 @@ public:
     // Keeps the low 8 bits of each of n units (n = -1: all).
     [[nodiscard]] int SetNarrowed(const char16_t* text, int n = -1);
     ByteString& SetNarrowedOrThrow(const char16_t* text, int n = -1);
+    // Encodes the text (terminator excluded) with an encoder made for the
+    // charset name, ending with the bytes that return the encoder to its
+    // initial shift state; a null text empties the string and answers 0.
+    // Throws -2 when no encoder can be made or memory runs out; answers the
+    // number of characters that could not be encoded.
+    int SetEncoded(const char* charset, const char16_t* text);
+    int SetEncodedWith(CharsetEncoder& encoder, const char16_t* text);
     // The parts in order, null parts skipped, in storage grown once; the
     // parts may include the string itself.
     [[nodiscard]] int SetConcat4(const ByteText& a, const ByteText& b, const ByteText& c, const ByteText& d);

@@ -5,6 +5,7 @@
 namespace velka {
 
 class ByteText;
+class CharsetDecoder;
 
 // A UTF-16 text with a capacity in units. While there is storage the block
 // holds capacity + 1 units. Setters ask for length + 1 units of capacity;
@@ -47,6 +48,14 @@ public:
     // Null bytes or n = 0 empty the string; invalid UTF-8 becomes U+FFFD.
     [[nodiscard]] int SetUtf8(const char* bytes, int n = -1);
     UniString& SetUtf8OrThrow(const char* bytes, int n = -1);
+    // Decodes length bytes of a charset (name or alias) with a decoder made
+    // for it; null data empties the string and answers 0. Throws -2 when no
+    // decoder can be made or memory runs out; answers the number of invalid
+    // input sequences.
+    int SetDecoded(const char* charset, const void* data, int length);
+    // The same with the caller's decoder, whose state carries characters
+    // split between passes.
+    int SetDecodedWith(CharsetDecoder& decoder, const void* data, int length);
     // The four texts in order (null parts skipped) in storage grown once;
     // four null parts give an empty, non-null text. The parts may include
     // the string itself.
