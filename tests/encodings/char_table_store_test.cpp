@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 // Five one-byte tables "t0" .. "t4" holding their number plus the given base.
 TableList FiveTables(int base) {
     TableList tables;
-    for (int at = 0; at < 5; ++at) tables.push_back({"t" + std::to_string(at), Bytes({base + at})});
+    for (int at = 0; at < 5; ++at)
+        tables.push_back({std::string{'t', static_cast<char>('0' + at)}, Bytes({base + at})});
     return tables;
 }
 

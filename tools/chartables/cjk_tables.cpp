@@ -99,6 +99,13 @@ CellList JisCells() {
     return cells;
 }
 
+// A short byte sequence as one number: its length above its bytes.
+std::uint64_t BytesKey(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t key = 0;
+    for (std::uint8_t byte : bytes) key = key << 8 | byte;
+    return key | static_cast<std::uint64_t>(bytes.size()) << 56;
+}
+
 struct CjkCharset {
     const char* grid_name;
     const char* rev_prefix;  // "<prefix>-1" and "<prefix>-2"
@@ -130,13 +137,13 @@ bool AddCharset(const CjkCharset& charset, TableSet& tables) {
     // Reverse: the code of each character of the encoders' charset; where
     // several cells give one character, the cell the C library encodes it to
     // wins, else the first.
-    std::map<std::vector<std::uint8_t>, std::uint16_t> code_of_bytes;
-    for (const Cell& cell : cells) code_of_bytes.emplace(cell.bytes, cell.code);
+    std::map<std::uint64_t, std::uint16_t> code_of_bytes;
+    for (const Cell& cell : cells) code_of_bytes.emplace(BytesKey(cell.bytes), cell.code);
     std::map<char32_t, std::uint16_t> reverse;
     for (const Cell& cell : cells) {
         std::int32_t code = rev_codec.Decode(cell.bytes.data(), cell.bytes.size());
         if (code <= 0 || code >= 0x10000 || reverse.count(static_cast<char32_t>(code))) continue;
-        auto canonical = code_of_bytes.find(rev_codec.Encode(static_cast<char32_t>(code)));
+        auto canonical = code_of_bytes.find(BytesKey(rev_codec.Encode(static_cast<char32_t>(code))));
         reverse[static_cast<char32_t>(code)] =
             canonical != code_of_bytes.end() ? canonical->second : cell.code;
     }
