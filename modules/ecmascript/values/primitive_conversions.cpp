@@ -118,8 +118,10 @@ ScriptValue PrimitiveToString(ScriptValue value) {
             return ScriptValue::String(NewAsciiString("null"));
         case ValueTag::kBoolean:
             return ScriptValue::String(NewAsciiString(value.AsBoolean() ? "true" : "false"));
-        case ValueTag::kNumber:
-            return ScriptValue::String(AppendNumberText(value.AsNumber(), NewStringOfLength(0)));
+        case ValueTag::kNumber: {
+            char16_t text[kNumberTextChars];
+            return ScriptValue::String(NewString(FormatNumberText(value.AsNumber(), text)));
+        }
         case ValueTag::kString:
             return value;
         case ValueTag::kInternal:

@@ -276,6 +276,38 @@ TEST_F(ObjectCollectionTest, ThresholdTable) {
     for (const Case& c : cases) EXPECT_EQ(GcNextThreshold(c.inUse), c.threshold) << c.inUse;
 }
 
+// Releases an object it keeps protected when it dies, as a host object does
+// with the engine objects it holds.
+class ReleasingObject : public CountedObject {
+public:
+    using CountedObject::CountedObject;
+    ~ReleasingObject() override {
+        if (kept) GcUnprotect(kept);
+    }
+    ScriptObject* kept = nullptr;
+};
+
+TEST_F(ObjectCollectionTest, ObjectsReleasedByFinalisersGoInTheNextCollection) {
+    void* cell = AllocateCell(sizeof(ReleasingObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
+    auto* releasing = new (cell) ReleasingObject(nullptr);
+    releasing->kept = NewCounted();
+    GcProtect(releasing->kept);
+    Collect();
+    EXPECT_EQ(finalised, 1);
+    Collect();
+    EXPECT_EQ(finalised, 2);
+}
+
+TEST_F(ObjectCollectionTest, StatisticsCountCollectionsInARingOfTen) {
+    const GcStatistics& statistics = EngineState().heap.statistics;
+    uint32_t before = statistics.collections;
+    for (int i = 0; i < 12; ++i) Collect();
+    EXPECT_EQ(statistics.collections, before + 12);
+    EXPECT_EQ(statistics.ringIndex, static_cast<int>((before + 12) % 10));
+    EXPECT_GE(statistics.largestNameCount, 240u);
+    EXPECT_GT(statistics.largestChunkBytes, 0u);
+}
+
 TEST_F(ObjectCollectionTest, ShutdownFinalisesWhatIsStillHeld) {
     GcProtect(NewCounted());
     root_ = NewCounted();
