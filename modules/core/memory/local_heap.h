@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace velka {
+
+// Blocks of whole pages taken straight from the system for the memory pool.
+// Unlike heap blocks they can be cut back where they lie, giving the tail
+// back to the system, and grown again in place when the address space behind
+// them is still free. Sizes are in bytes; the block covers them rounded up to
+// whole pages.
+
+// A new block, null when the system (or the failure hook) refuses.
+void* LocalHeapAllocate(std::size_t size);
+// Gives back the pages beyond new_size; the block stays where it is.
+void LocalHeapShrink(void* block, std::size_t old_size, std::size_t new_size);
+// True when the block could be grown to new_size without moving.
+bool LocalHeapGrowInPlace(void* block, std::size_t old_size, std::size_t new_size);
+void LocalHeapFree(void* block, std::size_t size);
+
+}  // namespace velka
