@@ -7,6 +7,7 @@
 #include "core/memory/memory_hooks.h"
 #include "core/memory/memory_pool.h"
 #include "core/status.h"
+#include "core/text/text_duplicates.h"
 #include "documents/document_base.h"
 
 namespace velka {
@@ -159,12 +160,17 @@ MemoryPool* MemoryManager::SetCurrentPool(MemoryPool* pool) {
 
 char16_t* MemoryManager::DuplicateString(const char16_t* text) {
     if (!text) return nullptr;
+    char16_t* copy = nullptr;
+    if (!current_pool_) {
+        (void)SetDuplicateField(&copy, text);
+        return copy;
+    }
     std::size_t length = 0;
     while (text[length]) ++length;
     std::size_t bytes = (length + 1) * sizeof(char16_t);
-    void* copy = current_pool_ ? current_pool_->Allocate(bytes) : AllocateOrNull(bytes);
+    copy = static_cast<char16_t*>(current_pool_->Allocate(static_cast<std::uint32_t>(bytes)));
     if (copy) std::memcpy(copy, text, bytes);
-    return static_cast<char16_t*>(copy);
+    return copy;
 }
 
 void MemoryManager::ReportStatus(int status) {
