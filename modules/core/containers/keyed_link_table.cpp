@@ -41,7 +41,7 @@ ListLink* KeyedLinkTable::Find(const char* key) const {
 void KeyedLinkTable::Remove(ListLink* element) {
     if (!element) return;
     if (element == current_) {
-        current_ = element->Previous();
+        current_ = element->Prev();
         restart_bucket_ = current_ == nullptr;
     }
     if (element->Head()) element->Unlink();

@@ -117,7 +117,7 @@ int MemoryManager::PurgeCache(std::uint32_t bytes) {
         }
         if (document_memory_ < target) break;
     }
-    cached_documents_.TakeAll(kept);
+    cached_documents_.TakeAll(&kept);
     return freed;
 }
 
