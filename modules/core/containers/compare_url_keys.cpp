@@ -2,16 +2,11 @@
 
 #include <cstring>
 
+#include "core/containers/url_key_escape.h"
+
 namespace velka {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 bool IsUnreservedByte(unsigned char byte) {
     if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return true;
@@ -38,10 +33,7 @@ bool ReadUnit(const char* key, KeyUnit& unit, int& verdict) {
         verdict = 1;
         return false;
     }
-    // A non-digit first counts as 0, a non-digit second as nothing.
-    int high = HexDigit(key[1]);
-    int low = HexDigit(key[2]);
-    auto byte = static_cast<unsigned char>((high < 0 ? 0 : high) * 16 | (low < 0 ? 0 : low));
+    unsigned char byte = UrlKeyEscapeByte(key[1], key[2]);
     unit = IsUnreservedByte(byte) ? KeyUnit{byte, 3} : KeyUnit{'%', 1};
     return true;
 }

@@ -1,26 +1,17 @@
 #include "core/containers/hash_url_key.h"
 
+#include "core/containers/url_key_escape.h"
+
 namespace velka {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// Reads one byte of the key, an escape standing for the byte it encodes: a
-// non-digit in the first place counts as 0, one in the second as nothing.
+// Reads one byte of the key, an escape standing for the byte it encodes.
 char ReadKeyByte(const char*& key) {
     if (key[0] == '%' && key[1] && key[2]) {
-        int high = HexValue(key[1]);
-        int low = HexValue(key[2]);
-        int value = (high < 0 ? 0 : high) * 16;
-        if (low >= 0) value |= low;
+        char byte = static_cast<char>(UrlKeyEscapeByte(key[1], key[2]));
         key += 3;
-        return static_cast<char>(value);
+        return byte;
     }
     return *key++;
 }
