@@ -9,6 +9,7 @@
 
 #include "core/containers/hash_functions.h"
 #include "core/containers/hash_iterator.h"
+#include "core/containers/pointer_vector.h"
 #include "core/status.h"
 #include "failure_injection.h"
 
@@ -211,6 +212,21 @@ TEST(HashTable, CopyEntriesStopsAtAKeyWithAnotherDatum) {
     ASSERT_EQ(copy.Add(Key(4), Datum(40)), kStatusOk);  // same datum: skipped
     EXPECT_EQ(source.CopyEntriesTo(copy), kStatusOk);
     EXPECT_EQ(copy.Count(), 5u);
+}
+
+TEST(HashTable, CopiesItsDataIntoAPointerVectorInNodeOrder) {
+    HashTable table;
+    PointerVector data(4);
+    ASSERT_EQ(table.CopyDataTo(data), kStatusOk);  // no storage yet: nothing
+    EXPECT_EQ(data.Count(), 0u);
+    Fill(table, 1, 6);
+    ASSERT_EQ(table.CopyDataTo(data), kStatusOk);
+    ASSERT_EQ(data.Count(), 5u);
+    for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(data.Get(i), Datum((i + 1) * 10));
+
+    PointerVector refused(4);
+    test::RefuseAllocations refuse;
+    EXPECT_EQ(table.CopyDataTo(refused), kStatusFailed);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/containers/chained_hash_iterator.h"
 #include "core/containers/hash_functions.h"
 #include "core/containers/hash_table.h"
+#include "core/containers/pointer_vector.h"
 #include "core/status.h"
 
 namespace velka {
@@ -78,6 +79,13 @@ void ChainedHashBackend::ForEach(HashEntryFunction function) const {
     for (std::uint32_t i = 0; i < node_count_; ++i) {
         if (nodes_[i].used) function(nodes_[i].key, nodes_[i].data, &nodes_[i]);
     }
+}
+
+int ChainedHashBackend::CopyDataTo(PointerVector& vector) const {
+    for (std::uint32_t i = 0; i < node_count_; ++i) {
+        if (nodes_[i].used && vector.Add(nodes_[i].data) < 0) return kStatusFailed;
+    }
+    return kStatusOk;
 }
 
 int ChainedHashBackend::CopyEntriesTo(HashTable& table) const {

@@ -19,6 +19,7 @@ public:
     [[nodiscard]] int Remove(const void* key, void** out) override;
     HashIterator* CreateIterator() const override;
     void ForEach(HashEntryFunction function) const override;
+    [[nodiscard]] int CopyDataTo(PointerVector& vector) const override;
     [[nodiscard]] int CopyEntriesTo(HashTable& table) const override;
 
     std::uint32_t NodeCount() const { return node_count_; }

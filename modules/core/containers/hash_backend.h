@@ -6,6 +6,7 @@ namespace velka {
 
 class HashIterator;
 class HashTable;
+class PointerVector;
 
 // One entry of a hash table's storage.
 struct HashNode {
@@ -32,6 +33,8 @@ public:
     // A new iterator over the used nodes, null when out of memory.
     virtual HashIterator* CreateIterator() const = 0;
     virtual void ForEach(HashEntryFunction function) const = 0;
+    // Appends every datum; -1 when an append fails.
+    [[nodiscard]] virtual int CopyDataTo(PointerVector& vector) const = 0;
     // Adds every pair whose key is absent from the table or maps to another
     // datum there; -1 as soon as an add fails.
     [[nodiscard]] virtual int CopyEntriesTo(HashTable& table) const = 0;

@@ -98,6 +98,10 @@ void HashTable::ForEach(HashEntryFunction function) const {
     if (backend_) backend_->ForEach(function);
 }
 
+int HashTable::CopyDataTo(PointerVector& vector) const {
+    return backend_ ? backend_->CopyDataTo(vector) : kStatusOk;
+}
+
 int HashTable::CopyEntriesTo(HashTable& table) const {
     return backend_ ? backend_->CopyEntriesTo(table) : kStatusOk;
 }

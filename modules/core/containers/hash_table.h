@@ -37,6 +37,9 @@ public:
     HashIterator* CreateIterator();
     // Calls the function for every entry in node order.
     void ForEach(HashEntryFunction function) const;
+    // Appends every datum to the vector in node order; -1 when an append
+    // fails.
+    [[nodiscard]] int CopyDataTo(PointerVector& vector) const;
     // Adds every pair to another table; see HashBackend::CopyEntriesTo.
     [[nodiscard]] int CopyEntriesTo(HashTable& table) const;
     // Forgets every entry and the storage.
