@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential g++ cmake pkg-config ccache
+    build-essential g++ cmake pkg-config ccache bison
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev
