@@ -1,5 +1,10 @@
 #include "syntax/script_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include "core/allocation.h"
+#include "ecmascript/engine/engine_lifecycle.h"
+
 namespace velka {
 
 std::u16string Utf16(const std::string& text) {
@@ -34,7 +39,13 @@ std::u16string Utf16(const std::string& text) {
     return result;
 }
 
-ScriptTestEngine::ScriptTestEngine() = default;
-ScriptTestEngine::~ScriptTestEngine() = default;
+ScriptTestEngine::ScriptTestEngine() {
+    EXPECT_EQ(0, EsInitEngine());
+}
+
+ScriptTestEngine::~ScriptTestEngine() {
+    SetAllocationFailureHook(nullptr);
+    EsShutdownEngine();
+}
 
 }  // namespace velka
