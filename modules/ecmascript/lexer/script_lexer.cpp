@@ -306,16 +306,13 @@ int ScriptLexer::ScanPunctuator(char16_t c) {
     case u'~':
         break;
     case u'!':
-        if (second == u'=') {
-            bool strict = third == u'=';
-            token = strict ? kTokenStrictNotEqual : kTokenNotEqual;
-            length = strict ? 3 : 2;
-        }
-        break;
     case u'=':
         if (second == u'=') {
             bool strict = third == u'=';
-            token = strict ? kTokenStrictEqual : kTokenEqual;
+            if (c == u'!')
+                token = strict ? kTokenStrictNotEqual : kTokenNotEqual;
+            else
+                token = strict ? kTokenStrictEqual : kTokenEqual;
             length = strict ? 3 : 2;
         }
         break;
