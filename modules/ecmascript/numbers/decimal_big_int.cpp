@@ -6,6 +6,7 @@
 
 #include "core/allocation.h"
 #include "ecmascript/numbers/double_layout.h"
+#include "ecmascript/numbers/double_to_digits.h"
 
 namespace velka {
 
@@ -109,9 +110,10 @@ DecimalBigInt* BigIntMulAdd(DecimalBigInt* b, uint32_t m, uint32_t a) {
     }
     if (carry) {
         if (b->used >= b->capacity) {
+            OwnedBigInt owned(b);
             DecimalBigInt* larger = CopyInto(b, b->sizeClass + 1);
-            BigIntFree(b);
-            b = larger;
+            owned.reset(larger);
+            b = owned.release();
         }
         b->Words()[b->used++] = static_cast<uint32_t>(carry);
     }
@@ -161,20 +163,19 @@ DecimalBigInt* BigIntMultiply(const DecimalBigInt* a, const DecimalBigInt* b) {
 DecimalBigInt* BigIntMulPow5(DecimalBigInt* b, int e) {
     static const uint32_t kSmallPowers[] = {5, 25, 125};
     if (e & 3) b = BigIntMulAdd(b, kSmallPowers[(e & 3) - 1], 0);
+    OwnedBigInt owned(b);
     e >>= 2;
     for (int index = 0; e; ++index, e >>= 1) {
-        if (!(e & 1)) continue;
-        DecimalBigInt* product = BigIntMultiply(b, CachedPowerOfFive(index));
-        BigIntFree(b);
-        b = product;
+        if (e & 1) owned.reset(BigIntMultiply(owned.get(), CachedPowerOfFive(index)));
     }
-    return b;
+    return owned.release();
 }
 
 DecimalBigInt* BigIntShiftLeft(DecimalBigInt* b, int n) {
     int wordShift = n >> 5;
     int bitShift = n & 31;
     int words = b->used + wordShift + 1;
+    OwnedBigInt owned(b);
     DecimalBigInt* shifted = BigIntAlloc(ClassForWords(words));
     uint32_t* out = shifted->Words();
     const uint32_t* in = b->Words();
@@ -191,7 +192,6 @@ DecimalBigInt* BigIntShiftLeft(DecimalBigInt* b, int n) {
     out[b->used + wordShift] = carry;
     shifted->used = words;
     Trim(shifted);
-    BigIntFree(b);
     return shifted;
 }
 
@@ -312,6 +312,7 @@ int LowZeroBits(uint32_t w) {
 }
 
 void ReleaseConversionMemory() {
+    FreeDigits(conversion_state.currentDigits);
     DecimalBigInt* power = conversion_state.powersOfFive;
     while (power) {
         DecimalBigInt* next = power->next;

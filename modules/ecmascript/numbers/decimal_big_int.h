@@ -33,6 +33,8 @@ struct DecimalConversionState {
 DecimalConversionState& ConversionState();
 
 // Every operation that makes a number may throw the out-of-memory status.
+// The operations that take a number over (BigIntMulAdd, BigIntMulPow5,
+// BigIntShiftLeft) free it also when they throw, so they can be chained.
 DecimalBigInt* BigIntAlloc(int sizeClass);
 void BigIntFree(DecimalBigInt* b);
 DecimalBigInt* BigIntFromInt(uint32_t value);
@@ -66,10 +68,37 @@ double BigIntToDouble(const DecimalBigInt* b, int& exponent);
 // a / b as a double (b non-zero).
 double BigIntRatio(const DecimalBigInt* a, const DecimalBigInt* b);
 
+// Holds a number for the length of a conversion step, so that a thrown
+// status frees it. Pass it to an operation that takes it over with
+// `x.reset(BigIntShiftLeft(x.release(), n))`.
+class OwnedBigInt {
+public:
+    explicit OwnedBigInt(DecimalBigInt* b = nullptr) : b_(b) {}
+    ~OwnedBigInt() { BigIntFree(b_); }
+    OwnedBigInt(const OwnedBigInt&) = delete;
+    OwnedBigInt& operator=(const OwnedBigInt&) = delete;
+
+    DecimalBigInt* get() const { return b_; }
+    DecimalBigInt* operator->() const { return b_; }
+    DecimalBigInt* release() {
+        DecimalBigInt* b = b_;
+        b_ = nullptr;
+        return b;
+    }
+    void reset(DecimalBigInt* b) {
+        BigIntFree(b_);
+        b_ = b;
+    }
+
+private:
+    DecimalBigInt* b_;
+};
+
 int HighZeroBits(uint32_t w);
 int LowZeroBits(uint32_t w);
 
-// Returns every cached power of five and every free number to the heap.
+// Returns every cached power of five, every free number and a digit text
+// still out to the heap.
 void ReleaseConversionMemory();
 
 }  // namespace velka

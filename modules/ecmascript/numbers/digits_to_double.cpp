@@ -55,9 +55,9 @@ struct DecimalDigits {
 // (half a unit in the last place of x), all on one scale.
 double CorrectApproximation(double x, const DecimalDigits& digits) {
     const int e = digits.exponent;
-    DecimalBigInt* base = BigIntFromDigits(digits.first, digits.digitsBeforePoint,
-                                           digits.digitCount, digits.firstNine);
-    if (e > 0) base = BigIntMulPow5(base, e);
+    OwnedBigInt base(BigIntFromDigits(digits.first, digits.digitsBeforePoint, digits.digitCount,
+                                      digits.firstNine));
+    if (e > 0) base.reset(BigIntMulPow5(base.release(), e));
     const int fives = e < 0 ? -e : 0;
     for (;;) {
         uint64_t raw = std::bit_cast<uint64_t>(x);
@@ -66,24 +66,20 @@ double CorrectApproximation(double x, const DecimalDigits& digits) {
         int e2 = (biased ? biased : 1) - 1075;
         int lowest = e < e2 - 1 ? e : e2 - 1;
 
-        DecimalBigInt* d = BigIntShiftLeft(BigIntCopy(base), e - lowest);
+        OwnedBigInt d(BigIntShiftLeft(BigIntCopy(base.get()), e - lowest));
         int oddExponent = 0;
         int bits = 0;
-        DecimalBigInt* b = DoubleToBigInt(x, oddExponent, bits);
-        b = BigIntShiftLeft(BigIntMulPow5(b, fives), oddExponent - lowest);
-        DecimalBigInt* h = BigIntShiftLeft(BigIntMulPow5(BigIntFromInt(1), fives), e2 - 1 - lowest);
-        DecimalBigInt* delta = BigIntDifference(b, d);
-        BigIntFree(d);
-        BigIntFree(b);
+        OwnedBigInt b(DoubleToBigInt(x, oddExponent, bits));
+        b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), fives), oddExponent - lowest));
+        OwnedBigInt h(BigIntShiftLeft(BigIntMulPow5(BigIntFromInt(1), fives), e2 - 1 - lowest));
+        OwnedBigInt delta(BigIntDifference(b.get(), d.get()));
         const bool up = delta->negative;
         // Approaching a power of two from above: the double below is only
         // half a unit away, so the half-way point is at H / 2.
         const bool halfGapBelow = !up && significand == kHiddenBit && biased > 1;
-        if (halfGapBelow) delta = BigIntShiftLeft(delta, 1);
-        int order = BigIntCompare(delta, h);
-        double halfUnits = order > 0 ? BigIntRatio(delta, h) : 0;
-        BigIntFree(delta);
-        BigIntFree(h);
+        if (halfGapBelow) delta.reset(BigIntShiftLeft(delta.release(), 1));
+        int order = BigIntCompare(delta.get(), h.get());
+        double halfUnits = order > 0 ? BigIntRatio(delta.get(), h.get()) : 0;
         if (order < 0) break;
         if (order == 0) {
             // Exactly half-way: ties go to the even significand.
@@ -113,7 +109,6 @@ double CorrectApproximation(double x, const DecimalDigits& digits) {
         }
         x = moved;
     }
-    BigIntFree(base);
     return x;
 }
 

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "ecmascript/numbers/decimal_big_int.h"
 #include "ecmascript/numbers/double_layout.h"
@@ -31,7 +30,10 @@ char* AllocateDigitText(int characters) {
     DecimalBigInt* block = BigIntAlloc(k);
     int32_t sizeClass = k;
     std::memcpy(block, &sizeClass, sizeof sizeClass);
-    return reinterpret_cast<char*>(block) + kTextOffset;
+    // Current at once, so that a conversion that throws later loses nothing.
+    char* text = reinterpret_cast<char*>(block) + kTextOffset;
+    ConversionState().currentDigits = text;
+    return text;
 }
 
 // floor(log10(value)), possibly one too high; exact when the answer is 0 to 22.
@@ -59,45 +61,40 @@ int EstimateDecimalExponent(double value, uint64_t raw) {
 // The exact state of digit generation: value / 10^k = rest / scale, and
 // lower / scale, upper / scale are half the gaps to the neighbouring doubles.
 struct DigitGenerator {
-    DecimalBigInt* rest = nullptr;
-    DecimalBigInt* scale = nullptr;
-    DecimalBigInt* lower = nullptr;
-    DecimalBigInt* upper = nullptr;
+    OwnedBigInt rest;
+    OwnedBigInt scale;
+    OwnedBigInt lower;
+    OwnedBigInt upper;
 
-    ~DigitGenerator() {
-        BigIntFree(rest);
-        BigIntFree(scale);
-        BigIntFree(lower);
-        BigIntFree(upper);
+    static void TimesTen(OwnedBigInt& b) { b.reset(BigIntMulAdd(b.release(), 10, 0)); }
+    static void Shift(OwnedBigInt& b, int n) { b.reset(BigIntShiftLeft(b.release(), n)); }
+    static void TimesPowerOfTen(OwnedBigInt& b, int n) {
+        b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), n), n));
     }
 
-    void TimesTen() {
-        rest = BigIntMulAdd(rest, 10, 0);
-        lower = BigIntMulAdd(lower, 10, 0);
-        upper = BigIntMulAdd(upper, 10, 0);
+    void AllTimesTen() {
+        TimesTen(rest);
+        TimesTen(lower);
+        TimesTen(upper);
     }
 
     void ShiftAll(int n) {
-        rest = BigIntShiftLeft(rest, n);
-        scale = BigIntShiftLeft(scale, n);
-        lower = BigIntShiftLeft(lower, n);
-        upper = BigIntShiftLeft(upper, n);
+        Shift(rest, n);
+        Shift(scale, n);
+        Shift(lower, n);
+        Shift(upper, n);
     }
 
     // Compares twice the rest with the scale.
     int CompareDoubledRest() const {
-        DecimalBigInt* doubled = BigIntShiftLeft(BigIntCopy(rest), 1);
-        int order = BigIntCompare(doubled, scale);
-        BigIntFree(doubled);
-        return order;
+        OwnedBigInt doubled(BigIntShiftLeft(BigIntCopy(rest.get()), 1));
+        return BigIntCompare(doubled.get(), scale.get());
     }
 
     // Compares rest + upper with the scale.
     int CompareUpperReach() const {
-        DecimalBigInt* room = BigIntDifference(scale, upper);
-        int order = room->negative ? 1 : BigIntCompare(rest, room);
-        BigIntFree(room);
-        return order;
+        OwnedBigInt room(BigIntDifference(scale.get(), upper.get()));
+        return room->negative ? 1 : BigIntCompare(rest.get(), room.get());
     }
 };
 
@@ -223,42 +220,40 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     DigitGenerator g;
     int shiftUp = e2 >= 0 ? e2 : 0;
     int shiftDown = e2 < 0 ? -e2 : 0;
-    g.rest = BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary);
-    g.scale = BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary);
+    g.rest.reset(BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary));
+    g.scale.reset(BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary));
     if (shortest) {
-        g.lower = BigIntShiftLeft(BigIntFromInt(1), shiftUp);
-        g.upper = BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary);
+        g.lower.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp));
+        g.upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
     } else {
-        g.lower = BigIntFromInt(0);
-        g.upper = BigIntFromInt(0);
+        g.lower.reset(BigIntFromInt(0));
+        g.upper.reset(BigIntFromInt(0));
     }
 
     if (k >= 0) {
-        g.scale = BigIntShiftLeft(BigIntMulPow5(g.scale, k), k);
+        DigitGenerator::TimesPowerOfTen(g.scale, k);
     } else {
-        g.rest = BigIntShiftLeft(BigIntMulPow5(g.rest, -k), -k);
-        g.lower = BigIntShiftLeft(BigIntMulPow5(g.lower, -k), -k);
-        g.upper = BigIntShiftLeft(BigIntMulPow5(g.upper, -k), -k);
+        DigitGenerator::TimesPowerOfTen(g.rest, -k);
+        DigitGenerator::TimesPowerOfTen(g.lower, -k);
+        DigitGenerator::TimesPowerOfTen(g.upper, -k);
     }
-    if (BigIntCompare(g.rest, g.scale) < 0) {
-        g.TimesTen();
+    if (BigIntCompare(g.rest.get(), g.scale.get()) < 0) {
+        g.AllTimesTen();
         --k;
     } else {
-        DecimalBigInt* tenfold = BigIntMulAdd(BigIntCopy(g.scale), 10, 0);
-        if (BigIntCompare(g.rest, tenfold) >= 0) {
-            std::swap(g.scale, tenfold);
+        OwnedBigInt tenfold(BigIntMulAdd(BigIntCopy(g.scale.get()), 10, 0));
+        if (BigIntCompare(g.rest.get(), tenfold.get()) >= 0) {
+            g.scale.reset(tenfold.release());
             ++k;
         }
-        BigIntFree(tenfold);
     }
     int zeros = HighZeroBits(g.scale->Words()[g.scale->used - 1]);
     g.ShiftAll((zeros - kScaleHighZeros + 32) % 32);
 
     const int limit = DigitLimit(mode, ndigits, k);
     if (limit <= 0) {
-        DecimalBigInt* half = BigIntMulAdd(BigIntCopy(g.scale), 5, 0);
-        bool roundsToZero = limit < 0 || BigIntCompare(g.rest, half) <= 0;
-        BigIntFree(half);
+        OwnedBigInt half(BigIntMulAdd(BigIntCopy(g.scale.get()), 5, 0));
+        bool roundsToZero = limit < 0 || BigIntCompare(g.rest.get(), half.get()) <= 0;
         return RoundAboveFirstDigit(roundsToZero, ndigits, k, decimalPoint, end);
     }
     char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
@@ -266,9 +261,9 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     const bool evenTied = mode != kDigitsShortestStrict && (significand & 1) == 0;
 
     for (;;) {
-        int digit = QuotientRemainder(g.rest, g.scale);
+        int digit = QuotientRemainder(g.rest.get(), g.scale.get());
         if (shortest) {
-            int j = BigIntCompare(g.rest, g.lower);
+            int j = BigIntCompare(g.rest.get(), g.lower.get());
             int j1 = g.CompareUpperReach();
             bool lowSuffices = j < 0 || (j == 0 && evenTied);
             bool highSuffices = j1 > 0 || (j1 == 0 && evenTied);
@@ -290,17 +285,17 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
             }
         }
         digits[length++] = static_cast<char>('0' + digit);
-        if (BigIntIsZero(g.rest)) break;
+        if (BigIntIsZero(g.rest.get())) break;
         if (length == limit) {
             // Round half-way cases to the even last digit.
             int order = g.CompareDoubledRest();
             if (order > 0 || (order == 0 && (digit & 1))) RoundUp(digits, length, k);
             break;
         }
-        g.rest = BigIntMulAdd(g.rest, 10, 0);
+        DigitGenerator::TimesTen(g.rest);
         if (shortest) {
-            g.lower = BigIntMulAdd(g.lower, 10, 0);
-            g.upper = BigIntMulAdd(g.upper, 10, 0);
+            DigitGenerator::TimesTen(g.lower);
+            DigitGenerator::TimesTen(g.upper);
         }
     }
     while (length > 1 && digits[length - 1] == '0') --length;

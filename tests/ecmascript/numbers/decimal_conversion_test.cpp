@@ -326,6 +326,44 @@ bool failing_allocations(std::size_t) {
     return true;
 }
 
+int allocations_left = 0;
+
+bool fail_after_countdown(std::size_t) {
+    return allocations_left-- <= 0;
+}
+
+// Fails each allocation of a conversion in turn, with empty free lists, so
+// that every step that makes a number meets a refusal once; the result is
+// either right or the thrown -2, and the sanitizer sees no lost number.
+template <typename Conversion>
+void ExpectEachAllocationCanFail(Conversion conversion) {
+    bool finished = false;
+    for (int failAt = 0; !finished && failAt < 1000; ++failAt) {
+        ReleaseConversionMemory();
+        allocations_left = failAt;
+        SetAllocationFailureHook(fail_after_countdown);
+        try {
+            conversion();
+            finished = true;
+        } catch (int status) {
+            EXPECT_EQ(-2, status);
+        }
+        SetAllocationFailureHook(nullptr);
+    }
+    EXPECT_TRUE(finished);
+    ReleaseConversionMemory();
+}
+
+TEST(DecimalConversionMemoryTest, EachAllocationCanFail) {
+    const char* hard = "2.4703282292062327208828439643411068618252990130716238221279284125033775364e-324";
+    ExpectEachAllocationCanFail([&] { EXPECT_EQ(Bits(std::strtod(hard, nullptr)), Bits(DigitsToDouble(hard))); });
+    ExpectEachAllocationCanFail([] { EXPECT_EQ(Bits(DBL_MAX), Bits(DigitsToDouble("1.7976931348623158e308"))); });
+    ExpectEachAllocationCanFail([] { EXPECT_EQ((DigitForm{"5", -323}), DigitsOf(5e-324, kDigitsShortest)); });
+    ExpectEachAllocationCanFail([] { EXPECT_EQ((DigitForm{"9999999999999999", 23}), DigitsOf(1e23, 1)); });
+    ExpectEachAllocationCanFail([] { EXPECT_EQ((DigitForm{"", -2}), DigitsOf(0.001, kDigitsFixed, 2)); });
+    ExpectEachAllocationCanFail([] { EXPECT_EQ((DigitForm{"12", 3}), DigitsOf(123.0, kDigitsSignificant, 2)); });
+}
+
 TEST(DecimalConversionMemoryTest, OutOfMemoryIsThrown) {
     ReleaseConversionMemory();
     SetAllocationFailureHook(failing_allocations);

@@ -216,6 +216,17 @@ TEST(RegExpTest, LongInputsBacktrackOnTheFrameStack) {
     EXPECT_EQ("[a]", answer.substr(answer.size() - 3));
 }
 
+TEST(RegExpTest, CaptureRecordsSurviveCollectionsOnLongInputs) {
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) text += u"abc";
+    EXPECT_EQ("0[" + Narrow(text) + "d]~~[c]", Search(u"(?:(a)|(b)|(c))*d", "", text + u"d"));
+    // Lazy loops keep their reset captures in frames while they try to finish.
+    EXPECT_EQ("0[" + Narrow(text) + "x][c][c]", Search(u"((a|b|c))*?x", "", text + u"x"));
+    // Back-references read captures made thousands of records earlier.
+    std::u16string doubled = u"q" + text + u"q" + text;
+    EXPECT_EQ("0[" + Narrow(doubled) + "][" + Narrow(text) + "]", Search(u"q((?:a|b|c)*)q\\1", "", doubled));
+}
+
 int ThrownStatus(const std::u16string& pattern, const std::u16string& text, const MatchLimits& limits) {
     try {
         Search(pattern, "", text, 0, limits);
@@ -240,6 +251,46 @@ TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
 
 bool failing_allocations(std::size_t) {
     return true;
+}
+
+int allocations_left = 0;
+
+bool fail_after_countdown(std::size_t) {
+    return allocations_left-- <= 0;
+}
+
+// Every allocation of a compile and of a search fails in turn; each run
+// either finishes or throws -2, and the sanitizer sees no leak.
+TEST(RegExpTest, EachAllocationCanFail) {
+    std::u16string text;
+    for (int i = 0; i < 400; ++i) text += u"ab";
+    text += u"x";
+    bool finished = false;
+    for (int failAt = 0; !finished && failAt < 5000; ++failAt) {
+        CompiledPattern pattern;
+        InitPattern(pattern);
+        allocations_left = failAt;
+        SetAllocationFailureHook(fail_after_countdown);
+        int status = 0;
+        int pairs = 0;
+        int* results = nullptr;
+        try {
+            if (CompilePattern(pattern, u"((a)|(b))*?[x-z]|(q)", nullptr, 1, 0) == 0)
+                pairs = ExecutePattern(pattern, text.c_str(), static_cast<int>(text.size()), 0, results);
+        } catch (int thrown) {
+            status = thrown;
+        }
+        SetAllocationFailureHook(nullptr);
+        if (status == 0) {
+            EXPECT_EQ(5, pairs);
+            finished = true;
+        } else {
+            EXPECT_EQ(-2, status);
+        }
+        Deallocate(results);
+        FreePattern(pattern);
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
