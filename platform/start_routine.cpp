@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/clib/device_path.h"
 #include "platform/application/application.h"
 #include "platform/host/file_system.h"
 #include "platform/host/utf16.h"
@@ -128,7 +127,6 @@ int RunStartRoutine() {
     if (!host::WindowSystem::Current())
         own_system = std::make_unique<host::WindowSystem>(host::DeviceConfig::FromEnvironment());
     const host::DeviceConfig& config = host::WindowSystem::Current()->config();
-    clib::SetDeviceRoot(host::GetDeviceRoot());
     // A run begins with nothing left of an earlier one in this process.
     ClosingFlag = 0;
     MainWindowHandle = nullptr;
