@@ -155,9 +155,12 @@ TEST(HostThread, DroppingARunningThreadDetachesIt) {
 class ExitAfterTest : public HostTest {
 protected:
     void SetUp() override {
+        // The deadline counts from the window system's creation.
+        start_ = host::TickCount();
         exit_after_ms_ = 50;
         HostTest::SetUp();
     }
+    std::uint32_t start_ = 0;
 };
 
 TEST_F(ExitAfterTest, TheDeadlineClosesTheFirstTopLevelWindow) {
@@ -169,9 +172,8 @@ TEST_F(ExitAfterTest, TheDeadlineClosesTheFirstTopLevelWindow) {
         if (message == host::kWmDestroy && window == closing) host::PostQuitMessage(9);
         return false;
     };
-    std::uint32_t start = host::TickCount();
     EXPECT_EQ(RunLoop(), 9);
-    EXPECT_GE(host::TickCount() - start, 45u);
+    EXPECT_GE(host::TickCount() - start_, 50u);
     EXPECT_FALSE(host::IsWindow(main_window));
 }
 
