@@ -53,7 +53,9 @@ struct ScriptEngineState {
 
 extern ScriptEngineState* gEngineState;
 
-inline ScriptEngineState& EngineState() { return *gEngineState; }
+inline ScriptEngineState& EngineState() {
+    return *gEngineState;
+}
 
 // Sets up the engine state's constants, the shared empty string, the roots,
 // the name table and the predefined names (the collector must be set up

@@ -401,7 +401,8 @@ void GcAddRootAddress(void** address) {
         int32_t capacity = std::max(heap.rootAddressCapacity * 2, kMinimumRootAddressCapacity);
         auto* items = static_cast<void***>(AllocateOrThrow(sizeof(void**) * static_cast<size_t>(capacity)));
         if (heap.rootAddressCount) {
-            std::memcpy(items, heap.rootAddresses, sizeof(void**) * static_cast<size_t>(heap.rootAddressCount));
+            std::memcpy(items, heap.rootAddresses,
+                        sizeof(void**) * static_cast<size_t>(heap.rootAddressCount));
         }
         Deallocate(heap.rootAddresses);
         heap.rootAddresses = items;

@@ -66,8 +66,7 @@ bool RefillSmallList(int k) {
         auto* start = reinterpret_cast<char*>(large);
         size_t rest = HeaderBlockBytes(large->header);
         int carved = 0;
-        while (rest >= blockBytes &&
-               (carved < kRefillBlocks || rest < blockBytes * kRefillBlocks)) {
+        while (rest >= blockBytes && (carved < kRefillBlocks || rest < blockBytes * kRefillBlocks)) {
             size_t take = rest - blockBytes < kSplitRemainderBytes ? rest : blockBytes;
             PutFreeBlockOnList(start, take, heap.smallFreeLists[k]);
             start += take;
@@ -126,7 +125,8 @@ bool AddChunk(size_t wanted) {
     chunk->first = reinterpret_cast<uintptr_t>(chunk + 1);
     chunk->end = chunk->first + wanted;
     GcChunk** link = &heap.chunks;
-    while (*link && reinterpret_cast<uintptr_t>(*link) < reinterpret_cast<uintptr_t>(chunk)) link = &(*link)->next;
+    while (*link && reinterpret_cast<uintptr_t>(*link) < reinterpret_cast<uintptr_t>(chunk))
+        link = &(*link)->next;
     chunk->next = *link;
     *link = chunk;
     PutFreeBlock(reinterpret_cast<void*>(chunk->first), wanted);

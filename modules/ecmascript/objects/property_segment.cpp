@@ -12,8 +12,8 @@ constexpr int kSegmentsPerTraceStep = 10;
 }  // namespace
 
 PropertySegment* NewPropertySegment() {
-    auto* segment = static_cast<PropertySegment*>(
-        AllocateCell(sizeof(PropertySegment), CellType::kPropertySegment));
+    auto* segment =
+        static_cast<PropertySegment*>(AllocateCell(sizeof(PropertySegment), CellType::kPropertySegment));
     *segment = PropertySegment{};
     return segment;
 }

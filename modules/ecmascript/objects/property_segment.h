@@ -42,8 +42,8 @@ struct PropertySegment {
         payloads[slot] = value.payload;
     }
     void SetAttributes(int slot, unsigned attributeBits) {
-        attributes[slot] = static_cast<uint8_t>((attributes[slot] & ~kAttributeMask) |
-                                                (attributeBits & kAttributeMask));
+        attributes[slot] =
+            static_cast<uint8_t>((attributes[slot] & ~kAttributeMask) | (attributeBits & kAttributeMask));
     }
     void Clear(int slot) {
         attributes[slot] = 0;

@@ -291,8 +291,7 @@ bool PropertyTable::ShiftInsert(PropertySegment* segment, int slot, Entry entry,
     }
 }
 
-void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes,
-                                  ScriptValue value) {
+void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes, ScriptValue value) {
     const Entry entry{SlotAttributes(attributes, value, true), index, value.payload};
     if (!IsSplit()) {
         PropertySegment* last = LastSegment(&root_);

@@ -29,8 +29,8 @@ inline constexpr std::array<uint8_t, 128> kCharacterClasses = MakeCharacterClass
 // 128 up U+00A0, U+1680, U+2000 to U+200B, U+202F, U+3000, U+2028, U+2029.
 constexpr bool IsScriptWhiteSpace(char16_t c) {
     if (c < 128) return (kCharacterClasses[c] & kClassWhiteSpace) != 0;
-    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
-           c == 0x3000 || c == 0x2028 || c == 0x2029;
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x3000 ||
+           c == 0x2028 || c == 0x2029;
 }
 
 }  // namespace velka

@@ -11,7 +11,7 @@ struct InternedName;
 //   I: an internal name of a hidden property: the decimal text of 0x10000
 //      plus a small number, which no identifier in script text can spell.
 //   R: a reserved word; its name cell carries the reserved flag.
-#define VELKA_PREDEFINED_NAMES(X, I, R) \
+#define VELKA_PREDEFINED_NAMES(X, I, R)                           \
     X(Array, "Array")                                             \
     X(Boolean, "Boolean")                                         \
     X(DOMException, "DOMException")                               \
@@ -256,10 +256,9 @@ struct InternedName;
 enum class PredefinedName : int {
     kNone = 0,
 #define VELKA_PREDEFINED_NAME_ENUM(id, text) k##id,
-    VELKA_PREDEFINED_NAMES(VELKA_PREDEFINED_NAME_ENUM, VELKA_PREDEFINED_NAME_ENUM,
-                           VELKA_PREDEFINED_NAME_ENUM)
+    VELKA_PREDEFINED_NAMES(VELKA_PREDEFINED_NAME_ENUM, VELKA_PREDEFINED_NAME_ENUM, VELKA_PREDEFINED_NAME_ENUM)
 #undef VELKA_PREDEFINED_NAME_ENUM
-    kCount
+        kCount
 };
 
 inline constexpr int kPredefinedNameSlots = static_cast<int>(PredefinedName::kCount);

@@ -31,9 +31,7 @@ struct ScriptValue {
     static ScriptValue Undefined() { return {}; }
     static ScriptValue Null() { return {ValueTag::kNull, 0}; }
     static ScriptValue Boolean(bool value) { return {ValueTag::kBoolean, value ? 1u : 0u}; }
-    static ScriptValue Number(double value) {
-        return {ValueTag::kNumber, std::bit_cast<uint64_t>(value)};
-    }
+    static ScriptValue Number(double value) { return {ValueTag::kNumber, std::bit_cast<uint64_t>(value)}; }
     static ScriptValue String(StringValue* string) { return {ValueTag::kString, Bits(string)}; }
     static ScriptValue Object(ScriptObject* object) { return {ValueTag::kObject, Bits(object)}; }
     static ScriptValue Internal(void* cell) { return {ValueTag::kInternal, Bits(cell)}; }

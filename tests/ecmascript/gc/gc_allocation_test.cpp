@@ -1,5 +1,5 @@
-#include "engine_fixture.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "engine_fixture.h"
 
 namespace velka {
 namespace {
@@ -11,8 +11,10 @@ TEST_F(GcAllocationTest, BlockSizesRoundUpWithTheBlockPrefix) {
         size_t request;
         size_t block;
     } cases[] = {
-        {1, 24}, {11, 24}, {12, 24}, {16, 24}, {17, 32}, {24, 32}, {25, 40},
-        {120, 128}, {0x7FFFF0, 0x7FFFF8}, {0x7FFFF1, 0}, {SIZE_MAX, 0},
+        {1, 24},       {11, 24},      {12, 24},
+        {16, 24},      {17, 32},      {24, 32},
+        {25, 40},      {120, 128},    {0x7FFFF0, 0x7FFFF8},
+        {0x7FFFF1, 0}, {SIZE_MAX, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GcBlockSize(c.request), c.block) << c.request;
 }

@@ -25,7 +25,8 @@ public:
 };
 
 CountedObject* NewCounted(ScriptObject* prototype = nullptr) {
-    void* cell = AllocateCell(sizeof(CountedObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
+    void* cell =
+        AllocateCell(sizeof(CountedObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     return new (cell) CountedObject(prototype);
 }
 
@@ -149,7 +150,8 @@ public:
 };
 
 TEST_F(ObjectCollectionTest, HostTracingMarksThroughEsMarkObject) {
-    void* cell = AllocateCell(sizeof(HostTracingObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
+    void* cell =
+        AllocateCell(sizeof(HostTracingObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     auto* host = new (cell) HostTracingObject(nullptr);
     *HeaderOfCell(host) |= kHeaderHostBacked;
     root_ = host;
@@ -288,7 +290,8 @@ public:
 };
 
 TEST_F(ObjectCollectionTest, ObjectsReleasedByFinalisersGoInTheNextCollection) {
-    void* cell = AllocateCell(sizeof(ReleasingObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
+    void* cell =
+        AllocateCell(sizeof(ReleasingObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     auto* releasing = new (cell) ReleasingObject(nullptr);
     releasing->kept = NewCounted();
     GcProtect(releasing->kept);

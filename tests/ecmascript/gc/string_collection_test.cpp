@@ -1,7 +1,7 @@
-#include "engine_fixture.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
+#include "engine_fixture.h"
 
 namespace velka {
 namespace {

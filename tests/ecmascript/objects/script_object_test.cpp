@@ -1,8 +1,9 @@
+#include "ecmascript/objects/script_object.h"
+
 #include <string>
 #include <vector>
 
 #include "ecmascript/objects/property_attributes.h"
-#include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
 #include "engine_fixture.h"

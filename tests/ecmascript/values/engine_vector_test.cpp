@@ -1,7 +1,8 @@
+#include "ecmascript/values/engine_vector.h"
+
 #include <gtest/gtest.h>
 
 #include "core/allocation.h"
-#include "ecmascript/values/engine_vector.h"
 
 namespace velka {
 namespace {

@@ -1,9 +1,10 @@
-#include "engine_fixture.h"
+#include "ecmascript/values/name_table.h"
+
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/values/interned_name.h"
-#include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
+#include "engine_fixture.h"
 
 namespace velka {
 namespace {
@@ -97,8 +98,9 @@ TEST_F(NameTableTest, ArrayIndexFromTextTakesOnlyCanonicalDecimals) {
         std::u16string text;
         int64_t index;
     } cases[] = {
-        {u"0", 0}, {u"7", 7}, {u"123", 123}, {u"4294967295", 4294967295},
-        {u"01", -1}, {u"", -1}, {u"12a", -1}, {u"-1", -1}, {u"1.5", -1}, {u" 1", -1},
+        {u"0", 0},    {u"7", 7},   {u"123", 123}, {u"4294967295", 4294967295},
+        {u"01", -1},  {u"", -1},   {u"12a", -1},  {u"-1", -1},
+        {u"1.5", -1}, {u" 1", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ArrayIndexFromText(c.text.data(), c.text.data() + c.text.size()), c.index)

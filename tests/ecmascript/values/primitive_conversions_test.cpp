@@ -1,10 +1,11 @@
+#include "ecmascript/values/primitive_conversions.h"
+
 #include <cmath>
 #include <limits>
 
-#include "engine_fixture.h"
 #include "ecmascript/values/case_mapping.h"
 #include "ecmascript/values/number_text.h"
-#include "ecmascript/values/primitive_conversions.h"
+#include "engine_fixture.h"
 
 namespace velka {
 namespace {
@@ -63,8 +64,7 @@ TEST_F(ConversionTest, StringToNumberFollowsTheNumericGrammar) {
     for (const Case& c : cases) {
         double result = StringToNumber(c.text, c.allowTrailing, c.strict);
         EXPECT_TRUE(SameNumber(result, c.expected))
-            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " gave "
-            << result;
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " gave " << result;
     }
 }
 
@@ -153,9 +153,12 @@ TEST_F(ConversionTest, PrimitiveToBooleanTable) {
         ScriptValue value;
         bool expected;
     } cases[] = {
-        {ScriptValue::Undefined(), false},  {ScriptValue::Null(), false},
-        {ScriptValue::Number(kNaN), false}, {ScriptValue::Number(-0.0), false},
-        {ScriptValue::Number(0.5), true},   {ScriptValue::Number(-kInfinity), true},
+        {ScriptValue::Undefined(), false},
+        {ScriptValue::Null(), false},
+        {ScriptValue::Number(kNaN), false},
+        {ScriptValue::Number(-0.0), false},
+        {ScriptValue::Number(0.5), true},
+        {ScriptValue::Number(-kInfinity), true},
         {ScriptValue::String(NewString(u"")), false},
         {ScriptValue::String(NewString(u"0")), true},
         {ScriptValue::Internal(nullptr), false},

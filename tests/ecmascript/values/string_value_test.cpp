@@ -1,5 +1,5 @@
-#include "engine_fixture.h"
 #include "ecmascript/values/name_table.h"
+#include "engine_fixture.h"
 
 namespace velka {
 namespace {

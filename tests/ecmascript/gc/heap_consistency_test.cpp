@@ -1,0 +1,100 @@
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/pointer_array.h"
+#include "engine_fixture.h"
+
+namespace velka {
+namespace {
+
+// Random allocation and release of leaf cells of every size, with the heap's
+// structure checked after each collection: blocks tile every chunk, free
+// lists hold only free blocks of their size inside the chunks, the byte
+// counts add up, and the cells that were kept still hold their contents.
+class HeapConsistencyTest : public EngineTest {
+protected:
+    static void ExpectConsistentHeap() {
+        const GcHeap& heap = EngineState().heap;
+        std::set<uintptr_t> freeBlocks;
+        size_t live = 0;
+        size_t free = 0;
+        size_t chunkBytes = 0;
+        uintptr_t previousChunk = 0;
+        for (const GcChunk* chunk = heap.chunks; chunk; chunk = chunk->next) {
+            ASSERT_GT(reinterpret_cast<uintptr_t>(chunk), previousChunk) << "chunks out of order";
+            previousChunk = reinterpret_cast<uintptr_t>(chunk);
+            chunkBytes += chunk->end - chunk->first;
+            uintptr_t at = chunk->first;
+            while (at < chunk->end) {
+                HeaderWord header = *reinterpret_cast<const HeaderWord*>(at);
+                size_t bytes = HeaderBlockBytes(header);
+                ASSERT_GE(bytes, 16u);
+                ASSERT_EQ(header & kHeaderMark, 0u) << "mark bit left after the sweep";
+                if (HeaderCellType(header) == CellType::kFree) {
+                    freeBlocks.insert(at);
+                    free += bytes;
+                } else {
+                    live += bytes;
+                }
+                at += bytes;
+            }
+            ASSERT_EQ(at, chunk->end) << "blocks do not tile the chunk";
+        }
+        EXPECT_EQ(chunkBytes, heap.chunkBytes);
+        EXPECT_EQ(live, heap.liveBytes);
+        EXPECT_EQ(free, heap.freeBytes);
+        EXPECT_EQ(live, heap.bytesInUse);
+        size_t listed = 0;
+        auto checkList = [&](const FreeBlock* block, size_t smallest, size_t largest) {
+            for (; block; block = block->next) {
+                ASSERT_EQ(freeBlocks.erase(reinterpret_cast<uintptr_t>(block)), 1u)
+                    << "listed block is not free";
+                size_t bytes = HeaderBlockBytes(block->header);
+                ASSERT_GE(bytes, smallest);
+                ASSERT_LE(bytes, largest);
+                listed += bytes;
+            }
+        };
+        for (int k = 0; k < kSmallFreeLists; ++k) checkList(heap.smallFreeLists[k], k * 8u, k * 8u);
+        checkList(heap.largeFreeList, kLargeBlockBytes, kLargestBlockBytes);
+        EXPECT_TRUE(freeBlocks.empty()) << "free blocks missing from the lists";
+        EXPECT_EQ(listed, free);
+    }
+};
+
+TEST_F(HeapConsistencyTest, RandomAllocationAndCollectionKeepTheHeapSound) {
+    constexpr uint32_t kKept = 3000;
+    PointerArray* kept = NewPointerArray(kKept);
+    GcAddRoot(&kept);
+    std::map<unsigned char*, std::pair<size_t, unsigned char>> contents;
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < 2500; ++i) {
+            size_t size = random() % 4 ? 1 + random() % 140 : 1 + random() % 3000;
+            auto* cell = static_cast<unsigned char*>(AllocateCell(size, CellType::kLeaf));
+            auto fill = static_cast<unsigned char>(random());
+            std::memset(cell, fill, size);
+            if (random() % 3 == 0) {
+                uint32_t slot = random() % kKept;
+                if (slot < kept->count) {
+                    contents.erase(static_cast<unsigned char*>(kept->Items()[slot]));
+                } else {
+                    slot = kept->count++;
+                }
+                kept->Items()[slot] = cell;
+                contents[cell] = {size, fill};
+            }
+        }
+        GcCollect(GcReason::kThresholdPassed);
+        ASSERT_NO_FATAL_FAILURE(ExpectConsistentHeap()) << round;
+        for (const auto& [cell, content] : contents) {
+            for (size_t j = 0; j < content.first; ++j) ASSERT_EQ(cell[j], content.second);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velka
