@@ -23,6 +23,11 @@ bool IsSpace(char c) {
     return c == ' ' || (c >= 0x09 && c <= 0x0d);
 }
 
+// Digits beyond this many only matter as "zero or not": every half-way
+// point between two doubles has at most 767 significant digits, so the
+// kept digits and one sticky digit round like the whole text.
+constexpr int kKeptDigits = 780;
+
 // The significant digits of a decimal text: `digitCount` digits starting at
 // `first`, a point after the first `digitsBeforePoint` of them, and the
 // value is their integer times 10^exponent.
@@ -33,8 +38,10 @@ struct DecimalDigits {
     uint32_t firstNine = 0;  // value of the first nine digits
     uint32_t nextSeven = 0;  // value of the 10th to 16th digits
     int exponent = 0;
+    bool nonZeroBeyondKept = false;
 
     void Add(int digit) {
+        if (digitCount >= kKeptDigits && digit) nonZeroBeyondKept = true;
         if (digitCount < 9) {
             firstNine = firstNine * 10 + digit;
         } else if (digitCount < 16) {
@@ -54,9 +61,13 @@ struct DecimalDigits {
 // double by comparing exact integers: D (the decimal value), B (x) and H
 // (half a unit in the last place of x), all on one scale.
 double CorrectApproximation(double x, const DecimalDigits& digits) {
-    const int e = digits.exponent;
-    OwnedBigInt base(BigIntFromDigits(digits.first, digits.digitsBeforePoint, digits.digitCount,
-                                      digits.firstNine));
+    int e = digits.exponent;
+    const int kept = digits.digitCount < kKeptDigits ? digits.digitCount : kKeptDigits;
+    OwnedBigInt base(BigIntFromDigits(digits.first, digits.digitsBeforePoint, kept, digits.firstNine));
+    if (kept < digits.digitCount) {
+        base.reset(BigIntMulAdd(base.release(), 10, digits.nonZeroBeyondKept ? 1 : 0));
+        e += digits.digitCount - kept - 1;
+    }
     if (e > 0) base.reset(BigIntMulPow5(base.release(), e));
     const int fives = e < 0 ? -e : 0;
     for (;;) {

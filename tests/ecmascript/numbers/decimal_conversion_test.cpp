@@ -108,6 +108,20 @@ TEST(DigitsToDoubleTest, HardCasesMatchStrtod) {
     for (const char* text : cases) ExpectReadsLikeStrtod(text);
 }
 
+TEST(DigitsToDoubleTest, VeryLongTextsStayFast) {
+    // A million digits: only the first ones and whether any later one is
+    // non-zero can matter.
+    // 2^-1075 exactly: half-way between 0 and the smallest subnormal.
+    std::string half =
+        "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618989828234772285886546332835517796989819938739800539093906315035659515570226392290858392449105184435931802849936536152500319370457678249219365623669863658480757001585769269903706311928279558551332927834338409351978015531246597263579574622766465272827220056374006485499977096599470454020828166226237857393450736339007967761930577506740176324673600968951340535537458516661134223766678604162159680461914467291840300530057530849048765391711386591646239524912623653881879636239373280423891018672348497668235089863388587925628302755995657524455507255189313690836254779186948667994968324049705821028513185451396213837722826145437693412532098591327667236328125";
+    for (const std::string& tail : {std::string(1000000, '0'), std::string(999999, '0') + "1"}) {
+        std::string text = half + tail + "e-324";
+        ExpectReadsLikeStrtod(text);
+        EXPECT_EQ(tail.back() == '1' ? 5e-324 : 0.0, DigitsToDouble(text.c_str()));
+        ExpectReadsLikeStrtod("0." + std::string(1000000, '3') + "e1");
+    }
+}
+
 TEST(DoubleToDigitsTest, SpecialValues) {
     int point = 0;
     int negative = 0;
@@ -254,6 +268,29 @@ TEST(DoubleToDigitsTest, SmallIntegersInEveryMode) {
         int places = static_cast<int>(random() % 20) - 17;
         ASSERT_EQ(RoundedInteger(integer, places < 0 ? -places : 0), DigitsOf(value, kDigitsFixed, places))
             << integer << " places " << places;
+    }
+}
+
+// Modes 4 and 5 give the shortest digits when they fit the limit and the
+// correctly rounded ones of modes 2 and 3 otherwise; 6 to 9 repeat 2 to 5.
+TEST(DoubleToDigitsTest, LimitedShortestModes) {
+    std::mt19937_64 random(45);
+    for (int i = 0; i < 20000; ++i) {
+        double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150);
+        if (value == 0) continue;
+        DigitForm shortest = DigitsOf(value, kDigitsShortest);
+        int count = 1 + static_cast<int>(random() % 18);
+        DigitForm significant = DigitsOf(value, kDigitsSignificant, count);
+        DigitForm expected = static_cast<int>(shortest.digits.size()) <= count ? shortest : significant;
+        ASSERT_EQ(expected, DigitsOf(value, 4, count)) << value << " digits " << count;
+        ASSERT_EQ(significant, DigitsOf(value, 6, count)) << value;
+        ASSERT_EQ(expected, DigitsOf(value, 8, count)) << value;
+
+        int places = static_cast<int>(random() % 30) - 5;
+        DigitForm fixed = DigitsOf(value, kDigitsFixed, places);
+        bool fits = static_cast<int>(shortest.digits.size()) - shortest.decimalPoint <= places;
+        ASSERT_EQ(fits ? shortest : fixed, DigitsOf(value, 5, places)) << value << " places " << places;
+        ASSERT_EQ(fixed, DigitsOf(value, 7, places)) << value;
     }
 }
 
