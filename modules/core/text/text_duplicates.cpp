@@ -33,23 +33,6 @@ Char* Duplicate(const Char* text) {
 }
 
 template <typename Char>
-Char* Concat(std::initializer_list<const Char*> parts) {
-    int total = 0;
-    for (const Char* part : parts) total += text_units::Length(part);
-    Char* copy = TryAllocateArray<Char>(static_cast<std::size_t>(total) + 1);
-    if (!copy) return nullptr;
-    copy[0] = 0;
-    Char* end = copy;
-    for (const Char* part : parts) {
-        int length = text_units::Length(part);
-        if (length) std::memcpy(end, part, static_cast<std::size_t>(length) * sizeof(Char));
-        end += length;
-    }
-    *end = 0;
-    return copy;
-}
-
-template <typename Char>
 Char* AppendParts(Char* buffer, std::initializer_list<const Char*> parts) {
     if (!buffer) return nullptr;
     Char* end = buffer + text_units::Length(buffer);
@@ -60,6 +43,16 @@ Char* AppendParts(Char* buffer, std::initializer_list<const Char*> parts) {
     }
     *end = 0;
     return buffer;
+}
+
+template <typename Char>
+Char* Concat(std::initializer_list<const Char*> parts) {
+    int total = 0;
+    for (const Char* part : parts) total += text_units::Length(part);
+    Char* copy = TryAllocateArray<Char>(static_cast<std::size_t>(total) + 1);
+    if (!copy) return nullptr;
+    copy[0] = 0;
+    return AppendParts(copy, parts);
 }
 
 template <typename Char>
