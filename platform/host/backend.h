@@ -14,6 +14,11 @@ public:
     virtual ~Backend() = default;
     virtual void Wait(std::uint32_t timeout_ms) = 0;
     virtual void Wake() = 0;
+    // Takes the input that has arrived, without waiting; main thread.
+    virtual void Poll() {}
+    // True when typed text arrives from the backend itself (as WM_CHAR), so
+    // that translating key-downs must not produce it a second time.
+    virtual bool DeliversText() const { return false; }
 };
 
 }  // namespace host

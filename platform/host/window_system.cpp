@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "platform/host/clock.h"
 #include "platform/host/file_system.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/null_backend.h"
+#include "platform/host/sdl_backend.h"
 #include "platform/host/window_messages.h"
 
 namespace host {
@@ -58,10 +60,24 @@ Rect Union(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+// The SDL backend shows the screen in a real window; the null backend is
+// used headless and whenever no display can be opened.
+std::unique_ptr<Backend> MakeBackend(const DeviceConfig& config, WindowSystem& system) {
+    if (!config.headless) {
+        if (std::unique_ptr<Backend> backend = SdlBackend::Create(system)) return backend;
+        std::fprintf(stderr, "velka: no display could be opened; running without one\n");
+    }
+    return std::make_unique<NullBackend>();
+}
+
 }  // namespace
 
 WindowSystem::WindowSystem(const DeviceConfig& config)
-    : config_(config), backend_(std::make_unique<NullBackend>()), keys_down_(256, false) {
+    : config_(config),
+      framebuffer_(config.screen_width, config.screen_height),
+      backend_(MakeBackend(config, *this)),
+      screenshot_pending_(!config.screenshot.empty()),
+      keys_down_(256, false) {
     if (!config_.root.empty()) {
         SetDeviceRoot(config_.root);
         // A root that cannot be made shows up as failing file calls.
@@ -406,13 +422,26 @@ std::uint32_t WindowSystem::WaitTimeout() {
 
 bool WindowSystem::GetMessage(Message& message) {
     for (;;) {
+        backend_->Poll();
         CheckExitDeadline();
+        if (Retrieve(message, nullptr, 0, 0, true)) return message.id != kWmQuit;
+        OnIdle();
         if (Retrieve(message, nullptr, 0, 0, true)) return message.id != kWmQuit;
         backend_->Wait(WaitTimeout());
     }
 }
 
+void WindowSystem::OnIdle() {
+    // The first time nothing waits, the screen is written out and the
+    // application asked to quit.
+    if (!screenshot_pending_) return;
+    screenshot_pending_ = false;
+    framebuffer_.WritePng(config_.screenshot);
+    RequestQuit();
+}
+
 bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
+    backend_->Poll();
     CheckExitDeadline();
     return Retrieve(message, window, first, last, remove);
 }
@@ -424,9 +453,10 @@ LResult WindowSystem::DispatchMessage(const Message& message) {
 
 bool WindowSystem::TranslateMessage(const Message& message) {
     if (message.id != kWmKeyDown && message.id != kWmSysKeyDown) return false;
-    char16_t character = KeyToCharacter(static_cast<unsigned>(message.wparam & 0xFFFF), IsKeyDown(0x10),
-                                        IsKeyDown(0x11) && !IsKeyDown(0x12));
+    bool control = IsKeyDown(0x11) && !IsKeyDown(0x12);
+    char16_t character = KeyToCharacter(static_cast<unsigned>(message.wparam & 0xFFFF), IsKeyDown(0x10), control);
     if (!character) return false;
+    if (backend_->DeliversText() && !control && character >= 0x20) return false;
     std::lock_guard lock(mutex_);
     unsigned id = message.id == kWmKeyDown ? kWmChar : kWmSysChar;
     posted_.push_front({message.window, id, character, message.lparam, TickCount()});
@@ -585,6 +615,14 @@ void WindowSystem::InjectKey(unsigned virtual_key, bool down) {
 
 void WindowSystem::InjectChar(char16_t character) {
     PostInput(kWmChar, character, 1);
+}
+
+void WindowSystem::InjectMouse(unsigned message, int x, int y) {
+    {
+        std::lock_guard lock(mutex_);
+        input_.push_back({foreground_, message, 0, static_cast<LParam>((y & 0xFFFF) << 16 | (x & 0xFFFF)), TickCount()});
+    }
+    backend_->Wake();
 }
 
 bool WindowSystem::IsKeyDown(unsigned virtual_key) {

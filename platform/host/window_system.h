@@ -10,6 +10,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/device_config.h"
+#include "platform/host/framebuffer.h"
 #include "platform/host/host_types.h"
 
 namespace host {
@@ -40,6 +41,7 @@ public:
 
     static WindowSystem* Current();
     const DeviceConfig& config() const { return config_; }
+    Framebuffer& framebuffer() { return framebuffer_; }
 
     bool RegisterClass(const WindowClass& window_class);
     bool UnregisterClass(const char16_t* name);
@@ -71,7 +73,9 @@ public:
     // id. Answers whether a message was found; removes it when asked.
     bool PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
     LResult DispatchMessage(const Message& message);
-    // Turns a key-down into a character message that comes next.
+    // Turns a key-down into a character message that comes next. When the
+    // backend delivers typed text itself, only control keys and control
+    // combinations are turned into characters here.
     bool TranslateMessage(const Message& message);
     // True when no posted message, input, quit, paint or due timer waits.
     bool IsIdle();
@@ -96,6 +100,10 @@ public:
     // window; a key-down while the key is already down is an auto-repeat.
     void InjectKey(unsigned virtual_key, bool down);
     void InjectChar(char16_t character);
+    // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP) at a
+    // screen point, for the foreground window.
+    void InjectMouse(unsigned message, int x, int y);
+
     bool IsKeyDown(unsigned virtual_key);
 
 private:
@@ -110,11 +118,14 @@ private:
     bool Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
     std::uint32_t WaitTimeout();
     void CheckExitDeadline();
+    void OnIdle();
     void DestroyTree(WindowHandle window);
     void PostInput(unsigned message, WParam wparam, LParam lparam);
 
     DeviceConfig config_;
+    Framebuffer framebuffer_;
     std::unique_ptr<Backend> backend_;
+    bool screenshot_pending_ = false;
     std::recursive_mutex mutex_;
     std::map<std::u16string, std::unique_ptr<ClassRecord>> classes_;
     std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows_;  // in creation order

@@ -1,0 +1,132 @@
+#include "platform/host/sdl_backend.h"
+
+#include <SDL.h>
+
+#include "platform/host/clock.h"
+#include "platform/host/utf16.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+
+namespace host {
+
+namespace {
+
+struct SdlKeyRow {
+    SDL_Keycode sdl;
+    unsigned virtual_key;
+};
+
+constexpr SdlKeyRow kSdlKeys[] = {
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},      {SDLK_RETURN, 0x0D},     {SDLK_KP_ENTER, 0x0D},
+    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},    {SDLK_PAGEUP, 0x21},     {SDLK_PAGEDOWN, 0x22},
+    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},     {SDLK_LEFT, 0x25},       {SDLK_UP, 0x26},
+    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},     {SDLK_INSERT, 0x2D},     {SDLK_DELETE, 0x2E},
+    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},   {SDLK_LCTRL, 0x11},      {SDLK_RCTRL, 0x11},
+    {SDLK_LALT, 0x12},      {SDLK_RALT, 0x12},     {SDLK_APPLICATION, 0x5D}, {SDLK_KP_MULTIPLY, 0x6A},
+    {SDLK_KP_PLUS, 0x6B},   {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E},  {SDLK_KP_DIVIDE, 0x6F},
+    {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},   {SDLK_COMMA, 0xBC},      {SDLK_MINUS, 0xBD},
+    {SDLK_PERIOD, 0xBE},    {SDLK_SLASH, 0xBF},    {SDLK_BACKQUOTE, 0xC0},  {SDLK_LEFTBRACKET, 0xDB},
+    {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+};
+
+constexpr std::uint32_t kPresentInterval = 30;
+
+}  // namespace
+
+unsigned VirtualKeyOfSdlKey(int sdl_key) {
+    if (sdl_key >= SDLK_a && sdl_key <= SDLK_z) return 'A' + (sdl_key - SDLK_a);
+    if (sdl_key >= SDLK_0 && sdl_key <= SDLK_9) return '0' + (sdl_key - SDLK_0);
+    if (sdl_key >= SDLK_F1 && sdl_key <= SDLK_F12) return 0x70 + (sdl_key - SDLK_F1);
+    if (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_9) return 0x61 + (sdl_key - SDLK_KP_1);
+    if (sdl_key == SDLK_KP_0) return 0x60;
+    for (const SdlKeyRow& row : kSdlKeys)
+        if (row.sdl == sdl_key) return row.virtual_key;
+    return 0;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(WindowSystem& system) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(system));
+    const DeviceConfig& config = system.config();
+    // A small device screen is shown at twice its size.
+    backend->scale_ = config.screen_width <= 320 ? 2 : 1;
+    backend->window_ = SDL_CreateWindow("Velka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        config.screen_width * backend->scale_, config.screen_height * backend->scale_, 0);
+    if (!backend->window_) return nullptr;
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
+    if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!backend->renderer_) return nullptr;
+    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          config.screen_width, config.screen_height);
+    if (!backend->texture_) return nullptr;
+    backend->wake_event_ = SDL_RegisterEvents(1);
+    if (backend->wake_event_ == static_cast<std::uint32_t>(-1)) return nullptr;
+    SDL_StartTextInput();
+    return backend;
+}
+
+SdlBackend::~SdlBackend() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::Present() {
+    const Framebuffer& screen = system_.framebuffer();
+    SDL_UpdateTexture(texture_, nullptr, screen.pixels(), screen.width() * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    last_present_ = TickCount();
+}
+
+void SdlBackend::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            system_.RequestQuit();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (unsigned key = VirtualKeyOfSdlKey(event.key.keysym.sym))
+                system_.InjectKey(key, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            for (char16_t unit : FromUtf8(event.text.text)) system_.InjectChar(unit);
+            break;
+        case SDL_MOUSEMOTION:
+            system_.InjectMouse(kWmMouseMove, event.motion.x / scale_, event.motion.y / scale_);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                system_.InjectMouse(event.type == SDL_MOUSEBUTTONDOWN ? kWmLButtonDown : kWmLButtonUp,
+                                    event.button.x / scale_, event.button.y / scale_);
+            break;
+        default:
+            break;  // wake-ups and window events only end the wait
+    }
+}
+
+void SdlBackend::Poll() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (!TickReached(TickCount(), last_present_ + kPresentInterval)) return;
+    Present();
+}
+
+void SdlBackend::Wait(std::uint32_t timeout_ms) {
+    Present();
+    SDL_Event event;
+    int timeout = timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
+    if (SDL_WaitEventTimeout(&event, timeout)) Handle(event);
+    while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void SdlBackend::Wake() {
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace host

@@ -1,0 +1,65 @@
+#include <SDL.h>
+
+#include "host_fixture.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/sdl_backend.h"
+
+namespace {
+
+TEST(HostSdlKeys, SdlKeysMapToVirtualKeys) {
+    struct Case {
+        int sdl;
+        unsigned virtual_key;
+    } cases[] = {{SDLK_a, 'A'},      {SDLK_z, 'Z'},     {SDLK_5, '5'},         {SDLK_F1, 0x70},
+                 {SDLK_F12, 0x7B},   {SDLK_DOWN, 0x28}, {SDLK_RETURN, 0x0D},   {SDLK_BACKSPACE, 0x08},
+                 {SDLK_LCTRL, 0x11}, {SDLK_KP_0, 0x60}, {SDLK_KP_9, 0x69},     {SDLK_COMMA, 0xBC},
+                 {SDLK_CAPSLOCK, 0}};
+    for (const Case& c : cases) EXPECT_EQ(host::VirtualKeyOfSdlKey(c.sdl), c.virtual_key) << c.sdl;
+}
+
+// The SDL backend on SDL's display-less video driver: its events become
+// window messages, and typed text arrives once.
+TEST(HostSdlBackend, EventsBecomeWindowMessagesAndClosingIsAQuitRequest) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string folder = MakeTemporaryFolder("velka-sdl");
+    host::DeviceConfig config;
+    config.root = folder;
+    config.headless = false;
+    {
+        host::WindowSystem system(config);
+        host::WindowClass window_class{0, &host::DefWindowProc, u"Plain"};
+        ASSERT_TRUE(host::RegisterWindowClass(window_class));
+        host::WindowHandle window = host::CreateWindow(0, u"Plain", u"", 0, 0, 0, 10, 10, nullptr, nullptr);
+        host::SetFocus(window);
+        host::SetForegroundWindow(window);
+
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_q;
+        SDL_PushEvent(&event);
+        event = {};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "q");
+        SDL_PushEvent(&event);
+        event = {};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+
+        std::vector<std::pair<unsigned, host::WParam>> seen;
+        host::Message message;
+        while (host::GetMessage(message)) {
+            if (message.id == host::kWmKeyDown || message.id == host::kWmChar || message.id == host::kWmClose)
+                seen.emplace_back(message.id, message.wparam);
+            host::TranslateMessage(message);
+            if (message.id == host::kWmClose) host::PostQuitMessage(0);
+        }
+        // The close request is a posted message and overtakes the input.
+        std::vector<std::pair<unsigned, host::WParam>> expected{
+            {host::kWmClose, 0}, {host::kWmKeyDown, 'Q'}, {host::kWmChar, u'q'}};
+        EXPECT_EQ(seen, expected);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
