@@ -8,6 +8,7 @@
 #include "core/files/folder.h"
 #include "core/settings/settings_file.h"
 #include "core/status.h"
+#include "failing_allocations.h"
 #include "file_test_support.h"
 
 namespace velka {
@@ -385,6 +386,46 @@ TEST_F(SettingsFileTest, FoldersAndFilePathsFromSettings) {
     file.SetPath(u"\\chosen.css");
     file.WritePathToPrefs(*settings_, u"User Prefs", u"Style");
     EXPECT_EQ(Read(u"User Prefs", u"Style"), u"\\chosen.css");
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+// Every allocation of loading, changing and committing fails in turn: each
+// failure is thrown as -2, and the file on disk is always the old or the new
+// one, whole.
+TEST_F(SettingsFileTest, RunningOutOfMemoryAnywhereKeepsTheFileWhole) {
+    const std::string original = std::string(kHeader) + "\n[S]\nk=v\nother=1\n";
+    const std::string half = std::string(kHeader) + "\n[S]\nk=a longer value\nother=1\n";
+    const std::string changed = half + "\n[T]\nx=1\n";
+    for (int allowed = 0;; ++allowed) {
+        Open(original);
+        bool finished = false;
+        {
+            testing::FailingAllocations fail(allowed);
+            try {
+                (void)settings_->LoadIfNeeded();
+                settings_->WriteString(u"S", u"k", u"a longer value");
+                settings_->WriteString(u"T", u"x", u"1");
+                finished = settings_->Commit(0, true) == kStatusOk;
+            } catch (int status) {
+                EXPECT_EQ(status, kStatusOutOfMemory);
+            }
+        }
+        std::string content = Content();
+        EXPECT_TRUE(content == original || content == changed) << allowed << ": " << content;
+        // Committing again with memory to spare writes whatever was set
+        // before the failure.
+        settings_.reset();
+        content = Content();
+        EXPECT_TRUE(content == original || content == half || content == changed) << allowed << ": " << content;
+        EXPECT_EQ(ListHostFolder(root_), "settings.ini");
+        if (finished) break;
+        ASSERT_LT(allowed, 5000);
+    }
 }
 
 }  // namespace

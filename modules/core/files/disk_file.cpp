@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "core/allocation.h"
@@ -501,11 +502,10 @@ int DiskFile::ReplaceWith(DiskFile& new_file) {
     // Reserve a free temporary name in the target's folder.
     UniString temp_path;
     {
-        DiskFile* temp = CreateTempFile(folder, kind_, 1);
-        temp_path.SetOrThrow(temp->path_);
+        std::unique_ptr<DiskFile> temp(CreateTempFile(folder, kind_, 1));
         temp->Close();
         temp->Delete();
-        delete temp;
+        temp_path.SetOrThrow(temp->path_);
     }
     VELKA_RETURN_IF_FAILED(new_file.Commit());
     return ReplaceFileSafely(folder.GetPath().Text(), path_.At(NameStart()), new_file.path_.At(new_file.NameStart()),

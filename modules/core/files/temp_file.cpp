@@ -8,6 +8,7 @@
 #include "core/files/file_fault_injection.h"
 #include "core/files/file_kind.h"
 #include "core/status.h"
+#include "platform/clib/file_access.h"
 #include "platform/clib/temp_file_name.h"
 
 namespace velka {
@@ -23,8 +24,14 @@ DiskFile* CreateTempFile(const Folder& folder, int kind, int text_flag) {
     if (!error) error = clib::MakeTempFileName(folder.GetPath().Text(), prefix, path);
     if (error) ThrowStatus(error == ENOMEM ? kStatusOutOfMemory : error == ENOSPC ? kStatusWriteFailed : kStatusFailed);
 
-    file->SetPath(path.c_str());
-    ThrowIfFailed(file->Open(kind, kFileModeWrite, 3, text_flag));
+    try {
+        file->SetPath(path.c_str());
+        ThrowIfFailed(file->Open(kind, kFileModeWrite, 3, text_flag));
+    } catch (int) {
+        // The reserved name is given up again.
+        clib::uni_remove(path.c_str());
+        throw;
+    }
     return file.release();
 }
 

@@ -42,7 +42,16 @@ void SettingsFile::SetFile(const AbstractFile* file) {
 int SettingsFile::LoadIfNeeded() {
     if (loaded_) return kStatusOk;
     int status = kStatusOk;
-    if (read_.IsEmpty()) status = reader_ && file_ ? reader_->Load(*file_, read_) : kStatusMissingArgument;
+    if (read_.IsEmpty()) {
+        try {
+            status = reader_ && file_ ? reader_->Load(*file_, read_) : kStatusMissingArgument;
+        } catch (int) {
+            // Half a file must not pass for the whole: a commit would write
+            // it back without the rest. The next read loads again.
+            read_.Clear();
+            throw;
+        }
+    }
     loaded_ = true;
     load_status_ = status;
     return status;
@@ -74,19 +83,14 @@ void SettingsFile::DropUnchangedEntries() {
 }
 
 void SettingsFile::MergeChanges() {
+    // A changed section leaves the changes only once all of it is merged, so
+    // running out of memory midway loses nothing: merging again is harmless.
     while (SettingsSection* section = changed_.First()) {
-        changed_.Take(section);
-        SettingsSection* target = read_.Find(section->GetName());
-        if (!target) {
-            if (int status = read_.Append(section); status < 0) {
-                delete section;
-                ThrowStatus(status);
-            }
-            continue;
-        }
+        SettingsSection* target;
+        ThrowIfFailed(read_.FindOrAdd(section->GetName(), target));
         for (SettingsEntry* entry = section->FirstEntry(); entry; entry = entry->Next())
             target->SetEntryOrThrow(entry->GetKey(), entry->GetValue());
-        delete section;
+        changed_.Delete(section->GetName());
     }
 }
 
