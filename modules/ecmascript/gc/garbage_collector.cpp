@@ -285,9 +285,14 @@ void ReleaseAllChunks() {
 void GcInit() {
     GcHeap& heap = Heap();
     heap = GcHeap{};
-    heap.protectedObjects.Resize(4);
     heap.markStack.current = NewMarkStackBlock();
     if (!heap.markStack.current) ThrowStatus(kStatusOutOfMemory);
+    try {
+        heap.protectedObjects.Resize(4);
+    } catch (int) {
+        FreeMarkStackList(heap.markStack.current);
+        throw;
+    }
     heap.markStack.top = &heap.markStack.current->entries[0];
     heap.markStackDepth = 1;
     heap.markStackDeepest = 1;

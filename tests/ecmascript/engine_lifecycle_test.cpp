@@ -1,0 +1,58 @@
+#include "ecmascript/engine/engine_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include "core/allocation.h"
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+namespace {
+
+int allocationsLeft = 0;
+
+// Out of memory at every step of engine start: the start answers -2 and
+// leaves nothing behind (the leak checker watches), or succeeds.
+TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
+    int failures = 0;
+    for (int budget = 0; budget < 400; ++budget) {
+        allocationsLeft = budget;
+        SetAllocationFailureHook([](size_t) { return allocationsLeft-- <= 0; });
+        int status = EsInitEngine();
+        SetAllocationFailureHook(nullptr);
+        if (status == 0) {
+            EXPECT_EQ(EngineState().initialised, 1);
+            EsShutdownEngine();
+            break;
+        }
+        EXPECT_EQ(status, -2) << budget;
+        EXPECT_EQ(gEngineState, nullptr);
+        ++failures;
+    }
+    EXPECT_GT(failures, 3);
+    EXPECT_EQ(gEngineState, nullptr);
+}
+
+TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
+    ASSERT_EQ(EsInitEngine(), 0);
+    EXPECT_EQ(EsInitEngine(), -1);
+    EXPECT_EQ(EngineState().collectThreshold, 65536u);
+    EXPECT_EQ(EngineState().entryDepth, 0);
+    EXPECT_EQ(EngineState().emptyString->length, 0u);
+    EXPECT_TRUE(EngineState().aliasMarker.IsBoolean());
+    EXPECT_EQ(EngineState().aliasMarker.payload, 666u);
+    EsShutdownEngine();
+    EXPECT_EQ(gEngineState, nullptr);
+    EsShutdownEngine();
+}
+
+TEST(EngineLifecycleTest, NormalisedStatuses) {
+    EXPECT_EQ(EsNormaliseStatus(0), 0);
+    EXPECT_EQ(EsNormaliseStatus(3), 3);
+    EXPECT_EQ(EsNormaliseStatus(-2), -2);
+    EXPECT_EQ(EsNormaliseStatus(-4003), -1);
+    EXPECT_EQ(EsNormaliseStatus(-1), -1);
+}
+
+}  // namespace
+}  // namespace velka
