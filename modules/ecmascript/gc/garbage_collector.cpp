@@ -27,15 +27,12 @@ GcHeap& Heap() {
 }
 
 MarkStackBlock* NewMarkStackBlock() {
-    try {
-        auto* block = static_cast<MarkStackBlock*>(AllocateOrThrow(sizeof(MarkStackBlock)));
-        block->entries[0] = nullptr;
-        block->savedTop = &block->entries[0];
-        block->below = nullptr;
-        return block;
-    } catch (int) {
-        return nullptr;
-    }
+    auto* block = static_cast<MarkStackBlock*>(AllocateOrNull(sizeof(MarkStackBlock)));
+    if (!block) return nullptr;
+    block->entries[0] = nullptr;
+    block->savedTop = &block->entries[0];
+    block->below = nullptr;
+    return block;
 }
 
 void FreeMarkStackList(MarkStackBlock*& list) {

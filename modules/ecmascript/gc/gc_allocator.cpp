@@ -108,14 +108,6 @@ bool RefillSmallList(int k) {
     return false;
 }
 
-void* AllocateOrNull(size_t bytes) {
-    try {
-        return AllocateOrThrow(bytes);
-    } catch (int) {
-        return nullptr;
-    }
-}
-
 // Adds a chunk with room for `wanted` bytes of blocks, kept in address order.
 bool AddChunk(size_t wanted) {
     GcHeap& heap = Heap();
