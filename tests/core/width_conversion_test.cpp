@@ -1,5 +1,7 @@
 #include "core/text/width_conversion.h"
 
+#include "core/memory/memory_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,6 +39,30 @@ TEST(WidthConversion, BoundedCopiesTerminate) {
     EXPECT_STREQ(narrow, "ab");
     NarrowStrCpy(narrow, u"full");
     EXPECT_STREQ(narrow, "full");
+}
+
+TEST(WidthConversion, ScratchCopiesShareTheFourthBuffer) {
+    EXPECT_EQ(NarrowToScratch(nullptr), nullptr);
+    EXPECT_STREQ(NarrowToScratch(u"scratch"), "scratch");
+    EXPECT_STREQ(NarrowToScratch(u"scratch", 3), "scr");
+    std::u16string long_text(3000, u'x');
+    EXPECT_EQ(std::strlen(NarrowToScratch(long_text.c_str())), 2047u);
+    char16_t* wide = WidenToScratch("wide");
+    EXPECT_EQ(std::u16string(wide), u"wide");
+    std::string long_bytes(3000, 'y');
+    EXPECT_EQ(std::u16string(WidenToScratch(long_bytes.c_str())).size(), 1024u);
+    // Both use the same buffer: the later result replaces the earlier.
+    char* narrow = NarrowToScratch(u"ab");
+    EXPECT_EQ(static_cast<void*>(narrow), static_cast<void*>(WidenToScratch("cd")));
+
+    MemoryManager* manager = nullptr;
+    ASSERT_EQ(MemoryManager::Create(manager), 0);
+    MemoryManager* previous = g_memory_manager;
+    g_memory_manager = manager;
+    EXPECT_EQ(WidenToScratch("in the manager"), manager->ScratchBuffer(3));
+    EXPECT_EQ(std::u16string(manager->ScratchBuffer(3)), u"in the manager");
+    g_memory_manager = previous;
+    delete manager;
 }
 
 TEST(WidthConversion, HeapCopies) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/memory/memory_manager.h"
 #include "core/text/text_length.h"
 #include "core/text/utf8_codec.h"
 
@@ -19,7 +20,32 @@ T* AllocateFromC(std::size_t count) {
     return static_cast<T*>(std::malloc(count * sizeof(T)));
 }
 
+constexpr int kScratchIndex = 3;
+constexpr int kScratchUnits = MemoryManager::kScratchBufferUnits;
+constexpr int kScratchBytes = 2048;
+
+// The memory manager's buffer; before it exists and after it is gone, a
+// buffer of the same size here.
+char16_t* ScratchBuffer() {
+    static char16_t fallback[kScratchUnits];
+    return g_memory_manager ? g_memory_manager->ScratchBuffer(kScratchIndex) : fallback;
+}
+
 }  // namespace
+
+char* NarrowToScratch(const char16_t* text, int length) {
+    if (!text) return nullptr;
+    auto* buffer = reinterpret_cast<char*>(ScratchBuffer());
+    NarrowCopy(text, length, buffer, kScratchBytes);
+    return buffer;
+}
+
+char16_t* WidenToScratch(const char* bytes, int length) {
+    if (!bytes) return nullptr;
+    char16_t* buffer = ScratchBuffer();
+    WidenCopy(bytes, length, buffer, kScratchUnits);
+    return buffer;
+}
 
 char* NarrowInPlace(char16_t* text) {
     if (!text) return nullptr;

@@ -17,6 +17,12 @@ char16_t* WidenInPlace(void* bytes, int length);
 void NarrowCopy(const char16_t* text, int length, char* buffer, int size);
 void WidenCopy(const char* bytes, int length, char16_t* buffer, int size);
 
+// Copy into the fourth scratch buffer of the memory manager (at most 2047
+// bytes or 1024 units); null for null. The result lasts until the next use
+// of that buffer.
+char* NarrowToScratch(const char16_t* text, int length = -1);
+char16_t* WidenToScratch(const char* bytes, int length = -1);
+
 // Copy with the terminator; the buffer must be large enough.
 void NarrowStrCpy(char* buffer, const char16_t* text);
 // Copy at most size - 1 characters and terminate (nothing written for size
