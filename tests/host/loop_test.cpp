@@ -79,15 +79,15 @@ TEST_F(HostTest, PeriodicTimerKeepsAtMostOneTickPending) {
     ASSERT_EQ(host::SetTimer(window, 3, 20), 3u);
     host::SleepMilliseconds(90);  // several periods pass unobserved
     host::Message message;
+    std::uint32_t start = host::TickCount();
     ASSERT_TRUE(host::PeekMessage(message, nullptr, 0, 0, true));
     EXPECT_EQ(message.id, host::kWmTimer);
     EXPECT_EQ(message.wparam, 3u);
     EXPECT_FALSE(host::PeekMessage(message, nullptr, 0, 0, true));
-    // The loop wakes for the next tick by itself.
-    std::uint32_t start = host::TickCount();
+    // The loop wakes for the next tick, a period after the last one was taken.
     ASSERT_TRUE(host::GetMessage(message));
     EXPECT_EQ(message.id, host::kWmTimer);
-    EXPECT_GE(host::TickCount() - start, 15u);
+    EXPECT_GE(host::TickCount() - start, 20u);
     EXPECT_TRUE(host::KillTimer(window, 3));
     EXPECT_FALSE(host::KillTimer(window, 3));
 }
