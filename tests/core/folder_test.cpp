@@ -51,11 +51,12 @@ TEST(FolderTable, DefaultsAndPreferences) {
     EXPECT_EQ(PathOf(kFolderData), kDefaultDataFolder);
     EXPECT_EQ(PathOf(kFolderStyles), u"(unset)");
 
-    Folder save, open;
+    Folder save, open, download;
     save.SetPath(u"\\My Documents");
+    download.SetPath(u"\\Downloads\\");
     FolderTablePreferences preferences;
     preferences.data_folder = u"\\Data";
-    preferences.download_folder = u"\\Downloads\\";
+    preferences.download_folder = &download;
     preferences.language_files_folder = u"";
     preferences.save_folder = &save;
     preferences.open_folder = &open;

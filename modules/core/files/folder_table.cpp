@@ -56,7 +56,8 @@ void SetupFolderTable(const FolderTablePreferences& preferences) {
     SetSubfolder(kFolderPlugins, program, u"plugins");
     if (HasText(preferences.cache_folder)) SetFromText(kFolderCache, preferences.cache_folder);
     else SetSubfolder(kFolderCache, *folder_table[kFolderDefaultDataCopy], u"cache4");
-    if (HasText(preferences.download_folder)) SetFromText(kFolderDownload, preferences.download_folder);
+    if (preferences.download_folder && preferences.download_folder->IsSet())
+        folder_table[kFolderDownload]->Assign(*preferences.download_folder);
     for (int id : {kFolderSave, kFolderSave2})
         if (preferences.save_folder->IsSet()) folder_table[id]->Assign(*preferences.save_folder);
     SetSubfolder(kFolderButtons, program, u"buttons");

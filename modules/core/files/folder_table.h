@@ -39,15 +39,16 @@ enum FolderId : int {
 // The default data folder on the device.
 inline constexpr char16_t kDefaultDataFolder[] = u"\\Storage Card\\Application Data\\Velka\\";
 
-// The preference values the folder table is set up from. The save and open
-// folders are folder objects of the preference store; null throws -1.
+// The preference values the folder table is set up from, as the preference
+// store holds them: texts, and folder objects for the download, save and
+// open folders (a missing save or open folder throws -1).
 struct FolderTablePreferences {
     const char16_t* data_folder = nullptr;            // "Velka Directory", "User Prefs"
     const char16_t* read_folder = nullptr;            // "Read Directory", "User Prefs"
     const char16_t* cache_folder = nullptr;           // the cache-folder preference
-    const char16_t* download_folder = nullptr;        // "Download Directory", "User Prefs"
     const char16_t* help_folder = nullptr;            // "Help Directory", "User Prefs"
     const char16_t* language_files_folder = nullptr;  // "Language Files Directory", "User Prefs"
+    const Folder* download_folder = nullptr;          // "Download Directory", "User Prefs"
     const Folder* save_folder = nullptr;              // "Save Dir", "Saved Settings"
     const Folder* open_folder = nullptr;              // "Open Dir", "Saved Settings"
 };
