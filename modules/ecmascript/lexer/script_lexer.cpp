@@ -133,6 +133,7 @@ void ScriptLexer::Start(const SourceSegment* segments, int count, ParseContext* 
         joined_ = static_cast<char16_t*>(AllocateOrThrow((total + 1) * sizeof(char16_t)));
         std::size_t at = 0;
         for (int i = 0; i < count; ++i) {
+            if (segments[i].length <= 0) continue;
             std::memcpy(joined_ + at, segments[i].text, segments[i].length * sizeof(char16_t));
             at += segments[i].length;
         }
@@ -145,7 +146,7 @@ void ScriptLexer::Start(const SourceSegment* segments, int count, ParseContext* 
 int ScriptLexer::CopyAhead(char16_t* buffer, int capacity) const {
     std::size_t available = length_ - cursor_;
     std::size_t count = static_cast<std::size_t>(capacity - 1) < available ? capacity - 1 : available;
-    std::memcpy(buffer, text_ + cursor_, count * sizeof(char16_t));
+    if (count) std::memcpy(buffer, text_ + cursor_, count * sizeof(char16_t));
     buffer[count] = 0;
     return static_cast<int>(count);
 }
@@ -157,7 +158,7 @@ void ScriptLexer::Skip(int count) {
 
 char16_t* ScriptLexer::CopyCurrentSegment(int* offset) const {
     auto* copy = static_cast<char16_t*>(AllocateOrThrow((length_ + 1) * sizeof(char16_t)));
-    std::memcpy(copy, text_, length_ * sizeof(char16_t));
+    if (length_) std::memcpy(copy, text_, length_ * sizeof(char16_t));
     copy[length_] = 0;
     *offset = static_cast<int>(cursor_);
     return copy;

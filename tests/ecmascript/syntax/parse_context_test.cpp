@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,51 @@ TEST(ParseContext, TearDownRestoresTheEnginesArena) {
     EXPECT_EQ(outer, SyntaxArena::Current());
     SyntaxArena::FreeChain(outer);
     SyntaxArena::Current() = nullptr;
+}
+
+TEST(ParseContext, EmptySourcesParse) {
+    ScriptTestEngine engine;
+    for (int count : {0, 1, 3}) {
+        SourceSegment empty[3] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+        ParseContext context(0, empty, count, nullptr);
+        context.BeginArena();
+        BeginFunction(&context, nullptr, false);
+        EXPECT_EQ(0, ParseProgram(&context));
+        EXPECT_EQ(nullptr, context.result);
+    }
+    std::u16string broken = u"(";
+    SourceSegment segments[] = {{nullptr, 0}, {broken.data(), 1}};
+    ParseContext context(0, segments, 2, nullptr);
+    context.BeginArena();
+    BeginFunction(&context, nullptr, false);
+    EXPECT_EQ(1, ParseProgram(&context));
+    EXPECT_EQ(1, context.error_offset);
+}
+
+// Random sequences of script fragments, directives and stray characters
+// parse or fail cleanly: no crash, no hang, no leak.
+TEST(ParseContext, RandomFragmentsParseOrFailCleanly) {
+    ScriptTestEngine engine;
+    static const char* const kFragments[] = {
+        "(", ")", "[", "]", "{", "}", ";", ",", "\n", " ", "a", "b1", "if", "else", "for", "in", "var", "function",
+        "return", "continue", "break", "new", "delete", "typeof", "++", "--", "+", "/", "/=", "*", "=", "==", "?",
+        ":", ".", "'s\\'", "\"t", "1", "0x", "1e", ".5", "/x/g", "/*", "*/", "//", "<!--", "#define A\n",
+        "#ifdef A\n", "#else\n", "#endif\n", "\\u0061", "\\", "\u00e9", "\u2028", "switch", "case", "default",
+        "try", "catch", "finally", "throw", "with", "do", "while", "goto", "this", "null", "true"};
+    std::mt19937 random(14);
+    std::uniform_int_distribution<int> pick(0, sizeof(kFragments) / sizeof(kFragments[0]) - 1);
+    std::uniform_int_distribution<int> length(1, 60);
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = length(random); i > 0; --i) text += kFragments[pick(random)];
+        try {
+            if (ParseWith(Utf16(text), nullptr) == 0) ++parsed;
+        } catch (int status) {
+            EXPECT_EQ(-4000, status) << text;
+        }
+    }
+    EXPECT_GT(parsed, 0);
 }
 
 int allocations_left = 0;
