@@ -78,6 +78,12 @@ int Utf8Decoder::Convert(const void* source, int source_size, void* destination,
     }
     int at = 0;
     while (at < source_size && written < room) {
+        // Runs of ASCII between characters, the bulk of most text, skip the
+        // sequence machinery.
+        if (state_.remaining < 0 && in[at] < 0x80) {
+            StoreUnit(out + 2 * written++, in[at++]);
+            continue;
+        }
         Step step = Feed(state_, in[at]);
         if (step != Step::kBroken) ++at;
         if (step == Step::kStarted || step == Step::kContinued) continue;
