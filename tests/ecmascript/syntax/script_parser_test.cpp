@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ecmascript/parser/parse_context.h"
 #include "ecmascript/syntax/function_info.h"
@@ -21,11 +23,17 @@ struct ParseOutcome {
     int error_offset = -1;
 };
 
-ParseOutcome Parse(const std::string& text, int mode = 0) {
+// Parses the text, fed in `pieces` segments of about equal length.
+ParseOutcome Parse(const std::string& text, int mode = 0, int pieces = 1) {
     std::u16string source = Utf16(text);
-    SourceSegment segment{source.data(), static_cast<int>(source.size())};
+    std::vector<SourceSegment> segments;
+    std::size_t step = source.size() / pieces + 1;
+    for (std::size_t at = 0; at < source.size() || segments.empty(); at += step) {
+        std::size_t length = std::min(step, source.size() - at);
+        segments.push_back({source.data() + at, static_cast<int>(length)});
+    }
     ParseOutcome outcome;
-    ParseContext context(mode, &segment, 1, nullptr);
+    ParseContext context(mode, segments.data(), static_cast<int>(segments.size()), nullptr);
     context.BeginArena();
     BeginFunction(&context, nullptr, false);
     try {
@@ -108,6 +116,8 @@ TEST(ScriptParser, SyntaxTrees) {
         ParseOutcome outcome = Parse(test.source);
         EXPECT_EQ(0, outcome.result) << "source: " << test.source;
         EXPECT_EQ(test.tree, outcome.tree) << "source: " << test.source;
+        // The same text in pieces gives the same tree.
+        EXPECT_EQ(test.tree, Parse(test.source, 0, 3).tree) << "source in pieces: " << test.source;
     }
 }
 
