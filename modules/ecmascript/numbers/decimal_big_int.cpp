@@ -205,6 +205,27 @@ int BigIntCompare(const DecimalBigInt* a, const DecimalBigInt* b) {
     return 0;
 }
 
+int BigIntCompareSum(const DecimalBigInt* a, const DecimalBigInt* b, const DecimalBigInt* c) {
+    if (a->used < b->used) std::swap(a, b);
+    // The sum has a->used or a->used + 1 words.
+    if (c->used > a->used + 1) return -1;
+    if (c->used < a->used) return 1;
+    OwnedBigInt sum(BigIntAlloc(ClassForWords(a->used + 1)));
+    uint32_t* out = sum->Words();
+    const uint32_t* x = a->Words();
+    const uint32_t* y = b->Words();
+    uint64_t carry = 0;
+    for (int i = 0; i < a->used; ++i) {
+        uint64_t t = uint64_t{x[i]} + (i < b->used ? y[i] : 0) + carry;
+        out[i] = static_cast<uint32_t>(t);
+        carry = t >> 32;
+    }
+    out[a->used] = static_cast<uint32_t>(carry);
+    sum->used = a->used + 1;
+    Trim(sum.get());
+    return BigIntCompare(sum.get(), c);
+}
+
 DecimalBigInt* BigIntDifference(const DecimalBigInt* a, const DecimalBigInt* b) {
     int order = BigIntCompare(a, b);
     if (order == 0) return BigIntFromInt(0);

@@ -53,6 +53,9 @@ DecimalBigInt* BigIntMulPow5(DecimalBigInt* b, int e);
 // b * 2^n in a new number; b is freed.
 DecimalBigInt* BigIntShiftLeft(DecimalBigInt* b, int n);
 int BigIntCompare(const DecimalBigInt* a, const DecimalBigInt* b);
+// Compares a + b with c, without making a number for the sum when it is
+// of the usual size.
+int BigIntCompareSum(const DecimalBigInt* a, const DecimalBigInt* b, const DecimalBigInt* c);
 // |a - b| with negative set when b was the larger.
 DecimalBigInt* BigIntDifference(const DecimalBigInt* a, const DecimalBigInt* b);
 // The single decimal digit floor(b / s); b becomes the remainder. Needs b < 10 s.

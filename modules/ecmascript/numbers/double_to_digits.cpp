@@ -64,13 +64,19 @@ struct DigitGenerator {
     OwnedBigInt rest;
     OwnedBigInt scale;
     OwnedBigInt lower;
-    OwnedBigInt upper;
+    OwnedBigInt upper;  // empty when the upper margin equals the lower one
 
-    static void TimesTen(OwnedBigInt& b) { b.reset(BigIntMulAdd(b.release(), 10, 0)); }
-    static void Shift(OwnedBigInt& b, int n) { b.reset(BigIntShiftLeft(b.release(), n)); }
-    static void TimesPowerOfTen(OwnedBigInt& b, int n) {
-        b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), n), n));
+    static void TimesTen(OwnedBigInt& b) {
+        if (b.get()) b.reset(BigIntMulAdd(b.release(), 10, 0));
     }
+    static void Shift(OwnedBigInt& b, int n) {
+        if (b.get()) b.reset(BigIntShiftLeft(b.release(), n));
+    }
+    static void TimesPowerOfTen(OwnedBigInt& b, int n) {
+        if (b.get()) b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), n), n));
+    }
+
+    const DecimalBigInt* Upper() const { return upper.get() ? upper.get() : lower.get(); }
 
     void AllTimesTen() {
         TimesTen(rest);
@@ -86,16 +92,10 @@ struct DigitGenerator {
     }
 
     // Compares twice the rest with the scale.
-    int CompareDoubledRest() const {
-        OwnedBigInt doubled(BigIntShiftLeft(BigIntCopy(rest.get()), 1));
-        return BigIntCompare(doubled.get(), scale.get());
-    }
+    int CompareDoubledRest() const { return BigIntCompareSum(rest.get(), rest.get(), scale.get()); }
 
     // Compares rest + upper with the scale.
-    int CompareUpperReach() const {
-        OwnedBigInt room(BigIntDifference(scale.get(), upper.get()));
-        return room->negative ? 1 : BigIntCompare(rest.get(), room.get());
-    }
+    int CompareUpperReach() const { return BigIntCompareSum(rest.get(), Upper(), scale.get()); }
 };
 
 // Adds one unit at the last digit, carrying through trailing nines; all
@@ -224,10 +224,7 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     g.scale.reset(BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary));
     if (shortest) {
         g.lower.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp));
-        g.upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
-    } else {
-        g.lower.reset(BigIntFromInt(0));
-        g.upper.reset(BigIntFromInt(0));
+        if (boundary) g.upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
     }
 
     if (k >= 0) {
@@ -292,11 +289,7 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
             if (order > 0 || (order == 0 && (digit & 1))) RoundUp(digits, length, k);
             break;
         }
-        DigitGenerator::TimesTen(g.rest);
-        if (shortest) {
-            DigitGenerator::TimesTen(g.lower);
-            DigitGenerator::TimesTen(g.upper);
-        }
+        g.AllTimesTen();
     }
     while (length > 1 && digits[length - 1] == '0') --length;
     return Finish(digits, length, k + 1, decimalPoint, end);
