@@ -72,9 +72,20 @@ TEST(IconvAgreementTest, Utf7RoundTripsThroughIconv) {
     std::mt19937 random(5);
     for (int round = 0; round < 10; ++round) {
         const Bytes text = test::MixedText(random, 1000);
-        std::unique_ptr<CharsetEncoder> encoder(CharsetEncoder::Create("utf-7"));
-        const Bytes ours = test::ConvertInPieces(*encoder, text, {}, 1 << 16);
-        EXPECT_EQ(test::IconvConvert("UTF-7", "UTF-16LE", ours), text);
+        // A base64 run goes on across calls that run out of room.
+        for (int room : {1 << 16, 5, 6, 7}) {
+            std::unique_ptr<CharsetEncoder> encoder(CharsetEncoder::Create("utf-7"));
+            const Bytes ours = test::ConvertInPieces(*encoder, text, {}, room);
+            EXPECT_EQ(test::IconvConvert("UTF-7", "UTF-16LE", ours), text) << "room " << room;
+        }
+        // Each call that uses up its input closes its run, so pieces change
+        // the bytes but not the text. (A run may then end inside a surrogate
+        // pair, which iconv refuses; our decoder joins the units again.)
+        std::unique_ptr<CharsetEncoder> pieces_encoder(CharsetEncoder::Create("utf-7"));
+        const Bytes in_pieces =
+            test::ConvertInPieces(*pieces_encoder, text, RandomSplits(random, text.size()), 6);
+        std::unique_ptr<CharsetDecoder> pieces_decoder(CharsetDecoder::Create("utf-7"));
+        EXPECT_EQ(test::ConvertInPieces(*pieces_decoder, in_pieces, {}), text);
         std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create("utf-7"));
         const Bytes theirs = test::IconvConvert("UTF-16LE", "UTF-7", text);
         EXPECT_EQ(test::ConvertInPieces(*decoder, theirs, RandomSplits(random, theirs.size()), 6), text);
