@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/allocation.h"
+#include "core/memory/memory_hooks.h"
 #include "table_file.h"
 
 namespace velka {
@@ -173,6 +174,20 @@ TEST_F(CharTableStoreTest, FlushCacheFreesReleasedTablesOnly) {
     store->ReleaseTable(held);
 }
 
+TEST_F(CharTableStoreTest, MemoryFreeingFlushesTheGlobalStoresCache) {
+    test::WriteFile(path_, test::TableFileBytes(FiveTables(10)));
+    {
+        test::GlobalStoreScope scope(path_);
+        CharTableStore& store = static_cast<CharTableStore&>(*GlobalCharTableStore());
+        EXPECT_EQ(FirstByte(store, "t0"), 10);
+        ASSERT_NE(GetMemoryHooks().flush_char_table_cache, nullptr);
+        GetMemoryHooks().flush_char_table_cache();
+        std::remove(path_.c_str());
+        EXPECT_EQ(FirstByte(store, "t0"), -1);
+    }
+    EXPECT_EQ(GetMemoryHooks().flush_char_table_cache, nullptr);
+}
+
 TEST_F(CharTableStoreTest, ReleasingForeignOrRepeatedPointersChangesNothing) {
     StorePtr store = Write(FiveTables(10));
     std::uint8_t foreign[1] = {0};
@@ -203,7 +218,12 @@ TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
         path_, test::TableFileBytes({{"small", Bytes({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}}));
     store->FlushCache();
     failures_left = 2;
+    static int reported_hard;
+    reported_hard = -1;
+    GetMemoryHooks().set_out_of_memory_flags = [](int hard) { reported_hard = hard; };
     EXPECT_EQ(FirstByte(*store, "big"), -1);
+    EXPECT_EQ(reported_hard, 1);  // the second failure is reported
+    GetMemoryHooks().set_out_of_memory_flags = nullptr;
     SetAllocationFailureHook(nullptr);
     EXPECT_EQ(FirstByte(*store, "big"), 9);
 }

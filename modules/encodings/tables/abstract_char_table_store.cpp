@@ -1,5 +1,6 @@
 #include "encodings/tables/abstract_char_table_store.h"
 
+#include "core/memory/memory_hooks.h"
 #include "core/text/uni_case.h"
 
 namespace velka {
@@ -20,6 +21,11 @@ void ReleaseCaseTable(const void* table) {
     if (g_store) g_store->ReleaseTable(static_cast<const std::uint8_t*>(table));
 }
 
+// Memory freeing under pressure empties the store's release cache.
+void FlushGlobalCache() {
+    if (g_store) g_store->FlushCache();
+}
+
 }  // namespace
 
 AbstractCharTableStore* GlobalCharTableStore() {
@@ -33,6 +39,7 @@ void SetGlobalCharTableStore(AbstractCharTableStore* store) {
     } else {
         SetCaseTableSource(nullptr, nullptr);
     }
+    GetMemoryHooks().flush_char_table_cache = store ? FlushGlobalCache : nullptr;
 }
 
 BorrowedCharTable::BorrowedCharTable(const char* name) : store_(g_store) {

@@ -26,7 +26,8 @@ public:
 
 // The single store of the program, or null before it is made and after it
 // is deleted. Setting it also hands the core's casing of UTF-16 text the
-// store's case tables (null returns casing to the host's). Main thread only.
+// store's case tables (null returns casing to the host's) and lets memory
+// freeing flush the store's release cache. Main thread only.
 AbstractCharTableStore* GlobalCharTableStore();
 void SetGlobalCharTableStore(AbstractCharTableStore* store);
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/allocation.h"
+#include "core/memory/memory_manager.h"
 #include "core/status.h"
 
 namespace velka {
@@ -195,6 +196,9 @@ const std::uint8_t* CharTableStore::GetTable(const char* name, std::uint32_t& si
         if (status == kStatusOutOfMemory) {
             FlushCache();
             status = LoadTable(index);
+            // Only running out of memory twice is reported; a failed read is
+            // silent.
+            if (status == kStatusOutOfMemory) MemoryManager::ReportStatus(status);
         }
         if (status < 0) return nullptr;
     }
