@@ -90,6 +90,65 @@ TEST(GeneratedTableFileTest, HoldsTheTablesTheSystemAsksFor) {
     store->ReleaseTable(upper);
 }
 
+// A few well-known cells of the generated grids and reverse tables, each a
+// 16-bit value at a unit index.
+TEST(GeneratedTableFileTest, GridsHoldThePublishedMappings) {
+    struct Cell {
+        const char* table;
+        std::uint32_t index;
+        std::uint16_t value;
+    };
+    const Cell cells[] = {
+        {"big5-table", (0xA4 - 0xA1) * 191 + (0x40 - 0x40), 0x4E00},               // A440
+        {"gbk-table", (0xB0 - 0x81) * 191 + (0xA1 - 0x40), 0x554A},                // B0A1
+        {"gbk-table", (0x81 - 0x81) * 191 + (0x7F - 0x40), 0xFFFD},                // no trail 0x7F
+        {"ksc5601-table", (0xB0 - 0x81) * 178 + 26 + 26 + (0xA1 - 0x81), 0xAC00},  // B0A1
+        {"ksc5601-table", 70 * 178 + (0xC7 - 0xC7) * 94 + (0xA1 - 0xA1), 0xD408},  // C7A1
+        {"cns11643-table", (0xC4 - 0xA1) * 94 + (0xA1 - 0xA1), 0x4E00},            // plane 1 C4A1
+        {"cns11643-table", 8742 + 0, 0x4E42},                                      // plane 2 2121
+        {"jis-0208", (16 - 1) * 94 + (1 - 1), 0x4E9C},                             // row 16 cell 1
+        {"jis-0201", 0x5C, 0x00A5},
+        {"jis-0201", 0xB1, 0xFF71},
+        {"big5-rev-table-1", 0, 0xA440},
+        {"jis-0208-rev-1", 0x4E9C - 0x4E00, 0x3021},
+        {"ksc5601-rev-table-1", 0, 0xB0A1},
+    };
+    StorePtr store = OpenStore(test::GeneratedTableFile());
+    for (const Cell& cell : cells) {
+        std::uint32_t size = 0;
+        const std::uint8_t* table = store->GetTable(cell.table, size);
+        ASSERT_NE(table, nullptr) << cell.table;
+        ASSERT_LT(2 * cell.index + 1, size) << cell.table;
+        EXPECT_EQ(table[2 * cell.index] | table[2 * cell.index + 1] << 8, cell.value)
+            << cell.table << " at " << cell.index;
+        store->ReleaseTable(table);
+    }
+}
+
+TEST(GeneratedTableFileTest, BlocksAreNumberedLikeFontSignatureBits) {
+    StorePtr store = OpenStore(test::GeneratedTableFile());
+    std::uint32_t size = 0;
+    const std::uint8_t* rows = store->GetTable("uniblocks", size);
+    ASSERT_NE(rows, nullptr);
+    auto block_of = [&](char16_t c) {
+        for (std::uint32_t at = 0; at + 6 <= size; at += 6) {
+            const int first = rows[at + 2] | rows[at + 3] << 8, last = rows[at + 4] | rows[at + 5] << 8;
+            if (last == 0) break;
+            if (first <= c && c <= last) return static_cast<int>(rows[at]);
+        }
+        return 128;
+    };
+    EXPECT_EQ(block_of(u'A'), 0);
+    EXPECT_EQ(block_of(u'\u00e9'), 1);
+    EXPECT_EQ(block_of(u'\u0416'), 9);
+    EXPECT_EQ(block_of(u'\u0e01'), 24);
+    EXPECT_EQ(block_of(u'\u3042'), 49);
+    EXPECT_EQ(block_of(u'\uac00'), 56);
+    EXPECT_EQ(block_of(u'\u4e00'), 59);
+    EXPECT_EQ(block_of(u'\uff21'), 68);
+    store->ReleaseTable(rows);
+}
+
 TEST_F(CharTableStoreTest, EmptyIndexLoadsWithoutTables) {
     StorePtr store = Write({});
     EXPECT_EQ(store->IsLoaded(), 1);
