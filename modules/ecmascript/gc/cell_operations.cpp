@@ -1,5 +1,7 @@
 #include "ecmascript/gc/cell_operations.h"
 
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/function_template.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/pointer_array.h"
 #include "ecmascript/objects/property_segment.h"
@@ -17,14 +19,14 @@ void TraceString(void* cell) {
     GcPush(static_cast<StringValue*>(cell)->buffer);
 }
 
-// Indexed by cell type. Code objects, function templates and activation
-// records trace nothing yet: they come with the compiler and the calls.
+// Indexed by cell type. Activation records trace nothing yet: they come
+// with the calls.
 // Objects of every kind trace and finalise through their virtual methods.
 constexpr CellOperations kCellOperations[16] = {
     /* 0 free */ {TraceNothing, nullptr},
     /* 1 leaf */ {TraceNothing, nullptr},
-    /* 2 code object */ {TraceNothing, nullptr},
-    /* 3 function template */ {TraceNothing, nullptr},
+    /* 2 code object */ {TraceCodeObject, nullptr},
+    /* 3 function template */ {TraceFunctionTemplate, nullptr},
     /* 4 pointer array */ {TracePointerArray, nullptr},
     /* 5 value array */ {TraceValueArrayNode, nullptr},
     /* 6 object scope node */ {TraceObjectScopeNode, nullptr},

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/bytecode/constant_table.h"
+
+namespace velka {
+
+struct CodeObject;
+struct InternedName;
+
+// Template flags.
+inline constexpr std::uint16_t kTemplateSlotForm = 0x1;     // variables live in scope-node slots
+inline constexpr std::uint16_t kTemplateArguments = 0x2;    // the activation gets an arguments object
+inline constexpr std::uint16_t kTemplateSharesStack = 0x4;  // slots may share the argument frame's stack
+inline constexpr std::uint16_t kNoArgumentsSlot = 0xFFFF;
+
+// What MAKE_CLOSURE turns into a function object (cell type 3). The slot
+// form keeps slotCount and argumentsSlot; the named form, for functions
+// that need a real variable object, keeps the parameter names instead.
+struct FunctionTemplate {
+    CodeObject* code;
+    InternedName* name;  // or null
+    std::uint16_t flags;
+    std::uint16_t parameterCount;
+    std::uint16_t slotCount;
+    std::uint16_t argumentsSlot;
+    ConstantTable* parameterNames;  // named form only
+
+    bool IsSlotForm() const { return flags & kTemplateSlotForm; }
+};
+
+// Out of memory throws -2.
+FunctionTemplate* NewSlotTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
+                                  std::uint16_t parameterCount, std::uint16_t slotCount,
+                                  std::uint16_t argumentsSlot);
+FunctionTemplate* NewNamedTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
+                                   std::uint16_t parameterCount, ConstantTable* parameterNames);
+
+void TraceFunctionTemplate(void* cell);
+
+}  // namespace velka

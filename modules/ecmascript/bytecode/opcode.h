@@ -1,0 +1,209 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+// How the 24 argument bits of an instruction word are read.
+enum class ArgumentForm : std::uint8_t {
+    kNone,
+    kJumpForward,     // U24 offset from the next word
+    kJumpBack,        // U24 distance back from the next word
+    kFlag,            // U24 flag
+    kSigned,          // S24 value
+    kConstant,        // U24 constant index
+    kSignedConstant,  // S24 constant index
+    kSlot,            // INDEX16 slot, DEPTH8 depth
+    kNameSkip,        // INDEX16 name constant, DEPTH8 skip
+    kDeclare,         // INDEX16 name constant, bit 24 DontEnum, bit 25 DontDelete
+    kDeclareFlags,    // bits 24-25 as kDeclare
+    kDouble,          // two raw words follow: low and high half of a double
+    kCall,            // bits 8-23 argument count, bits 24-31 call kind
+    kTypeTest,        // S24 type test number
+};
+
+// The instruction set: code, name as the disassembler prints it, argument form.
+#define VELKA_OPCODES(X)                                     \
+    X(Nop, 0, "NOP", kNone)                                  \
+    X(JumpIfFalse, 1, "JUMP_IF_FALSE", kJumpForward)         \
+    X(JumpBackIfFalse, 2, "JUMP_BACK_IF_FALSE", kJumpBack)   \
+    X(JumpIfTrue, 3, "JUMP_IF_TRUE", kJumpForward)           \
+    X(JumpBackIfTrue, 4, "JUMP_BACK_IF_TRUE", kJumpBack)     \
+    X(Jump, 5, "JUMP", kJumpForward)                         \
+    X(JumpBack, 6, "JUMP_BACK", kJumpBack)                   \
+    X(Return, 7, "RETURN", kNone)                            \
+    X(Try, 8, "TRY", kJumpForward)                           \
+    X(LeaveTry, 9, "LEAVE_TRY", kNone)                       \
+    X(Throw, 10, "THROW", kNone)                             \
+    X(CallFinally, 11, "CALL_FINALLY", kJumpForward)         \
+    X(CallFinallyBack, 12, "CALL_FINALLY_BACK", kJumpBack)   \
+    X(EndFinally, 13, "END_FINALLY", kNone)                  \
+    X(LeaveFinally, 14, "LEAVE_FINALLY", kNone)              \
+    X(PushWith, 15, "PUSH_WITH", kNone)                      \
+    X(PopWith, 16, "POP_WITH", kNone)                        \
+    X(Dup, 17, "DUP", kNone)                                 \
+    X(Dup2, 18, "DUP2", kNone)                               \
+    X(Pop, 19, "POP", kNone)                                 \
+    X(Swap, 20, "SWAP", kNone)                               \
+    X(Unrot3, 21, "UNROT3", kNone)                           \
+    X(Unrot4, 22, "UNROT4", kNone)                           \
+    X(Rot3, 23, "ROT3", kNone)                               \
+    X(PushObject, 24, "PUSH_OBJECT", kConstant)              \
+    X(PushString, 25, "PUSH_STRING", kConstant)              \
+    X(PushRegExp, 26, "PUSH_REGEXP", kSignedConstant)        \
+    X(PushUndefined, 27, "PUSH_UNDEFINED", kNone)            \
+    X(PushNull, 28, "PUSH_NULL", kNone)                      \
+    X(PushBoolean, 29, "PUSH_BOOLEAN", kSigned)              \
+    X(PushInt, 30, "PUSH_INT", kSigned)                      \
+    X(PushDouble, 31, "PUSH_DOUBLE", kDouble)                \
+    X(NewObject, 32, "NEW_OBJECT", kNone)                    \
+    X(NewArray, 33, "NEW_ARRAY", kNone)                      \
+    X(MakeClosure, 34, "MAKE_CLOSURE", kConstant)            \
+    X(ForInEnumerate, 35, "FORIN_ENUMERATE", kNone)          \
+    X(LoadLocal, 36, "LOAD_LOCAL", kSlot)                    \
+    X(StoreLocal, 37, "STORE_LOCAL", kSlot)                  \
+    X(GetVar, 38, "GET_VAR", kNameSkip)                      \
+    X(GetVarDyn, 39, "GET_VAR_DYN", kNone)                   \
+    X(ForInNext, 40, "FORIN_NEXT", kNone)                    \
+    X(PutVar, 41, "PUT_VAR", kNameSkip)                      \
+    X(PutVarDyn, 42, "PUT_VAR_DYN", kNone)                   \
+    X(FindVarHolder, 43, "FIND_VAR_HOLDER", kNameSkip)       \
+    X(FindVarHolderDyn, 44, "FIND_VAR_HOLDER_DYN", kNone)    \
+    X(GetElement, 45, "GET_ELEMENT", kNone)                  \
+    X(PutElement, 46, "PUT_ELEMENT", kNone)                  \
+    X(GetProperty, 47, "GET_PROPERTY", kConstant)            \
+    X(PutProperty, 48, "PUT_PROPERTY", kConstant)            \
+    X(PutIndex, 49, "PUT_INDEX", kSigned)                    \
+    X(DeclareVar, 50, "DECLARE_VAR", kDeclare)               \
+    X(DeclareVarDyn, 51, "DECLARE_VAR_DYN", kDeclareFlags)   \
+    X(ToString, 52, "TO_STRING", kFlag)                      \
+    X(ToNumber, 53, "TO_NUMBER", kFlag)                      \
+    X(ToBoolean, 54, "TO_BOOLEAN", kNone)                    \
+    X(ToPrimitive, 55, "TO_PRIMITIVE", kNone)                \
+    X(ToObject, 56, "TO_OBJECT", kNone)                      \
+    X(ToPropertyKey, 57, "TO_PROPERTY_KEY", kNone)           \
+    X(CheckType, 58, "CHECK_TYPE", kTypeTest)                \
+    X(Delete, 59, "DELETE", kNone)                           \
+    X(Typeof, 60, "TYPEOF", kNone)                           \
+    X(TestType, 61, "TEST_TYPE", kTypeTest)                  \
+    X(PushThis, 62, "PUSH_THIS", kNone)                      \
+    X(PushDefaultThis, 63, "PUSH_DEFAULT_THIS", kNone)       \
+    X(PushCallThis, 64, "PUSH_CALL_THIS", kNameSkip)         \
+    X(PushCallThisDyn, 65, "PUSH_CALL_THIS_DYN", kNone)      \
+    X(Call, 66, "CALL", kCall)                               \
+    X(Apply, 67, "APPLY", kNone)                             \
+    X(IsDirectEval, 68, "IS_DIRECT_EVAL", kNone)             \
+    X(Eval, 69, "EVAL", kNone)                               \
+    X(Unassigned70, 70, "-", kNone)                          \
+    X(ThrowReferenceError, 71, "THROW_REFERENCE_ERROR", kNone) \
+    X(Not, 72, "NOT", kNone)                                 \
+    X(Negate, 73, "NEGATE", kNone)                           \
+    X(AddInt, 74, "ADD_INT", kSigned)                        \
+    X(Add, 75, "ADD", kNone)                                 \
+    X(Sub, 76, "SUB", kNone)                                 \
+    X(Mul, 77, "MUL", kNone)                                 \
+    X(Div, 78, "DIV", kNone)                                 \
+    X(Mod, 79, "MOD", kNone)                                 \
+    X(Shl, 80, "SHL", kNone)                                 \
+    X(Sar, 81, "SAR", kNone)                                 \
+    X(Shr, 82, "SHR", kNone)                                 \
+    X(BitAnd, 83, "BIT_AND", kNone)                          \
+    X(BitOr, 84, "BIT_OR", kNone)                            \
+    X(BitXor, 85, "BIT_XOR", kNone)                          \
+    X(BitNot, 86, "BIT_NOT", kNone)                          \
+    X(Instanceof, 87, "INSTANCEOF", kNone)                   \
+    X(In, 88, "IN", kNone)                                   \
+    X(HasProperty, 89, "HAS_PROPERTY", kConstant)            \
+    X(Lt, 90, "LT", kNone)                                   \
+    X(Le, 91, "LE", kNone)                                   \
+    X(Gt, 92, "GT", kNone)                                   \
+    X(Ge, 93, "GE", kNone)                                   \
+    X(StrictEq, 94, "STRICT_EQ", kNone)                      \
+    X(StrictNe, 95, "STRICT_NE", kNone)                      \
+    X(Eq, 96, "EQ", kNone)                                   \
+    X(Ne, 97, "NE", kNone)                                   \
+    X(StringCopy, 98, "STRING_COPY", kNone)                  \
+    X(StringUpper, 99, "STRING_UPPER", kNone)                \
+    X(StringLower, 100, "STRING_LOWER", kNone)               \
+    X(StringLength, 101, "STRING_LENGTH", kNone)             \
+    X(StringCharAt, 102, "STRING_CHAR_AT", kNone)            \
+    X(StringCharCodeAt, 103, "STRING_CHAR_CODE_AT", kNone)   \
+    X(StringIndexOf, 104, "STRING_INDEX_OF", kNone)          \
+    X(StringSubstring, 105, "STRING_SUBSTRING", kNone)       \
+    X(NumberMax, 106, "NUMBER_MAX", kNone)                   \
+    X(NumberMin, 107, "NUMBER_MIN", kNone)                   \
+    X(RegExpExec, 108, "REGEXP_EXEC", kNone)
+
+enum class Opcode : std::uint8_t {
+#define VELKA_OPCODE_ENUM(id, code, text, form) k##id = code,
+    VELKA_OPCODES(VELKA_OPCODE_ENUM)
+#undef VELKA_OPCODE_ENUM
+};
+
+inline constexpr int kOpcodeCount = 109;
+
+// Null for a byte that is no opcode.
+const char* OpcodeName(int opcode);
+ArgumentForm OpcodeArgumentForm(Opcode opcode);
+
+// Type tests of CHECK_TYPE and TEST_TYPE (0-10 objects of a class, 11-15
+// primitive kinds); any other number tests false.
+enum TypeTest : std::int32_t {
+    kTestObject = 0,
+    kTestRegExp = 1,
+    kTestString = 2,
+    kTestBoolean = 3,
+    kTestNumber = 4,
+    kTestPlainObject = 5,
+    kTestFunction = 6,
+    kTestArray = 7,
+    kTestDate = 8,
+    kTestError = 9,
+    kTestMath = 10,
+    kTestStringValue = 11,
+    kTestBooleanValue = 12,
+    kTestNumberValue = 13,
+    kTestNull = 14,
+    kTestUndefined = 15,
+};
+
+// Kinds of CALL.
+enum CallKind : std::uint32_t {
+    kCallPlain = 0,
+    kCallWithThis = 1,
+    kCallConstruct = 2,
+};
+
+// Bits 24 and 25 of DECLARE_VAR and DECLARE_VAR_DYN.
+inline constexpr std::uint32_t kDeclareDontEnum = 1u << 24;
+inline constexpr std::uint32_t kDeclareDontDelete = 1u << 25;
+
+// Instruction words: opcode in bits 0-7, the argument in bits 8-31.
+inline constexpr std::uint32_t kArgumentLimit = 0xFFFFFF;
+
+constexpr std::uint32_t Instruction(Opcode opcode, std::uint32_t argument = 0) {
+    return static_cast<std::uint32_t>(opcode) | (argument << 8);
+}
+constexpr std::uint32_t SignedInstruction(Opcode opcode, std::int32_t argument) {
+    return static_cast<std::uint32_t>(opcode) | (static_cast<std::uint32_t>(argument) << 8);
+}
+constexpr std::uint32_t IndexInstruction(Opcode opcode, std::uint32_t index, std::uint32_t depth) {
+    return static_cast<std::uint32_t>(opcode) | ((index & 0xFFFF) << 8) | (depth << 24);
+}
+constexpr Opcode InstructionOpcode(std::uint32_t word) {
+    return static_cast<Opcode>(word & 0xFF);
+}
+constexpr std::uint32_t InstructionU24(std::uint32_t word) {
+    return word >> 8;
+}
+constexpr std::int32_t InstructionS24(std::uint32_t word) {
+    return static_cast<std::int32_t>(word) >> 8;
+}
+constexpr std::uint32_t InstructionIndex16(std::uint32_t word) {
+    return (word >> 8) & 0xFFFF;
+}
+constexpr std::uint32_t InstructionDepth8(std::uint32_t word) {
+    return word >> 24;
+}
+
+}  // namespace velka
