@@ -1,6 +1,7 @@
 #include "ecmascript/numbers/double_to_digits.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -36,8 +37,9 @@ char* AllocateDigitText(int characters) {
     return text;
 }
 
-// floor(log10(value)), possibly one too high; exact when the answer is 0 to 22.
-int EstimateDecimalExponent(double value, uint64_t raw) {
+// floor(log10(value)), possibly one too high; `exact` tells when it was
+// checked against the exact powers of ten.
+int EstimateDecimalExponent(double value, uint64_t raw, bool& exact) {
     int biased = static_cast<int>(raw >> 52);
     int i = 0;
     double x = 0;
@@ -54,7 +56,8 @@ int EstimateDecimalExponent(double value, uint64_t raw) {
     double ds = (x - 1.5) * 0.289529654602168 + 0.1760912590558 + i * 0.301029995663981;
     int k = static_cast<int>(ds);
     if (ds < 0 && ds != k) --k;
-    if (k >= 0 && k <= 22 && value < kExactPowersOfTen[k]) --k;
+    exact = k >= 0 && k <= 22;
+    if (exact && value < kExactPowersOfTen[k]) --k;
     return k;
 }
 
@@ -128,6 +131,8 @@ char* Special(const char* text, int point, int& decimalPoint, char** end) {
 // The most digits a conversion produces: every double's exact decimal
 // expansion has fewer than 770 significant digits.
 constexpr int kMaxDigits = 800;
+// The floating-point attempt serves at most this many digits.
+constexpr int kQuickDigits = 14;
 
 // The number of digits to produce, from the exact decimal exponent k; 0 or
 // less in the fixed-place modes when rounding happens above the first digit.
@@ -147,6 +152,98 @@ char* RoundAboveFirstDigit(bool roundsToZero, int ndigits, int k, int& decimalPo
     if (roundsToZero) return Finish(digits, 0, -ndigits, decimalPoint, end);
     digits[0] = '1';
     return Finish(digits, 1, k + 2, decimalPoint, end);
+}
+
+// The floating-point attempt for at most 14 digits: the value scaled by
+// 10^-k, with a count of the roundings that went into it. Answers null
+// when the error bound leaves a digit or the rounding open; the exact
+// method then decides.
+char* QuickDigits(double value, int mode, int ndigits, int k, bool kExact, int& decimalPoint, char** end) {
+    // Far from both ends of the range, so that no step leaves the normal range.
+    if (value < 1e-290 || value > 1e290) return nullptr;
+    int limit = DigitLimit(mode, ndigits, k);
+    if (limit < 0 || limit > kQuickDigits) return nullptr;
+    int roundings = 2;
+    double d = value;
+    if (k > 0) {
+        double divisor = kExactPowersOfTen[k & 15];
+        for (int i = 0, j = k >> 4; j; j >>= 1, ++i) {
+            if (j & 1) {
+                ++roundings;
+                divisor *= kLargePowersOfTen[i];
+            }
+        }
+        d /= divisor;
+    } else if (k < 0) {
+        d *= kExactPowersOfTen[(-k) & 15];
+        for (int i = 0, j = (-k) >> 4; j; j >>= 1, ++i) {
+            if (j & 1) {
+                ++roundings;
+                d *= kLargePowersOfTen[i];
+            }
+        }
+    }
+    if (!kExact && d < 1 && limit > 0) {
+        int lower = DigitLimit(mode, ndigits, k - 1);
+        if (lower <= 0) return nullptr;
+        limit = lower;
+        --k;
+        d *= 10;
+        ++roundings;
+    }
+    double eps = std::ldexp(roundings * d + 7, -52);
+    if (limit == 0) {
+        if (d - 5 > eps) return RoundAboveFirstDigit(false, ndigits, k, decimalPoint, end);
+        if (d - 5 < -eps) return RoundAboveFirstDigit(true, ndigits, k, decimalPoint, end);
+        return nullptr;
+    }
+    if (d < 1 || d >= 10) return nullptr;
+    char* digits = AllocateDigitText(kShortestCapacity);
+    int length = 0;
+    bool decided = false;
+    if (mode == 4 || mode == 5) {
+        // Stop as soon as the rest rounds away at the limit.
+        double bound = 0.5 / kExactPowersOfTen[limit - 1] - eps;
+        for (;;) {
+            int digit = static_cast<int>(d);
+            d -= digit;
+            digits[length++] = static_cast<char>('0' + digit);
+            if (d < bound) {
+                decided = true;
+                break;
+            }
+            if (1 - d < bound) {
+                RoundUp(digits, length, k);
+                decided = true;
+                break;
+            }
+            if (length >= limit) break;
+            bound *= 10;
+            d *= 10;
+        }
+    } else {
+        eps *= kExactPowersOfTen[limit - 1];
+        for (;; d *= 10) {
+            int digit = static_cast<int>(d);
+            d -= digit;
+            digits[length++] = static_cast<char>('0' + digit);
+            if (d == 0 || length == limit) {
+                if (d > 0.5 + eps) {
+                    RoundUp(digits, length, k);
+                    decided = true;
+                } else if (d < 0.5 - eps) {
+                    decided = true;
+                }
+                break;
+            }
+        }
+    }
+    if (!decided) {
+        FreeDigits(digits);
+        return nullptr;
+    }
+    while (length > 1 && digits[length - 1] == '0') --length;
+    return Finish(digits, length, k + 1, decimalPoint, end);
 }
 
 // Integers below 10^15: division by 10^k in floating point is exact, and
@@ -201,6 +298,7 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     value = std::bit_cast<double>(raw);
 
     if (mode < 0 || mode > 9) mode = kDigitsShortest;
+    const bool tryQuick = mode <= 5;
     if (mode > 5) mode -= 4;
     const bool shortest = mode != kDigitsSignificant && mode != kDigitsFixed;
 
@@ -209,7 +307,11 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
     // At a power of two the gap below is half the gap above.
     const int boundary = (raw & kFractionMask) == 0 && biased > 1 ? 1 : 0;
 
-    int k = EstimateDecimalExponent(value, raw);
+    bool kExact = false;
+    int k = EstimateDecimalExponent(value, raw, kExact);
+    if (tryQuick && mode != kDigitsShortest && mode != kDigitsShortestStrict) {
+        if (char* digits = QuickDigits(value, mode, ndigits, k, kExact, decimalPoint, end)) return digits;
+    }
     if (e2 >= 0 || (-e2 < 53 && (significand & ((uint64_t{1} << -e2) - 1)) == 0)) {
         if (k >= 0 && k <= 14)
             return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimalPoint, end);
