@@ -1,0 +1,100 @@
+#include "core/records/record_file.h"
+
+#include "core/files/abstract_file.h"
+#include "core/files/disk_file.h"
+#include "core/records/tagged_record.h"
+
+namespace velka {
+
+namespace {
+
+std::uint32_t BigEndian(const unsigned char* bytes, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+void PutBigEndian(std::uint32_t value, int size, unsigned char* out) {
+    for (int i = size - 1; i >= 0; --i) {
+        out[i] = static_cast<unsigned char>(value);
+        value >>= 8;
+    }
+}
+
+}  // namespace
+
+void RecordFile::Close() {
+    delete file_;
+    file_ = nullptr;
+    writer_ = nullptr;
+    file_version_ = 0;
+    application_version_ = 0;
+    sizes_ = kDefaultRecordFieldSizes;
+}
+
+bool RecordFile::OpenForReading(AbstractFile* file) {
+    Close();
+    if (!file) return false;
+    file_ = file;
+    unsigned char header[12];
+    if (!file->Read(header, sizeof header) || file->BytesRead() != static_cast<int>(sizeof header)) {
+        Close();
+        return false;
+    }
+    file_version_ = BigEndian(header, 4);
+    application_version_ = BigEndian(header + 4, 4);
+    sizes_ = {static_cast<std::uint16_t>(BigEndian(header + 8, 2)),
+              static_cast<std::uint16_t>(BigEndian(header + 10, 2))};
+    if (file_version_ > kHighestFileVersion || sizes_.tag_size == 0 || sizes_.tag_size > 4 ||
+        sizes_.length_size == 0 || sizes_.length_size > 4) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool RecordFile::OpenForWriting(DiskFile* file, std::uint32_t application_version, std::uint16_t tag_size,
+                                std::uint16_t length_size) {
+    Close();
+    if (!file) return false;
+    file_ = file;
+    writer_ = file;
+    unsigned char header[12];
+    PutBigEndian(kFileVersion, 4, header);
+    PutBigEndian(application_version, 4, header + 4);
+    PutBigEndian(tag_size, 2, header + 8);
+    PutBigEndian(length_size, 2, header + 10);
+    if (tag_size == 0 || tag_size > 4 || length_size == 0 || length_size > 4 ||
+        !file->Write(header, sizeof header)) {
+        Close();
+        return false;
+    }
+    file_version_ = kFileVersion;
+    application_version_ = application_version;
+    sizes_ = {tag_size, length_size};
+    return true;
+}
+
+TaggedRecord* RecordFile::ReadRecord() {
+    if (!file_ || writer_) return nullptr;
+    TaggedRecord* record = nullptr;
+    try {
+        record = TaggedRecord::Create(file_, &sizes_);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (!record) Close();
+    return record;
+}
+
+bool RecordFile::WriteRecord(const TaggedRecord& record) {
+    if (!writer_) return false;
+    if (!record.WriteTo(writer_, &sizes_)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velka
