@@ -32,10 +32,11 @@ constexpr unsigned kUnitCount = 0x10000;
 
 CharClassRange::CharClassRange(char16_t low, char16_t high, PatternArena* arena)
     : low_(low), high_(high), invariant_(true) {
+    if (!arena) return;  // never matched with ignoreCase: folding does not matter
     for (unsigned c = low; c <= high && invariant_; ++c) {
         invariant_ = FoldCharacter(static_cast<char16_t>(c)) == c;
     }
-    if (!arena || invariant_ || FoldsIntoUpperAsciiLetters(low, high)) return;
+    if (invariant_ || FoldsIntoUpperAsciiLetters(low, high)) return;
     folds_ = static_cast<unsigned char*>(arena->Allocate(kUnitCount / 8));
     std::memset(folds_, 0, kUnitCount / 8);
     for (unsigned x = low; x <= high; ++x) {

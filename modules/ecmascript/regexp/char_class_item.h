@@ -33,10 +33,11 @@ private:
 
 class CharClassRange final : public CharClassItem {
 public:
-    // With an arena (patterns compiled with ignoreCase), a range whose folds
-    // are not simply A to Z gets the set of its folds, so that matching
-    // does not walk the range for every character.
-    CharClassRange(char16_t low, char16_t high, PatternArena* arena = nullptr);
+    // The arena is given for patterns compiled with ignoreCase (the only
+    // ones matched with it): the range then learns whether folding changes
+    // it, and a range whose folds are not simply A to Z gets the set of its
+    // folds, so that matching does not walk the range for every character.
+    CharClassRange(char16_t low, char16_t high, PatternArena* arena);
     bool Matches(const MatchState& state, char16_t c) override;
 
 private:

@@ -401,8 +401,7 @@ PatternNode* PatternCompiler::ParseClass() {
                 ++position_;
                 ClassAtom high = ParseClassAtom();
                 if (high.item || high.character < atom.character) SyntaxError(kReasonBadRange);
-                item = arena_.New<CharClassRange>(atom.character, high.character,
-                                                  ignoreCase_ == 1 ? &arena_ : nullptr);
+                item = arena_.New<CharClassRange>(atom.character, high.character, FoldArena());
             } else {
                 item = arena_.New<CharClassSingle>(atom.character);
             }
@@ -432,18 +431,22 @@ CharClassItem* PatternCompiler::SharedClass(char16_t letter) {
     if (index % 2 == 1) {
         item = arena_.New<CharClassNegation>(SharedClass(kLetters[index - 1]));
     } else if (letter == 'd') {
-        item = arena_.New<CharClassRange>(u'0', u'9');
+        item = arena_.New<CharClassRange>(u'0', u'9', FoldArena());
     } else if (letter == 's') {
         auto* list = static_cast<char16_t*>(arena_.Allocate(sizeof kSpaceCharacters));
         std::memcpy(list, kSpaceCharacters, sizeof kSpaceCharacters);
         item = arena_.New<CharClassList>(list);
     } else {
         CharClassItem* tail = arena_.New<CharClassUnion>(SharedClass('d'), arena_.New<CharClassSingle>(u'_'));
-        tail = arena_.New<CharClassUnion>(arena_.New<CharClassRange>(u'a', u'z'), tail);
-        item = arena_.New<CharClassUnion>(arena_.New<CharClassRange>(u'A', u'Z'), tail);
+        tail = arena_.New<CharClassUnion>(arena_.New<CharClassRange>(u'a', u'z', FoldArena()), tail);
+        item = arena_.New<CharClassUnion>(arena_.New<CharClassRange>(u'A', u'Z', FoldArena()), tail);
     }
     shared_[index] = item;
     return item;
+}
+
+PatternArena* PatternCompiler::FoldArena() {
+    return ignoreCase_ == 1 ? &arena_ : nullptr;
 }
 
 PatternNode* PatternCompiler::NewNode(int kind) {

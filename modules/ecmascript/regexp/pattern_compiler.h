@@ -50,6 +50,8 @@ private:
     PatternNode* TextNode(const char16_t* start, int length);
     PatternNode* ClassNode(CharClassItem* item, int negated);
     CharClassItem* SharedClass(char16_t letter);
+    // The arena for class ranges that must know their case folds.
+    PatternArena* FoldArena();
     [[noreturn]] void SyntaxError(int reason);
 
     PatternArena& arena_;
