@@ -94,6 +94,42 @@ struct DigitGenerator {
         Shift(upper, n);
     }
 
+    // Sets up value / 10^k = rest / scale with the margins (shortest modes
+    // only), corrects k when the estimate was one off, and shifts all so
+    // that the scale's top word has kScaleHighZeros leading zero bits.
+    void SetUp(uint64_t significand, int e2, int boundary, bool shortest, int& k) {
+        // value = rest / scale with rest = significand * 2^(e2 + 1 + boundary),
+        // scale = 2^(1 + boundary); lower = 2^e2 and upper = 2^(e2 + boundary).
+        int shiftUp = e2 >= 0 ? e2 : 0;
+        int shiftDown = e2 < 0 ? -e2 : 0;
+        rest.reset(BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary));
+        scale.reset(BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary));
+        if (shortest) {
+            lower.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp));
+            if (boundary) upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
+        }
+
+        if (k >= 0) {
+            TimesPowerOfTen(scale, k);
+        } else {
+            TimesPowerOfTen(rest, -k);
+            TimesPowerOfTen(lower, -k);
+            TimesPowerOfTen(upper, -k);
+        }
+        if (BigIntCompare(rest.get(), scale.get()) < 0) {
+            AllTimesTen();
+            --k;
+        } else {
+            OwnedBigInt tenfold(BigIntMulAdd(BigIntCopy(scale.get()), 10, 0));
+            if (BigIntCompare(rest.get(), tenfold.get()) >= 0) {
+                scale.reset(tenfold.release());
+                ++k;
+            }
+        }
+        int zeros = HighZeroBits(scale->Words()[scale->used - 1]);
+        ShiftAll((zeros - kScaleHighZeros + 32) % 32);
+    }
+
     // Compares twice the rest with the scale.
     int CompareDoubledRest() const { return BigIntCompareSum(rest.get(), rest.get(), scale.get()); }
 
@@ -317,37 +353,8 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
             return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimalPoint, end);
     }
 
-    // value = rest / scale with rest = significand * 2^(e2 + 1 + boundary),
-    // scale = 2^(1 + boundary); lower = 2^e2 and upper = 2^(e2 + boundary).
     DigitGenerator g;
-    int shiftUp = e2 >= 0 ? e2 : 0;
-    int shiftDown = e2 < 0 ? -e2 : 0;
-    g.rest.reset(BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary));
-    g.scale.reset(BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary));
-    if (shortest) {
-        g.lower.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp));
-        if (boundary) g.upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
-    }
-
-    if (k >= 0) {
-        DigitGenerator::TimesPowerOfTen(g.scale, k);
-    } else {
-        DigitGenerator::TimesPowerOfTen(g.rest, -k);
-        DigitGenerator::TimesPowerOfTen(g.lower, -k);
-        DigitGenerator::TimesPowerOfTen(g.upper, -k);
-    }
-    if (BigIntCompare(g.rest.get(), g.scale.get()) < 0) {
-        g.AllTimesTen();
-        --k;
-    } else {
-        OwnedBigInt tenfold(BigIntMulAdd(BigIntCopy(g.scale.get()), 10, 0));
-        if (BigIntCompare(g.rest.get(), tenfold.get()) >= 0) {
-            g.scale.reset(tenfold.release());
-            ++k;
-        }
-    }
-    int zeros = HighZeroBits(g.scale->Words()[g.scale->used - 1]);
-    g.ShiftAll((zeros - kScaleHighZeros + 32) % 32);
+    g.SetUp(significand, e2, boundary, shortest, k);
 
     const int limit = DigitLimit(mode, ndigits, k);
     if (limit <= 0) {
