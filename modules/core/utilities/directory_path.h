@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velka {
+
+// Makes sure every folder along a device path exists, creating the missing
+// ones from the outside in. 0 on success; -1 for an empty path or when a
+// folder cannot be created (the folders made by the call are removed again);
+// -2 when memory runs out.
+int CreateDirectoryPath(const char16_t* path);
+
+// The worker of CreateDirectoryPath: path holds the components, ends[i] the
+// index of the backslash that ends component i; from component level on,
+// each folder of the path so far is created when missing. True on success;
+// on failure the folder created at this level is removed again.
+bool CreateDirectoryRecursive(char16_t* path, const int* ends, int count, int level);
+
+}  // namespace velka

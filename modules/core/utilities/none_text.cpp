@@ -1,0 +1,31 @@
+#include "core/utilities/none_text.h"
+
+#include "core/language/language_string_ids.h"
+#include "core/language/language_table.h"
+#include "core/text/keyword_match.h"
+
+namespace velka {
+
+namespace {
+
+bool sounds_enabled = true;
+
+}  // namespace
+
+int IsNoneText(const char16_t* text, bool force) {
+    if (!text || !text[0]) return 0;
+    if (!force && !sounds_enabled) return 0;
+    if (g_language_table) {
+        UniString none;
+        if (g_language_table->GetString(kLanguageStringNoneText, none) && UniCompareEqual(text, none.Text())) {
+            return -1;
+        }
+    }
+    return UniEquals(text, u"None") ? -1 : 0;
+}
+
+void SetSoundsEnabled(bool on) {
+    sounds_enabled = on;
+}
+
+}  // namespace velka
