@@ -2,26 +2,11 @@
 
 #include "core/files/abstract_file.h"
 #include "core/files/disk_file.h"
+#include "core/records/big_endian.h"
 #include "core/records/tagged_record.h"
 
 namespace velka {
 
-namespace {
-
-std::uint32_t BigEndian(const unsigned char* bytes, int size) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
-    return value;
-}
-
-void PutBigEndian(std::uint32_t value, int size, unsigned char* out) {
-    for (int i = size - 1; i >= 0; --i) {
-        out[i] = static_cast<unsigned char>(value);
-        value >>= 8;
-    }
-}
-
-}  // namespace
 
 void RecordFile::Close() {
     delete file_;
@@ -41,10 +26,10 @@ bool RecordFile::OpenForReading(AbstractFile* file) {
         Close();
         return false;
     }
-    file_version_ = BigEndian(header, 4);
-    application_version_ = BigEndian(header + 4, 4);
-    sizes_ = {static_cast<std::uint16_t>(BigEndian(header + 8, 2)),
-              static_cast<std::uint16_t>(BigEndian(header + 10, 2))};
+    file_version_ = GetBigEndian(header, 4);
+    application_version_ = GetBigEndian(header + 4, 4);
+    sizes_ = {static_cast<std::uint16_t>(GetBigEndian(header + 8, 2)),
+              static_cast<std::uint16_t>(GetBigEndian(header + 10, 2))};
     if (file_version_ > kHighestFileVersion || sizes_.tag_size == 0 || sizes_.tag_size > 4 ||
         sizes_.length_size == 0 || sizes_.length_size > 4) {
         Close();

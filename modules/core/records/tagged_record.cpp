@@ -7,6 +7,7 @@
 #include "core/allocation.h"
 #include "core/files/abstract_file.h"
 #include "core/files/disk_file.h"
+#include "core/records/big_endian.h"
 #include "core/status.h"
 #include "core/text/byte_string.h"
 #include "core/text/text_allocation.h"
@@ -22,20 +23,6 @@ struct TaggedRecord::Piece {
 namespace {
 
 constexpr std::uint32_t kReadChunk = 2048;
-
-// The low size bytes of value, big-endian.
-void PutBigEndian(std::uint32_t value, int size, unsigned char* out) {
-    for (int i = size - 1; i >= 0; --i) {
-        out[i] = static_cast<unsigned char>(value);
-        value >>= 8;
-    }
-}
-
-std::uint32_t GetBigEndian(const unsigned char* bytes, int size) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
-    return value;
-}
 
 bool ValidSizes(const RecordFieldSizes& sizes) {
     return sizes.tag_size >= 1 && sizes.tag_size <= 4 && sizes.length_size >= 1 && sizes.length_size <= 4;
