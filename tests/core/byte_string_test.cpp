@@ -48,6 +48,8 @@ TEST(ByteText, SetsSearchesAndDeletes) {
     ByteText copy;
     ASSERT_EQ(copy.Set(text), kStatusOk);
     EXPECT_EQ(Of(copy), "text");
+    ASSERT_EQ(copy.SetText(copy.At(2)), kStatusOk);
+    EXPECT_EQ(Of(copy), "xt");
     ByteText formatted("%s-%03d", "id", 7);
     EXPECT_EQ(Of(formatted), "id-007");
 }

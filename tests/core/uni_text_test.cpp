@@ -38,6 +38,8 @@ TEST(UniText, SetsExactCopiesAndStaysNullForNull) {
     EXPECT_EQ(Of(text), u"abc");
     EXPECT_EQ(text.Set(text), kStatusOk);
     EXPECT_EQ(Of(text), u"abc");
+    EXPECT_EQ(text.SetText(text.At(1)), kStatusOk);  // a part of itself
+    EXPECT_EQ(Of(text), u"bc");
 }
 
 TEST(UniText, SetLatin1KeepsZeroBytesInsideTheCount) {

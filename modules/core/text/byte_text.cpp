@@ -85,15 +85,20 @@ ByteText& ByteText::SetOrThrow(const ByteText& other) {
 }
 
 int ByteText::SetText(const char* bytes, int n) {
-    Free();
-    if (!bytes) return kStatusOk;
+    if (!bytes) {
+        Free();
+        return kStatusOk;
+    }
     if (n < 0) n = CStringLength(bytes);
+    // Copied before the old block goes, so a source inside it stays valid.
     char* block = TryAllocateArray<char>(static_cast<std::size_t>(n) + 1);
-    if (!block) return kStatusOutOfMemory;
-    std::memcpy(block, bytes, static_cast<std::size_t>(n));
-    block[n] = 0;
+    if (block) {
+        std::memcpy(block, bytes, static_cast<std::size_t>(n));
+        block[n] = 0;
+    }
+    Free();
     text_ = block;
-    return kStatusOk;
+    return block ? kStatusOk : kStatusOutOfMemory;
 }
 
 ByteText& ByteText::SetTextOrThrow(const char* bytes, int n) {

@@ -8,8 +8,8 @@ class ByteString;
 // text, UTF-8): null, or a heap block of exactly length + 1 bytes ending in a
 // 0 byte. Unlike UniText, a null text orders before an empty one.
 //
-// Counts named n are in bytes, -1 meaning "up to the terminator". A setter's
-// source must not lie inside the object's own block, which is freed first.
+// Counts named n are in bytes, -1 meaning "up to the terminator". SetText
+// may take a source inside the text itself.
 class ByteText {
 public:
     ByteText() = default;

@@ -84,15 +84,20 @@ UniText& UniText::SetOrThrow(const UniText& other) {
 }
 
 int UniText::SetText(const char16_t* text, int n) {
-    Free();
-    if (!text) return kStatusOk;
+    if (!text) {
+        Free();
+        return kStatusOk;
+    }
     if (n < 0) n = UniLength(text);
+    // Copied before the old block goes, so a source inside it stays valid.
     char16_t* block = TryAllocateArray<char16_t>(static_cast<std::size_t>(n) + 1);
-    if (!block) return kStatusOutOfMemory;
-    std::memcpy(block, text, static_cast<std::size_t>(n) * sizeof(char16_t));
-    block[n] = 0;
+    if (block) {
+        std::memcpy(block, text, static_cast<std::size_t>(n) * sizeof(char16_t));
+        block[n] = 0;
+    }
+    Free();
     text_ = block;
-    return kStatusOk;
+    return block ? kStatusOk : kStatusOutOfMemory;
 }
 
 UniText& UniText::SetTextOrThrow(const char16_t* text, int n) {

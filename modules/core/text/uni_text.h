@@ -6,8 +6,8 @@ namespace velka {
 // ending in a 0 unit. A null text and an empty text both have length 0 and
 // compare equal. Characters are 16-bit units; a surrogate pair is two units.
 //
-// Counts named n are in units, -1 meaning "up to the terminator". A setter's
-// source must not lie inside the object's own block, which is freed first.
+// Counts named n are in units, -1 meaning "up to the terminator". SetText
+// may take a source inside the text itself.
 // Fallible methods answer 0 or -2; their OrThrow twins throw the status.
 class UniText {
 public:
