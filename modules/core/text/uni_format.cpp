@@ -28,9 +28,9 @@ private:
     int written_ = 0;
 };
 
-// One conversion specification, as far as the text conversions need it;
-// the numeric ones are handed to the C library with the spec as written.
-struct Spec {
+// One conversion directive, as far as the text conversions need it; the
+// numeric ones are handed to the C library as written.
+struct Directive {
     bool left_align = false;
     int width = 0;
     int precision = -1;
@@ -39,24 +39,24 @@ struct Spec {
 
 // Writes a text of 8-bit or 16-bit characters with width and precision.
 template <typename Char>
-void PutText(UnitWriter& out, const Spec& spec, const Char* text) {
+void PutText(UnitWriter& out, const Directive& directive, const Char* text) {
     static const char kNull[] = "(null)";
     if (!text) {
-        PutText(out, spec, kNull);
+        PutText(out, directive, kNull);
         return;
     }
     int length = 0;
-    while ((spec.precision < 0 || length < spec.precision) && text[length]) ++length;
-    int padding = spec.width > length ? spec.width - length : 0;
-    if (!spec.left_align) out.Pad(padding, u' ');
+    while ((directive.precision < 0 || length < directive.precision) && text[length]) ++length;
+    int padding = directive.width > length ? directive.width - length : 0;
+    if (!directive.left_align) out.Pad(padding, u' ');
     for (int i = 0; i < length; ++i) {
         out.Put(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])));
     }
-    if (spec.left_align) out.Pad(padding, u' ');
+    if (directive.left_align) out.Pad(padding, u' ');
 }
 
-bool IsNarrowLength(const Spec& spec) {
-    return spec.length[0] == 'h';
+bool IsNarrowLength(const Directive& directive) {
+    return directive.length[0] == 'h';
 }
 
 }  // namespace
@@ -78,39 +78,39 @@ int FormatUni(char16_t* buffer, int size, const char16_t* format, va_list args) 
             ++p;
             continue;
         }
-        // Narrow copy of the spec for the C library ("%-08.3lld" at most a
+        // Narrow copy of the directive for the C library ("%-08.3lld" at most a
         // few dozen characters).
         char narrow[64];
         int n = 0;
         narrow[n++] = '%';
-        Spec spec;
+        Directive directive;
         while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
-            if (*p == u'-') spec.left_align = true;
+            if (*p == u'-') directive.left_align = true;
             if (n < 40) narrow[n++] = static_cast<char>(*p);
             ++p;
         }
         if (*p == u'*') {
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0) {
-                spec.left_align = true;
-                spec.width = -spec.width;
+            directive.width = va_arg(ap, int);
+            if (directive.width < 0) {
+                directive.left_align = true;
+                directive.width = -directive.width;
             }
             ++p;
         } else {
             while (*p >= u'0' && *p <= u'9') {
-                if (spec.width < 100000) spec.width = spec.width * 10 + (*p - u'0');
+                if (directive.width < 100000) directive.width = directive.width * 10 + (*p - u'0');
                 ++p;
             }
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(ap, int);
+                directive.precision = va_arg(ap, int);
                 ++p;
             } else {
                 while (*p >= u'0' && *p <= u'9') {
-                    if (spec.precision < 100000) spec.precision = spec.precision * 10 + (*p - u'0');
+                    if (directive.precision < 100000) directive.precision = directive.precision * 10 + (*p - u'0');
                     ++p;
                 }
             }
@@ -118,28 +118,28 @@ int FormatUni(char16_t* buffer, int size, const char16_t* format, va_list args) 
         int length_count = 0;
         while ((*p == u'h' || *p == u'l' || *p == u'L' || *p == u'z' || *p == u'j' || *p == u't') &&
                length_count < 2) {
-            spec.length[length_count++] = static_cast<char>(*p++);
+            directive.length[length_count++] = static_cast<char>(*p++);
         }
         char16_t conversion = *p;
         if (!conversion) break;
         ++p;
         switch (conversion) {
             case u's':
-                if (IsNarrowLength(spec)) {
-                    PutText(out, spec, va_arg(ap, const char*));
+                if (IsNarrowLength(directive)) {
+                    PutText(out, directive, va_arg(ap, const char*));
                 } else {
-                    PutText(out, spec, va_arg(ap, const char16_t*));
+                    PutText(out, directive, va_arg(ap, const char16_t*));
                 }
                 continue;
             case u'S':
-                PutText(out, spec, va_arg(ap, const char*));
+                PutText(out, directive, va_arg(ap, const char*));
                 continue;
             case u'c':
             case u'C': {
                 char16_t unit = static_cast<char16_t>(va_arg(ap, int));
-                if (conversion == u'C' || IsNarrowLength(spec)) unit &= 0xFF;
+                if (conversion == u'C' || IsNarrowLength(directive)) unit &= 0xFF;
                 const char16_t text[2] = {unit, 0};
-                Spec whole = spec;
+                Directive whole = directive;
                 whole.precision = -1;
                 PutText(out, whole, text);
                 continue;
@@ -147,11 +147,11 @@ int FormatUni(char16_t* buffer, int size, const char16_t* format, va_list args) 
             default:
                 break;
         }
-        // Numeric conversions: rebuild the spec with the width and precision
+        // Numeric conversions: rebuild the directive with the width and precision
         // resolved and let the C library format it.
-        if (spec.width) n += std::snprintf(narrow + n, sizeof narrow - n, "%d", spec.width);
-        if (spec.precision >= 0) n += std::snprintf(narrow + n, sizeof narrow - n, ".%d", spec.precision);
-        for (int i = 0; i < length_count; ++i) narrow[n++] = spec.length[i];
+        if (directive.width) n += std::snprintf(narrow + n, sizeof narrow - n, "%d", directive.width);
+        if (directive.precision >= 0) n += std::snprintf(narrow + n, sizeof narrow - n, ".%d", directive.precision);
+        for (int i = 0; i < length_count; ++i) narrow[n++] = directive.length[i];
         narrow[n++] = static_cast<char>(conversion);
         narrow[n] = 0;
         char digits[512];
@@ -163,10 +163,10 @@ int FormatUni(char16_t* buffer, int size, const char16_t* format, va_list args) 
             case u'o':
             case u'x':
             case u'X':
-                if (spec.length[0] == 'l' && spec.length[1] == 'l') {
+                if (directive.length[0] == 'l' && directive.length[1] == 'l') {
                     produced = std::snprintf(digits, sizeof digits, narrow, va_arg(ap, long long));
-                } else if (spec.length[0] == 'l' || spec.length[0] == 'z' || spec.length[0] == 'j' ||
-                           spec.length[0] == 't') {
+                } else if (directive.length[0] == 'l' || directive.length[0] == 'z' || directive.length[0] == 'j' ||
+                           directive.length[0] == 't') {
                     produced = std::snprintf(digits, sizeof digits, narrow, va_arg(ap, long));
                 } else {
                     produced = std::snprintf(digits, sizeof digits, narrow, va_arg(ap, int));
@@ -180,7 +180,7 @@ int FormatUni(char16_t* buffer, int size, const char16_t* format, va_list args) 
             case u'G':
             case u'a':
             case u'A':
-                if (spec.length[0] == 'L') {
+                if (directive.length[0] == 'L') {
                     produced = std::snprintf(digits, sizeof digits, narrow, va_arg(ap, long double));
                 } else {
                     produced = std::snprintf(digits, sizeof digits, narrow, va_arg(ap, double));
