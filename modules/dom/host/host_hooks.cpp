@@ -1,0 +1,103 @@
+#include "dom/host/host_hooks.h"
+
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+namespace velka {
+
+namespace {
+
+// 100-nanosecond units between 1601-01-01 and 1970-01-01.
+constexpr int64_t kFileTimeOf1970 = 116444736000000000;
+
+int64_t SystemTimeAsFileTime() {
+    auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100 + kFileTimeOf1970;
+}
+
+// Offset of local time from UTC in seconds on the first of the month of the
+// current year.
+long OffsetInMonth(int month) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::tm probe{};
+    probe.tm_year = local.tm_year;
+    probe.tm_mon = month;
+    probe.tm_mday = 1;
+    probe.tm_hour = 12;
+    probe.tm_isdst = -1;
+    std::time_t at = std::mktime(&probe);
+    std::tm result{};
+    localtime_r(&at, &result);
+    return result.tm_gmtoff;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Position of the first case-blind occurrence of word in text from start, or -1.
+long FindFolded(const char* text, const char* word, size_t start) {
+    size_t length = std::strlen(text);
+    size_t wordLength = std::strlen(word);
+    for (size_t at = start; at + wordLength <= length; ++at) {
+        size_t i = 0;
+        while (i < wordLength && Lower(text[at + i]) == word[i]) ++i;
+        if (i == wordLength) return static_cast<long>(at);
+    }
+    return -1;
+}
+
+bool FirstOccurrenceIsWord(const char* text, const char* word) {
+    long at = FindFolded(text, word, 0);
+    if (at < 0) return false;
+    size_t end = static_cast<size_t>(at) + std::strlen(word);
+    return (at == 0 || !IsLetter(text[at - 1])) && !IsLetter(text[end]);
+}
+
+}  // namespace
+
+double HostCurrentTime() {
+    return static_cast<double>((SystemTimeAsFileTime() - kFileTimeOf1970) / 10000);
+}
+
+double HostGetTimeZoneBias() {
+    long january = OffsetInMonth(0);
+    long july = OffsetInMonth(6);
+    return static_cast<double>(january < july ? january : july) * 1000.0;
+}
+
+double HostGetDaylightBias(double) {
+    long january = OffsetInMonth(0);
+    long july = OffsetInMonth(6);
+    long difference = january < july ? july - january : january - july;
+    return static_cast<double>(difference) * 1000.0;
+}
+
+int IsUsLocaleName(const char* name) {
+    if (!name) return 2;
+    long united = FindFolded(name, "united", 0);
+    if (united >= 0 && FindFolded(name, "states", static_cast<size_t>(united) + 6) >= 0) return 1;
+    if (FirstOccurrenceIsWord(name, "usa") || FirstOccurrenceIsWord(name, "us")) return 1;
+    return 2;
+}
+
+int IsUsLocale() {
+    // A query: the process locale is not changed.
+    return IsUsLocaleName(std::setlocale(LC_TIME, nullptr));
+}
+
+int HostFormatLocaleDate(int, char16_t*, const BrokenDownTime&) {
+    return -1;
+}
+
+void HostAfterCollection() {}
+
+}  // namespace velka

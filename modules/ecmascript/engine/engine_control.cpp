@@ -1,0 +1,32 @@
+#include "ecmascript/engine/engine_control.h"
+
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/gc/garbage_collector.h"
+
+namespace velka {
+
+int EsControl(EsControlRequest* request) {
+    switch (request->code) {
+    case kEsControlHeapBytes:
+        request->value = HostValue::Number(static_cast<double>(EngineState().heap.bytesInUse));
+        return 1;
+    case kEsControlProtect:
+        if (request->value.type != kHostObject) return 0;
+        try {
+            GcProtect(request->value.payload.object);
+        } catch (int) {
+            return 0;
+        }
+        return 1;
+    case kEsControlUnprotect:
+        if (request->value.type == kHostObject) GcUnprotect(request->value.payload.object);
+        return 1;
+    case kEsControlCollectIfDue:
+        GcCollectIfDue();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace velka

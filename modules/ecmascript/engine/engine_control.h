@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dom/host/host_value.h"
+
+namespace velka {
+
+// Requests of EsControl.
+enum EsControlCode : int32_t {
+    kEsControlHeapBytes = 1,
+    kEsControlProtect = 6,
+    kEsControlUnprotect = 7,
+    kEsControlCollectIfDue = 8,
+};
+
+struct EsControlRequest {
+    int32_t code;
+    HostValue value;
+};
+
+// Heap bytes in use (into value as a number), protecting an object (in
+// value) from collection and removing that protection, collecting when the
+// heap passed its threshold. 1 when handled; 0 for other codes and when
+// protecting failed.
+int EsControl(EsControlRequest* request);
+
+}  // namespace velka

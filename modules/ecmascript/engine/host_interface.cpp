@@ -1,0 +1,56 @@
+#include "ecmascript/engine/host_interface.h"
+
+#include "ecmascript/gc/cell_header.h"
+#include "ecmascript/host/host_proxy_object.h"
+
+namespace velka {
+
+namespace {
+
+HostProxyObject* AsProxy(ScriptObject* object) {
+    return object && (*HeaderOfCell(object) & kHeaderHostBacked) ? static_cast<HostProxyObject*>(object) : nullptr;
+}
+
+}  // namespace
+
+ScriptObject* EsCreateHostObject(HostObject* host, ScriptObject* prototype, const char* className,
+                                 bool surviveOnce) {
+    try {
+        HostProxyObject* object = NewHostProxyObject(host, prototype, className);
+        if (surviveOnce) *HeaderOfCell(object) |= kHeaderSurviveOnce;
+        return object;
+    } catch (int) {
+        return nullptr;
+    }
+}
+
+ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObject* host, const char16_t* name,
+                                   const char* className, const char* signature) {
+    try {
+        return NewHostFunctionProxy(host, prototype, name, className, signature);
+    } catch (int) {
+        return nullptr;
+    }
+}
+
+void EsSetHostObject(ScriptObject* object, HostObject* host) {
+    if (HostProxyObject* proxy = AsProxy(object)) proxy->host = host;
+}
+
+HostObject* EsGetHostObject(ScriptObject* object) {
+    return HostOfObject(object);
+}
+
+void EsClearHostObject(ScriptObject* object) {
+    EsSetHostObject(object, nullptr);
+}
+
+void EsSetObjectPrototype(ScriptObject* object, ScriptObject* prototype) {
+    object->prototype = prototype;
+}
+
+const char* EsGetClassName(ScriptObject* object) {
+    return object->GetClassName();
+}
+
+}  // namespace velka
