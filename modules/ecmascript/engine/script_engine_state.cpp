@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/numbers/decimal_big_int.h"
 #include "ecmascript/values/string_value.h"
@@ -52,6 +53,8 @@ void ShutdownEngineState() {
     ScriptEngineState& state = EngineState();
     state.heap.rootAddressCount = 0;
     GcCollect(GcReason::kShutdown);
+    TreeCache::Clear();
+    CompileContext::FreeSpare();
     state.nameTable.Free();
     ReleaseConversionMemory();
 }

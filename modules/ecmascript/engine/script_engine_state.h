@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/gc/gc_heap.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
@@ -10,6 +11,7 @@
 
 namespace velka {
 
+class CompileContext;
 struct FunctionTemplate;
 struct StringValue;
 
@@ -49,6 +51,14 @@ struct ScriptEngineState {
     double negativeInfinity = 0;
 
     GcHeap heap;
+
+    // Compiler: the pooled compile context, the counter that names compiler
+    // temporaries, the serial number of the last compiled program, and the
+    // syntax-tree cache.
+    CompileContext* spareCompileContext = nullptr;
+    uint32_t temporaryCounter = 0;
+    int32_t programCounter = 0;
+    TreeCacheEntry treeCache[kTreeCacheEntries];
 };
 
 extern ScriptEngineState* gEngineState;

@@ -10,6 +10,8 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
+#include "ecmascript/compiler/compile_context.h"
+#include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/engine/platform_clock.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/cell_operations.h"
@@ -328,6 +330,10 @@ void GcCollect(GcReason reason) {
     }
     if (reason == GcReason::kWhenWorthIt) state.noLiveContexts = state.liveContexts == 0;
     state.collecting = 1;
+    // Cached syntax trees hold no roots; a host-asked collection also lets
+    // the pooled compile context go.
+    TreeCache::Clear();
+    if (reason == GcReason::kWhenWorthIt) CompileContext::FreeSpare();
     RunCollection(false);
     state.collecting = 0;
     state.collectThreshold = GcNextThreshold(heap.bytesInUse);

@@ -1,0 +1,505 @@
+#include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/compiler/code_generator.h"
+#include "ecmascript/compiler/compile_context.h"
+#include "ecmascript/compiler/compile_error.h"
+#include "ecmascript/compiler/compile_scope.h"
+#include "ecmascript/compiler/emit_depth_guard.h"
+#include "ecmascript/compiler/variable_access.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/syntax/expression_node.h"
+#include "ecmascript/syntax/function_info.h"
+#include "ecmascript/syntax/statement_node.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+bool CompletesNormally(unsigned flags) {
+    return !(flags & kNeverCompletes);
+}
+
+CompileScope* FunctionRecord(CompileScope* scope) {
+    while (scope->kind != ScopeKind::kFunction) scope = scope->parent;
+    return scope;
+}
+
+// The label number of a goto target, entered in the function's label map
+// when the name is first seen.
+int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) {
+    CompileScope* function = FunctionRecord(scope);
+    if (!function->labelMap) function->labelMap = NewObject(nullptr, ClassId::kObject);
+    ScriptValue number;
+    if (function->labelMap->GetName(name, &number, function->labelMap) == kPropertyFound)
+        return static_cast<int>(number.AsNumber());
+    int label = context.NewLabel();
+    function->labelMap->PutName(name, ScriptValue::Number(label), function->labelMap, 0);
+    return label;
+}
+
+// The scope records of a loop body: a break target, a continue target, and
+// one more continue target for each label put directly on this loop.
+struct LoopScopes {
+    static constexpr int kMaxLabels = 16;
+
+    LoopScopes(CompileScope* scope, StatementNode* loop, int continueLabel, int breakLabel) {
+        CompileScope* parent = scope;
+        for (CompileScope* record = scope; record; record = record->parent) {
+            if (record->kind == ScopeKind::kBreakTarget && record->label) continue;
+            if (record->kind != ScopeKind::kLabel || record->statement->body != loop) break;
+            if (count < kMaxLabels) {
+                labels[count] = {ScopeKind::kContinueTarget, parent, record->label, continueLabel};
+                parent = &labels[count++];
+            }
+        }
+        breakTarget = {ScopeKind::kBreakTarget, parent, nullptr, breakLabel};
+        continueTarget = {ScopeKind::kContinueTarget, &breakTarget, nullptr, continueLabel};
+    }
+
+    CompileScope labels[kMaxLabels];
+    int count = 0;
+    CompileScope breakTarget{};
+    CompileScope continueTarget{};
+};
+
+unsigned EmitBlock(BlockStatement* block, CompileContext& context, CompileScope* scope, bool completion) {
+    bool hasGoto = FunctionRecord(scope)->function->flags & kFunctionHasGoto;
+    for (StatementNode* statement = block->statements; statement; statement = statement->next) {
+        unsigned flags = Emit(statement, context, scope, completion);
+        // Nothing after a statement that never completes can run, unless a
+        // goto jumps there.
+        if (!hasGoto && !CompletesNormally(flags)) return flags;
+    }
+    return kCompletesNormally;
+}
+
+unsigned EmitIf(IfStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    context.EmitLine(statement->line);
+    int otherwise = context.NewLabel();
+    int end = context.NewLabel();
+    EmitBranch(statement->condition, context, scope, kBranchIfFalse, otherwise);
+    unsigned thenFlags = Emit(statement->then_statement, context, scope, completion);
+    unsigned elseFlags = kCompletesNormally;
+    if (statement->else_statement && CompletesNormally(thenFlags)) context.EmitJump(end);
+    context.PlaceLabel(otherwise);
+    if (statement->else_statement) {
+        elseFlags = Emit(statement->else_statement, context, scope, completion);
+    } else {
+        thenFlags = kCompletesNormally;
+    }
+    context.PlaceLabel(end);
+    return thenFlags & elseFlags;
+}
+
+unsigned EmitWhile(WhileStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    int start = context.NewLabel();
+    int next = context.NewLabel();
+    int end = context.NewLabel();
+    if (statement->test_first) context.EmitJump(next);
+    context.PlaceLabel(start);
+    LoopScopes loop(scope, statement, next, end);
+    Emit(statement->body, context, &loop.continueTarget, completion);
+    context.PlaceLabel(next);
+    context.EmitLine(statement->line);
+    EmitBranch(statement->condition, context, scope, kBranchIfTrue, start);
+    context.PlaceLabel(end);
+    return kCompletesNormally;
+}
+
+unsigned EmitFor(ForStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    context.EmitLine(statement->line);
+    if (statement->init) EmitValue(statement->init, context, scope, 0);
+    int start = context.NewLabel();
+    int test = context.NewLabel();
+    int end = context.NewLabel();
+    int next = statement->update ? context.NewLabel() : statement->condition ? test : start;
+    if (statement->condition) context.EmitJump(test);
+    context.PlaceLabel(start);
+    LoopScopes loop(scope, statement, next, end);
+    Emit(statement->body, context, &loop.continueTarget, completion);
+    if (statement->update) {
+        context.PlaceLabel(next);
+        context.EmitLine(statement->line);
+        EmitValue(statement->update, context, scope, 0);
+    }
+    context.PlaceLabel(test);
+    if (statement->condition) {
+        context.EmitLine(statement->line);
+        EmitBranch(statement->condition, context, scope, kBranchIfTrue, start);
+    } else {
+        context.EmitJump(start);
+    }
+    context.PlaceLabel(end);
+    return kCompletesNormally;
+}
+
+// Stores the key on the stack into the loop's target.
+void AssignForInTarget(ExpressionNode* target, CompileContext& context, CompileScope* scope) {
+    switch (target->Kind()) {
+    case ExpressionKind::kIdentifier: StoreVariable(context, static_cast<IdentifierNode*>(target), scope); break;
+    case ExpressionKind::kVarDecl:
+        StoreVariable(context, static_cast<VarDeclNode*>(target)->variable, scope);
+        break;
+    default: {
+        auto* member = static_cast<MemberNode*>(target);
+        EmitValue(member->object, context, scope, kWantValue);
+        if (member->name) {
+            context.Emit(Opcode::kSwap);
+            context.EmitConstant(Opcode::kPutProperty, context.AddConstant(member->name));
+        } else {
+            EmitValue(member->index, context, scope, kWantValue);
+            context.Emit(Opcode::kToPropertyKey);
+            context.Emit(Opcode::kRot3);
+            context.Emit(Opcode::kPutElement);
+        }
+        break;
+    }
+    }
+}
+
+unsigned EmitForIn(ForInStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    IdentifierNode* object = AllocTemp(context, scope);
+    IdentifierNode* keys = AllocTemp(context, scope);
+    IdentifierNode* counter = AllocTemp(context, scope);
+    int loopStart = context.NewLabel();
+    int found = context.NewLabel();
+    int exit = context.NewLabel();
+    int end = context.NewLabel();
+    if (statement->target->Kind() == ExpressionKind::kVarDecl) {
+        context.EmitLine(statement->line);
+        EmitValue(statement->target, context, scope, 0);
+    }
+    context.EmitLine(statement->line);
+    EmitValue(statement->collection, context, scope, kWantValue);
+    for (Opcode nothing : {Opcode::kPushNull, Opcode::kPushUndefined}) {
+        context.Emit(Opcode::kDup);
+        context.Emit(nothing);
+        context.Emit(Opcode::kStrictEq);
+        context.EmitJumpIfTrue(exit);
+    }
+    context.Emit(Opcode::kToObject);
+    context.Emit(Opcode::kDup);
+    StoreVariable(context, object, scope);
+    context.Emit(Opcode::kForInEnumerate);
+    StoreVariable(context, keys, scope);
+    context.EmitSigned(Opcode::kPushInt, 0);
+    StoreVariable(context, counter, scope);
+
+    context.PlaceLabel(loopStart);
+    context.EmitLine(statement->line);
+    LoadVariable(context, keys, scope);
+    LoadVariable(context, counter, scope);
+    context.Emit(Opcode::kForInNext);
+    context.Emit(Opcode::kDup);
+    context.EmitSigned(Opcode::kPushBoolean, 0);
+    context.Emit(Opcode::kStrictEq);
+    context.EmitJumpIfTrue(exit);
+    LoadVariable(context, counter, scope);
+    context.EmitSigned(Opcode::kAddInt, 1);
+    StoreVariable(context, counter, scope);
+    // A key whose property was deleted in the meantime is skipped.
+    context.Emit(Opcode::kDup);
+    LoadVariable(context, object, scope);
+    context.Emit(Opcode::kIn);
+    context.EmitJumpIfTrue(found);
+    context.Emit(Opcode::kPop);
+    context.EmitJump(loopStart);
+
+    context.PlaceLabel(found);
+    context.Emit(Opcode::kToString, 0);
+    AssignForInTarget(statement->target, context, scope);
+    LoopScopes loop(scope, statement, loopStart, end);
+    Emit(statement->body, context, &loop.continueTarget, completion);
+    context.EmitJump(loopStart);
+    context.PlaceLabel(exit);
+    context.Emit(Opcode::kPop);
+    context.PlaceLabel(end);
+    FreeTemp(context, counter, scope);
+    FreeTemp(context, keys, scope);
+    FreeTemp(context, object, scope);
+    return kCompletesNormally;
+}
+
+unsigned EmitLabelled(LabelledStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    for (CompileScope* record = scope; record->kind != ScopeKind::kFunction; record = record->parent) {
+        if (record->kind == ScopeKind::kLabel && record->label == statement->label)
+            CompileError(kCompileErrorRepeatedLabel);
+    }
+    context.PlaceLabel(GotoLabel(context, scope, statement->label));
+    int end = context.NewLabel();
+    CompileScope breakTarget{ScopeKind::kBreakTarget, scope, statement->label, end};
+    CompileScope label{ScopeKind::kLabel, &breakTarget, statement->label};
+    label.statement = statement;
+    if (statement->body) Emit(statement->body, context, &label, completion);
+    context.PlaceLabel(end);
+    return kCompletesNormally;
+}
+
+unsigned EmitReturn(ReturnStatement* statement, CompileContext& context, CompileScope* scope) {
+    context.EmitLine(statement->line);
+    CompileScope* region = scope;
+    while (region->kind != ScopeKind::kProtected && region->kind != ScopeKind::kProtectedFinally &&
+           region->kind != ScopeKind::kFunction)
+        region = region->parent;
+    if (statement->value) EmitValue(statement->value, context, scope, kWantValue);
+    if (region->kind != ScopeKind::kFunction) {
+        IdentifierNode* temp = nullptr;
+        if (statement->value) {
+            temp = AllocTemp(context, scope);
+            StoreVariable(context, temp, scope);
+        }
+        EmitJumpOut(context, scope, static_cast<int>(ScopeKind::kFunction), nullptr);
+        if (temp) {
+            LoadVariable(context, temp, scope);
+            FreeTemp(context, temp, scope);
+        } else {
+            context.Emit(Opcode::kPushUndefined);
+        }
+    } else if (!statement->value) {
+        context.Emit(Opcode::kPushUndefined);
+    }
+    context.Emit(Opcode::kReturn);
+    return kEndsInReturn;
+}
+
+unsigned EmitWith(WithStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    context.EmitLine(statement->line);
+    unsigned object = EmitValue(statement->object, context, scope, kWantValue);
+    if (!KnownObject(object)) context.Emit(Opcode::kToObject);
+    if (!statement->body) {
+        context.Emit(Opcode::kPop);
+        return kCompletesNormally;
+    }
+    context.Emit(Opcode::kPushWith);
+    CompileScope with{ScopeKind::kScopeObject, scope};
+    unsigned flags = Emit(statement->body, context, &with, completion);
+    context.Emit(Opcode::kPopWith);
+    return flags;
+}
+
+unsigned EmitSwitch(SwitchStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    context.EmitLine(statement->line);
+    IdentifierNode* saved = nullptr;
+    if (completion && context.completion) {
+        saved = AllocTemp(context, scope);
+        LoadVariable(context, context.completion, scope);
+        StoreVariable(context, saved, scope);
+    }
+    int dispatch = context.NewLabel();
+    int end = context.NewLabel();
+    context.EmitJump(dispatch);
+    CompileScope breakTarget{ScopeKind::kBreakTarget, scope, nullptr, end};
+    int count = 0;
+    for (CaseClause* clause = statement->first_clause; clause; clause = clause->next) {
+        if ((count++ & 15) == 0) context.EnsureSpace();
+        clause->code_position = context.NewLabel();
+        context.PlaceLabel(clause->code_position);
+        if (clause->statements) Emit(clause->statements, context, &breakTarget, completion);
+    }
+    // A last clause that runs to its end leaves the completion value as it
+    // was before the switch.
+    if (saved) {
+        LoadVariable(context, saved, scope);
+        StoreVariable(context, context.completion, scope);
+        FreeTemp(context, saved, scope);
+    }
+    context.EmitJump(end);
+    context.PlaceLabel(dispatch);
+    EmitValue(statement->discriminant, context, scope, kWantValue);
+    for (CaseClause* clause = statement->first_clause; clause; clause = clause->next) {
+        if (!clause->test) continue;
+        context.EnsureSpace();
+        int next = context.NewLabel();
+        context.Emit(Opcode::kDup);
+        if (!clause->test->HasCategory(kCategoryName | kCategoryLiteral)) context.EmitLine(clause->line);
+        EmitValue(clause->test, context, scope, kWantValue);
+        context.Emit(Opcode::kStrictEq);
+        context.EmitJumpIfFalse(next);
+        context.Emit(Opcode::kPop);
+        context.EmitJump(clause->code_position);
+        context.PlaceLabel(next);
+    }
+    context.Emit(Opcode::kPop);
+    if (statement->default_clause) context.EmitJump(statement->default_clause->code_position);
+    context.PlaceLabel(end);
+    return kCompletesNormally;
+}
+
+// The caught exception on the stack becomes a property of a fresh object
+// pushed as a scope object.
+void BindException(CatchClause* clause, CompileContext& context) {
+    context.Emit(Opcode::kNewObject);
+    context.Emit(Opcode::kDup);
+    context.Emit(Opcode::kUnrot3);
+    context.Emit(Opcode::kSwap);
+    context.EmitConstant(Opcode::kPutProperty, context.AddConstant(clause->name));
+    context.Emit(Opcode::kPushWith);
+}
+
+// The exception on the stack is kept in a temporary while the finally
+// block runs, then thrown again.
+void RethrowAfterFinally(CompileContext& context, CompileScope* scope, int finallyLabel) {
+    IdentifierNode* temp = AllocTemp(context, scope);
+    StoreVariable(context, temp, scope);
+    context.EmitCallFinally(finallyLabel);
+    LoadVariable(context, temp, scope);
+    FreeTemp(context, temp, scope);
+    context.Emit(Opcode::kThrow);
+}
+
+void EmitFinallyBlock(StatementNode* block, CompileContext& context, CompileScope* scope, int finallyLabel) {
+    context.PlaceLabel(finallyLabel);
+    CompileScope finallyScope{ScopeKind::kFinally, scope};
+    if (CompletesNormally(Emit(block, context, &finallyScope, false))) context.Emit(Opcode::kEndFinally);
+}
+
+void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    int handler = context.NewLabel();
+    int end = context.NewLabel();
+    context.EmitTry(handler);
+    CompileScope region{ScopeKind::kProtected, scope};
+    if (CompletesNormally(Emit(statement->block, context, &region, completion))) {
+        context.Emit(Opcode::kLeaveTry);
+        context.EmitJump(end);
+    }
+    context.PlaceLabel(handler);
+    CatchClause* clause = statement->catch_clause;
+    if (clause->block) {
+        BindException(clause, context);
+        CompileScope catchScope{ScopeKind::kScopeObject, scope};
+        if (CompletesNormally(Emit(clause->block, context, &catchScope, completion))) context.Emit(Opcode::kPopWith);
+    } else {
+        context.Emit(Opcode::kPop);
+    }
+    context.PlaceLabel(end);
+}
+
+void EmitTryFinally(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    int handler = context.NewLabel();
+    int finallyLabel = context.NewLabel();
+    int end = context.NewLabel();
+    context.EmitTry(handler);
+    CompileScope region{ScopeKind::kProtectedFinally, scope};
+    region.target = finallyLabel;
+    if (CompletesNormally(Emit(statement->block, context, &region, completion))) {
+        context.Emit(Opcode::kLeaveTry);
+        context.EmitCallFinally(finallyLabel);
+        context.EmitJump(end);
+    }
+    context.PlaceLabel(handler);
+    RethrowAfterFinally(context, scope, finallyLabel);
+    EmitFinallyBlock(statement->finally_block, context, scope, finallyLabel);
+    context.PlaceLabel(end);
+}
+
+void EmitTryCatchFinally(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    int after = context.NewLabel();
+    int handler = context.NewLabel();
+    int catchHandler = context.NewLabel();
+    int end = context.NewLabel();
+    int finallyLabel = context.NewLabel();
+    context.EmitTry(handler);
+    CompileScope region{ScopeKind::kProtectedFinally, scope};
+    region.target = finallyLabel;
+    if (CompletesNormally(Emit(statement->block, context, &region, completion))) context.Emit(Opcode::kLeaveTry);
+    context.PlaceLabel(after);
+    context.EmitCallFinally(finallyLabel);
+    context.EmitJump(end);
+    EmitFinallyBlock(statement->finally_block, context, scope, finallyLabel);
+    context.PlaceLabel(handler);
+    CatchClause* clause = statement->catch_clause;
+    if (clause->block) {
+        BindException(clause, context);
+        context.EmitTry(catchHandler);
+        CompileScope catchScope{ScopeKind::kScopeObject, scope};
+        CompileScope catchRegion{ScopeKind::kProtectedFinally, &catchScope};
+        catchRegion.target = finallyLabel;
+        if (CompletesNormally(Emit(clause->block, context, &catchRegion, completion))) {
+            context.Emit(Opcode::kLeaveTry);
+            context.Emit(Opcode::kPopWith);
+            context.EmitJump(after);
+        }
+        context.PlaceLabel(catchHandler);
+        context.Emit(Opcode::kPopWith);
+        RethrowAfterFinally(context, scope, finallyLabel);
+    } else {
+        context.Emit(Opcode::kPop);
+        context.EmitCallFinally(finallyLabel);
+    }
+    context.PlaceLabel(end);
+}
+
+unsigned EmitTry(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    if (!statement->block) {
+        if (statement->finally_block) Emit(statement->finally_block, context, scope, completion);
+    } else if (!statement->finally_block) {
+        EmitTryCatch(statement, context, scope, completion);
+    } else if (!statement->catch_clause) {
+        EmitTryFinally(statement, context, scope, completion);
+    } else {
+        EmitTryCatchFinally(statement, context, scope, completion);
+    }
+    return kCompletesNormally;
+}
+
+}  // namespace
+
+unsigned Emit(StatementNode* statement, CompileContext& context, CompileScope* scope, bool completion) {
+    // An empty statement has no node.
+    if (!statement) return kCompletesNormally;
+    EmitDepthGuard depth;
+    context.EnsureSpace();
+    switch (statement->kind) {
+    case StatementKind::kBlock: return EmitBlock(static_cast<BlockStatement*>(statement), context, scope, completion);
+    case StatementKind::kExpression: {
+        auto* expression = static_cast<ExpressionStatement*>(statement);
+        context.EmitLine(statement->line);
+        if (completion && context.completion) {
+            EmitValue(expression->expression, context, scope, kWantValue);
+            StoreVariable(context, context.completion, scope);
+        } else {
+            EmitValue(expression->expression, context, scope, 0);
+        }
+        return kCompletesNormally;
+    }
+    case StatementKind::kVar:
+        context.EmitLine(statement->line);
+        EmitValue(static_cast<VarStatement*>(statement)->declarations, context, scope, 0);
+        return kCompletesNormally;
+    case StatementKind::kIf: return EmitIf(static_cast<IfStatement*>(statement), context, scope, completion);
+    case StatementKind::kWhile: return EmitWhile(static_cast<WhileStatement*>(statement), context, scope, completion);
+    case StatementKind::kFor: return EmitFor(static_cast<ForStatement*>(statement), context, scope, completion);
+    case StatementKind::kForIn: return EmitForIn(static_cast<ForInStatement*>(statement), context, scope, completion);
+    case StatementKind::kBreak:
+        context.EmitLine(statement->line);
+        EmitJumpOut(context, scope, static_cast<int>(ScopeKind::kBreakTarget),
+                    static_cast<JumpStatement*>(statement)->label);
+        return kEndsInBreak;
+    case StatementKind::kContinue:
+        context.EmitLine(statement->line);
+        EmitJumpOut(context, scope, static_cast<int>(ScopeKind::kContinueTarget),
+                    static_cast<JumpStatement*>(statement)->label);
+        return kEndsInContinue;
+    case StatementKind::kGoto:
+        // No clean-up of with, try or finally regions is emitted.
+        context.EmitLine(statement->line);
+        context.EmitJump(GotoLabel(context, scope, static_cast<JumpStatement*>(statement)->label));
+        return kEndsInGoto;
+    case StatementKind::kReturn: return EmitReturn(static_cast<ReturnStatement*>(statement), context, scope);
+    case StatementKind::kWith: return EmitWith(static_cast<WithStatement*>(statement), context, scope, completion);
+    case StatementKind::kLabelled:
+        return EmitLabelled(static_cast<LabelledStatement*>(statement), context, scope, completion);
+    case StatementKind::kThrow:
+        context.EmitLine(statement->line);
+        EmitValue(static_cast<ThrowStatement*>(statement)->value, context, scope, kWantValue);
+        context.Emit(Opcode::kThrow);
+        return kEndsInThrow;
+    case StatementKind::kTry: return EmitTry(static_cast<TryStatement*>(statement), context, scope, completion);
+    case StatementKind::kSwitch:
+        return EmitSwitch(static_cast<SwitchStatement*>(statement), context, scope, completion);
+    case StatementKind::kCatch: break;
+    }
+    InternalError();
+}
+
+}  // namespace velka

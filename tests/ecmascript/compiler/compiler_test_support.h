@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace velka {
+
+struct SyntaxErrorReport;
+
+// The listing of a compiled program (one instruction a line, see
+// DisassembleCode), or "status N" when the compile threw N.
+std::string CompileListing(const std::u16string& source, bool wantCompletion = false,
+                           SyntaxErrorReport* report = nullptr);
+
+// The listing of function f of "function f(a, b) { <body> }", lines
+// joined by "; ".
+std::string FunctionListing(const std::string& body);
+// The listing of a program, lines joined by "; ".
+std::string ProgramListing(const std::string& source, bool wantCompletion = false);
+
+}  // namespace velka
