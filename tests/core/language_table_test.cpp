@@ -13,6 +13,7 @@
 #include "core/settings/settings_file.h"
 #include "core/status.h"
 #include "file_test_support.h"
+#include "language_file_support.h"
 
 namespace velka {
 namespace {
@@ -22,12 +23,7 @@ protected:
     // A settings file of format 1 over \lang.lng holding the content.
     SettingsFile* Settings(const std::string& content) {
         MakeFile("lang.lng", content);
-        DiskFile file;
-        file.SetPath(u"\\lang.lng");
-        auto* settings = new SettingsFile(1);
-        settings->Init();
-        settings->SetFile(&file);
-        return settings;
+        return testing::LanguageSettings(u"\\lang.lng");
     }
     std::u16string Text(const LanguageTable& table, int id) {
         UniString out;
@@ -68,12 +64,7 @@ TEST_F(LanguageTableTest, LoadsInfoAndTextsByNumber) {
 
 TEST_F(LanguageTableTest, AFileThatCannotBeLoadedThrows) {
     LanguageTable table;
-    DiskFile file;
-    file.SetPath(u"\\missing.lng");
-    auto* settings = new SettingsFile(1);
-    settings->Init();
-    settings->SetFile(&file);
-    EXPECT_THROW(table.LoadFile(settings), int);
+    EXPECT_THROW(table.LoadFile(testing::LanguageSettings(u"\\missing.lng")), int);
     EXPECT_EQ(table.Count(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "core/utilities/token_splitting.h"
 #include "failing_allocations.h"
 #include "file_test_support.h"
+#include "language_file_support.h"
 
 namespace velka {
 namespace {
@@ -90,13 +91,8 @@ class SmallUtilitiesOnDisk : public DeviceRootTest {};
 
 TEST_F(SmallUtilitiesOnDisk, CsvTextResolvesLanguageStrings) {
     MakeFile("lang.lng", "CHARSET=utf-8\n[Translation]\n21111=Keine\n");
-    DiskFile file;
-    file.SetPath(u"\\lang.lng");
-    auto* settings = new SettingsFile(1);
-    settings->Init();
-    settings->SetFile(&file);
     LanguageTable table;
-    table.LoadFile(settings);
+    table.LoadFile(testing::LanguageSettings(u"\\lang.lng"));
     g_language_table = &table;
 
     const char16_t* line = u"21111, \"two\\nlines\", x\\y";
