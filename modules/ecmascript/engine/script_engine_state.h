@@ -50,6 +50,10 @@ struct ScriptEngineState {
     double positiveInfinity = 0;
     double negativeInfinity = 0;
 
+    // Date: the locale's date conventions, 0 until the first date text is
+    // read, then 1 (United States) or 2 (others) for the engine's life.
+    int dateState = 0;
+
     GcHeap heap;
 
     // Compiler: the pooled compile context, the counter that names compiler

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ecmascript/builtins/date/date_time.h"
+
+namespace velka {
+
+// Room of the locale formatter's text buffer, terminator included.
+inline constexpr int kDateTextCapacity = 128;
+
+// What Date asks of the host: the clock, the time zone, the locale's date
+// conventions and its own date texts. The host installs its hooks when it
+// starts the engine; until then the engine reads the system clock and
+// treats local time as UTC with United-States-free conventions.
+struct DateHostHooks {
+    // The current UTC time in milliseconds since 1970.
+    double (*currentTime)();
+    // Milliseconds to add to UTC for local standard time (east positive).
+    double (*timeZoneBias)();
+    // Milliseconds that daylight saving adds at a time value.
+    double (*daylightBias)(double time);
+    // 1 for United States conventions, 2 for others.
+    int (*isUsLocale)();
+    // Mode 0 date, 1 time, 2 both, into a buffer of kDateTextCapacity units:
+    // 0 or more when the host wrote a terminated text, -2 out of memory, any
+    // other negative answer when the engine formats the text itself.
+    int (*formatLocaleDate)(int mode, char16_t* buffer, const DateFields& fields);
+};
+
+void SetDateHostHooks(const DateHostHooks& hooks);
+const DateHostHooks& GetDateHostHooks();
+// The hooks in force when the host has installed none.
+DateHostHooks DefaultDateHostHooks();
+
+}  // namespace velka

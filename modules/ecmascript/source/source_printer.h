@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace velka {
+
+class ExpressionNode;
+class StatementNode;
+struct FunctionInfo;
+struct StringValue;
+
+// One argument of a source format: a node, name or text pointer, or a number.
+struct SourceArgument {
+    SourceArgument(const void* argument) : pointer(argument) {}
+    SourceArgument(int argument) : number(argument) {}
+
+    const void* pointer = nullptr;
+    int number = 0;
+};
+
+// The printer of one regeneration: the output string, the target line (-1
+// for everything), whether characters are kept, and the indentation.
+//
+// Format language (arguments taken in order): %L a name (nothing for null),
+// %E an expression at the context precedence, %R an expression at one above
+// it (the right side of a left-associative operator, which needs its
+// parentheses when it binds equally), %A an expression list at precedence 2
+// separated by ", ", %B a statement list, %S a statement ("{}\n" for none),
+// %u a terminated UTF-16 text, %d a number, %s a terminated 8-bit text, %%.
+// @ takes the expression's precedence and the context precedence: when the
+// first is lower the format is parenthesised, and it becomes the context of
+// what follows. > and < indent and outdent by two; a newline makes the
+// indentation pending for the next character.
+class SourcePrinter {
+public:
+    SourcePrinter(StringValue* output, int32_t targetLine, int indent);
+
+    void Format(const char* format, std::initializer_list<SourceArgument> arguments);
+    void PrintFunction(const FunctionInfo* function);
+    void PrintStatement(const StatementNode* statement);
+    void PrintExpression(const ExpressionNode* expression, int context);
+
+    StringValue* output() const { return output_; }
+
+private:
+    void PutChars(const char16_t* chars, int count);
+    void PutAscii(const char* text, int count);
+    void PutPending();
+    void PrintStatementKind(const StatementNode* statement);
+    // The statement of the target line prints from the left margin.
+    bool BeginTargetStatement();
+    void EndTargetStatement(int savedIndent);
+    void PrintCaseClauses(const StatementNode* statement);
+    void PrintObjectLiteral(const ExpressionNode* expression);
+
+    StringValue* output_;
+    int32_t targetLine_;
+    bool printing_;
+    int indent_;
+    int pending_;
+};
+
+}  // namespace velka

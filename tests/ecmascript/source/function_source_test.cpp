@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ecmascript/parser/parse_context.h"
+#include "ecmascript/source/function_source.h"
+#include "ecmascript/syntax/function_info.h"
+#include "ecmascript/syntax/statement_node.h"
+#include "ecmascript/values/string_value.h"
+#include "engine_fixture.h"
+#include "syntax/script_test_support.h"
+
+namespace velka {
+namespace {
+
+class FunctionSourceTest : public EngineTest {
+protected:
+    // Parses the program and regenerates its first declared function (or
+    // the statement of targetLine in it).
+    std::u16string Regenerate(const std::string& program, int targetLine = -1) {
+        std::u16string source = Utf16(program);
+        SourceSegment segment{source.data(), static_cast<int>(source.size())};
+        ParseContext context(0, &segment, 1, nullptr);
+        context.BeginArena();
+        BeginFunction(&context, nullptr, false);
+        EXPECT_EQ(0, ParseProgram(&context)) << program;
+        FunctionInfo* root = EndFunction(&context, nullptr);
+        EXPECT_NE(nullptr, root->declared_functions);
+        if (!root->declared_functions) return u"";
+        return Text(RegenerateFunction(root->declared_functions, nullptr, targetLine));
+    }
+
+    // The regenerated body statement of `function f(){ <statement> }`.
+    std::u16string Statement(const std::string& statement) {
+        std::u16string text = Regenerate("function f(){" + statement + "}");
+        const std::u16string head = u"function f()\n{\n  ";
+        const std::u16string tail = u"}\n";
+        if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size()) return text;
+        return text.substr(head.size(), text.size() - head.size() - tail.size());
+    }
+};
+
+TEST_F(FunctionSourceTest, FunctionInFivePieces) {
+    EXPECT_EQ(u"function f(a,b)\n{\n  return a + b * 2;\n}\n", Regenerate("function f(a, b) { return a + b*2 }"));
+    EXPECT_EQ(u"function g()\n{\n}\n", Regenerate("function g(){}"));
+}
+
+TEST_F(FunctionSourceTest, ParenthesesFollowPrecedence) {
+    struct Case {
+        const char* source;
+        const char16_t* expected;
+    } cases[] = {
+        {"(a + b) * c;", u"(a + b) * c;\n"},
+        {"a * (b + c);", u"a * (b + c);\n"},
+        {"a - b - c;", u"a - b - c;\n"},
+        // The right side of an operator binding equally keeps its
+        // parentheses: without them the text would mean (a - b) - c.
+        {"a - (b - c);", u"a - (b - c);\n"},
+        {"s + (1 + 2);", u"s + (1 + 2);\n"},
+        {"a = b = c;", u"a = b = c;\n"},
+        {"x = (a, b);", u"x = (a, b);\n"},
+        {"f((a, b), c);", u"f((a, b), c);\n"},
+        {"(a ? b : c) ? d : e;", u"(a ? b : c) ? d : e;\n"},
+        {"a ? b : c ? d : e;", u"a ? b : c ? d : e;\n"},
+        {"-(a + b);", u"- (a + b);\n"},
+        {"typeof a.b;", u"typeof a.b;\n"},
+        {"delete o[k];", u"delete o[k];\n"},
+        {"void 0;", u"void  0;\n"},
+        {"!a && b || c;", u"! a && b || c;\n"},
+        {"a instanceof B;", u"a  instanceof  B;\n"},
+        {"i++; --j; o.p++; a[i]--;", u"i++;\n  --j;\n  o.p++;\n  a[i]--;\n"},
+        {"x += 1; o.p <<= 2; a[0] >>>= k;", u"x += 1;\n  o.p <<= 2;\n  a[0] >>>= k;\n"},
+        {"new Date();", u"new Date();\n"},
+        {"new Date;", u"new Date();\n"},
+        {"new (f())();", u"new (f())();\n"},
+        {"new a.B(1, 2);", u"new a.B(1, 2);\n"},
+        {"o.m(1)[2](3);", u"o.m(1)[2](3);\n"},
+        {"this.x = [1, , 'a'];", u"this.x = [1, , \"a\"];\n"},
+        {"x = /a+b/gi;", u"x = /a+b/gi;\n"},
+        {"x = null, y = true, z = undefined;", u"x = null, y = true, z = undefined;\n"},
+        {"x = 1.5e300;", u"x = 1.5e+300;\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, Statement(c.source)) << c.source;
+    }
+}
+
+TEST_F(FunctionSourceTest, StringAndObjectLiterals) {
+    EXPECT_EQ(u"x = \"a\\nb\\t\\\"\\\\\\x01\u00e9\\u20ac\";\n", Statement("x = 'a\\nb\\t\"\\\\\\x01\u00e9\u20ac';"));
+    EXPECT_EQ(u"x = {\"a-b\" : 1, ab : 2, _c9 : 3, \"9z\" : 4, 12 : 5, e : (a, b)};\n",
+              Statement("x = {'a-b': 1, ab: 2, _c9: 3, '9z': 4, 12: 5, e: (a, b)};"));
+}
+
+TEST_F(FunctionSourceTest, StatementsAndIndentation) {
+    EXPECT_EQ(u"if (a)\n    b();\n  else\n    c();\n", Statement("if (a) b(); else c();"));
+    EXPECT_EQ(u"while (i < 3)\n    {\n      i++;\n    }\n", Statement("while (i < 3) { i++; }"));
+    EXPECT_EQ(u"do\n    i--;\n  while (i);\n", Statement("do i--; while (i)"));
+    EXPECT_EQ(u"for (var i = 0;i < n;i++)\n    s += i;\n", Statement("for (var i = 0; i < n; i++) s += i;"));
+    EXPECT_EQ(u"for (;;)\n    break ;\n", Statement("for (;;) break;"));
+    EXPECT_EQ(u"for (var k in o)\n    continue ;\n", Statement("for (var k in o) continue;"));
+    EXPECT_EQ(u"for (k in o)\n    {}\n", Statement("for (k in o) {}"));
+    EXPECT_EQ(u"var a, b = 2, c;\n", Statement("var a, b = 2, c;"));
+    EXPECT_EQ(u"return ;\n", Statement("return;"));
+    EXPECT_EQ(u"throw new Error(\"x\");\n", Statement("throw new Error('x');"));
+    EXPECT_EQ(u"with (o)\n    p = 1;\n", Statement("with (o) p = 1;"));
+    EXPECT_EQ(u"try\n    {\n      a();\n    }\n  catch (e)\n    {}\n  finally\n    {\n      b();\n    }\n",
+              Statement("try { a(); } catch (e) {} finally { b(); }"));
+    EXPECT_EQ(u"switch (x)\n  {\n    case 1:\n      a();\n      break ;\n    case 2:\n    default:\n      b();\n  }\n",
+              Statement("switch (x) { case 1: a(); break; case 2: default: b(); }"));
+    // A label stands out of its statement's indentation.
+    EXPECT_EQ(u"function f()\n{\nouter:\n  for (;;)\n    break outer;\n}\n",
+              Regenerate("function f(){ outer: for (;;) break outer; }"));
+}
+
+TEST_F(FunctionSourceTest, NestedFunctionsComeFirst) {
+    EXPECT_EQ(u"function f(x)\n{\n  function g(y)\n  {\n    return y;\n  }\n  var a = g(x);\n  return a;\n}\n",
+              Regenerate("function f(x) { var a = g(x); return a; function g(y) { return y } }"));
+    EXPECT_EQ(u"function f()\n{\n  return function (a)\n{\n  return a;\n}\n;\n}\n",
+              Regenerate("function f() { return function(a) { return a } }"));
+}
+
+TEST_F(FunctionSourceTest, TargetLinePrintsOneStatement) {
+    const std::string program = "function f(a) {\n  var x = 1;\n  if (a > x) {\n    g(a);\n  }\n  return x;\n}";
+    EXPECT_EQ(u"if (a > x)\n", Regenerate(program, 3));
+    EXPECT_EQ(u"g(a);\n", Regenerate(program, 4));
+    EXPECT_EQ(u"return x;\n", Regenerate(program, 6));
+    EXPECT_EQ(u"", Regenerate(program, 40));
+    const std::string withSwitch = "function f(a) {\n  switch (a) {\n    case 1:\n      b();\n  }\n}";
+    EXPECT_EQ(u"case 1:\n", Regenerate(withSwitch, 3));
+    EXPECT_EQ(u"b();\n", Regenerate(withSwitch, 4));
+}
+
+TEST_F(FunctionSourceTest, ValueSources) {
+    struct Case {
+        ScriptValue value;
+        const char16_t* expected;
+    } cases[] = {
+        {ScriptValue::Undefined(), u"undefined"},
+        {ScriptValue::Null(), u"null"},
+        {ScriptValue::Boolean(false), u"false"},
+        {ScriptValue::Number(-0.5), u"-0.5"},
+        {ScriptValue::Number(1e21), u"1e+21"},
+        {ScriptValue::String(NewAsciiString("q\"\r")), u"\"q\\\"\\r\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, Text(AppendValueSource(c.value, NewAsciiString("", 0))));
+    }
+}
+
+}  // namespace
+}  // namespace velka

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Runs the SunSpider 0.9.1 programs and the V8 benchmark suite v6 with the
+Velka script runner and, side by side in the same run, with the duk and mujs
+interpreters, and prints per-test times, scores and the ratios.
+
+SunSpider: each program is run standalone, once per engine and repetition; the
+time is the wall-clock time of the process (best of --repeat runs).
+V8 suite: base.js, then one benchmark file, then a small driver that runs the
+suite and prints its score; MIN_TIME (10 s per benchmark in base.js) is set to
+--min-time milliseconds so that a run takes minutes rather than hours. A
+higher score is better.
+
+Engines that are missing are skipped (duktape and mujs are installed through
+apt-get when absent and --no-install is not given). Not part of ctest.
+
+  tools/bench_js/run_bench.py [--velka PATH] [--only sunspider|v8]
+      [--repeat N] [--min-time MS] [--timeout S] [--filter TEXT]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEFAULT_SHARED = os.path.join(os.path.dirname(ROOT), "shared")
+V8_BENCHMARKS = ["richards", "deltablue", "crypto", "raytrace", "earley-boyer", "regexp", "splay"]
+
+V8_DRIVER = """
+var __failed = false;
+BenchmarkSuite.RunSuites({
+  NotifyResult: function(name, result) { print('RESULT ' + name + ': ' + result); },
+  NotifyError: function(name, error) { __failed = true; print('ERROR ' + name + ': ' + error); },
+  NotifyScore: function(score) { if (!__failed) print('SCORE ' + score); }
+});
+"""
+
+
+def ensure_peers(install):
+    missing = [pkg for cmd, pkg in (("duk", "duktape"), ("mujs", "mujs")) if shutil.which(cmd) is None]
+    if not missing or not install:
+        return
+    apt = ["apt-get", "install", "-y", "-q"] + missing
+    if subprocess.run(apt, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        subprocess.run(["apt-get", "update", "-q"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(apt, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def find_engines(velka_path):
+    engines = []
+    if velka_path and os.access(velka_path, os.X_OK):
+        engines.append(("velka", [velka_path]))
+    else:
+        print("note: Velka script runner not found at %s; running the peers only" % velka_path)
+    for name in ("duk", "mujs"):
+        path = shutil.which(name)
+        if path:
+            engines.append((name, [path]))
+        else:
+            print("note: %s is not installed; skipped" % name)
+    return engines
+
+
+def run_file(command, path, timeout):
+    start = time.monotonic()
+    try:
+        done = subprocess.run(command + [path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, "timeout", ""
+    elapsed = time.monotonic() - start
+    output = done.stdout.decode("utf-8", "replace")
+    if done.returncode != 0:
+        lines = [line.strip() for line in output.splitlines() if line.strip()]
+        return None, "failed", (lines[0] if lines else "exit %d" % done.returncode)[:70]
+    return elapsed, "ok", output
+
+
+def ratio_text(ours, theirs):
+    if ours is None or theirs is None or theirs == 0:
+        return "-"
+    return "%.2f" % (ours / theirs)
+
+
+def print_table(title, rows, engines, unit, better):
+    names = [name for name, _ in engines]
+    peers = [name for name in names if name != "velka"]
+    header = "%-28s" % title + "".join("%12s" % name for name in names)
+    if "velka" in names:
+        header += "".join("%14s" % ("velka/" + peer) for peer in peers)
+    print()
+    print(header + "   (%s, %s is better)" % (unit, better))
+    totals = {name: 0.0 for name in names}
+    complete = {name: True for name in names}
+    for test, values in rows:
+        line = "%-28s" % test
+        for name in names:
+            value = values.get(name)
+            if isinstance(value, float):
+                line += "%12.3f" % value
+                totals[name] += value
+            else:
+                line += "%12s" % (value or "-")
+                complete[name] = False
+        if "velka" in names:
+            for peer in peers:
+                ours, theirs = values.get("velka"), values.get(peer)
+                both = isinstance(ours, float) and isinstance(theirs, float)
+                line += "%14s" % (ratio_text(ours, theirs) if both else "-")
+        print(line)
+    line = "%-28s" % "total"
+    for name in names:
+        line += "%12s" % (("%.3f" % totals[name]) + ("" if complete[name] else "*"))
+    if "velka" in names:
+        for peer in peers:
+            line += "%14s" % ratio_text(totals["velka"], totals[peer])
+    print(line)
+    if not all(complete.values()):
+        print("(* some tests failed or timed out for this engine: its total leaves them out)")
+
+
+def run_sunspider(shared, engines, args):
+    folder = os.path.join(shared, "bench", "js", "sunspider-0.9.1")
+    with open(os.path.join(folder, "LIST")) as listing:
+        tests = [line.strip() for line in listing if line.strip()]
+    rows = []
+    for test in tests:
+        if args.filter and args.filter not in test:
+            continue
+        path = os.path.join(folder, test + ".js")
+        values = {}
+        for name, command in engines:
+            best = None
+            for _ in range(args.repeat):
+                elapsed, status, detail = run_file(command, path, args.timeout)
+                if elapsed is None:
+                    best = status
+                    if detail:
+                        print("  %s %s: %s" % (name, test, detail))
+                    break
+                best = elapsed if best is None else min(best, elapsed)
+            values[name] = best
+        rows.append((test, values))
+        sys.stdout.flush()
+    print_table("SunSpider 0.9.1", rows, engines, "seconds", "lower")
+
+
+def run_v8(shared, engines, args):
+    folder = os.path.join(shared, "bench", "js", "v8-benchmarks-v6")
+    with open(os.path.join(folder, "base.js")) as base_file:
+        base = base_file.read()
+    rows = []
+    times = []
+    with tempfile.TemporaryDirectory(prefix="velka-bench-") as scratch:
+        for bench in V8_BENCHMARKS:
+            if args.filter and args.filter not in bench:
+                continue
+            with open(os.path.join(folder, bench + ".js")) as bench_file:
+                source = bench_file.read()
+            path = os.path.join(scratch, bench + ".js")
+            with open(path, "w") as combined:
+                combined.write(base + "\nMIN_TIME = %d;\n" % args.min_time + source + V8_DRIVER)
+            scores = {}
+            elapsed_values = {}
+            for name, command in engines:
+                elapsed, status, output = run_file(command, path, args.timeout)
+                if elapsed is None:
+                    scores[name] = status
+                    elapsed_values[name] = status
+                    if output:
+                        print("  %s %s: %s" % (name, bench, output))
+                    continue
+                match = re.search(r"^SCORE (\S+)", output, re.M)
+                if match:
+                    scores[name] = float(match.group(1))
+                else:
+                    error = re.search(r"^ERROR (.*)$", output, re.M)
+                    print("  %s %s: %s" % (name, bench, error.group(1)[:60] if error else "no score"))
+                    scores[name] = "error"
+                elapsed_values[name] = elapsed
+            rows.append((bench, scores))
+            times.append((bench, elapsed_values))
+            sys.stdout.flush()
+    print_table("V8 benchmark suite v6", rows, engines, "score", "higher")
+    print_table("V8 suite wall time", times, engines, "seconds", "lower")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--velka", default=os.path.join(ROOT, "build", "tools", "script_runner", "script_runner"),
+                        help="the Velka script runner (runs one file, offers print)")
+    parser.add_argument("--shared", default=os.environ.get("VELKA_SHARED_DIR", DEFAULT_SHARED))
+    parser.add_argument("--only", choices=["sunspider", "v8"])
+    parser.add_argument("--repeat", type=int, default=3, help="SunSpider runs per test and engine (best kept)")
+    parser.add_argument("--min-time", type=int, default=2000, help="V8 suite milliseconds per benchmark")
+    parser.add_argument("--timeout", type=float, default=600.0, help="seconds before a run is abandoned")
+    parser.add_argument("--filter", help="only tests whose name contains this text")
+    parser.add_argument("--no-install", action="store_true", help="do not apt-get install duktape and mujs")
+    args = parser.parse_args()
+
+    ensure_peers(not args.no_install)
+    engines = find_engines(args.velka)
+    if not engines:
+        print("no engine to run")
+        return 1
+    if args.only != "v8":
+        run_sunspider(args.shared, engines, args)
+    if args.only != "sunspider":
+        run_v8(args.shared, engines, args)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
