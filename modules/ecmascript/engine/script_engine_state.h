@@ -12,6 +12,7 @@
 namespace velka {
 
 class CompileContext;
+class ExecutionContext;
 struct FunctionTemplate;
 struct StringValue;
 
@@ -31,6 +32,8 @@ struct ScriptEngineState {
     int entryDepth = 0;
     // Number of unfinished execution contexts.
     int liveContexts = 0;
+    // The execution context that runs, or null.
+    ExecutionContext* currentContext = nullptr;
     size_t collectThreshold = kInitialCollectThreshold;
     double growthFactor = 1.5;
 

@@ -2,6 +2,7 @@
 
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/function_template.h"
+#include "ecmascript/functions/activation_record.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/pointer_array.h"
 #include "ecmascript/objects/property_segment.h"
@@ -19,9 +20,7 @@ void TraceString(void* cell) {
     GcPush(static_cast<StringValue*>(cell)->buffer);
 }
 
-// Indexed by cell type. Activation records trace nothing yet: they come
-// with the calls.
-// Objects of every kind trace and finalise through their virtual methods.
+// Indexed by cell type. Objects of every kind trace and finalise through their virtual methods.
 constexpr CellOperations kCellOperations[16] = {
     /* 0 free */ {TraceNothing, nullptr},
     /* 1 leaf */ {TraceNothing, nullptr},
@@ -30,7 +29,7 @@ constexpr CellOperations kCellOperations[16] = {
     /* 4 pointer array */ {TracePointerArray, nullptr},
     /* 5 value array */ {TraceValueArrayNode, nullptr},
     /* 6 object scope node */ {TraceObjectScopeNode, nullptr},
-    /* 7 activation record */ {TraceNothing, nullptr},
+    /* 7 activation record */ {TraceActivationRecord, nullptr},
     /* 8 string */ {TraceString, nullptr},
     /* 9 property segment */ {TraceSegmentChain, nullptr},
     /* 10 native function */ {TraceObjectCell, FinaliseObjectCell},

@@ -5,6 +5,8 @@
 
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/interned_name.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
@@ -143,6 +145,22 @@ int ScriptObject::HasName(InternedName* name, ScriptObject* receiver, PropertySl
 
 int ScriptObject::HasInstance(ScriptValue) {
     return kHasInstanceUnanswered;
+}
+
+int ScriptObject::Call(ScriptFrame*, ScriptFrame* ownFrame) {
+    return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
+}
+
+int ScriptObject::CallRestart(ScriptFrame*, ScriptFrame* ownFrame) {
+    return ReportRuntimeError(ownFrame, kTypeError, kTextImplementation);
+}
+
+int ScriptObject::Construct(ScriptFrame*, ScriptFrame* ownFrame) {
+    return ReportRuntimeError(ownFrame, kTypeError, kTextNoConstruct);
+}
+
+int ScriptObject::ConstructRestart(ScriptFrame*, ScriptFrame* ownFrame) {
+    return ReportRuntimeError(ownFrame, kTypeError, kTextImplementation);
 }
 
 int ScriptObject::DeleteIndex(uint32_t index) {

@@ -9,6 +9,7 @@
 namespace velka {
 
 struct InternedName;
+struct ScriptFrame;
 
 // Result of the get methods.
 inline constexpr int kPropertyFound = 0;
@@ -62,6 +63,15 @@ public:
     virtual int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out);
     // 0 instance, 1 not an instance, 2 this object cannot answer.
     virtual int HasInstance(ScriptValue value);
+
+    // Calls and construction: the caller frame's value stack holds the
+    // arguments, the own frame is the call frame; a frame result. The
+    // defaults raise TypeError. The restart forms complete a host call that
+    // answered finish later.
+    virtual int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
+    virtual int CallRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
+    virtual int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
+    virtual int ConstructRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
 
     // 0 for a DontDelete property; else removes it (when present) and 1.
     virtual int DeleteIndex(uint32_t index);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ecmascript/objects/script_object.h"
+
+namespace velka {
+
+struct FunctionTemplate;
+
+// The arguments object of a call (cell type 12, class id Object, prototype
+// the realm's Array prototype). An index whose value is the engine's alias
+// marker stands for the call's argument of that index: reads and writes go
+// through to the parameter slot or variable. The hidden properties keep the
+// function's template and the call's value source (its value node or
+// variable object node).
+class ArgumentsObject : public ScriptObject {
+public:
+    using ScriptObject::ScriptObject;
+
+    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) override;
+    void SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes,
+                    const ScriptValue* value) override;
+    int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+
+    // Points the aliases at another value source (the copy made when the
+    // call's slots leave the caller's stack).
+    void SetValueSource(void* node);
+
+private:
+    ScriptValue ReadAlias(uint32_t index);
+    void WriteAlias(uint32_t index, ScriptValue value);
+};
+
+// An arguments object for n arguments, each index holding the alias marker.
+// Out of memory throws -2.
+ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* functionTemplate,
+                                    void* valueSource);
+
+bool IsAliasMarker(ScriptValue value);
+
+}  // namespace velka

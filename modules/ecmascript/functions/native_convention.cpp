@@ -1,0 +1,135 @@
+#include "ecmascript/functions/native_convention.h"
+
+#include <algorithm>
+
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+// How a signature letter converts a primitive.
+ScriptValue ConvertPrimitive(ScriptValue value, char letter) {
+    switch (letter) {
+        case 'n':
+            return value.IsNumber() ? value : PrimitiveToNumber(value);
+        case 's':
+            return value.IsString() ? value : PrimitiveToString(value);
+        case 'S':
+            return value.IsString() || value.IsNull() ? value : PrimitiveToString(value);
+        case 'b':
+            return value.IsBoolean() ? value : PrimitiveToBoolean(value);
+        default:
+            return value;
+    }
+}
+
+// Reads a conversion method; false when the read must finish later.
+bool ReadMethod(ScriptObject* object, PredefinedName name, ScriptValue* method) {
+    return object->GetNameRestartable(Predefined(name), method, object) != 2;
+}
+
+int CallMethod(ScriptObject* object, ScriptValue method, int nextState) {
+    ExecutionContext* context = CurrentContext();
+    context->PushThis(object);
+    context->PushFrame(FrameKind::kCall, method.AsObject(), 1);
+    return nextState;
+}
+
+}  // namespace
+
+int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, int length) {
+    uint32_t argumentCount = callerFrame->stackCount;
+    uint32_t step = ownFrame->resume;
+    while (step < 2 * argumentCount) {
+        uint32_t k = step / 2;
+        char letter = length > 0 ? signature[std::min<uint32_t>(k, static_cast<uint32_t>(length - 1))] : '-';
+        if (step % 2 == 1) {
+            if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
+            ScriptValue converted = ownFrame->Pop();
+            ownFrame->Top() = ConvertPrimitive(converted, letter);
+            ++step;
+            continue;
+        }
+        ScriptValue argument = callerFrame->stackData[k];
+        ownFrame->Push(argument);
+        if (argument.IsObject() && (letter == 'n' || letter == 's' || letter == 'S')) {
+            FrameKind kind = letter == 'n' ? FrameKind::kPrimitiveNumber : FrameKind::kPrimitiveString;
+            CurrentContext()->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(ownFrame->stackCount - 1));
+            return static_cast<int>(step + 1);
+        }
+        if (argument.IsObject()) {
+            if (letter == 'b') ownFrame->Top() = ScriptValue::Boolean(true);
+        } else {
+            ownFrame->Top() = ConvertPrimitive(argument, letter);
+        }
+        step += 2;
+    }
+    return 0;
+}
+
+int ToPrimitiveStep(ScriptObject* object, ScriptFrame* frame, int hint) {
+    bool stringFirst = hint == kHintString ||
+                       (hint == kHintNone && object->GetClassId() == static_cast<unsigned>(ClassId::kDate));
+    PredefinedName first = stringFirst ? PredefinedName::kToString : PredefinedName::kValueOf;
+    PredefinedName second = stringFirst ? PredefinedName::kValueOf : PredefinedName::kToString;
+    ExecutionContext* context = CurrentContext();
+    ScriptValue method;
+    switch (frame->resume) {
+        case 0:
+        case 1:
+            if (frame->status == kFrameThrew) {
+                // Reading a method raised (a host's security error, say).
+                frame->Push(ScriptValue::String(NewAsciiString("[object inaccessible]")));
+                return kFrameDoneValue;
+            }
+            if (frame->resume == 0) {
+                if (!ReadMethod(object, first, &method)) return 0;
+                if (method.IsObject()) return CallMethod(object, method, 2);
+            }
+            if (!ReadMethod(object, second, &method)) return 1;
+            if (!method.IsObject()) return ReportRuntimeError(frame, kTypeError, kTextNoPrimitive);
+            return CallMethod(object, method, 3);
+        case 2:
+            context->PopThis();
+            if (!IsNormalCompletion(frame->status)) return frame->status;
+            if (!frame->Top().IsObject()) return kFrameDoneValue;
+            frame->Pop();
+            return 1;
+        default:
+            context->PopThis();
+            if (!IsNormalCompletion(frame->status)) return frame->status;
+            if (frame->Top().IsObject()) return ReportRuntimeError(frame, kTypeError, kTextNoPrimitive);
+            return kFrameDoneValue;
+    }
+}
+
+int ToStringStep(ScriptValue value, ScriptFrame* frame) {
+    if (frame->resume == 0) {
+        if (!value.IsObject()) {
+            frame->Push(PrimitiveToString(value));
+            return kFrameDoneValue;
+        }
+        frame->Push(value);
+        CurrentContext()->PushFrame(FrameKind::kPrimitiveString, nullptr)->SetTargetNumber(0);
+        return 1;
+    }
+    if (!IsNormalCompletion(frame->status)) return frame->status;
+    if (!frame->Top().IsString()) frame->Top() = PrimitiveToString(frame->Top());
+    return kFrameDoneValue;
+}
+
+StringValue* AppendNativeSourceText(StringValue* string, const StringValue* name) {
+    string = AppendAscii(string, "function ", -1);
+    if (name) string = AppendString(string, name, -1);
+    return AppendAscii(string, "() { [native code] }", -1);
+}
+
+}  // namespace velka

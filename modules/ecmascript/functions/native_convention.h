@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+class ScriptObject;
+struct ScriptFrame;
+struct StringValue;
+
+// Hints of the conversion to a primitive.
+inline constexpr int kHintNone = 0;
+inline constexpr int kHintNumber = 3;
+inline constexpr int kHintString = 5;
+
+// A native routine: (caller frame holding the arguments, own frame, magic)
+// -> a frame result. A routine that needs script code to run (a conversion
+// calling toString or valueOf, a call) pushes a frame and answers the
+// resume word of its next step; it is run again with that word once the
+// frame finished, whose result is then on top of its own stack and whose
+// status is in its own frame's status.
+using NativeRoutine = int (*)(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+
+// Converts every argument by its signature letter onto the own frame ("n"
+// number, "s" string, "S" string or null, "b" boolean, anything else kept;
+// the last letter serves the arguments beyond the signature, an empty
+// signature keeps everything). 0 when done, else a resume word to answer or
+// a frame result (a conversion failed).
+int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, int length);
+
+// The body of the to-primitive frames: calls valueOf and toString in the
+// order of the hint and produces the first primitive result.
+int ToPrimitiveStep(ScriptObject* object, ScriptFrame* frame, int hint);
+// The body of the to-string frame.
+int ToStringStep(ScriptValue value, ScriptFrame* frame);
+
+// Appends "function <name>() { [native code] }" (no name part when null).
+StringValue* AppendNativeSourceText(StringValue* string, const StringValue* name);
+
+}  // namespace velka

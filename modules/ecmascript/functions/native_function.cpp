@@ -1,0 +1,112 @@
+#include "ecmascript/functions/native_function.h"
+
+#include <new>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+constexpr unsigned kLengthAttributes = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
+
+// The routine's realm as the current scope chain while it runs.
+class RealmScope {
+public:
+    RealmScope(ExecutionContext* context, ScriptObject* global) : context_(context) {
+        node_ = context->TakeObjectNode(global, 0);
+        context->PushScope(node_);
+    }
+    ~RealmScope() {
+        context_->PopScope();
+        context_->ReturnObjectNode(node_);
+    }
+    RealmScope(const RealmScope&) = delete;
+    RealmScope& operator=(const RealmScope&) = delete;
+
+private:
+    ExecutionContext* context_;
+    ObjectScopeNode* node_;
+};
+
+}  // namespace
+
+NativeFunction::NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct,
+                               PredefinedName nameSlot, int magic)
+    : FunctionObject(prototype),
+      callRoutine(call),
+      constructRoutine(construct),
+      magic(static_cast<int16_t>(magic)),
+      nameSlot(nameSlot) {}
+
+int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame,
+                               bool ownScope) {
+    if (!ownScope) return routine(callerFrame, ownFrame, magic);
+    RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
+    return routine(callerFrame, ownFrame, magic);
+}
+
+int NativeFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+    if (!callRoutine) return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
+    return RunRoutine(callRoutine, callerFrame, ownFrame, magic != -1);
+}
+
+int NativeFunction::Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+    if (!constructRoutine) return ReportRuntimeError(ownFrame, kTypeError, kTextNoConstruct);
+    return RunRoutine(constructRoutine, callerFrame, ownFrame, true);
+}
+
+StringValue* NativeFunction::GetSourceText(StringValue* string) {
+    StringValue* name = nameSlot != PredefinedName::kNone ? StringFromName(Predefined(nameSlot)) : nullptr;
+    return AppendNativeSourceText(string, name);
+}
+
+NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype, NativeRoutine call,
+                                  NativeRoutine construct, PredefinedName nameSlot, int length, int magic) {
+    void* cell = AllocateCell(sizeof(NativeFunction), CellType::kNativeFunction,
+                              static_cast<unsigned>(ClassId::kFunction));
+    auto* function = new (cell) NativeFunction(prototype, call, construct, nameSlot, magic);
+    function->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), function,
+                      kLengthAttributes);
+    function->PutName(Predefined(PredefinedName::kNativeGlobal), ScriptValue::Object(global), function,
+                      kAttributeDontEnum);
+    return function;
+}
+
+NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototypeObject, NativeRoutine call,
+                                     NativeRoutine construct, PredefinedName nameSlot, int length, int magic) {
+    NativeFunction* function = NewNativeFunction(global, StandardPrototype(global, StandardClass::kFunction),
+                                                 call, construct, nameSlot, length, magic);
+    function->PutName(Predefined(PredefinedName::kPrototype), ScriptValue::Object(prototypeObject), function,
+                      kLengthAttributes);
+    return function;
+}
+
+void InstallNativeFunctions(ScriptObject* object, ScriptObject* global, const NativeFunctionEntry* entries,
+                            size_t count) {
+    ScriptObject* functionPrototype = StandardPrototype(global, StandardClass::kFunction);
+    for (size_t i = 0; i < count; ++i) {
+        const NativeFunctionEntry& entry = entries[i];
+        ScriptValue value;
+        if (entry.routine) {
+            value = ScriptValue::Object(NewNativeFunction(global, functionPrototype, entry.routine, nullptr,
+                                                          entry.name, entry.length, entry.magic));
+        }
+        object->PutName(Predefined(entry.name), value, object, kAttributeDontEnum);
+    }
+}
+
+ScriptObject* NativeFunctionGlobal(ScriptObject* function) {
+    ScriptValue global;
+    function->GetName(Predefined(PredefinedName::kNativeGlobal), &global, function);
+    return global.IsObject() ? global.AsObject() : nullptr;
+}
+
+}  // namespace velka

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ecmascript/functions/function_object.h"
+#include "ecmascript/functions/native_convention.h"
+#include "ecmascript/values/predefined_names.h"
+
+namespace velka {
+
+// A function whose body is a native routine (cell type 10). A magic other
+// than -1 makes the routine run with the function's own global object as
+// the current scope chain (its realm); -1 runs it in the caller's scope.
+class NativeFunction : public FunctionObject {
+public:
+    NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct, PredefinedName nameSlot,
+                   int magic);
+
+    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    StringValue* GetSourceText(StringValue* string) override;
+
+    NativeRoutine callRoutine;
+    NativeRoutine constructRoutine;
+    int16_t magic;
+    PredefinedName nameSlot;
+
+private:
+    int RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame, bool ownScope);
+};
+
+// Out of memory throws -2.
+NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype, NativeRoutine call,
+                                  NativeRoutine construct, PredefinedName nameSlot, int length, int magic);
+// A native function with the global object's Function prototype whose
+// "prototype" is the given object.
+NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototypeObject, NativeRoutine call,
+                                     NativeRoutine construct, PredefinedName nameSlot, int length, int magic);
+
+// One method of a library table; a null routine installs undefined.
+struct NativeFunctionEntry {
+    PredefinedName name;
+    NativeRoutine routine;
+    int length;
+    int magic;
+};
+
+// Stores a native function for each entry under its name (DontEnum).
+void InstallNativeFunctions(ScriptObject* object, ScriptObject* global, const NativeFunctionEntry* entries,
+                            size_t count);
+
+// The global object a native function belongs to.
+ScriptObject* NativeFunctionGlobal(ScriptObject* function);
+
+}  // namespace velka

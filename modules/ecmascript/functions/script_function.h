@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ecmascript/functions/function_object.h"
+
+namespace velka {
+
+struct ActivationRecord;
+struct FunctionTemplate;
+struct ScopeNode;
+
+// A function made from compiled code (cell type 12, class id Function). A
+// call builds the activation (slots on the caller's stack or in a value
+// node, or a variable object), links it in front of the function's scope
+// and runs the code in a frame of its own; the same call frame runs again
+// when the code finished and tears the activation down.
+class ScriptFunction : public FunctionObject {
+public:
+    ScriptFunction(ScriptObject* prototype, FunctionTemplate* functionTemplate, ScopeNode* scope);
+
+    // The reads of "arguments" and enumeration make the arguments object of
+    // the running call first.
+    bool GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) override;
+    int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
+    uint32_t CountNames() override;
+
+    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    StringValue* GetSourceText(StringValue* string) override;
+    void GcTrace() override;
+
+    FunctionTemplate* functionTemplate;
+    ScopeNode* scope;
+    ActivationRecord* activation = nullptr;
+
+private:
+    void StartArguments(ScopeNode* node, uint32_t argumentCount);
+    void EndArguments();
+    void MakeArgumentsObject(ActivationRecord* record);
+    void EnsureArgumentsObject();
+};
+
+// Out of memory throws -2.
+ScriptFunction* NewScriptFunction(ScriptObject* global, ScriptObject* prototype, ScopeNode* scope,
+                                  FunctionTemplate* functionTemplate);
+
+// The object of the outermost node of the function's scope chain.
+ScriptObject* ScriptFunctionGlobal(ScriptFunction* function);
+
+}  // namespace velka

@@ -1,0 +1,1045 @@
+#include "ecmascript/interpreter/interpret_code.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/function_template.h"
+#include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/functions/script_function.h"
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/interpreter/for_in.h"
+#include "ecmascript/interpreter/value_operations.h"
+#include "ecmascript/objects/primitive_to_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/runtime/eval_source.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/case_mapping.h"
+#include "ecmascript/values/interned_name.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+// Answers of the restartable property methods.
+constexpr int kGetLater = 2;
+constexpr int kPutNeedsNumber = 2;
+constexpr int kPutNeedsString = 3;
+constexpr int kPutBadLength = 4;
+constexpr int kPutLater = 5;
+
+class Interpreter {
+public:
+    Interpreter(CodeObject* code, ScriptFrame* frame)
+        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code) {}
+
+    int Run();
+
+private:
+    int HandleResumeMode(uint32_t mode);
+    int Execute();
+
+    uint32_t Word() const { return words_[current_]; }
+    void* Constant(uint32_t index) const { return code_->constants->Items()[index]; }
+    InternedName* NameConstant(uint32_t index) const { return static_cast<InternedName*>(Constant(index)); }
+
+    void Push(ScriptValue value) { frame_->Push(value); }
+    ScriptValue Pop() { return frame_->Pop(); }
+    ScriptValue& Top() { return frame_->Top(); }
+
+    // Resume words of this frame: the current instruction, or the next.
+    int Here(uint32_t mode = 0) const { return static_cast<int>(ResumeWord(current_, mode)); }
+    int Next() const { return static_cast<int>(ResumeWord(ip_, 0)); }
+    // A counted step: true when the budget was already used up.
+    bool OutOfBudget() { return context_->budget-- <= 0; }
+
+    int Raise(int kind, int text, std::u16string_view extra = {}) {
+        frame_->resume = ResumeWord(current_, 0);
+        return ReportRuntimeError(frame_, kind, text, extra);
+    }
+    int Raise(int kind, int text, const char* extra) {
+        frame_->resume = ResumeWord(current_, 0);
+        return ReportRuntimeError(frame_, kind, text, extra);
+    }
+
+    // A conversion frame for the value at a stack position; the
+    // instruction runs again in the mode when the primitive arrived.
+    int Convert(FrameKind kind, uint32_t position, uint32_t mode = 1) {
+        context_->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(position));
+        return Here(mode);
+    }
+    int ConvertTop(FrameKind kind) { return Convert(kind, frame_->stackCount - 1); }
+
+    ScriptObject* Global() { return context_->GlobalObject(); }
+
+    // Steps of single instructions; each answers -1 to go on with the next
+    // instruction, else the frame result to return.
+    int GetVar(InternedName* name, uint32_t skip);
+    int PutVar(InternedName* name, uint32_t skip, uint32_t valueDepth, uint32_t popCount);
+    void FindVarHolder(InternedName* name, uint32_t skip);
+    void DeclareVar(InternedName* name, unsigned attributes);
+    int GetProperty(ScriptObject* object, ScriptValue key, uint32_t popCount);
+    int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t popCount);
+    int PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount);
+    int ObjectOperand(uint32_t depth, ScriptObject** out);
+    int ToObject();
+    int Equality(bool negate);
+    int Call(uint32_t argumentCount, uint32_t kind);
+    int BuildApply();
+    int Construct(StandardClass which);
+    int Delete();
+    int In();
+    int Instanceof();
+    void PushCallThis(InternedName* name, uint32_t skip);
+    ScriptValue DefaultThis(ScriptValue function);
+    int Eval();
+    int StringOperation(Opcode opcode);
+
+    ExecutionContext* context_;
+    CodeObject* code_;
+    ScriptFrame* frame_;
+    const uint32_t* words_;
+    uint32_t current_ = 0;  // index of the instruction being executed
+    uint32_t ip_ = 0;       // index of the next word
+};
+
+constexpr int kContinue = -1;
+
+InternedName* KeyName(ScriptValue key) {
+    if (!key.IsString()) key = PrimitiveToString(key);
+    return InternName(key.AsString());
+}
+
+uint32_t KeyIndex(ScriptValue key) {
+    return static_cast<uint32_t>(DoubleToInt32(key.AsNumber()));
+}
+
+int32_t ClampedPosition(ScriptValue value, int32_t length) {
+    double position = NumberToInteger(PrimitiveToNumber(value)).AsNumber();
+    return static_cast<int32_t>(std::clamp(position, 0.0, static_cast<double>(length)));
+}
+
+int Interpreter::Run() {
+    if (frame_->resume == kResumeExecuting) return frame_->status;
+    uint32_t resume = frame_->resume;
+    frame_->resume = kResumeExecuting;
+    current_ = ip_ = ResumeIndex(resume);
+    if (uint32_t mode = ResumeMode(resume)) {
+        int result = HandleResumeMode(mode);
+        if (result != kContinue) return result;
+    }
+    if (frame_->status < kFrameReturned) return frame_->status;
+    return Execute();
+}
+
+// What resuming in a mode does to the instruction at the index.
+int Interpreter::HandleResumeMode(uint32_t mode) {
+    uint32_t word = Word();
+    Opcode opcode = InstructionOpcode(word);
+    bool failed = frame_->status < kFrameReturned;
+    if (mode == 3 && (opcode == Opcode::kCall || opcode == Opcode::kApply)) {
+        context_->PopThis();
+        return frame_->status;
+    }
+    switch (opcode) {
+        case Opcode::kTry:
+            if (mode == 1 && frame_->status == kFrameThrew) {
+                frame_->status = kFrameDoneValue;
+                ip_ = current_ + 1 + InstructionU24(word);
+            }
+            return kContinue;
+        case Opcode::kPutVarDyn:
+            if (mode == 1 && !failed) {
+                ScriptValue converted = Pop();
+                frame_->Below(2) = converted;
+            }
+            return kContinue;
+        case Opcode::kPutVar:
+        case Opcode::kPutElement:
+        case Opcode::kPutProperty:
+        case Opcode::kPutIndex:
+        case Opcode::kToString:
+        case Opcode::kToNumber:
+        case Opcode::kToPrimitive:
+        case Opcode::kToPropertyKey:
+        case Opcode::kEq:
+        case Opcode::kNe:
+            if (!failed && (mode == 1 || (mode == 2 && (opcode == Opcode::kEq || opcode == Opcode::kNe)))) {
+                ScriptValue converted = Pop();
+                frame_->Below(mode - 1) = converted;
+            }
+            return kContinue;
+        case Opcode::kNewObject:
+        case Opcode::kNewArray:
+            if (mode == 2) {
+                context_->PopThis();
+                return frame_->status;
+            }
+            return kContinue;
+        case Opcode::kCall:
+            if (mode == 2) {
+                ScriptValue result = Pop();
+                frame_->Drop(InstructionIndex16(word) + 2);
+                Push(result);
+                ip_ = current_ + 1;
+            }
+            return kContinue;
+        case Opcode::kApply:
+            if (mode == 1) return BuildApply();
+            if (mode == 2) {
+                ScriptValue result = Pop();
+                frame_->Drop(3);
+                Push(result);
+                ip_ = current_ + 1;
+            }
+            return kContinue;
+        default:
+            return kContinue;
+    }
+}
+
+int Interpreter::GetVar(InternedName* name, uint32_t skip) {
+    ScopeLookup found;
+    if (!context_->FindInScope(name, skip, &found)) {
+        return Raise(kReferenceError, kNoErrorText, std::u16string_view(name->Chars(), name->length));
+    }
+    ScriptValue value;
+    if (found.slot.segment) {
+        value = found.slot.Value();
+    } else if (found.holder->GetNameRestartable(name, &value, found.holder) == kGetLater) {
+        return Here();
+    }
+    Push(value);
+    return kContinue;
+}
+
+int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t valueDepth, uint32_t popCount) {
+    ScriptValue value = frame_->Below(valueDepth);
+    ScopeLookup found;
+    int answer;
+    if (context_->FindInScope(name, skip, &found)) {
+        // Writing straight into the table only for the holder's own,
+        // writable entry: a variable found on a prototype becomes an own
+        // property of the holder, and a ReadOnly one keeps its value.
+        PropertySlot own;
+        if (found.slot.segment && found.holder->properties.FindName(name, &own) &&
+            !(own.Attributes() & kAttributeReadOnly)) {
+            own.segment->SetValue(own.slot, value);
+            answer = 0;
+        } else {
+            answer = found.holder->PutNameRestartable(name, value, found.holder, 0);
+        }
+    } else {
+        ScriptObject* global = Global();
+        answer = global->PutNameRestartable(name, value, global, 0);
+    }
+    return PutAnswer(answer, valueDepth, popCount);
+}
+
+int Interpreter::PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount) {
+    uint32_t position = frame_->stackCount - 1 - valueDepth;
+    switch (answer) {
+        case kPutNeedsNumber:
+            return Convert(FrameKind::kPrimitiveNumber, position);
+        case kPutNeedsString:
+            return Convert(FrameKind::kPrimitiveString, position);
+        case kPutBadLength:
+            return Raise(kRangeError, kTextArrayLength);
+        case kPutLater:
+            return Here();
+        default:
+            frame_->Drop(popCount);
+            return kContinue;
+    }
+}
+
+void Interpreter::FindVarHolder(InternedName* name, uint32_t skip) {
+    ScopeLookup found;
+    Push(context_->FindInScope(name, skip, &found) ? ScriptValue::Object(found.holder) : ScriptValue::Boolean(false));
+}
+
+void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
+    ScopeNode* node = context_->CurrentScope();
+    ScriptObject* variables = nullptr;
+    for (; node; node = node->next) {
+        if (HeaderCellType(*HeaderOfCell(node)) != CellType::kObjectScope) continue;
+        auto* objectNode = static_cast<ObjectScopeNode*>(node);
+        variables = objectNode->object;
+        if (ObjectNodeFlag(objectNode) != 0) break;
+    }
+    // A global object's host is not asked: the variable lives in its own table.
+    if (AsGlobalObject(variables)) {
+        if (!variables->ScriptObject::HasName(name, variables, nullptr)) {
+            variables->ScriptObject::PutName(name, ScriptValue::Undefined(), variables, attributes);
+        }
+        return;
+    }
+    if (!variables->HasName(name, variables, nullptr)) {
+        variables->PutName(name, ScriptValue::Undefined(), variables, attributes);
+    }
+}
+
+// The object below the key or value; primitives are wrapped.
+int Interpreter::ObjectOperand(uint32_t depth, ScriptObject** out) {
+    ScriptValue& operand = frame_->Below(depth);
+    if (!operand.IsObject() || !operand.AsObject()) {
+        ScriptObject* object = PrimitiveToObject(Global(), operand);
+        if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
+        operand = ScriptValue::Object(object);
+    }
+    *out = operand.AsObject();
+    return kContinue;
+}
+
+int Interpreter::GetProperty(ScriptObject* object, ScriptValue key, uint32_t popCount) {
+    ScriptValue value;
+    int answer = key.IsNumber() ? object->GetIndexRestartable(KeyIndex(key), &value, object)
+                                : object->GetNameRestartable(KeyName(key), &value, object);
+    if (answer == kGetLater) return Here();
+    frame_->Drop(popCount);
+    Push(value);
+    return kContinue;
+}
+
+int Interpreter::PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t popCount) {
+    int answer = key.IsNumber() ? object->PutIndexRestartable(KeyIndex(key), value, object, 0)
+                                : object->PutNameRestartable(KeyName(key), value, object, 0);
+    return PutAnswer(answer, 0, popCount);
+}
+
+int Interpreter::ToObject() {
+    ScriptObject* object = PrimitiveToObject(Global(), Top());
+    if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
+    Top() = ScriptValue::Object(object);
+    return kContinue;
+}
+
+int Interpreter::Equality(bool negate) {
+    ScriptValue& a = frame_->Below(1);
+    ScriptValue& b = frame_->Below(0);
+    for (;;) {
+        if (a.IsObject() && a.AsObject()) a = ScriptValue::Object(a.AsObject()->ResolveTarget());
+        if (b.IsObject() && b.AsObject()) b = ScriptValue::Object(b.AsObject()->ResolveTarget());
+        bool equal;
+        if (a.tag == b.tag) {
+            equal = StrictEquals(a, b);
+        } else if ((a.IsUndefined() || a.IsNull()) && (b.IsUndefined() || b.IsNull())) {
+            equal = true;
+        } else if (a.IsNumber() && b.IsString()) {
+            b = PrimitiveToNumber(b);
+            continue;
+        } else if (a.IsString() && b.IsNumber()) {
+            a = PrimitiveToNumber(a);
+            continue;
+        } else if (a.IsBoolean()) {
+            a = PrimitiveToNumber(a);
+            continue;
+        } else if (b.IsBoolean()) {
+            b = PrimitiveToNumber(b);
+            continue;
+        } else if ((a.IsString() || a.IsNumber()) && b.IsObject()) {
+            FrameKind kind = a.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
+            return Convert(kind, frame_->stackCount - 1, 1);
+        } else if (a.IsObject() && (b.IsString() || b.IsNumber())) {
+            FrameKind kind = b.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
+            return Convert(kind, frame_->stackCount - 2, 2);
+        } else {
+            equal = false;
+        }
+        frame_->Drop(2);
+        Push(ScriptValue::Boolean(equal != negate));
+        return kContinue;
+    }
+}
+
+int Interpreter::Call(uint32_t argumentCount, uint32_t kind) {
+    if (OutOfBudget()) return Here();
+    ScriptValue function = frame_->Below(argumentCount + 1);
+    ScriptValue thisValue = frame_->Below(argumentCount);
+    if (!function.IsObject() || !function.AsObject()) {
+        return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
+    }
+    ScriptFrame* continuation = context_->PushContinuation(Here(3));
+    continuation->Reserve(argumentCount);
+    const ScriptValue* arguments = frame_->stackData + frame_->stackCount - argumentCount;
+    for (uint32_t i = 0; i < argumentCount; ++i) continuation->Push(arguments[i]);
+    if (kind == kCallConstruct) {
+        context_->PushFrame(FrameKind::kConstruct, function.AsObject());
+    } else {
+        context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
+    }
+    context_->PushThis(thisValue.IsObject() ? thisValue.AsObject() : nullptr);
+    return Here(2);
+}
+
+// The continuation frame of an apply: the function, this value and
+// argument array are on the frame below.
+int Interpreter::BuildApply() {
+    ScriptFrame* below = context_->FrameBelow(frame_);
+    ScriptValue function = below->Below(2);
+    ScriptValue thisValue = below->Below(1);
+    ScriptValue array = below->Below(0);
+    if (!function.IsObject() || !function.AsObject()) return Raise(kTypeError, kTextNoCall);
+    ScriptObject* thisObject = thisValue.IsObject() ? thisValue.AsObject() : PrimitiveToObject(Global(), thisValue);
+    if (!thisObject) thisObject = Global();
+    if (!array.IsUndefined() && !array.IsNull()) {
+        if (!array.IsObject()) return Raise(kTypeError, kTextApplyArguments);
+        ScriptObject* elements = array.AsObject();
+        ScriptValue length;
+        elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
+        int32_t count = length.IsNumber() ? ValueToInt32(length) : 0;
+        for (int32_t i = 0; i < count; ++i) {
+            ScriptValue element;
+            elements->GetIndex(static_cast<uint32_t>(i), &element, elements);
+            Push(element);
+        }
+    }
+    context_->PushThis(thisObject);
+    context_->PushFrame(FrameKind::kCall, function.AsObject(), thisValue.IsObject() ? 1 : 0);
+    return Here(3);
+}
+
+int Interpreter::Construct(StandardClass which) {
+    ScriptObject* global = Global();
+    ScriptObject* constructor = StandardConstructor(global, which);
+    if (!constructor) return Raise(kTypeError, kTextNoConstruct);
+    context_->PushThis(global);
+    context_->PushContinuation(Here(2));
+    context_->PushFrame(FrameKind::kConstruct, constructor);
+    return Next();
+}
+
+int Interpreter::Delete() {
+    ScriptValue key = Pop();
+    ScriptValue base = Pop();
+    bool deleted = true;
+    if (base.IsObject() && base.AsObject()) {
+        ScriptObject* object = base.AsObject();
+        if (key.IsNumber()) {
+            deleted = object->DeleteIndex(KeyIndex(key)) != 0;
+        } else {
+            if (!key.IsString()) key = PrimitiveToString(key);
+            InternedName* name = EngineState().nameTable.FindString(key.AsString());
+            if (name) deleted = object->DeleteName(name) != 0;
+        }
+    }
+    Push(ScriptValue::Boolean(deleted));
+    return kContinue;
+}
+
+int Interpreter::In() {
+    ScriptValue target = Pop();
+    ScriptValue key = Pop();
+    if (!target.IsObject() || !target.AsObject()) return Raise(kTypeError, kNoErrorText, "object required");
+    ScriptObject* object = target.AsObject();
+    uint32_t index;
+    bool isIndex = false;
+    if (key.IsNumber()) {
+        index = ValueToUint32(key);
+        isIndex = static_cast<double>(index) == key.AsNumber();
+    } else if (key.IsString()) {
+        isIndex = TextIsArrayIndex(StringChars(key.AsString()), key.AsString()->length, &index);
+    }
+    int found = isIndex ? object->HasIndex(index, object, nullptr)
+                        : object->HasName(KeyName(key), object, nullptr);
+    Push(ScriptValue::Boolean(found != 0));
+    return kContinue;
+}
+
+int Interpreter::Instanceof() {
+    ScriptValue constructor = Pop();
+    ScriptValue value = Pop();
+    int answer = constructor.IsObject() && constructor.AsObject() ? constructor.AsObject()->HasInstance(value)
+                                                                   : kHasInstanceUnanswered;
+    if (answer == kHasInstanceUnanswered) return Raise(kTypeError, kTextInstanceofTarget);
+    Push(ScriptValue::Boolean(answer == 0));
+    return kContinue;
+}
+
+ScriptValue Interpreter::DefaultThis(ScriptValue function) {
+    if (function.IsObject() && function.AsObject()) {
+        ScriptObject* object = function.AsObject();
+        if (auto* script = dynamic_cast<ScriptFunction*>(object)) {
+            return ScriptValue::Object(ScriptFunctionGlobal(script));
+        }
+        if (dynamic_cast<NativeFunction*>(object)) {
+            if (ScriptObject* global = NativeFunctionGlobal(object)) return ScriptValue::Object(global);
+        }
+    }
+    return ScriptValue::Object(Global());
+}
+
+void Interpreter::PushCallThis(InternedName* name, uint32_t skip) {
+    ScopeLookup found;
+    if (context_->FindInScope(name, skip, &found) && ObjectNodeFlag(static_cast<ObjectScopeNode*>(found.node)) == 0) {
+        Push(ScriptValue::Object(found.holder));
+    } else {
+        Push(DefaultThis(Top()));
+    }
+}
+
+int Interpreter::Eval() {
+    ScriptValue source = Pop();
+    if (!source.IsString()) {
+        Push(source);
+        return kContinue;
+    }
+    int status = EvalSource(code_, frame_, source.AsString());
+    if (status == 0) return Next();
+    frame_->resume = ResumeWord(current_, 0);
+    return status;
+}
+
+int Interpreter::StringOperation(Opcode opcode) {
+    switch (opcode) {
+        case Opcode::kStringCopy: {
+            StringValue* string = Top().AsString();
+            Top() = ScriptValue::String(NewString(StringChars(string), static_cast<int>(string->length)));
+            break;
+        }
+        case Opcode::kStringUpper:
+        case Opcode::kStringLower: {
+            StringValue* string = Top().AsString();
+            char16_t* chars = GetChars(string);
+            if (opcode == Opcode::kStringUpper) {
+                ToUpperCaseInPlace(chars, string->length);
+            } else {
+                ToLowerCaseInPlace(chars, string->length);
+            }
+            break;
+        }
+        case Opcode::kStringLength:
+            Top() = ScriptValue::Number(Top().AsString()->length);
+            break;
+        case Opcode::kStringCharAt:
+        case Opcode::kStringCharCodeAt: {
+            double position = NumberToInteger(PrimitiveToNumber(Pop())).AsNumber();
+            StringValue* string = Top().AsString();
+            bool inside = position >= 0 && position < string->length;
+            if (opcode == Opcode::kStringCharAt) {
+                Top() = ScriptValue::String(inside ? Substring(string, static_cast<int>(position), 1)
+                                                   : NewStringOfLength(0));
+            } else {
+                Top() = ScriptValue::Number(inside ? StringChars(string)[static_cast<uint32_t>(position)]
+                                                   : EngineState().nanValue);
+            }
+            break;
+        }
+        case Opcode::kStringIndexOf: {
+            ScriptValue positionValue = Pop();
+            StringValue* search = Pop().AsString();
+            StringValue* string = Top().AsString();
+            int32_t start = ClampedPosition(positionValue, static_cast<int32_t>(string->length));
+            int32_t found = -1;
+            for (uint32_t i = static_cast<uint32_t>(start); i + search->length <= string->length; ++i) {
+                if (StringMatchesAt(string, search, i)) {
+                    found = static_cast<int32_t>(i);
+                    break;
+                }
+            }
+            Top() = ScriptValue::Number(found);
+            break;
+        }
+        case Opcode::kStringSubstring: {
+            ScriptValue endValue = Pop();
+            ScriptValue startValue = Pop();
+            StringValue* string = Top().AsString();
+            int32_t length = static_cast<int32_t>(string->length);
+            int32_t start = ClampedPosition(startValue, length);
+            int32_t end = ClampedPosition(endValue, length);
+            if (start > end) std::swap(start, end);
+            Top() = ScriptValue::String(Substring(string, start, end - start));
+            break;
+        }
+        default: {
+            double b = PrimitiveToNumber(Pop()).AsNumber();
+            double a = PrimitiveToNumber(Top()).AsNumber();
+            double result;
+            if (std::isnan(a) || std::isnan(b)) {
+                result = EngineState().nanValue;
+            } else if (opcode == Opcode::kNumberMax) {
+                result = b > a ? b : a;
+            } else {
+                result = b < a ? b : a;
+            }
+            Top() = ScriptValue::Number(result);
+            break;
+        }
+    }
+    return kContinue;
+}
+
+#define VELKA_STEP(expression)                     \
+    do {                                           \
+        if (int step_ = (expression); step_ != kContinue) return step_; \
+    } while (0)
+
+int Interpreter::Execute() {
+    for (;;) {
+        current_ = ip_;
+        uint32_t word = words_[ip_++];
+        switch (InstructionOpcode(word)) {
+            case Opcode::kNop:
+            case Opcode::kUnassigned70:
+                break;
+            case Opcode::kJumpIfFalse:
+                if (!Pop().AsBoolean()) ip_ += InstructionU24(word);
+                break;
+            case Opcode::kJumpIfTrue:
+                if (Pop().AsBoolean()) ip_ += InstructionU24(word);
+                break;
+            case Opcode::kJump:
+                ip_ += InstructionU24(word);
+                break;
+            case Opcode::kJumpBackIfFalse:
+            case Opcode::kJumpBackIfTrue: {
+                bool jump = Pop().AsBoolean() == (InstructionOpcode(word) == Opcode::kJumpBackIfTrue);
+                if (!jump) break;
+                ip_ -= InstructionU24(word);
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kJumpBack:
+                ip_ -= InstructionU24(word);
+                if (OutOfBudget()) return Next();
+                break;
+            case Opcode::kReturn:
+                return kFrameReturned;
+            case Opcode::kTry:
+                context_->PushContinuation(ResumeWord(ip_, 0));
+                return Here(1);
+            case Opcode::kLeaveTry:
+            case Opcode::kLeaveFinally:
+                context_->FrameBelow(frame_)->resume = ResumeWord(ip_, 0);
+                return kFrameDoneNoValue;
+            case Opcode::kThrow:
+                frame_->resume = ResumeWord(current_, 0);
+                return kFrameThrew;
+            case Opcode::kCallFinally:
+                context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word), 0));
+                return Next();
+            case Opcode::kCallFinallyBack:
+                context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word), 0));
+                return Next();
+            case Opcode::kEndFinally:
+                return kFrameDoneNoValue;
+            case Opcode::kPushWith: {
+                ScriptValue object = Pop();
+                ObjectScopeNode* node = NewObjectNode(object.AsObject(), 0);
+                node->next = context_->CurrentScope();
+                context_->SetCurrentScope(node);
+                break;
+            }
+            case Opcode::kPopWith:
+                context_->SetCurrentScope(context_->CurrentScope()->next);
+                break;
+            case Opcode::kDup:
+                Push(Top());
+                break;
+            case Opcode::kDup2: {
+                ScriptValue a = frame_->Below(1);
+                ScriptValue b = frame_->Below(0);
+                Push(a);
+                Push(b);
+                break;
+            }
+            case Opcode::kPop:
+                Pop();
+                break;
+            case Opcode::kSwap:
+                std::swap(frame_->Below(0), frame_->Below(1));
+                break;
+            case Opcode::kUnrot3: {
+                // a b c -> c a b
+                ScriptValue c = frame_->Below(0);
+                frame_->Below(0) = frame_->Below(1);
+                frame_->Below(1) = frame_->Below(2);
+                frame_->Below(2) = c;
+                break;
+            }
+            case Opcode::kUnrot4: {
+                ScriptValue d = frame_->Below(0);
+                frame_->Below(0) = frame_->Below(1);
+                frame_->Below(1) = frame_->Below(2);
+                frame_->Below(2) = frame_->Below(3);
+                frame_->Below(3) = d;
+                break;
+            }
+            case Opcode::kRot3: {
+                // a b c -> b c a
+                ScriptValue a = frame_->Below(2);
+                frame_->Below(2) = frame_->Below(1);
+                frame_->Below(1) = frame_->Below(0);
+                frame_->Below(0) = a;
+                break;
+            }
+            case Opcode::kPushObject: {
+                void* object = Constant(InstructionU24(word));
+                Push(ScriptValue::Object(static_cast<ScriptObject*>(object)));
+                break;
+            }
+            case Opcode::kPushString:
+                Push(ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word)))));
+                break;
+            case Opcode::kPushRegExp:
+                // Regular-expression objects come with the RegExp library.
+                return Raise(kSyntaxError, kTextRegExpSyntax);
+            case Opcode::kPushUndefined:
+                Push(ScriptValue::Undefined());
+                break;
+            case Opcode::kPushNull:
+                Push(ScriptValue::Null());
+                break;
+            case Opcode::kPushBoolean:
+                Push(ScriptValue::Boolean(InstructionS24(word) != 0));
+                break;
+            case Opcode::kPushInt:
+                Push(ScriptValue::Number(InstructionS24(word)));
+                break;
+            case Opcode::kPushDouble: {
+                uint64_t bits = words_[ip_] | (static_cast<uint64_t>(words_[ip_ + 1]) << 32);
+                ip_ += 2;
+                Push(ScriptValue::Number(std::bit_cast<double>(bits)));
+                break;
+            }
+            case Opcode::kNewObject:
+                return Construct(StandardClass::kObject);
+            case Opcode::kNewArray:
+                return Construct(StandardClass::kArray);
+            case Opcode::kMakeClosure: {
+                auto* functionTemplate = static_cast<FunctionTemplate*>(Constant(InstructionU24(word)));
+                ScriptObject* global = Global();
+                Push(ScriptValue::Object(NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction),
+                                                           context_->CurrentScope(), functionTemplate)));
+                break;
+            }
+            case Opcode::kForInEnumerate: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(0, &object));
+                Top() = EnumerateForIn(object, StandardPrototype(Global(), StandardClass::kArray));
+                break;
+            }
+            case Opcode::kForInNext: {
+                auto counter = static_cast<uint32_t>(Pop().AsNumber());
+                Top() = ForInKeyAt(Top(), counter);
+                break;
+            }
+            case Opcode::kLoadLocal:
+            case Opcode::kStoreLocal: {
+                ScopeNode* node = context_->CurrentScope();
+                for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
+                ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
+                if (InstructionOpcode(word) == Opcode::kLoadLocal) {
+                    Push(slot);
+                } else {
+                    slot = Pop();
+                }
+                break;
+            }
+            case Opcode::kGetVar:
+                VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word)));
+                if (OutOfBudget()) return Next();
+                break;
+            case Opcode::kGetVarDyn: {
+                auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
+                auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
+                VELKA_STEP(GetVar(NameConstant(index), skip));
+                ScriptValue value = Pop();
+                frame_->Drop(2);
+                Push(value);
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kPutVar:
+                VELKA_STEP(PutVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), 0, 1));
+                if (OutOfBudget()) return Next();
+                break;
+            case Opcode::kPutVarDyn: {
+                auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
+                auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
+                VELKA_STEP(PutVar(NameConstant(index), skip, 2, 3));
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kFindVarHolder:
+                FindVarHolder(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
+                if (OutOfBudget()) return Next();
+                break;
+            case Opcode::kFindVarHolderDyn: {
+                auto skip = static_cast<uint32_t>(Pop().AsNumber());
+                auto index = static_cast<uint32_t>(Pop().AsNumber());
+                FindVarHolder(NameConstant(index), skip);
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kGetElement: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(1, &object));
+                VELKA_STEP(GetProperty(object, Top(), 2));
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kPutElement: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(2, &object));
+                VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kGetProperty: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(0, &object));
+                ScriptValue value;
+                InternedName* name = NameConstant(InstructionU24(word));
+                if (object->GetNameRestartable(name, &value, object) == kGetLater) return Here();
+                Top() = value;
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kPutProperty: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(1, &object));
+                InternedName* name = NameConstant(InstructionU24(word));
+                VELKA_STEP(PutAnswer(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kPutIndex: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(1, &object));
+                auto index = static_cast<uint32_t>(InstructionS24(word));
+                VELKA_STEP(PutAnswer(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
+                if (OutOfBudget()) return Next();
+                break;
+            }
+            case Opcode::kDeclareVar:
+            case Opcode::kDeclareVarDyn: {
+                unsigned attributes = ((word & kDeclareDontEnum) ? kAttributeDontEnum : 0) |
+                                      ((word & kDeclareDontDelete) ? kAttributeDontDelete : 0);
+                uint32_t index = InstructionOpcode(word) == Opcode::kDeclareVar
+                                     ? InstructionIndex16(word)
+                                     : static_cast<uint32_t>(Pop().AsNumber());
+                DeclareVar(NameConstant(index), attributes);
+                break;
+            }
+            case Opcode::kToString:
+                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
+                if (InstructionU24(word) == 0) Top() = PrimitiveToString(Top());
+                break;
+            case Opcode::kToNumber:
+                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveNumber);
+                if (InstructionU24(word) == 0) Top() = PrimitiveToNumber(Top());
+                break;
+            case Opcode::kToBoolean:
+                Top() = Top().IsObject() ? ScriptValue::Boolean(true) : PrimitiveToBoolean(Top());
+                break;
+            case Opcode::kToPrimitive:
+                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveDefault);
+                break;
+            case Opcode::kToObject:
+                VELKA_STEP(ToObject());
+                break;
+            case Opcode::kToPropertyKey:
+                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
+                Top() = ToPropertyKey(Top());
+                break;
+            case Opcode::kCheckType:
+                if (!PassesTypeTest(Top(), InstructionS24(word))) {
+                    Pop();
+                    return Raise(kTypeError, kNoErrorText, "object required");
+                }
+                break;
+            case Opcode::kTestType:
+                Top() = ScriptValue::Boolean(PassesTypeTest(Top(), InstructionS24(word)));
+                break;
+            case Opcode::kDelete:
+                VELKA_STEP(Delete());
+                break;
+            case Opcode::kTypeof:
+                Top() = TypeOfValue(Top());
+                break;
+            case Opcode::kPushThis: {
+                ScriptObject* thisObject = context_->CurrentThis();
+                Push(ScriptValue::Object(thisObject ? thisObject : Global()));
+                break;
+            }
+            case Opcode::kPushDefaultThis:
+                Push(DefaultThis(Top()));
+                break;
+            case Opcode::kPushCallThis:
+                PushCallThis(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
+                break;
+            case Opcode::kPushCallThisDyn: {
+                auto skip = static_cast<uint32_t>(Pop().AsNumber());
+                auto index = static_cast<uint32_t>(Pop().AsNumber());
+                PushCallThis(NameConstant(index), skip);
+                break;
+            }
+            case Opcode::kCall:
+                return Call(InstructionIndex16(word), InstructionDepth8(word));
+            case Opcode::kApply:
+                if (OutOfBudget()) return Here();
+                context_->PushContinuation(Here(1));
+                return Here(2);
+            case Opcode::kIsDirectEval: {
+                ScriptValue function = Pop();
+                ScriptValue holder = Top();
+                bool direct = false;
+                if (function.IsObject() && function.AsObject() &&
+                    (*HeaderOfCell(function.AsObject()) & kHeaderEvalFunction)) {
+                    ScriptValue global;
+                    function.AsObject()->GetName(Predefined(PredefinedName::kNativeGlobal), &global, function.AsObject());
+                    direct = global.IsObject() && holder.IsObject() && global.AsObject() == holder.AsObject();
+                }
+                Top() = ScriptValue::Boolean(direct);
+                break;
+            }
+            case Opcode::kEval:
+                return Eval();
+            case Opcode::kThrowReferenceError: {
+                StringValue* message = Pop().AsString();
+                return Raise(kReferenceError, kNoErrorText,
+                             std::u16string_view(StringChars(message), message->length));
+            }
+            case Opcode::kNot:
+                Top() = ScriptValue::Boolean(!Top().AsBoolean());
+                break;
+            case Opcode::kNegate:
+                Top() = ScriptValue::Number(-PrimitiveToNumber(Top()).AsNumber());
+                break;
+            case Opcode::kAddInt:
+                Top() = ScriptValue::Number(PrimitiveToNumber(Top()).AsNumber() + InstructionS24(word));
+                break;
+            case Opcode::kAdd: {
+                ScriptValue b = Pop();
+                Top() = AddValues(Top(), b);
+                break;
+            }
+            case Opcode::kSub:
+            case Opcode::kMul:
+            case Opcode::kDiv:
+            case Opcode::kMod: {
+                double b = PrimitiveToNumber(Pop()).AsNumber();
+                double a = PrimitiveToNumber(Top()).AsNumber();
+                double result;
+                switch (InstructionOpcode(word)) {
+                    case Opcode::kSub:
+                        result = a - b;
+                        break;
+                    case Opcode::kMul:
+                        result = a * b;
+                        break;
+                    case Opcode::kDiv:
+                        result = a / b;
+                        break;
+                    default:
+                        result = std::isinf(b) && std::isfinite(a) ? a : std::fmod(a, b);
+                        break;
+                }
+                Top() = ScriptValue::Number(result);
+                break;
+            }
+            case Opcode::kShl:
+            case Opcode::kSar:
+            case Opcode::kShr:
+            case Opcode::kBitAnd:
+            case Opcode::kBitOr:
+            case Opcode::kBitXor: {
+                ScriptValue b = PrimitiveToNumber(Pop());
+                ScriptValue a = PrimitiveToNumber(Top());
+                int32_t x = ValueToInt32(a);
+                uint32_t count = ValueToUint32(b) & 31;
+                double result;
+                switch (InstructionOpcode(word)) {
+                    case Opcode::kShl:
+                        result = static_cast<int32_t>(static_cast<uint32_t>(x) << count);
+                        break;
+                    case Opcode::kSar:
+                        result = x >> count;
+                        break;
+                    case Opcode::kShr:
+                        result = ValueToUint32(a) >> count;
+                        break;
+                    case Opcode::kBitAnd:
+                        result = x & ValueToInt32(b);
+                        break;
+                    case Opcode::kBitOr:
+                        result = x | ValueToInt32(b);
+                        break;
+                    default:
+                        result = x ^ ValueToInt32(b);
+                        break;
+                }
+                Top() = ScriptValue::Number(result);
+                break;
+            }
+            case Opcode::kBitNot:
+                Top() = ScriptValue::Number(~ValueToInt32(PrimitiveToNumber(Top())));
+                break;
+            case Opcode::kInstanceof:
+                VELKA_STEP(Instanceof());
+                break;
+            case Opcode::kIn:
+                VELKA_STEP(In());
+                break;
+            case Opcode::kHasProperty: {
+                ScriptObject* object;
+                VELKA_STEP(ObjectOperand(0, &object));
+                Top() = ScriptValue::Boolean(object->HasName(NameConstant(InstructionU24(word)), object, nullptr) != 0);
+                break;
+            }
+            case Opcode::kLt:
+            case Opcode::kGt: {
+                ScriptValue b = Pop();
+                ScriptValue a = Top();
+                Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
+                                                                                     : LessThan(b, a, false));
+                break;
+            }
+            case Opcode::kLe:
+            case Opcode::kGe: {
+                ScriptValue b = Pop();
+                ScriptValue a = Top();
+                Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
+                                                                                     : LessThan(b, a, true));
+                break;
+            }
+            case Opcode::kStrictEq:
+            case Opcode::kStrictNe: {
+                ScriptValue b = Pop();
+                bool equal = StrictEquals(Top(), b);
+                Top() = ScriptValue::Boolean(equal == (InstructionOpcode(word) == Opcode::kStrictEq));
+                break;
+            }
+            case Opcode::kEq:
+            case Opcode::kNe:
+                VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));
+                break;
+            case Opcode::kRegExpExec:
+                // Matching comes with the RegExp library.
+                return Raise(kTypeError, kTextImplementation);
+            default:
+                VELKA_STEP(StringOperation(InstructionOpcode(word)));
+                break;
+        }
+    }
+}
+
+#undef VELKA_STEP
+
+}  // namespace
+
+int InterpretCode(CodeObject* code, ScriptFrame* frame) {
+    return Interpreter(code, frame).Run();
+}
+
+}  // namespace velka

@@ -1,0 +1,37 @@
+#include "ecmascript/objects/primitive_to_object.h"
+
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/values/predefined_names.h"
+
+namespace velka {
+
+ScriptObject* PrimitiveToObject(ScriptObject* global, ScriptValue value) {
+    StandardClass which;
+    ClassId classId;
+    switch (value.tag) {
+        case ValueTag::kObject:
+            return value.AsObject();
+        case ValueTag::kBoolean:
+            which = StandardClass::kBoolean;
+            classId = ClassId::kBoolean;
+            break;
+        case ValueTag::kNumber:
+            which = StandardClass::kNumber;
+            classId = ClassId::kNumber;
+            break;
+        case ValueTag::kString:
+            which = StandardClass::kString;
+            classId = ClassId::kString;
+            break;
+        default:
+            return nullptr;
+    }
+    ScriptObject* wrapper = NewObject(StandardPrototype(global, which), classId);
+    wrapper->PutName(Predefined(PredefinedName::kPrimitiveValue), value, wrapper,
+                     kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    return wrapper;
+}
+
+}  // namespace velka

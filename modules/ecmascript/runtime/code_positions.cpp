@@ -1,0 +1,28 @@
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/runtime/execution_context.h"
+
+namespace velka {
+
+int32_t ExecutionContext::CurrentLine(void** codeObject) {
+    for (int32_t number = frameCount - 1; number >= 0; --number) {
+        ScriptFrame* frame = FrameAt(number);
+        if (frame->kind != FrameKind::kCode) continue;
+        auto* code = static_cast<CodeObject*>(frame->target);
+        SourcePosition position = FindSourcePosition(code, ResumeIndex(frame->resume));
+        if (position.line != -1) {
+            if (codeObject) *codeObject = code;
+            return position.line;
+        }
+    }
+    return -1;
+}
+
+bool ExecutionContext::HasDebugInfo() {
+    for (int32_t number = frameCount - 1; number >= 0; --number) {
+        ScriptFrame* frame = FrameAt(number);
+        if (frame->kind == FrameKind::kCode) return static_cast<CodeObject*>(frame->target)->debugInfo != nullptr;
+    }
+    return true;
+}
+
+}  // namespace velka

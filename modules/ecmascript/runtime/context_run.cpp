@@ -1,0 +1,158 @@
+#include "ecmascript/runtime/context_run.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "core/status.h"
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/host_status.h"
+
+namespace velka {
+
+namespace {
+
+// Keeps collections out while a slice runs, and makes the context current.
+class SliceScope {
+public:
+    explicit SliceScope(ExecutionContext* context) : context_(context) {
+        GcInhibit();
+        context->running = 1;
+    }
+    ~SliceScope() {
+        context_->running = 0;
+        GcAllow();
+    }
+    SliceScope(const SliceScope&) = delete;
+    SliceScope& operator=(const SliceScope&) = delete;
+
+private:
+    ExecutionContext* context_;
+};
+
+// Runs one slice; statuses thrown by host accesses become exception frames
+// and the slice runs again. Answers the frame result of Run, or a thrown
+// status that ends the run (as a value above 0 cannot be confused: it is
+// returned through thrownStatus).
+int RunSlice(ExecutionContext* context, int32_t steps, int* thrownStatus) {
+    for (;;) {
+        try {
+            SliceScope scope(context);
+            return context->Run(steps);
+        } catch (int status) {
+            if (IsHostStatus(status)) {
+                context->PushFrame(FrameKind::kHostStatus, nullptr)->SetTargetNumber(status);
+                continue;
+            }
+            *thrownStatus = status;
+        } catch (const std::bad_alloc&) {
+            *thrownStatus = kStatusOutOfMemory;
+        }
+        return 0;
+    }
+}
+
+// A program that converts the value to a string and returns it.
+void PushStringConversion(ExecutionContext* context, ScriptValue value) {
+    uint32_t words[5];
+    uint32_t count = 0;
+    void* constant = nullptr;
+    switch (value.tag) {
+        case ValueTag::kNull:
+            words[count++] = Instruction(Opcode::kPushNull);
+            break;
+        case ValueTag::kBoolean:
+            words[count++] = Instruction(Opcode::kPushBoolean, value.AsBoolean() ? 1 : 0);
+            break;
+        case ValueTag::kNumber:
+            words[count++] = Instruction(Opcode::kPushDouble);
+            words[count++] = static_cast<uint32_t>(value.payload);
+            words[count++] = static_cast<uint32_t>(value.payload >> 32);
+            break;
+        default:
+            words[count++] = Instruction(Opcode::kPushObject, 0);
+            constant = value.AsPointer();
+            break;
+    }
+    words[count++] = Instruction(Opcode::kToString, 0);
+    words[count++] = Instruction(Opcode::kReturn);
+    CodeObjectParts parts{};
+    parts.words = words;
+    parts.wordCount = count;
+    parts.constants = &constant;
+    parts.constantCount = constant ? 1 : 0;
+    CodeObject* code = NewCodeObject(parts);
+    context->Reset();
+    context->PushFrame(FrameKind::kCode, code);
+}
+
+int MapSliceResult(ExecutionContext* context, int result, bool wantString) {
+    switch (result) {
+        case 0:
+            if (context->suspended) return kRunSuspended;
+            return context->yieldRequested ? kRunYielded : kRunPending;
+        case kFrameReturned: {
+            if (!wantString) return kRunValue;
+            ScriptValue value = CompletionValue(context);
+            if (value.IsUndefined()) return kRunUndefined;
+            if (value.IsString()) return kRunValue;
+            PushStringConversion(context, value);
+            return kRunPending;
+        }
+        case kFrameThrew:
+            return kRunException;
+        default:
+            return kRunFailed;
+    }
+}
+
+}  // namespace
+
+ScriptValue CompletionValue(ExecutionContext* context) {
+    if (context->frameCount == 0) return ScriptValue::Undefined();
+    ScriptFrame* bottom = context->FrameAt(0);
+    return bottom->stackCount ? bottom->Top() : ScriptValue::Undefined();
+}
+
+int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool wantString, bool hostHandlesExceptions) {
+    ScriptEngineState& state = EngineState();
+    if (context->counted) {
+        context->counted = 0;
+        --state.liveContexts;
+    }
+    ExecutionContext* previous = state.currentContext;
+    state.currentContext = context;
+    context->hostHandlesExceptions = hostHandlesExceptions ? 1 : 0;
+    int status;
+    do {
+        int32_t steps = std::min(*budget, kStepsPerSlice);
+        *budget -= steps;
+        int thrown = 0;
+        int result = RunSlice(context, steps, &thrown);
+        if (thrown) {
+            context->Reset();
+            status = thrown == kStatusOutOfMemory ? kRunNoMemory : kRunFailed;
+            break;
+        }
+        try {
+            status = MapSliceResult(context, result, wantString);
+        } catch (...) {
+            context->Reset();
+            status = kRunNoMemory;
+        }
+    } while (status == kRunPending && *budget > 0);
+    if (status == kRunYielded) status = kRunPending;
+    context->lastStatus = status;
+    if (status == kRunPending || status == kRunSuspended) {
+        context->counted = 1;
+        ++state.liveContexts;
+    }
+    state.currentContext = previous;
+    return status;
+}
+
+}  // namespace velka

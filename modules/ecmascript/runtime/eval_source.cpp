@@ -1,0 +1,86 @@
+#include "ecmascript/runtime/eval_source.h"
+
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/interned_name.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+bool IsNameStart(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'$' || c == u'_';
+}
+
+bool IsNamePart(char16_t c) {
+    return IsNameStart(c) || (c >= u'0' && c <= u'9');
+}
+
+// The length of the ASCII identifier at the start of the text (0 when none).
+uint32_t NameLength(const char16_t* chars, uint32_t length) {
+    if (length == 0 || !IsNameStart(chars[0])) return 0;
+    uint32_t n = 1;
+    while (n < length && IsNamePart(chars[n])) ++n;
+    return n;
+}
+
+// The interned name, or null for a reserved word.
+InternedName* PlainName(const char16_t* chars, uint32_t length) {
+    InternedName* name = InternName(chars, length);
+    return IsReservedName(name) ? nullptr : name;
+}
+
+// GET_VAR name, [TO_OBJECT, GET_PROPERTY property,] RETURN.
+CodeObject* CompileNameAccess(InternedName* name, InternedName* property) {
+    uint32_t words[4];
+    uint32_t count = 0;
+    void* constants[2] = {name, property};
+    words[count++] = IndexInstruction(Opcode::kGetVar, 0, 0);
+    if (property) {
+        words[count++] = Instruction(Opcode::kToObject);
+        words[count++] = Instruction(Opcode::kGetProperty, 1);
+    }
+    words[count++] = Instruction(Opcode::kReturn);
+    CodeObjectParts parts{};
+    parts.words = words;
+    parts.wordCount = count;
+    parts.constants = constants;
+    parts.constantCount = property ? 2 : 1;
+    return NewCodeObject(parts);
+}
+
+// The code of a lone name or name.name, or null.
+CodeObject* CompileFastPath(const StringValue* source) {
+    const char16_t* chars = StringChars(source);
+    uint32_t length = source->length;
+    uint32_t first = NameLength(chars, length);
+    if (first == 0) return nullptr;
+    if (first == length) {
+        InternedName* name = PlainName(chars, first);
+        return name ? CompileNameAccess(name, nullptr) : nullptr;
+    }
+    if (chars[first] != u'.') return nullptr;
+    uint32_t second = NameLength(chars + first + 1, length - first - 1);
+    if (second == 0 || first + 1 + second != length) return nullptr;
+    InternedName* name = PlainName(chars, first);
+    InternedName* property = PlainName(chars + first + 1, second);
+    return name && property ? CompileNameAccess(name, property) : nullptr;
+}
+
+}  // namespace
+
+int EvalSource(CodeObject* callerCode, ScriptFrame* frame, StringValue* source) {
+    CodeObject* code = CompileFastPath(source);
+    // Programs need the compile driver, which this engine does not have yet.
+    if (!code) return ReportRuntimeError(frame, kSyntaxError, kNoErrorText, "in call to eval");
+    static_cast<void>(callerCode);
+    CurrentContext()->PushFrame(FrameKind::kCode, code);
+    return 0;
+}
+
+}  // namespace velka

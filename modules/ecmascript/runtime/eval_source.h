@@ -1,0 +1,15 @@
+#pragma once
+
+namespace velka {
+
+struct CodeObject;
+struct ScriptFrame;
+struct StringValue;
+
+// Compiles eval text to run in the caller's scope: a lone name or
+// name.name without the parser, anything else as a program that returns
+// its completion value. 0 when a code frame for it has been pushed, or -8
+// after raising a SyntaxError on the frame.
+int EvalSource(CodeObject* callerCode, ScriptFrame* frame, StringValue* source);
+
+}  // namespace velka

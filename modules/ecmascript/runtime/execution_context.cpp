@@ -1,0 +1,276 @@
+#include "ecmascript/runtime/execution_context.h"
+
+#include <new>
+
+#include "core/allocation.h"
+#include "core/status.h"
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/activation_record.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/objects/script_object.h"
+
+namespace velka {
+
+namespace {
+
+void TraceValues(const ScriptValue* values, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (values[i].HoldsCell()) GcPush(values[i].AsPointer());
+    }
+}
+
+void TraceFrame(const ScriptFrame& frame) {
+    switch (frame.kind) {
+        case FrameKind::kCode:
+        case FrameKind::kCall:
+        case FrameKind::kConstruct:
+        case FrameKind::kCallRestart:
+        case FrameKind::kConstructRestart:
+            GcPush(frame.target);
+            break;
+        default:
+            break;
+    }
+    TraceValues(frame.stackData, frame.stackCount);
+}
+
+}  // namespace
+
+ExecutionContext* CurrentContext() {
+    return EngineState().currentContext;
+}
+
+void* ExecutionContext::operator new(size_t size) {
+    return AllocateOrThrow(size);
+}
+
+void ExecutionContext::operator delete(void* block) {
+    Deallocate(block);
+}
+
+int ExecutionContext::Create(ExecutionContext*& out, ScriptObject* global, void* reportSink) {
+    out = nullptr;
+    ExecutionContext* context = nullptr;
+    try {
+        context = new ExecutionContext();
+        context->reportSink = reportSink;
+        context->Construct(global);
+    } catch (int status) {
+        delete context;
+        return status;
+    } catch (const std::bad_alloc&) {
+        delete context;
+        return kStatusOutOfMemory;
+    }
+    out = context;
+    return kStatusOk;
+}
+
+void ExecutionContext::Construct(ScriptObject* global) {
+    firstBlock_ = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
+    currentBlock = firstBlock_;
+    globalObject = global;
+    thisObjects.Push(global);
+    scopeChains.Push(nullptr);
+    scopeChains.items[0] = NewObjectNode(global, 0);
+}
+
+ExecutionContext::~ExecutionContext() {
+    for (FrameBlock* block = firstBlock_; block;) {
+        FrameBlock* next = block->next;
+        for (ScriptFrame& frame : block->frames) frame.FreeStack();
+        block->~FrameBlock();
+        Deallocate(block);
+        block = next;
+    }
+    scopeChains.Clear();
+    thisObjects.Clear();
+}
+
+void ExecutionContext::GcTrace() {
+    GcPush(globalObject);
+    GcPush(freeScopeNodes);
+    GcPush(freeObjectNodes);
+    GcPush(freeActivations);
+    if (restart.HoldsCell()) GcPush(restart.AsPointer());
+    if (frameCount > 0) {
+        for (FrameBlock* block = firstBlock_; block; block = block->next) {
+            for (int32_t i = 0; i <= block->top; ++i) TraceFrame(block->frames[i]);
+            if (block == currentBlock) break;
+        }
+    }
+    for (int32_t i = 0; i < scopeChains.count; ++i) GcPush(scopeChains.items[i]);
+    for (int32_t i = 0; i < thisObjects.count; ++i) GcPush(thisObjects.items[i]);
+}
+
+ScriptFrame* ExecutionContext::PushFrame() {
+    FrameBlock* block = currentBlock;
+    if (block->top == kFramesPerBlock - 1) {
+        if (!block->next) {
+            auto* added = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
+            added->firstNumber = block->firstNumber + kFramesPerBlock;
+            added->previous = block;
+            block->next = added;
+        }
+        block = currentBlock = block->next;
+    }
+    ScriptFrame* frame = &block->frames[++block->top];
+    ++frameCount;
+    frame->stackCount = 0;
+    frame->kind = FrameKind::kCode;
+    frame->subKind = 0;
+    frame->resume = 0;
+    frame->status = kFrameDoneValue;
+    return frame;
+}
+
+ScriptFrame* ExecutionContext::PushFrame(FrameKind kind, void* target, int32_t subKind) {
+    ScriptFrame* frame = PushFrame();
+    frame->kind = kind;
+    frame->target = target;
+    frame->subKind = subKind;
+    return frame;
+}
+
+ScriptFrame* ExecutionContext::PushContinuation(uint32_t resume) {
+    ScriptFrame* below = TopFrame();
+    ScriptFrame* frame = PushFrame(below->kind, below->target);
+    frame->resume = resume;
+    return frame;
+}
+
+void ExecutionContext::PopFrame() {
+    FrameBlock* block = currentBlock;
+    --block->top;
+    if (block->top < 0 && block->previous) currentBlock = block->previous;
+    --frameCount;
+}
+
+ScriptFrame* ExecutionContext::FrameAt(int32_t number) {
+    FrameBlock* block = currentBlock;
+    while (block->firstNumber > number) block = block->previous;
+    return &block->frames[number - block->firstNumber];
+}
+
+ScriptFrame* ExecutionContext::FrameBelow(ScriptFrame* frame) {
+    for (FrameBlock* block = currentBlock; block; block = block->previous) {
+        if (frame >= block->frames && frame < block->frames + kFramesPerBlock) {
+            if (frame > block->frames) return frame - 1;
+            return &block->previous->frames[kFramesPerBlock - 1];
+        }
+    }
+    return nullptr;
+}
+
+void ExecutionContext::Reset() {
+    for (FrameBlock* block = firstBlock_; block; block = block->next) block->top = -1;
+    currentBlock = firstBlock_;
+    frameCount = 0;
+    ScopeNode* outermost = scopeChains.items[0];
+    while (outermost->next) outermost = outermost->next;
+    scopeChains.count = 1;
+    scopeChains.items[0] = outermost;
+    restart = ScriptValue::Undefined();
+}
+
+ScriptObject* ExecutionContext::GlobalObject() {
+    ScopeNode* node = CurrentScope();
+    while (node->next) node = node->next;
+    return static_cast<ObjectScopeNode*>(node)->object;
+}
+
+bool ExecutionContext::FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out) {
+    ScopeNode* node = CurrentScope();
+    for (; node && skip > 0; --skip) node = node->next;
+    for (; node; node = node->next) {
+        // Value-array nodes hold slots that the compiler reaches by number.
+        if (HeaderCellType(*HeaderOfCell(node)) != CellType::kObjectScope) continue;
+        ScriptObject* holder = static_cast<ObjectScopeNode*>(node)->object;
+        PropertySlot slot;
+        if (holder->HasName(name, holder, &slot)) {
+            out->node = node;
+            out->holder = holder;
+            out->slot = slot;
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptValue ExecutionContext::TakeRestart() {
+    ScriptValue value = restart;
+    restart = ScriptValue::Undefined();
+    return value;
+}
+
+void ExecutionContext::StoreRestart(ScriptValue value) {
+    restart = value;
+    suspended = 1;
+    yieldRequested = 0;
+    budget = 0;
+}
+
+void ExecutionContext::RequestYield() {
+    budget = 0;
+    suspended = 0;
+    yieldRequested = 1;
+}
+
+ValueArrayNode* ExecutionContext::TakeValueNode() {
+    ValueArrayNode* node = freeScopeNodes;
+    if (node) {
+        freeScopeNodes = static_cast<ValueArrayNode*>(node->next);
+    } else {
+        node = NewValueArrayNode(0);
+    }
+    node->next = nullptr;
+    node->count = 0;
+    node->values = nullptr;
+    return node;
+}
+
+void ExecutionContext::ReturnValueNode(ValueArrayNode* node) {
+    node->count = 0;
+    node->values = nullptr;
+    node->next = freeScopeNodes;
+    freeScopeNodes = node;
+}
+
+ObjectScopeNode* ExecutionContext::TakeObjectNode(ScriptObject* object, unsigned flag) {
+    ObjectScopeNode* node = freeObjectNodes;
+    if (node) {
+        freeObjectNodes = static_cast<ObjectScopeNode*>(node->next);
+        SetCellTag(node, flag);
+        node->object = object;
+        node->next = nullptr;
+        return node;
+    }
+    return NewObjectNode(object, flag);
+}
+
+void ExecutionContext::ReturnObjectNode(ObjectScopeNode* node) {
+    node->object = nullptr;
+    node->next = freeObjectNodes;
+    freeObjectNodes = node;
+}
+
+ActivationRecord* ExecutionContext::TakeActivation(ActivationRecord* next) {
+    ActivationRecord* record = freeActivations;
+    if (record) {
+        freeActivations = record->next;
+    } else {
+        record = NewActivationRecord();
+    }
+    record->next = next;
+    return record;
+}
+
+void ExecutionContext::ReturnActivation(ActivationRecord* record) {
+    record->valueSource = nullptr;
+    record->word &= ~ActivationRecord::kHasArgumentsObject;
+    record->next = freeActivations;
+    freeActivations = record;
+}
+
+}  // namespace velka

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ecmascript/gc/root_provider.h"
+#include "ecmascript/objects/property_table.h"
+#include "ecmascript/runtime/frame_block.h"
+#include "ecmascript/runtime/script_frame.h"
+#include "ecmascript/values/engine_vector.h"
+#include "ecmascript/values/script_value.h"
+
+namespace velka {
+
+class ScriptObject;
+struct ActivationRecord;
+struct InternedName;
+struct ObjectScopeNode;
+struct ScopeNode;
+struct StringValue;
+struct ValueArrayNode;
+
+// Where FindInScope found a name.
+struct ScopeLookup {
+    ScopeNode* node = nullptr;
+    ScriptObject* holder = nullptr;  // the node's object
+    // The table entry, when the holder's find gave one (segment not null).
+    PropertySlot slot;
+};
+
+// One running script activation: the program, handler or call the host
+// started, with every nested call, conversion and native step it performs.
+// It owns a stack of frames, a stack of scope chains and a stack of this
+// objects, and runs in budgeted slices (EsRunExecutionContext). As a root
+// provider it keeps everything its frames refer to alive.
+class ExecutionContext : public RootProvider {
+public:
+    // A context for the global object (also its first this object and the
+    // only node of its first scope chain), reporting through reportSink.
+    // 0, or -2 when out of memory.
+    [[nodiscard]] static int Create(ExecutionContext*& out, ScriptObject* global, void* reportSink);
+    ~ExecutionContext() override;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
+    void GcTrace() override;
+
+    // Frames.
+    ScriptFrame* PushFrame();
+    // A frame running the same kind and target as the top frame, from the
+    // resume word.
+    ScriptFrame* PushContinuation(uint32_t resume);
+    // A frame of the kind and target on top of the current one.
+    ScriptFrame* PushFrame(FrameKind kind, void* target, int32_t subKind = 0);
+    void PopFrame();
+    ScriptFrame* TopFrame() { return &currentBlock->frames[currentBlock->top]; }
+    // The argument frame of a call frame on top.
+    ScriptFrame* FrameBelowTop() { return FrameAt(frameCount - 2); }
+    ScriptFrame* FrameAt(int32_t number);
+    // The frame below the given one (the given one must not be the bottom).
+    ScriptFrame* FrameBelow(ScriptFrame* frame);
+
+    // Back to the first block with no frames, the first scope chain cut to
+    // its outermost node, no restart value. The this stack stays.
+    void Reset();
+
+    // Runs frames until the budget is used up (0), the bottom frame finishes
+    // (its result) or the script is to stop (-10).
+    int Run(int32_t steps);
+
+    // Scope chains: the innermost node of each.
+    ScopeNode* CurrentScope() { return scopeChains.items[scopeChains.count - 1]; }
+    void SetCurrentScope(ScopeNode* head) { scopeChains.items[scopeChains.count - 1] = head; }
+    void PushScope(ScopeNode* head) { scopeChains.Push(head); }
+    void PopScope() { scopeChains.Pop(); }
+    // The object of the outermost node of the current chain.
+    ScriptObject* GlobalObject();
+    bool FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out);
+
+    ScriptObject* CurrentThis() { return thisObjects.items[thisObjects.count - 1]; }
+    void PushThis(ScriptObject* object) { thisObjects.Push(object); }
+    void PopThis() { thisObjects.Pop(); }
+
+    // The line of the first code frame from the top whose position has
+    // one, and that frame's code object; -1 when none.
+    int32_t CurrentLine(void** codeObject = nullptr);
+    // Whether the topmost code frame's code carries debug information
+    // (true when there is no code frame).
+    bool HasDebugInfo();
+
+    // The value of a host access that must finish later: TakeRestart moves
+    // it out (undefined when none); StoreRestart keeps it and suspends the
+    // context at the end of the step.
+    ScriptValue TakeRestart();
+    void StoreRestart(ScriptValue value);
+    // Asks the context to stop at the end of the current step without
+    // finishing.
+    void RequestYield();
+
+    // Free lists of the nodes and records that calls use over and over.
+    // A value-array node whose values live elsewhere (set by the caller).
+    ValueArrayNode* TakeValueNode();
+    void ReturnValueNode(ValueArrayNode* node);
+    ObjectScopeNode* TakeObjectNode(ScriptObject* object, unsigned flag);
+    void ReturnObjectNode(ObjectScopeNode* node);
+    ActivationRecord* TakeActivation(ActivationRecord* next);
+    void ReturnActivation(ActivationRecord* record);
+
+    int32_t suspended = 0;
+    int32_t yieldRequested = 0;
+    int32_t running = 0;
+    int32_t counted = 0;
+    FrameBlock* currentBlock = nullptr;
+    int32_t frameCount = 0;
+    EngineVector<ScopeNode*> scopeChains;
+    EngineVector<ScriptObject*> thisObjects;
+    ScriptObject* globalObject = nullptr;
+    int32_t budget = 0;
+    void* reportSink = nullptr;
+    int32_t lastStatus = 0;
+    // Bit 0: runtime error messages get a back-trace.
+    uint32_t flags = 0;
+    int32_t hostHandlesExceptions = 0;
+    ScriptValue restart;
+    ValueArrayNode* freeScopeNodes = nullptr;
+    ObjectScopeNode* freeObjectNodes = nullptr;
+    ActivationRecord* freeActivations = nullptr;
+
+private:
+    ExecutionContext() = default;
+    void Construct(ScriptObject* global);
+    int RunFrame(ScriptFrame* frame);
+    int RunHostStatusFrame(ScriptFrame* frame);
+    FrameBlock* firstBlock_ = nullptr;
+};
+
+inline constexpr uint32_t kContextFlagBacktrace = 1;
+
+// The context that runs, or null.
+ExecutionContext* CurrentContext();
+
+}  // namespace velka

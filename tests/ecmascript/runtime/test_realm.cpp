@@ -1,0 +1,125 @@
+#include "test_realm.h"
+
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/functions/function_prototype.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/context_error_reporter.h"
+#include "ecmascript/runtime/context_run.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+
+namespace velka {
+
+std::vector<std::u16string> RealmTest::reports;
+
+namespace {
+
+int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ownFrame->Push(ScriptValue::Undefined());
+    return kFrameReturned;
+}
+
+int ConstructPlain(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+    ScriptObject* global = CurrentContext()->GlobalObject();
+    auto which = static_cast<StandardClass>(magic);
+    ClassId classId = which == StandardClass::kArray ? ClassId::kArray : ClassId::kObject;
+    ownFrame->Push(ScriptValue::Object(NewObject(StandardPrototype(global, which), classId)));
+    return kFrameReturned;
+}
+
+void Record(const char16_t* message, uint32_t length, void*) {
+    RealmTest::reports.emplace_back(message, length);
+}
+
+constexpr const char* kErrorNames[] = {"Error",     "EvalError", "RangeError", "ReferenceError",
+                                       "SyntaxError", "TypeError", "URIError",   "MemoryError"};
+
+}  // namespace
+
+ScriptGlobalObject* NewTestRealm() {
+    ScriptGlobalObject* global = NewScriptGlobalObject("Window");
+    auto prototypeOf = [global](StandardClass which) -> ScriptObject*& {
+        return global->prototypes[static_cast<int>(which)];
+    };
+    ScriptObject* objectPrototype = NewObject(nullptr, ClassId::kObject);
+    prototypeOf(StandardClass::kObject) = objectPrototype;
+    global->prototype = objectPrototype;
+    prototypeOf(StandardClass::kFunction) =
+        NewNativeFunction(global, objectPrototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
+    prototypeOf(StandardClass::kArray) = NewObject(objectPrototype, ClassId::kArray);
+    for (int kind = 0; kind < 8; ++kind) {
+        ScriptObject* base = kind == 0 ? objectPrototype : prototypeOf(StandardClass::kError);
+        ScriptObject* errorPrototype = NewObject(base, ClassId::kError);
+        PutNamed(errorPrototype, "name", ScriptValue::String(NewAsciiString(kErrorNames[kind])), errorPrototype,
+                 kAttributeDontEnum);
+        prototypeOf(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) = errorPrototype;
+    }
+    for (StandardClass which : {StandardClass::kObject, StandardClass::kArray}) {
+        global->constructors[static_cast<int>(which)] =
+            NewNativeConstructor(global, prototypeOf(which), ConstructPlain, ConstructPlain, PredefinedName::kNone, 1,
+                                 static_cast<int>(which));
+    }
+    global->constructors[static_cast<int>(StandardClass::kFunction)] = NewNativeConstructor(
+        global, prototypeOf(StandardClass::kFunction), nullptr, nullptr, PredefinedName::kFunction, 1, 0);
+    InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
+                             global->constructors[static_cast<int>(StandardClass::kFunction)]);
+    return global;
+}
+
+CodeObject* Assemble(std::initializer_list<uint32_t> words, std::initializer_list<void*> constants) {
+    CodeObjectParts parts{};
+    parts.words = words.begin();
+    parts.wordCount = static_cast<uint32_t>(words.size());
+    parts.constants = constants.begin();
+    parts.constantCount = static_cast<uint32_t>(constants.size());
+    return NewCodeObject(parts);
+}
+
+void RealmTest::SetUp() {
+    EngineTest::SetUp();
+    reports.clear();
+    SetContextErrorReporter(Record);
+    global = NewTestRealm();
+    GcProtect(global);
+    ASSERT_EQ(ExecutionContext::Create(context, global, nullptr), 0);
+}
+
+void RealmTest::TearDown() {
+    delete context;
+    SetContextErrorReporter(nullptr);
+    EngineTest::TearDown();
+}
+
+int RealmTest::RunToEnd(int32_t budgetPerRun, int* runs, bool hostHandlesExceptions) {
+    int status;
+    int count = 0;
+    do {
+        int32_t budget = budgetPerRun;
+        status = EsRunExecutionContext(context, &budget, false, hostHandlesExceptions);
+        ++count;
+    } while (status == kRunPending && count < 1000000);
+    if (runs) *runs = count;
+    return status;
+}
+
+ScriptValue RealmTest::Completion() {
+    return CompletionValue(context);
+}
+
+std::u16string ValueText(ScriptValue value) {
+    if (value.IsObject()) return u"[object]";
+    StringValue* text = PrimitiveToString(value).AsString();
+    return std::u16string(StringChars(text), text->length);
+}
+
+std::u16string RealmTest::CompletionText() {
+    return ValueText(Completion());
+}
+
+double RealmTest::CompletionNumber() {
+    return PrimitiveToNumber(Completion()).AsNumber();
+}
+
+}  // namespace velka

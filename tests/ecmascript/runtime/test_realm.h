@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "engine_fixture.h"
+
+namespace velka {
+
+struct CodeObject;
+
+// A global object with the least of the standard library that the engine's
+// own tests need: the Object, Function, Array and error prototypes (errors
+// with their names), the Object, Array and Function constructors and
+// Function.prototype's methods. The library proper is built elsewhere.
+ScriptGlobalObject* NewTestRealm();
+
+// A code object of instruction words and constants.
+CodeObject* Assemble(std::initializer_list<uint32_t> words, std::initializer_list<void*> constants = {});
+
+// An engine test with a realm, a context for it and the messages the
+// context reported.
+class RealmTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the context with the budget until it ends (or, with slices, one
+    // call of the run only); answers the run status.
+    int RunToEnd(int32_t budgetPerRun = 100000, int* runs = nullptr, bool hostHandlesExceptions = false);
+    ScriptValue Completion();
+    std::u16string CompletionText();
+    double CompletionNumber();
+
+    ScriptGlobalObject* global = nullptr;
+    ExecutionContext* context = nullptr;
+
+public:
+    static std::vector<std::u16string> reports;
+};
+
+std::u16string ValueText(ScriptValue value);
+
+}  // namespace velka
