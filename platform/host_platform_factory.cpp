@@ -6,6 +6,7 @@
 #include "platform/main_thread_bridge.h"
 #include "platform/platform_message_queue.h"
 #include "platform/system/system_info.h"
+#include "platform/timer.h"
 
 namespace velka {
 
@@ -67,8 +68,8 @@ int HostPlatformFactory::CreateMessageQueue(PlatformMessageQueue*& out) {
     return status;
 }
 
-int HostPlatformFactory::CreateTimer(Timer*&) {
-    return kNotOffered;
+int HostPlatformFactory::CreateTimer(Timer*& out) {
+    return MakePlain(out);
 }
 
 int HostPlatformFactory::Reserved11(void*&) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 

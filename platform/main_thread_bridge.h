@@ -44,8 +44,8 @@ private:
 // Made by core start-up, deleted by core shut-down.
 inline MainThreadBridge* GlobalMainThreadBridge = nullptr;
 
-// Window messages that the bridge passes on as core messages.
-inline constexpr unsigned MSG_RESOLVER_DONE = 0x824D;
+// Window messages that the bridge passes on as core messages, besides
+// MSG_RESOLVER_DONE.
 inline constexpr unsigned kFirstBridgedBlockMessage = 0x8700;
 inline constexpr unsigned kLastBridgedBlockMessage = 0x871D;
 

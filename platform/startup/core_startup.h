@@ -9,8 +9,9 @@ namespace velka {
 // meets; ShutDownCore never fails and leaves every pointer null.
 //
 // Partly built: the main-thread bridge, the platform message queue with its
-// core message sink and the global message dispatcher are made; every other
-// manager arrives with its subsystem, in its place in the order.
+// core message sink, the global message dispatcher, the delayed-message pool
+// and the delayed-message queue are made; every other manager arrives with
+// its subsystem, in its place in the order.
 void StartCore();
 void ShutDownCore();
 

@@ -2,47 +2,76 @@
 
 #include <cstdint>
 
+#include "core/containers/list_head.h"
+#include "core/containers/list_link.h"
+#include "core/messages/message_ids.h"
 #include "core/messages/message_target.h"
-#include "platform/platform_message_queue.h"
 
 namespace velka {
 
-// Core messages cross subsystems as (id, dispatcher, first, second) with ids
-// from 0x8000 up to, not including, 0x9000.
-inline constexpr unsigned kFirstCoreMessage = 0x8000;
-inline constexpr unsigned kEndOfCoreMessages = 0x9000;
+class BrowserWindow;
 
-inline constexpr unsigned MSG_CONNECT_RETRY = 0x878C;
-
-// Stand-in of the message dispatcher: posting reaches the platform queue;
-// subscription, delivery and delayed posting arrive with the dispatcher
-// itself. The global dispatcher exists from core start-up to core shut-down.
-class MessageDispatcher {
+// Delivers core messages (id, dispatcher, first, second) to subscribed
+// message targets. One dispatcher belongs to each browser window (its owner)
+// and one global dispatcher has no owner. A message is handled first by a
+// few system-wide cases, then by the owner window, then by every subscriber
+// whose id is 0 or equals the first parameter, the most recently subscribed
+// first. Unsubscribing only marks records; the next delivery that is not
+// nested frees them. Main thread only.
+class MessageDispatcher : public ListLink {
 public:
-    virtual ~MessageDispatcher() = default;
+    // Joins the process-wide list of live dispatchers.
+    explicit MessageDispatcher(BrowserWindow* owner = nullptr);
+    // Leaves the list and frees every subscriber and subscription.
+    ~MessageDispatcher() override;
 
-    // 1 when queued, 0 when the platform queue refused or does not exist.
-    int PostMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
-        if (!GlobalMessageQueue) return 0;
-        return GlobalMessageQueue->PostMessage(message, this, first, second) < 0 ? 0 : 1;
-    }
+    BrowserWindow* owner() const { return owner_; }
 
-    // A delay of 0 posts at once. Later delivery needs the delayed-message
-    // queue, which does not exist yet: 0, as when that queue is missing.
-    int PostDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second, int delay_ms) {
-        if (delay_ms == 0) return PostMessage(message, first, second);
-        return 0;
-    }
+    // Subscription: 0, or -2 when memory ran out.
+    [[nodiscard]] int Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id);
+    [[nodiscard]] int SubscribeMany(MessageTarget* object, std::uintptr_t id, const unsigned* messages, int count);
+    int IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const;
+    void Unsubscribe(MessageTarget* object, unsigned message, std::uintptr_t id);
+    void UnsubscribeMessage(MessageTarget* object, unsigned message);
+    // The message id of the first live subscription with that id, now
+    // marked deleted; 0 when none.
+    unsigned UnsubscribeFirstById(MessageTarget* object, std::uintptr_t id);
+    void UnsubscribeId(MessageTarget* object, std::uintptr_t id);
+    void UnsubscribeAll(MessageTarget* object);
 
-    // Subscriptions are not kept yet: -1.
-    [[nodiscard]] int Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id) {
-        (void)object;
-        (void)message;
-        (void)id;
-        return -1;
-    }
+    // 1 when queued, 0 when the platform queue refused it or does not exist.
+    int PostMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
+    // A delay of 0 posts at once; otherwise the delayed-message queue takes
+    // it (1), or 0 when that queue does not exist or has no free entry.
+    int PostDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second, int delay_ms);
+    // Removes the first waiting delayed message equal in all four values.
+    void RemoveDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
+
+    int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
+    int DispatchToSubscribers(unsigned message, std::uintptr_t first, std::intptr_t second);
+
+    // Failure recording of MemoryManager::ReportStatus; acted on by the next
+    // delivery.
+    static void SetOutOfMemoryFlags(int hard);
+    static void SetWriteErrorFlag();
+
+    // Whether the dispatcher is still alive (messages for dead ones are dropped).
+    static bool IsLive(const void* dispatcher);
+
+private:
+    class Subscriber;
+    class Subscription;
+    Subscriber* FindSubscriber(MessageTarget* object) const;
+    template <typename Match>
+    void MarkDeleted(MessageTarget* object, Match match);
+    void ReportFailures();
+
+    BrowserWindow* owner_;
+    ListHead subscribers_;
+    int depth_ = 0;
 };
 
+// The dispatcher without a window, from core start-up to core shut-down.
 inline MessageDispatcher* GlobalDispatcher = nullptr;
 
 }  // namespace velka

@@ -1,0 +1,109 @@
+#include "core/messages/delayed_message_queue.h"
+
+#include <chrono>
+
+#include "core/messages/message_dispatcher.h"
+#include "platform/platform_factory.h"
+
+namespace velka {
+
+namespace {
+constexpr std::uint32_t kMaxSecondsApart = 2000000;
+constexpr std::int32_t kFarAway = 2000000000;
+}  // namespace
+
+TimeStamp TimeStamp::Now() {
+    auto ticks = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    return {static_cast<std::uint32_t>(ticks / 1000), static_cast<std::uint32_t>(ticks % 1000)};
+}
+
+std::int32_t ElapsedMilliseconds(const TimeStamp& later, std::uint32_t earlier_seconds,
+                                 std::uint32_t earlier_milliseconds) {
+    auto seconds = static_cast<std::int64_t>(later.seconds) - earlier_seconds;
+    if (seconds > kMaxSecondsApart || seconds < -static_cast<std::int64_t>(kMaxSecondsApart)) return kFarAway;
+    std::int64_t milliseconds = static_cast<std::int64_t>(later.milliseconds) - earlier_milliseconds;
+    if (milliseconds > 999) milliseconds = 999;
+    if (milliseconds < -999) milliseconds = -999;
+    std::int64_t sum = milliseconds + seconds * 1000;
+    return sum < 1 ? 0 : static_cast<std::int32_t>(sum);
+}
+
+DelayedMessageQueue::~DelayedMessageQueue() {
+    if (timer_) {
+        timer_->Stop();
+        delete timer_;
+    }
+    entries_.DeleteAll();
+}
+
+int DelayedMessageQueue::StartTimer() {
+    if (!GlobalPlatformFactory) return kStatusFailed;
+    VELKA_RETURN_IF_FAILED(GlobalPlatformFactory->CreateTimer(timer_));
+    timer_->SetListener(this);
+    return kStatusOk;
+}
+
+int DelayedMessageQueue::Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first,
+                                std::intptr_t second, int delay_ms) {
+    DelayedMessageEntry* entry = GlobalDelayedMessagePool ? GlobalDelayedMessagePool->Allocate() : nullptr;
+    if (!entry) return 0;
+    entry->dispatcher = dispatcher;
+    entry->message = message;
+    entry->first = first;
+    entry->second = second;
+    std::int64_t remaining = delay_ms;
+    // Counted from the time base like the others.
+    if (time_base_.IsSet())
+        remaining += ElapsedMilliseconds(TimeStamp::Now(), time_base_.seconds, time_base_.milliseconds);
+    entry->remaining = remaining > kFarAway ? kFarAway : static_cast<std::int32_t>(remaining);
+
+    ListLink* after = entries_.First();
+    while (after && static_cast<DelayedMessageEntry*>(after)->remaining <= entry->remaining) after = after->Next();
+    if (after)
+        entry->InsertBefore(after);
+    else
+        entry->AppendTo(&entries_);
+    if (entries_.First() == entry) OnTimer();
+    return 1;
+}
+
+void DelayedMessageQueue::Remove(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first,
+                                 std::intptr_t second) {
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        auto* entry = static_cast<DelayedMessageEntry*>(link);
+        if (entry->dispatcher == dispatcher && entry->message == message && entry->first == first &&
+            entry->second == second) {
+            entry->Unlink();
+            delete entry;
+            return;
+        }
+    }
+}
+
+void DelayedMessageQueue::OnTimer() {
+    if (timer_) timer_->Stop();
+    TimeStamp now = TimeStamp::Now();
+    if (time_base_.IsSet()) {
+        std::int32_t elapsed = ElapsedMilliseconds(now, time_base_.seconds, time_base_.milliseconds);
+        for (ListLink* link = entries_.First(); link; link = link->Next()) {
+            auto* entry = static_cast<DelayedMessageEntry*>(link);
+            entry->remaining = entry->remaining > elapsed ? entry->remaining - elapsed : 0;
+        }
+        while (!entries_.IsEmpty() && static_cast<DelayedMessageEntry*>(entries_.First())->remaining < 1) {
+            auto* entry = static_cast<DelayedMessageEntry*>(entries_.First());
+            entry->Unlink();
+            entry->dispatcher->PostMessage(entry->message, entry->first, entry->second);
+            delete entry;
+        }
+    }
+    if (!entries_.IsEmpty()) {
+        if (timer_) timer_->Start(static_cast<std::uint32_t>(static_cast<DelayedMessageEntry*>(entries_.First())->remaining));
+        time_base_ = now;
+    } else {
+        time_base_ = {};
+    }
+}
+
+}  // namespace velka

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_head.h"
+#include "core/messages/object_pool.h"
+#include "platform/timer.h"
+
+namespace velka {
+
+class MessageDispatcher;
+
+// A point in time: seconds and milliseconds of the system's millisecond
+// tick; both 0 means "not set".
+struct TimeStamp {
+    std::uint32_t seconds = 0;
+    std::uint32_t milliseconds = 0;
+    bool IsSet() const { return seconds || milliseconds; }
+    static TimeStamp Now();
+};
+
+// Milliseconds from an earlier stamp to a later one: 2,000,000,000 when the
+// seconds differ by more than 2,000,000; never below 0.
+std::int32_t ElapsedMilliseconds(const TimeStamp& later, std::uint32_t earlier_seconds,
+                                 std::uint32_t earlier_milliseconds);
+
+class DelayedMessageEntry : public PooledRecord {
+public:
+    std::uintptr_t first = 0;
+    std::intptr_t second = 0;
+    unsigned message = 0;
+    MessageDispatcher* dispatcher = nullptr;
+    std::int32_t remaining = 0;
+};
+
+class DelayedMessagePool : public ObjectPool<DelayedMessageEntry> {};
+
+// Posts delayed messages when their time has come. Entries are sorted by the
+// time still to wait (equal times keep posting order), counted from the time
+// base; one platform timer runs for the first entry.
+class DelayedMessageQueue : public TimerListener {
+public:
+    // Stops and deletes the timer; waiting entries are dropped unposted.
+    ~DelayedMessageQueue() override;
+    // Creates the timer through the platform factory.
+    [[nodiscard]] int StartTimer();
+    // 1, or 0 when the pool gave no entry.
+    int Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second,
+               int delay_ms);
+    void Remove(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second);
+    // Posts what is due and re-arms the timer.
+    void OnTimer();
+    void OnTimeOut(Timer*) override { OnTimer(); }
+
+private:
+    TimeStamp time_base_;
+    ListHead entries_;
+    Timer* timer_ = nullptr;
+};
+
+// Made by core start-up, deleted by core shut-down.
+inline DelayedMessagePool* GlobalDelayedMessagePool = nullptr;
+inline DelayedMessageQueue* GlobalDelayedMessageQueue = nullptr;
+
+}  // namespace velka

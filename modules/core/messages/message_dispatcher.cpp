@@ -1,0 +1,240 @@
+#include "core/messages/message_dispatcher.h"
+
+#include <new>
+
+#include "core/memory/free_memory.h"
+#include "core/memory/memory_hooks.h"
+#include "core/messages/delayed_message_queue.h"
+#include "core/status.h"
+#include "platform/platform_message_queue.h"
+
+namespace velka {
+
+// One subscribed object with its subscriptions in subscribing order.
+class MessageDispatcher::Subscriber : public ListLink {
+public:
+    explicit Subscriber(MessageTarget* object) : object(object) {}
+    ~Subscriber() override { subscriptions.DeleteAll(); }
+    MessageTarget* object;
+    ListHead subscriptions;
+};
+
+class MessageDispatcher::Subscription : public ListLink {
+public:
+    Subscription(unsigned message, std::uintptr_t id) : message(message), id(id) {}
+    int deleted = 0;
+    unsigned message;
+    std::uintptr_t id;
+};
+
+namespace {
+
+// Process-wide condition flags.
+constexpr unsigned kFlagOutOfMemory = 1;
+constexpr unsigned kFlagAllocationFailed = 2;
+constexpr unsigned kFlagWriteFailed = 4;
+constexpr unsigned kFlagReporting = 0x80;
+
+unsigned condition_flags = 0;
+
+ListHead& LiveDispatchers() {
+    static ListHead live;
+    return live;
+}
+
+}  // namespace
+
+MessageDispatcher::MessageDispatcher(BrowserWindow* owner) : owner_(owner) {
+    AppendTo(&LiveDispatchers());
+}
+
+MessageDispatcher::~MessageDispatcher() {
+    Unlink();
+    subscribers_.DeleteAll();
+}
+
+bool MessageDispatcher::IsLive(const void* dispatcher) {
+    for (ListLink* link = LiveDispatchers().First(); link; link = link->Next())
+        if (static_cast<MessageDispatcher*>(link) == dispatcher) return true;
+    return false;
+}
+
+MessageDispatcher::Subscriber* MessageDispatcher::FindSubscriber(MessageTarget* object) const {
+    for (ListLink* link = subscribers_.First(); link; link = link->Next()) {
+        auto* subscriber = static_cast<Subscriber*>(link);
+        if (subscriber->object == object) return subscriber;
+    }
+    return nullptr;
+}
+
+int MessageDispatcher::Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id) {
+    Subscriber* subscriber = FindSubscriber(object);
+    bool made = false;
+    if (!subscriber) {
+        subscriber = new (std::nothrow) Subscriber(object);
+        if (!subscriber) return kStatusOutOfMemory;
+        made = true;
+    }
+    auto* subscription = new (std::nothrow) Subscription(message, id);
+    if (!subscription) {
+        if (made) delete subscriber;
+        return kStatusOutOfMemory;
+    }
+    if (made) subscriber->AppendTo(&subscribers_);
+    subscription->AppendTo(&subscriber->subscriptions);
+    return kStatusOk;
+}
+
+int MessageDispatcher::SubscribeMany(MessageTarget* object, std::uintptr_t id, const unsigned* messages, int count) {
+    int status = kStatusOk;
+    for (int i = 0; i < count; ++i)
+        if (Subscribe(object, messages[i], id) < 0) status = kStatusOutOfMemory;
+    return status;
+}
+
+int MessageDispatcher::IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const {
+    Subscriber* subscriber = FindSubscriber(object);
+    if (!subscriber) return 0;
+    for (ListLink* link = subscriber->subscriptions.First(); link; link = link->Next()) {
+        auto* subscription = static_cast<Subscription*>(link);
+        if (!subscription->deleted && subscription->message == message && subscription->id == id) return 1;
+    }
+    return 0;
+}
+
+template <typename Match>
+void MessageDispatcher::MarkDeleted(MessageTarget* object, Match match) {
+    Subscriber* subscriber = FindSubscriber(object);
+    if (!subscriber) return;
+    for (ListLink* link = subscriber->subscriptions.First(); link; link = link->Next()) {
+        auto* subscription = static_cast<Subscription*>(link);
+        if (!subscription->deleted && match(*subscription)) subscription->deleted = 1;
+    }
+}
+
+void MessageDispatcher::Unsubscribe(MessageTarget* object, unsigned message, std::uintptr_t id) {
+    MarkDeleted(object, [&](const Subscription& s) { return s.message == message && s.id == id; });
+}
+
+void MessageDispatcher::UnsubscribeMessage(MessageTarget* object, unsigned message) {
+    MarkDeleted(object, [&](const Subscription& s) { return s.message == message; });
+}
+
+unsigned MessageDispatcher::UnsubscribeFirstById(MessageTarget* object, std::uintptr_t id) {
+    Subscriber* subscriber = FindSubscriber(object);
+    if (!subscriber) return 0;
+    for (ListLink* link = subscriber->subscriptions.First(); link; link = link->Next()) {
+        auto* subscription = static_cast<Subscription*>(link);
+        if (!subscription->deleted && subscription->id == id) {
+            subscription->deleted = 1;
+            return subscription->message;
+        }
+    }
+    return 0;
+}
+
+void MessageDispatcher::UnsubscribeId(MessageTarget* object, std::uintptr_t id) {
+    MarkDeleted(object, [&](const Subscription& s) { return s.id == id; });
+}
+
+void MessageDispatcher::UnsubscribeAll(MessageTarget* object) {
+    MarkDeleted(object, [](const Subscription&) { return true; });
+}
+
+int MessageDispatcher::PostMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    if (!GlobalMessageQueue) return 0;
+    return GlobalMessageQueue->PostMessage(message, this, first, second) < 0 ? 0 : 1;
+}
+
+int MessageDispatcher::PostDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second,
+                                          int delay_ms) {
+    if (delay_ms == 0) return PostMessage(message, first, second);
+    if (!GlobalDelayedMessageQueue) return 0;
+    return GlobalDelayedMessageQueue->Insert(this, message, first, second, delay_ms);
+}
+
+void MessageDispatcher::RemoveDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    if (GlobalDelayedMessageQueue) GlobalDelayedMessageQueue->Remove(this, message, first, second);
+}
+
+int MessageDispatcher::DispatchToSubscribers(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    ++depth_;
+    // Last to first, each predecessor noted before the entry is worked on:
+    // entries added meanwhile lie behind the walk, and marked entries are
+    // only freed when this delivery is not nested.
+    for (ListLink* link = subscribers_.Last(); link;) {
+        auto* subscriber = static_cast<Subscriber*>(link);
+        link = link->Prev();
+        if (subscriber->subscriptions.IsEmpty()) {
+            if (depth_ == 1) {
+                subscriber->Unlink();
+                delete subscriber;
+            }
+            continue;
+        }
+        for (ListLink* item = subscriber->subscriptions.Last(); item;) {
+            auto* subscription = static_cast<Subscription*>(item);
+            item = item->Prev();
+            if (subscription->deleted) {
+                if (depth_ == 1) {
+                    subscription->Unlink();
+                    delete subscription;
+                }
+            } else if (subscription->message == message && (subscription->id == 0 || subscription->id == first)) {
+                (void)subscriber->object->OnMessage(message, first, second);
+            }
+        }
+    }
+    --depth_;
+    return 0;
+}
+
+void MessageDispatcher::SetOutOfMemoryFlags(int hard) {
+    condition_flags |= kFlagAllocationFailed;
+    if (hard) condition_flags |= kFlagOutOfMemory;
+}
+
+void MessageDispatcher::SetWriteErrorFlag() {
+    condition_flags |= kFlagWriteFailed;
+}
+
+void MessageDispatcher::ReportFailures() {
+    if (!condition_flags || (condition_flags & kFlagReporting)) return;
+    unsigned flags = condition_flags;
+    condition_flags = kFlagReporting;
+    // The reports tell the user through dialogs, which arrive with the shell's
+    // message boxes; running out of memory frees memory (at most every 4 s).
+    if (flags & kFlagOutOfMemory) (void)FreeMemoryThrottled(true, false);
+    condition_flags = 0;
+}
+
+int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    ReportFailures();
+    if (message == MSG_SCRIPT_COLLECT && !owner_) {
+        MemoryHooks& hooks = GetMemoryHooks();
+        if (hooks.script_request_collection) hooks.script_request_collection(1, first == 0 ? 0 : -1);
+    }
+    switch (message) {
+        // System-wide cases: consumed here. Their handlers belong to the URL
+        // manager, the window manager, the resolver, the security dialogs and
+        // the queued message dialogs; until those exist there is nothing to
+        // run.
+        case MSG_AUTH_PROCESS_WAITING:
+        case MSG_CACHE_CHECK_SIZE:
+        case MSG_CACHE_DELETE_FILES:
+        case MSG_CACHE_WRITE_INDEX:
+        case MSG_OPEN_IN_NEW_WINDOW:
+        case MSG_SHOW_MESSAGE_DIALOGS:
+        case MSG_RESOLVER_DONE:
+        case MSG_SECURITY_DIALOGS:
+        case MSG_URL_IDLE_CHECK:
+            return 0;
+        default:
+            break;
+    }
+    // The owner window's handling (BrowserWindow::HandleMessage) comes first
+    // once browser windows exist; dispatchers have no owner before that.
+    return DispatchToSubscribers(message, first, second);
+}
+
+}  // namespace velka

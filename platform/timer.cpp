@@ -1,0 +1,63 @@
+#include "platform/timer.h"
+
+#include "core/containers/list_head.h"
+#include "platform/host/clock.h"
+#include "platform/host/window_system.h"
+#include "platform/platform_message_queue.h"
+
+namespace velka {
+
+namespace {
+
+// The first timer gets 4097.
+unsigned last_timer_id = 4096;
+
+ListHead& RunningTimers() {
+    static ListHead running;
+    return running;
+}
+
+}  // namespace
+
+Timer::Timer() : id_(++last_timer_id) {}
+
+Timer::~Timer() {
+    if (Head()) Unlink();
+    host::KillTimer(MessageWindowHandle, id_);
+}
+
+void Timer::Start(std::uint32_t milliseconds) {
+    start_tick_ = host::TickCount();
+    duration_ = milliseconds;
+    host::SetTimer(MessageWindowHandle, id_, milliseconds);
+    if (!Head()) AppendTo(&RunningTimers());
+}
+
+std::uint32_t Timer::Stop() {
+    bool running = Head() != nullptr;
+    if (running) Unlink();
+    host::KillTimer(MessageWindowHandle, id_);
+    // A timer that is not running has no time left.
+    if (!running) return 0;
+    auto elapsed = static_cast<std::int32_t>(host::TickCount() - start_tick_);
+    if (elapsed < 0 || static_cast<std::uint32_t>(elapsed) >= duration_) return 0;
+    return duration_ - static_cast<std::uint32_t>(elapsed);
+}
+
+void Timer::SetListener(TimerListener* listener) {
+    listener_ = listener;
+}
+
+void FireTimerById(unsigned id) {
+    for (ListLink* link = RunningTimers().First(); link; link = link->Next()) {
+        auto* timer = static_cast<Timer*>(link);
+        if (timer->id() != id) continue;
+        // One shot: the timer stays stopped until started again.
+        timer->Unlink();
+        host::KillTimer(MessageWindowHandle, id);
+        if (timer->listener()) timer->listener()->OnTimeOut(timer);
+        return;
+    }
+}
+
+}  // namespace velka
