@@ -8,7 +8,9 @@ time is the wall-clock time of the process (best of --repeat runs).
 V8 suite: base.js, then one benchmark file, then a small driver that runs the
 suite and prints its score; MIN_TIME (10 s per benchmark in base.js) is set to
 --min-time milliseconds so that a run takes minutes rather than hours. A
-higher score is better.
+higher score is better. This base.js scales its scores by MIN_TIME, so scores
+compare only between runs with the same --min-time; the ratios do not depend
+on it.
 
 Engines that are missing are skipped (duktape and mujs are installed through
 apt-get when absent and --no-install is not given). Not part of ctest.
@@ -18,6 +20,7 @@ apt-get when absent and --no-install is not given). Not part of ctest.
 """
 
 import argparse
+import math
 import os
 import re
 import shutil
@@ -86,7 +89,7 @@ def ratio_text(ours, theirs):
     return "%.2f" % (ours / theirs)
 
 
-def print_table(title, rows, engines, unit, better):
+def print_table(title, rows, engines, unit, better, geometric=False):
     names = [name for name, _ in engines]
     peers = [name for name in names if name != "velka"]
     header = "%-28s" % title + "".join("%12s" % name for name in names)
@@ -112,7 +115,12 @@ def print_table(title, rows, engines, unit, better):
                 both = isinstance(ours, float) and isinstance(theirs, float)
                 line += "%14s" % (ratio_text(ours, theirs) if both else "-")
         print(line)
-    line = "%-28s" % "total"
+    if geometric:
+        # Scores combine as the suite does: the geometric mean.
+        for name in names:
+            scores = [values[name] for _, values in rows if isinstance(values.get(name), float)]
+            totals[name] = math.exp(sum(math.log(v) for v in scores) / len(scores)) if scores else 0.0
+    line = "%-28s" % ("geometric mean" if geometric else "total")
     for name in names:
         line += "%12s" % (("%.3f" % totals[name]) + ("" if complete[name] else "*"))
     if "velka" in names:
@@ -120,7 +128,8 @@ def print_table(title, rows, engines, unit, better):
             line += "%14s" % ratio_text(totals["velka"], totals[peer])
     print(line)
     if not all(complete.values()):
-        print("(* some tests failed or timed out for this engine: its total leaves them out)")
+        print("(* some tests failed or timed out for this engine: its %s leaves them out)"
+              % ("mean" if geometric else "total"))
 
 
 def run_sunspider(shared, engines, args):
@@ -185,7 +194,7 @@ def run_v8(shared, engines, args):
             rows.append((bench, scores))
             times.append((bench, elapsed_values))
             sys.stdout.flush()
-    print_table("V8 benchmark suite v6", rows, engines, "score", "higher")
+    print_table("V8 benchmark suite v6", rows, engines, "score", "higher", geometric=True)
     print_table("V8 suite wall time", times, engines, "seconds", "lower")
 
 

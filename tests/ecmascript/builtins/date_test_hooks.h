@@ -23,7 +23,7 @@ struct TestDateHost {
                     return daylightMs;
                 },
                 [] { return localeKind; },
-                [](int mode, char16_t* buffer, const DateFields& fields) {
+                [](int mode, char16_t* buffer, const BrokenDownTime& fields) {
                     if (formatterAnswer >= 0) {
                         const char16_t text[] = u"host text";
                         for (int i = 0; i < 10; ++i) buffer[i] = text[i];

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -133,6 +135,29 @@ TEST_F(DateTest, TextsRoundTripThroughTheParser) {
             ASSERT_EQ(whole, Parse(wide)) << text;
         }
     }
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+// The host layer's own hooks read the process's time zone.
+TEST_F(EngineTest, DatesFollowTheHostTimeZone) {
+    const char* saved = std::getenv("TZ");
+    std::string savedZone = saved ? saved : "";
+    setenv("TZ", "XST+5:30", 1);
+    tzset();
+    EXPECT_EQ(-330 * 60000.0, LocalTime(0));
+    EXPECT_EQ("Wed, 31 Dec 1969 18:30:00 GMT-0530", DateText(DateTextType::kString, 0));
+    EXPECT_EQ(MakeDate(MakeDay(2000, 0, 1), MakeTime(5, 30, 0, 0)), Parse(u"Jan 1 2000"));
+    if (saved) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 }  // namespace

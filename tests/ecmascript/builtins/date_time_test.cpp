@@ -20,10 +20,10 @@ TEST(DateTime, FieldsAgreeWithTheCLibraryOverFourCenturies) {
         std::time_t seconds = static_cast<std::time_t>(std::floor(t / 1000));
         std::tm expected;
         gmtime_r(&seconds, &expected);
-        DateFields fields = SplitTime(t);
+        BrokenDownTime fields = SplitTime(t);
         ASSERT_EQ(expected.tm_year + 1900, fields.year) << day;
         ASSERT_EQ(expected.tm_mon, fields.month) << day;
-        ASSERT_EQ(expected.tm_mday, fields.date) << day;
+        ASSERT_EQ(expected.tm_mday, fields.day) << day;
         ASSERT_EQ(expected.tm_wday, fields.weekday) << day;
         ASSERT_EQ(12, fields.hours);
         ASSERT_EQ(34, fields.minutes);

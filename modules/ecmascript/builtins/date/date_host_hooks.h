@@ -5,12 +5,11 @@
 namespace velka {
 
 // Room of the locale formatter's text buffer, terminator included.
-inline constexpr int kDateTextCapacity = 128;
+inline constexpr int kDateTextCapacity = kLocaleDateTextCapacity;
 
 // What Date asks of the host: the clock, the time zone, the locale's date
-// conventions and its own date texts. The host installs its hooks when it
-// starts the engine; until then the engine reads the system clock and
-// treats local time as UTC with United-States-free conventions.
+// conventions and its own date texts. They are the host layer's hooks
+// unless an embedder (or a test) installs others.
 struct DateHostHooks {
     // The current UTC time in milliseconds since 1970.
     double (*currentTime)();
@@ -23,12 +22,12 @@ struct DateHostHooks {
     // Mode 0 date, 1 time, 2 both, into a buffer of kDateTextCapacity units:
     // 0 or more when the host wrote a terminated text, -2 out of memory, any
     // other negative answer when the engine formats the text itself.
-    int (*formatLocaleDate)(int mode, char16_t* buffer, const DateFields& fields);
+    int (*formatLocaleDate)(int mode, char16_t* buffer, const BrokenDownTime& fields);
 };
 
 void SetDateHostHooks(const DateHostHooks& hooks);
 const DateHostHooks& GetDateHostHooks();
-// The hooks in force when the host has installed none.
+// The host layer's hooks (HostCurrentTime, HostGetTimeZoneBias, ...).
 DateHostHooks DefaultDateHostHooks();
 
 }  // namespace velka

@@ -33,26 +33,26 @@ int HostLocaleMode(DateTextType type) {
     }
 }
 
-int FormatOwnText(DateTextType type, const DateFields& f, int zone, char* text, size_t size) {
+int FormatOwnText(DateTextType type, const BrokenDownTime& f, int zone, char* text, size_t size) {
     const char* weekday = kWeekdayNames[f.weekday];
     const char* month = kMonthNames[f.month];
     switch (type) {
         case DateTextType::kString:
-            return std::snprintf(text, size, "%.3s, %02d %.3s %04d %02d:%02d:%02d GMT%+05d", weekday, f.date, month,
+            return std::snprintf(text, size, "%.3s, %02d %.3s %04d %02d:%02d:%02d GMT%+05d", weekday, f.day, month,
                                  f.year, f.hours, f.minutes, f.seconds, zone);
         case DateTextType::kLocaleString:
-            return std::snprintf(text, size, "%s %s %02d, %02d:%02d:%02d GMT%+05d %04d", weekday, month, f.date,
+            return std::snprintf(text, size, "%s %s %02d, %02d:%02d:%02d GMT%+05d %04d", weekday, month, f.day,
                                  f.hours, f.minutes, f.seconds, zone, f.year);
         case DateTextType::kUtcString:
-            return std::snprintf(text, size, "%.3s, %02d %.3s %04d %02d:%02d:%02d GMT", weekday, f.date, month,
+            return std::snprintf(text, size, "%.3s, %02d %.3s %04d %02d:%02d:%02d GMT", weekday, f.day, month,
                                  f.year, f.hours, f.minutes, f.seconds);
         case DateTextType::kDateString:
-            return std::snprintf(text, size, "%.3s, %02d %.3s %04d", weekday, f.date, month, f.year);
+            return std::snprintf(text, size, "%.3s, %02d %.3s %04d", weekday, f.day, month, f.year);
         case DateTextType::kTimeString:
         case DateTextType::kLocaleTimeString:
             return std::snprintf(text, size, "%02d:%02d:%02d GMT%+05d", f.hours, f.minutes, f.seconds, zone);
         case DateTextType::kLocaleDateString:
-            return std::snprintf(text, size, "%3s %3s %02d, %04d", weekday, month, f.date, f.year);
+            return std::snprintf(text, size, "%3s %3s %02d, %04d", weekday, month, f.day, f.year);
     }
     return -1;
 }
@@ -66,7 +66,7 @@ size_t FormatDateText(DateTextType type, double t, char16_t* buffer) {
         length = std::snprintf(text, sizeof text, "NaN");
     } else {
         double local = type == DateTextType::kUtcString ? t : LocalTime(t);
-        DateFields fields = SplitTime(local);
+        BrokenDownTime fields = SplitTime(local);
         int mode = HostLocaleMode(type);
         if (mode >= 0) {
             buffer[0] = 0;

@@ -141,12 +141,12 @@ double TimeClip(double t) {
     return Truncate(t) + 0.0;
 }
 
-DateFields SplitTime(double t) {
-    DateFields fields;
+BrokenDownTime SplitTime(double t) {
+    BrokenDownTime fields;
     fields.year = static_cast<int32_t>(YearFromTime(t));
     fields.month = static_cast<int32_t>(MonthFromTime(t));
     fields.weekday = static_cast<int32_t>(WeekDay(t));
-    fields.date = static_cast<int32_t>(DateFromTime(t));
+    fields.day = static_cast<int32_t>(DateFromTime(t));
     fields.hours = static_cast<int32_t>(HourFromTime(t));
     fields.minutes = static_cast<int32_t>(MinFromTime(t));
     fields.seconds = static_cast<int32_t>(SecFromTime(t));

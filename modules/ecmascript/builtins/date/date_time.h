@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "dom/host/host_hooks.h"
 
 namespace velka {
 
@@ -41,16 +41,6 @@ double TimeClip(double t);
 
 // The fields of a time value, each a whole number (the value must be
 // finite): the broken-down time handed to the host's locale formatter.
-struct DateFields {
-    int32_t year;
-    int32_t month;  // 0-11
-    int32_t weekday;  // 0 Sunday
-    int32_t date;  // 1-31
-    int32_t hours;
-    int32_t minutes;
-    int32_t seconds;
-    int32_t milliseconds;
-};
-DateFields SplitTime(double t);
+BrokenDownTime SplitTime(double t);
 
 }  // namespace velka
