@@ -28,6 +28,13 @@ uint32_t DenseIndexCount(ScriptObject* object) {
     object->GetIndexAt(0, &first, nullptr, nullptr);
     object->GetIndexAt(n - 1, &last, nullptr, nullptr);
     if (first != 0 || last != n - 1) return 0;
+    // Indexes that do not enumerate (the arguments object's aliases) need
+    // the key list.
+    for (uint32_t i = 0; i < n; ++i) {
+        unsigned attributes;
+        object->GetIndexAt(i, nullptr, &attributes, nullptr);
+        if (attributes & kAttributeDontEnum) return 0;
+    }
     for (ScriptObject* link = object->prototype; link; link = link->prototype) {
         if (link->CountIndexes() != 0) return 0;
     }

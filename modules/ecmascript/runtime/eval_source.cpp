@@ -1,12 +1,17 @@
 #include "ecmascript/runtime/eval_source.h"
 
 #include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/global/script_global_object.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/interned_name.h"
 #include "ecmascript/values/name_table.h"
+#include "ecmascript/syntax/syntax_error_status.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -72,13 +77,32 @@ CodeObject* CompileFastPath(const StringValue* source) {
     return name && property ? CompileNameAccess(name, property) : nullptr;
 }
 
+// The eval text as a program returning its completion value, its source
+// kept when the calling code keeps its own; null after raising SyntaxError.
+CodeObject* CompileEvalProgram(CodeObject* callerCode, ScriptFrame* frame, StringValue* source) {
+    SourceSegment segment{StringChars(source), static_cast<int>(source->length)};
+    ScriptGlobalObject* realm = AsGlobalObject(CurrentContext()->GlobalObject());
+    SyntaxErrorReport report;
+    CompiledProgram* program;
+    try {
+        program = CompileEvalCode(&segment, 1, realm ? &realm->definedNames : nullptr,
+                                  callerCode->debugInfo != nullptr, &report);
+    } catch (int status) {
+        if (status != kStatusSyntaxError) throw;
+        ReportRuntimeError(frame, kSyntaxError, kNoErrorText, std::u16string_view(report.text));
+        return nullptr;
+    }
+    CodeObject* code = program->code;
+    delete program;
+    return code;
+}
+
 }  // namespace
 
 int EvalSource(CodeObject* callerCode, ScriptFrame* frame, StringValue* source) {
     CodeObject* code = CompileFastPath(source);
-    // Programs need the compile driver, which this engine does not have yet.
-    if (!code) return ReportRuntimeError(frame, kSyntaxError, kNoErrorText, "in call to eval");
-    static_cast<void>(callerCode);
+    if (!code) code = CompileEvalProgram(callerCode, frame, source);
+    if (!code) return kFrameThrew;
     CurrentContext()->PushFrame(FrameKind::kCode, code);
     return 0;
 }

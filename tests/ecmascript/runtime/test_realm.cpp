@@ -1,6 +1,10 @@
 #include "test_realm.h"
 
 #include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/compiled_program.h"
+#include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/gc/garbage_collector.h"
@@ -61,8 +65,20 @@ ScriptGlobalObject* NewTestRealm() {
             NewNativeConstructor(global, prototypeOf(which), ConstructPlain, ConstructPlain, PredefinedName::kNone, 1,
                                  static_cast<int>(which));
     }
-    global->constructors[static_cast<int>(StandardClass::kFunction)] = NewNativeConstructor(
-        global, prototypeOf(StandardClass::kFunction), nullptr, nullptr, PredefinedName::kFunction, 1, 0);
+    global->constructors[static_cast<int>(StandardClass::kFunction)] =
+        NewNativeConstructor(global, prototypeOf(StandardClass::kFunction), FunctionConstructor, FunctionConstructor,
+                             PredefinedName::kFunction, 1, 0);
+    PutNamed(global, "Function", ScriptValue::Object(global->constructors[static_cast<int>(StandardClass::kFunction)]),
+             global, kAttributeDontEnum);
+    constexpr unsigned kConstant = kAttributeDontEnum | kAttributeDontDelete;
+    PutNamed(global, "undefined", ScriptValue::Undefined(), global, kConstant);
+    PutNamed(global, "NaN", ScriptValue::Number(EngineState().nanValue), global, kConstant);
+    PutNamed(global, "Infinity", ScriptValue::Number(EngineState().positiveInfinity), global, kConstant);
+    // The eval function only as the mark that direct calls of eval look for.
+    NativeFunction* eval = NewNativeFunction(global, prototypeOf(StandardClass::kFunction), ReturnUndefined, nullptr,
+                                             PredefinedName::kEval, 1, -1);
+    *HeaderOfCell(eval) |= kHeaderEvalFunction;
+    PutNamed(global, "eval", ScriptValue::Object(eval), global, kAttributeDontEnum);
     InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
                              global->constructors[static_cast<int>(StandardClass::kFunction)]);
     return global;
@@ -90,6 +106,36 @@ void RealmTest::TearDown() {
     delete context;
     SetContextErrorReporter(nullptr);
     EngineTest::TearDown();
+}
+
+CompiledProgram* RealmTest::PrepareSource(const std::u16string& source) {
+    SourceSegment segment{source.data(), static_cast<int>(source.size())};
+    ProgramSource program;
+    program.segments = &segment;
+    program.count = 1;
+    program.names = &global->definedNames;
+    program.wantCompletion = true;
+    program.keepSource = true;
+    program.kind = u"inline";
+    SyntaxErrorReport report;
+    CompiledProgram* compiled;
+    try {
+        compiled = CompileProgram(program, &report);
+    } catch (int) {
+        reports.emplace_back(report.text);
+        return nullptr;
+    }
+    context->Reset();
+    context->PushFrame(FrameKind::kCode, compiled->code);
+    return compiled;
+}
+
+int RealmTest::RunSource(const std::u16string& source, int32_t budgetPerRun, int* runs) {
+    CompiledProgram* compiled = PrepareSource(source);
+    if (!compiled) return -1;
+    int status = RunToEnd(budgetPerRun, runs);
+    delete compiled;
+    return status;
 }
 
 int RealmTest::RunToEnd(int32_t budgetPerRun, int* runs, bool hostHandlesExceptions) {

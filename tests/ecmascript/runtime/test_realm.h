@@ -11,6 +11,7 @@
 
 namespace velka {
 
+class CompiledProgram;
 struct CodeObject;
 
 // A global object with the least of the standard library that the engine's
@@ -32,6 +33,12 @@ protected:
     // Runs the context with the budget until it ends (or, with slices, one
     // call of the run only); answers the run status.
     int RunToEnd(int32_t budgetPerRun = 100000, int* runs = nullptr, bool hostHandlesExceptions = false);
+    // Compiles the program (kind "inline") and runs it to its end; -1 for
+    // a syntax error (its message in reports).
+    int RunSource(const std::u16string& source, int32_t budgetPerRun = 100000, int* runs = nullptr);
+    // Compiles the program and pushes its frame; null after a syntax error.
+    // The caller deletes the program once it ran.
+    CompiledProgram* PrepareSource(const std::u16string& source);
     ScriptValue Completion();
     std::u16string CompletionText();
     double CompletionNumber();

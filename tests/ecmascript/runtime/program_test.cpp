@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ecmascript/bytecode/compiled_program.h"
+#include "ecmascript/runtime/context_run.h"
+#include "test_realm.h"
+
+namespace velka {
+
+namespace {
+
+struct ProgramCase {
+    const char16_t* source;
+    const char16_t* result;
+};
+
+class ProgramTest : public RealmTest {
+protected:
+    void ExpectTable(const ProgramCase* cases, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            reports.clear();
+            int status = RunSource(cases[i].source);
+            std::u16string result = status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
+            for (const std::u16string& report : reports) result += u" " + report;
+            EXPECT_EQ(result, cases[i].result) << "program " << i;
+        }
+    }
+};
+
+// Each operator with the conversions of its operands.
+constexpr ProgramCase kOperators[] = {
+    {u"1 + 2", u"3"},
+    {u"'1' + 2", u"12"},
+    {u"1 + '2'", u"12"},
+    {u"true + 1", u"2"},
+    {u"null + 1", u"1"},
+    {u"undefined + 1", u"NaN"},
+    {u"'abc' + 1 + 2", u"abc12"},
+    {u"1 + 2 + 'abc'", u"3abc"},
+    {u"0.1 + 0.2", u"0.30000000000000004"},
+    {u"1e21 + ''", u"1e+21"},
+    {u"({toString: function () { return 'x' }}) + 'y'", u"xy"},
+    {u"({valueOf: function () { return 3 }}) * 2", u"6"},
+    {u"'3' * '4'", u"12"},
+    {u"'10' - 3", u"7"},
+    {u"'a' - 1", u"NaN"},
+    {u"5 / 2", u"2.5"},
+    {u"1 / 0", u"Infinity"},
+    {u"-1 / 0", u"-Infinity"},
+    {u"7 % 3", u"1"},
+    {u"-7 % 3", u"-1"},
+    {u"5 % (1 / 0)", u"5"},
+    {u"1 << 31", u"-2147483648"},
+    {u"'2' << '3'", u"16"},
+    {u"-8 >> 1", u"-4"},
+    {u"-1 >>> 0", u"4294967295"},
+    {u"1 << 33", u"2"},
+    {u"'12' & 10", u"8"},
+    {u"5 | 2", u"7"},
+    {u"5 ^ 1", u"4"},
+    {u"~5", u"-6"},
+    {u"~'x'", u"-1"},
+    {u"-'3'", u"-3"},
+    {u"+'  7 '", u"7"},
+    {u"+'0x10'", u"16"},
+    {u"!0", u"true"},
+    {u"!''", u"true"},
+    {u"!'0'", u"false"},
+    {u"!{}", u"false"},
+    {u"var i = 5; i++ + ++i", u"12"},
+    {u"var s = '5'; s++; s", u"6"},
+    {u"var x = 10; x -= '4'; x *= 2; x", u"12"},
+    {u"typeof 1", u"number"},
+    {u"typeof 'x'", u"string"},
+    {u"typeof true", u"boolean"},
+    {u"typeof null", u"object"},
+    {u"typeof undefined", u"undefined"},
+    {u"typeof {}", u"object"},
+    {u"typeof function () {}", u"function"},
+    {u"typeof notDeclared", u"undefined"},
+    {u"void 3", u"undefined"},
+    {u"1 < '2'", u"true"},
+    {u"'10' < '9'", u"true"},
+    {u"10 < 9", u"false"},
+    {u"'b' > 'a'", u"true"},
+    {u"2 >= '2'", u"true"},
+    {u"'1' <= 0", u"false"},
+    {u"0 / 0 < 1", u"false"},
+    {u"0 / 0 >= 0 / 0", u"false"},
+    {u"null == undefined", u"true"},
+    {u"0 == null", u"false"},
+    {u"'1' == 1", u"true"},
+    {u"true == 1", u"true"},
+    {u"'' == 0", u"true"},
+    {u"0 / 0 == 0 / 0", u"false"},
+    {u"({valueOf: function () { return 3 }}) == 3", u"true"},
+    {u"'x' == {toString: function () { return 'x' }}", u"true"},
+    {u"var o = {}; o == o", u"true"},
+    {u"({}) == ({})", u"false"},
+    {u"1 != '1'", u"false"},
+    {u"1 === '1'", u"false"},
+    {u"'ab' === 'a' + 'b'", u"true"},
+    {u"null === undefined", u"false"},
+    {u"1 !== 1", u"false"},
+    {u"1 && 'yes'", u"yes"},
+    {u"0 || 'no'", u"no"},
+    {u"1 ? 'a' : 'b'", u"a"},
+    {u"(1, 2)", u"2"},
+};
+
+TEST_F(ProgramTest, OperatorsConvertTheirOperands) {
+    ExpectTable(kOperators, std::size(kOperators));
+}
+
+constexpr ProgramCase kProperties[] = {
+    {u"var o = {a: 1}; o.b = 2; o.a + o.b", u"3"},
+    {u"var o = {}; o[1] = 'x'; o['1']", u"x"},
+    {u"var o = {}; o['01'] = 'n'; o[1]", u"undefined"},
+    {u"var o = {}; o['4294967296'] = 'big'; o[4294967296]", u"big"},
+    {u"'abc'.length", u"3"},
+    {u"var o = {a: 1}; delete o.a; 'a' in o", u"false"},
+    {u"var o = {a: 1}; delete o.a", u"true"},
+    {u"delete 5", u"true"},
+    {u"'x' in {x: 1}", u"true"},
+    {u"1 in {1: 2}", u"true"},
+    {u"'1' in {1: 2}", u"true"},
+    {u"var o = {p: {q: 7}}; o.p.q", u"7"},
+    {u"var o = {}; o.n = o.n + 1; o.n", u"NaN"},
+    {u"var o = {n: 1}; o.n += 2; o['n'] *= 3; o.n", u"9"},
+    {u"var o = {}; o.x", u"undefined"},
+};
+
+TEST_F(ProgramTest, PropertyAccess) {
+    ExpectTable(kProperties, std::size(kProperties));
+}
+
+constexpr ProgramCase kCalls[] = {
+    {u"function f(a, b) { return a * b } f(6, 7)", u"42"},
+    {u"function f(a, b) { return b } f(1)", u"undefined"},
+    {u"function f() { return arguments.length } f(1, 2, 3)", u"3"},
+    {u"function f(a) { arguments[0] = 9; return a } f(1)", u"9"},
+    {u"function f(a) { a = 4; return arguments[0] } f(1)", u"4"},
+    {u"function f(a) { return arguments[1] } f(1, 'extra')", u"extra"},
+    {u"function f(a) { arguments[1] = 'changed'; return arguments[1] } f(1, 2)", u"changed"},
+    {u"function f() { return f.arguments[0] } f('own')", u"own"},
+    {u"function f() { return 1 } f(); f.arguments", u"null"},
+    {u"function f(a) { return typeof arguments.callee } f()", u"function"},
+    {u"function mk() { var n = 0; return function () { return ++n } } var c = mk(); c(); c(); c()", u"3"},
+    {u"function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2) } fib(15)", u"610"},
+    {u"var x = 1; function g() { var x = 2; return x } g() + x", u"3"},
+    {u"var x = 1; function g() { x = 5 } g(); x", u"5"},
+    {u"function g() { y = 6 } g(); y", u"6"},
+    {u"var o = {p: 5}; with (o) { p = p + 1 } o.p", u"6"},
+    {u"var o = {f: function () { return this.v }, v: 8}; o.f()", u"8"},
+    {u"function P(x) { this.x = x } var p = new P(3); p.x", u"3"},
+    {u"function P() { return 5 } typeof new P()", u"object"},
+    {u"function P() { return {y: 2} } new P().y", u"2"},
+    {u"function P() {} var p = new P(); p instanceof P", u"true"},
+    {u"function P() {} ({}) instanceof P", u"false"},
+    {u"function P() { this.a = 1 } P.prototype.b = 2; var p = new P(); p.a + p.b", u"3"},
+    {u"function f(a, b) { return this.v + a + b } f.call({v: 1}, 2, 3)", u"6"},
+    {u"function f(a, b) { return this.v + a + b } f.apply({v: 1}, {length: 2, 0: 2, 1: 3})", u"6"},
+    {u"function f() { return arguments.length } f.apply(null)", u"0"},
+    {u"function f() { return this } f.apply(null) === this", u"true"},
+    {u"function f() { return this } f.call(undefined) === this", u"true"},
+    {u"function f() { return typeof this } f.call(5)", u"object"},
+    {u"function f(a, b) { return a - b } function g() { return f.apply(this, arguments) } g(9, 4)", u"5"},
+    {u"var add = new Function('a', 'b', 'return a + b'); add(2, 3)", u"5"},
+    {u"Function('a b', 'return ab')(7)", u"7"},
+    {u"Function('a, b', 'c', 'return a + b + c')(1, 2, 3)", u"6"},
+    {u"typeof new Function()()", u"undefined"},
+    {u"var f = Function('return typeof this'); f()", u"object"},
+    // Until the source printer exists every function prints the native form.
+    {u"(function () { return 1 }).toString()", u"function () { [native code] }"},
+};
+
+TEST_F(ProgramTest, CallsScopesAndFunctions) {
+    ExpectTable(kCalls, std::size(kCalls));
+}
+
+constexpr ProgramCase kExceptions[] = {
+    {u"try { throw 1 } catch (e) { e + 1 }", u"2"},
+    {u"var r = ''; try { r += 'a'; throw 'x' } catch (e) { r += e } finally { r += 'f' } r", u"axf"},
+    {u"var g = 0; function f() { try { return 1 } finally { g = 2 } } f() + g", u"3"},
+    {u"try { notDeclared } catch (e) { e.name }", u"ReferenceError"},
+    {u"try { notDeclared } catch (e) { e.message }", u"Statement on line 1: notDeclared"},
+    {u"try { null.x } catch (e) { e.name }", u"TypeError"},
+    {u"try { var o = {}; o.f() } catch (e) { e.message }", u"Statement on line 1: object required"},
+    {u"try { var o = {f: {}}; o.f() } catch (e) { e.message }",
+     u"Statement on line 1: The Object does not implement [[Call]]"},
+    {u"try { 1 instanceof 1 } catch (e) { e.name }", u"TypeError"},
+    {u"function t() { throw 'deep' } function m() { return t() } try { m() } catch (e) { e }", u"deep"},
+    {u"var n = 0; for (var i = 0; i < 3; i++) { try { if (i == 1) throw i; n += 10 } catch (e) { n += 1 } } n", u"21"},
+    {u"try { try { throw 'in' } finally { r = 'f' } } catch (e) { r + e }", u"fin"},
+    {u"try { Function('a,', 'return 1') } catch (e) { e.message }",
+     u"Statement on line 1: Parse error in function parameter list: a,"},
+    {u"try { Function('1a', 'return 1') } catch (e) { e.message }",
+     u"Statement on line 1: Parse error in function parameter list: 1a"},
+    {u"try { Function('return (') } catch (e) { e.name + ': ' + e.message }",
+     u"SyntaxError: Statement on line 1: Parse error in function body: return ("},
+    {u"function f() { return 1 } try { f.apply(null, 5) } catch (e) { e.message }",
+     u"Statement on line 1: Function.prototype.apply was called with a second argument of the wrong type"},
+};
+
+TEST_F(ProgramTest, Exceptions) {
+    ExpectTable(kExceptions, std::size(kExceptions));
+}
+
+constexpr ProgramCase kForIn[] = {
+    {u"var o = {a: 1, b: 2}; var s = ''; for (var k in o) s += k; s", u"ab"},
+    // The enumeration hands out index keys as numbers; the loop makes them strings.
+    {u"var a = {}; a[0] = 'x'; a[1] = 'y'; var s = ''; for (var k in a) s += typeof k + k; s", u"string0string1"},
+    {u"var a = {b: 1}; a[1] = 'x'; a[0] = 'y'; var s = ''; for (var k in a) s += k; s", u"01b"},
+    {u"var o = {a: 1, b: 2}; var s = ''; for (var k in o) { delete o.b; s += k } s", u"a"},
+    {u"function P() { this.a = 1 } P.prototype.b = 2; var s = ''; for (var k in new P()) s += k; s", u"ab"},
+    {u"function P() { this.a = 1 } P.prototype.a = 2; var s = ''; for (var k in new P()) s += k; s", u"a"},
+    {u"function f() { var s = ''; for (var k in arguments) s += k; return s } f(1, 2)", u""},
+    {u"function f() { arguments[5] = 1; var s = ''; for (var k in arguments) s += k; return s } f(1, 2)", u"5"},
+    {u"var o = {a: 1, b: 2, c: 3}; var s = ''; for (var k in o) { if (k == 'b') continue; s += k } s", u"ac"},
+    {u"var s = ''; for (var k in {}) s += k; s", u""},
+};
+
+TEST_F(ProgramTest, ForIn) {
+    ExpectTable(kForIn, std::size(kForIn));
+}
+
+constexpr ProgramCase kEval[] = {
+    {u"var x = 5; eval('x')", u"5"},
+    {u"var o = {p: 3}; eval('o.p')", u"3"},
+    {u"function f() { var y = 2; return eval('y * 3') } f()", u"6"},
+    {u"function f() { eval('var z = 4'); return z } f()", u"4"},
+    {u"function f() { var y = 1; eval('y = 7'); return y } f()", u"7"},
+    {u"eval('var w = 9'); w", u"9"},
+    {u"eval(42)", u"42"},
+    {u"typeof eval('(function () {})')", u"function"},
+    {u"try { eval('1 +') } catch (e) { e.name }", u"SyntaxError"},
+    {u"try { eval('a.5') } catch (e) { e.name }", u"SyntaxError"},
+    {u"try { eval('if') } catch (e) { e.name }", u"SyntaxError"},
+    {u"try { eval('nothing') } catch (e) { e.name }", u"ReferenceError"},
+    {u"var \u00e9t\u00e9 = 3; eval('\u00e9t\u00e9')", u"3"},
+    {u"function f() { return eval('this') } var o = {f: f, v: 1}; o.f().v", u"1"},
+};
+
+TEST_F(ProgramTest, EvalRunsInTheCallersScope) {
+    ExpectTable(kEval, std::size(kEval));
+}
+
+constexpr ProgramCase kStatements[] = {
+    {u"var s = 0; for (var i = 0; i < 10; i++) { if (i == 5) continue; if (i == 8) break; s += i } s", u"23"},
+    {u"var i = 0; do { i++ } while (i < 5); i", u"5"},
+    {u"var i = 0; while (true) { if (++i > 3) break } i", u"4"},
+    {u"switch (3) { case 1: 'a'; break; case 3: 'c'; break; default: 'd' }", u"c"},
+    {u"var r = ''; switch ('x') { case 'y': r += 1; default: r += 2; case 'z': r += 3 } r", u"23"},
+    {u"outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) { if (j == 1) continue outer; if (i == 2) break outer } } i + ',' + j",
+     u"2,0"},
+    {u"", u"undefined"},
+};
+
+TEST_F(ProgramTest, Statements) {
+    ExpectTable(kStatements, std::size(kStatements));
+}
+
+TEST_F(ProgramTest, LongLoopRunsInManySlicesToTheRightResult) {
+    int runs = 0;
+    ASSERT_EQ(RunSource(u"var i = 0; var s = 0; while (i < 30000) { s += i; i++ } s", 100, &runs), kRunValue);
+    EXPECT_EQ(CompletionText(), u"449985000");
+    EXPECT_GT(runs, 300);
+}
+
+TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
+    EXPECT_EQ(RunSource(u"var a = 1;\nvar b = 2;\nnothing;\n"), kRunFailed);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], u"Error:\r\nname: ReferenceError\r\nmessage: Statement on line 3: nothing\r\n");
+}
+
+TEST_F(ProgramTest, BacktraceListsTwentyCallsThenStops) {
+    context->flags |= kContextFlagBacktrace;
+    std::u16string source = u"function f0() { return nothing }\n";
+    for (int i = 1; i < 25; ++i) {
+        std::u16string n = ValueText(ScriptValue::Number(i));
+        std::u16string previous = ValueText(ScriptValue::Number(i - 1));
+        source += u"function f" + n + u"() { return f" + previous + u"() }\n";
+    }
+    source += u"try { f24() } catch (e) { e.message }";
+    ASSERT_EQ(RunSource(source), kRunValue);
+    std::u16string message = CompletionText();
+    EXPECT_EQ(message.rfind(u"Statement on line 1: nothing\nBacktrace:\n  Line 1 of inline#0 script in \r\n    ", 0), 0u)
+        << std::string(message.begin(), message.end());
+    size_t entries = 0;
+    for (size_t at = message.find(u"  Line "); at != std::u16string::npos; at = message.find(u"  Line ", at + 1)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 20u);
+    EXPECT_EQ(message.substr(message.size() - 7), u"\r\n...\r\n");
+}
+
+TEST_F(ProgramTest, StringResultIsConvertedInAFurtherSlice) {
+    CompiledProgram* program = PrepareSource(u"1 + 2");
+    ASSERT_NE(program, nullptr);
+    // The conversion program runs in a further slice of the same run.
+    int32_t budget = 100000;
+    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, false), kRunValue);
+    EXPECT_TRUE(Completion().IsString());
+    EXPECT_EQ(CompletionText(), u"3");
+    delete program;
+    program = PrepareSource(u"var u; u");
+    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, false), kRunUndefined);
+    delete program;
+}
+
+}  // namespace
+
+}  // namespace velka
