@@ -1,14 +1,22 @@
 #include "ecmascript/bytecode/template_source.h"
 
+#include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/function_template.h"
+#include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/source/function_source.h"
 #include "ecmascript/values/interned_name.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
 
-// Printing the function from its kept source needs the source printer; until
-// it exists every function answers the native form.
 StringValue* AppendTemplateSource(const FunctionTemplate* function, StringValue* output) {
+    // A function whose source was kept prints from its syntax tree.
+    const CodeObject* code = function->code;
+    if (code && code->debugInfo) {
+        if (FunctionInfo* record = FindFunctionRecord(code->debugInfo, code->functionIndex, nullptr)) {
+            return RegenerateFunction(record, output, -1);
+        }
+    }
     output = AppendAscii(output, "function ", -1);
     if (const InternedName* name = function->name) {
         output = AppendChars(output, name->Chars(), static_cast<int>(name->length));

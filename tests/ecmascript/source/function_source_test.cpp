@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/bytecode/compiled_program.h"
+#include "ecmascript/bytecode/constant_table.h"
+#include "ecmascript/bytecode/function_template.h"
+#include "ecmascript/bytecode/template_source.h"
+#include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/gc/cell_header.h"
 #include "ecmascript/parser/parse_context.h"
 #include "ecmascript/source/function_source.h"
 #include "ecmascript/syntax/function_info.h"
@@ -145,6 +153,44 @@ TEST_F(FunctionSourceTest, ValueSources) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, Text(AppendValueSource(c.value, NewAsciiString("", 0))));
     }
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+// The first function template among a compiled program's constants.
+const FunctionTemplate* FirstTemplate(const CompiledProgram* program) {
+    const ConstantTable* constants = program->code->constants;
+    for (uint32_t i = 0; constants && i < constants->count; ++i) {
+        const void* cell = constants->Items()[i];
+        if (cell && HeaderCellType(*HeaderOfCell(cell)) == CellType::kFunctionTemplate) {
+            return static_cast<const FunctionTemplate*>(cell);
+        }
+    }
+    return nullptr;
+}
+
+std::u16string CompiledFunctionSource(const std::u16string& source, bool keepSource) {
+    SourceSegment segment{source.data(), static_cast<int>(source.size())};
+    ProgramSource request;
+    request.segments = &segment;
+    request.count = 1;
+    request.keepSource = keepSource;
+    std::unique_ptr<CompiledProgram> program(CompileProgram(request, nullptr));
+    const FunctionTemplate* function = FirstTemplate(program.get());
+    if (!function) return u"no function";
+    StringValue* text = AppendTemplateSource(function, NewAsciiString(""));
+    return std::u16string(StringChars(text), text->length);
+}
+
+TEST_F(EngineTest, CompiledFunctionsPrintFromTheirKeptSource) {
+    EXPECT_EQ(u"function f(a,b)\n{\n  return a + b * 2;\n}\n",
+              CompiledFunctionSource(u"var x = 1;\nfunction f(a, b) { return a + b*2 }", true));
+    EXPECT_EQ(u"function f () { [native code] }",
+              CompiledFunctionSource(u"function f(a, b) { return a + b*2 }", false));
 }
 
 }  // namespace
