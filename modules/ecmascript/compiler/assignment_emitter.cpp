@@ -11,14 +11,6 @@ namespace velka {
 
 namespace {
 
-bool Wanted(unsigned flags) {
-    return flags & kWantValue;
-}
-
-void ToObjectUnlessKnown(CompileContext& context, unsigned result) {
-    if (!KnownObject(result)) context.Emit(Opcode::kToObject);
-}
-
 // The copy of the assigned value that stays as the expression's value.
 void CopyBelow(CompileContext& context, unsigned flags, Opcode rotate) {
     if (!Wanted(flags)) return;

@@ -29,6 +29,11 @@ inline bool KnownPrimitive(unsigned result) { return result & 0x100; }
 // Bit 0 of the flags of EmitValue: leave the value on the stack.
 inline constexpr unsigned kWantValue = 1;
 
+inline bool Wanted(unsigned flags) { return flags & kWantValue; }
+
+// TO_OBJECT unless the value is known to be an object.
+void ToObjectUnlessKnown(CompileContext& context, unsigned result);
+
 // Completion flags of statements: 0, or kNeverCompletes with the reason.
 enum CompletionFlags : unsigned {
     kCompletesNormally = 0,

@@ -79,4 +79,18 @@ private:
     bool linesDropped_ = false;
 };
 
+// A context from the pool that goes back to it however the compile ends.
+class PooledCompileContext {
+public:
+    explicit PooledCompileContext(std::int32_t programNumber) : context_(CompileContext::Acquire(programNumber)) {}
+    ~PooledCompileContext() { CompileContext::Release(context_); }
+    PooledCompileContext(const PooledCompileContext&) = delete;
+    PooledCompileContext& operator=(const PooledCompileContext&) = delete;
+
+    CompileContext& operator*() { return *context_; }
+
+private:
+    CompileContext* context_;
+};
+
 }  // namespace velka

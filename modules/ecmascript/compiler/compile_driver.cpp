@@ -19,20 +19,6 @@ namespace velka {
 
 namespace {
 
-// Releases a pooled compile context however the compile ends.
-class PooledContext {
-public:
-    explicit PooledContext(std::int32_t programNumber) : context_(CompileContext::Acquire(programNumber)) {}
-    ~PooledContext() { CompileContext::Release(context_); }
-    PooledContext(const PooledContext&) = delete;
-    PooledContext& operator=(const PooledContext&) = delete;
-
-    CompileContext& operator*() { return *context_; }
-
-private:
-    CompileContext* context_;
-};
-
 void PutDebug(ScriptObject* info, PredefinedName name, ScriptValue value) {
     info->PutName(Predefined(name), value, info, kAttributeDontEnum);
 }
@@ -71,7 +57,7 @@ CompiledProgram* CompileUnit(const ProgramSource& source, bool isEval, SyntaxErr
         if (source.keepSource && !parse.no_debug)
             parse.debug_info =
                 MakeDebugInfo(source.segments, source.count, source.mode, source.origin, source.kind, source.sequence);
-        PooledContext context(isEval ? 0 : ++EngineState().programCounter);
+        PooledCompileContext context(isEval ? 0 : ++EngineState().programCounter);
         FunctionInfo* unit = EndFunction(&parse, nullptr);
         CompiledProgram* program = CompileTopLevel(*context, unit, source.wantCompletion, isEval);
         if (parse.debug_info) TreeCache::Insert(parse.debug_info, unit);
@@ -118,7 +104,7 @@ FunctionTemplate* CompileFunctionFromText(const SourceSegment* segments, int cou
         for (int i = 0; i < parameterCount; ++i) FunctionInfo::Declare(function, parameters[i], VariableKind::kParameter);
         parse.Parse();
         if (keepSource && !parse.no_debug) parse.debug_info = MakeDebugInfo(segments, count, 1, nullptr, nullptr, 0);
-        PooledContext context(0);
+        PooledCompileContext context(0);
         FunctionInfo* unit = EndFunction(&parse, nullptr);
         FunctionTemplate* result = CompileFunction(*context, unit, false, nullptr);
         if (parse.debug_info) TreeCache::Insert(parse.debug_info, unit);

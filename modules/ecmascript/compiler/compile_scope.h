@@ -35,4 +35,10 @@ struct CompileScope {
     LabelledStatement* statement = nullptr;   // kind 8
 };
 
+// The innermost function record of a chain.
+inline CompileScope* FunctionRecord(CompileScope* scope) {
+    while (scope && scope->kind != ScopeKind::kFunction) scope = scope->parent;
+    return scope;
+}
+
 }  // namespace velka

@@ -20,14 +20,6 @@ namespace velka {
 
 namespace {
 
-bool Wanted(unsigned flags) {
-    return flags & kWantValue;
-}
-
-void ToObjectUnlessKnown(CompileContext& context, unsigned result) {
-    if (!KnownObject(result)) context.Emit(Opcode::kToObject);
-}
-
 // PUT_INDEX carries a signed 24-bit index.
 void EmitPutIndex(CompileContext& context, std::int64_t index) {
     if (index < 0 || index > 0x7FFFFF) CompileError(kCompileErrorTooLarge);
@@ -438,6 +430,10 @@ unsigned EmitVarDecl(VarDeclNode* node, CompileContext& context, CompileScope* s
 }
 
 }  // namespace
+
+void ToObjectUnlessKnown(CompileContext& context, unsigned result) {
+    if (!KnownObject(result)) context.Emit(Opcode::kToObject);
+}
 
 unsigned EmitValue(ExpressionNode* expression, CompileContext& context, CompileScope* scope, unsigned flags) {
     EmitDepthGuard depth;

@@ -18,20 +18,6 @@ namespace velka {
 
 namespace {
 
-// Releases a pooled context however the compilation ends.
-class PooledContext {
-public:
-    explicit PooledContext(std::int32_t programNumber) : context_(CompileContext::Acquire(programNumber)) {}
-    ~PooledContext() { CompileContext::Release(context_); }
-    PooledContext(const PooledContext&) = delete;
-    PooledContext& operator=(const PooledContext&) = delete;
-
-    CompileContext& operator*() { return *context_; }
-
-private:
-    CompileContext* context_;
-};
-
 CodeObject* CompileBody(CompileContext& context, FunctionInfo* function, bool completionWanted,
                         CompileScope* enclosing) {
     CompileScope scope{ScopeKind::kFunction, enclosing};
@@ -87,7 +73,7 @@ std::uint32_t ParameterCount(const FunctionInfo* function) {
 }  // namespace
 
 FunctionTemplate* CompileNestedFunction(CompileContext& outer, FunctionInfo* function, CompileScope* enclosing) {
-    PooledContext context(outer.programNumber);
+    PooledCompileContext context(outer.programNumber);
     return CompileFunction(*context, function, false, enclosing);
 }
 

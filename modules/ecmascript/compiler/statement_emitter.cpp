@@ -19,11 +19,6 @@ bool CompletesNormally(unsigned flags) {
     return !(flags & kNeverCompletes);
 }
 
-CompileScope* FunctionRecord(CompileScope* scope) {
-    while (scope->kind != ScopeKind::kFunction) scope = scope->parent;
-    return scope;
-}
-
 // The label number of a goto target, entered in the function's label map
 // when the name is first seen.
 int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) {

@@ -53,12 +53,6 @@ void EmitAccess(CompileContext& context, const IdentifierNode* identifier, Compi
     EmitNameAccess(context, static_cast<int>(named), identifier->variable->name, where.depth);
 }
 
-// The innermost function record.
-CompileScope* FunctionRecord(CompileScope* scope) {
-    while (scope && scope->kind != ScopeKind::kFunction) scope = scope->parent;
-    return scope;
-}
-
 InternedName* NewTemporaryName(bool inFunction) {
     std::uint32_t& counter = EngineState().temporaryCounter;
     std::uint32_t number = counter;
