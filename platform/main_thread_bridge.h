@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/messages/message_ids.h"
 #include "platform/host/host_types.h"
 
 namespace velka {

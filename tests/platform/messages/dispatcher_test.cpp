@@ -55,7 +55,9 @@ protected:
     // Posts the closing message and runs the real main loop until it arrives.
     void RunUntilLast(bool post_last = true) {
         ASSERT_EQ(GlobalDispatcher->Subscribe(closer_.get(), kLast, 0), 0);
-        if (post_last) ASSERT_EQ(GlobalDispatcher->PostMessage(kLast, 0, 0), 1);
+        if (post_last) {
+            ASSERT_EQ(GlobalDispatcher->PostMessage(kLast, 0, 0), 1);
+        }
         GlobalMessageQueue->Run();
     }
 
