@@ -1,0 +1,19 @@
+#pragma once
+
+namespace velka {
+
+class ScriptObject;
+struct ScriptFrame;
+
+// The native routines of the Math object (magic: the operation number of
+// math_functions.h; MathMinMax 0 max, 1 min).
+int MathUnary(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int MathTwoArgs(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int MathMinMax(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int MathRandom(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+
+// A new Math object (class Math) of the realm: its constants (ReadOnly,
+// DontEnum, DontDelete) and functions (DontEnum). Out of memory throws -2.
+ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* objectPrototype);
+
+}  // namespace velka
