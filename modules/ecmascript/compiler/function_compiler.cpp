@@ -79,18 +79,23 @@ FunctionTemplate* CompileNestedFunction(CompileContext& outer, FunctionInfo* fun
 
 FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* function, bool completionWanted,
                                   CompileScope* enclosing) {
-    CodeObject* code = CompileBody(context, function, completionWanted, enclosing);
-    InternedName* name = function->name ? function->name->variable->name : nullptr;
     std::uint32_t parameters = ParameterCount(function);
-    if (parameters > 0xFFFF || function->slot_count > 0xFFFF) CompileError(kCompileErrorTooLarge);
-    std::uint16_t flags = (function->flags & (kFunctionUsesArguments | kFunctionUsesEval)) ? kTemplateArguments : 0;
-    if (function->flags & kFunctionVariablesByName) {
-        ConstantTable* names = NewConstantTable(parameters);
+    if (parameters > 0xFFFF) CompileError(kCompileErrorTooLarge);
+    bool byName = function->flags & kFunctionVariablesByName;
+    // The parameter names are taken before the body adds temporaries to
+    // the front of the variable list.
+    ConstantTable* names = nullptr;
+    if (byName) {
+        names = NewConstantTable(parameters);
         std::uint32_t i = 0;
         for (NameLink* link = function->variables; link && i < parameters; link = link->next)
             names->Items()[i++] = link->identifier->variable->name;
-        return NewNamedTemplate(code, name, flags, static_cast<std::uint16_t>(parameters), names);
     }
+    CodeObject* code = CompileBody(context, function, completionWanted, enclosing);
+    InternedName* name = function->name ? function->name->variable->name : nullptr;
+    std::uint16_t flags = (function->flags & (kFunctionUsesArguments | kFunctionUsesEval)) ? kTemplateArguments : 0;
+    if (byName) return NewNamedTemplate(code, name, flags, static_cast<std::uint16_t>(parameters), names);
+    if (function->slot_count > 0xFFFF) CompileError(kCompileErrorTooLarge);
     if (function->flags & kFunctionSimple) flags |= kTemplateSharesStack;
     std::uint16_t argumentsSlot = kNoArgumentsSlot;
     InternedName* arguments = Predefined(PredefinedName::kArguments);

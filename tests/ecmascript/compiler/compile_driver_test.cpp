@@ -243,7 +243,9 @@ TEST_F(CompileDriverTest, AFunctionBodyFromTextGetsItsParameters) {
 
 TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     CompiledProgram* program =
-        Compile("function s(p, q) { return arguments; }\nfunction n(p, q) { eval(p); }\nfunction d(p, p) { return p; }");
+        Compile("function s(p, q) { return arguments; }\n"
+                "function n(p, q) { eval(p); try { return q; } finally { p(); } }\n"
+                "function d(p, p) { return p; }");
     ASSERT_NE(program, nullptr);
     void** constants = program->code->constants->Items();
     auto* slots = static_cast<FunctionTemplate*>(constants[1]);
@@ -252,6 +254,7 @@ TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     EXPECT_EQ(slots->parameterCount, 2);
     EXPECT_EQ(slots->slotCount, 3);
     EXPECT_EQ(slots->argumentsSlot, 2);
+    // The temporary of the return inside try is no parameter.
     auto* named = static_cast<FunctionTemplate*>(constants[3]);
     EXPECT_FALSE(named->IsSlotForm());
     EXPECT_EQ(named->flags, kTemplateArguments);
