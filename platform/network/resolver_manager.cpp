@@ -1,7 +1,7 @@
 #include "platform/network/resolver_manager.h"
 
 #include "core/messages/message_dispatcher.h"
-#include "platform/main_thread_bridge.h"
+#include "core/messages/message_ids.h"
 #include "platform/network/host_lookup.h"
 #include "platform/network/resolver_worker.h"
 #include "platform/network/socket_address.h"

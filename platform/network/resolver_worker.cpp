@@ -6,6 +6,7 @@
 
 #include "platform/host/auto_reset_event.h"
 #include "platform/host/backend.h"
+#include "core/messages/message_ids.h"
 #include "platform/main_thread_bridge.h"
 #include "platform/network/host_lookup.h"
 #include "platform/network/winsock2_resolver.h"

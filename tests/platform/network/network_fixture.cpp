@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/messages/message_dispatcher.h"
-#include "platform/main_thread_bridge.h"
+#include "core/messages/message_ids.h"
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address_factory.h"
 #include "platform/platform_message_queue.h"
@@ -49,6 +49,9 @@ bool NetworkTest::PumpUntil(const std::function<bool()>& condition, int timeout_
         while (host::PeekMessage(message, nullptr, 0, 0, true)) {
             host::TranslateMessage(message);
             host::DispatchMessage(message);
+            // As the main loop does: core messages wait while window
+            // messages are pending and are woken for afterwards.
+            velka::GlobalMessageQueue->Kick();
             if (condition()) return true;
         }
         if (condition()) return true;

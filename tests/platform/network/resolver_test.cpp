@@ -15,7 +15,7 @@
 
 #include "core/text/uni_string.h"
 #include "network_fixture.h"
-#include "platform/main_thread_bridge.h"
+#include "core/messages/message_ids.h"
 #include "platform/network/host_lookup.h"
 #include "platform/network/host_resolver.h"
 #include "platform/network/resolver_manager.h"

@@ -6,7 +6,7 @@
 
 #include "network_fixture.h"
 #include "platform/network/socket_events.h"
-#include "platform/network/socket_messages.h"
+#include "core/messages/message_ids.h"
 
 namespace {
 
