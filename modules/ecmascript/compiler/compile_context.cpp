@@ -33,7 +33,7 @@ bool IsPlainString(const void* reference) {
 }
 
 std::uintptr_t ConstantHash(const void* reference) {
-    if (HeaderCellType(*HeaderOfCell(reference)) != CellType::kString)
+    if (!reference || HeaderCellType(*HeaderOfCell(reference)) != CellType::kString)
         return reinterpret_cast<std::uintptr_t>(reference);
     auto* string = static_cast<const StringValue*>(reference);
     const char16_t* chars = StringChars(string);
@@ -48,6 +48,8 @@ std::uintptr_t ConstantHash(const void* reference) {
 
 bool SameConstant(const void* pooled, const void* reference) {
     if (pooled == reference) return true;
+    // A null object constant matches only itself.
+    if (!pooled || !reference) return false;
     return IsPlainString(reference) && IsPlainString(pooled) &&
            StringsEqual(static_cast<const StringValue*>(pooled), static_cast<const StringValue*>(reference));
 }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "compiler/compiler_test_support.h"
+#include "ecmascript/compiler/compile_context.h"
+#include "ecmascript/objects/script_object.h"
 #include "engine_fixture.h"
 
 namespace velka {
@@ -271,6 +273,17 @@ TEST_F(CodeGeneratorTest, TopLevelCodeReachesVariablesByName) {
         EngineState().temporaryCounter = 0;
         EXPECT_EQ(ProgramListing(c.source, c.completion), c.code) << c.source;
     }
+}
+
+TEST_F(CodeGeneratorTest, ObjectConstantsMatchByIdentityAndNullOnlyItself) {
+    PooledCompileContext context(0);
+    ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+    std::uint32_t none = (*context).AddConstant(nullptr);
+    EXPECT_EQ((*context).AddConstant(object), none + 1);
+    EXPECT_EQ((*context).AddConstant(nullptr), none);
+    EXPECT_EQ((*context).AddConstant(object), none + 1);
+    EXPECT_EQ((*context).AddConstant(NewAsciiString("s")), none + 2);
+    EXPECT_EQ((*context).AddConstant(NewAsciiString("s")), none + 2);
 }
 
 }  // namespace
