@@ -1,0 +1,163 @@
+#include "core/prefs/preference_store.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/files/folder_table.h"
+#include "core/memory/memory_hooks.h"
+#include "core/settings/settings_section.h"
+#include "core/status.h"
+#include "platform/host/file_system.h"
+
+namespace velka {
+
+namespace {
+
+// The store whose values the memory manager's cache decisions read.
+PreferenceStore* hooked_store = nullptr;
+
+int ReadHookedCachePreference(CachePreference which) {
+    switch (which) {
+        case CachePreference::kAutomaticRamCache: return hooked_store->IntegerPrefValue(kPrefAutomaticRAMCache);
+        case CachePreference::kCacheDocs: return hooked_store->IntegerPrefValue(kPrefCacheCacheDocs);
+        case CachePreference::kCacheFigs: return hooked_store->IntegerPrefValue(kPrefCacheCacheFigs);
+    }
+    return 0;
+}
+
+// Copies one device file onto another path that must not exist yet.
+void CopyDeviceFile(const char16_t* from, const char16_t* to) {
+    std::string host_from, host_to;
+    if (!host::MapDevicePath(from, host_from) || !host::MapDevicePath(to, host_to)) return;
+    std::error_code error;
+    std::filesystem::copy_file(host_from, host_to, std::filesystem::copy_options::none, error);
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore() {
+    for (int pref = 0; pref < kIntegerPrefCount; ++pref) integer_prefs_[pref] = kIntegerPrefTable[pref].default_value;
+    hooked_store = this;
+    GetMemoryHooks().cache_preference = ReadHookedCachePreference;
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (hooked_store == this) {
+        GetMemoryHooks().cache_preference = nullptr;
+        hooked_store = nullptr;
+    }
+    try {
+        if (settings_) (void)WriteIntegerPref(kPrefStateRun, 0);
+    } catch (int) {
+    }
+    DropFileTypes();
+    // The settings file's destructor commits what is pending.
+    settings_.reset();
+}
+
+void PreferenceStore::OpenFile(const DiskFile& file) {
+    DiskFile chosen;
+    chosen.SetPath(file.GetPath());
+    char16_t name[260] = {};
+    chosen.GetFileName(name);
+    if (!chosen.Exists()) {
+        chosen.SetNameInFolderId(kFolderDefaultData, name);
+        if (!chosen.Exists()) {
+            DiskFile shipped;
+            shipped.SetNameInFolderId(kFolderDefaultData, u"velka.ini");
+            if (shipped.Exists()) CopyDeviceFile(shipped.GetPath(), chosen.GetPath());
+        }
+    }
+    settings_path_.SetTextOrThrow(chosen.GetPath());
+    auto settings = std::make_unique<SettingsFile>(0);
+    settings->Init();
+    settings->SetFile(&chosen);
+    settings_ = std::move(settings);
+}
+
+void PreferenceStore::ReadAll(const char16_t* program_folder_default, const char16_t* data_folder_default) {
+    if (!settings_) ThrowStatus(kStatusWrongState);
+    // A missing or unreadable file is no error: every reader has its default.
+    (void)settings_->LoadIfNeeded();
+    ReadStringPrefs();
+    ReadIntegerPrefs();
+    ReadProgramFolder(program_folder_default);
+    ReadDataFolder(data_folder_default);
+    ReadLanguageFile();
+    language_files_folder_.SetTextOrThrow(u"");
+    ThrowIfFailed(settings_->ReadStringA("User Prefs", "Language Files Directory", language_files_folder_, u""));
+    ApplyLocalHelpFolder();
+    SetupFolders();
+    ReadHomePage();
+    ReadHelpFolderPref();
+    ReadOpenAndSaveFolders();
+    ReadUpgradeFlag();
+    ReadBrowserStyleFiles();
+    ReadImageAndStyleFiles();
+    ReadTrustedProtocols();
+    ReadDownloadFolder();
+    SetupFolders();
+    settings_->Unload();
+}
+
+int PreferenceStore::CommitFile() {
+    if (!settings_) return kStatusWrongState;
+    try {
+        return settings_->Commit(0, true);
+    } catch (int status) {
+        return status;
+    }
+}
+
+void PreferenceStore::ReadIntegerPrefs() {
+    for (int pref = 0; pref < kIntegerPrefCount; ++pref) {
+        const IntegerPrefRow& row = kIntegerPrefTable[pref];
+        integer_prefs_[pref] = settings_->ReadIntA(row.section, row.key, row.default_value);
+    }
+}
+
+void PreferenceStore::ReadStringPrefs() {
+    for (int pref = 0; pref < kStringPrefCount; ++pref) {
+        const StringPrefRow& row = kStringPrefTable[pref];
+        ThrowIfFailed(settings_->ReadStringA(row.section, row.key, string_prefs_[pref], row.default_text));
+    }
+}
+
+int PreferenceStore::GetIntegerPref(int pref, int& out) const {
+    if (pref < 0 || pref >= kIntegerPrefCount) return kStatusOutOfRange;
+    out = integer_prefs_[pref];
+    return kStatusOk;
+}
+
+int PreferenceStore::WriteIntegerPref(int pref, int value) {
+    if (pref < 0 || pref >= kIntegerPrefCount) return kStatusOutOfRange;
+    if (!settings_) return kStatusWrongState;
+    const IntegerPrefRow& row = kIntegerPrefTable[pref];
+    int status = settings_->WriteIntA(row.section, row.key, value);
+    if (status >= 0) integer_prefs_[pref] = value;
+    return status;
+}
+
+int PreferenceStore::GetStringPref(int pref, UniString& out) const {
+    if (pref < 0 || pref >= kStringPrefCount) return kStatusOutOfRange;
+    return out.Set(string_prefs_[pref]);
+}
+
+FolderTablePreferences PreferenceStore::GetFolderTablePreferences() const {
+    FolderTablePreferences preferences;
+    preferences.data_folder = data_folder_.Text();
+    preferences.read_folder = program_folder_.Text();
+    preferences.help_folder = help_folder_.Text();
+    preferences.language_files_folder = language_files_folder_.Text();
+    preferences.download_folder = &download_folder_;
+    preferences.save_folder = &save_folder_;
+    preferences.open_folder = &open_folder_;
+    return preferences;
+}
+
+void PreferenceStore::SetupFolders() {
+    SetupFolderTable(GetFolderTablePreferences());
+}
+
+}  // namespace velka

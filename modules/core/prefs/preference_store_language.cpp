@@ -1,0 +1,53 @@
+// The language preferences: the language file and the language file
+// setting.
+
+#include <memory>
+
+#include "core/files/folder_table.h"
+#include "core/prefs/preference_store.h"
+#include "core/status.h"
+#include "encodings/tables/char_table_store.h"
+#include "platform/platform_factory.h"
+
+namespace velka {
+
+void PreferenceStore::ReadLanguageFile() {
+    if (!GlobalCharTableStore() && GlobalPlatformFactory) {
+        CharTableStore* store = nullptr;
+        ThrowIfFailed(GlobalPlatformFactory->CreateCharTableStore(store));
+        SetGlobalCharTableStore(store);
+    }
+    DiskFile default_file;
+    default_file.SetNameInFolderId(kFolderDefaultDataCopy, u"english.lng");
+    UniString value;
+    ThrowIfFailed(settings_->ReadStringA("User Prefs", "Language File", value, u""));
+    DiskFile chosen;
+    if (value.CompareText(u"<standard>") == 0) chosen.SetPath(default_file.GetPath());
+    else chosen.ReadPathFromPrefs(*settings_, u"User Prefs", u"Language File", &default_file);
+    if (!chosen.Exists()) chosen.SetPath(default_file.GetPath());
+    if (!GlobalPlatformFactory) return;
+    auto language = std::make_unique<SettingsFile>(1);
+    language->Init();
+    language->SetFile(&chosen);
+    LanguageTable* table = nullptr;
+    GlobalPlatformFactory->CreateLanguageTable(table, language.release());
+}
+
+int PreferenceStore::SetLanguageFile(const DiskFile* file) {
+    if (!file) {
+        language_file_is_default_ = 1;
+        return settings_->DeleteKey(u"User Prefs", u"Language File");
+    }
+    int status = settings_->WriteString(u"User Prefs", u"Language File", file->GetPath());
+    if (status < 0) return status;
+    auto copy = std::make_unique<DiskFile>();
+    copy->CopyState(*file);
+    language_file_ = std::move(copy);
+    return status;
+}
+
+void PreferenceStore::CurrentLanguageName(UniString& out) const {
+    out.Empty();
+}
+
+}  // namespace velka
