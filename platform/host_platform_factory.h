@@ -8,9 +8,7 @@ namespace velka {
 //
 // Services whose classes are not built yet answer -1, as a service the
 // platform lacks does, and leave the out-parameter untouched: fonts,
-// bitmaps, view and top-level windows, screen information, the library
-// loader, the clipboard, the language table and the character-table
-// store.
+// bitmaps, view and top-level windows and screen information.
 class HostPlatformFactory : public PlatformFactory {
 public:
     [[nodiscard]] int CreateFontManager(FontManager*& out) override;

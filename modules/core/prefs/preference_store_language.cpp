@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/files/folder_table.h"
+#include "core/language/language_table.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "encodings/tables/char_table_store.h"
@@ -31,6 +32,8 @@ void PreferenceStore::ReadLanguageFile() {
     language->SetFile(&chosen);
     LanguageTable* table = nullptr;
     GlobalPlatformFactory->CreateLanguageTable(table, language.release());
+    delete g_language_table;
+    g_language_table = table;
 }
 
 int PreferenceStore::SetLanguageFile(const DiskFile* file) {
@@ -47,7 +50,7 @@ int PreferenceStore::SetLanguageFile(const DiskFile* file) {
 }
 
 void PreferenceStore::CurrentLanguageName(UniString& out) const {
-    out.Empty();
+    out.SetTextOrThrow(g_language_table && g_language_table->GetLanguage() ? g_language_table->GetLanguage() : u"");
 }
 
 }  // namespace velka
