@@ -1,14 +1,10 @@
 #include "core/prefs/preference_store.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-
 #include "core/files/folder_table.h"
 #include "core/memory/memory_hooks.h"
 #include "core/settings/settings_section.h"
 #include "core/status.h"
-#include "platform/host/file_system.h"
+#include "core/utilities/copy_disk_file.h"
 
 namespace velka {
 
@@ -24,14 +20,6 @@ int ReadHookedCachePreference(CachePreference which) {
         case CachePreference::kCacheFigs: return hooked_store->IntegerPrefValue(kPrefCacheCacheFigs);
     }
     return 0;
-}
-
-// Copies one device file onto another path that must not exist yet.
-void CopyDeviceFile(const char16_t* from, const char16_t* to) {
-    std::string host_from, host_to;
-    if (!host::MapDevicePath(from, host_from) || !host::MapDevicePath(to, host_to)) return;
-    std::error_code error;
-    std::filesystem::copy_file(host_from, host_to, std::filesystem::copy_options::none, error);
 }
 
 }  // namespace
@@ -66,7 +54,7 @@ void PreferenceStore::OpenFile(const DiskFile& file) {
         if (!chosen.Exists()) {
             DiskFile shipped;
             shipped.SetNameInFolderId(kFolderDefaultData, u"velka.ini");
-            if (shipped.Exists()) CopyDeviceFile(shipped.GetPath(), chosen.GetPath());
+            if (shipped.Exists()) (void)CopyDiskFile(&chosen, &shipped, true, nullptr);
         }
     }
     settings_path_.SetTextOrThrow(chosen.GetPath());

@@ -9,38 +9,9 @@
 #include "core/settings/settings_section.h"
 #include "core/status.h"
 #include "core/text/number_text.h"
+#include "core/utilities/token_splitting.h"
 
 namespace velka {
-
-namespace {
-
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-// Splits a value at commas into at most `most` tokens, blanks trimmed around
-// each; the last token keeps any further commas. Answers the token count,
-// 0 for a single empty token.
-int SplitCommaTokens(const char16_t* text, UniString* tokens, int most) {
-    int count = 0;
-    const char16_t* position = text;
-    while (*position && count < most) {
-        const char16_t* end = position;
-        if (count + 1 < most)
-            while (*end && *end != u',') ++end;
-        else
-            while (*end) ++end;
-        const char16_t* start = position;
-        const char16_t* stop = end;
-        while (start < stop && IsBlank(*start)) ++start;
-        while (stop > start && IsBlank(stop[-1])) --stop;
-        tokens[count++].SetTextNOrThrow(start, static_cast<int>(stop - start));
-        position = *end ? end + 1 : end;
-    }
-    return count == 1 && tokens[0].IsEmpty() ? 0 : count;
-}
-
-}  // namespace
 
 int PreferenceStore::GetImageFilePref(int index, UniString& out) const {
     if (index < 0 || index >= kImageFilePrefCount) return kStatusOutOfRange;
@@ -104,13 +75,15 @@ void PreferenceStore::ReadTrustedProtocols() {
             const char16_t* key = entry->GetKey();
             const char16_t* value = entry->GetValue();
             if (!key || !*key || !value || !*value) continue;
-            UniString tokens[3];
-            int count = SplitCommaTokens(value, tokens, 3);
+            UniString text;
+            text.SetTextOrThrow(value);
+            char16_t* tokens[3];
+            int count = SplitTrimmedTokens(text.Text(), u",", u" \t", tokens, 3, false);
             if (count < 2) continue;
             TrustedProtocol& protocol = trusted_protocols_[trusted_protocol_count_];
             protocol.protocol.SetTextOrThrow(key);
-            protocol.application.SetTextOrThrow(count == 3 ? tokens[2].Text() : u"");
-            protocol.flags = (UniAtoi(tokens[0].Text()) == 1 ? 1 : 0) | (UniAtoi(tokens[1].Text()) == 1 ? 2 : 0);
+            protocol.application.SetTextOrThrow(count == 3 ? tokens[2] : u"");
+            protocol.flags = (UniAtoi(tokens[0]) == 1 ? 1 : 0) | (UniAtoi(tokens[1]) == 1 ? 2 : 0);
             ++trusted_protocol_count_;
         }
     } catch (...) {

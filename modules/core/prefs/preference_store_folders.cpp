@@ -1,10 +1,10 @@
 // The folder preferences: program, data, help, download, open and save
 // folders.
 
-#include "core/prefs/folder_path.h"
 #include "core/prefs/help_language.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/utilities/directory_path.h"
 
 namespace velka {
 
@@ -17,9 +17,9 @@ void PreferenceStore::ReadProgramFolder(const char16_t* program_folder_default) 
 void PreferenceStore::ReadDataFolder(const char16_t* data_folder_default) {
     UniString value;
     ThrowIfFailed(settings_->ReadStringA("User Prefs", "Velka Directory", value, kDefaultDataFolder));
-    if (!value.IsEmpty() && MakeFolderPath(value.Text()) == kStatusOk)
+    if (!value.IsEmpty() && CreateDirectoryPath(value.Text()) == kStatusOk)
         data_folder_.SetOrThrow(value);
-    else if (data_folder_default && *data_folder_default && MakeFolderPath(data_folder_default) == kStatusOk)
+    else if (data_folder_default && *data_folder_default && CreateDirectoryPath(data_folder_default) == kStatusOk)
         data_folder_.SetTextOrThrow(data_folder_default);
     else
         data_folder_.SetTextOrThrow(kDefaultDataFolder);
@@ -67,7 +67,7 @@ int PreferenceStore::SetRememberedDirectory(const char* key, Folder& folder, con
 }
 
 int PreferenceStore::ApplyLocalHelpFolder() {
-    if (!help_folder_.IsEmpty() && MakeFolderPath(help_folder_.Text()) != kStatusOk) help_folder_.Empty();
+    if (!help_folder_.IsEmpty() && CreateDirectoryPath(help_folder_.Text()) != kStatusOk) help_folder_.Empty();
     if (help_folder_.IsEmpty()) {
         help_folder_.SetOrThrow(program_folder_);
         int length = help_folder_.Length();
