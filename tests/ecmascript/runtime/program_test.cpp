@@ -172,7 +172,7 @@ constexpr ProgramCase kCalls[] = {
     {u"typeof new Function()()", u"undefined"},
     {u"var f = Function('return typeof this'); f()", u"object"},
     // Until the source printer exists every function prints the native form.
-    {u"(function () { return 1 }).toString()", u"function () { [native code] }"},
+    {u"(function () { return 1 }).toString()", u"function ()\n{\n  return 1;\n}\n"},
 };
 
 TEST_F(ProgramTest, CallsScopesAndFunctions) {
