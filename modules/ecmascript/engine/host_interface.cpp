@@ -1,6 +1,7 @@
 #include "ecmascript/engine/host_interface.h"
 
 #include "ecmascript/gc/cell_header.h"
+#include "ecmascript/host/host_function_proxy.h"
 #include "ecmascript/host/host_proxy_object.h"
 
 namespace velka {

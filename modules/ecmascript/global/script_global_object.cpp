@@ -6,15 +6,8 @@
 
 namespace velka {
 
-ScriptGlobalObject::ScriptGlobalObject(const char* className)
-    : ScriptObject(nullptr), className(className) {}
-
-const char* ScriptGlobalObject::GetClassName() {
-    return className;
-}
-
 void ScriptGlobalObject::GcTrace() {
-    ScriptObject::GcTrace();
+    HostProxyObject::GcTrace();
     for (ScriptObject* object : prototypes) GcPush(object);
     for (ScriptObject* object : constructors) GcPush(object);
     GcPush(math);
@@ -23,7 +16,9 @@ void ScriptGlobalObject::GcTrace() {
 ScriptGlobalObject* NewScriptGlobalObject(const char* className) {
     void* cell = AllocateCell(sizeof(ScriptGlobalObject), CellType::kGlobalObject,
                               static_cast<unsigned>(ClassId::kObject));
-    return new (cell) ScriptGlobalObject(className);
+    auto* global = new (cell) ScriptGlobalObject(className);
+    *HeaderOfCell(global) |= kHeaderHostBacked;
+    return global;
 }
 
 ScriptGlobalObject* AsGlobalObject(ScriptObject* object) {

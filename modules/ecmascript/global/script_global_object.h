@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ecmascript/lexer/defined_name_list.h"
-#include "ecmascript/objects/script_object.h"
+#include "ecmascript/host/host_proxy_object.h"
 
 namespace velka {
 
@@ -28,27 +28,25 @@ enum class StandardClass : int {
 
 inline constexpr int kStandardClassCount = static_cast<int>(StandardClass::kCount);
 
-// The global object of a runtime (cell type 13, class id Object). It keeps
-// the prototypes and constructors of its realm, which the library takes for
-// the objects it makes, and the #define names of its scripts.
-//
-// Only the object and its fields are here; filling them with the standard
-// library is the library's set-up.
-class ScriptGlobalObject : public ScriptObject {
+// The global object of a runtime (cell type 13, class id Object): a host
+// proxy that the host binds to its window object, so that what the engine
+// does not answer itself goes to the window. It keeps the prototypes and
+// constructors of its realm, which the library takes for the objects it
+// makes, and the #define names of its scripts.
+class ScriptGlobalObject : public HostProxyObject {
 public:
-    explicit ScriptGlobalObject(const char* className);
+    explicit ScriptGlobalObject(const char* className) : HostProxyObject(nullptr, nullptr, className) {}
 
-    const char* GetClassName() override;
     void GcTrace() override;
 
-    const char* className;
     ScriptObject* prototypes[kStandardClassCount] = {};
     ScriptObject* constructors[kStandardClassCount] = {};
     ScriptObject* math = nullptr;
     DefinedNameList definedNames;
 };
 
-// An empty global object without prototype; out of memory throws -2.
+// An empty global object without prototype and without host object;
+// out of memory throws -2.
 ScriptGlobalObject* NewScriptGlobalObject(const char* className);
 
 // The object as a global object, or null when it is not one.

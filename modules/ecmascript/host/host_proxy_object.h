@@ -19,6 +19,28 @@ public:
     // Deletes the host object when the sweep frees this object.
     ~HostProxyObject() override;
 
+    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    // Own entries first, then the host's.
+    bool GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) override;
+    bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) override;
+    void SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes, const ScriptValue* value) override;
+    // The plain forms never suspend; the restartable ones hand the host the
+    // pending restart object and suspend the context when it asks to.
+    int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+    int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    int GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+    int GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    int PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    int PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    int HasIndex(uint32_t index, ScriptObject* receiver, PropertySlot* out) override;
+    int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
+    int DeleteIndex(uint32_t index) override;
+    int DeleteName(InternedName* name) override;
+    // Own count plus the host's; 0 when the host refuses the caller.
+    uint32_t CountNames() override;
+    uint32_t CountIndexes() override;
+    // Follows the host's forwarding until an object answers itself.
     ScriptObject* ResolveTarget() override;
     const char* GetClassName() override;
     void GcTrace() override;
@@ -27,22 +49,10 @@ public:
     const char* className;
 };
 
-// A callable host proxy (class id 4) whose argument signature selects the
-// conversions of the arguments before the host is called.
-class HostFunctionProxy : public HostProxyObject {
-public:
-    HostFunctionProxy(ScriptObject* prototype, HostObject* host, const char* className, const char* signature);
-
-    const char* signature;
-    uint32_t signatureLength;
-};
-
 // The host object behind an engine object, or null when it has none.
 HostObject* HostOfObject(ScriptObject* object);
 
 // Out of memory throws -2.
 HostProxyObject* NewHostProxyObject(HostObject* host, ScriptObject* prototype, const char* className);
-HostFunctionProxy* NewHostFunctionProxy(HostObject* host, ScriptObject* prototype, const char16_t* name,
-                                        const char* className, const char* signature);
 
 }  // namespace velka

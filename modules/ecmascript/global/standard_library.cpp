@@ -1,0 +1,143 @@
+#include "ecmascript/global/standard_library.h"
+
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/function_prototype.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/global/error_classes.h"
+#include "ecmascript/global/global_functions.h"
+#include "ecmascript/global/placeholder_constructors.h"
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/frame_codes.h"
+#include "ecmascript/runtime/script_frame.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ownFrame->Push(ScriptValue::Undefined());
+    return kFrameReturned;
+}
+
+// A prototype that is an object of its class holding a primitive value.
+ScriptObject* NewValuePrototype(ScriptObject* objectPrototype, ClassId classId, ScriptValue value) {
+    ScriptObject* prototype = NewObject(objectPrototype, classId);
+    prototype->PutName(Predefined(PredefinedName::kPrimitiveValue), value, prototype,
+                       kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    return prototype;
+}
+
+// A standard constructor: its class, global name, routines and length. The
+// routines of the classes whose library is not built yet are null (calling
+// them raises TypeError); Object and Array have placeholders.
+struct ConstructorEntry {
+    StandardClass which;
+    PredefinedName name;
+    NativeRoutine call;
+    NativeRoutine construct;
+    int length;
+    int magic;
+};
+
+constexpr ConstructorEntry kConstructors[] = {
+    {StandardClass::kObject, PredefinedName::kObject, PlaceholderObjectConstructor, PlaceholderObjectConstructor, 1, 0},
+    {StandardClass::kFunction, PredefinedName::kFunction, nullptr, nullptr, 1, 0},
+    {StandardClass::kNumber, PredefinedName::kNumber, nullptr, nullptr, 1, 0},
+    {StandardClass::kBoolean, PredefinedName::kBoolean, nullptr, nullptr, 1, 0},
+    {StandardClass::kArray, PredefinedName::kArray, PlaceholderArrayConstructor, PlaceholderArrayConstructor, 1, 0},
+    {StandardClass::kString, PredefinedName::kString, nullptr, nullptr, 1, 0},
+    {StandardClass::kDate, PredefinedName::kDate, nullptr, nullptr, 7, 0},
+    {StandardClass::kRegExp, PredefinedName::kRegExp, nullptr, nullptr, 2, 0},
+    {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, 0},
+    {StandardClass::kEvalError, PredefinedName::kEvalError, ErrorConstructor, ErrorConstructor, 1, 1},
+    {StandardClass::kRangeError, PredefinedName::kRangeError, ErrorConstructor, ErrorConstructor, 1, 2},
+    {StandardClass::kReferenceError, PredefinedName::kReferenceError, ErrorConstructor, ErrorConstructor, 1, 3},
+    {StandardClass::kSyntaxError, PredefinedName::kSyntaxError, ErrorConstructor, ErrorConstructor, 1, 4},
+    {StandardClass::kTypeError, PredefinedName::kTypeError, ErrorConstructor, ErrorConstructor, 1, 5},
+    {StandardClass::kURIError, PredefinedName::kURIError, ErrorConstructor, ErrorConstructor, 1, 6},
+    {StandardClass::kMemoryError, PredefinedName::kMemoryError, ErrorConstructor, ErrorConstructor, 1, 7},
+};
+
+constexpr int kErrorKinds = 8;
+
+void PutGlobal(ScriptGlobalObject* global, PredefinedName name, ScriptValue value, unsigned attributes) {
+    global->ScriptObject::PutName(Predefined(name), value, global, attributes);
+}
+
+}  // namespace
+
+void SetUpStandardLibrary(ScriptGlobalObject* global) {
+    auto prototypeOf = [global](StandardClass which) -> ScriptObject*& {
+        return global->prototypes[static_cast<int>(which)];
+    };
+    ScriptObject* objectPrototype = NewObject(nullptr, ClassId::kObject);
+    prototypeOf(StandardClass::kObject) = objectPrototype;
+    global->prototype = objectPrototype;
+    prototypeOf(StandardClass::kFunction) =
+        NewNativeFunction(global, objectPrototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
+
+    const ScriptEngineState& state = EngineState();
+    prototypeOf(StandardClass::kNumber) = NewValuePrototype(objectPrototype, ClassId::kNumber, ScriptValue::Number(0));
+    prototypeOf(StandardClass::kBoolean) =
+        NewValuePrototype(objectPrototype, ClassId::kBoolean, ScriptValue::Boolean(false));
+    prototypeOf(StandardClass::kString) =
+        NewValuePrototype(objectPrototype, ClassId::kString, ScriptValue::String(state.emptyString));
+    prototypeOf(StandardClass::kArray) = NewObject(objectPrototype, ClassId::kArray);
+    prototypeOf(StandardClass::kDate) =
+        NewValuePrototype(objectPrototype, ClassId::kDate, ScriptValue::Number(state.nanValue));
+    prototypeOf(StandardClass::kRegExp) = NewObject(objectPrototype, ClassId::kRegExp);
+
+    ScriptObject* errorPrototype = NewObject(objectPrototype, ClassId::kError);
+    prototypeOf(StandardClass::kError) = errorPrototype;
+    for (int kind = 1; kind < kErrorKinds; ++kind) {
+        prototypeOf(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) =
+            NewObject(errorPrototype, ClassId::kError);
+    }
+
+    for (const ConstructorEntry& entry : kConstructors) {
+        global->constructors[static_cast<int>(entry.which)] = NewNativeConstructor(
+            global, prototypeOf(entry.which), entry.call, entry.construct, entry.name, entry.length, entry.magic);
+    }
+    global->math = NewObject(objectPrototype, ClassId::kMath);
+
+    // Each prototype starts with its constructor.
+    for (const ConstructorEntry& entry : kConstructors) {
+        if (entry.which >= StandardClass::kError) break;
+        ScriptObject* prototype = prototypeOf(entry.which);
+        prototype->PutName(Predefined(PredefinedName::kConstructor),
+                           ScriptValue::Object(global->constructors[static_cast<int>(entry.which)]), prototype,
+                           kAttributeDontEnum);
+    }
+    InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
+                             global->constructors[static_cast<int>(StandardClass::kFunction)]);
+    for (int kind = 0; kind < kErrorKinds; ++kind) FillErrorPrototype(global, kind);
+
+    const unsigned fixed = kAttributeDontEnum | kAttributeDontDelete;
+    PutGlobal(global, PredefinedName::kNaN, ScriptValue::Number(state.nanValue), fixed);
+    PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positiveInfinity), fixed);
+    PutGlobal(global, PredefinedName::kUndefined, ScriptValue::Undefined(), fixed);
+    InstallGlobalFunctions(global);
+    // The built-in eval function is marked for the interpreter's direct-eval test.
+    ScriptValue eval;
+    if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == kPropertyFound) {
+        *HeaderOfCell(eval.AsObject()) |= kHeaderEvalFunction;
+    }
+
+    for (const ConstructorEntry& entry : kConstructors) {
+        PutGlobal(global, entry.name, ScriptValue::Object(global->constructors[static_cast<int>(entry.which)]),
+                  kAttributeDontEnum);
+        if (entry.which == StandardClass::kDate) {
+            PutGlobal(global, PredefinedName::kMath, ScriptValue::Object(global->math), kAttributeDontEnum);
+        }
+    }
+}
+
+ScriptGlobalObject* CreateScriptGlobalObject(const char* className) {
+    ScriptGlobalObject* global = NewScriptGlobalObject(className);
+    SetUpStandardLibrary(global);
+    return global;
+}
+
+}  // namespace velka

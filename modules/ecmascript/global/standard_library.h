@@ -1,0 +1,15 @@
+#pragma once
+
+namespace velka {
+
+class ScriptGlobalObject;
+
+// A new global object of the class name with every standard prototype,
+// constructor, error class, Math, the global constants and the global
+// functions. Out of memory throws -2.
+ScriptGlobalObject* CreateScriptGlobalObject(const char* className);
+
+// Fills an empty global object in the fixed order of the library.
+void SetUpStandardLibrary(ScriptGlobalObject* global);
+
+}  // namespace velka

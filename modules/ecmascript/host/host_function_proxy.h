@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/host/host_proxy_object.h"
+
+namespace velka {
+
+struct ScriptFrame;
+
+// A callable host proxy (class id 4). Calls and construction go to the
+// host's Call and Construct, after the arguments are converted by the
+// signature letters; the host's call flags become the call's result, a
+// suspension, a yield, an exception or the end of the script.
+class HostFunctionProxy : public HostProxyObject {
+public:
+    HostFunctionProxy(ScriptObject* prototype, HostObject* host, const char* className, const char* signature);
+
+    int HasInstance(ScriptValue value) override;
+    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int CallRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int ConstructRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+
+    const char* signature;
+    uint32_t signatureLength;
+};
+
+// The name is kept as a hidden DontEnum string. Out of memory throws -2.
+HostFunctionProxy* NewHostFunctionProxy(HostObject* host, ScriptObject* prototype, const char16_t* name,
+                                        const char* className, const char* signature);
+
+}  // namespace velka

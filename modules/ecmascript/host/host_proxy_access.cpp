@@ -1,0 +1,347 @@
+// Property access of host proxies: the engine object's own table combined
+// with the host's answers, under the host's access check.
+
+#include <string>
+
+#include "dom/host/host_adaptors.h"
+#include "ecmascript/engine/value_interface.h"
+#include "ecmascript/host/host_proxy_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/host_status.h"
+#include "ecmascript/values/interned_name.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/primitive_conversions.h"
+
+namespace velka {
+
+namespace {
+
+// A property key: a name, or an index when name is null.
+struct PropertyKey {
+    InternedName* name;
+    uint32_t index;
+};
+
+// Answers of the puts beyond 0 and 1: the interpreter converts an object
+// value and puts again (string wanted, or another kind), or the context
+// suspended.
+constexpr int kPutConvertOther = 2;
+constexpr int kPutConvertString = 3;
+constexpr int kPutSuspended = 5;
+constexpr int kGetSuspended = 2;
+
+// What the host is asked with: the calling runtime, and for the host the
+// context is null when no script runs.
+struct HostAccess {
+    ScriptObject* target;
+    HostObject* host;
+    ExecutionContext* context;
+    ScriptGlobalContext* runtime;
+};
+
+HostAccess Resolve(ScriptObject* object) {
+    HostAccess access{object->ResolveTarget(), nullptr, CurrentContext(), nullptr};
+    access.host = HostOfObject(access.target);
+    if (access.context) access.runtime = static_cast<ScriptGlobalContext*>(access.context->reportSink);
+    return access;
+}
+
+bool Consulted(const HostAccess& access) {
+    return access.host && access.context;
+}
+
+int BaseGet(ScriptObject* target, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver) {
+    return key.name ? target->ScriptObject::GetName(key.name, out, receiver)
+                    : target->ScriptObject::GetIndex(key.index, out, receiver);
+}
+
+int BasePut(ScriptObject* target, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
+            unsigned attributes) {
+    return key.name ? target->ScriptObject::PutName(key.name, value, receiver, attributes)
+                    : target->ScriptObject::PutIndex(key.index, value, receiver, attributes);
+}
+
+ScriptObject* RestartObject(ScriptValue pending) {
+    return pending.IsObject() ? pending.AsObject() : nullptr;
+}
+
+// Leaves the host's exception value on the context's top frame for the
+// host-status frame to throw.
+[[noreturn]] void ThrowHostException(ExecutionContext* context, const HostValue& value, int status) {
+    ScriptFrame* frame = context->TopFrame();
+    frame->Push(ScriptValue::Undefined());
+    EsHostToScriptValue(value, &frame->Top());
+    throw status;
+}
+
+int HostGet(const HostAccess& access, const PropertyKey& key, HostValue* out, ScriptObject* origin,
+            ScriptValue pending) {
+    bool restart = !pending.IsUndefined();
+    if (key.name) {
+        const char16_t* name = key.name->Chars();
+        return restart ? HostGetNameRestartAdaptor(access.host, name, out, origin, access.runtime,
+                                                   RestartObject(pending))
+                       : HostGetNameAdaptor(access.host, name, out, origin, access.runtime);
+    }
+    return restart ? HostGetIndexRestartAdaptor(access.host, key.index, out, origin, access.runtime,
+                                                RestartObject(pending))
+                   : HostGetIndexAdaptor(access.host, key.index, out, origin, access.runtime);
+}
+
+int HostPut(const HostAccess& access, const PropertyKey& key, HostValue* value, ScriptObject* origin,
+            ScriptValue pending) {
+    bool restart = !pending.IsUndefined();
+    if (key.name) {
+        const char16_t* name = key.name->Chars();
+        return restart ? HostPutNameRestartAdaptor(access.host, name, value, origin, access.runtime,
+                                                   RestartObject(pending))
+                       : HostPutNameAdaptor(access.host, name, value, origin, access.runtime);
+    }
+    return restart ? HostPutIndexRestartAdaptor(access.host, key.index, value, origin, access.runtime,
+                                                RestartObject(pending))
+                   : HostPutIndexAdaptor(access.host, key.index, value, origin, access.runtime);
+}
+
+int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver,
+             bool restartable) {
+    if (!receiver) receiver = object;
+    HostAccess access = Resolve(object);
+    if (!Consulted(access)) return BaseGet(access.target, key, out, receiver);
+    if (key.name) {
+        PropertySlot slot;
+        if (access.target->properties.FindName(key.name, &slot)) {
+            if (!HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityRead;
+            *out = slot.Value();
+            return kPropertyFound;
+        }
+    }
+    ScriptValue pending = restartable ? access.context->TakeRestart() : ScriptValue::Undefined();
+    HostValue value;
+    switch (HostGet(access, key, &value, receiver, pending)) {
+    case GetFound:
+        EsHostToScriptValue(value, out);
+        return kPropertyFound;
+    case GetSuspend: {
+        ScriptValue restart;
+        EsHostToScriptValue(value, &restart);
+        if (restartable) access.context->StoreRestart(restart);
+        return kGetSuspended;
+    }
+    case GetSecurityError:
+        throw kHostStatusSecurityRead;
+    case GetNoMemory:
+        throw -2;
+    case GetException:
+        ThrowHostException(access.context, value, kHostStatusExceptionAgain);
+    default:
+        break;
+    }
+    ScriptObject* prototype = access.target->prototype;
+    bool hostPrototype = prototype && HostOfObject(prototype);
+    if (!hostPrototype && !HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityRead;
+    return BaseGet(access.target, key, out, receiver);
+}
+
+// The put's conversion of a primitive to the kind the host asked for.
+ScriptValue ConvertForHost(ScriptValue value, int request) {
+    switch (request) {
+    case PutNeedsString: return value.IsString() ? value : PrimitiveToString(value);
+    case PutNeedsNumber: return value.IsNumber() ? value : PrimitiveToNumber(value);
+    default: return value.IsBoolean() ? value : PrimitiveToBoolean(value);
+    }
+}
+
+int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
+             unsigned attributes, bool restartable) {
+    if (!receiver) receiver = object;
+    HostAccess access = Resolve(object);
+    if (!Consulted(access)) return BasePut(access.target, key, value, receiver, attributes);
+    ScriptValue pending = restartable ? access.context->TakeRestart() : ScriptValue::Undefined();
+    bool converted = false;
+    for (;;) {
+        bool allowed = HostAccessAllowed(access.host, access.runtime) != 0;
+        PropertySlot slot;
+        if (allowed && key.name && access.target->properties.FindName(key.name, &slot)) {
+            // A ReadOnly property keeps its value, as on every other object.
+            if (!(slot.Attributes() & kAttributeReadOnly)) slot.segment->SetValue(slot.slot, value);
+            return 0;
+        }
+        HostValue hostValue;
+        EsScriptToHostValue(value, &hostValue);
+        int answer = HostPut(access, key, &hostValue, receiver, pending);
+        switch (answer) {
+        case PutDone:
+            return 0;
+        case PutNotHandled:
+            if (!allowed) throw kHostStatusSecurityWrite;
+            return BasePut(access.target, key, value, receiver, attributes);
+        case PutSecurityError:
+            throw kHostStatusSecurityWrite;
+        case PutNoMemory:
+            throw -2;
+        case PutAbandoned:
+            return 1;
+        case PutYield:
+            access.context->suspended = 1;
+            access.context->yieldRequested = 0;
+            access.context->budget = 0;
+            return 0;
+        case PutSuspend: {
+            ScriptValue restart;
+            EsHostToScriptValue(hostValue, &restart);
+            if (restartable) access.context->StoreRestart(restart);
+            return kPutSuspended;
+        }
+        case PutException:
+            ThrowHostException(access.context, hostValue, kHostStatusException);
+        case PutNeedsString:
+        case PutNeedsNumber:
+        case PutNeedsBoolean:
+            if (value.IsObject()) return answer == PutNeedsString ? kPutConvertString : kPutConvertOther;
+            if (converted) return 1;
+            converted = true;
+            value = ConvertForHost(value, answer);
+            pending = ScriptValue::Undefined();
+            break;
+        default:
+            return 1;
+        }
+    }
+}
+
+int ProxyHas(ScriptObject* object, const PropertyKey& key, ScriptObject* receiver, PropertySlot* out) {
+    if (!receiver) receiver = object;
+    HostAccess access = Resolve(object);
+    int found = key.name ? access.target->ScriptObject::HasName(key.name, receiver, out)
+                         : access.target->ScriptObject::HasIndex(key.index, receiver, out);
+    if (found || !Consulted(access)) return found;
+    int answer = key.name ? HostHasNameAdaptor(access.host, key.name->Chars(), receiver, access.runtime)
+                          : HostHasIndexAdaptor(access.host, key.index, receiver, access.runtime);
+    return answer == GetFound ? 1 : 0;
+}
+
+int ProxyDelete(ScriptObject* object, const PropertyKey& key) {
+    HostAccess access = Resolve(object);
+    auto baseDelete = [&] {
+        return key.name ? access.target->ScriptObject::DeleteName(key.name)
+                        : access.target->ScriptObject::DeleteIndex(key.index);
+    };
+    if (!Consulted(access)) return baseDelete();
+    if (!HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityDelete;
+    PropertySlot slot;
+    bool own = key.name ? access.target->properties.FindName(key.name, &slot)
+                        : access.target->properties.FindIndex(key.index, &slot);
+    if (own) return baseDelete();
+    return key.name ? HostDeleteNameAdaptor(access.host, key.name->Chars(), access.runtime)
+                    : HostDeleteIndexAdaptor(access.host, key.index, access.runtime);
+}
+
+// Own count plus the host's; 0 when the host refuses access.
+uint32_t ProxyCount(ScriptObject* object, bool names) {
+    HostAccess access = Resolve(object);
+    uint32_t own = names ? access.target->ScriptObject::CountNames() : access.target->ScriptObject::CountIndexes();
+    if (!Consulted(access)) return own;
+    if (!HostAccessAllowed(access.host, access.runtime)) return 0;
+    uint32_t hosted = 0;
+    int status = names ? HostGetNameCountAdaptor(access.host, &hosted, access.runtime)
+                       : HostGetIndexCountAdaptor(access.host, &hosted, access.runtime);
+    if (status < 0) throw status;
+    return own + hosted;
+}
+
+}  // namespace
+
+int HostProxyObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+    return ProxyPut(this, {nullptr, index}, value, receiver, attributes, false);
+}
+
+int HostProxyObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+    return ProxyPut(this, {name, 0}, value, receiver, attributes, false);
+}
+
+int HostProxyObject::PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
+                                         unsigned attributes) {
+    return ProxyPut(this, {nullptr, index}, value, receiver, attributes, true);
+}
+
+int HostProxyObject::PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
+                                        unsigned attributes) {
+    return ProxyPut(this, {name, 0}, value, receiver, attributes, true);
+}
+
+int HostProxyObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+    return ProxyGet(this, {nullptr, index}, out, receiver, false);
+}
+
+int HostProxyObject::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+    return ProxyGet(this, {name, 0}, out, receiver, false);
+}
+
+int HostProxyObject::GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+    return ProxyGet(this, {nullptr, index}, out, receiver, true);
+}
+
+int HostProxyObject::GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+    return ProxyGet(this, {name, 0}, out, receiver, true);
+}
+
+int HostProxyObject::HasIndex(uint32_t index, ScriptObject* receiver, PropertySlot* out) {
+    return ProxyHas(this, {nullptr, index}, receiver, out);
+}
+
+int HostProxyObject::HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) {
+    return ProxyHas(this, {name, 0}, receiver, out);
+}
+
+int HostProxyObject::DeleteIndex(uint32_t index) {
+    return ProxyDelete(this, {nullptr, index});
+}
+
+int HostProxyObject::DeleteName(InternedName* name) {
+    return ProxyDelete(this, {name, 0});
+}
+
+uint32_t HostProxyObject::CountNames() {
+    return ProxyCount(this, true);
+}
+
+uint32_t HostProxyObject::CountIndexes() {
+    return ProxyCount(this, false);
+}
+
+bool HostProxyObject::GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) {
+    HostAccess access = Resolve(this);
+    uint32_t own = access.target->ScriptObject::CountNames();
+    if (n < own || !Consulted(access)) return access.target->ScriptObject::GetNameAt(n, name, attributes, value);
+    const char16_t* text = nullptr;
+    int status = HostGetNameAtAdaptor(access.host, n - own, &text, access.runtime);
+    if (status < 0) throw status;
+    if (!text) return false;
+    InternedName* interned = InternName(text, std::char_traits<char16_t>::length(text));
+    if (name) *name = interned;
+    if (attributes) *attributes = 0;
+    if (value && access.target->GetName(interned, value, access.target) != kPropertyFound) {
+        *value = ScriptValue::Undefined();
+    }
+    return true;
+}
+
+bool HostProxyObject::GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) {
+    HostAccess access = Resolve(this);
+    uint32_t own = access.target->ScriptObject::CountIndexes();
+    if (n < own || !Consulted(access)) return access.target->ScriptObject::GetIndexAt(n, index, attributes, value);
+    uint32_t hosted = 0;
+    int status = HostGetIndexAtAdaptor(access.host, n - own, &hosted, access.runtime);
+    if (status < 0) throw status;
+    if (index) *index = hosted;
+    if (attributes) *attributes = 0;
+    if (value && access.target->GetIndex(hosted, value, access.target) != kPropertyFound) {
+        *value = ScriptValue::Undefined();
+    }
+    return true;
+}
+
+void HostProxyObject::SetIndexAt(uint32_t, const uint32_t*, const unsigned*, const ScriptValue*) {}
+
+}  // namespace velka

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace velka {
+
+class ScriptObject;
+
+// One engine with one global object that runs script texts through the
+// engine interface, with print and load as host functions.
+class ScriptSession {
+public:
+    // Starts the engine; false when it cannot start.
+    bool Start();
+    // Shuts the engine down.
+    ~ScriptSession();
+
+    // Compiles and runs a text to its end. True when it finished; false on
+    // a syntax error or an uncaught exception, whose message is in error.
+    bool Run(const std::u16string& text, const std::u16string& origin);
+    // Reads a file as Latin-1/UTF-8 text and runs it.
+    bool RunFile(const std::string& path);
+
+    const std::u16string& Error() const { return error_; }
+    // Where print writes (standard output when null).
+    std::u16string* printed = nullptr;
+
+private:
+    ScriptObject* global_ = nullptr;
+    std::u16string error_;
+    bool started_ = false;
+};
+
+// The file's text, decoded as UTF-8.
+bool ReadScriptFile(const std::string& path, std::u16string& out);
+
+}  // namespace velka

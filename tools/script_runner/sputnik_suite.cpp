@@ -1,0 +1,127 @@
+#include "sputnik_suite.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "script_session.h"
+
+namespace velka {
+
+namespace {
+
+constexpr char16_t kHarness[] =
+    u"function $ERROR(message) { throw 'Test failed: ' + message; }\n"
+    u"function $FAIL(message) { throw 'Test failed: ' + message; }\n"
+    u"function $PRINT(message) {}\n"
+    u"function $INCLUDE(name) {}\n";
+
+bool Contains(const std::u16string& text, const char16_t* word) {
+    return text.find(word) != std::u16string::npos;
+}
+
+// Puts the library file of each $INCLUDE("name") in place of the call.
+std::u16string ExpandIncludes(const std::u16string& text, const std::filesystem::path& library) {
+    static constexpr std::u16string_view kInclude = u"$INCLUDE(\"";
+    std::u16string out;
+    size_t at = 0;
+    for (size_t found; (found = text.find(kInclude, at)) != std::u16string::npos;) {
+        size_t nameStart = found + kInclude.size();
+        size_t nameEnd = text.find(u'"', nameStart);
+        if (nameEnd == std::u16string::npos) break;
+        size_t callEnd = text.find(u')', nameEnd);
+        if (callEnd == std::u16string::npos) break;
+        std::string name(text.begin() + static_cast<long>(nameStart), text.begin() + static_cast<long>(nameEnd));
+        std::u16string included;
+        ReadScriptFile((library / name).string(), included);
+        out.append(text, at, found - at);
+        out += u"\n" + included + u"\n";
+        at = callEnd + 1;
+    }
+    out.append(text, at, std::u16string::npos);
+    return out;
+}
+
+enum class Outcome { kPassed, kFailed, kSkipped };
+
+Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& library, std::string& message) {
+    std::u16string text;
+    if (!ReadScriptFile(file.string(), text)) {
+        message = "cannot read";
+        return Outcome::kFailed;
+    }
+    if (Contains(text, u"@strict")) return Outcome::kSkipped;
+    bool negative = Contains(text, u"@negative");
+    ScriptSession session;
+    if (!session.Start()) {
+        message = "engine did not start";
+        return Outcome::kFailed;
+    }
+    std::u16string printed;
+    session.printed = &printed;
+    bool finished = session.Run(kHarness + ExpandIncludes(text, library), file.filename().u16string());
+    if (finished == !negative) return Outcome::kPassed;
+    message = negative ? "did not throw" : std::string(session.Error().begin(), session.Error().end());
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return Outcome::kFailed;
+}
+
+std::set<std::string> ReadList(const char* path) {
+    std::set<std::string> names;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line[0] != '#') names.insert(line);
+    }
+    return names;
+}
+
+}  // namespace
+
+int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList) {
+    namespace fs = std::filesystem;
+    const fs::path root(testsFolder);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".js") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+
+    const std::set<std::string> expected = ReadList(expectedList);
+    std::set<std::string> failed;
+    int passed = 0;
+    int unexpected = 0;
+    for (const fs::path& file : files) {
+        std::string message;
+        std::string name = fs::relative(file, root).generic_string();
+        Outcome outcome = RunTest(file, libraryFolder, message);
+        if (outcome == Outcome::kPassed) {
+            ++passed;
+            if (expected.count(name)) {
+                std::printf("now passes (remove it from the expected failures): %s\n", name.c_str());
+                ++unexpected;
+            }
+        } else if (outcome == Outcome::kFailed) {
+            failed.insert(name);
+            if (!expected.count(name)) {
+                std::printf("new failure: %s: %s\n", name.c_str(), message.c_str());
+                ++unexpected;
+            }
+        }
+    }
+    std::printf("%d passed, %zu failed\n", passed, failed.size());
+    if (std::getenv("SPUTNIK_WRITE_EXPECTED")) {
+        std::ofstream out(expectedList);
+        out << "# Conformance tests that fail today; the list may only shrink.\n";
+        for (const std::string& name : failed) out << name << '\n';
+        return 0;
+    }
+    return unexpected ? 1 : 0;
+}
+
+}  // namespace velka

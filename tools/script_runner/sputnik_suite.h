@@ -1,0 +1,14 @@
+#pragma once
+
+namespace velka {
+
+// Runs every conformance test below the tests folder (each in an engine of
+// its own, with our harness for $ERROR, $FAIL, $PRINT and $INCLUDE of the
+// library folder's files; @negative tests must throw, strict-mode tests are
+// skipped), prints "N passed, N failed" and compares the failures with the
+// expected list: a failure not on it or a listed test that passes fails the
+// run. With SPUTNIK_WRITE_EXPECTED set the list is rewritten instead.
+// Answers the exit code.
+int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList);
+
+}  // namespace velka
