@@ -67,15 +67,15 @@ protected:
         address.SetPort(port);
         return address;
     }
-    // A socket of ours connected to a plain peer accepted from the listener.
-    Socket* Connected(RecordingSocketListener& listener, Winsock2Address& address, const PlainSocket& server,
-                      PlainSocket& peer) {
-        Socket* socket = MakeSocket(&listener);
-        address = Loopback(server.Port());
-        EXPECT_EQ(socket->Connect(&address), 0);
-        peer = server.Accept();
-        EXPECT_TRUE(PumpUntil([&] { return listener.connected == 1; }));
-        return socket;
+    // Connects a socket of ours to a plain peer accepted from the listener.
+    void ConnectToPeer() {
+        server_ = PlainSocket::Listen(4);
+        socket_ = MakeSocket(&listener_);
+        address_ = Loopback(server_.Port());
+        ASSERT_EQ(socket_->Connect(&address_), 0);
+        peer_ = server_.Accept();
+        ASSERT_TRUE(peer_);
+        ASSERT_TRUE(PumpUntil([&] { return listener_.connected == 1; }));
     }
     static int HandleOf(Socket* socket) { return static_cast<Winsock2Socket*>(socket)->handle(); }
     static std::string ReadAll(int handle, std::size_t expected) {
@@ -92,114 +92,104 @@ protected:
     }
 
     std::vector<SocketPointer> sockets_;
+    // The connection of ConnectToPeer.
+    PlainSocket server_;
+    RecordingSocketListener listener_;
+    Winsock2Address address_;
+    PlainSocket peer_;
+    Socket* socket_ = nullptr;
 };
 
 TEST_F(SocketTest, ConnectsSendsAndReceives) {
-    PlainSocket server = PlainSocket::Listen(4);
-    RecordingSocketListener listener;
-    Winsock2Address address;
-    PlainSocket peer;
-    Socket* socket = Connected(listener, address, server, peer);
-    ASSERT_TRUE(peer);
-    EXPECT_TRUE(listener.errors.empty());
+    ConnectToPeer();
+    ASSERT_TRUE(peer_);
+    EXPECT_TRUE(listener_.errors.empty());
 
     static const char kHello[] = "hello, server";
-    ASSERT_EQ(socket->Send(kHello, sizeof(kHello) - 1), 0);
-    EXPECT_EQ(listener.sent, std::vector<std::uint32_t>{sizeof(kHello) - 1});
-    EXPECT_EQ(ReadAll(peer.handle(), sizeof(kHello) - 1), kHello);
+    ASSERT_EQ(socket_->Send(kHello, sizeof(kHello) - 1), 0);
+    EXPECT_EQ(listener_.sent, std::vector<std::uint32_t>{sizeof(kHello) - 1});
+    EXPECT_EQ(ReadAll(peer_.handle(), sizeof(kHello) - 1), kHello);
 
-    ASSERT_EQ(send(peer.handle(), "and back", 8, 0), 8);
-    ASSERT_TRUE(PumpUntil([&] { return listener.readable > 0; }));
+    ASSERT_EQ(send(peer_.handle(), "and back", 8, 0), 8);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.readable > 0; }));
     char buffer[64];
     std::uint32_t received = 0;
-    ASSERT_EQ(socket->Recv(buffer, sizeof(buffer), received), 0);
+    ASSERT_EQ(socket_->Recv(buffer, sizeof(buffer), received), 0);
     EXPECT_EQ(std::string(buffer, received), "and back");
     // Nothing more waits: the receive reports "would block".
-    EXPECT_EQ(socket->Recv(buffer, sizeof(buffer), received), -1);
-    EXPECT_EQ(listener.receive_errors, std::vector<int>{kSocketFailureWouldBlock});
+    EXPECT_EQ(socket_->Recv(buffer, sizeof(buffer), received), -1);
+    EXPECT_EQ(listener_.receive_errors, std::vector<int>{kSocketFailureWouldBlock});
 
     Winsock2Address peer_address;
-    socket->GetPeerAddress(&peer_address);
-    EXPECT_TRUE(peer_address.Equals(address));
-    EXPECT_EQ(socket->GetType(), kStreamSocket);
+    socket_->GetPeerAddress(&peer_address);
+    EXPECT_TRUE(peer_address.Equals(address_));
+    EXPECT_EQ(socket_->GetType(), kStreamSocket);
 }
 
 TEST_F(SocketTest, ALargeSendGoesOutInPartsUnderASmallSendBuffer) {
-    PlainSocket server = PlainSocket::Listen(4);
-    RecordingSocketListener listener;
-    Winsock2Address address;
-    PlainSocket peer;
-    Socket* socket = Connected(listener, address, server, peer);
-    ASSERT_TRUE(peer);
+    ConnectToPeer();
+    ASSERT_TRUE(peer_);
     int small = 4096;
-    setsockopt(HandleOf(socket), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    setsockopt(HandleOf(socket_), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
 
     std::string data(8 << 20, 0);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
-    ASSERT_EQ(socket->Send(data.data(), static_cast<std::uint32_t>(data.size())), 0);
+    ASSERT_EQ(socket_->Send(data.data(), static_cast<std::uint32_t>(data.size())), 0);
     // The peer has not read: the system took only part of it.
-    ASSERT_TRUE(listener.sent.empty());
-    ASSERT_FALSE(listener.progress.empty());
+    ASSERT_TRUE(listener_.sent.empty());
+    ASSERT_FALSE(listener_.progress.empty());
     // A second send while one is pending is refused; the first goes on.
-    EXPECT_EQ(socket->Send("x", 1), -1);
-    EXPECT_EQ(listener.send_errors, std::vector<int>{kSocketFailureWouldBlock});
+    EXPECT_EQ(socket_->Send("x", 1), -1);
+    EXPECT_EQ(listener_.send_errors, std::vector<int>{kSocketFailureWouldBlock});
 
     std::string got;
     char buffer[65536];
     ASSERT_TRUE(PumpUntil(
         [&] {
             ssize_t count;
-            while ((count = recv(peer.handle(), buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+            while ((count = recv(peer_.handle(), buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
                 got.append(buffer, static_cast<std::size_t>(count));
-            return !listener.sent.empty() && got.size() == data.size();
+            return !listener_.sent.empty() && got.size() == data.size();
         },
         10000));
-    EXPECT_EQ(listener.sent, std::vector<std::uint32_t>{static_cast<std::uint32_t>(data.size())});
-    EXPECT_GT(listener.progress.size(), 1u);
+    EXPECT_EQ(listener_.sent, std::vector<std::uint32_t>{static_cast<std::uint32_t>(data.size())});
+    EXPECT_GT(listener_.progress.size(), 1u);
     std::uint64_t total = 0;
-    for (std::uint32_t bytes : listener.progress) total += bytes;
+    for (std::uint32_t bytes : listener_.progress) total += bytes;
     EXPECT_EQ(total, data.size());
     EXPECT_TRUE(got == data);
 }
 
 TEST_F(SocketTest, ThePeersCloseComesAfterItsDataWasRead) {
-    PlainSocket server = PlainSocket::Listen(4);
-    RecordingSocketListener listener;
-    Winsock2Address address;
-    PlainSocket peer;
-    Socket* socket = Connected(listener, address, server, peer);
-    ASSERT_EQ(send(peer.handle(), "last words", 10, 0), 10);
-    peer.Reset();
-    ASSERT_TRUE(PumpUntil([&] { return listener.readable > 0; }));
+    ConnectToPeer();
+    ASSERT_EQ(send(peer_.handle(), "last words", 10, 0), 10);
+    peer_.Reset();
+    ASSERT_TRUE(PumpUntil([&] { return listener_.readable > 0; }));
     char buffer[64];
     std::uint32_t received = 0;
-    ASSERT_EQ(socket->Recv(buffer, sizeof(buffer), received), 0);
+    ASSERT_EQ(socket_->Recv(buffer, sizeof(buffer), received), 0);
     EXPECT_EQ(std::string(buffer, received), "last words");
     // The close is reported once a quiet period has passed.
-    ASSERT_TRUE(PumpUntil([&] { return listener.closed > 0; }));
-    EXPECT_EQ(HandleOf(socket), -1);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.closed > 0; }));
+    EXPECT_EQ(HandleOf(socket_), -1);
     PumpFor(250);
-    EXPECT_EQ(listener.closed, 1);
-    EXPECT_TRUE(listener.errors.empty());
+    EXPECT_EQ(listener_.closed, 1);
+    EXPECT_TRUE(listener_.errors.empty());
 }
 
 TEST_F(SocketTest, OurCloseShutsTheSendingSideAndEndsWithThePeers) {
-    PlainSocket server = PlainSocket::Listen(4);
-    RecordingSocketListener listener;
-    Winsock2Address address;
-    PlainSocket peer;
-    Socket* socket = Connected(listener, address, server, peer);
-    int handle = HandleOf(socket);
-    ASSERT_EQ(socket->Close(), 0);
+    ConnectToPeer();
+    int handle = HandleOf(socket_);
+    ASSERT_EQ(socket_->Close(), 0);
     char byte;
-    pollfd ready{peer.handle(), POLLIN, 0};
+    pollfd ready{peer_.handle(), POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 5000), 1);
-    EXPECT_EQ(recv(peer.handle(), &byte, 1, 0), 0);  // end of stream at the peer
-    peer.Reset();
-    ASSERT_TRUE(PumpUntil([&] { return listener.closed > 0; }));
-    EXPECT_EQ(HandleOf(socket), -1);
+    EXPECT_EQ(recv(peer_.handle(), &byte, 1, 0), 0);  // end of stream at the peer
+    peer_.Reset();
+    ASSERT_TRUE(PumpUntil([&] { return listener_.closed > 0; }));
+    EXPECT_EQ(HandleOf(socket_), -1);
     EXPECT_FALSE(SocketEventDispatcher::Instance().IsRegistered(handle));
-    EXPECT_TRUE(listener.close_errors.empty());
+    EXPECT_TRUE(listener_.close_errors.empty());
 }
 
 TEST_F(SocketTest, ARefusedConnectionIsReported) {
