@@ -102,13 +102,17 @@ constexpr NamedFile kImageNames[] = {
     {3, "Link Image", u"link.gif"},        {4, "Blank Image", u"blank.gif"},
 };
 
+// The row of a table with the section and key, or -1.
+template <typename Row, int count>
+int FindRow(const Row (&table)[count], const char* section, const char* key) {
+    for (int row = 0; row < count; ++row)
+        if (!std::strcmp(table[row].section, section) && !std::strcmp(table[row].key, key)) return row;
+    return -1;
+}
+
 TEST(PreferenceNames, EveryIntegerPreferenceTheSubsystemsReadIsARow) {
     for (const NamedPref& name : kIntegerNames) {
-        int found = -1;
-        for (int pref = 0; pref < kIntegerPrefCount; ++pref)
-            if (!std::strcmp(kIntegerPrefTable[pref].section, name.section) &&
-                !std::strcmp(kIntegerPrefTable[pref].key, name.key))
-                found = pref;
+        int found = FindRow(kIntegerPrefTable, name.section, name.key);
         ASSERT_GE(found, 0) << name.section << " / " << name.key;
         if (name.default_value != kAnyDefault) {
             EXPECT_EQ(kIntegerPrefTable[found].default_value, name.default_value) << name.key;
@@ -119,11 +123,7 @@ TEST(PreferenceNames, EveryIntegerPreferenceTheSubsystemsReadIsARow) {
 
 TEST(PreferenceNames, EveryStringAndFilePreferenceTheSubsystemsReadIsARow) {
     for (const NamedText& name : kStringNames) {
-        int found = -1;
-        for (int pref = 0; pref < kStringPrefCount; ++pref)
-            if (!std::strcmp(kStringPrefTable[pref].section, name.section) &&
-                !std::strcmp(kStringPrefTable[pref].key, name.key))
-                found = pref;
+        int found = FindRow(kStringPrefTable, name.section, name.key);
         ASSERT_GE(found, 0) << name.section << " / " << name.key;
         if (name.default_text) {
             EXPECT_EQ(std::u16string(kStringPrefTable[found].default_text), name.default_text) << name.key;

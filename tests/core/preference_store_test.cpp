@@ -11,6 +11,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "failing_allocations.h"
+#include "platform/host/utf16.h"
 #include "file_test_support.h"
 
 namespace velka {
@@ -25,16 +26,7 @@ constexpr char kHeader[] =
 constexpr char kDataFolder[] = "Storage Card/Application Data/Velka/";
 
 std::string Utf8(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text) {
-        char32_t c = *text;
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    return out;
+    return host::ToUtf8(text ? text : u"");
 }
 
 std::string Narrow(const UniText& text) {
