@@ -48,6 +48,9 @@ NativeFunction::NativeFunction(ScriptObject* prototype, NativeRoutine call, Nati
 
 int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame,
                                bool ownScope) {
+    // A host access inside the routine threw a status that a frame above
+    // turned into an exception: it ends this call.
+    if (ownFrame->status == kFrameThrew || ownFrame->status == kFrameAborted) return ownFrame->status;
     if (!ownScope) return routine(callerFrame, ownFrame, magic);
     RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
     return routine(callerFrame, ownFrame, magic);

@@ -92,7 +92,11 @@ int ExecutionContext::Run(int32_t steps) {
             frame->resume = static_cast<uint32_t>(result);
         } else if (count == 1) {
             break;
-        } else if (result != kFrameAborted) {
+        } else if (result == kFrameAborted) {
+            // The script is to stop: the frame stays where it is and the run
+            // ends (running it again would only abort again).
+            return kFrameAborted;
+        } else {
             ScriptFrame* below = FrameBelow(frame);
             if (result != kFrameDoneNoValue) below->Push(frame->Top());
             PopFrame();

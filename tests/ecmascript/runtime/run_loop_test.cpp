@@ -238,6 +238,39 @@ TEST_F(RunLoopTest, CallingANonFunctionRaisesTypeError) {
     EXPECT_EQ(reports[0], u"Error:\r\nname: TypeError\r\nmessage: The Object does not implement [[Call]]\r\n");
 }
 
+int ThrowHostStatus(ScriptFrame*, ScriptFrame*, int magic) {
+    throw magic;
+}
+
+TEST_F(RunLoopTest, HostStatusesThrownByAccessesBecomeScriptExceptions) {
+    struct Case {
+        int status;
+        int runStatus;
+        std::u16string report;
+    };
+    const Case cases[] = {
+        {-3999, kRunFailed, u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to read protected variable\r\n"},
+        {-3997, kRunFailed, u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to delete protected variable\r\n"},
+        {-4000, kRunFailed, u"Error:\r\nname: SyntaxError\r\nmessage: Syntax error\r\n"},
+        {-4003, kRunFailed, u"Error:\r\nname: MemoryError\r\nmessage: Object too large (implementation limit)\r\n"},
+        {-4050, kRunFailed, u""},
+        {-2, kRunNoMemory, u""},
+        {-1, kRunFailed, u""},
+    };
+    for (const Case& c : cases) {
+        NativeFunction* thrower = NewNativeFunction(global, StandardPrototype(global, StandardClass::kFunction),
+                                                    ThrowHostStatus, nullptr, PredefinedName::kNone, 0, c.status);
+        Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), N(O::kCall, 0, kCallPlain), I(O::kReturn)},
+                         {thrower}));
+        reports.clear();
+        EXPECT_EQ(RunToEnd(), c.runStatus) << c.status;
+        EXPECT_EQ(reports.empty() ? u"" : reports[0], c.report) << c.status;
+        if (c.runStatus == kRunNoMemory) {
+            EXPECT_EQ(context->frameCount, 0);
+        }
+    }
+}
+
 // function f(a) { arguments[0] = 5; return a }
 TEST_F(RunLoopTest, ArgumentsObjectAliasesTheParameters) {
     CodeObject* body = Assemble({N(O::kLoadLocal, 1), S(O::kPushInt, 0), S(O::kPushInt, 5), I(O::kPutElement),
