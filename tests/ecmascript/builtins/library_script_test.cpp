@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "builtins/date_test_hooks.h"
+#include "ecmascript/builtins/date/date_object.h"
 #include "ecmascript/builtins/math/math_object.h"
 #include "ecmascript/builtins/number/number_object.h"
 #include "ecmascript/bytecode/compiled_program.h"
@@ -28,6 +30,21 @@ protected:
         numberPrototype = NewNumberObject(StandardPrototype(global, StandardClass::kObject), 0);
         ScriptObject* number = InstallNumber(global, numberPrototype);
         global->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global, kAttributeDontEnum);
+        ScriptObject*& datePrototype = global->prototypes[static_cast<int>(StandardClass::kDate)];
+        datePrototype = DateCreate(StandardPrototype(global, StandardClass::kObject), EngineState().nanValue);
+        ScriptObject* date = InstallDate(global, datePrototype);
+        global->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global, kAttributeDontEnum);
+        TestDateHost::now = 0;
+        TestDateHost::zoneMs = 0;
+        TestDateHost::daylightMs = 0;
+        TestDateHost::localeKind = 2;
+        TestDateHost::formatterAnswer = -1;
+        SetDateHostHooks(TestDateHost::Hooks());
+    }
+
+    void TearDown() override {
+        SetDateHostHooks(DefaultDateHostHooks());
+        RealmTest::TearDown();
     }
 
     void ExpectResults(const std::vector<std::pair<const char*, const char16_t*>>& cases) {
@@ -126,6 +143,61 @@ TEST_F(LibraryScriptTest, NumberConstructorAndMethods) {
         EXPECT_EQ(u"status 3", Evaluate(source)) << source;
         ASSERT_EQ(1u, reports.size()) << source;
         EXPECT_NE(std::u16string::npos, reports[0].find(message)) << source;
+    }
+}
+
+TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
+    ExpectResults({
+        {"new Date(0).toUTCString()", u"Thu, 01 Jan 1970 00:00:00 GMT"},
+        {"new Date(0).toString()", u"Thu, 01 Jan 1970 00:00:00 GMT+0000"},
+        {"new Date(0).toLocaleString()", u"Thursday January 01, 00:00:00 GMT+0000 1970"},
+        {"new Date(NaN).toString()", u"NaN"},
+        {"new Date(8.64e15 + 1).getTime()", u"NaN"},
+        {"new Date(-8.64e15).getTime()", u"-8640000000000000"},
+        {"Date.parse('Thu, 01 Jan 1970 00:00:00 GMT')", u"0"},
+        {"Date.parse('Jan 1 1970 00:00 GMT+0100')", u"-3600000"},
+        {"new Date('1970-01-02').getTime()", u"86400000"},
+        {"Date.parse('foo')", u"NaN"},
+        {"new Date(99, 0).getFullYear()", u"1999"},
+        {"new Date(100, 0).getFullYear()", u"100"},
+        {"Date.UTC(2000, 12) == Date.UTC(2001, 0, 1)", u"true"},
+        {"var d = new Date(2000, 0, 31); d.setMonth(1); d.getMonth() + '/' + d.getDate()", u"2/2"},
+        {"var d = new Date(2000, 0, 1, 10, 20, 30); d.setHours(); d.getHours() + ':' + d.getMinutes()", u"10:20"},
+        {"var d = new Date(0); d.setTime(); d.getTime()", u"NaN"},
+        {"var d = new Date(NaN); d.setFullYear(2000); d.getTime() == Date.UTC(2000, 0, 1)", u"true"},
+        {"var d = new Date(NaN); d.setYear(99); d.getFullYear() + d.getYear()", u"2098"},
+        {"var d = new Date(NaN); d.setMonth(0)", u"NaN"},
+        {"var d = new Date(0); d.setUTCHours(25, 1); d.getTime()", u"90060000"},
+        {"var d = new Date(0); d.setMinutes(1, 2, 3, 4)", u"62003"},
+        {"new Date(0).getDay() + new Date(0).getUTCDay()", u"8"},
+        {"new Date(0).getTimezoneOffset()", u"0"},
+        {"new Date(new Date(5)).getTime()", u"5"},
+        {"typeof Date() + typeof new Date()", u"stringobject"},
+        {"new Date(0) - 1", u"-1"},
+        {"new Date(0) + ''", u"Thu, 01 Jan 1970 00:00:00 GMT+0000"},
+        {"Date.prototype.constructor === Date && Date.length == 7 && Date.UTC.length == 7", u"true"},
+        {"Date.prototype.getTime()", u"NaN"},
+    });
+    TestDateHost::zoneMs = 3600000;
+    ExpectResults({
+        {"new Date(0).toString()", u"Thu, 01 Jan 1970 01:00:00 GMT+0100"},
+        {"new Date(0).toTimeString()", u"01:00:00 GMT+0100"},
+        {"new Date(0).getTimezoneOffset()", u"-60"},
+        {"new Date(1970, 0, 1).getTime()", u"-3600000"},
+    });
+    const std::pair<const char*, const char16_t*> errors[] = {
+        {"Date.UTC(2000)", u"Date.UTC was called with the wrong number of arguments"},
+        {"Date.parse()", u"Date.parse was called with the wrong number of arguments"},
+        {"Date.prototype.getTime.call({})", u"Date.[[valueOf]] requires a Date object"},
+        {"Date.prototype.getHours.call({})", u"Date.[[get]] requires a Date object"},
+        {"Date.prototype.setHours.call({}, 1)", u"Date.[[set]] requires a Date object"},
+        {"Date.prototype.toString.call(1)", u"Date.[[toString]] requires a Date object"},
+    };
+    for (const auto& [source, message] : errors) {
+        reports.clear();
+        EXPECT_EQ(u"status 3", Evaluate(source)) << source;
+        ASSERT_EQ(1u, reports.size()) << source;
+        EXPECT_NE(std::u16string::npos, reports[0].find(message)) << source << " " << std::string(reports[0].begin(), reports[0].end());
     }
 }
 

@@ -1,0 +1,297 @@
+#include "ecmascript/builtins/date/date_object.h"
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "ecmascript/builtins/date/date_host_hooks.h"
+#include "ecmascript/builtins/date/date_parser.h"
+#include "ecmascript/builtins/date/date_text.h"
+#include "ecmascript/builtins/date/date_time.h"
+#include "ecmascript/builtins/date/local_time.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/frame_codes.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/runtime/script_frame.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Runtime error texts of Date.
+constexpr int kTextDateToString = 24;
+constexpr int kTextDateValueOf = 25;
+constexpr int kTextDateGet = 26;
+constexpr int kTextDateSet = 27;
+constexpr int kTextDateParse = 28;
+constexpr int kTextDateUtc = 29;
+
+// The Date object this, or null.
+ScriptObject* ThisDate() {
+    ScriptObject* object = CurrentContext()->CurrentThis();
+    return object && object->GetClassId() == static_cast<unsigned>(ClassId::kDate) ? object : nullptr;
+}
+
+void StoreTime(ScriptObject* date, double time) {
+    date->PutName(Predefined(PredefinedName::kPrimitiveValue), ScriptValue::Number(time), date,
+                  kAttributeDontEnum | kAttributeOverwrite);
+}
+
+int ReturnNumber(ScriptFrame* ownFrame, double value) {
+    ownFrame->Push(ScriptValue::Number(value));
+    return kFrameReturned;
+}
+
+int ReturnText(ScriptFrame* ownFrame, DateTextType type, double time) {
+    char16_t text[kDateTextCapacity];
+    size_t length = FormatDateText(type, time, text);
+    ownFrame->Push(ScriptValue::String(NewString(text, static_cast<int>(length))));
+    return kFrameReturned;
+}
+
+double Argument(ScriptFrame* ownFrame, uint32_t index) {
+    return ownFrame->stackData[index].AsNumber();
+}
+
+// The time of year, month [, date [, hours [, minutes [, seconds [, ms]]]]]
+// converted on the own frame, in UTC terms (no zone applied).
+double TimeFromArguments(ScriptFrame* ownFrame, uint32_t count) {
+    double parts[7] = {0, 0, 1, 0, 0, 0, 0};
+    for (uint32_t i = 0; i < count && i < 7; ++i) parts[i] = Argument(ownFrame, i);
+    double year = parts[0];
+    if (!std::isnan(year)) {
+        double whole = std::trunc(year);
+        if (whole >= 0 && whole <= 99) year = 1900 + whole;
+    }
+    return MakeDate(MakeDay(year, parts[1], parts[2]), MakeTime(parts[3], parts[4], parts[5], parts[6]));
+}
+
+int DateCall(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    return ReturnText(ownFrame, DateTextType::kString, CurrentTime());
+}
+
+int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    uint32_t count = callerFrame->stackCount;
+    double time;
+    if (count == 0) {
+        time = CurrentTime();
+    } else if (count == 1 && callerFrame->stackData[0].IsString()) {
+        StringValue* text = callerFrame->stackData[0].AsString();
+        time = DateParse(StringChars(text), text->length);
+    } else {
+        if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
+        time = count == 1 ? Argument(ownFrame, 0) : UtcTime(TimeFromArguments(ownFrame, count));
+    }
+    ScriptObject* global = CurrentContext()->GlobalObject();
+    ownFrame->Push(ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
+    return kFrameReturned;
+}
+
+int DateParseFunction(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, kTextDateParse);
+    if (int converted = ConvertArguments(callerFrame, ownFrame, "s", 1); converted != 0) return converted;
+    StringValue* text = ownFrame->stackData[0].AsString();
+    return ReturnNumber(ownFrame, DateParse(StringChars(text), text->length));
+}
+
+int DateUtc(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    if (callerFrame->stackCount < 2) return ReportRuntimeError(ownFrame, kTypeError, kTextDateUtc);
+    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
+    return ReturnNumber(ownFrame, TimeClip(TimeFromArguments(ownFrame, callerFrame->stackCount)));
+}
+
+int DateToText(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateToString);
+    return ReturnText(ownFrame, static_cast<DateTextType>(magic), DateTimeValue(date));
+}
+
+int DateValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateValueOf);
+    return ReturnNumber(ownFrame, DateTimeValue(date));
+}
+
+// Getters: the field, of local time (even magic) or of UTC (odd magic).
+enum DateField { kYear, kFullYear, kMonth, kDate, kDay, kHours, kMinutes, kSeconds, kMilliseconds, kZoneOffset };
+
+double FieldOf(int field, double t) {
+    switch (field) {
+        case kYear:
+            return YearFromTime(t) - 1900;
+        case kFullYear:
+            return YearFromTime(t);
+        case kMonth:
+            return MonthFromTime(t);
+        case kDate:
+            return DateFromTime(t);
+        case kDay:
+            return WeekDay(t);
+        case kHours:
+            return HourFromTime(t);
+        case kMinutes:
+            return MinFromTime(t);
+        case kSeconds:
+            return SecFromTime(t);
+        default:
+            return MsFromTime(t);
+    }
+}
+
+int DateGetter(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateGet);
+    double t = DateTimeValue(date);
+    if (std::isnan(t)) return ReturnNumber(ownFrame, kNaN);
+    int field = magic / 2;
+    if (field == kZoneOffset) return ReturnNumber(ownFrame, (t - LocalTime(t)) / kMsPerMinute);
+    return ReturnNumber(ownFrame, FieldOf(field, magic % 2 == 1 ? t : LocalTime(t)));
+}
+
+// Setters: magic = first component (0 hours .. 3 ms for the time setters,
+// 4 year .. 6 date for the date setters) * 2 + 1 for UTC.
+constexpr const char* kSetterSignatures[] = {"nnnn-", "nnn-", "nn-", "n-", "nnn-", "nn-", "n-"};
+constexpr int kSetterLengths[] = {4, 3, 2, 1, 3, 2, 1};
+
+int DateSetter(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+    int first = magic / 2;
+    bool utc = magic % 2 == 1;
+    if (int converted = ConvertArguments(callerFrame, ownFrame, kSetterSignatures[first], kSetterLengths[first] + 1);
+        converted != 0) {
+        return converted;
+    }
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
+    double value = DateTimeValue(date);
+    double t = utc ? value : LocalTime(value);
+    if (first == 4 && std::isnan(value)) t = 0;
+    uint32_t given = std::min<uint32_t>(callerFrame->stackCount, static_cast<uint32_t>(kSetterLengths[first]));
+    double result;
+    if (first < 4) {
+        double parts[4] = {HourFromTime(t), MinFromTime(t), SecFromTime(t), MsFromTime(t)};
+        for (uint32_t i = 0; i < given; ++i) parts[first + i] = Argument(ownFrame, i);
+        result = MakeDate(Day(t), MakeTime(parts[0], parts[1], parts[2], parts[3]));
+    } else {
+        double parts[3] = {YearFromTime(t), MonthFromTime(t), DateFromTime(t)};
+        for (uint32_t i = 0; i < given; ++i) parts[first - 4 + i] = Argument(ownFrame, i);
+        result = MakeDate(MakeDay(parts[0], parts[1], parts[2]), TimeWithinDay(t));
+    }
+    result = TimeClip(utc ? result : UtcTime(result));
+    StoreTime(date, result);
+    return ReturnNumber(ownFrame, result);
+}
+
+int DateSetTime(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
+    if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
+    double result = TimeClip(callerFrame->stackCount == 0 ? kNaN : Argument(ownFrame, 0));
+    StoreTime(date, result);
+    return ReturnNumber(ownFrame, result);
+}
+
+int DateSetYear(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptObject* date = ThisDate();
+    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
+    if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
+    double t = LocalTime(DateTimeValue(date));
+    if (std::isnan(t)) t = 0;
+    double year = callerFrame->stackCount == 0 ? kNaN : Argument(ownFrame, 0);
+    if (year >= 0 && year <= 99) year += 1900;
+    double result =
+        TimeClip(UtcTime(MakeDate(MakeDay(year, MonthFromTime(t), DateFromTime(t)), TimeWithinDay(t))));
+    StoreTime(date, result);
+    return ReturnNumber(ownFrame, result);
+}
+
+constexpr int Get(int field, bool utc) {
+    return field * 2 + (utc ? 1 : 0);
+}
+
+}  // namespace
+
+ScriptObject* DateCreate(ScriptObject* prototype, double time) {
+    ScriptObject* date = NewObject(prototype, ClassId::kDate);
+    StoreTime(date, TimeClip(time));
+    return date;
+}
+
+double DateTimeValue(ScriptObject* date) {
+    PropertySlot slot;
+    if (!date->properties.FindName(Predefined(PredefinedName::kPrimitiveValue), &slot)) return kNaN;
+    return slot.Value().AsNumber();
+}
+
+ScriptObject* InstallDate(ScriptObject* global, ScriptObject* datePrototype) {
+    ScriptObject* constructor =
+        NewNativeConstructor(global, datePrototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+    using P = PredefinedName;
+    static constexpr NativeFunctionEntry kStatics[] = {
+        {P::kParse, DateParseFunction, 1, 0},
+        {P::kUTC, DateUtc, 7, 0},
+    };
+    InstallNativeFunctions(constructor, global, kStatics, std::size(kStatics));
+    datePrototype->PutName(Predefined(P::kConstructor), ScriptValue::Object(constructor), datePrototype,
+                           kAttributeDontEnum);
+    static constexpr NativeFunctionEntry kMethods[] = {
+        {P::kToString, DateToText, 0, 0},
+        {P::kToLocaleString, DateToText, 0, 1},
+        {P::kToUTCString, DateToText, 0, 2},
+        {P::kToGMTString, DateToText, 0, 2},
+        {P::kToDateString, DateToText, 0, 3},
+        {P::kToTimeString, DateToText, 0, 4},
+        {P::kToLocaleDateString, DateToText, 0, 5},
+        {P::kToLocaleTimeString, DateToText, 0, 6},
+        {P::kValueOf, DateValueOf, 0, 0},
+        {P::kGetTime, DateValueOf, 0, 0},
+        {P::kGetYear, DateGetter, 0, Get(kYear, false)},
+        {P::kGetFullYear, DateGetter, 0, Get(kFullYear, false)},
+        {P::kGetUTCFullYear, DateGetter, 0, Get(kFullYear, true)},
+        {P::kGetMonth, DateGetter, 0, Get(kMonth, false)},
+        {P::kGetUTCMonth, DateGetter, 0, Get(kMonth, true)},
+        {P::kGetDate, DateGetter, 0, Get(kDate, false)},
+        {P::kGetUTCDate, DateGetter, 0, Get(kDate, true)},
+        {P::kGetDay, DateGetter, 0, Get(kDay, false)},
+        {P::kGetUTCDay, DateGetter, 0, Get(kDay, true)},
+        {P::kGetHours, DateGetter, 0, Get(kHours, false)},
+        {P::kGetUTCHours, DateGetter, 0, Get(kHours, true)},
+        {P::kGetMinutes, DateGetter, 0, Get(kMinutes, false)},
+        {P::kGetUTCMinutes, DateGetter, 0, Get(kMinutes, true)},
+        {P::kGetSeconds, DateGetter, 0, Get(kSeconds, false)},
+        {P::kGetUTCSeconds, DateGetter, 0, Get(kSeconds, true)},
+        {P::kGetMilliseconds, DateGetter, 0, Get(kMilliseconds, false)},
+        {P::kGetUTCMilliseconds, DateGetter, 0, Get(kMilliseconds, true)},
+        {P::kGetTimezoneOffset, DateGetter, 0, Get(kZoneOffset, false)},
+        {P::kSetTime, DateSetTime, 1, 0},
+        {P::kSetYear, DateSetYear, 1, 0},
+        {P::kSetMilliseconds, DateSetter, 1, 3 * 2},
+        {P::kSetUTCMilliseconds, DateSetter, 1, 3 * 2 + 1},
+        {P::kSetSeconds, DateSetter, 2, 2 * 2},
+        {P::kSetUTCSeconds, DateSetter, 2, 2 * 2 + 1},
+        {P::kSetMinutes, DateSetter, 3, 1 * 2},
+        {P::kSetUTCMinutes, DateSetter, 3, 1 * 2 + 1},
+        {P::kSetHours, DateSetter, 4, 0},
+        {P::kSetUTCHours, DateSetter, 4, 1},
+        {P::kSetDate, DateSetter, 1, 6 * 2},
+        {P::kSetUTCDate, DateSetter, 1, 6 * 2 + 1},
+        {P::kSetMonth, DateSetter, 2, 5 * 2},
+        {P::kSetUTCMonth, DateSetter, 2, 5 * 2 + 1},
+        {P::kSetFullYear, DateSetter, 3, 4 * 2},
+        {P::kSetUTCFullYear, DateSetter, 3, 4 * 2 + 1},
+    };
+    InstallNativeFunctions(datePrototype, global, kMethods, std::size(kMethods));
+    return constructor;
+}
+
+}  // namespace velka
