@@ -76,8 +76,10 @@ TEST_F(HostTest, PostsFromOtherThreadsArriveInTheirOrder) {
 
 TEST_F(HostTest, PeriodicTimerKeepsAtMostOneTickPending) {
     host::WindowHandle window = MakeWindow();
-    ASSERT_EQ(host::SetTimer(window, 3, 20), 3u);
-    host::SleepMilliseconds(90);  // several periods pass unobserved
+    // A long period, so that a loaded machine cannot bring the next tick due
+    // between the two peeks below.
+    ASSERT_EQ(host::SetTimer(window, 3, 200), 3u);
+    host::SleepMilliseconds(450);  // several periods pass unobserved
     host::Message message;
     std::uint32_t start = host::TickCount();
     ASSERT_TRUE(host::PeekMessage(message, nullptr, 0, 0, true));
@@ -87,7 +89,7 @@ TEST_F(HostTest, PeriodicTimerKeepsAtMostOneTickPending) {
     // The loop wakes for the next tick, a period after the last one was taken.
     ASSERT_TRUE(host::GetMessage(message));
     EXPECT_EQ(message.id, host::kWmTimer);
-    EXPECT_GE(host::TickCount() - start, 20u);
+    EXPECT_GE(host::TickCount() - start, 200u);
     EXPECT_TRUE(host::KillTimer(window, 3));
     EXPECT_FALSE(host::KillTimer(window, 3));
 }
