@@ -4,6 +4,7 @@
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/string_value.h"
 
 namespace velka {
 
@@ -31,6 +32,11 @@ ScriptObject* PrimitiveToObject(ScriptObject* global, ScriptValue value) {
     ScriptObject* wrapper = NewObject(StandardPrototype(global, which), classId);
     wrapper->PutName(Predefined(PredefinedName::kPrimitiveValue), value, wrapper,
                      kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    // A String object also has its length as an own property.
+    if (value.IsString()) {
+        wrapper->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(value.AsString()->length), wrapper,
+                         kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    }
     return wrapper;
 }
 

@@ -16,11 +16,18 @@ enum ErrorKind : int {
 
 // Numbers of the runtime error texts (1 to 52); kNoErrorText stands for none.
 enum RuntimeErrorText : int {
+    kTextBooleanToString = 1,
+    kTextBooleanValueOf = 2,
     kTextIllegalEval = 3,
     kTextNoConstruct = 4,
     kTextNoCall = 5,
     kTextRegExpSyntax = 7,
+    kTextRegExpExec = 8,
+    kTextRegExpTest = 9,
+    kTextRegExpToString = 11,
+    kTextStringToString = 15,
     kTextNoPrimitive = 20,
+    kTextArrayConstructorLength = 21,
     kTextInstanceofTarget = 22,
     kTextArrayLength = 23,
     kTextFunctionToString = 30,
@@ -28,6 +35,8 @@ enum RuntimeErrorText : int {
     kTextParameterList = 32,
     kTextFunctionBody = 33,
     kTextImplementation = 42,
+    kTextJoinBadResult = 43,
+    kTextJoinNoToString = 44,
     kTextSyntax = 47,
     kTextObjectTooLarge = 48,
     kTextSecurityRead = 49,

@@ -1,0 +1,326 @@
+#include "ecmascript/builtins/array/array_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "ecmascript/builtins/array/array_elements.h"
+#include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/builtins/array/array_sort.h"
+#include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+ScriptObject* This() {
+    return CurrentContext()->CurrentThis();
+}
+
+ArrayObject* NewResultArray() {
+    return NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
+}
+
+int Answer(ScriptFrame* ownFrame, ScriptValue value) {
+    ownFrame->Push(value);
+    return kFrameReturned;
+}
+
+ScriptValue ArgumentOr(ScriptFrame* frame, uint32_t n, ScriptValue fallback) {
+    return n < frame->stackCount ? frame->stackData[n] : fallback;
+}
+
+// Join registers on the own stack.
+constexpr uint32_t kJoinSeparator = 0;
+constexpr uint32_t kJoinText = 1;
+constexpr uint32_t kJoinLength = 2;
+constexpr uint32_t kJoinRegisters = 3;
+
+}  // namespace
+
+int ArrayConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ArrayObject* array = NewResultArray();
+    uint32_t count = callerFrame->stackCount;
+    if (count == 1 && callerFrame->stackData[0].IsNumber()) {
+        double length = callerFrame->stackData[0].AsNumber();
+        if (!(length >= 0 && length <= 4294967295.0) || std::trunc(length) != length) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%g", length);
+            return ReportRuntimeError(ownFrame, kRangeError, kTextArrayConstructorLength, text);
+        }
+        array->SetLength(static_cast<uint32_t>(length));
+    } else {
+        for (uint32_t i = 0; i < count; ++i) array->PutIndex(i, callerFrame->stackData[i], array, 0);
+    }
+    return Answer(ownFrame, ScriptValue::Object(array));
+}
+
+// States: 0 start; 1 separator converted; 2 + 2k fetch element k; 3 + 2k
+// element k converted (its text on top).
+// Magic 1 (toString, toLocaleString) ignores the arguments.
+int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+    ExecutionContext* context = CurrentContext();
+    ScriptObject* self = This();
+    uint32_t state = ownFrame->resume;
+    if (state != 0 && !IsNormalCompletion(ownFrame->status)) return ownFrame->status;
+    if (state == 0) {
+        ScriptValue separator = magic == 1 ? ScriptValue::Undefined()
+                                           : ArgumentOr(callerFrame, 0, ScriptValue::Undefined());
+        ownFrame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
+        ownFrame->Push(ScriptValue::String(NewStringOfLength(0)));
+        ownFrame->Push(ScriptValue::Number(ReadArrayLength(self)));
+        if (separator.IsObject()) {
+            context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(kJoinSeparator);
+            return 1;
+        }
+        state = 1;
+    }
+    if (state == 1) {
+        ScriptValue& separator = ownFrame->stackData[kJoinSeparator];
+        if (ownFrame->stackCount > kJoinRegisters) separator = ownFrame->Pop();
+        if (!separator.IsString()) separator = PrimitiveToString(separator);
+        if (!(ownFrame->stackData[kJoinLength].AsNumber() > 0)) return Answer(ownFrame, ownFrame->stackData[kJoinText]);
+        state = 2;
+    }
+    for (;;) {
+        uint32_t k = (state - 2) / 2;
+        ScriptValue piece;
+        if (state % 2 == 0) {
+            ScriptValue element;
+            self->GetIndex(k, &element, self);
+            if (element.IsObject()) {
+                ownFrame->Push(element);
+                context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
+                    static_cast<int32_t>(ownFrame->stackCount - 1));
+                return static_cast<int>(state + 1);
+            }
+            piece = element.IsUndefined() || element.IsNull() ? ScriptValue::String(NewStringOfLength(0))
+                                                               : PrimitiveToString(element);
+        } else {
+            piece = ownFrame->Pop();
+            ownFrame->Pop();
+        }
+        ScriptValue& text = ownFrame->stackData[kJoinText];
+        text = ScriptValue::String(AppendString(text.AsString(), piece.AsString(), -1));
+        if (!(k + 1.0 < ownFrame->stackData[kJoinLength].AsNumber())) return Answer(ownFrame, text);
+        text = ScriptValue::String(AppendString(text.AsString(), ownFrame->stackData[kJoinSeparator].AsString(), -1));
+        state = 2 + 2 * (k + 1);
+    }
+}
+
+int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ArrayObject* result = NewResultArray();
+    ownFrame->Push(ScriptValue::Object(result));
+    uint32_t n = 0;
+    for (uint32_t item = 0; item <= callerFrame->stackCount; ++item) {
+        ScriptValue value = item == 0 ? ScriptValue::Object(This()) : callerFrame->stackData[item - 1];
+        ScriptObject* object = value.IsObject() ? value.AsObject() : nullptr;
+        if (object && object->GetClassId() == static_cast<unsigned>(ClassId::kArray)) {
+            uint32_t index;
+            ScriptValue element;
+            for (uint32_t position = 0; object->GetIndexAt(position, &index, nullptr, &element); ++position) {
+                result->PutIndex(n + index, element, result, 0);
+            }
+            n += ReadArrayLengthIndex(object);
+        } else {
+            result->PutIndex(n, value, result, 0);
+            ++n;
+        }
+    }
+    result->SetLength(n);
+    return kFrameReturned;
+}
+
+int ArrayPop(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    ScriptValue element;
+    if (length > 0) {
+        self->GetIndex(length - 1, &element, self);
+        self->DeleteIndex(length - 1);
+        --length;
+    }
+    WriteArrayLength(self, length);
+    return Answer(ownFrame, element);
+}
+
+int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptObject* self = This();
+    double n = std::trunc(ReadArrayLength(self));
+    if (!(n > 0)) n = 0;
+    for (uint32_t i = 0; i < callerFrame->stackCount; ++i, ++n) {
+        if (n < 4294967295.0) {
+            self->PutIndex(static_cast<uint32_t>(n), callerFrame->stackData[i], self, 0);
+        } else {
+            StringValue* name = PrimitiveToString(ScriptValue::Number(n)).AsString();
+            self->PutName(InternName(name), callerFrame->stackData[i], self, 0);
+        }
+    }
+    WriteArrayLength(self, n);
+    return Answer(ownFrame, ScriptValue::Number(n));
+}
+
+int ArrayReverse(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    if (length > 0 && self->CountIndexes() > 0) {
+        uint32_t last = length - 1;
+        uint32_t count = self->IndexPosition(length);
+        for (uint32_t k = 0; count > 0 && k <= (count - 1) / 2; ++k) {
+            uint32_t p = count - 1 - k;
+            uint32_t lowIndex, highIndex;
+            ScriptValue lowValue, highValue;
+            unsigned lowAttributes, highAttributes;
+            self->GetIndexAt(k, &lowIndex, &lowAttributes, &lowValue);
+            self->GetIndexAt(p, &highIndex, &highAttributes, &highValue);
+            uint32_t newLow = last - highIndex;
+            uint32_t newHigh = last - lowIndex;
+            self->SetIndexAt(k, &newLow, &highAttributes, &highValue);
+            if (p != k) self->SetIndexAt(p, &newHigh, &lowAttributes, &lowValue);
+        }
+    }
+    return Answer(ownFrame, ScriptValue::Object(self));
+}
+
+int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    ScriptValue first;
+    if (length > 0) {
+        uint32_t index;
+        if (self->GetIndexAt(0, &index, nullptr, &first) && index == 0) {
+            self->RemoveIndexAt(0);
+        } else {
+            first = ScriptValue::Undefined();
+        }
+        for (uint32_t position = 0; self->GetIndexAt(position, &index, nullptr, nullptr) && index < length;
+             ++position) {
+            uint32_t lowered = index - 1;
+            self->SetIndexAt(position, &lowered, nullptr, nullptr);
+        }
+        --length;
+    }
+    WriteArrayLength(self, length);
+    return Answer(ownFrame, first);
+}
+
+int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t m = callerFrame->stackCount;
+    uint32_t h = self->IndexPosition(length);
+    if (h > 0 && self->CountIndexes() > h) {
+        uint32_t l;
+        self->GetIndexAt(h - 1, &l, nullptr, nullptr);
+        uint32_t index;
+        for (uint32_t removed = 0; removed < m && self->GetIndexAt(h, &index, nullptr, nullptr) && index <= l + m;
+             ++removed) {
+            self->RemoveIndexAt(h);
+        }
+    }
+    for (uint32_t position = 0; position < h; ++position) {
+        uint32_t index;
+        self->GetIndexAt(position, &index, nullptr, nullptr);
+        index += m;
+        self->SetIndexAt(position, &index, nullptr, nullptr);
+    }
+    for (uint32_t i = m; i-- > 0;) self->InsertIndexAt(0, i, 0, callerFrame->stackData[i]);
+    WriteArrayLength(self, static_cast<double>(length) + m);
+    return Answer(ownFrame, ScriptValue::Number(static_cast<double>(length) + m));
+}
+
+int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    int converted = ConvertArguments(callerFrame, ownFrame, "nn", 2);
+    if (converted != 0) return converted;
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t start = RelativePosition(ArgumentOr(ownFrame, 0, ScriptValue::Number(0)), length);
+    ScriptValue endValue = ArgumentOr(callerFrame, 1, ScriptValue::Undefined());
+    uint32_t end = endValue.IsUndefined() ? length : RelativePosition(ownFrame->stackData[1], length);
+    ArrayObject* result = NewResultArray();
+    ownFrame->Push(ScriptValue::Object(result));
+    uint32_t index;
+    ScriptValue element;
+    for (uint32_t position = self->IndexPosition(start);
+         self->GetIndexAt(position, &index, nullptr, &element) && index < end; ++position) {
+        result->PutIndex(index - start, element, result, 0);
+    }
+    return kFrameReturned;
+}
+
+int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    int converted = ConvertArguments(callerFrame, ownFrame, "nn-", 3);
+    if (converted != 0) return converted;
+    ArrayObject* result = NewResultArray();
+    if (callerFrame->stackCount < 2) return Answer(ownFrame, ScriptValue::Object(result));
+    ownFrame->Push(ScriptValue::Object(result));
+    ScriptObject* self = This();
+    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t s = RelativePosition(ownFrame->stackData[0], length);
+    double count = NumberToInteger(ownFrame->stackData[1]).AsNumber();
+    uint32_t d = static_cast<uint32_t>(std::clamp<double>(count, 0, length - s));
+    uint32_t m = callerFrame->stackCount - 2;
+    const ScriptValue* items = ownFrame->stackData + 2;
+    uint32_t i = self->IndexPosition(s);
+    for (uint32_t j = 0; j < std::max(d, m); ++j) {
+        uint32_t index;
+        ScriptValue element;
+        bool present = self->GetIndexAt(i, &index, nullptr, &element) && index == s + j;
+        if (present && j < d) {
+            result->PutIndex(j, element, result, 0);
+            if (j < m) {
+                self->SetIndexAt(i, nullptr, nullptr, &items[j]);
+                ++i;
+            } else {
+                self->RemoveIndexAt(i);
+            }
+        } else if (j < m) {
+            self->InsertIndexAt(i, s + j, 0, items[j]);
+            ++i;
+        }
+    }
+    if (m != d) {
+        uint32_t index;
+        for (; self->GetIndexAt(i, &index, nullptr, nullptr) && index < length; ++i) {
+            uint32_t moved = index + m - d;
+            self->SetIndexAt(i, &moved, nullptr, nullptr);
+        }
+    }
+    WriteArrayLength(self, static_cast<double>(length) + m - d);
+    result->SetLength(d);
+    return kFrameReturned;
+}
+
+void InstallArrayLibrary(ScriptGlobalObject* global) {
+    ScriptObject*& slot = global->prototypes[static_cast<int>(StandardClass::kArray)];
+    if (!slot) slot = NewArrayObject(StandardPrototype(global, StandardClass::kObject));
+    static constexpr NativeFunctionEntry kMethods[] = {
+        {PredefinedName::kToString, ArrayJoin, 0, 1},
+        {PredefinedName::kToLocaleString, ArrayJoin, 0, 1},
+        {PredefinedName::kConcat, ArrayConcat, 1, 0},
+        {PredefinedName::kJoin, ArrayJoin, 1, 0},
+        {PredefinedName::kPop, ArrayPop, 0, 0},
+        {PredefinedName::kPush, ArrayPush, 1, 0},
+        {PredefinedName::kReverse, ArrayReverse, 0, 0},
+        {PredefinedName::kShift, ArrayShift, 0, 0},
+        {PredefinedName::kSlice, ArraySlice, 2, 0},
+        {PredefinedName::kSort, ArraySort, 1, 0},
+        {PredefinedName::kSplice, ArraySplice, 2, 0},
+        {PredefinedName::kUnshift, ArrayUnshift, 1, 0},
+    };
+    InstallNativeFunctions(slot, global, kMethods, std::size(kMethods));
+    InstallStandardConstructor(global, StandardClass::kArray, ArrayConstructor, ArrayConstructor,
+                               PredefinedName::kArray, 1);
+}
+
+}  // namespace velka

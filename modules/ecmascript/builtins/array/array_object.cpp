@@ -1,0 +1,58 @@
+#include "ecmascript/builtins/array/array_object.h"
+
+#include <cmath>
+
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+
+namespace velka {
+
+namespace {
+
+InternedName* LengthName() {
+    return Predefined(PredefinedName::kLength);
+}
+
+}  // namespace
+
+int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+    if (index >= length) {
+        length = index + 1;
+        ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
+                              kAttributeDontEnum | kAttributeDontDelete);
+    }
+    return ScriptObject::PutIndex(index, value, receiver, attributes & ~kAttributeOverwrite);
+}
+
+int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+    if (name != LengthName()) return ScriptObject::PutName(name, value, receiver, attributes);
+    if (value.IsObject()) return kPutLengthNeedsNumber;
+    double number = PrimitiveToNumber(value).AsNumber();
+    if (!(number >= 0 && number <= 4294967295.0) || std::trunc(number) != number) return kPutLengthOutOfRange;
+    SetLength(static_cast<uint32_t>(number));
+    return 0;
+}
+
+void ArrayObject::SetLength(uint32_t newLength) {
+    if (newLength < length) properties.RemoveIndicesFrom(newLength);
+    length = newLength;
+    ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
+                          kAttributeDontEnum | kAttributeDontDelete);
+}
+
+ArrayObject* NewArrayObject(ScriptObject* prototype) {
+    void* cell = AllocateCell(sizeof(ArrayObject), CellType::kObject, static_cast<unsigned>(ClassId::kArray));
+    auto* array = new (cell) ArrayObject(prototype);
+    array->ScriptObject::PutName(LengthName(), ScriptValue::Number(0), array,
+                                 kAttributeDontEnum | kAttributeDontDelete);
+    return array;
+}
+
+ArrayObject* AsArrayObject(ScriptObject* object) {
+    return object ? dynamic_cast<ArrayObject*>(object) : nullptr;
+}
+
+}  // namespace velka

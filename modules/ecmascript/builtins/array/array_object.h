@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecmascript/objects/script_object.h"
+
+namespace velka {
+
+// Answers of a put of "length" that the interpreter acts on.
+inline constexpr int kPutLengthNeedsNumber = 2;
+inline constexpr int kPutLengthOutOfRange = 4;
+
+// The engine's Array (class id Array): an ordinary object whose own
+// "length" property (DontEnum, DontDelete) follows its indexed properties.
+// Every element index stays below the length.
+class ArrayObject : public ScriptObject {
+public:
+    explicit ArrayObject(ScriptObject* prototype) : ScriptObject(prototype) {}
+
+    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+
+    // Sets the length from an integer: drops the elements at or above it.
+    void SetLength(uint32_t newLength);
+
+    uint32_t length = 0;
+};
+
+// An empty array (length 0) with the prototype; out of memory throws -2.
+ArrayObject* NewArrayObject(ScriptObject* prototype);
+
+// The object as an array, or null when it is not one.
+ArrayObject* AsArrayObject(ScriptObject* object);
+
+}  // namespace velka

@@ -1,0 +1,57 @@
+#include "ecmascript/builtins/boolean/boolean_library.h"
+
+#include <iterator>
+
+#include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/objects/primitive_to_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/primitive_conversions.h"
+
+namespace velka {
+
+namespace {
+
+bool ArgumentTruth(ScriptFrame* callerFrame) {
+    return callerFrame->stackCount > 0 && PrimitiveToBoolean(callerFrame->stackData[0]).AsBoolean();
+}
+
+}  // namespace
+
+int BooleanPrototypeMethod(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+    ScriptObject* self = CurrentContext()->CurrentThis();
+    if (self->GetClassId() != static_cast<unsigned>(ClassId::kBoolean)) {
+        return ReportRuntimeError(ownFrame, kTypeError, magic == 0 ? kTextBooleanToString : kTextBooleanValueOf);
+    }
+    ScriptValue value = GetPrimitiveValue(self);
+    ownFrame->Push(magic == 0 ? PrimitiveToString(value) : value);
+    return kFrameReturned;
+}
+
+int BooleanCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ownFrame->Push(ScriptValue::Boolean(ArgumentTruth(callerFrame)));
+    return kFrameReturned;
+}
+
+int BooleanConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ownFrame->Push(ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ScriptValue::Boolean(ArgumentTruth(callerFrame)))));
+    return kFrameReturned;
+}
+
+void InstallBooleanLibrary(ScriptGlobalObject* global) {
+    ScriptObject* prototype = EnsureStandardPrototype(global, StandardClass::kBoolean, ClassId::kBoolean);
+    prototype->PutName(Predefined(PredefinedName::kPrimitiveValue), ScriptValue::Boolean(false), prototype,
+                       kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    static constexpr NativeFunctionEntry kMethods[] = {
+        {PredefinedName::kToString, BooleanPrototypeMethod, 0, 0},
+        {PredefinedName::kValueOf, BooleanPrototypeMethod, 0, 1},
+    };
+    InstallNativeFunctions(prototype, global, kMethods, std::size(kMethods));
+    InstallStandardConstructor(global, StandardClass::kBoolean, BooleanCall, BooleanConstruct,
+                               PredefinedName::kBoolean, 1);
+}
+
+}  // namespace velka

@@ -1,0 +1,110 @@
+#include "ecmascript/builtins/object/object_library.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/objects/primitive_to_object.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+ScriptObject* This() {
+    return CurrentContext()->CurrentThis();
+}
+
+ScriptValue Argument(ScriptFrame* callerFrame, uint32_t n) {
+    return n < callerFrame->stackCount ? callerFrame->stackData[n] : ScriptValue::Undefined();
+}
+
+}  // namespace
+
+int ObjectPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ScriptObject* target = This()->ResolveTarget();
+    const char* name = target->GetClassName();
+    StringValue* text = AppendAscii(NewAsciiString("[object "), name ? name : "Object", -1);
+    ownFrame->Push(ScriptValue::String(AppendAscii(text, "]", 1)));
+    return kFrameReturned;
+}
+
+int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    int state = ToStringStep(ScriptValue::Object(This()), ownFrame);
+    return state == kFrameDoneValue ? kFrameReturned : state;
+}
+
+int ObjectPrototypeValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    ownFrame->Push(ScriptValue::Object(This()));
+    return kFrameReturned;
+}
+
+int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+    if (ownFrame->resume == 0) {
+        ScriptValue key = Argument(callerFrame, 0);
+        ownFrame->Push(key);
+        if (key.IsObject()) {
+            CurrentContext()->PushFrame(FrameKind::kPrimitiveString, nullptr)->SetTargetNumber(0);
+            return 1;
+        }
+    } else if (!IsNormalCompletion(ownFrame->status)) {
+        return ownFrame->status;
+    }
+    // The key, or its primitive that the conversion pushed above it.
+    ScriptValue key = ownFrame->Top();
+    ScriptObject* object = This();
+    unsigned attributes;
+    if (key.IsNumber() && static_cast<double>(ValueToInt32(key)) == key.AsNumber()) {
+        attributes = object->GetIndexAttributes(static_cast<uint32_t>(ValueToInt32(key)));
+    } else {
+        StringValue* text = PrimitiveToString(key).AsString();
+        attributes = object->GetNameAttributes(InternName(StringChars(text), text->length));
+    }
+    bool result = (attributes & kAttributesPresent) != 0 && !(magic == 1 && (attributes & kAttributeDontEnum));
+    ownFrame->Push(ScriptValue::Boolean(result));
+    return kFrameReturned;
+}
+
+int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptValue value = Argument(callerFrame, 0);
+    bool result = false;
+    if (value.IsObject()) {
+        ScriptObject* self = This();
+        for (ScriptObject* link = value.AsObject()->prototype; link && !result; link = link->prototype) {
+            result = link == self;
+        }
+    }
+    ownFrame->Push(ScriptValue::Boolean(result));
+    return kFrameReturned;
+}
+
+int ObjectConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptValue value = Argument(callerFrame, 0);
+    ScriptObject* realm = CurrentRealm();
+    ScriptObject* result = PrimitiveToObject(realm, value);
+    if (!result) result = NewObject(StandardPrototype(realm, StandardClass::kObject), ClassId::kObject);
+    ownFrame->Push(ScriptValue::Object(result));
+    return kFrameReturned;
+}
+
+void InstallObjectLibrary(ScriptGlobalObject* global) {
+    ScriptObject* prototype = EnsureStandardPrototype(global, StandardClass::kObject, ClassId::kObject);
+    static constexpr NativeFunctionEntry kMethods[] = {
+        {PredefinedName::kToString, ObjectPrototypeToString, 0, 0},
+        {PredefinedName::kToLocaleString, ObjectPrototypeToLocaleString, 0, 0},
+        {PredefinedName::kValueOf, ObjectPrototypeValueOf, 0, 0},
+        {PredefinedName::kHasOwnProperty, ObjectPrototypeHasProperty, 1, 0},
+        {PredefinedName::kIsPrototypeOf, ObjectPrototypeIsPrototypeOf, 1, 0},
+        {PredefinedName::kPropertyIsEnumerable, ObjectPrototypeHasProperty, 1, 1},
+    };
+    InstallNativeFunctions(prototype, global, kMethods, std::size(kMethods));
+    InstallStandardConstructor(global, StandardClass::kObject, ObjectConstruct, ObjectConstruct,
+                               PredefinedName::kObject, 1);
+}
+
+}  // namespace velka

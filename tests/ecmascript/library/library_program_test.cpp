@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "ecmascript/builtins/array/array_library.h"
+#include "ecmascript/builtins/boolean/boolean_library.h"
+#include "ecmascript/builtins/object/object_library.h"
+#include "ecmascript/builtins/string/string_library.h"
+#include "ecmascript/runtime/context_run.h"
+#include "../runtime/test_realm.h"
+
+namespace velka {
+
+namespace {
+
+struct LibraryCase {
+    const char16_t* source;
+    const char16_t* result;
+};
+
+// Programs run against a realm with the Object, Boolean, Array and String
+// libraries; the result is the completion value as text, or the status and
+// the reported messages.
+class LibraryTest : public RealmTest {
+protected:
+    void SetUp() override {
+        RealmTest::SetUp();
+        InstallObjectLibrary(global);
+        InstallBooleanLibrary(global);
+        InstallArrayLibrary(global);
+        InstallStringLibrary(global);
+    }
+
+    void ExpectTable(const LibraryCase* cases, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            reports.clear();
+            int status = RunSource(cases[i].source);
+            std::u16string result =
+                status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
+            for (const std::u16string& report : reports) result += u" " + report;
+            EXPECT_EQ(result, cases[i].result) << "program " << i;
+        }
+    }
+};
+
+constexpr LibraryCase kObjectAndBoolean[] = {
+    {u"({}).toString()", u"[object Object]"},
+    {u"Object.prototype.toString.call([])", u"[object Array]"},
+    {u"var o = {}; o.isPrototypeOf(o)", u"false"},
+    {u"Object.prototype.isPrototypeOf({})", u"true"},
+    {u"Object.prototype.isPrototypeOf(5)", u"false"},
+    {u"var a = [1]; '' + a.hasOwnProperty(0) + a.hasOwnProperty('0') + a.hasOwnProperty('length')", u"truefalsetrue"},
+    {u"[1].propertyIsEnumerable('length')", u"false"},
+    {u"({a: 1}).propertyIsEnumerable('a')", u"true"},
+    {u"({a: 1}).hasOwnProperty('toString')", u"false"},
+    {u"var o = {}; Object(o) === o", u"true"},
+    {u"typeof Object('ab') + Object('ab').length", u"object2"},
+    {u"typeof Object(null) + typeof new Object()", u"objectobject"},
+    {u"Boolean(new Boolean(false))", u"true"},
+    {u"new Boolean().valueOf()", u"false"},
+    {u"new Boolean(1).toString()", u"true"},
+    {u"Boolean('') + '' + Boolean('x')", u"falsetrue"},
+    {u"try { Boolean.prototype.toString.call(new Object()) } catch (e) { e.name }", u"TypeError"},
+};
+
+TEST_F(LibraryTest, ObjectAndBoolean) {
+    ExpectTable(kObjectAndBoolean, std::size(kObjectAndBoolean));
+}
+
+constexpr LibraryCase kArrays[] = {
+    {u"[1, , 3].join()", u"1,,3"},
+    {u"[null, undefined, 2].join('-')", u"--2"},
+    {u"[1, [2, 3]].toString()", u"1,2,3"},
+    {u"[{toString: function () { return 'x' }}].join()", u"x"},
+    {u"new Array(3).length", u"3"},
+    {u"new Array(1, 2).join()", u"1,2"},
+    {u"try { new Array(-1) } catch (e) { e.message }", u"Statement on line 1: Length given to Array constructor is out of range: -1"},
+    {u"try { new Array(1.5) } catch (e) { e.message }", u"Statement on line 1: Length given to Array constructor is out of range: 1.5"},
+    {u"var a = [1, 2, 3]; a.length = 1; a.join() + a.length", u"11"},
+    {u"var a = [1, 2, 3]; try { a.length = -1 } catch (e) { e.name }", u"RangeError"},
+    {u"var a = []; a[5] = 1; a.length", u"6"},
+    {u"var a = [1, 2].concat([3, , 5], 6); a.length + ':' + a.join() + (3 in a)", u"6:1,2,3,,5,6false"},
+    {u"var a = []; String(a.pop()) + a.length", u"undefined0"},
+    {u"var a = [1, 2, 3]; a.pop() + ':' + a.length", u"3:2"},
+    {u"var a = [1]; a.push(2, 3) + ':' + a.join()", u"3:1,2,3"},
+    {u"var a = [, 1, 2]; String(a.shift()) + a.join() + a.length", u"undefined1,22"},
+    {u"var a = [1, 2, 3, 4]; a.splice(1, 2).join() + ':' + a.join()", u"2,3:1,4"},
+    {u"var a = [1, 2]; a.splice(1).length + ':' + a.join()", u"0:1,2"},
+    {u"var a = [1, , 3]; var r = a.splice(0, 3); r.length + ':' + (1 in r) + ':' + a.length", u"3:false:0"},
+    {u"var a = [1, 2, 3]; a.splice(1, 1, 'a', 'b', 'c').join() + ':' + a.join()", u"2:1,a,b,c,3"},
+    {u"[1, 2, , ].slice(0, 4).length", u"2"},
+    {u"[1, 2, 3].slice(0, Infinity).length", u"0"},
+    {u"[1, 2, 3, 4].slice(-2).join()", u"3,4"},
+    {u"var a = [1, 2, 3]; a.splice(0, Infinity).length + ':' + a.length", u"0:3"},
+    {u"var a = [1, 2]; a.unshift(8, 9) + ':' + a.join()", u"4:8,9,1,2"},
+    {u"[1, 2, 3].reverse().join()", u"3,2,1"},
+    {u"[1, , 3, 4].reverse().join()", u"4,3,,1"},
+    {u"var o = {length: 2, 5: 'x'}; Array.prototype.reverse.call(o); o[5]", u"x"},
+    {u"[3, 1, 10, 2].sort().join()", u"1,10,2,3"},
+    {u"[3, 1, 10, 2].sort(function (a, b) { return a - b }).join()", u"1,2,3,10"},
+    {u"var a = [3, undefined, , 10, 1]; a.sort(); a.join() + ':' + a.length + ':' + (4 in a)", u"1,10,3,,:5:false"},
+    {u"var n = 1; [5, 4, 3, 2, 1, 0, 9, 8].sort(function () { return (n = -n)  }).length", u"8"},
+    {u"[3, 2, 1].sort(function () { return {} }).join()", u"3,2,1"},
+    {u"[{toString: function () { return 'b' }}, 'a'].sort().join()", u"a,b"},
+};
+
+TEST_F(LibraryTest, Arrays) {
+    ExpectTable(kArrays, std::size(kArrays));
+}
+
+constexpr LibraryCase kStrings[] = {
+    {u"'abc'.charAt(1) + 'abc'.charAt(5) + 'abc'.charAt()", u"ba"},
+    {u"'abc'.charCodeAt(0) + ':' + 'abc'.charCodeAt(-1)", u"97:NaN"},
+    {u"'abcabc'.indexOf('c') + ':' + 'abcabc'.indexOf('c', 3) + ':' + 'abc'.indexOf('x')", u"2:5:-1"},
+    {u"'abc'.indexOf('', 9)", u"9"},
+    {u"'abcabc'.lastIndexOf('b') + ':' + 'abcabc'.lastIndexOf('b', 3) + ':' + 'a'.lastIndexOf('abc')", u"4:1:-1"},
+    {u"'hello'.substring(3, 1) + ':' + 'hello'.substring(-2, 2) + ':' + 'hello'.substring(2)", u"el:he:llo"},
+    {u"'hello'.substr(-3, 2) + ':' + 'hello'.substr(1)", u"ll:ello"},
+    {u"'hello'.slice(-3) + ':' + 'hello'.slice(1, -1) + ':' + 'hello'.slice(3, 1)", u"llo:ell:"},
+    {u"'a,b,,c'.split(',').length + ':' + 'a,b,,c'.split(',', 2).join('|')", u"4:a|b"},
+    {u"'abc'.split('').join('|') + ':' + 'abc'.split().length + ':' + ''.split(',').length", u"a|b|c:1:1"},
+    {u"'AbC'.toLowerCase() + 'AbC'.toUpperCase()", u"abcABC"},
+    {u"'a'.concat(1, null, 'b')", u"a1nullb"},
+    {u"'a'.localeCompare('b') + ':' + 'b'.localeCompare('b')", u"-1:0"},
+    {u"String.fromCharCode(72, 105)", u"Hi"},
+    {u"var s = new String('abc'); typeof s + s.length + s.toString()", u"object3abc"},
+    {u"String(12) + String()", u"12"},
+    {u"try { String.prototype.toString.call({}) } catch (e) { e.name }", u"TypeError"},
+    {u"String.prototype.charAt.call(1234, 2)", u"3"},
+};
+
+TEST_F(LibraryTest, Strings) {
+    ExpectTable(kStrings, std::size(kStrings));
+}
+
+}  // namespace
+
+}  // namespace velka
