@@ -1,5 +1,8 @@
 #include "ecmascript/global/standard_library.h"
 
+#include "ecmascript/builtins/date/date_object.h"
+#include "ecmascript/builtins/math/math_object.h"
+#include "ecmascript/builtins/number/number_object.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/native_function.h"
@@ -44,11 +47,11 @@ struct ConstructorEntry {
 constexpr ConstructorEntry kConstructors[] = {
     {StandardClass::kObject, PredefinedName::kObject, PlaceholderObjectConstructor, PlaceholderObjectConstructor, 1, 0},
     {StandardClass::kFunction, PredefinedName::kFunction, nullptr, nullptr, 1, 0},
-    {StandardClass::kNumber, PredefinedName::kNumber, nullptr, nullptr, 1, 0},
+    {StandardClass::kNumber, PredefinedName::kNumber, NumberCall, NumberConstruct, 1, 0},
     {StandardClass::kBoolean, PredefinedName::kBoolean, nullptr, nullptr, 1, 0},
     {StandardClass::kArray, PredefinedName::kArray, PlaceholderArrayConstructor, PlaceholderArrayConstructor, 1, 0},
     {StandardClass::kString, PredefinedName::kString, nullptr, nullptr, 1, 0},
-    {StandardClass::kDate, PredefinedName::kDate, nullptr, nullptr, 7, 0},
+    {StandardClass::kDate, PredefinedName::kDate, DateCall, DateConstruct, 7, 0},
     {StandardClass::kRegExp, PredefinedName::kRegExp, nullptr, nullptr, 2, 0},
     {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, 0},
     {StandardClass::kEvalError, PredefinedName::kEvalError, ErrorConstructor, ErrorConstructor, 1, 1},
@@ -100,7 +103,7 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
         global->constructors[static_cast<int>(entry.which)] = NewNativeConstructor(
             global, prototypeOf(entry.which), entry.call, entry.construct, entry.name, entry.length, entry.magic);
     }
-    global->math = NewObject(objectPrototype, ClassId::kMath);
+    global->math = NewMathObject(global, objectPrototype);
 
     // Each prototype starts with its constructor.
     for (const ConstructorEntry& entry : kConstructors) {
@@ -112,6 +115,9 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     }
     InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
                              global->constructors[static_cast<int>(StandardClass::kFunction)]);
+    InstallNumber(global, prototypeOf(StandardClass::kNumber),
+                  global->constructors[static_cast<int>(StandardClass::kNumber)]);
+    InstallDate(global, prototypeOf(StandardClass::kDate), global->constructors[static_cast<int>(StandardClass::kDate)]);
     for (int kind = 0; kind < kErrorKinds; ++kind) FillErrorPrototype(global, kind);
 
     const unsigned fixed = kAttributeDontEnum | kAttributeDontDelete;

@@ -12,6 +12,7 @@
 #include "ecmascript/builtins/number/number_object.h"
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/values/name_table.h"
 #include "runtime/test_realm.h"
@@ -28,11 +29,15 @@ protected:
         global->PutName(InternAsciiName("Math"), ScriptValue::Object(math), global, kAttributeDontEnum);
         ScriptObject*& numberPrototype = global->prototypes[static_cast<int>(StandardClass::kNumber)];
         numberPrototype = NewNumberObject(StandardPrototype(global, StandardClass::kObject), 0);
-        ScriptObject* number = InstallNumber(global, numberPrototype);
+        ScriptObject* number = NewNativeConstructor(global, numberPrototype, NumberCall, NumberConstruct,
+                                                    PredefinedName::kNumber, 1, 0);
+        InstallNumber(global, numberPrototype, number);
         global->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global, kAttributeDontEnum);
         ScriptObject*& datePrototype = global->prototypes[static_cast<int>(StandardClass::kDate)];
         datePrototype = DateCreate(StandardPrototype(global, StandardClass::kObject), EngineState().nanValue);
-        ScriptObject* date = InstallDate(global, datePrototype);
+        ScriptObject* date =
+            NewNativeConstructor(global, datePrototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+        InstallDate(global, datePrototype, date);
         global->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global, kAttributeDontEnum);
         TestDateHost::now = 0;
         TestDateHost::zoneMs = 0;

@@ -77,6 +77,8 @@ double TimeFromArguments(ScriptFrame* ownFrame, uint32_t count) {
     return MakeDate(MakeDay(year, parts[1], parts[2]), MakeTime(parts[3], parts[4], parts[5], parts[6]));
 }
 
+}  // namespace
+
 int DateCall(ScriptFrame*, ScriptFrame* ownFrame, int) {
     return ReturnText(ownFrame, DateTextType::kString, CurrentTime());
 }
@@ -97,6 +99,8 @@ int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     ownFrame->Push(ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
     return kFrameReturned;
 }
+
+namespace {
 
 int DateParseFunction(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, kTextDateParse);
@@ -233,9 +237,7 @@ double DateTimeValue(ScriptObject* date) {
     return slot.Value().AsNumber();
 }
 
-ScriptObject* InstallDate(ScriptObject* global, ScriptObject* datePrototype) {
-    ScriptObject* constructor =
-        NewNativeConstructor(global, datePrototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject* constructor) {
     using P = PredefinedName;
     static constexpr NativeFunctionEntry kStatics[] = {
         {P::kParse, DateParseFunction, 1, 0},
@@ -291,7 +293,6 @@ ScriptObject* InstallDate(ScriptObject* global, ScriptObject* datePrototype) {
         {P::kSetUTCFullYear, DateSetter, 3, 4 * 2 + 1},
     };
     InstallNativeFunctions(datePrototype, global, kMethods, std::size(kMethods));
-    return constructor;
 }
 
 }  // namespace velka

@@ -10,9 +10,14 @@ ScriptObject* DateCreate(ScriptObject* prototype, double time);
 // The time value of a Date object.
 double DateTimeValue(ScriptObject* date);
 
+// The Date constructor called (the text of the current time) and
+// constructed.
+int DateCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+
 // Fills the Date prototype (a Date object holding NaN) with its methods and
-// answers the realm's Date constructor with parse and UTC. Out of memory
-// throws -2.
-ScriptObject* InstallDate(ScriptObject* global, ScriptObject* datePrototype);
+// the realm's Date constructor (DateCall, DateConstruct) with parse and UTC.
+// Out of memory throws -2.
+void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject* constructor);
 
 }  // namespace velka

@@ -143,9 +143,7 @@ int NumberPrototypeToPrecision(ScriptFrame* callerFrame, ScriptFrame* ownFrame, 
     return ReturnAscii(ownFrame, NumberToPrecisionText(text, number, static_cast<int>(precision)));
 }
 
-ScriptObject* InstallNumber(ScriptObject* global, ScriptObject* numberPrototype) {
-    ScriptObject* constructor =
-        NewNativeConstructor(global, numberPrototype, NumberCall, NumberConstruct, PredefinedName::kNumber, 1, 0);
+void InstallNumber(ScriptObject* global, ScriptObject* numberPrototype, ScriptObject* constructor) {
     constexpr unsigned kFixed = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
     const struct {
         PredefinedName name;
@@ -175,7 +173,6 @@ ScriptObject* InstallNumber(ScriptObject* global, ScriptObject* numberPrototype)
     ScriptValue toString;
     numberPrototype->GetName(Predefined(P::kToString), &toString, numberPrototype);
     numberPrototype->PutName(Predefined(P::kToLocaleString), toString, numberPrototype, kAttributeDontEnum);
-    return constructor;
 }
 
 }  // namespace velka

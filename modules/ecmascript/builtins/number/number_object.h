@@ -18,8 +18,8 @@ int NumberPrototypeToPrecision(ScriptFrame* callerFrame, ScriptFrame* ownFrame, 
 // A Number object holding the number, with the prototype.
 ScriptObject* NewNumberObject(ScriptObject* prototype, double number);
 // Fills the Number prototype (itself a Number object holding +0) with its
-// methods and answers the realm's Number constructor with its constants.
-// Out of memory throws -2.
-ScriptObject* InstallNumber(ScriptObject* global, ScriptObject* numberPrototype);
+// methods and the realm's Number constructor (NumberCall, NumberConstruct)
+// with its constants. Out of memory throws -2.
+void InstallNumber(ScriptObject* global, ScriptObject* numberPrototype, ScriptObject* constructor);
 
 }  // namespace velka
