@@ -14,6 +14,7 @@
 #include "platform/main_window.h"
 #include "platform/network/connection_manager.h"
 #include "platform/platform_message_queue.h"
+#include "platform/second_start_inbox.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
 #include "platform/windows/progress_bar.h"
@@ -92,6 +93,11 @@ int RunApplication(const host::DeviceConfig& config) {
         DataFolderPath[length] = u'\\';
         DataFolderPath[length + 1] = 0;
     }
+    // A program already running in this data folder takes this start's URL.
+    std::string socket_path;
+    if (host::MapDevicePath(std::u16string(DataFolderPath) + u"velka.sock", socket_path) &&
+        host::HandOverToRunningProgram(socket_path, config.start_url))
+        return 0;
 
     GlobalPlatformFactory = new (std::nothrow) HostPlatformFactory();
     if (!GlobalPlatformFactory) return 0;
@@ -107,12 +113,15 @@ int RunApplication(const host::DeviceConfig& config) {
         return 0;
     }
 
+    SecondStartInbox later_starts;
+    later_starts.Open(socket_path);
     PostStartMessage();
     // A URL given to the launcher arrives as a second start would hand it.
     std::u16string start_url = host::FromUtf8(config.start_url);
     if (!start_url.empty())
         host::PostMessage(MainWindowHandle, FocusMessageId, 0, reinterpret_cast<host::LParam>(start_url.c_str()));
     GlobalMessageQueue->Run();
+    later_starts.Close();
     delete GlobalPlatformFactory;
     ShutDownApplication(&GlobalApplication);
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/host/utf16.h"
 #include "platform/platform_factory.h"
@@ -91,6 +92,25 @@ TEST_F(PlatformTest, TheLauncherRunsHeadlessUntilItsTimeIsUpAndExitsZero) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_GE(elapsed, std::chrono::milliseconds(450));
     EXPECT_TRUE(std::filesystem::is_directory(root + "/Application Data/Velka"));
+}
+
+TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
+    std::string root = root_ + "/device";
+    std::string launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root + "'";
+    int first_status = -1;
+    std::thread first([&] { RunCommand(launcher + " --exit-after 4000 2>&1", first_status); });
+    std::string socket = root + "/Application Data/Velka/velka.sock";
+    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    int second_status = -1;
+    auto start = std::chrono::steady_clock::now();
+    std::string output = RunCommand(launcher + " --exit-after 4000 http://example.org/ 2>&1", second_status);
+    EXPECT_EQ(second_status, 0) << output;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    first.join();
+    EXPECT_EQ(first_status, 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
