@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/engine/context_interface.h"
+#include "ecmascript/engine/engine_control.h"
+#include "ecmascript/engine/program_interface.h"
+#include "ecmascript/lexer/source_segment.h"
+#include "ecmascript/runtime/context_run.h"
+#include "ecmascript/runtime/frame_codes.h"
+#include "tests/ecmascript/engine_fixture.h"
+
+namespace velka {
+
+// An engine with a global object that runs programs the way the host does:
+// through the engine interface only.
+class ScriptHostTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        global = EsCreateGlobalObject("Window");
+        ASSERT_NE(global, nullptr);
+        EsControlRequest protect{kEsControlProtect, HostValue::Object(global)};
+        ASSERT_EQ(EsControl(&protect), 1);
+    }
+
+    // Compiles and runs the text; the run status, the completion value in
+    // result (as a string when wantString).
+    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true) {
+        SourceSegment segment{text.data(), static_cast<int>(text.size())};
+        CompiledProgram* program = nullptr;
+        CompileRequest request;
+        request.globalObject = global;
+        request.segments = &segment;
+        request.segmentCount = 1;
+        request.wantCompletion = 1;
+        request.errorSlot = &report;
+        request.result = &program;
+        compileStatus = EsCompileProgram(&request);
+        if (compileStatus != 0) return -1;
+        ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
+        int status = EsPrepareCall(global, context, program, nullptr, 0);
+        if (status == 0) status = RunContext(context, wantString, result);
+        EsReleaseExecutionContext(context);
+        EsReleaseProgram(program);
+        return status;
+    }
+
+    static int RunContext(ExecutionContext* context, bool wantString, HostValue* result) {
+        int status;
+        do {
+            int32_t budget = 100000;
+            status = EsRunExecutionContext(context, &budget, wantString, true);
+        } while (status == kRunPending);
+        if (result) EsGetCompletionValue(context, result);
+        return status;
+    }
+
+    // The completion value's text of a program that finishes.
+    std::u16string Eval(const std::u16string& text) {
+        HostValue result;
+        int status = Run(text, &result);
+        if (status != kRunValue && status != kRunUndefined) return u"<status " + Number(status) + u">";
+        return result.type == kHostString ? std::u16string(result.payload.string) : u"<not a string>";
+    }
+
+    static std::u16string Number(int n) {
+        std::string text = std::to_string(n);
+        return std::u16string(text.begin(), text.end());
+    }
+
+    ScriptObject* global = nullptr;
+    SyntaxErrorReport report;
+    int compileStatus = 0;
+};
+
+}  // namespace velka
