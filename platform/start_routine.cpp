@@ -109,6 +109,9 @@ int RunApplication(const host::DeviceConfig& config) {
                                                    host::kUseDefault, host::kUseDefault, host::kUseDefault,
                                                    host::kUseDefault, nullptr, nullptr);
     if (!window) {
+        // A failed start stage leaves what it made so far: deleted here, so
+        // that nothing outlives the run and a later run starts clean.
+        ShutDownCore();
         delete GlobalPlatformFactory;
         return 0;
     }

@@ -10,7 +10,10 @@
 
 namespace velka {
 
+ResolverManager::ResolverManager() { ResolverMessageTarget = this; }
+
 ResolverManager::~ResolverManager() {
+    if (ResolverMessageTarget == this) ResolverMessageTarget = nullptr;
     while (auto* worker = static_cast<ResolverWorker*>(workers_.First())) {
         worker->Unlink();
         delete worker;  // stops it

@@ -21,7 +21,8 @@ class ResolverManager : public MessageTarget {
 public:
     static constexpr int kMaxWorkers = 4;
 
-    ResolverManager() = default;
+    // Takes the lookups' results from the global dispatcher.
+    ResolverManager();
     // Stops and deletes every worker; waiting requests belong to their owners.
     ~ResolverManager() override;
 

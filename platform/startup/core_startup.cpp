@@ -1,13 +1,27 @@
 #include "platform/startup/core_startup.h"
 
+#include <new>
+
+#include "core/files/folder_table.h"
+#include "core/language/language_table.h"
 #include "core/memory/memory_hooks.h"
+#include "core/memory/memory_manager.h"
+#include "core/memory/memory_monitor.h"
 #include "core/messages/core_message_sink.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "documents/window_manager.h"
+#include "encodings/tables/abstract_char_table_store.h"
+#include "encodings/tables/char_table_store.h"
 #include "platform/main_thread_bridge.h"
+#include "platform/network/resolver_manager.h"
+#include "platform/network/socket_address_factory.h"
+#include "platform/network/socket_factory.h"
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
+#include "platform/startup/memory_check_target.h"
 #include "platform/startup/platform_start.h"
 #include "platform/system/system_info.h"
 
@@ -20,8 +34,8 @@ constexpr int kPoolReserve = 100;
 CoreMessageSink* GlobalCoreMessageSink = nullptr;
 
 template <typename T>
-T* Make() {
-    return new (std::nothrow) T();
+void Make(T*& out) {
+    if (!(out = new (std::nothrow) T())) ThrowStatus(kStatusOutOfMemory);
 }
 
 template <typename T>
@@ -30,42 +44,98 @@ void Destroy(T*& object) {
     object = nullptr;
 }
 
+void DestroyCharTableStore() {
+    AbstractCharTableStore* store = GlobalCharTableStore();
+    SetGlobalCharTableStore(nullptr);
+    delete store;
+}
+
 }  // namespace
 
+// The steps of subsystems not built yet keep their place as comments: each
+// arrives with its manager.
 void StartCore() {
     if (!GlobalPlatformFactory) ThrowStatus(kStatusFailed);
+    // Hint-entry table, shared rectangle, pending-socket, deferred-deletion
+    // and security-dialog lists, text buffers, widget module, URL filter,
+    // screen information, key and mouse setup, input-method listener, widget
+    // painters and viewers table arrive with their modules.
+
     // Main-thread bridge, then the queue that lives in its heap, then the
     // receiver of the queue's messages.
     ThrowIfFailed(GlobalPlatformFactory->CreateMainThreadBridge(GlobalMainThreadBridge));
     ThrowIfFailed(GlobalMainThreadBridge->Init());
     ThrowIfFailed(GlobalPlatformFactory->CreateMessageQueue(GlobalMessageQueue));
-    if (!(GlobalCoreMessageSink = Make<CoreMessageSink>())) ThrowStatus(kStatusOutOfMemory);
+    Make(GlobalCoreMessageSink);
     GlobalMessageQueue->SetTarget(GlobalCoreMessageSink);
 
-    if (!(GlobalDispatcher = Make<MessageDispatcher>())) ThrowStatus(kStatusOutOfMemory);
+    // Namespace table, style module, shared default elements, blank element
+    // style and parser driver arrive with the document modules.
+
+    Make(GlobalResolverManager);
+    Make(GlobalSocketFactory);
+    Make(GlobalSocketAddressFactory);
+
+    // The window-controller manager arrives with the browser windows.
+
+    Make(GlobalDispatcher);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = &MessageDispatcher::SetOutOfMemoryFlags;
     hooks.set_write_error_flag = &MessageDispatcher::SetWriteErrorFlag;
+    ConnectMemoryCheckHooks();
 
-    // The pool before the queue that takes its entries from it.
-    if (!(GlobalDelayedMessagePool = Make<DelayedMessagePool>())) ThrowStatus(kStatusOutOfMemory);
+    // Input router and image manager arrive with their modules.
+
+    if (!GlobalCharTableStore()) {
+        CharTableStore* store = nullptr;
+        ThrowIfFailed(GlobalPlatformFactory->CreateCharTableStore(store));
+        SetGlobalCharTableStore(store);
+    }
+
+    // URL manager: arrives with the URL module.
+    Make(GlobalWindowManager);
+    // Line-break table and global history arrive with their modules.
+
+    // The pool before the queue that takes its entries from it. The
+    // deferred-delete and socket-event pools arrive with their lists.
+    Make(GlobalDelayedMessagePool);
     GlobalDelayedMessagePool->Init(kPoolReserve);
-    if (!(GlobalDelayedMessageQueue = Make<DelayedMessageQueue>())) ThrowStatus(kStatusOutOfMemory);
+    // Typed-URL history: arrives with the history.
+    Make(GlobalDelayedMessageQueue);
     ThrowIfFailed(GlobalDelayedMessageQueue->StartTimer());
+
+    // The first periodic messages, the default element styles, the
+    // stylesheet manager, the colour-depth information, the font cache, the
+    // DOM module and the script engine manager arrive with the URL, style
+    // and script modules.
+
+    MemoryMonitor::Start();
 }
 
 void ShutDownCore() {
     ClosingFlag = 1;
+    Destroy(GlobalWindowManager);
     Destroy(GlobalDelayedMessageQueue);
     Destroy(GlobalDelayedMessagePool);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;
     Destroy(GlobalDispatcher);
+    // Records the clean exit in "velka.ini".
+    Destroy(GlobalPreferenceStore);
+    Destroy(g_language_table);
+    Destroy(g_memory_manager);
+    Destroy(GlobalResolverManager);
+    Destroy(GlobalSocketFactory);
+    Destroy(GlobalSocketAddressFactory);
+    DestroyCharTableStore();
     Destroy(GlobalMessageQueue);
     Destroy(GlobalCoreMessageSink);
     Destroy(GlobalSystemInfo);
     Destroy(GlobalMainThreadBridge);
+    DestroyFolderTable();
+    MemoryMonitor::Stop();
+    DisconnectMemoryCheckHooks();
 }
 
 }  // namespace velka

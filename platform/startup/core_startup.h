@@ -9,9 +9,13 @@ namespace velka {
 // meets; ShutDownCore never fails and leaves every pointer null.
 //
 // Partly built: the main-thread bridge, the platform message queue with its
-// core message sink, the global message dispatcher, the delayed-message pool
-// and the delayed-message queue are made; every other manager arrives with
-// its subsystem, in its place in the order.
+// core message sink, the resolver manager with the socket and socket-address
+// factories, the global message dispatcher, the character-table store when
+// the settings stage did not make it, the window manager, the
+// delayed-message pool and queue and the memory monitor are made; shut-down
+// also deletes what the settings stage made (preference store, language
+// table, memory manager, system information, folder table). Every other
+// manager arrives with its subsystem, in its place in the order.
 void StartCore();
 void ShutDownCore();
 

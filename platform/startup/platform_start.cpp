@@ -1,5 +1,8 @@
 #include "platform/startup/platform_start.h"
 
+#include "core/messages/delayed_message_queue.h"
+#include "core/prefs/preference_store.h"
+#include "documents/window_manager.h"
 #include "platform/host/window_system.h"
 #include "platform/start_routine.h"
 #include "platform/startup/core_startup.h"
@@ -9,9 +12,13 @@ namespace velka {
 namespace {
 constexpr unsigned kMainTimer = 1;
 constexpr std::uint32_t kMainTimerInterval = 100;
+// A timer id some system components use on the main window: swallowed.
+constexpr host::WParam kForeignTimer = 123;
+constexpr int kTicksPerWindowPass = 9;
 }  // namespace
 
 int StartPlatformAndCore() {
+    MainTimerTicks = 0;
     MainTimerId = kMainTimer;
     MainTimerId = host::SetTimer(MainWindowHandle, kMainTimer, kMainTimerInterval);
     try {
@@ -31,10 +38,18 @@ void StopPlatform() {
     host::PostQuitMessage(0);
 }
 
-host::LResult OnMainTimer(host::WindowHandle, unsigned, host::WParam, host::LParam) {
-    // None of the delayed-message queue, the window manager and the
-    // preference store is made yet: the core is not complete.
-    return 0;
+host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam) {
+    if (!GlobalDelayedMessageQueue || !GlobalWindowManager || !GlobalPreferenceStore || timer_id == kForeignTimer)
+        return 0;
+    if (++MainTimerTicks == kTicksPerWindowPass) {
+        MainTimerTicks = 0;
+        // The window manager's tick pass over all windows and the expiry
+        // of cached secure sessions run here once browser windows and the
+        // URL manager exist.
+    }
+    // The pending-socket list's work (purge, process, start the next
+    // waiting socket) runs here on every tick once that list exists.
+    return host::DefWindowProc(window, message, timer_id, lparam);
 }
 
 }  // namespace velka

@@ -9,6 +9,8 @@ namespace velka {
 inline int ClosingFlag = 0;
 // The main window's 100 ms housekeeping timer (0 when none).
 inline unsigned MainTimerId = 0;
+// The main timer's ticks since the last pass over the windows (0 to 8).
+inline int MainTimerTicks = 0;
 
 // The second start-up stage: the main timer and the core start-up. 1 on
 // success, 0 when the core start-up threw a negative status.
@@ -23,7 +25,13 @@ void StopPlatform();
 
 // Every WM_TIMER of the main window. The housekeeping runs once the core is
 // complete (delayed-message queue, window manager and preference store);
-// until those exist every tick is skipped and answers 0.
+// until those exist every tick is skipped and answers 0, as is timer 123.
+// Every ninth tick is the windows' pass; the others answer the default
+// window procedure's result.
+//
+// Partly built: the windows' tick pass, the expiry of secure sessions and
+// the pending-socket work arrive with the window manager, the URL manager
+// and the pending-socket list.
 host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam);
 
 }  // namespace velka

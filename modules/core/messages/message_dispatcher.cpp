@@ -216,7 +216,7 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
     }
     switch (message) {
         // System-wide cases: consumed here. Their handlers belong to the URL
-        // manager, the window manager, the resolver, the security dialogs and
+        // manager, the window manager, the security dialogs and
         // the queued message dialogs; until those exist there is nothing to
         // run.
         case MSG_AUTH_PROCESS_WAITING:
@@ -225,10 +225,11 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
         case MSG_CACHE_WRITE_INDEX:
         case MSG_OPEN_IN_NEW_WINDOW:
         case MSG_SHOW_MESSAGE_DIALOGS:
-        case MSG_RESOLVER_DONE:
         case MSG_SECURITY_DIALOGS:
         case MSG_URL_IDLE_CHECK:
             return 0;
+        case MSG_RESOLVER_DONE:
+            return ResolverMessageTarget ? ResolverMessageTarget->OnMessage(message, first, second) : 0;
         default:
             break;
     }

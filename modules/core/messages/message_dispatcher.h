@@ -74,4 +74,9 @@ private:
 // The dispatcher without a window, from core start-up to core shut-down.
 inline MessageDispatcher* GlobalDispatcher = nullptr;
 
+// Receiver of MSG_RESOLVER_DONE, the host-name lookups' results: the resolver
+// manager lives in the platform layer, so it puts itself here while it
+// exists. Null means the results are dropped.
+inline MessageTarget* ResolverMessageTarget = nullptr;
+
 }  // namespace velka

@@ -139,8 +139,6 @@ int main(int argc, char** argv) {
     host::WindowSystem system(config);
     velka::GlobalPlatformFactory = new velka::HostPlatformFactory();
     velka::StartCore();
-    velka::GlobalSocketAddressFactory = new velka::SocketAddressFactory();
-    velka::GlobalSocketFactory = new velka::SocketFactory();
 
     double plain = PlainThroughput(total);
     double layer = LayerThroughput(total);
@@ -148,8 +146,6 @@ int main(int argc, char** argv) {
     std::printf("socket layer:           %8.1f MB/s\n", layer / (1 << 20));
     std::printf("ratio layer/plain:      %8.3f\n", layer / plain);
 
-    delete velka::GlobalSocketFactory;
-    delete velka::GlobalSocketAddressFactory;
     velka::ShutDownCore();
     delete velka::GlobalPlatformFactory;
     std::filesystem::remove_all(root);

@@ -18,10 +18,6 @@
 void NetworkSink::DispatchPlatformMessage(unsigned message, void* dispatcher, std::uintptr_t first,
                                           std::intptr_t second) {
     messages.push_back({message, dispatcher, first, second});
-    if (message == velka::MSG_RESOLVER_DONE && velka::GlobalResolverManager) {
-        (void)velka::GlobalResolverManager->OnMessage(message, first, second);
-        return;
-    }
     CoreMessageSink::DispatchPlatformMessage(message, dispatcher, first, second);
 }
 
@@ -30,16 +26,9 @@ void NetworkTest::SetUp() {
     CreateMainWindow();
     ASSERT_NE(velka::GlobalMessageQueue, nullptr);
     velka::GlobalMessageQueue->SetTarget(&sink_);
-    velka::GlobalSocketAddressFactory = new velka::SocketAddressFactory();
-    velka::GlobalResolverManager = new velka::ResolverManager();
-}
-
-void NetworkTest::TearDown() {
-    delete velka::GlobalResolverManager;
-    velka::GlobalResolverManager = nullptr;
-    delete velka::GlobalSocketAddressFactory;
-    velka::GlobalSocketAddressFactory = nullptr;
-    PlatformTest::TearDown();
+    // Core start-up made the resolver manager and the socket factories.
+    ASSERT_NE(velka::GlobalResolverManager, nullptr);
+    ASSERT_NE(velka::GlobalSocketAddressFactory, nullptr);
 }
 
 bool NetworkTest::PumpUntil(const std::function<bool()>& condition, int timeout_ms) {

@@ -7,8 +7,8 @@
 #include "platform_fixture.h"
 
 // Records the core messages the queue hands out and then delivers them as
-// core start-up's receiver would; the resolver's results go to the resolver
-// manager.
+// core start-up's receiver does: the resolver's results reach the resolver
+// manager through the global dispatcher.
 class NetworkSink : public velka::CoreMessageSink {
 public:
     void DispatchPlatformMessage(unsigned message, void* dispatcher, std::uintptr_t first,
@@ -21,7 +21,6 @@ public:
 class NetworkTest : public PlatformTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Runs the main loop's work until the condition holds or the time is up;
     // whether it held.

@@ -46,14 +46,8 @@ using SocketPointer = std::unique_ptr<Socket, SocketDeleter>;
 
 class SocketTest : public NetworkTest {
 protected:
-    void SetUp() override {
-        NetworkTest::SetUp();
-        GlobalSocketFactory = new SocketFactory();
-    }
     void TearDown() override {
         sockets_.clear();
-        delete GlobalSocketFactory;
-        GlobalSocketFactory = nullptr;
         NetworkTest::TearDown();
     }
 

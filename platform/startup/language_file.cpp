@@ -1,0 +1,71 @@
+#include "platform/startup/language_file.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/files/disk_file.h"
+#include "core/files/folder_table.h"
+#include "core/language/language_table.h"
+#include "core/prefs/module_file_path.h"
+#include "core/prefs/preference_store.h"
+#include "core/settings/settings_file.h"
+#include "core/text/uni_string.h"
+#include "platform/host/file_system.h"
+
+namespace velka {
+
+namespace {
+
+bool FileExistsAt(const char16_t* path) {
+    DiskFile file;
+    file.SetPath(path);
+    return file.Exists();
+}
+
+// The language file now in use, or null.
+const DiskFile* LanguageFileInUse() {
+    if (!GlobalPreferenceStore) return nullptr;
+    // The language table keeps no file of its own: without a file recorded
+    // in the preferences there is nothing to compare with.
+    return GlobalPreferenceStore->GetLanguageFile();
+}
+
+}  // namespace
+
+int LoadLanguageFile(Application*, const char16_t* path) {
+    if (!path || !FileExistsAt(path)) return -1;
+    const DiskFile* current = LanguageFileInUse();
+    if (!current) return -1;
+    const char16_t* current_path = current->GetPath();
+    if (!current_path || !*current_path) return -1;
+    UniString wanted;
+    wanted.SetTextOrThrow(path);
+    if (wanted.CompareTextNoCase(current_path) == 0) return 0;
+
+    DiskFile file;
+    file.SetPath(path);
+    if (!file.Exists() || !g_language_table) return -1;
+    if (GlobalPreferenceStore->SetLanguageFile(&file) < 0) return -1;
+    auto reader = std::make_unique<SettingsFile>(1);
+    reader->Init();
+    reader->SetFile(&file);
+    g_language_table->LoadFile(reader.release());
+    GlobalPreferenceStore->RebuildHelpDirectory();
+    return 0;
+}
+
+bool InstallDefaultLanguageFile() {
+    std::u16string device_path = std::u16string(kDefaultDataFolder) + kDefaultLanguageFileName;
+    std::string target;
+    if (!host::MapDevicePath(device_path, target)) return false;
+    std::error_code error;
+    if (std::filesystem::exists(target, error)) return true;
+    std::string folder = GetModuleHostFolder();
+    if (folder.empty()) return false;
+    std::filesystem::path source = std::filesystem::path(folder) / "english.lng";
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
+    return std::filesystem::copy_file(source, target, error) && !error;
+}
+
+}  // namespace velka

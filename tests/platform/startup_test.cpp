@@ -1,0 +1,173 @@
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "core/language/language_table.h"
+#include "core/memory/memory_manager.h"
+#include "core/memory/memory_monitor.h"
+#include "core/messages/delayed_message_queue.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
+#include "documents/window_manager.h"
+#include "encodings/tables/abstract_char_table_store.h"
+#include "platform/network/resolver_manager.h"
+#include "platform/network/socket_address_factory.h"
+#include "platform/network/socket_factory.h"
+#include "platform/platform_factory.h"
+#include "platform/platform_message_queue.h"
+#include "platform/start_routine.h"
+#include "platform/startup/core_startup.h"
+#include "platform/startup/platform_start.h"
+#include "platform/startup/startup_settings.h"
+#include "platform/system/system_info.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using velka::CacheLimits;
+
+TEST(CacheLimitsTest, AutomaticLimitsAreATenthOfMemoryButAtLeast2000Kb) {
+    struct Case {
+        bool automatic;
+        std::uint32_t memory;
+        int figure, document;
+        std::uint32_t image_kb, document_kb;
+    } cases[] = {
+        {true, 16u << 20, 0, 0, 2000, 2000},
+        {true, 64u << 20, 0, 0, 6553, 6553},
+        {false, 64u << 20, 200, 200, 200, 200},
+        {false, 0, 300, 150, 300, 150},
+    };
+    for (const Case& c : cases) {
+        CacheLimits limits = velka::ComputeCacheLimits(c.automatic, c.memory, c.figure, c.document);
+        EXPECT_EQ(limits.image_kb, c.image_kb) << c.memory;
+        EXPECT_EQ(limits.document_kb, c.document_kb) << c.memory;
+    }
+}
+
+TEST(LanguageFileChoiceTest, GermanVariantsTakeTheGermanFile) {
+    for (std::uint16_t id : {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407})
+        EXPECT_EQ(std::u16string(velka::LanguageFileNameFor(id)), u"de.lng") << id;
+    for (std::uint16_t id : {0x0409, 0x0809, 0x1807, 0x040C, 0})
+        EXPECT_EQ(std::u16string(velka::LanguageFileNameFor(id)), u"english.lng") << id;
+}
+
+// Every process-wide object of the start-up stages is gone.
+void ExpectNothingLeft() {
+    EXPECT_EQ(velka::g_memory_manager, nullptr);
+    EXPECT_EQ(velka::GlobalPreferenceStore, nullptr);
+    EXPECT_EQ(velka::g_language_table, nullptr);
+    EXPECT_EQ(velka::GlobalCharTableStore(), nullptr);
+    EXPECT_EQ(velka::GlobalSystemInfo, nullptr);
+    EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
+    EXPECT_EQ(velka::GlobalDispatcher, nullptr);
+    EXPECT_EQ(velka::GlobalDelayedMessageQueue, nullptr);
+    EXPECT_EQ(velka::GlobalWindowManager, nullptr);
+    EXPECT_EQ(velka::GlobalResolverManager, nullptr);
+    EXPECT_EQ(velka::ResolverMessageTarget, nullptr);
+    EXPECT_EQ(velka::GlobalSocketFactory, nullptr);
+    EXPECT_EQ(velka::GlobalSocketAddressFactory, nullptr);
+    EXPECT_EQ(velka::MemoryMonitor::Running(), nullptr);
+}
+
+// Whole runs of the start routine on a device that quits after 300 ms.
+class StartUpTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        exit_after_ms_ = 300;
+        PlatformTest::SetUp();
+        data_folder_ = root_ + "/Storage Card/Application Data/Velka";
+    }
+    void TearDown() override {
+        velka::MainWindowHandle = nullptr;
+        velka::GlobalPlatformFactory = nullptr;  // deleted by the run
+        PlatformTest::TearDown();
+    }
+
+    int Run() {
+        system_.reset();
+        host::DeviceConfig config;
+        config.root = root_;
+        config.exit_after_ms = exit_after_ms_;
+        system_ = std::make_unique<host::WindowSystem>(config);
+        return velka::RunStartRoutine();
+    }
+    void WriteSettings(const std::string& bytes) {
+        std::filesystem::create_directories(data_folder_);
+        std::ofstream(data_folder_ + "/velka.ini", std::ios::binary) << bytes;
+    }
+    std::string ReadSettings() const {
+        std::ifstream in(data_folder_ + "/velka.ini", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string data_folder_;
+};
+
+TEST_F(StartUpTest, TwoRunsInARowStartStopAndRecordACleanExit) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Run(), 0);
+        // The shipped language file was put into the data folder.
+        EXPECT_TRUE(std::filesystem::exists(data_folder_ + "/english.lng"));
+        std::string settings = ReadSettings();
+        EXPECT_NE(settings.find("[State]"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("Run=0"), std::string::npos) << settings;
+        EXPECT_EQ(velka::ClosingFlag, 1);
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(StartUpTest, AMissingEmptyOrDamagedSettingsFileStartsWithDefaults) {
+    const std::optional<std::string> contents[] = {
+        std::nullopt,
+        std::string(),
+        std::string("\xff\xfe[Us\0er Pr\x01" "efs\n=\n[[[\n\x80\x81\x82=\xc3\n", 27),
+    };
+    for (const std::optional<std::string>& bytes : contents) {
+        SCOPED_TRACE(bytes ? bytes->size() : -1);
+        std::filesystem::remove_all(root_ + "/Storage Card");
+        if (bytes) WriteSettings(*bytes);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_NE(ReadSettings().find("Run=0"), std::string::npos);
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(StartUpTest, AFailingSettingsStageEndsTheStartAndLeavesNothingBehind) {
+    // The data folder is a file: the language file cannot be put there, so
+    // the preferences cannot be read.
+    std::filesystem::create_directories(root_ + "/Storage Card/Application Data");
+    std::ofstream(data_folder_) << "not a folder";
+    EXPECT_EQ(Run(), 0);
+    ExpectNothingLeft();
+}
+
+class CoreStartUpTest : public PlatformTest {};
+
+TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
+    CreateMainWindow();
+    ASSERT_NE(velka::g_memory_manager, nullptr);
+    ASSERT_NE(velka::GlobalPreferenceStore, nullptr);
+    ASSERT_NE(velka::g_language_table, nullptr);
+    EXPECT_NE(velka::GlobalCharTableStore(), nullptr);
+    EXPECT_EQ(velka::ResolverMessageTarget, velka::GlobalResolverManager);
+    ASSERT_NE(velka::MemoryMonitor::Running(), nullptr);
+    EXPECT_NE(velka::MainTimerId, 0u);
+
+    // Timer 123 is swallowed and does not count.
+    EXPECT_EQ(velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, 123, 0), 0);
+    EXPECT_EQ(velka::MainTimerTicks, 0);
+    for (int tick = 1; tick <= 18; ++tick) {
+        (void)velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, velka::MainTimerId, 0);
+        EXPECT_EQ(velka::MainTimerTicks, tick % 9) << tick;
+    }
+    host::DestroyWindow(velka::MainWindowHandle);
+    EXPECT_EQ(velka::MainTimerId, 0u);
+    velka::ShutDownCore();
+    ExpectNothingLeft();
+}
+
+}  // namespace
