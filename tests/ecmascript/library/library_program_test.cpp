@@ -14,11 +14,6 @@ namespace velka {
 
 namespace {
 
-struct LibraryCase {
-    const char16_t* source;
-    const char16_t* result;
-};
-
 // Programs run against a realm with the Object, Boolean, Array and String
 // libraries; the result is the completion value as text, or the status and
 // the reported messages.
@@ -31,20 +26,9 @@ protected:
         InstallArrayLibrary(global);
         InstallStringLibrary(global);
     }
-
-    void ExpectTable(const LibraryCase* cases, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            reports.clear();
-            int status = RunSource(cases[i].source);
-            std::u16string result =
-                status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
-            for (const std::u16string& report : reports) result += u" " + report;
-            EXPECT_EQ(result, cases[i].result) << "program " << i;
-        }
-    }
 };
 
-constexpr LibraryCase kObjectAndBoolean[] = {
+constexpr ProgramCase kObjectAndBoolean[] = {
     {u"({}).toString()", u"[object Object]"},
     {u"Object.prototype.toString.call([])", u"[object Array]"},
     {u"var o = {}; o.isPrototypeOf(o)", u"false"},
@@ -68,7 +52,7 @@ TEST_F(LibraryTest, ObjectAndBoolean) {
     ExpectTable(kObjectAndBoolean, std::size(kObjectAndBoolean));
 }
 
-constexpr LibraryCase kArrays[] = {
+constexpr ProgramCase kArrays[] = {
     {u"[1, , 3].join()", u"1,,3"},
     {u"[null, undefined, 2].join('-')", u"--2"},
     {u"[1, [2, 3]].toString()", u"1,2,3"},
@@ -109,7 +93,7 @@ TEST_F(LibraryTest, Arrays) {
     ExpectTable(kArrays, std::size(kArrays));
 }
 
-constexpr LibraryCase kStrings[] = {
+constexpr ProgramCase kStrings[] = {
     {u"'abc'.charAt(1) + 'abc'.charAt(5) + 'abc'.charAt()", u"ba"},
     {u"'abc'.charCodeAt(0) + ':' + 'abc'.charCodeAt(-1)", u"97:NaN"},
     {u"'abcabc'.indexOf('c') + ':' + 'abcabc'.indexOf('c', 3) + ':' + 'abc'.indexOf('x')", u"2:5:-1"},

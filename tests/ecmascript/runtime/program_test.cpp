@@ -10,23 +10,7 @@ namespace velka {
 
 namespace {
 
-struct ProgramCase {
-    const char16_t* source;
-    const char16_t* result;
-};
-
-class ProgramTest : public RealmTest {
-protected:
-    void ExpectTable(const ProgramCase* cases, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            reports.clear();
-            int status = RunSource(cases[i].source);
-            std::u16string result = status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
-            for (const std::u16string& report : reports) result += u" " + report;
-            EXPECT_EQ(result, cases[i].result) << "program " << i;
-        }
-    }
-};
+class ProgramTest : public RealmTest {};
 
 // Each operator with the conversions of its operands.
 constexpr ProgramCase kOperators[] = {

@@ -164,6 +164,17 @@ std::u16string RealmTest::CompletionText() {
     return ValueText(Completion());
 }
 
+void RealmTest::ExpectTable(const ProgramCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        reports.clear();
+        int status = RunSource(cases[i].source);
+        std::u16string result =
+            status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
+        for (const std::u16string& report : reports) result += u" " + report;
+        EXPECT_EQ(result, cases[i].result) << "program " << i;
+    }
+}
+
 double RealmTest::CompletionNumber() {
     return PrimitiveToNumber(Completion()).AsNumber();
 }

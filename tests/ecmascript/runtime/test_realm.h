@@ -25,6 +25,13 @@ CodeObject* Assemble(std::initializer_list<uint32_t> words, std::initializer_lis
 
 // An engine test with a realm, a context for it and the messages the
 // context reported.
+// A program and the text of its expected outcome: the completion value, or
+// "<status N>" followed by the reported messages.
+struct ProgramCase {
+    const char16_t* source;
+    const char16_t* result;
+};
+
 class RealmTest : public EngineTest {
 protected:
     void SetUp() override;
@@ -42,6 +49,8 @@ protected:
     ScriptValue Completion();
     std::u16string CompletionText();
     double CompletionNumber();
+    // Runs each program of the table and compares its outcome.
+    void ExpectTable(const ProgramCase* cases, size_t count);
 
     ScriptGlobalObject* global = nullptr;
     ExecutionContext* context = nullptr;
