@@ -114,6 +114,23 @@ private:
 
 constexpr int kContinue = -1;
 
+// The number of a primitive operand; numbers themselves skip the call.
+double NumberOf(ScriptValue value) {
+    return value.IsNumber() ? value.AsNumber() : PrimitiveToNumber(value).AsNumber();
+}
+
+// a % b for the common case of a positive integer by a positive one,
+// where the integer remainder equals fmod's; else fmod with the infinite
+// divisor rule.
+double Remainder(double a, double b) {
+    if (a > 0 && a <= 2147483647.0 && b >= 1 && b <= 2147483647.0) {
+        auto x = static_cast<int32_t>(a);
+        auto y = static_cast<int32_t>(b);
+        if (x == a && y == b) return x % y;
+    }
+    return std::isinf(b) && std::isfinite(a) ? a : std::fmod(a, b);
+}
+
 InternedName* KeyName(ScriptValue key) {
     if (!key.IsString()) key = PrimitiveToString(key);
     return InternName(key.AsString());
@@ -832,10 +849,12 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kToString:
+                if (Top().IsString()) break;
                 if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
                 if (InstructionU24(word) == 0) Top() = PrimitiveToString(Top());
                 break;
             case Opcode::kToNumber:
+                if (Top().IsNumber()) break;
                 if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveNumber);
                 if (InstructionU24(word) == 0) Top() = PrimitiveToNumber(Top());
                 break;
@@ -846,9 +865,13 @@ int Interpreter::Execute() {
                 if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveDefault);
                 break;
             case Opcode::kToObject:
+                if (Top().IsObject() && Top().AsObject()) break;
                 VELKA_STEP(ToObject());
                 break;
             case Opcode::kToPropertyKey:
+                if (Top().IsNumber() && static_cast<uint32_t>(DoubleToInt32(Top().AsNumber())) == Top().AsNumber()) {
+                    break;
+                }
                 if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
                 Top() = ToPropertyKey(Top());
                 break;
@@ -914,13 +937,17 @@ int Interpreter::Execute() {
                 Top() = ScriptValue::Boolean(!Top().AsBoolean());
                 break;
             case Opcode::kNegate:
-                Top() = ScriptValue::Number(-PrimitiveToNumber(Top()).AsNumber());
+                Top() = ScriptValue::Number(-NumberOf(Top()));
                 break;
             case Opcode::kAddInt:
-                Top() = ScriptValue::Number(PrimitiveToNumber(Top()).AsNumber() + InstructionS24(word));
+                Top() = ScriptValue::Number(NumberOf(Top()) + InstructionS24(word));
                 break;
             case Opcode::kAdd: {
                 ScriptValue b = Pop();
+                if (b.IsNumber() && Top().IsNumber()) {
+                    Top() = ScriptValue::Number(Top().AsNumber() + b.AsNumber());
+                    break;
+                }
                 Top() = AddValues(Top(), b);
                 break;
             }
@@ -928,8 +955,8 @@ int Interpreter::Execute() {
             case Opcode::kMul:
             case Opcode::kDiv:
             case Opcode::kMod: {
-                double b = PrimitiveToNumber(Pop()).AsNumber();
-                double a = PrimitiveToNumber(Top()).AsNumber();
+                double b = NumberOf(Pop());
+                double a = NumberOf(Top());
                 double result;
                 switch (InstructionOpcode(word)) {
                     case Opcode::kSub:
@@ -942,7 +969,7 @@ int Interpreter::Execute() {
                         result = a / b;
                         break;
                     default:
-                        result = std::isinf(b) && std::isfinite(a) ? a : std::fmod(a, b);
+                        result = Remainder(a, b);
                         break;
                 }
                 Top() = ScriptValue::Number(result);
@@ -954,10 +981,11 @@ int Interpreter::Execute() {
             case Opcode::kBitAnd:
             case Opcode::kBitOr:
             case Opcode::kBitXor: {
-                ScriptValue b = PrimitiveToNumber(Pop());
-                ScriptValue a = PrimitiveToNumber(Top());
-                int32_t x = ValueToInt32(a);
-                uint32_t count = ValueToUint32(b) & 31;
+                double b = NumberOf(Pop());
+                double a = NumberOf(Top());
+                int32_t x = DoubleToInt32(a);
+                int32_t y = DoubleToInt32(b);
+                auto count = static_cast<uint32_t>(y) & 31;
                 double result;
                 switch (InstructionOpcode(word)) {
                     case Opcode::kShl:
@@ -967,23 +995,23 @@ int Interpreter::Execute() {
                         result = x >> count;
                         break;
                     case Opcode::kShr:
-                        result = ValueToUint32(a) >> count;
+                        result = static_cast<uint32_t>(x) >> count;
                         break;
                     case Opcode::kBitAnd:
-                        result = x & ValueToInt32(b);
+                        result = x & y;
                         break;
                     case Opcode::kBitOr:
-                        result = x | ValueToInt32(b);
+                        result = x | y;
                         break;
                     default:
-                        result = x ^ ValueToInt32(b);
+                        result = x ^ y;
                         break;
                 }
                 Top() = ScriptValue::Number(result);
                 break;
             }
             case Opcode::kBitNot:
-                Top() = ScriptValue::Number(~ValueToInt32(PrimitiveToNumber(Top())));
+                Top() = ScriptValue::Number(~DoubleToInt32(NumberOf(Top())));
                 break;
             case Opcode::kInstanceof:
                 VELKA_STEP(Instanceof());
@@ -1001,6 +1029,11 @@ int Interpreter::Execute() {
             case Opcode::kGt: {
                 ScriptValue b = Pop();
                 ScriptValue a = Top();
+                if (a.IsNumber() && b.IsNumber()) {
+                    Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLt ? a.AsNumber() < b.AsNumber()
+                                                                                         : b.AsNumber() < a.AsNumber());
+                    break;
+                }
                 Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
                                                                                      : LessThan(b, a, false));
                 break;
@@ -1009,6 +1042,11 @@ int Interpreter::Execute() {
             case Opcode::kGe: {
                 ScriptValue b = Pop();
                 ScriptValue a = Top();
+                if (a.IsNumber() && b.IsNumber()) {
+                    Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLe ? a.AsNumber() <= b.AsNumber()
+                                                                                         : b.AsNumber() <= a.AsNumber());
+                    break;
+                }
                 Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
                                                                                      : LessThan(b, a, true));
                 break;
@@ -1022,6 +1060,11 @@ int Interpreter::Execute() {
             }
             case Opcode::kEq:
             case Opcode::kNe:
+                if (Top().IsNumber() && frame_->Below(1).IsNumber()) {
+                    bool equal = frame_->Below(1).AsNumber() == Pop().AsNumber();
+                    Top() = ScriptValue::Boolean(equal == (InstructionOpcode(word) == Opcode::kEq));
+                    break;
+                }
                 VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));
                 break;
             case Opcode::kRegExpExec:

@@ -17,11 +17,6 @@ void ScriptFrame::Reserve(uint32_t count) {
     stackCapacity = static_cast<uint32_t>(capacity);
 }
 
-void ScriptFrame::Push(ScriptValue value) {
-    if (stackCount == stackCapacity) Reserve(stackCount + 1);
-    stackData[stackCount++] = value;
-}
-
 void ScriptFrame::FillTo(uint32_t count) {
     Reserve(count);
     while (stackCount < count) stackData[stackCount++] = ScriptValue::Undefined();

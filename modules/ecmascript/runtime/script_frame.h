@@ -26,7 +26,10 @@ struct ScriptFrame {
 
     // Storage grows from nothing to 4 values, then triples; out of memory
     // throws -2.
-    void Push(ScriptValue value);
+    void Push(ScriptValue value) {
+        if (stackCount == stackCapacity) Reserve(stackCount + 1);
+        stackData[stackCount++] = value;
+    }
     ScriptValue Pop() { return stackData[--stackCount]; }
     ScriptValue& Top() { return stackData[stackCount - 1]; }
     // The value n places below the top (0 is the top).

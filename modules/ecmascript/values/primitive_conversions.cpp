@@ -181,19 +181,11 @@ ScriptValue NumberToInteger(ScriptValue value) {
     return ScriptValue::Number(std::trunc(number));
 }
 
-int32_t DoubleToInt32(double number) {
+int32_t WrapDoubleToInt32(double number) {
     if (!std::isfinite(number)) return 0;
     double wrapped = std::fmod(std::trunc(number), 4294967296.0);
     if (wrapped < 0) wrapped += 4294967296.0;
     return static_cast<int32_t>(static_cast<uint32_t>(wrapped));
-}
-
-int32_t ValueToInt32(ScriptValue value) {
-    return DoubleToInt32(value.AsNumber());
-}
-
-uint32_t ValueToUint32(ScriptValue value) {
-    return static_cast<uint32_t>(DoubleToInt32(value.AsNumber()));
 }
 
 }  // namespace velka

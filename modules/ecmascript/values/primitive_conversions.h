@@ -19,9 +19,19 @@ ScriptValue PrimitiveToBoolean(ScriptValue value);
 ScriptValue NumberToInteger(ScriptValue value);
 // ECMA-262 9.5 and 9.6: the number modulo 2^32 as a signed or unsigned
 // 32-bit integer, 0 for NaN and the infinities.
-int32_t ValueToInt32(ScriptValue value);
-uint32_t ValueToUint32(ScriptValue value);
-int32_t DoubleToInt32(double number);
+// The modulo reduction for numbers outside the signed 32-bit range.
+int32_t WrapDoubleToInt32(double number);
+inline int32_t DoubleToInt32(double number) {
+    // Inside the range the conversion is the truncation; NaN fails both tests.
+    if (number > -2147483649.0 && number < 2147483648.0) return static_cast<int32_t>(number);
+    return WrapDoubleToInt32(number);
+}
+inline int32_t ValueToInt32(ScriptValue value) {
+    return DoubleToInt32(value.AsNumber());
+}
+inline uint32_t ValueToUint32(ScriptValue value) {
+    return static_cast<uint32_t>(DoubleToInt32(value.AsNumber()));
+}
 
 // The numeric-string grammar: white space, a sign, "Infinity", "0x" digits
 // (unless strict) or a decimal number, white space. The text ends in a 0.

@@ -97,6 +97,37 @@ TEST_F(ProgramTest, OperatorsConvertTheirOperands) {
     ExpectTable(kOperators, std::size(kOperators));
 }
 
+// Number operands near the limits of the integer shortcuts.
+constexpr ProgramCase kNumberEdges[] = {
+    {u"1 / (-0 % 5)", u"-Infinity"},
+    {u"1 / (0 % 5)", u"Infinity"},
+    {u"1 / (-4 % 2)", u"-Infinity"},
+    {u"7.5 % 2", u"1.5"},
+    {u"7 % -3", u"1"},
+    {u"7 % 2.5", u"2"},
+    {u"5 % 0", u"NaN"},
+    {u"4294967297 % 4294967296", u"1"},
+    {u"2147483647 % 2147483646", u"1"},
+    {u"2147483648 | 0", u"-2147483648"},
+    {u"-2147483648.5 | 0", u"-2147483648"},
+    {u"-2147483649 | 0", u"2147483647"},
+    {u"4294967296.7 | 0", u"0"},
+    {u"-0.9 | 0", u"0"},
+    {u"(0 / 0) | 0", u"0"},
+    {u"1 << 2147483648", u"1"},
+    {u"1 < 0 / 0", u"false"},
+    {u"0 / 0 != 0 / 0", u"true"},
+    {u"-0 == 0", u"true"},
+    {u"var o = {}; o[1.5] = 'a'; o['1.5']", u"a"},
+    {u"var o = {}; o[-1] = 'b'; o['-1']", u"b"},
+    {u"var o = {}; o[4294967296] = 'c'; o['4294967296']", u"c"},
+    {u"var o = {}; o['7'] = 'd'; o[7]", u"d"},
+};
+
+TEST_F(ProgramTest, NumberOperandsAtTheLimits) {
+    ExpectTable(kNumberEdges, std::size(kNumberEdges));
+}
+
 constexpr ProgramCase kProperties[] = {
     {u"var o = {a: 1}; o.b = 2; o.a + o.b", u"3"},
     {u"var o = {}; o[1] = 'x'; o['1']", u"x"},
