@@ -26,6 +26,8 @@ enum RuntimeErrorText : int {
     kTextRegExpTest = 9,
     kTextRegExpToString = 11,
     kTextStringToString = 15,
+    kTextLocaleJoinBadResult = 18,
+    kTextLocaleJoinNoMethod = 19,
     kTextNoPrimitive = 20,
     kTextArrayConstructorLength = 21,
     kTextInstanceofTarget = 22,

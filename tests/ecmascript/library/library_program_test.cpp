@@ -93,6 +93,60 @@ TEST_F(LibraryTest, Arrays) {
     ExpectTable(kArrays, std::size(kArrays));
 }
 
+// join calls each object element's toString (toLocaleString) and wants a
+// string or an object back.
+constexpr ProgramCase kJoins[] = {
+    {u"[{toString: function () { return new String('s') }}].join()", u"s"},
+    {u"try { [{toString: function () { return 5 }}].join() } catch (e) { e.name + ': ' + e.message }",
+     u"TypeError: Statement on line 1: Array.prototype.join: array element's toString method did not return a "
+     u"string or a String"},
+    {u"var o = {}; o.toString = 7; try { [o].join() } catch (e) { e.message }",
+     u"Statement on line 1: Array.prototype.join: array element does not implement toString"},
+    {u"try { [{toString: function () { throw 'inner' }}].join() } catch (e) { e }", u"inner"},
+    {u"[{toString: function () { return 'x' }, valueOf: function () { return 'v' }}] + ''", u"x"},
+    {u"[1, {toLocaleString: function () { return 'L' }}].toLocaleString()", u"1,L"},
+    {u"try { [{toLocaleString: 3}].toLocaleString() } catch (e) { e.message }",
+     u"Statement on line 1: array.prototype.toLocaleString: array element does not implement toLocaleString"},
+    {u"Array.prototype.join.call({length: 2.5, 0: 'a', 1: 'b', 2: 'c'}, '-')", u"a-b-c"},
+    {u"Array.prototype.join.call({length: {valueOf: function () { return 2 }}, 0: 'a', 1: 'b'})", u"a,b"},
+    {u"[1, 2, 3].join({toString: function () { return '+' }})", u"1+2+3"},
+    {u"var a = []; for (var i = 0; i < 1000; ++i) a[i] = {toString: function () { return 'z' }}; a.join('').length",
+     u"1000"},
+};
+
+TEST_F(LibraryTest, JoinCallsTheElementsMethods) {
+    ExpectTable(kJoins, std::size(kJoins));
+}
+
+// An object-valued length is converted to a number (valueOf) before a
+// method uses it; the length is read before the arguments are converted.
+constexpr ProgramCase kObjectLengths[] = {
+    {u"var o = {length: {valueOf: function () { return 2 }}, 0: 'a', 1: 'b'}; Array.prototype.pop.call(o) + o.length",
+     u"b1"},
+    {u"var o = {length: {valueOf: function () { return 1 }}}; Array.prototype.push.call(o, 'x', 'y') + ':' + o[1] + o[2]", u"3:xy"},
+    {u"var o = {length: {toString: function () { return '2' }}, 0: 1, 1: 2}; Array.prototype.reverse.call(o); o[0] + ':' + o[1]", u"2:1"},
+    {u"var o = {length: {valueOf: function () { return 2 }}, 0: 'a', 1: 'b'}; Array.prototype.shift.call(o) + o[0] + o.length", u"ab1"},
+    {u"var o = {length: {valueOf: function () { return 1 }}, 0: 'a'}; Array.prototype.unshift.call(o, 'z') + o[0] + o[1]", u"2za"},
+    {u"var o = {length: {valueOf: function () { return 3 }}, 0: 'a', 1: 'b', 2: 'c'}; Array.prototype.slice.call(o, 1).join()", u"b,c"},
+    {u"var o = {length: {valueOf: function () { return 3 }}, 0: 'a', 1: 'b', 2: 'c'}; Array.prototype.splice.call(o, 1, 1).join() + o.length",
+     u"b2"},
+    {u"var log = ''; var o = {length: {valueOf: function () { log += 'L'; return 3 }}};"
+     u" Array.prototype.slice.call(o, {valueOf: function () { log += 'S'; return 0 }},"
+     u" {valueOf: function () { log += 'E'; return 1 }}); log",
+     u"LSE"},
+    {u"var log = ''; var o = {length: {valueOf: function () { log += 'L'; return 3 }}};"
+     u" Array.prototype.splice.call(o, {valueOf: function () { log += 'S'; return 0 }},"
+     u" {valueOf: function () { log += 'D'; return 1 }}); log",
+     u"LSD"},
+    {u"var o = {length: {valueOf: function () { return 2 }}, 1: 'b', 0: 'c'}; Array.prototype.sort.call(o); o[0] + o[1]",
+     u"bc"},
+    {u"try { Array.prototype.pop.call({length: {valueOf: function () { throw 'len' }}}) } catch (e) { e }", u"len"},
+};
+
+TEST_F(LibraryTest, ObjectLengthsAreConvertedToNumbers) {
+    ExpectTable(kObjectLengths, std::size(kObjectLengths));
+}
+
 constexpr ProgramCase kStrings[] = {
     {u"'abc'.charAt(1) + 'abc'.charAt(5) + 'abc'.charAt()", u"ba"},
     {u"'abc'.charCodeAt(0) + ':' + 'abc'.charCodeAt(-1)", u"97:NaN"},
@@ -116,6 +170,21 @@ constexpr ProgramCase kStrings[] = {
 
 TEST_F(LibraryTest, Strings) {
     ExpectTable(kStrings, std::size(kStrings));
+}
+
+constexpr ProgramCase kHtmlStrings[] = {
+    {u"'x'.bold() + 'x'.big() + 'x'.blink() + 'x'.fixed() + 'x'.italics()",
+     u"<B>x</B><BIG>x</BIG><BLINK>x</BLINK><TT>x</TT><I>x</I>"},
+    {u"'x'.small() + 'x'.strike() + 'x'.sub() + 'x'.sup()", u"<SMALL>x</SMALL><STRIKE>x</STRIKE><SUB>x</SUB><SUP>x</SUP>"},
+    {u"'x'.anchor('a\"b')", u"<A NAME=\"a\"b\">x</A>"},
+    {u"'x'.link('u') + 'x'.fontcolor('red') + 'x'.fontsize(7)",
+     u"<A HREF=\"u\">x</A><FONT COLOR=\"red\">x</FONT><FONT SIZE=\"7\">x</FONT>"},
+    {u"'x'.anchor()", u"<A NAME=\"\">x</A>"},
+    {u"String.prototype.bold.call(12) + String.prototype.link.length + String.prototype.sup.length", u"<B>12</B>10"},
+};
+
+TEST_F(LibraryTest, HtmlWrappers) {
+    ExpectTable(kHtmlStrings, std::size(kHtmlStrings));
 }
 
 }  // namespace

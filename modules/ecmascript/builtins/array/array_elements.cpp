@@ -1,23 +1,53 @@
 #include "ecmascript/builtins/array/array_elements.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/values/predefined_names.h"
 #include "ecmascript/values/primitive_conversions.h"
 
 namespace velka {
 
-double ReadArrayLength(ScriptObject* object) {
+ScriptValue GetLengthValue(ScriptObject* object) {
     ScriptValue length;
     object->GetName(Predefined(PredefinedName::kLength), &length, object);
-    if (length.IsObject()) return 0;
-    return PrimitiveToNumber(length).AsNumber();
+    return length;
 }
 
-uint32_t ReadArrayLengthIndex(ScriptObject* object) {
-    double length = std::trunc(ReadArrayLength(object));
+int NumbersInPlace(ScriptFrame* ownFrame, uint32_t count) {
+    uint32_t slot = 0;
+    if (ownFrame->resume > 0) {
+        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
+        slot = ownFrame->resume - 1;
+        ownFrame->stackData[slot] = PrimitiveToNumber(ownFrame->Pop());
+        ++slot;
+    }
+    for (; slot < count; ++slot) {
+        ScriptValue& value = ownFrame->stackData[slot];
+        if (value.IsObject()) {
+            CurrentContext()->PushFrame(FrameKind::kPrimitiveNumber, nullptr)->SetTargetNumber(
+                static_cast<int32_t>(slot));
+            return static_cast<int>(slot + 1);
+        }
+        value = PrimitiveToNumber(value);
+    }
+    return 0;
+}
+
+int ReadLengthStep(ScriptFrame* ownFrame) {
+    if (ownFrame->resume == 0) ownFrame->Push(GetLengthValue(CurrentContext()->CurrentThis()));
+    return NumbersInPlace(ownFrame, 1);
+}
+
+uint32_t LengthIndex(double length) {
+    length = std::trunc(length);
     if (!(length > 0)) return 0;
     return length >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(length);
+}
+
+uint32_t ArrayLengthIndex(ScriptObject* array) {
+    return LengthIndex(PrimitiveToNumber(GetLengthValue(array)).AsNumber());
 }
 
 void WriteArrayLength(ScriptObject* object, double length) {

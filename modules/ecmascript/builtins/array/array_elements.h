@@ -3,15 +3,29 @@
 #include <cstdint>
 
 #include "ecmascript/objects/script_object.h"
+#include "ecmascript/runtime/script_frame.h"
 
 namespace velka {
 
-// The length of an object as an array method reads it: "length" by name
-// without running script code, as a number (an object length counts as 0).
-double ReadArrayLength(ScriptObject* object);
+// "length" of an object read by name without running script code.
+ScriptValue GetLengthValue(ScriptObject* object);
 
-// The length truncated toward zero and clamped to 0 .. 2^32 - 1.
-uint32_t ReadArrayLengthIndex(ScriptObject* object);
+// Own stack slots 0 .. count - 1 hold values a method needs as numbers:
+// converts them in order, in place, objects through to-primitive frames
+// (hint Number) whose resume words are slot + 1. Call it with the resume
+// word at or below count; 0 when every slot holds a number, else the word
+// or failure status to answer.
+int NumbersInPlace(ScriptFrame* ownFrame, uint32_t count);
+
+// Puts the length of this into own slot 0 and makes it a number (see
+// NumbersInPlace, resume word 1); 0 when it is there.
+int ReadLengthStep(ScriptFrame* ownFrame);
+
+// A length truncated toward zero and clamped to 0 .. 2^32 - 1.
+uint32_t LengthIndex(double length);
+
+// The length of an array object (its own "length" is always a number).
+uint32_t ArrayLengthIndex(ScriptObject* array);
 
 // Stores "length" as a number.
 void WriteArrayLength(ScriptObject* object, double length);

@@ -40,11 +40,50 @@ ScriptValue ArgumentOr(ScriptFrame* frame, uint32_t n, ScriptValue fallback) {
     return n < frame->stackCount ? frame->stackData[n] : fallback;
 }
 
+// The highest index an element can have.
+constexpr double kLastIndex = 4294967294.0;
+
 // Join registers on the own stack.
-constexpr uint32_t kJoinSeparator = 0;
-constexpr uint32_t kJoinText = 1;
-constexpr uint32_t kJoinLength = 2;
-constexpr uint32_t kJoinRegisters = 3;
+constexpr uint32_t kJoinLength = 0;
+constexpr uint32_t kJoinSeparator = 1;
+constexpr uint32_t kJoinText = 2;
+constexpr uint32_t kJoinIndex = 3;
+constexpr uint32_t kJoinRegisters = 4;
+
+// Join states after the length: the separator converted, then per element
+// fetch, method called, text converted.
+constexpr int kJoinSeparatorConverted = 2;
+constexpr int kJoinFetch = 3;
+constexpr int kJoinCalled = 4;
+constexpr int kJoinConverted = 5;
+// The argument frame of an element's method call resumes with this word.
+constexpr uint32_t kJoinCallReturned = 0x3FFFFFCE;
+// Elements joined in one activation before the join yields to the run loop.
+constexpr uint32_t kJoinElementsPerStep = 256;
+
+enum JoinMagic { kJoinMagicJoin, kJoinMagicToString, kJoinMagicToLocaleString };
+
+struct JoinVariant {
+    PredefinedName method;
+    const char* implementation;
+    int missingMethodText;
+    int badResultText;
+};
+
+constexpr JoinVariant kJoinToString = {PredefinedName::kToString, "array_join", kTextJoinNoToString,
+                                       kTextJoinBadResult};
+constexpr JoinVariant kJoinToLocaleString = {PredefinedName::kToLocaleString, "array_toLocaleString",
+                                             kTextLocaleJoinNoMethod, kTextLocaleJoinBadResult};
+
+// Calls the element's method with the element as this and no arguments; the
+// result comes back through an argument frame of this function.
+int CallElementMethod(ScriptObject* element, ScriptObject* method) {
+    ExecutionContext* context = CurrentContext();
+    context->PushThis(element);
+    context->PushContinuation(kJoinCallReturned);
+    context->PushFrame(FrameKind::kCall, method, 1);
+    return kJoinCalled;
+}
 
 }  // namespace
 
@@ -65,56 +104,81 @@ int ArrayConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     return Answer(ownFrame, ScriptValue::Object(array));
 }
 
-// States: 0 start; 1 separator converted; 2 + 2k fetch element k; 3 + 2k
-// element k converted (its text on top).
-// Magic 1 (toString, toLocaleString) ignores the arguments.
+// join, toString (magic 1: no separator) and toLocaleString (magic 2).
+// Object elements are joined by the text their toString (toLocaleString)
+// answers; an object answer is converted to a string in turn.
 int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    ExecutionContext* context = CurrentContext();
-    ScriptObject* self = This();
     uint32_t state = ownFrame->resume;
-    if (state != 0 && !IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-    if (state == 0) {
-        ScriptValue separator = magic == 1 ? ScriptValue::Undefined()
-                                           : ArgumentOr(callerFrame, 0, ScriptValue::Undefined());
+    if (state == kJoinCallReturned) return ownFrame->status;
+    ExecutionContext* context = CurrentContext();
+    const JoinVariant& variant = magic == kJoinMagicToLocaleString ? kJoinToLocaleString : kJoinToString;
+    if (state <= 1) {
+        int read = ReadLengthStep(ownFrame);
+        if (read != 0) return read;
+        ScriptValue separator = magic == kJoinMagicToString ? ScriptValue::Undefined()
+                                                            : ArgumentOr(callerFrame, 0, ScriptValue::Undefined());
         ownFrame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
         ownFrame->Push(ScriptValue::String(NewStringOfLength(0)));
-        ownFrame->Push(ScriptValue::Number(ReadArrayLength(self)));
+        ownFrame->Push(ScriptValue::Number(0));
         if (separator.IsObject()) {
             context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(kJoinSeparator);
-            return 1;
+            return kJoinSeparatorConverted;
         }
-        state = 1;
+        state = kJoinSeparatorConverted;
+    } else if (ownFrame->status == kFrameThrew || ownFrame->status == kFrameAborted) {
+        if (state == kJoinCalled) context->PopThis();
+        return ownFrame->status;
     }
-    if (state == 1) {
-        ScriptValue& separator = ownFrame->stackData[kJoinSeparator];
-        if (ownFrame->stackCount > kJoinRegisters) separator = ownFrame->Pop();
-        if (!separator.IsString()) separator = PrimitiveToString(separator);
-        if (!(ownFrame->stackData[kJoinLength].AsNumber() > 0)) return Answer(ownFrame, ownFrame->stackData[kJoinText]);
-        state = 2;
+    ScriptValue* registers = ownFrame->stackData;
+    if (state == kJoinSeparatorConverted) {
+        if (ownFrame->stackCount > kJoinRegisters) registers[kJoinSeparator] = ownFrame->Pop();
+        if (!registers[kJoinSeparator].IsString()) registers[kJoinSeparator] = PrimitiveToString(registers[kJoinSeparator]);
+        if (registers[kJoinLength].AsNumber() == 0) return Answer(ownFrame, registers[kJoinText]);
+        state = kJoinFetch;
     }
-    for (;;) {
-        uint32_t k = (state - 2) / 2;
+    for (uint32_t steps = 0;; ++steps) {
+        uint32_t k = static_cast<uint32_t>(registers[kJoinIndex].AsNumber());
         ScriptValue piece;
-        if (state % 2 == 0) {
+        if (state == kJoinFetch) {
+            if (steps == kJoinElementsPerStep) return kJoinFetch;
             ScriptValue element;
+            ScriptObject* self = This();
             self->GetIndex(k, &element, self);
             if (element.IsObject()) {
+                ScriptObject* object = element.AsObject();
+                ScriptValue method;
+                object->GetName(Predefined(variant.method), &method, object);
+                if (!method.IsObject()) return ReportRuntimeError(ownFrame, kTypeError, variant.missingMethodText);
                 ownFrame->Push(element);
-                context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
-                    static_cast<int32_t>(ownFrame->stackCount - 1));
-                return static_cast<int>(state + 1);
+                return CallElementMethod(object, method.AsObject());
             }
             piece = element.IsUndefined() || element.IsNull() ? ScriptValue::String(NewStringOfLength(0))
                                                                : PrimitiveToString(element);
+        } else if (state == kJoinCalled) {
+            context->PopThis();
+            if (!IsNormalCompletion(ownFrame->status)) {
+                return ReportRuntimeError(ownFrame, kError, kTextImplementation, variant.implementation);
+            }
+            ScriptValue result = ownFrame->Pop();
+            ownFrame->Top() = result;
+            if (result.IsObject()) {
+                context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
+                    static_cast<int32_t>(ownFrame->stackCount - 1));
+                return kJoinConverted;
+            }
+            if (!result.IsString()) return ReportRuntimeError(ownFrame, kTypeError, variant.badResultText);
+            piece = ownFrame->Pop();
         } else {
             piece = ownFrame->Pop();
             ownFrame->Pop();
         }
-        ScriptValue& text = ownFrame->stackData[kJoinText];
+        ScriptValue& text = registers[kJoinText];
         text = ScriptValue::String(AppendString(text.AsString(), piece.AsString(), -1));
-        if (!(k + 1.0 < ownFrame->stackData[kJoinLength].AsNumber())) return Answer(ownFrame, text);
-        text = ScriptValue::String(AppendString(text.AsString(), ownFrame->stackData[kJoinSeparator].AsString(), -1));
-        state = 2 + 2 * (k + 1);
+        double next = k + 1.0;
+        if (!(next < registers[kJoinLength].AsNumber()) || next > kLastIndex) return Answer(ownFrame, text);
+        text = ScriptValue::String(AppendString(text.AsString(), registers[kJoinSeparator].AsString(), -1));
+        registers[kJoinIndex] = ScriptValue::Number(next);
+        state = kJoinFetch;
     }
 }
 
@@ -131,7 +195,7 @@ int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
             for (uint32_t position = 0; object->GetIndexAt(position, &index, nullptr, &element); ++position) {
                 result->PutIndex(n + index, element, result, 0);
             }
-            n += ReadArrayLengthIndex(object);
+            n += ArrayLengthIndex(object);
         } else {
             result->PutIndex(n, value, result, 0);
             ++n;
@@ -142,8 +206,10 @@ int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 }
 
 int ArrayPop(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    int read = ReadLengthStep(ownFrame);
+    if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
     ScriptValue element;
     if (length > 0) {
         self->GetIndex(length - 1, &element, self);
@@ -155,11 +221,12 @@ int ArrayPop(ScriptFrame*, ScriptFrame* ownFrame, int) {
 }
 
 int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    int read = ReadLengthStep(ownFrame);
+    if (read != 0) return read;
     ScriptObject* self = This();
-    double n = std::trunc(ReadArrayLength(self));
-    if (!(n > 0)) n = 0;
+    double n = LengthIndex(ownFrame->stackData[0].AsNumber());
     for (uint32_t i = 0; i < callerFrame->stackCount; ++i, ++n) {
-        if (n < 4294967295.0) {
+        if (n <= kLastIndex) {
             self->PutIndex(static_cast<uint32_t>(n), callerFrame->stackData[i], self, 0);
         } else {
             StringValue* name = PrimitiveToString(ScriptValue::Number(n)).AsString();
@@ -171,8 +238,10 @@ int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 }
 
 int ArrayReverse(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    int read = ReadLengthStep(ownFrame);
+    if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
     if (length > 0 && self->CountIndexes() > 0) {
         uint32_t last = length - 1;
         uint32_t count = self->IndexPosition(length);
@@ -193,8 +262,10 @@ int ArrayReverse(ScriptFrame*, ScriptFrame* ownFrame, int) {
 }
 
 int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
+    int read = ReadLengthStep(ownFrame);
+    if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
     ScriptValue first;
     if (length > 0) {
         uint32_t index;
@@ -215,8 +286,10 @@ int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
 }
 
 int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    int read = ReadLengthStep(ownFrame);
+    if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
+    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
     uint32_t m = callerFrame->stackCount;
     uint32_t h = self->IndexPosition(length);
     if (h > 0 && self->CountIndexes() > h) {
@@ -239,14 +312,30 @@ int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     return Answer(ownFrame, ScriptValue::Number(static_cast<double>(length) + m));
 }
 
+// Slots of slice and splice: the length, the two position arguments, then
+// splice's result array.
+constexpr uint32_t kRangeLength = 0;
+constexpr uint32_t kRangeStart = 1;
+constexpr uint32_t kRangeSecond = 2;
+constexpr uint32_t kRangeNumbers = 3;
+
+// Pushes the length of this and the first two arguments (absent ones as
+// undefined) to be converted to numbers.
+void PushRangeValues(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+    ownFrame->Push(GetLengthValue(This()));
+    ownFrame->Push(ArgumentOr(callerFrame, 0, ScriptValue::Number(0)));
+    ownFrame->Push(ArgumentOr(callerFrame, 1, ScriptValue::Undefined()));
+}
+
 int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int converted = ConvertArguments(callerFrame, ownFrame, "nn", 2);
+    if (ownFrame->resume == 0) PushRangeValues(callerFrame, ownFrame);
+    int converted = NumbersInPlace(ownFrame, kRangeNumbers);
     if (converted != 0) return converted;
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
-    uint32_t start = RelativePosition(ArgumentOr(ownFrame, 0, ScriptValue::Number(0)), length);
-    ScriptValue endValue = ArgumentOr(callerFrame, 1, ScriptValue::Undefined());
-    uint32_t end = endValue.IsUndefined() ? length : RelativePosition(ownFrame->stackData[1], length);
+    uint32_t length = LengthIndex(ownFrame->stackData[kRangeLength].AsNumber());
+    uint32_t start = RelativePosition(ownFrame->stackData[kRangeStart], length);
+    bool toEnd = ArgumentOr(callerFrame, 1, ScriptValue::Undefined()).IsUndefined();
+    uint32_t end = toEnd ? length : RelativePosition(ownFrame->stackData[kRangeSecond], length);
     ArrayObject* result = NewResultArray();
     ownFrame->Push(ScriptValue::Object(result));
     uint32_t index;
@@ -259,18 +348,22 @@ int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 }
 
 int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int converted = ConvertArguments(callerFrame, ownFrame, "nn-", 3);
+    if (ownFrame->resume == 0) {
+        ArrayObject* created = NewResultArray();
+        if (callerFrame->stackCount < 2) return Answer(ownFrame, ScriptValue::Object(created));
+        PushRangeValues(callerFrame, ownFrame);
+        ownFrame->Push(ScriptValue::Object(created));
+    }
+    int converted = NumbersInPlace(ownFrame, kRangeNumbers);
     if (converted != 0) return converted;
-    ArrayObject* result = NewResultArray();
-    if (callerFrame->stackCount < 2) return Answer(ownFrame, ScriptValue::Object(result));
-    ownFrame->Push(ScriptValue::Object(result));
+    ArrayObject* result = AsArrayObject(ownFrame->Top().AsObject());
     ScriptObject* self = This();
-    uint32_t length = ReadArrayLengthIndex(self);
-    uint32_t s = RelativePosition(ownFrame->stackData[0], length);
-    double count = NumberToInteger(ownFrame->stackData[1]).AsNumber();
+    uint32_t length = LengthIndex(ownFrame->stackData[kRangeLength].AsNumber());
+    uint32_t s = RelativePosition(ownFrame->stackData[kRangeStart], length);
+    double count = NumberToInteger(ownFrame->stackData[kRangeSecond]).AsNumber();
     uint32_t d = static_cast<uint32_t>(std::clamp<double>(count, 0, length - s));
     uint32_t m = callerFrame->stackCount - 2;
-    const ScriptValue* items = ownFrame->stackData + 2;
+    const ScriptValue* items = callerFrame->stackData + 2;
     uint32_t i = self->IndexPosition(s);
     for (uint32_t j = 0; j < std::max(d, m); ++j) {
         uint32_t index;
@@ -305,10 +398,10 @@ void InstallArrayLibrary(ScriptGlobalObject* global) {
     ScriptObject*& slot = global->prototypes[static_cast<int>(StandardClass::kArray)];
     if (!slot) slot = NewArrayObject(StandardPrototype(global, StandardClass::kObject));
     static constexpr NativeFunctionEntry kMethods[] = {
-        {PredefinedName::kToString, ArrayJoin, 0, 1},
-        {PredefinedName::kToLocaleString, ArrayJoin, 0, 1},
+        {PredefinedName::kToString, ArrayJoin, 0, kJoinMagicToString},
+        {PredefinedName::kToLocaleString, ArrayJoin, 0, kJoinMagicToLocaleString},
         {PredefinedName::kConcat, ArrayConcat, 1, 0},
-        {PredefinedName::kJoin, ArrayJoin, 1, 0},
+        {PredefinedName::kJoin, ArrayJoin, 1, kJoinMagicJoin},
         {PredefinedName::kPop, ArrayPop, 0, 0},
         {PredefinedName::kPush, ArrayPush, 1, 0},
         {PredefinedName::kReverse, ArrayReverse, 0, 0},

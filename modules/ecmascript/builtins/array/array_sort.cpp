@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ecmascript/builtins/array/array_elements.h"
 #include "ecmascript/builtins/object/standard_class_setup.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/runtime/execution_context.h"
@@ -15,6 +16,7 @@ namespace {
 // Register slots of the sort's own stack; the work areas follow: values
 // and string keys of area A, then values and keys of area B.
 enum SortSlot : uint32_t {
+    kLength,
     kComparator,
     kCompareThunk,
     kCount,
@@ -28,8 +30,9 @@ enum SortSlot : uint32_t {
     kSlotCount,
 };
 
-constexpr int kResumeConverted = 1;
-constexpr int kResumeCompared = 2;
+// Resume word 1 is the length's conversion.
+constexpr int kResumeConverted = 2;
+constexpr int kResumeCompared = 3;
 
 struct SortRegisters {
     uint32_t n, width, lo, i, j, k, phase;
@@ -106,10 +109,17 @@ int ArraySort(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     SortRegisters r;
     int order = 0;
     bool haveOrder = false;
-    if (frame->resume == 0) {
+    if (frame->resume <= 1) {
+        // The length is converted (its conversion may run script code) but
+        // the sort covers the own elements whatever it says.
+        if (frame->resume == 0) {
+            frame->FillTo(kSlotCount);
+            frame->stackData[kLength] = GetLengthValue(self);
+        }
+        int read = NumbersInPlace(frame, 1);
+        if (read != 0) return read;
         ScriptValue comparator = callerFrame->stackCount > 0 ? callerFrame->stackData[0] : ScriptValue::Undefined();
         bool withComparator = comparator.IsObject();
-        frame->FillTo(kSlotCount);
         frame->stackData[kComparator] = withComparator ? comparator : ScriptValue::Undefined();
         if (withComparator) {
             ScriptObject* global = context->GlobalObject();

@@ -275,6 +275,53 @@ int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     return Answer(ownFrame, ScriptValue::String(copy));
 }
 
+namespace {
+
+struct HtmlTags {
+    const char* start;
+    const char* end;
+};
+
+// Magic 0 to 8: tags without attribute.
+constexpr HtmlTags kPlainTags[] = {
+    {"<BIG>", "</BIG>"},   {"<BLINK>", "</BLINK>"},   {"<B>", "</B>"},       {"<TT>", "</TT>"},
+    {"<I>", "</I>"},       {"<SMALL>", "</SMALL>"},   {"<STRIKE>", "</STRIKE>"}, {"<SUB>", "</SUB>"},
+    {"<SUP>", "</SUP>"},
+};
+
+// Magic 15 to 18: the opening text of a start tag with one attribute.
+constexpr int kFirstAttributeMagic = 15;
+constexpr HtmlTags kAttributeTags[] = {
+    {"<A NAME=", "</A>"},
+    {"<FONT COLOR=", "</FONT>"},
+    {"<FONT SIZE=", "</FONT>"},
+    {"<A HREF=", "</A>"},
+};
+
+StringValue* AppendAscii(StringValue* text, const char* ascii) {
+    return AppendString(text, NewAsciiString(ascii), -1);
+}
+
+}  // namespace
+
+// The HTML wrappers: big, bold, ... and anchor, fontcolor, fontsize, link
+// whose argument is placed between double quotes as it stands.
+int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+    bool withAttribute = magic >= kFirstAttributeMagic;
+    StringValue* self;
+    int status = Prepare(callerFrame, ownFrame, withAttribute ? "s" : "-", &self);
+    if (status != 0) return status;
+    const HtmlTags& tags = withAttribute ? kAttributeTags[magic - kFirstAttributeMagic] : kPlainTags[magic];
+    StringValue* text = AppendAscii(NewStringOfLength(0), tags.start);
+    if (withAttribute) {
+        text = AppendAscii(text, "\"");
+        if (HasArgument(callerFrame, 0)) text = AppendString(text, ownFrame->stackData[0].AsString(), -1);
+        text = AppendAscii(text, "\">");
+    }
+    text = AppendString(text, self, -1);
+    return Answer(ownFrame, ScriptValue::String(AppendAscii(text, tags.end)));
+}
+
 void InstallStringLibrary(ScriptGlobalObject* global) {
     ScriptObject*& slot = global->prototypes[static_cast<int>(StandardClass::kString)];
     if (!slot) {
@@ -298,6 +345,19 @@ void InstallStringLibrary(ScriptGlobalObject* global) {
         {PredefinedName::kToLocaleLowerCase, StringCase, 0, 0},
         {PredefinedName::kToUpperCase, StringCase, 0, 1},
         {PredefinedName::kToLocaleUpperCase, StringCase, 0, 1},
+        {PredefinedName::kBig, StringHtml, 0, 0},
+        {PredefinedName::kBlink, StringHtml, 0, 1},
+        {PredefinedName::kBold, StringHtml, 0, 2},
+        {PredefinedName::kFixed, StringHtml, 0, 3},
+        {PredefinedName::kItalics, StringHtml, 0, 4},
+        {PredefinedName::kSmall, StringHtml, 0, 5},
+        {PredefinedName::kStrike, StringHtml, 0, 6},
+        {PredefinedName::kSub, StringHtml, 0, 7},
+        {PredefinedName::kSup, StringHtml, 0, 8},
+        {PredefinedName::kAnchor, StringHtml, 1, 15},
+        {PredefinedName::kFontcolor, StringHtml, 1, 16},
+        {PredefinedName::kFontsize, StringHtml, 1, 17},
+        {PredefinedName::kLink, StringHtml, 1, 18},
     };
     InstallNativeFunctions(slot, global, kMethods, std::size(kMethods));
     ScriptObject* constructor = InstallStandardConstructor(global, StandardClass::kString, StringCall,

@@ -22,6 +22,8 @@ int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 // Lower case (magic 0) and upper case (magic 1).
 int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+// The HTML wrappers: magic 0 to 8 without attribute, 15 to 18 with one.
+int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 
 // The String prototype's methods and the String constructor of the realm.
 void InstallStringLibrary(ScriptGlobalObject* global);
