@@ -4,6 +4,8 @@
 
 namespace host {
 
+struct MessageBoxRequest;
+
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
 
 // Shows the framebuffer and feeds input. The window system calls Wait when it
@@ -19,6 +21,9 @@ public:
     // True when typed text arrives from the backend itself (as WM_CHAR), so
     // that translating key-downs must not produce it a second time.
     virtual bool DeliversText() const { return false; }
+    // Shows a modal message box and answers the button pressed. Without a
+    // display the box answers its default button at once.
+    virtual int ShowMessageBox(const MessageBoxRequest& request);
 };
 
 }  // namespace host

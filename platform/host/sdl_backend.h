@@ -26,6 +26,7 @@ public:
     void Wake() override;
     void Poll() override;
     bool DeliversText() const override { return true; }
+    int ShowMessageBox(const MessageBoxRequest& request) override;
 
 private:
     explicit SdlBackend(WindowSystem& system) : system_(system) {}

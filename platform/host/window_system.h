@@ -106,6 +106,9 @@ public:
 
     bool IsKeyDown(unsigned virtual_key);
 
+    // A modal message box shown by the backend; the button pressed.
+    int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
+
 private:
     struct ClassRecord;
     struct WindowRecord;

@@ -10,11 +10,13 @@
 #include "core/messages/core_message_sink.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/queued_message_dialog.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/window_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
+#include "platform/dialogs/queued_dialog_box.h"
 #include "platform/main_thread_bridge.h"
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address_factory.h"
@@ -83,6 +85,7 @@ void StartCore() {
     hooks.set_out_of_memory_flags = &MessageDispatcher::SetOutOfMemoryFlags;
     hooks.set_write_error_flag = &MessageDispatcher::SetWriteErrorFlag;
     ConnectMemoryCheckHooks();
+    ShowDialogBox = &ShowQueuedDialogBox;
 
     // Input router and image manager arrive with their modules.
 
@@ -120,6 +123,7 @@ void ShutDownCore() {
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;
+    ShowDialogBox = nullptr;
     Destroy(GlobalDispatcher);
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);

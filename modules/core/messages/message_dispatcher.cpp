@@ -5,6 +5,7 @@
 #include "core/memory/free_memory.h"
 #include "core/memory/memory_hooks.h"
 #include "core/messages/delayed_message_queue.h"
+#include "core/messages/queued_message_dialog.h"
 #include "core/status.h"
 #include "platform/platform_message_queue.h"
 
@@ -51,6 +52,7 @@ MessageDispatcher::MessageDispatcher(BrowserWindow* owner) : owner_(owner) {
 MessageDispatcher::~MessageDispatcher() {
     Unlink();
     subscribers_.DeleteAll();
+    dialogs_.DeleteAll();
 }
 
 bool MessageDispatcher::IsLive(const void* dispatcher) {
@@ -216,18 +218,18 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
     }
     switch (message) {
         // System-wide cases: consumed here. Their handlers belong to the URL
-        // manager, the window manager, the security dialogs and
-        // the queued message dialogs; until those exist there is nothing to
-        // run.
+        // manager, the window manager and the security dialogs; until those
+        // exist there is nothing to run.
         case MSG_AUTH_PROCESS_WAITING:
         case MSG_CACHE_CHECK_SIZE:
         case MSG_CACHE_DELETE_FILES:
         case MSG_CACHE_WRITE_INDEX:
         case MSG_OPEN_IN_NEW_WINDOW:
-        case MSG_SHOW_MESSAGE_DIALOGS:
         case MSG_SECURITY_DIALOGS:
         case MSG_URL_IDLE_CHECK:
             return 0;
+        case MSG_SHOW_MESSAGE_DIALOGS:
+            return ShowQueuedDialogs(static_cast<std::uint32_t>(first));
         case MSG_RESOLVER_DONE:
             return ResolverMessageTarget ? ResolverMessageTarget->OnMessage(message, first, second) : 0;
         default:

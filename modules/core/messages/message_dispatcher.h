@@ -10,6 +10,7 @@
 namespace velka {
 
 class BrowserWindow;
+class QueuedMessageDialog;
 
 // Delivers core messages (id, dispatcher, first, second) to subscribed
 // message targets. One dispatcher belongs to each browser window (its owner)
@@ -50,6 +51,21 @@ public:
     int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
     int DispatchToSubscribers(unsigned message, std::uintptr_t first, std::intptr_t second);
 
+    // Queues a message box of that kind (QueuedMessageDialog::Kind) and
+    // posts MSG_SHOW_MESSAGE_DIALOGS for it to this dispatcher; answers its
+    // sequence number. The texts are copied; when memory runs out it is
+    // reported and nothing is queued, but the number is used up all the same.
+    std::uint32_t QueueMessageDialog(int kind, const char16_t* text_a, const char16_t* text_b,
+                                     std::int32_t value_e, unsigned reply_message);
+    // Queues an entry that shows nothing and answers its reply with 0; 1 when
+    // its message was posted, else 0.
+    int QueueMessageDialogForObject(void* object, const char16_t* text_a, const char16_t* text_b,
+                                    unsigned reply_message);
+    // The handling of MSG_SHOW_MESSAGE_DIALOGS: at the top level shows the
+    // dialog of that number and every deferred one, and frees the shown
+    // ones; nested, only defers the dialog of that number. Answers 0.
+    int ShowQueuedDialogs(std::uint32_t sequence_number);
+
     // Failure recording of MemoryManager::ReportStatus; acted on by the next
     // delivery.
     static void SetOutOfMemoryFlags(int hard);
@@ -65,9 +81,14 @@ private:
     template <typename Match>
     void MarkDeleted(MessageTarget* object, Match match);
     void ReportFailures();
+    std::uint32_t QueueDialog(int kind, const char16_t* text_a, const char16_t* text_b, std::int32_t value_e,
+                              unsigned reply_message, void* object, bool& posted);
+    void ShowDialog(QueuedMessageDialog* dialog);
 
     BrowserWindow* owner_;
     ListHead subscribers_;
+    ListHead dialogs_;
+    std::uint32_t dialog_counter_ = 0;
     int depth_ = 0;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/messages/message_dispatcher.h"
+
+namespace velka {
+
+// The core window object: one per browser window, owner of the window's
+// message dispatcher.
+//
+// Stand-in: only what the core's loading notifications use is declared. The
+// setters keep the value they were told; telling the user interface and the
+// window's message handler, and the window's documents, arrive with the
+// documents subsystem, which replaces this class.
+class BrowserWindow {
+public:
+    // Security level of a window before any level was set.
+    static constexpr int kNoSecurityLevel = 10;
+
+    BrowserWindow() : dispatcher_(this) {}
+    BrowserWindow(const BrowserWindow&) = delete;
+    BrowserWindow& operator=(const BrowserWindow&) = delete;
+    virtual ~BrowserWindow() = default;
+
+    MessageDispatcher* message_dispatcher() { return &dispatcher_; }
+
+    void SetLoadingState(int state, void* data) {
+        (void)data;
+        loading_state_ = state;
+    }
+    // Only lowers the level (4 bits); the flag says whether the level came
+    // from an inline resource.
+    void SetSecurityState(int level, int flag, void* data) {
+        (void)flag, (void)data;
+        level &= 0xF;
+        if (level < security_level_) security_level_ = level;
+    }
+    // Adds loaded bytes to the window's progress.
+    void AddProgress(std::int32_t bytes, int flag, void* data) {
+        (void)flag, (void)data;
+        loaded_bytes_ += bytes;
+    }
+
+    int loading_state() const { return loading_state_; }
+    int security_level() const { return security_level_; }
+    std::int64_t loaded_bytes() const { return loaded_bytes_; }
+
+private:
+    MessageDispatcher dispatcher_;
+    int loading_state_ = 0;
+    int security_level_ = kNoSecurityLevel;
+    std::int64_t loaded_bytes_ = 0;
+};
+
+}  // namespace velka

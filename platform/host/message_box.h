@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/host/host_types.h"
+
+namespace host {
+
+// Style word of a message box: the button set in the low four bits, the icon
+// in bits 4 to 7, the default button in bits 8 to 11.
+inline constexpr unsigned kMbOk = 0x0;
+inline constexpr unsigned kMbOkCancel = 0x1;
+inline constexpr unsigned kMbAbortRetryIgnore = 0x2;
+inline constexpr unsigned kMbYesNoCancel = 0x3;
+inline constexpr unsigned kMbYesNo = 0x4;
+inline constexpr unsigned kMbRetryCancel = 0x5;
+inline constexpr unsigned kMbIconQuestion = 0x20;
+inline constexpr unsigned kMbIconExclamation = 0x30;
+inline constexpr unsigned kMbIconInformation = 0x40;
+inline constexpr unsigned kMbDefaultButtonMask = 0xF00;
+
+// Buttons a box answers with.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdAbort = 3;
+inline constexpr int kIdRetry = 4;
+inline constexpr int kIdIgnore = 5;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+struct MessageBoxRequest {
+    WindowHandle owner = nullptr;
+    std::u16string text;
+    std::u16string caption;
+    unsigned style = 0;
+};
+
+// The buttons of a style's button set, left to right; an unknown set has OK only.
+int MessageBoxButtonCount(unsigned style);
+int MessageBoxButton(unsigned style, int index);
+// The box's default button: the one bits 8 to 11 name, the first when they
+// name none of its buttons.
+int DefaultMessageBoxAnswer(unsigned style);
+
+// Who answers the boxes instead of the backend, e.g. a test giving scripted
+// answers; an empty function gives the boxes back to the backend.
+using MessageBoxAnswerer = std::function<int(const MessageBoxRequest& request)>;
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// Shows a modal box and answers the button pressed; 0 without a window
+// system. Main thread only.
+int MessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, unsigned style);
+
+}  // namespace host
