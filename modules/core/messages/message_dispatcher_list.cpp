@@ -4,10 +4,18 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
+#include "documents/browser_window.h"
 
 namespace velka {
 
 namespace {
+
+// Loading state of a window whose loading goes on.
+constexpr int kLoadingStateProgress = 11;
+
+bool SetsLoadingState(int type) {
+    return (type >= 1 && type <= 9) || (type >= 14 && type <= 17) || type == 26;
+}
 
 MessageDispatcherListEntry* EntryOf(ListLink* link) {
     return static_cast<MessageDispatcherListEntry*>(link);
@@ -93,6 +101,26 @@ int MessageDispatcherList::Contains(MessageDispatcher* dispatcher, std::int32_t 
 
 void MessageDispatcherList::SetFlagB(std::int32_t value) {
     for (ListLink* link = entries_.First(); link; link = link->Next()) EntryOf(link)->flag_b = value;
+}
+
+void MessageDispatcherList::NotifyWindows(int type, std::int32_t value, void* data) {
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        MessageDispatcherListEntry* entry = EntryOf(link);
+        BrowserWindow* window = entry->dispatcher->owner();
+        if (!window) continue;
+        if (SetsLoadingState(type)) {
+            window->SetLoadingState(type, data);
+        } else if (type == 18) {
+            window->SetSecurityState(value & 0xFF, entry->inline_flag, data);
+        } else if (type == 19) {
+            window->AddProgress(value, 1, data);
+            window->SetLoadingState(kLoadingStateProgress, data);
+        } else if (type == 20) {
+            window->SetLoadingState(kLoadingStateProgress, data);
+        } else if (type == 21) {
+            window->AddProgress(value, 0, data);
+        }
+    }
 }
 
 }  // namespace velka

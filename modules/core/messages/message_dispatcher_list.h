@@ -44,6 +44,13 @@ public:
     int Contains(MessageDispatcher* dispatcher, std::int32_t inline_flag, std::int32_t flag_b,
                  std::int32_t flag_c) const;
     void SetFlagB(std::int32_t value);
+    // Tells the owner window of every entry's dispatcher about a loading
+    // event by its notification type: 1 to 9, 14 to 17 and 26 set the loading
+    // state to the type; 18 sets the security level (low 8 bits of the value,
+    // with the entry's inline flag); 19 adds progress bytes (the value) and
+    // sets loading state 11; 20 sets loading state 11; 21 adds progress bytes
+    // without the flag. Dispatchers without a window are passed over.
+    void NotifyWindows(int type, std::int32_t value, void* data);
 
     const ListHead& entries() const { return entries_; }
 

@@ -1,5 +1,6 @@
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_dispatcher_list.h"
+#include "documents/browser_window.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
 
@@ -77,6 +78,31 @@ TEST_F(DispatcherListTest, BroadcastFiltersEntriesByTheirFlags) {
         velka::GlobalMessageQueue->DispatchAll();
         int heard[4] = {inline_plain.heard, inline_c.heard, page_plain.heard, page_c.heard};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(heard[i], c.heard[i]) << "filter " << c.filter << " entry " << i;
+    }
+}
+
+TEST_F(DispatcherListTest, NotifyWindowsCallsTheOwnerWindowByTypeAndPassesOverTheGlobalDispatcher) {
+    struct Case {
+        int type;
+        std::int32_t value;
+        int loading_state;
+        int security_level;
+        std::int64_t loaded_bytes;
+    } cases[] = {
+        {1, 0, 1, 10, 0},     {9, 0, 9, 10, 0},     {14, 0, 14, 10, 0},   {17, 0, 17, 10, 0},
+        {26, 0, 26, 10, 0},   {18, 0x703, 0, 3, 0}, {19, 500, 11, 10, 500}, {20, 500, 11, 10, 0},
+        {21, 500, 0, 10, 500}, {10, 5, 0, 10, 0},   {13, 5, 0, 10, 0},    {22, 5, 0, 10, 0},
+        {25, 5, 0, 10, 0},    {27, 5, 0, 10, 0},    {0, 5, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        velka::BrowserWindow window;
+        MessageDispatcherList list;
+        ASSERT_EQ(list.Add(velka::GlobalDispatcher, 0, 0, 0, 0, 0), 0);
+        ASSERT_EQ(list.Add(window.message_dispatcher(), 1, 0, 0, 0, 0), 0);
+        list.NotifyWindows(c.type, c.value, nullptr);
+        EXPECT_EQ(window.loading_state(), c.loading_state) << "type " << c.type;
+        EXPECT_EQ(window.security_level(), c.security_level) << "type " << c.type;
+        EXPECT_EQ(window.loaded_bytes(), c.loaded_bytes) << "type " << c.type;
     }
 }
 
