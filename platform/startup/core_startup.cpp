@@ -14,6 +14,8 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/window_manager.h"
+#include "network/deferred_delete_pool.h"
+#include "network/socket_event_pool.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/dialogs/queued_dialog_box.h"
@@ -99,10 +101,14 @@ void StartCore() {
     Make(GlobalWindowManager);
     // Line-break table and global history arrive with their modules.
 
-    // The pool before the queue that takes its entries from it. The
-    // deferred-delete and socket-event pools arrive with their lists.
+    // The pools, the delayed-message pool before the queue that takes its
+    // entries from it.
     Make(GlobalDelayedMessagePool);
     GlobalDelayedMessagePool->Init(kPoolReserve);
+    Make(GlobalDeferredDeletePool);
+    GlobalDeferredDeletePool->Init(kPoolReserve);
+    Make(GlobalSocketEventPool);
+    GlobalSocketEventPool->Init(kPoolReserve);
     // Typed-URL history: arrives with the history.
     Make(GlobalDelayedMessageQueue);
     ThrowIfFailed(GlobalDelayedMessageQueue->StartTimer());
@@ -120,6 +126,8 @@ void ShutDownCore() {
     Destroy(GlobalWindowManager);
     Destroy(GlobalDelayedMessageQueue);
     Destroy(GlobalDelayedMessagePool);
+    Destroy(GlobalDeferredDeletePool);
+    Destroy(GlobalSocketEventPool);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;

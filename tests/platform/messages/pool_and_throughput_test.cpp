@@ -4,6 +4,8 @@
 #include "core/allocation.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
+#include "network/deferred_delete_pool.h"
+#include "network/socket_event_pool.h"
 #include "platform/host/clock.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
@@ -81,6 +83,30 @@ TEST_F(PoolTest, AnEmptyReserveAnswersNullAndTheNextAllocationPostsTheRefillAgai
     taken_.push_back(GlobalDelayedMessagePool->Allocate());
     RunFor(250);
     EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+}
+
+TEST_F(PoolTest, CoreStartUpMakesThreePoolsWhoseRefillsReachOnlyThemselves) {
+    velka::SocketEventPool* sockets = velka::GlobalSocketEventPool;
+    velka::DeferredDeletePool* deletions = velka::GlobalDeferredDeletePool;
+    ASSERT_NE(sockets, nullptr);
+    ASSERT_NE(deletions, nullptr);
+    EXPECT_EQ(deletions->pool_id(), GlobalDelayedMessagePool->pool_id() + 1);
+    EXPECT_EQ(sockets->pool_id(), GlobalDelayedMessagePool->pool_id() + 2);
+    EXPECT_EQ(deletions->spare_count(), 100);
+    EXPECT_EQ(sockets->spare_count(), 100);
+    heap_fails = true;
+    velka::SocketEventEntry* entry = sockets->Allocate();
+    heap_fails = false;
+    ASSERT_NE(entry, nullptr);
+    delete entry;
+    EXPECT_EQ(sockets->spare_count(), 99);
+    // The delayed post of the refill took a spare delayed-message entry, and
+    // that pool's own refill post another.
+    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 98);
+    RunFor(250);
+    EXPECT_EQ(sockets->spare_count(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+    EXPECT_EQ(deletions->spare_count(), 100);
 }
 
 constexpr unsigned kThroughput = 0x8700 + 0x40;
