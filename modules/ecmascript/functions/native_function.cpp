@@ -49,11 +49,18 @@ NativeFunction::NativeFunction(ScriptObject* prototype, NativeRoutine call, Nati
 int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame,
                                bool ownScope) {
     // A host access inside the routine threw a status that a frame above
-    // turned into an exception: it ends this call.
-    if (ownFrame->status == kFrameThrew || ownFrame->status == kFrameAborted) return ownFrame->status;
-    if (!ownScope) return routine(callerFrame, ownFrame, magic);
-    RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
-    return routine(callerFrame, ownFrame, magic);
+    // turned into an exception: it ends this call. A call the routine
+    // started itself that threw comes back to the routine instead, which
+    // undoes what it set up for the call and passes the status on.
+    if (ownFrame->resume == kResumeExecuting) return ownFrame->status;
+    try {
+        if (!ownScope) return routine(callerFrame, ownFrame, magic);
+        RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
+        return routine(callerFrame, ownFrame, magic);
+    } catch (...) {
+        ownFrame->resume = kResumeExecuting;
+        throw;
+    }
 }
 
 int NativeFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {

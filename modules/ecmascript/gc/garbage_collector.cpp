@@ -137,6 +137,8 @@ void MarkRoots() {
             provider->GcTrace();
             provider = provider->next;
         } while (provider != first);
+        // What the providers pushed is traced before the sweep.
+        Drain();
     }
 }
 

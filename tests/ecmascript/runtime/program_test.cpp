@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ecmascript/bytecode/compiled_program.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/script_object.h"
 #include "ecmascript/runtime/context_run.h"
 #include "test_realm.h"
 
@@ -220,6 +222,53 @@ constexpr ProgramCase kExceptions[] = {
 
 TEST_F(ProgramTest, Exceptions) {
     ExpectTable(kExceptions, std::size(kExceptions));
+}
+
+// Programs run one after another in the same realm: calls made by native
+// routines (call, apply) whose function throws, caught and uncaught. Each
+// must leave the context's this stack and scope chains as it found them,
+// and what the realm keeps must survive the collections between them.
+constexpr ProgramCase kThrowsThroughNativeCalls[] = {
+    {u"var keep = function () { throw 'no' }; try { keep.call() } catch (e) { e }", u"no"},
+    {u"try { (function () { throw 'no' }).apply(null, [1, 2]) } catch (e) { e }", u"no"},
+    {u"try { (function () { return (function () { throw 'in' }).call({}) }).call() } catch (e) { e }", u"in"},
+    {u"(function () { throw 'out' }).call()", u"<status 3> Unhandled exception: \"out\""},
+    {u"var o = {}; for (var i = 0; i < 500; i++) o['x' + i] = {a: [i]}; o.x7.a[0]", u"7"},
+    {u"typeof keep.prototype + (keep.prototype.constructor === keep)", u"objecttrue"},
+    {u"(function () { return this.n }).call({n: 1})", u"1"},
+    {u"(function () { var s = 0; for (var i = 0; i < 3; i++) s += this.n; return s }).call({n: 1})", u"3"},
+};
+
+TEST_F(ProgramTest, ThrowsThroughNativeCallsLeaveTheContextAsItWas) {
+    for (const ProgramCase& program : kThrowsThroughNativeCalls) {
+        ExpectTable(&program, 1);
+        EXPECT_EQ(context->thisObjects.count, 1);
+        EXPECT_EQ(context->scopeChains.count, 1);
+        GcCollect(GcReason::kThresholdPassed);
+    }
+}
+
+// Values that only the context's frames, scope chains and this stack hold
+// survive collections between the slices of a suspended run.
+TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
+    CompiledProgram* program = PrepareSource(
+        u"(function () { var o = {a: {v: 2}, k: 3}; var s = 0;"
+        u"  for (var i = 0; i < 300; i++) s += o.a.v + this.n; return s + o.k }).call({n: 1})");
+    ASSERT_NE(program, nullptr);
+    int status;
+    int runs = 0;
+    do {
+        int32_t budget = 50;
+        status = EsRunExecutionContext(context, &budget, false, false);
+        GcCollect(GcReason::kThresholdPassed);
+        // Fresh cells take the place of anything the collection freed.
+        for (int i = 0; i < 20; ++i) NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
+        ++runs;
+    } while (status == kRunPending);
+    EXPECT_GT(runs, 10);
+    EXPECT_EQ(status, kRunValue);
+    EXPECT_EQ(CompletionText(), u"903");
+    delete program;
 }
 
 constexpr ProgramCase kForIn[] = {
