@@ -441,8 +441,12 @@ void WindowSystem::OnIdle() {
 }
 
 bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
-    backend_->Poll();
-    CheckExitDeadline();
+    // A worker thread that posts core messages peeks too; the backend's
+    // events (SDL's among them) may only be taken on the main thread.
+    if (std::this_thread::get_id() == main_thread_) {
+        backend_->Poll();
+        CheckExitDeadline();
+    }
     return Retrieve(message, window, first, last, remove);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/backend.h"
@@ -26,8 +27,10 @@ namespace host {
 // input; each timer has at most one tick pending.
 //
 // Threads: posting (PostMessage, PostQuitMessage, RequestQuit) is safe from
-// any thread. Everything else, sending included, belongs to the main thread,
-// the one that runs the message loop. No lock is held while a window
+// any thread, and so is peeking, which off the main thread only looks at
+// what is queued: input is taken from the backend on the main thread only.
+// Everything else, sending included, belongs to the main thread, the one
+// that made the window system and runs the message loop. No lock is held while a window
 // procedure runs, so procedures may send, post, create windows and run
 // nested loops.
 class WindowSystem {
@@ -126,6 +129,7 @@ private:
     void PostInput(unsigned message, WParam wparam, LParam lparam);
 
     DeviceConfig config_;
+    std::thread::id main_thread_ = std::this_thread::get_id();
     Framebuffer framebuffer_;
     std::unique_ptr<Backend> backend_;
     bool screenshot_pending_ = false;

@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <thread>
+
 #include "host_fixture.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/sdl_backend.h"
@@ -57,6 +59,49 @@ TEST(HostSdlBackend, EventsBecomeWindowMessagesAndClosingIsAQuitRequest) {
         std::vector<std::pair<unsigned, host::WParam>> expected{
             {host::kWmClose, 0}, {host::kWmKeyDown, 'Q'}, {host::kWmChar, u'q'}};
         EXPECT_EQ(seen, expected);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    std::filesystem::remove_all(folder);
+}
+
+// A worker thread that peeks (as posting a core message does) must leave the
+// SDL events to the main thread.
+TEST(HostSdlBackend, PeekingFromAnotherThreadLeavesTheBackendsEventsToTheMainThread) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string folder = MakeTemporaryFolder("velka-sdl");
+    host::DeviceConfig config;
+    config.root = folder;
+    config.headless = false;
+    {
+        host::WindowSystem system(config);
+        host::WindowClass window_class{0, &host::DefWindowProc, u"Plain"};
+        ASSERT_TRUE(host::RegisterWindowClass(window_class));
+        host::WindowHandle window = host::CreateWindow(0, u"Plain", u"", 0, 0, 0, 10, 10, nullptr, nullptr);
+        host::SetFocus(window);
+        host::SetForegroundWindow(window);
+        host::Message message;
+        while (host::PeekMessage(message, nullptr, 0, 0, true)) {
+        }
+
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_q;
+        SDL_PushEvent(&event);
+        bool worker_saw_message = true;
+        std::thread worker([&] {
+            host::Message seen;
+            worker_saw_message = host::PeekMessage(seen, nullptr, 0, 0, false);
+            host::PostMessage(window, host::kWmUser, 0, 0);
+        });
+        worker.join();
+        EXPECT_FALSE(worker_saw_message);
+        SDL_Event pending;
+        EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+
+        std::vector<unsigned> ids;
+        while (host::PeekMessage(message, nullptr, 0, 0, true))
+            if (message.id == host::kWmUser || message.id == host::kWmKeyDown) ids.push_back(message.id);
+        EXPECT_EQ(ids, (std::vector<unsigned>{host::kWmUser, host::kWmKeyDown}));
     }
     unsetenv("SDL_VIDEODRIVER");
     std::filesystem::remove_all(folder);
