@@ -19,7 +19,10 @@ constexpr char16_t kHarness[] =
     u"function $ERROR(message) { throw 'Test failed: ' + message; }\n"
     u"function $FAIL(message) { throw 'Test failed: ' + message; }\n"
     u"function $PRINT(message) {}\n"
-    u"function $INCLUDE(name) {}\n";
+    u"function $INCLUDE(name) {}\n"
+    // The local time zone's standard offset in hours, which the date
+    // library of the suite expects from its runner.
+    u"var $LocalTZ = -new Date(2000, 0, 1).getTimezoneOffset() / 60;\n";
 
 bool Contains(const std::u16string& text, const char16_t* word) {
     return text.find(word) != std::u16string::npos;
@@ -108,6 +111,8 @@ int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const ch
             }
         } else if (outcome == Outcome::kFailed) {
             failed.insert(name);
+            // SPUTNIK_VERBOSE lists every failure with its message.
+            if (std::getenv("SPUTNIK_VERBOSE")) std::printf("fail: %s: %s\n", name.c_str(), message.c_str());
             if (!expected.count(name)) {
                 std::printf("new failure: %s: %s\n", name.c_str(), message.c_str());
                 ++unexpected;

@@ -585,7 +585,9 @@ int ScriptLexer::ScanIdentifier() {
     while (end < length_ && text_[end] < 128 && HasClass(text_[end], kClassIdentifierPart)) ++end;
     if (end == cursor_) return -1;
     char16_t after = end < length_ ? text_[end] : 0;
-    if (after >= 128 || after == u'\\') return -1;
+    // Characters from 128 up continue the word, except white space and line
+    // terminators, which end it (a keyword followed by one stays a keyword).
+    if ((after >= 128 && !IsListedWhiteSpace(after)) || after == u'\\') return -1;
     std::size_t length = end - cursor_;
     int keyword = KeywordToken(text_ + cursor_, length);
     if (!keyword) value.name = InternName(text_ + cursor_, length);

@@ -94,6 +94,8 @@ const LexerCase kLexerCases[] = {
     // identifiers, keywords and line terminators
     {"a\u2028b", 1, "id:a NL id:b"},
     {"ifx if( if\u00e9", 1, "id:ifx if ( id:if\\u00E9"},
+    // white space and line terminators from 128 up end a keyword
+    {"var\u00a0x true\u3000false\u2028if\u2029", 1, "var id:x true false NL if NL"},
     {"instanceof typeof void delete new", 1, "instanceof typeof void delete new"},
     {"$_a1 _ $", 1, "id:$_a1 id:_ id:$"},
     {"\\u0061b \\u0069f", 1, "id:ab id:if"},
