@@ -21,8 +21,11 @@ std::mutex root_mutex;
 std::string device_root;
 std::map<int, std::u16string> special_folder_overrides;
 
-// The folders every device has, as device paths.
-constexpr const char16_t* kStandardFolders[] = {u"\\Application Data", u"\\Temp", u"\\Windows", u"\\My Documents"};
+// The folders every device has, as device paths. The device keeps its
+// application data on the storage card, where the program's built-in data
+// folder lies.
+constexpr const char16_t* kStandardFolders[] = {u"\\Storage Card", u"\\Storage Card\\Application Data", u"\\Temp",
+                                                u"\\Windows", u"\\My Documents"};
 
 struct SpecialFolderRow {
     int folder;
@@ -30,7 +33,7 @@ struct SpecialFolderRow {
 };
 
 constexpr SpecialFolderRow kSpecialFolders[] = {
-    {kFolderApplicationData, u"\\Application Data"},
+    {kFolderApplicationData, u"\\Storage Card\\Application Data"},
     {5, u"\\My Documents"},
     {36, u"\\Windows"},
 };

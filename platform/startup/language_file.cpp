@@ -23,19 +23,22 @@ bool FileExistsAt(const char16_t* path) {
     return file.Exists();
 }
 
-// The language file now in use, or null.
-const DiskFile* LanguageFileInUse() {
+// The language file now in use, or null: the one recorded in the
+// preferences; before any was recorded (a first start) the one the language
+// table was loaded from, unless the preferences were set back to the default
+// file.
+const AbstractFile* LanguageFileInUse() {
     if (!GlobalPreferenceStore) return nullptr;
-    // The language table keeps no file of its own: without a file recorded
-    // in the preferences there is nothing to compare with.
-    return GlobalPreferenceStore->GetLanguageFile();
+    if (const DiskFile* recorded = GlobalPreferenceStore->GetLanguageFile()) return recorded;
+    if (GlobalPreferenceStore->IsLanguageFileDefault() || !g_language_table) return nullptr;
+    return g_language_table->GetFile();
 }
 
 }  // namespace
 
 int LoadLanguageFile(Application*, const char16_t* path) {
     if (!path || !FileExistsAt(path)) return -1;
-    const DiskFile* current = LanguageFileInUse();
+    const AbstractFile* current = LanguageFileInUse();
     if (!current) return -1;
     const char16_t* current_path = current->GetPath();
     if (!current_path || !*current_path) return -1;

@@ -52,9 +52,13 @@ TEST_F(LanguageTableTest, LoadsInfoAndTextsByNumber) {
     EXPECT_EQ(table.GetString(0, out), 0);
     EXPECT_EQ(table.GetString(999, out), 0);
     EXPECT_EQ(table.Count(), 5);  // 12, 300, 7, 5, 1000
+    ASSERT_NE(table.GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(table.GetFile()->GetPath()), u"\\lang.lng");
 
-    // A second load replaces everything.
-    table.LoadFile(Settings("CHARSET=utf-8\n[Translation]\n0100=hundred\n100=also hundred\n"));
+    // A second load replaces everything, the file copy too.
+    MakeFile("other.lng", "CHARSET=utf-8\n[Translation]\n0100=hundred\n100=also hundred\n");
+    table.LoadFile(testing::LanguageSettings(u"\\other.lng"));
+    EXPECT_EQ(std::u16string(table.GetFile()->GetPath()), u"\\other.lng");
     EXPECT_EQ(std::u16string(table.GetLanguage()), u"");
     EXPECT_EQ(table.GetDatabaseVersion(), 0);
     EXPECT_EQ(Text(table, 12), u"");

@@ -9,9 +9,9 @@ namespace {
 TEST_F(HostTest, DeviceRootHasTheStandardFolders) {
     std::u16string app_data;
     ASSERT_TRUE(host::GetSpecialFolderPath(host::kFolderApplicationData, app_data));
-    EXPECT_EQ(app_data, u"\\Application Data");
+    EXPECT_EQ(app_data, u"\\Storage Card\\Application Data");
     EXPECT_EQ(host::GetFileAttributes(app_data.c_str()), host::kFileAttributeDirectory);
-    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data"));
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Storage Card/Application Data"));
     EXPECT_FALSE(host::GetSpecialFolderPath(9999, app_data));
 }
 
@@ -52,16 +52,16 @@ TEST_F(HostTest, PathsLongerThan259CharactersAreRefused) {
 }
 
 TEST_F(HostTest, AttributesAndFolderCreationReportTheSystemErrors) {
-    EXPECT_EQ(host::GetFileAttributes(u"\\Application Data\\Velka"), host::kInvalidFileAttributes);
+    EXPECT_EQ(host::GetFileAttributes(u"\\Temp\\Velka"), host::kInvalidFileAttributes);
     EXPECT_EQ(host::GetLastError(), host::kErrorFileNotFound);
     EXPECT_EQ(host::GetFileAttributes(u"\\No Such\\Velka"), host::kInvalidFileAttributes);
     EXPECT_EQ(host::GetLastError(), host::kErrorPathNotFound);
 
     EXPECT_FALSE(host::CreateDirectory(u"\\No Such\\Velka"));
     EXPECT_EQ(host::GetLastError(), host::kErrorPathNotFound);
-    EXPECT_TRUE(host::CreateDirectory(u"\\application data\\Velka"));
-    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data/Velka"));
-    EXPECT_FALSE(host::CreateDirectory(u"\\Application Data\\Velka"));
+    EXPECT_TRUE(host::CreateDirectory(u"\\temp\\Velka"));
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Temp/Velka"));
+    EXPECT_FALSE(host::CreateDirectory(u"\\Temp\\Velka"));
     EXPECT_EQ(host::GetLastError(), host::kErrorAlreadyExists);
 
     std::ofstream(root_ + "/file.txt") << "x";

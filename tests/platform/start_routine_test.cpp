@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "core/files/folder_table.h"
 #include "platform/host/utf16.h"
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
@@ -17,16 +18,16 @@ namespace {
 TEST_F(PlatformTest, TheDataFolderIsCreatedOnceInsideTheApplicationDataFolder) {
     char16_t buffer[velka::kDataFolderCapacity] = u"unchanged";
     EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), 0);
-    EXPECT_EQ(std::u16string(buffer), u"\\Application Data\\Velka");
-    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data/Velka"));
+    EXPECT_EQ(std::u16string(buffer), u"\\Storage Card\\Application Data\\Velka");
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Storage Card/Application Data/Velka"));
     EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), 1);
 }
 
 TEST_F(PlatformTest, AMissingApplicationDataFolderLeadsToAFailedCreation) {
-    host::SetSpecialFolderPath(host::kFolderApplicationData, u"\\Storage Card\\Application Data\\");
+    host::SetSpecialFolderPath(host::kFolderApplicationData, u"\\Missing Card\\Application Data\\");
     char16_t buffer[velka::kDataFolderCapacity];
     EXPECT_EQ(velka::EnsureDataFolder(nullptr, buffer, velka::kDataFolderCapacity), -3);
-    EXPECT_EQ(std::u16string(buffer), u"\\Storage Card\\Application Data\\Velka");
+    EXPECT_EQ(std::u16string(buffer), u"\\Missing Card\\Application Data\\Velka");
 }
 
 TEST_F(PlatformTest, ADataFolderPathThatDoesNotFitIsRefused) {
@@ -58,8 +59,10 @@ TEST_F(StartRoutineTest, ARunStartsQuitsCleanlyAndLeavesNothingBehind) {
         config.exit_after_ms = 50;
         system_ = std::make_unique<host::WindowSystem>(config);
         EXPECT_EQ(velka::RunStartRoutine(), 0);
-        EXPECT_EQ(std::u16string(velka::DataFolderPath), u"\\Application Data\\Velka\\");
-        EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Application Data/Velka"));
+        // One data folder for everything: the start routine's is the
+        // preferences' built-in one, where the language file is installed.
+        EXPECT_EQ(std::u16string(velka::DataFolderPath), velka::kDefaultDataFolder);
+        EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/Storage Card/Application Data/Velka/english.lng"));
         EXPECT_EQ(velka::ClosingFlag, 1);
         EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
         EXPECT_FALSE(host::IsWindow(velka::MainWindowHandle));
@@ -91,7 +94,7 @@ TEST_F(PlatformTest, TheLauncherRunsHeadlessUntilItsTimeIsUpAndExitsZero) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(status, 0) << output;
     EXPECT_GE(elapsed, std::chrono::milliseconds(450));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/Application Data/Velka"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Storage Card/Application Data/Velka"));
 }
 
 TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
@@ -99,7 +102,7 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     std::string launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root + "'";
     int first_status = -1;
     std::thread first([&] { RunCommand(launcher + " --exit-after 4000 2>&1", first_status); });
-    std::string socket = root + "/Application Data/Velka/velka.sock";
+    std::string socket = root + "/Storage Card/Application Data/Velka/velka.sock";
     for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(std::filesystem::exists(socket));

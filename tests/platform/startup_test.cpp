@@ -136,6 +136,43 @@ TEST_F(StartUpTest, AMissingEmptyOrDamagedSettingsFileStartsWithDefaults) {
     }
 }
 
+// Sets LC_ALL for one scope.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* locale) {
+        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~ScopedLocale() {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(StartUpTest, AFirstStartTakesTheLanguageFileOfTheLocale) {
+    std::filesystem::create_directories(data_folder_);
+    std::ofstream(data_folder_ + "/de.lng") << "[Info]\nLanguage=de\n[Translation]\n1=Eins\n";
+    {
+        // An English locale keeps the language file that was loaded: nothing
+        // is recorded.
+        ScopedLocale locale("en_US.UTF-8");
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(ReadSettings().find("Language File"), std::string::npos) << ReadSettings();
+    }
+    {
+        ScopedLocale locale("de_DE.UTF-8");
+        EXPECT_EQ(Run(), 0);
+        std::string settings = ReadSettings();
+        EXPECT_NE(settings.find("Language File=\\Storage Card\\Application Data\\Velka\\de.lng"), std::string::npos)
+            << settings;
+    }
+}
+
 TEST_F(StartUpTest, AFailingSettingsStageEndsTheStartAndLeavesNothingBehind) {
     // The data folder is a file: the language file cannot be put there, so
     // the preferences cannot be read.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/allocation.h"
+#include "core/files/file_objects.h"
 #include "core/settings/settings_entry.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_section.h"
@@ -55,6 +56,7 @@ void LanguageTable::LoadFile(SettingsFile* settings) {
     UniString language;
     ThrowIfFailed(settings->ReadStringA("Info", "Language", language, u""));
     int version = settings->ReadIntA("Info", "DB.version", 0);
+    std::unique_ptr<AbstractFile> file(settings->GetFile() ? CloneFileObject(*settings->GetFile()) : nullptr);
 
     UniString section_name;
     section_name.SetTextOrThrow(u"Translation");
@@ -94,6 +96,7 @@ void LanguageTable::LoadFile(SettingsFile* settings) {
     texts_ = texts_guard.release();
     count_ = count;
     database_version_ = version;
+    file_ = std::move(file);
 }
 
 }  // namespace velka

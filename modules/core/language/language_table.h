@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "core/files/abstract_file.h"
 #include "core/text/uni_string.h"
 
 namespace velka {
@@ -31,6 +34,9 @@ public:
     void LoadFile(SettingsFile* settings);
 
     int Count() const { return count_; }
+    // A copy of the file object the texts were loaded from; null when the
+    // settings file had none.
+    const AbstractFile* GetFile() const { return file_.get(); }
 
 private:
     struct IndexEntry {
@@ -39,6 +45,7 @@ private:
     };
 
     UniString language_;
+    std::unique_ptr<AbstractFile> file_;
     int database_version_ = 0;
     // count_ + 1 entries: the last holds only the end of the last text.
     IndexEntry* index_ = nullptr;

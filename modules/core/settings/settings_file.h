@@ -28,6 +28,8 @@ public:
     void Init();
     // Keeps a copy of the file object (-3 thrown for none).
     void SetFile(const AbstractFile* file);
+    // The file object, null before SetFile.
+    const AbstractFile* GetFile() const { return file_; }
 
     // The status of loading, 0 when already loaded. A load that failed still
     // counts as loaded, with whatever was read.
