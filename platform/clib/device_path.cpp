@@ -1,7 +1,6 @@
 #include "platform/clib/device_path.h"
 
 #include "platform/clib/path_normalizer.h"
-#include "platform/host/device_config.h"
 #include "platform/host/file_system.h"
 
 namespace velka::clib {
@@ -9,11 +8,9 @@ namespace velka::clib {
 std::string MapDevicePath(const char16_t* path) {
     char16_t normalized[kMaxPath];
     NormalizePath(path, normalized, kMaxPath);
-    std::string root = host::GetDeviceRoot();
-    if (root.empty()) root = host::DeviceConfig::DefaultRoot();
     std::string host_path;
     // The normalised path is never too long for the mapper.
-    host::PathMapper(root).Map(normalized, host_path);
+    (void)host::MapDevicePath(normalized, host_path);
     return host_path;
 }
 

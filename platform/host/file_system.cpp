@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/host/device_config.h"
 #include "platform/host/utf16.h"
 
 namespace host {
@@ -135,7 +136,9 @@ void SetDeviceRoot(const std::string& root) {
 
 std::string GetDeviceRoot() {
     std::lock_guard lock(root_mutex);
-    return device_root;
+    // Paths never map onto the host's own root: before the window system has
+    // set the device root, the current user's default root stands for it.
+    return device_root.empty() ? DeviceConfig::DefaultRoot() : device_root;
 }
 
 bool PrepareDeviceRoot(const std::string& root) {

@@ -46,7 +46,8 @@ private:
 };
 
 // The device root of the running program: set by the window system from its
-// configuration. PrepareDeviceRoot creates it with its standard folders.
+// configuration; until then (or after it was set to empty) the current
+// user's default root. PrepareDeviceRoot creates it with its standard folders.
 void SetDeviceRoot(const std::string& root);
 std::string GetDeviceRoot();
 bool PrepareDeviceRoot(const std::string& root);

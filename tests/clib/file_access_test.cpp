@@ -81,6 +81,25 @@ TEST_F(FileAccessTest, PathsNeverLeaveTheDeviceRoot) {
     EXPECT_EQ(MapDevicePath(u"\\"), root_.string());
 }
 
+// The C-library functions and the host's own file calls share one device
+// root: the one the window system set, else the user's default root.
+TEST_F(FileAccessTest, TheCLibraryMapsPathsOntoTheHostsDeviceRoot) {
+    std::string host_path;
+    ASSERT_TRUE(host::MapDevicePath(u"\\Data\\file.txt", host_path));
+    EXPECT_EQ(MapDevicePath(u"\\Data\\file.txt"), host_path);
+    host::SetDeviceRoot("");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string saved_value = saved ? saved : "";
+    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+    ASSERT_TRUE(host::MapDevicePath(u"\\Data\\file.txt", host_path));
+    EXPECT_EQ(host_path, Host("velka/Data/file.txt").string());
+    EXPECT_EQ(MapDevicePath(u"\\Data\\file.txt"), host_path);
+    if (saved)
+        setenv("XDG_DATA_HOME", saved_value.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(FileAccessTest, FopenServesTheModeLettersAndRefusesFolders) {
     std::FILE* stream = uni_fopen(u"\\new.bin", u"w+bc");
     ASSERT_NE(stream, nullptr);
