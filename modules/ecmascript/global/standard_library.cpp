@@ -4,6 +4,7 @@
 #include "ecmascript/builtins/math/math_object.h"
 #include "ecmascript/builtins/number/number_object.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/error_classes.h"
@@ -46,7 +47,7 @@ struct ConstructorEntry {
 
 constexpr ConstructorEntry kConstructors[] = {
     {StandardClass::kObject, PredefinedName::kObject, PlaceholderObjectConstructor, PlaceholderObjectConstructor, 1, 0},
-    {StandardClass::kFunction, PredefinedName::kFunction, nullptr, nullptr, 1, 0},
+    {StandardClass::kFunction, PredefinedName::kFunction, FunctionConstructor, FunctionConstructor, 1, 0},
     {StandardClass::kNumber, PredefinedName::kNumber, NumberCall, NumberConstruct, 1, 0},
     {StandardClass::kBoolean, PredefinedName::kBoolean, nullptr, nullptr, 1, 0},
     {StandardClass::kArray, PredefinedName::kArray, PlaceholderArrayConstructor, PlaceholderArrayConstructor, 1, 0},

@@ -73,6 +73,18 @@ TEST_F(GlobalObjectTest, ErrorClasses) {
     for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
 }
 
+TEST_F(GlobalObjectTest, FunctionConstructor) {
+    const Case cases[] = {
+        {u"Function('a', 'b', 'return a + b')(1, 2)", u"3"},
+        {u"new Function('return this.k').call({k: 4})", u"4"},
+        {u"Function.call({}, 'a,b', 'return b')(1, 2)", u"2"},
+        {u"(Function() instanceof Function) + ' ' + Function().length + ' ' + Function('x', '').length",
+         u"true 0 1"},
+        {u"try { Function('var x / = 1;') } catch (e) { e.name }", u"SyntaxError"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
+}
+
 TEST_F(GlobalObjectTest, EvalAsAValue) {
     const Case cases[] = {
         {u"this.eval(5)", u"5"},
