@@ -9,7 +9,8 @@ namespace velka {
 // The core window object: one per browser window, owner of the window's
 // message dispatcher.
 //
-// Stand-in: only what the core's loading notifications use is declared. The
+// Stand-in: only what the core's messages and loading notifications use is
+// declared. The
 // setters keep the value they were told; telling the user interface and the
 // window's message handler, and the window's documents, arrive with the
 // documents subsystem, which replaces this class.
@@ -24,6 +25,14 @@ public:
     virtual ~BrowserWindow() = default;
 
     MessageDispatcher* message_dispatcher() { return &dispatcher_; }
+
+    // The window's own handling of a core message of its dispatcher, before
+    // the subscribers; nonzero when it consumed the message. The stand-in
+    // consumes nothing.
+    virtual int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+        (void)message, (void)first, (void)second;
+        return 0;
+    }
 
     void SetLoadingState(int state, void* data) {
         (void)data;

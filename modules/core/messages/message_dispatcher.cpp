@@ -7,6 +7,7 @@
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/queued_message_dialog.h"
 #include "core/status.h"
+#include "documents/browser_window.h"
 #include "platform/platform_message_queue.h"
 
 namespace velka {
@@ -235,8 +236,8 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
         default:
             break;
     }
-    // The owner window's handling (BrowserWindow::HandleMessage) comes first
-    // once browser windows exist; dispatchers have no owner before that.
+    if (owner_)
+        if (int consumed = owner_->HandleMessage(message, first, second)) return consumed;
     return DispatchToSubscribers(message, first, second);
 }
 

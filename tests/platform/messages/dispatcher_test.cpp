@@ -1,4 +1,5 @@
 #include "core/messages/message_dispatcher.h"
+#include "documents/browser_window.h"
 #include "platform/message_loop.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
@@ -183,6 +184,29 @@ TEST_F(DispatcherTest, ANestedLoopInsideADeliveryDeliversNormally) {
     GlobalDispatcher->PostMessage(kMessage, 1, 0);
     RunUntilLast(false);
     EXPECT_EQ(heard, (std::vector<std::string>{"outer:1:0", "inner:2:0", "inner:3:0", "nested loop over"}));
+}
+
+// A window that consumes the messages whose first parameter is odd.
+class OddConsumingWindow : public velka::BrowserWindow {
+public:
+    int HandleMessage(unsigned, std::uintptr_t first, std::intptr_t) override {
+        heard.push_back("window:" + std::to_string(first));
+        return static_cast<int>(first % 2);
+    }
+};
+
+TEST_F(DispatcherTest, TheOwnerWindowHandlesAMessageBeforeTheSubscribers) {
+    OddConsumingWindow window;
+    velka::MessageDispatcher* dispatcher = window.message_dispatcher();
+    EXPECT_EQ(dispatcher->owner(), &window);
+    Listener a("A", dispatcher);
+    ASSERT_EQ(dispatcher->Subscribe(&a, kMessage, 0), 0);
+    dispatcher->PostMessage(kMessage, 1, 0);
+    dispatcher->PostMessage(kMessage, 2, 0);
+    // System-wide messages never reach the window.
+    dispatcher->PostMessage(velka::MSG_CACHE_CHECK_SIZE, 3, 0);
+    RunUntilLast();
+    EXPECT_EQ(heard, (std::vector<std::string>{"window:1", "window:2", "A:2:0"}));
 }
 
 }  // namespace
