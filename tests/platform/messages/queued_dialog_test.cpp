@@ -2,6 +2,7 @@
 #include "core/memory/memory_hooks.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/queued_message_dialog.h"
+#include "documents/browser_window.h"
 #include "platform/host/message_box.h"
 #include "platform/host/utf16.h"
 #include "platform/message_loop.h"
@@ -130,6 +131,38 @@ TEST_F(QueuedDialogTest, AnObjectEntryIsAnsweredWithZeroAtOnce) {
     };
     Run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"posted:1", "reply:1:0"}));
+}
+
+// Hears the replies on a window's dispatcher and hands them on to the global
+// one, where the actor counts them.
+class WindowReplies : public velka::MessageTarget {
+public:
+    explicit WindowReplies(velka::MessageDispatcher* dispatcher) : dispatcher_(dispatcher) {
+        EXPECT_EQ(dispatcher_->Subscribe(this, kReply, 0), 0);
+    }
+    ~WindowReplies() override { dispatcher_->UnsubscribeAll(this); }
+    int OnMessage(unsigned, std::uintptr_t first, std::intptr_t second) override {
+        events.push_back("window");
+        GlobalDispatcher->PostMessage(kReply, first, second);
+        return 0;
+    }
+
+private:
+    velka::MessageDispatcher* dispatcher_;
+};
+
+TEST_F(QueuedDialogTest, AWindowsDialogIsAnsweredOnTheWindowsDispatcher) {
+    static velka::BrowserWindow* window;
+    velka::BrowserWindow owner;
+    WindowReplies replies(owner.message_dispatcher());
+    window = &owner;
+    answers_ = {host::kIdCancel};
+    actor_->on_queue = [](std::uintptr_t) {
+        (void)window->message_dispatcher()->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, u"Caption",
+                                                                 u"window", 0, kReply);
+    };
+    Run(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"box:window", "window", "reply:1:2"}));
 }
 
 TEST_F(QueuedDialogTest, ADialogWhoseMessageComesInANestedLoopWaitsForTheTopLevel) {
