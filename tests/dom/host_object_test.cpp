@@ -4,6 +4,7 @@
 
 #include "dom/host/host_adaptors.h"
 #include "dom/host/host_object.h"
+#include "dom/runtime/script_global_context.h"
 #include "ecmascript/engine/engine_control.h"
 #include "ecmascript/engine/host_interface.h"
 #include "ecmascript/engine/property_interface.h"
@@ -16,10 +17,6 @@
 
 namespace velka {
 namespace {
-
-ScriptGlobalContext* RuntimeAt(uintptr_t address) {
-    return reinterpret_cast<ScriptGlobalContext*>(address);
-}
 
 // Counts what the engine asks of it.
 class CountingHost : public HostObject {
@@ -54,6 +51,8 @@ protected:
     static void Collect() { GcCollect(GcReason::kThresholdPassed); }
 
     ScriptObject* root_ = nullptr;
+    ScriptGlobalContext ownRuntime_;
+    ScriptGlobalContext otherRuntime_;
 };
 
 TEST_F(HostObjectTest, UnboundObjectAnswersTheDefaults) {
@@ -90,15 +89,15 @@ TEST_F(HostObjectTest, InitRunsOnceAndOnlyForABoundRuntime) {
     EXPECT_FALSE(unbound.IsInitialised());
 
     CountingHost host;
-    ASSERT_EQ(host.Bind(RuntimeAt(0x1000), nullptr, "Thing", false), 0);
+    ASSERT_EQ(host.Bind(&ownRuntime_, nullptr, "Thing", false), 0);
     EXPECT_EQ(HostEnsureInitAdaptor(&host), 0);
     EXPECT_EQ(HostEnsureInitAdaptor(&host), 0);
     EXPECT_EQ(host.inits, 1);
-    EXPECT_EQ(host.Runtime(), RuntimeAt(0x1000));
+    EXPECT_EQ(host.Runtime(), &ownRuntime_);
 
     CountingHost failing;
     failing.initStatus = -2;
-    ASSERT_EQ(failing.Bind(RuntimeAt(0x1000), nullptr, nullptr, false), 0);
+    ASSERT_EQ(failing.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
     EXPECT_EQ(failing.EnsureInit(), -2);
     EXPECT_EQ(failing.EnsureInit(), 0);
     EXPECT_EQ(failing.inits, 1);
@@ -106,23 +105,23 @@ TEST_F(HostObjectTest, InitRunsOnceAndOnlyForABoundRuntime) {
 
 TEST_F(HostObjectTest, AccessCheckAsksOnlyForeignRuntimes) {
     CountingHost host;
-    ASSERT_EQ(host.Bind(RuntimeAt(0x1000), nullptr, nullptr, false), 0);
-    EXPECT_EQ(HostAccessAllowed(&host, RuntimeAt(0x1000)), 1);
+    ASSERT_EQ(host.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
+    EXPECT_EQ(HostAccessAllowed(&host, &ownRuntime_), 1);
     EXPECT_EQ(host.securityChecks, 0);
-    EXPECT_EQ(HostAccessAllowed(&host, RuntimeAt(0x2000)), 0);
+    EXPECT_EQ(HostAccessAllowed(&host, &otherRuntime_), 0);
     EXPECT_EQ(host.securityChecks, 1);
 
     HostObject plain;
-    ASSERT_EQ(plain.Bind(RuntimeAt(0x1000), nullptr, nullptr, false), 0);
-    EXPECT_EQ(plain.SecurityCheck(RuntimeAt(0x1000)), 1);
-    EXPECT_EQ(plain.SecurityCheck(RuntimeAt(0x2000)), 0);
+    ASSERT_EQ(plain.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
+    EXPECT_EQ(plain.SecurityCheck(&ownRuntime_), 1);
+    EXPECT_EQ(plain.SecurityCheck(&otherRuntime_), 0);
 }
 
 TEST_F(HostObjectTest, BindingCreatesAProxyAndRebindingOnlyChangesThePrototype) {
     ScriptObject* first = NewObject(nullptr, ClassId::kObject);
     root_ = first;
     CountingHost host;
-    ASSERT_EQ(host.Bind(RuntimeAt(0x1000), first, "HTMLDivElement", false), 0);
+    ASSERT_EQ(host.Bind(&ownRuntime_, first, "HTMLDivElement", false), 0);
     ScriptObject* engine = host.EngineObject();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(EsGetHostObject(engine), &host);
@@ -130,10 +129,10 @@ TEST_F(HostObjectTest, BindingCreatesAProxyAndRebindingOnlyChangesThePrototype) 
     EXPECT_EQ(engine->prototype, first);
 
     ScriptObject* second = NewObject(nullptr, ClassId::kObject);
-    ASSERT_EQ(host.Bind(RuntimeAt(0x2000), second, "Other", false), 0);
+    ASSERT_EQ(host.Bind(&otherRuntime_, second, "Other", false), 0);
     EXPECT_EQ(host.EngineObject(), engine);
     EXPECT_EQ(engine->prototype, second);
-    EXPECT_EQ(host.Runtime(), RuntimeAt(0x2000));
+    EXPECT_EQ(host.Runtime(), &otherRuntime_);
 
     EXPECT_EQ(EsGetHostObject(first), nullptr);
     HostObject unnamed;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dom/runtime/script_global_context.h"
 #include "ecmascript/engine/engine_collection.h"
 #include "ecmascript/engine/engine_control.h"
 #include "ecmascript/engine/host_interface.h"
@@ -106,10 +107,17 @@ int HostObject::Attach(ScriptGlobalContext* runtime, ScriptObject* prototype, Sc
     runtimeWord_ = reinterpret_cast<uintptr_t>(runtime);
     if (engineObject_) {
         EsSetObjectPrototype(engineObject_, prototype);
-        return 0;
+    } else {
+        engineObject_ = created;
+        if (!engineObject_) return -2;
     }
-    engineObject_ = created;
-    return engineObject_ ? 0 : -2;
+    return runtime ? runtime->LinkKeepAlive(this) : 0;
+}
+
+void HostObject::BindToEngineObject(ScriptGlobalContext* runtime, ScriptObject* object) {
+    EsSetHostObject(object, this);
+    runtimeWord_ = reinterpret_cast<uintptr_t>(runtime);
+    engineObject_ = object;
 }
 
 int HostObject::Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* className,

@@ -83,7 +83,8 @@ public:
     }
 
     // Binds this object to a new engine object of the prototype and class
-    // name (or gives an already bound one the prototype). 0, or -2.
+    // name (or gives an already bound one the prototype), then links the
+    // runtime's keep-alive object into it. 0, or -2.
     [[nodiscard]] int Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* className,
                            bool surviveOnce);
     // The same with a callable engine object; the name is also the class
@@ -94,6 +95,10 @@ public:
     // object's realm (functionPrototype).
     [[nodiscard]] int BindNativeFunction(ScriptGlobalContext* runtime, ScriptObject* functionPrototype,
                                          const char16_t* name, const char* className, const char* signature);
+
+    // Binds this object to an engine object made elsewhere (a runtime's
+    // global object) for the runtime.
+    void BindToEngineObject(ScriptGlobalContext* runtime, ScriptObject* object);
 
     // Work on the bound engine object's own properties; an unbound object
     // answers the absent-object default.

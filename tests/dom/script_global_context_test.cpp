@@ -1,0 +1,157 @@
+// A runtime's global object and keep-alive object, and how long the
+// collector lets them live.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dom/host/host_object.h"
+#include "dom/runtime/script_global_context.h"
+#include "ecmascript/engine/engine_control.h"
+#include "ecmascript/engine/host_interface.h"
+#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "tests/ecmascript/engine_fixture.h"
+
+namespace velka {
+namespace {
+
+// Counts its deletion (the keep-alive object deletes it).
+class CountedRuntime : public ScriptGlobalContext {
+public:
+    explicit CountedRuntime(int* deleted) : deleted_(deleted) {}
+    ~CountedRuntime() override { ++*deleted_; }
+
+private:
+    int* deleted_;
+};
+
+class ScriptGlobalContextTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GcAddRoot(&root_);
+    }
+
+    static void Collect() { GcCollect(GcReason::kThresholdPassed); }
+
+    // The engine object stored at the index, or null.
+    static ScriptObject* ObjectAt(ScriptObject* object, uint32_t index) {
+        HostValue value;
+        if (EsGetIndex(object, index, &value) != kEsPropertyFound || value.type != kHostObject) return nullptr;
+        return value.payload.object;
+    }
+
+    ScriptObject* root_ = nullptr;
+    int deleted_ = 0;
+};
+
+TEST_F(ScriptGlobalContextTest, RuntimeWithoutWindowHasAGlobalHeldByItsKeepAliveObject) {
+    auto* runtime = new CountedRuntime(&deleted_);
+    ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
+    EXPECT_EQ(runtime->ready, 1);
+    ASSERT_NE(runtime->globalObject, nullptr);
+    ASSERT_NE(runtime->keepAlive, nullptr);
+    ScriptObject* keeper = runtime->keepAlive->EngineObject();
+    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Global");
+    EXPECT_STREQ(EsGetClassName(keeper), "reaper");
+    EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kGlobalObjectIndex), runtime->globalObject);
+    Collect();
+    EXPECT_EQ(deleted_, 0);
+    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Global");
+}
+
+TEST_F(ScriptGlobalContextTest, WindowAndClassNameComeTogether) {
+    ScriptGlobalContext runtime;
+    HostObject window;
+    EXPECT_EQ(runtime.Create(&window, nullptr), -1);
+    EXPECT_EQ(runtime.Create(nullptr, "Window"), -1);
+    EXPECT_EQ(runtime.ready, 0);
+    EXPECT_EQ(runtime.keepAlive, nullptr);
+}
+
+TEST_F(ScriptGlobalContextTest, WindowIsBoundToTheGlobalObject) {
+    auto* runtime = new CountedRuntime(&deleted_);
+    auto* window = new HostObject;
+    ASSERT_EQ(runtime->Create(window, "Window"), 0);
+    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Window");
+    EXPECT_EQ(EsGetHostObject(runtime->globalObject), window);
+    EXPECT_EQ(window->EngineObject(), runtime->globalObject);
+    EXPECT_EQ(window->Runtime(), runtime);
+    EXPECT_EQ(ObjectAt(runtime->globalObject, ScriptGlobalContext::kKeepAliveIndex),
+              runtime->keepAlive->EngineObject());
+}
+
+TEST_F(ScriptGlobalContextTest, BoundHostObjectsReferToTheKeepAliveObject) {
+    auto* runtime = new CountedRuntime(&deleted_);
+    ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
+    auto* node = new HostObject;
+    ASSERT_EQ(node->Bind(runtime, nullptr, "Node", false), 0);
+    EXPECT_EQ(ObjectAt(node->EngineObject(), ScriptGlobalContext::kKeepAliveIndex),
+              runtime->keepAlive->EngineObject());
+    auto* function = new HostObject;
+    ASSERT_EQ(function->BindFunction(runtime, nullptr, "alert", nullptr), 0);
+    EXPECT_EQ(ObjectAt(function->EngineObject(), ScriptGlobalContext::kKeepAliveIndex),
+              runtime->keepAlive->EngineObject());
+    // A host object without a runtime gets no link.
+    auto* loose = new HostObject;
+    ASSERT_EQ(loose->Bind(nullptr, nullptr, nullptr, false), 0);
+    EXPECT_EQ(ObjectAt(loose->EngineObject(), ScriptGlobalContext::kKeepAliveIndex), nullptr);
+}
+
+TEST_F(ScriptGlobalContextTest, ClosedRuntimeLivesWhileOneOfItsObjectsIsReachable) {
+    auto* runtime = new CountedRuntime(&deleted_);
+    ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
+    ScriptObject* global = runtime->globalObject;
+    auto* node = new HostObject;
+    ASSERT_EQ(node->Bind(runtime, nullptr, "Node", false), 0);
+    root_ = node->EngineObject();
+
+    runtime->Close();
+    HostValue closed;
+    ASSERT_EQ(EsGetProperty(global, u"closed", &closed), kEsPropertyFound);
+    EXPECT_EQ(closed.type, kHostBoolean);
+    EXPECT_EQ(closed.payload.boolean, 1);
+    Collect();
+    Collect();
+    EXPECT_EQ(deleted_, 0);
+    EXPECT_EQ(ObjectAt(runtime->keepAlive->EngineObject(), ScriptGlobalContext::kGlobalObjectIndex), global);
+
+    root_ = nullptr;
+    Collect();
+    Collect();
+    EXPECT_EQ(deleted_, 1);
+}
+
+TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
+    auto* runtime = new CountedRuntime(&deleted_);
+    ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
+    int keptDeleted = 0;
+    struct Kept : HostObject {
+        explicit Kept(int* deleted) : deleted(deleted) {}
+        ~Kept() override { ++*deleted; }
+        int* deleted;
+    };
+    auto* first = new Kept(&keptDeleted);
+    auto* second = new Kept(&keptDeleted);
+    ASSERT_EQ(first->Bind(nullptr, nullptr, nullptr, false), 0);
+    ASSERT_EQ(second->Bind(nullptr, nullptr, nullptr, false), 0);
+    ASSERT_EQ(runtime->KeepAlive(first), 0);
+    ASSERT_EQ(runtime->KeepAlive(second), 0);
+    EXPECT_EQ(runtime->nextKeepAliveIndex, ScriptGlobalContext::kFirstKeptIndex + 2);
+    ScriptObject* keeper = runtime->keepAlive->EngineObject();
+    EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kFirstKeptIndex), first->EngineObject());
+    EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kFirstKeptIndex + 1), second->EngineObject());
+    Collect();
+    Collect();
+    EXPECT_EQ(keptDeleted, 0);
+
+    runtime->Close();
+    Collect();
+    Collect();
+    EXPECT_EQ(deleted_, 1);
+    EXPECT_EQ(keptDeleted, 2);
+}
+
+}  // namespace
+}  // namespace velka
