@@ -75,32 +75,34 @@ ScriptObject* RestartObject(ScriptValue pending) {
     throw status;
 }
 
-int HostGet(const HostAccess& access, const PropertyKey& key, HostValue* out, ScriptObject* origin,
-            ScriptValue pending) {
-    bool restart = !pending.IsUndefined();
-    if (key.name) {
-        const char16_t* name = key.name->Chars();
-        return restart ? HostGetNameRestartAdaptor(access.host, name, out, origin, access.runtime,
-                                                   RestartObject(pending))
-                       : HostGetNameAdaptor(access.host, name, out, origin, access.runtime);
-    }
-    return restart ? HostGetIndexRestartAdaptor(access.host, key.index, out, origin, access.runtime,
-                                                RestartObject(pending))
-                   : HostGetIndexAdaptor(access.host, key.index, out, origin, access.runtime);
-}
+// The four adaptors of one kind of host access (a get or a put), by name
+// and by index, plain and with a restart object; they share one signature.
+struct HostAccessAdaptors {
+    int (*byName)(HostObject*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*byNameRestart)(HostObject*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*,
+                         ScriptObject*);
+    int (*byIndex)(HostObject*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*byIndexRestart)(HostObject*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*);
+};
 
-int HostPut(const HostAccess& access, const PropertyKey& key, HostValue* value, ScriptObject* origin,
-            ScriptValue pending) {
+constexpr HostAccessAdaptors kHostGets{HostGetNameAdaptor, HostGetNameRestartAdaptor, HostGetIndexAdaptor,
+                                       HostGetIndexRestartAdaptor};
+constexpr HostAccessAdaptors kHostPuts{HostPutNameAdaptor, HostPutNameRestartAdaptor, HostPutIndexAdaptor,
+                                       HostPutIndexRestartAdaptor};
+
+// Asks the host, through the restart variant when a restart value is pending.
+int AskHost(const HostAccessAdaptors& adaptors, const HostAccess& access, const PropertyKey& key,
+            HostValue* value, ScriptObject* origin, ScriptValue pending) {
     bool restart = !pending.IsUndefined();
     if (key.name) {
         const char16_t* name = key.name->Chars();
-        return restart ? HostPutNameRestartAdaptor(access.host, name, value, origin, access.runtime,
-                                                   RestartObject(pending))
-                       : HostPutNameAdaptor(access.host, name, value, origin, access.runtime);
-    }
-    return restart ? HostPutIndexRestartAdaptor(access.host, key.index, value, origin, access.runtime,
+        return restart ? adaptors.byNameRestart(access.host, name, value, origin, access.runtime,
                                                 RestartObject(pending))
-                   : HostPutIndexAdaptor(access.host, key.index, value, origin, access.runtime);
+                       : adaptors.byName(access.host, name, value, origin, access.runtime);
+    }
+    return restart ? adaptors.byIndexRestart(access.host, key.index, value, origin, access.runtime,
+                                             RestartObject(pending))
+                   : adaptors.byIndex(access.host, key.index, value, origin, access.runtime);
 }
 
 int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver,
@@ -118,7 +120,7 @@ int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, Scr
     }
     ScriptValue pending = restartable ? access.context->TakeRestart() : ScriptValue::Undefined();
     HostValue value;
-    switch (HostGet(access, key, &value, receiver, pending)) {
+    switch (AskHost(kHostGets, access, key, &value, receiver, pending)) {
     case GetFound:
         EsHostToScriptValue(value, out);
         return kPropertyFound;
@@ -169,7 +171,7 @@ int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, Sc
         }
         HostValue hostValue;
         EsScriptToHostValue(value, &hostValue);
-        int answer = HostPut(access, key, &hostValue, receiver, pending);
+        int answer = AskHost(kHostPuts, access, key, &hostValue, receiver, pending);
         switch (answer) {
         case PutDone:
             return 0;
@@ -310,7 +312,10 @@ uint32_t HostProxyObject::CountIndexes() {
     return ProxyCount(this, false);
 }
 
+// Positions run up to the count (0 when the host refuses access), so that a
+// walk that stops at the first missing position ends.
 bool HostProxyObject::GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) {
+    if (n >= ProxyCount(this, true)) return false;
     HostAccess access = Resolve(this);
     uint32_t own = access.target->ScriptObject::CountNames();
     if (n < own || !Consulted(access)) return access.target->ScriptObject::GetNameAt(n, name, attributes, value);
@@ -328,6 +333,7 @@ bool HostProxyObject::GetNameAt(uint32_t n, InternedName** name, unsigned* attri
 }
 
 bool HostProxyObject::GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) {
+    if (n >= ProxyCount(this, false)) return false;
     HostAccess access = Resolve(this);
     uint32_t own = access.target->ScriptObject::CountIndexes();
     if (n < own || !Consulted(access)) return access.target->ScriptObject::GetIndexAt(n, index, attributes, value);

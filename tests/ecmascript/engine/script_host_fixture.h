@@ -13,6 +13,8 @@
 
 namespace velka {
 
+class ScriptGlobalContext;
+
 // An engine with a global object that runs programs the way the host does:
 // through the engine interface only.
 class ScriptHostTest : public EngineTest {
@@ -25,23 +27,37 @@ protected:
         ASSERT_EQ(EsControl(&protect), 1);
     }
 
-    // Compiles and runs the text; the run status, the completion value in
-    // result (as a string when wantString).
-    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true) {
+    // Compiles the text and readies a context for the runtime to run it;
+    // null on a compile error (the status in compileStatus). The caller
+    // releases both.
+    ExecutionContext* Start(const std::u16string& text, CompiledProgram** program) {
         SourceSegment segment{text.data(), static_cast<int>(text.size())};
-        CompiledProgram* program = nullptr;
+        *program = nullptr;
         CompileRequest request;
         request.globalObject = global;
         request.segments = &segment;
         request.segmentCount = 1;
         request.wantCompletion = 1;
         request.errorSlot = &report;
-        request.result = &program;
+        request.result = program;
         compileStatus = EsCompileProgram(&request);
-        if (compileStatus != 0) return -1;
-        ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
-        int status = EsPrepareCall(global, context, program, nullptr, 0);
-        if (status == 0) status = RunContext(context, wantString, result);
+        if (compileStatus != 0) return nullptr;
+        ExecutionContext* context = EsCreateExecutionContext(global, nullptr, runtime);
+        if (context && EsPrepareCall(global, context, *program, nullptr, 0) != 0) {
+            EsReleaseExecutionContext(context);
+            context = nullptr;
+        }
+        if (!context) EsReleaseProgram(*program);
+        return context;
+    }
+
+    // Compiles and runs the text; the run status, the completion value in
+    // result (as a string when wantString).
+    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true) {
+        CompiledProgram* program = nullptr;
+        ExecutionContext* context = Start(text, &program);
+        if (!context) return -1;
+        int status = RunContext(context, wantString, result);
         EsReleaseExecutionContext(context);
         EsReleaseProgram(program);
         return status;
@@ -71,6 +87,8 @@ protected:
     }
 
     ScriptObject* global = nullptr;
+    // The runtime the contexts report for (and the host objects see).
+    ScriptGlobalContext* runtime = nullptr;
     SyntaxErrorReport report;
     int compileStatus = 0;
 };
