@@ -10,6 +10,7 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
+#include "dom/host/host_hooks.h"
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/engine/platform_clock.h"
@@ -340,6 +341,7 @@ void GcCollect(GcReason reason) {
     state.collecting = 0;
     state.collectThreshold = GcNextThreshold(heap.bytesInUse);
     state.noLiveContexts = 0;
+    HostAfterCollection();
 }
 
 size_t GcNextThreshold(size_t bytesInUse) {
