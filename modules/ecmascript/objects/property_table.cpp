@@ -14,6 +14,24 @@ namespace {
 constexpr int kLinearSegments = 3;
 constexpr int kLargestLinearEntries = (kLinearSegments + 1) * kSegmentSlots;
 
+// The n-th name (or index, with indexes) of a table in the linear layout,
+// where names and indexes share one chain of segments.
+bool LinearEntryAt(const PropertySegment* root, uint32_t n, bool indexes, PropertySlot* out) {
+    uint32_t position = 0;
+    for (auto* segment = const_cast<PropertySegment*>(root); segment; segment = segment->next) {
+        for (int slot = 0; slot < kSegmentSlots; ++slot) {
+            if (segment->IsFree(slot)) return false;
+            if (segment->IsIndex(slot) != indexes) continue;
+            if (position == n) {
+                *out = {segment, slot, position};
+                return true;
+            }
+            ++position;
+        }
+    }
+    return false;
+}
+
 PropertySegment* LastSegment(PropertySegment* segment) {
     while (segment->next) segment = segment->next;
     return segment;
@@ -141,21 +159,7 @@ bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
 }
 
 bool PropertyTable::NameAt(uint32_t n, PropertySlot* out) const {
-    if (!IsSplit()) {
-        uint32_t position = 0;
-        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
-            for (int slot = 0; slot < kSegmentSlots; ++slot) {
-                if (segment->IsFree(slot)) return false;
-                if (segment->IsIndex(slot)) continue;
-                if (position == n) {
-                    *out = {segment, slot, position};
-                    return true;
-                }
-                ++position;
-            }
-        }
-        return false;
-    }
+    if (!IsSplit()) return LinearEntryAt(&root_, n, false, out);
     PropertySegment* segment = NameChain();
     for (uint32_t step = n / kSegmentSlots; segment && step > 0; --step) segment = segment->next;
     int slot = static_cast<int>(n % kSegmentSlots);
@@ -165,21 +169,7 @@ bool PropertyTable::NameAt(uint32_t n, PropertySlot* out) const {
 }
 
 bool PropertyTable::IndexAt(uint32_t n, PropertySlot* out) const {
-    if (!IsSplit()) {
-        uint32_t position = 0;
-        for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
-            for (int slot = 0; slot < kSegmentSlots; ++slot) {
-                if (segment->IsFree(slot)) return false;
-                if (!segment->IsIndex(slot)) continue;
-                if (position == n) {
-                    *out = {segment, slot, position};
-                    return true;
-                }
-                ++position;
-            }
-        }
-        return false;
-    }
+    if (!IsSplit()) return LinearEntryAt(&root_, n, true, out);
     const PointerArray* directory = Directory();
     if (!directory || n / kSegmentSlots >= directory->count) return false;
     PropertySegment* segment = DirectoryEntry(directory, n / kSegmentSlots);
