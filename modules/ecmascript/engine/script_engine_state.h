@@ -19,6 +19,9 @@ struct StringValue;
 // The payload of the arguments object's alias marker (a boolean value).
 inline constexpr uint64_t kAliasMarkerPayload = 666;
 inline constexpr size_t kInitialCollectThreshold = 65536;
+// Slots of ScriptEngineState::cachedTemplates.
+inline constexpr int kReplaceTemplateSlot = 0;
+inline constexpr int kRewriterTemplateSlot = 1;
 
 // The engine's one global block. Every engine function reaches it through
 // gEngineState; each field belongs to the part of the engine that uses it.

@@ -1,5 +1,6 @@
 #include "ecmascript/global/standard_library.h"
 
+#include "dom/script/vbscript_rewriter.h"
 #include "ecmascript/builtins/date/date_object.h"
 #include "ecmascript/builtins/math/math_object.h"
 #include "ecmascript/builtins/number/number_object.h"
@@ -126,6 +127,7 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positiveInfinity), fixed);
     PutGlobal(global, PredefinedName::kUndefined, ScriptValue::Undefined(), fixed);
     InstallGlobalFunctions(global);
+    InstallVbScriptRewriter(global);
     // The built-in eval function is marked for the interpreter's direct-eval test.
     ScriptValue eval;
     if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == kPropertyFound) {

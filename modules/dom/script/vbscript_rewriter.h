@@ -1,0 +1,25 @@
+#pragma once
+
+namespace velka {
+
+class ScriptGlobalObject;
+struct FunctionTemplate;
+
+// The template of the rewriting function that a wrapped VBScript element
+// calls with its text (see vbscript_source.h). The function answers
+// undefined for the plug-in detection snippets it recognises and throws the
+// string "VHVBS" for any other text, so that the document shows its
+// NOSCRIPT content. The standard library builds it once per engine. Out of
+// memory throws -2.
+//
+// This version recognises no snippet yet: it throws for every text. The
+// recognisers need the RegExp constructor.
+FunctionTemplate* BuildVbScriptRewriter();
+
+// Installs a function of the rewriter's template (built on first use and
+// kept by the engine) on the global object as "__Velka_Internal_VHVBS"
+// (ReadOnly, DontEnum, DontDelete), its scope holding only the global
+// object. Out of memory throws -2.
+void InstallVbScriptRewriter(ScriptGlobalObject* global);
+
+}  // namespace velka
