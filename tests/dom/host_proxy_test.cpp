@@ -177,20 +177,6 @@ protected:
         EXPECT_EQ(EsPutProperty(global, name, HostValue::Object(object->EngineObject()), 0), 0);
     }
 
-    // Runs the text to its end, running it again each time it suspends; the
-    // run status, the completion value as a string in result.
-    int RunThroughSuspensions(const std::u16string& text, HostValue* result, int* suspensions) {
-        CompiledProgram* program = nullptr;
-        ExecutionContext* context = Start(text, &program);
-        if (!context) return -1;
-        int status;
-        *suspensions = 0;
-        while ((status = RunContext(context, true, result)) == kRunSuspended) ++*suspensions;
-        EsReleaseExecutionContext(context);
-        EsReleaseProgram(program);
-        return status;
-    }
-
     // The text of what the program throws.
     std::u16string Caught(const std::u16string& expression) {
         return Eval(u"try { " + expression + u"; 'no exception' } catch (e) { e instanceof Error ? "
@@ -265,19 +251,12 @@ TEST_F(HostProxyTest, SuspendedReadRestartsWithTheRestartObject) {
     host->getAnswers[u"slow"] = {{GetSuspend, HostValue::Object(host->restartObject)}};
     host->restartAnswers[u"slow"] = {{GetFound, HostValue::Number(7)}};
 
-    CompiledProgram* program = nullptr;
-    ExecutionContext* context = Start(u"var before = 1; host.slow + 1", &program);
-    ASSERT_NE(context, nullptr);
-    int32_t budget = 100000;
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, true), kRunSuspended);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"GetName slow"}));
-
     HostValue result;
-    EXPECT_EQ(RunContext(context, true, &result), kRunValue);
+    int suspensions = 0;
+    EXPECT_EQ(Run(u"var before = 1; host.slow + 1", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 8");
     EXPECT_EQ(host->log, (std::vector<std::string>{"GetName slow", "GetNameRestart slow restart"}));
-    EsReleaseExecutionContext(context);
-    EsReleaseProgram(program);
 }
 
 TEST_F(HostProxyTest, SuspendedWriteRestartsWithTheRestartObject) {
@@ -286,7 +265,7 @@ TEST_F(HostProxyTest, SuspendedWriteRestartsWithTheRestartObject) {
     host->restartAnswers[u"slow"] = {{PutDone, {}}};
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(RunThroughSuspensions(u"host.slow = 3; 'stored'", &result, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"host.slow = 3; 'stored'", &result, true, &suspensions), kRunValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string stored");
     EXPECT_EQ(host->log,
@@ -297,7 +276,7 @@ TEST_F(HostProxyTest, WriteThatYieldsCountsAsDoneAndStopsTheRun) {
     host->putAnswers[u"pause"] = {{PutYield, {}}};
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(RunThroughSuspensions(u"host.pause = 1; 'after'", &result, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"host.pause = 1; 'after'", &result, true, &suspensions), kRunValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string after");
     EXPECT_EQ(host->log, (std::vector<std::string>{"PutName pause number 1"}));
@@ -411,17 +390,12 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     ScriptedFunction* probe = ExposeFunction(u"probe");
     probe->callFlags = {CallSuspend, CallValue};
     probe->results = {HostValue::Number(10), HostValue::Number(11)};
-    CompiledProgram* program = nullptr;
-    ExecutionContext* context = Start(u"probe('a') + 1", &program);
-    ASSERT_NE(context, nullptr);
-    int32_t budget = 100000;
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, true), kRunSuspended);
     HostValue result;
-    EXPECT_EQ(RunContext(context, true, &result), kRunValue);
+    int suspensions = 0;
+    EXPECT_EQ(Run(u"probe('a') + 1", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 12");
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Call 1 string a", "Call -1 number 10"}));
-    EsReleaseExecutionContext(context);
-    EsReleaseProgram(program);
 }
 
 TEST_F(HostProxyTest, FunctionWhoseHostIsGoneAnswersUndefined) {

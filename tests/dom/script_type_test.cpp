@@ -11,6 +11,13 @@ struct TypeCase {
     int expected;
 };
 
+template <size_t N>
+void ExpectTypes(const TypeCase (&cases)[N]) {
+    for (const TypeCase& row : cases) {
+        EXPECT_EQ(DetectScriptType(row.type, row.language), row.expected) << "row " << (&row - cases);
+    }
+}
+
 TEST(ScriptTypeTest, TypeAttributeDecidesAlone) {
     const TypeCase cases[] = {
         {u"text/javascript", nullptr, 1},
@@ -36,10 +43,7 @@ TEST(ScriptTypeTest, TypeAttributeDecidesAlone) {
         {u"image/png", nullptr, 0},
         {u"text/", nullptr, 0},
     };
-    for (const TypeCase& row : cases) {
-        EXPECT_EQ(DetectScriptType(row.type, row.language), row.expected)
-            << std::u16string(row.type).size() << " characters of type, row " << (&row - cases);
-    }
+    ExpectTypes(cases);
 }
 
 TEST(ScriptTypeTest, LanguageAttributeDecidesWithoutAType) {
@@ -61,9 +65,7 @@ TEST(ScriptTypeTest, LanguageAttributeDecidesWithoutAType) {
         {nullptr, u"VBScript5", 0},
         {nullptr, u"Tcl", 0},
     };
-    for (const TypeCase& row : cases) {
-        EXPECT_EQ(DetectScriptType(row.type, row.language), row.expected) << "row " << (&row - cases);
-    }
+    ExpectTypes(cases);
 }
 
 TEST(ScriptTypeTest, VersionEndsAtSemicolonOrEnd) {

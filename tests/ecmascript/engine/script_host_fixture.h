@@ -52,12 +52,17 @@ protected:
     }
 
     // Compiles and runs the text; the run status, the completion value in
-    // result (as a string when wantString).
-    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true) {
+    // result (as a string when wantString). With suspensions, a run that
+    // suspends is run again (and counted) until it ends.
+    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true,
+            int* suspensions = nullptr) {
         CompiledProgram* program = nullptr;
         ExecutionContext* context = Start(text, &program);
         if (!context) return -1;
         int status = RunContext(context, wantString, result);
+        for (; suspensions && status == kRunSuspended; ++*suspensions) {
+            status = RunContext(context, wantString, result);
+        }
         EsReleaseExecutionContext(context);
         EsReleaseProgram(program);
         return status;
