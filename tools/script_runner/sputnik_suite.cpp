@@ -20,9 +20,13 @@ constexpr char16_t kHarness[] =
     u"function $FAIL(message) { throw 'Test failed: ' + message; }\n"
     u"function $PRINT(message) {}\n"
     u"function $INCLUDE(name) {}\n"
-    // The local time zone's standard offset in hours, which the date
-    // library of the suite expects from its runner.
-    u"var $LocalTZ = -new Date(2000, 0, 1).getTimezoneOffset() / 60;\n";
+    // The local time zone's standard offset in hours and its daylight-saving
+    // rule, which the date library of the suite expects from its runner.
+    // The run uses UTC (the ctest sets TZ), which keeps no daylight saving:
+    // the rule starts and ends at the same moment.
+    u"var $LocalTZ = -new Date(2000, 0, 1).getTimezoneOffset() / 60;\n"
+    u"var $DST_start_month = 2, $DST_start_sunday = 2, $DST_start_hour = 2, $DST_start_minutes = 0;\n"
+    u"var $DST_end_month = 2, $DST_end_sunday = 2, $DST_end_hour = 2, $DST_end_minutes = 0;\n";
 
 bool Contains(const std::u16string& text, const char16_t* word) {
     return text.find(word) != std::u16string::npos;

@@ -168,6 +168,13 @@ int Interpreter::HandleResumeMode(uint32_t mode) {
         return frame_->status;
     }
     switch (opcode) {
+        case Opcode::kCallFinally:
+        case Opcode::kCallFinallyBack:
+            // A return inside the finally block returns from the function:
+            // the value it handed down is this frame's result as well.
+            if (mode == 1 && frame_->status == kFrameReturned) return kFrameReturned;
+            ip_ = current_ + 1;
+            return kContinue;
         case Opcode::kTry:
             if (mode == 1 && frame_->status == kFrameThrew) {
                 frame_->status = kFrameDoneValue;
@@ -643,10 +650,10 @@ int Interpreter::Execute() {
                 return kFrameThrew;
             case Opcode::kCallFinally:
                 context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word), 0));
-                return Next();
+                return Here(1);
             case Opcode::kCallFinallyBack:
                 context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word), 0));
-                return Next();
+                return Here(1);
             case Opcode::kEndFinally:
                 return kFrameDoneNoValue;
             case Opcode::kPushWith: {

@@ -210,6 +210,14 @@ constexpr ProgramCase kExceptions[] = {
     {u"function t() { throw 'deep' } function m() { return t() } try { m() } catch (e) { e }", u"deep"},
     {u"var n = 0; for (var i = 0; i < 3; i++) { try { if (i == 1) throw i; n += 10 } catch (e) { n += 1 } } n", u"21"},
     {u"try { try { throw 'in' } finally { r = 'f' } } catch (e) { r + e }", u"fin"},
+    // A return inside a finally block returns from the function, over a
+    // pending exception or an earlier return.
+    {u"function f() { try { throw 1 } finally { return 5 } } f()", u"5"},
+    {u"function f() { try { return 1 } finally { return 2 } } f()", u"2"},
+    {u"function f() { var r = 0; try { r = 4; throw r } catch (e) { r++ } finally { return r } } f()", u"5"},
+    {u"function f(v) { try { switch (v) { case 1: throw 4 } } catch (e) {} finally { if (v) return 'f' } return 'e' }"
+     u" f(1) + f(0)", u"fe"},
+    {u"function f() { try { try { throw 1 } finally { return 3 } } finally { g = 1 } } var g = 0; f() + g", u"4"},
     {u"try { Function('a,', 'return 1') } catch (e) { e.message }",
      u"Statement on line 1: Parse error in function parameter list: a,"},
     {u"try { Function('1a', 'return 1') } catch (e) { e.message }",
