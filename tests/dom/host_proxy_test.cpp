@@ -398,6 +398,25 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Call 1 string a", "Call -1 number 10"}));
 }
 
+TEST_F(HostProxyTest, InstanceTestWalksThePrototypeChainOfHostObjects) {
+    ScriptedFunction* probe = ExposeFunction(u"probe");
+    EXPECT_EQ(Eval(u"(1 instanceof probe) + ''"), u"false");
+    // Without a prototype object the test cannot be answered.
+    EXPECT_EQ(Caught(u"({}) instanceof probe").substr(0, 10), u"TypeError:");
+
+    EXPECT_EQ(Eval(u"var shared = {}; 'made'"), u"made");
+    HostValue shared;
+    ASSERT_EQ(EsGetProperty(global, u"shared", &shared), kEsPropertyFound);
+    probe->PutEngineObject(u"prototype", shared.payload.object, 0);
+    auto* element = new ScriptedHost;
+    ASSERT_EQ(element->Bind(&ownRuntime, shared.payload.object, "Element", false), 0);
+    Publish(u"element", element);
+    EXPECT_EQ(Eval(u"function Made() {} Made.prototype = shared;"
+                   u"(new Made() instanceof probe) + ',' + (element instanceof probe) + ',' + "
+                   u"(({}) instanceof probe) + ',' + (host instanceof probe)"),
+              u"true,true,false,false");
+}
+
 TEST_F(HostProxyTest, FunctionWhoseHostIsGoneAnswersUndefined) {
     ScriptedFunction* probe = ExposeFunction(u"probe");
     delete probe;
