@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/allocation.h"
 #include "dom/host/host_object.h"
 #include "dom/runtime/script_global_context.h"
 #include "ecmascript/engine/engine_control.h"
@@ -151,6 +152,39 @@ TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     Collect();
     EXPECT_EQ(deleted_, 1);
     EXPECT_EQ(keptDeleted, 2);
+}
+
+int gAllocationsLeft = 0;
+
+bool FailAfterCountdown(size_t) {
+    return gAllocationsLeft-- <= 0;
+}
+
+// Every allocation of a creation fails in turn: each attempt succeeds or
+// answers -2 without a ready runtime, and the sanitizer sees no leak.
+TEST_F(ScriptGlobalContextTest, EachAllocationOfACreationCanFail) {
+    bool created = false;
+    int failures = 0;
+    for (int failAt = 0; !created && failAt < 2000; ++failAt) {
+        auto* runtime = new CountedRuntime(&deleted_);
+        gAllocationsLeft = failAt;
+        SetAllocationFailureHook(FailAfterCountdown);
+        int status = runtime->Create(nullptr, nullptr);
+        SetAllocationFailureHook(nullptr);
+        if (status == 0) {
+            created = true;
+            EXPECT_EQ(runtime->ready, 1);
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(runtime->ready, 0);
+        // Until the keep-alive object adopted it, the runtime is the caller's.
+        if (!runtime->keepAlive) delete runtime;
+        Collect();
+    }
+    EXPECT_TRUE(created);
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
