@@ -24,17 +24,22 @@ std::string Narrow(const char16_t* text) {
 
 std::string Describe(const HostValue& value) {
     switch (value.type) {
-    case kHostUndefined: return "undefined";
-    case kHostNull: return "null";
-    case kHostBoolean: return value.payload.boolean ? "true" : "false";
-    case kHostNumber: {
-        std::string text = std::to_string(value.payload.number);
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-        return "number " + text;
-    }
-    case kHostString: return "string " + Narrow(value.payload.string);
-    default: return "object";
+        case kHostUndefined:
+            return "undefined";
+        case kHostNull:
+            return "null";
+        case kHostBoolean:
+            return value.payload.boolean ? "true" : "false";
+        case kHostNumber: {
+            std::string text = std::to_string(value.payload.number);
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') text.pop_back();
+            return "number " + text;
+        }
+        case kHostString:
+            return "string " + Narrow(value.payload.string);
+        default:
+            return "object";
     }
 }
 
@@ -167,8 +172,7 @@ protected:
     }
     ScriptedFunction* ExposeFunction(const char16_t* name) {
         auto* function = new ScriptedFunction;
-        EXPECT_EQ(function->BindFunction(&ownRuntime, EsGetStandardPrototype(global, 1), "probe",
-                                         nullptr),
+        EXPECT_EQ(function->BindFunction(&ownRuntime, EsGetStandardPrototype(global, 1), "probe", nullptr),
                   0);
         Publish(name, function);
         return function;
@@ -179,7 +183,8 @@ protected:
 
     // The text of what the program throws.
     std::u16string Caught(const std::u16string& expression) {
-        return Eval(u"try { " + expression + u"; 'no exception' } catch (e) { e instanceof Error ? "
+        return Eval(u"try { " + expression +
+                    u"; 'no exception' } catch (e) { e instanceof Error ? "
                     u"e.name + ': ' + e.message : 'thrown ' + e }");
     }
 
@@ -194,7 +199,8 @@ TEST_F(HostProxyTest, ReadsAskTheHostThenTheObjectItself) {
     EXPECT_EQ(Eval(u"host.answer + ':' + host.title + ':' + host[3] + ':' + host.missing"),
               u"42:Velka:three:undefined");
     // Not found by the host: the prototype chain answers.
-    EXPECT_EQ(Eval(u"Object.prototype.inherited = 'from the prototype'; host.inherited"), u"from the prototype");
+    EXPECT_EQ(Eval(u"Object.prototype.inherited = 'from the prototype'; host.inherited"),
+              u"from the prototype");
 }
 
 TEST_F(HostProxyTest, PropertyTheHostLeavesIsStoredOnTheObjectAndReadWithoutTheHost) {
@@ -291,7 +297,8 @@ TEST_F(HostProxyTest, StrangerRuntimeIsRefused) {
     EXPECT_EQ(Caught(u"host.other"), u"ReferenceError: Security error: attempted to read protected variable");
     // A write to an own property is not stored directly: the host is asked,
     // leaves it, and the write is refused.
-    EXPECT_EQ(Caught(u"host.own = 2"), u"ReferenceError: Security error: attempted to write protected variable");
+    EXPECT_EQ(Caught(u"host.own = 2"),
+              u"ReferenceError: Security error: attempted to write protected variable");
     EXPECT_EQ(Caught(u"delete host.own"),
               u"ReferenceError: Security error: attempted to delete protected variable");
     EXPECT_EQ(host->log, (std::vector<std::string>{"GetName other", "PutName own number 2"}));
@@ -306,7 +313,8 @@ TEST_F(HostProxyTest, StrangerRuntimeIsRefused) {
 TEST_F(HostProxyTest, HostSecurityAnswersAreRefusals) {
     host->getAnswers[u"secret"] = {{GetSecurityError, {}}};
     host->putAnswers[u"secret"] = {{PutSecurityError, {}}};
-    EXPECT_EQ(Caught(u"host.secret"), u"ReferenceError: Security error: attempted to read protected variable");
+    EXPECT_EQ(Caught(u"host.secret"),
+              u"ReferenceError: Security error: attempted to read protected variable");
     EXPECT_EQ(Caught(u"host.secret = 1"),
               u"ReferenceError: Security error: attempted to write protected variable");
 }
@@ -351,7 +359,8 @@ TEST_F(HostProxyTest, HostFunctionCallFlags) {
         {"exception", CallException, HostValue::String(u"boom"),
          u"try { probe() } catch (e) { 'caught ' + e }", u"caught boom"},
         {"security", CallSecurityError, HostValue::Undefined(),
-         u"try { probe() } catch (e) { e.name + ': ' + e.message }", u"Error: Statement on line 1: Security violation"},
+         u"try { probe() } catch (e) { e.name + ': ' + e.message }",
+         u"Error: Statement on line 1: Security violation"},
         {"terminate", CallTerminate, HostValue::Undefined(), u"probe(); 'went on'", u"<status 3>"},
     };
     ScriptedFunction* probe = ExposeFunction(u"probe");
@@ -396,6 +405,19 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 12");
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Call 1 string a", "Call -1 number 10"}));
+
+    // Construction resumes the same way, through the construct restart.
+    probe->log.clear();
+    probe->constructFlags = {CallSuspend, CallValue};
+    HostValue made;
+    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kEsPropertyFound);
+    probe->results = {HostValue::Number(20), made};
+    suspensions = 0;
+    EXPECT_EQ(Run(u"new probe(1, 2) === Math", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(suspensions, 1);
+    EXPECT_EQ(Describe(result), "string true");
+    EXPECT_EQ(probe->log,
+              (std::vector<std::string>{"Construct 2 number 1 number 2", "Construct -1 number 20"}));
 }
 
 TEST_F(HostProxyTest, InstanceTestWalksThePrototypeChainOfHostObjects) {

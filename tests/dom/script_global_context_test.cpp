@@ -39,7 +39,8 @@ protected:
     // The engine object stored at the index, or null.
     static ScriptObject* ObjectAt(ScriptObject* object, uint32_t index) {
         HostValue value;
-        if (EsGetIndex(object, index, &value) != kEsPropertyFound || value.type != kHostObject) return nullptr;
+        if (EsGetIndex(object, index, &value) != kEsPropertyFound || value.type != kHostObject)
+            return nullptr;
         return value.payload.object;
     }
 

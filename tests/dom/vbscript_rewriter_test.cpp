@@ -59,11 +59,13 @@ TEST_F(VbScriptRewriterTest, UnrecognisedTextThrowsTheMarker) {
 
 TEST_F(VbScriptRewriterTest, RewriterIsAFixedHiddenGlobalFunction) {
     EXPECT_EQ(Eval(u"typeof __Velka_Internal_VHVBS"), u"function");
-    EXPECT_EQ(Eval(u"var seen = 'none'; for (var name in this) if (name == '__Velka_Internal_VHVBS') seen = name;"
-                   u"seen"),
-              u"none");
-    EXPECT_EQ(Eval(u"__Velka_Internal_VHVBS = 1; delete __Velka_Internal_VHVBS; typeof __Velka_Internal_VHVBS"),
-              u"function");
+    EXPECT_EQ(
+        Eval(u"var seen = 'none'; for (var name in this) if (name == '__Velka_Internal_VHVBS') seen = name;"
+             u"seen"),
+        u"none");
+    EXPECT_EQ(
+        Eval(u"__Velka_Internal_VHVBS = 1; delete __Velka_Internal_VHVBS; typeof __Velka_Internal_VHVBS"),
+        u"function");
 }
 
 TEST_F(VbScriptRewriterTest, EveryGlobalObjectGetsItsOwnFunctionOfOneTemplate) {

@@ -63,7 +63,8 @@ void ScriptGlobalContext::Close() {
 
 int ScriptGlobalContext::LinkKeepAlive(HostObject* host) {
     if (!host->EngineObject() || !keepAlive || !keepAlive->EngineObject()) return 0;
-    return host->PutEngineIndexObject(kKeepAliveIndex, keepAlive->EngineObject()) == kPutIndexNoMemory ? -2 : 0;
+    int answer = host->PutEngineIndexObject(kKeepAliveIndex, keepAlive->EngineObject());
+    return answer == kPutIndexNoMemory ? -2 : 0;
 }
 
 int ScriptGlobalContext::KeepAlive(HostObject* host) {

@@ -65,7 +65,7 @@ int TypeAttributeDecides(const char16_t* type) {
     }
     if (script == kScriptNotRun) return kScriptNotRun;
     // Only ";version=" parameters may follow, each with a version.
-    for (at += length; *at; ) {
+    for (at += length; *at;) {
         if (*at != u';' || !UniMatchesKeywordN(at + 1, "VERSION=", 8)) return kScriptNotRun;
         int major = 0;
         int minor = 0;

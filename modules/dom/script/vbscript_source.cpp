@@ -14,11 +14,16 @@ constexpr char16_t kTail[] = u"\\nVHVBS::END\");";
 // The escape that keeps a character inside a double-quoted string, or null.
 const char16_t* EscapeOf(char16_t c) {
     switch (c) {
-    case u'"': return u"\\\"";
-    case u'\\': return u"\\\\";
-    case u'\n': return u"\\n";
-    case u'\r': return u"\\r";
-    default: return nullptr;
+        case u'"':
+            return u"\\\"";
+        case u'\\':
+            return u"\\\\";
+        case u'\n':
+            return u"\\n";
+        case u'\r':
+            return u"\\r";
+        default:
+            return nullptr;
     }
 }
 
