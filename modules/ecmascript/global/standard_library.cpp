@@ -1,16 +1,19 @@
 #include "ecmascript/global/standard_library.h"
 
 #include "dom/script/vbscript_rewriter.h"
+#include "ecmascript/builtins/array/array_library.h"
+#include "ecmascript/builtins/boolean/boolean_library.h"
 #include "ecmascript/builtins/date/date_object.h"
 #include "ecmascript/builtins/math/math_object.h"
 #include "ecmascript/builtins/number/number_object.h"
+#include "ecmascript/builtins/object/object_library.h"
+#include "ecmascript/builtins/string/string_library.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/error_classes.h"
 #include "ecmascript/global/global_functions.h"
-#include "ecmascript/global/placeholder_constructors.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/runtime/frame_codes.h"
@@ -36,7 +39,8 @@ ScriptObject* NewValuePrototype(ScriptObject* objectPrototype, ClassId classId, 
 
 // A standard constructor: its class, global name, routines and length. The
 // routines of the classes whose library is not built yet are null (calling
-// them raises TypeError); Object and Array have placeholders.
+// them raises TypeError). Object, Boolean, Array and String are made by their
+// own libraries.
 struct ConstructorEntry {
     StandardClass which;
     PredefinedName name;
@@ -47,12 +51,8 @@ struct ConstructorEntry {
 };
 
 constexpr ConstructorEntry kConstructors[] = {
-    {StandardClass::kObject, PredefinedName::kObject, PlaceholderObjectConstructor, PlaceholderObjectConstructor, 1, 0},
     {StandardClass::kFunction, PredefinedName::kFunction, FunctionConstructor, FunctionConstructor, 1, 0},
     {StandardClass::kNumber, PredefinedName::kNumber, NumberCall, NumberConstruct, 1, 0},
-    {StandardClass::kBoolean, PredefinedName::kBoolean, nullptr, nullptr, 1, 0},
-    {StandardClass::kArray, PredefinedName::kArray, PlaceholderArrayConstructor, PlaceholderArrayConstructor, 1, 0},
-    {StandardClass::kString, PredefinedName::kString, nullptr, nullptr, 1, 0},
     {StandardClass::kDate, PredefinedName::kDate, DateCall, DateConstruct, 7, 0},
     {StandardClass::kRegExp, PredefinedName::kRegExp, nullptr, nullptr, 2, 0},
     {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, 0},
@@ -85,11 +85,6 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
 
     const ScriptEngineState& state = EngineState();
     prototypeOf(StandardClass::kNumber) = NewValuePrototype(objectPrototype, ClassId::kNumber, ScriptValue::Number(0));
-    prototypeOf(StandardClass::kBoolean) =
-        NewValuePrototype(objectPrototype, ClassId::kBoolean, ScriptValue::Boolean(false));
-    prototypeOf(StandardClass::kString) =
-        NewValuePrototype(objectPrototype, ClassId::kString, ScriptValue::String(state.emptyString));
-    prototypeOf(StandardClass::kArray) = NewObject(objectPrototype, ClassId::kArray);
     prototypeOf(StandardClass::kDate) =
         NewValuePrototype(objectPrototype, ClassId::kDate, ScriptValue::Number(state.nanValue));
     prototypeOf(StandardClass::kRegExp) = NewObject(objectPrototype, ClassId::kRegExp);
@@ -141,6 +136,11 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
             PutGlobal(global, PredefinedName::kMath, ScriptValue::Object(global->math), kAttributeDontEnum);
         }
     }
+    // The libraries that make their own prototypes and constructors.
+    InstallObjectLibrary(global);
+    InstallBooleanLibrary(global);
+    InstallArrayLibrary(global);
+    InstallStringLibrary(global);
 }
 
 ScriptGlobalObject* CreateScriptGlobalObject(const char* className) {

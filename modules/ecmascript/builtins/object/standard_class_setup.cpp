@@ -23,7 +23,7 @@ ScriptObject* InstallStandardConstructor(ScriptGlobalObject* global, StandardCla
     global->constructors[static_cast<int>(which)] = constructor;
     prototype->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(constructor), prototype,
                        kAttributeDontEnum);
-    global->PutName(Predefined(name), ScriptValue::Object(constructor), global, kAttributeDontEnum);
+    global->ScriptObject::PutName(Predefined(name), ScriptValue::Object(constructor), global, kAttributeDontEnum);
     return constructor;
 }
 
