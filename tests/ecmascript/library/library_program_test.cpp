@@ -54,6 +54,9 @@ TEST_F(LibraryTest, ObjectAndBoolean) {
 
 constexpr ProgramCase kArrays[] = {
     {u"[1, , 3].join()", u"1,,3"},
+    // A length beyond 2^32 - 1 counts modulo 2^32.
+    {u"var o = {0: 'x', 1: 'y', length: 4294967298, join: Array.prototype.join}; o.join('') + o.length",
+     u"xy4294967298"},
     {u"[null, undefined, 2].join('-')", u"--2"},
     {u"[1, [2, 3]].toString()", u"1,2,3"},
     {u"[{toString: function () { return 'x' }}].join()", u"x"},

@@ -85,6 +85,15 @@ int CallElementMethod(ScriptObject* element, ScriptObject* method) {
     return kJoinCalled;
 }
 
+// The number of elements a join visits: the length as it is (a fractional
+// length of a generic object takes the element at its integer part too),
+// except that a length outside 0 .. 2^32 - 1 is taken modulo 2^32 as
+// ECMA-262 15.4.4.5 does; joining 2^32 empty places would never end.
+double JoinLength(double length) {
+    if (length >= 0 && length <= 4294967295.0) return length;
+    return static_cast<double>(ValueToUint32(ScriptValue::Number(length)));
+}
+
 }  // namespace
 
 int ArrayConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -115,6 +124,7 @@ int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (state <= 1) {
         int read = ReadLengthStep(ownFrame);
         if (read != 0) return read;
+        ownFrame->stackData[kJoinLength] = ScriptValue::Number(JoinLength(ownFrame->stackData[kJoinLength].AsNumber()));
         ScriptValue separator = magic == kJoinMagicToString ? ScriptValue::Undefined()
                                                             : ArgumentOr(callerFrame, 0, ScriptValue::Undefined());
         ownFrame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
