@@ -60,8 +60,9 @@ int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char
         }
         ScriptValue argument = callerFrame->stackData[k];
         ownFrame->Push(argument);
-        if (argument.IsObject() && (letter == 'n' || letter == 's' || letter == 'S')) {
-            FrameKind kind = letter == 'n' ? FrameKind::kPrimitiveNumber : FrameKind::kPrimitiveString;
+        if (argument.IsObject() && (letter == 'n' || letter == 'p' || letter == 's' || letter == 'S')) {
+            bool numberHint = letter == 'n' || letter == 'p';
+            FrameKind kind = numberHint ? FrameKind::kPrimitiveNumber : FrameKind::kPrimitiveString;
             CurrentContext()->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(ownFrame->stackCount - 1));
             return static_cast<int>(step + 1);
         }

@@ -24,9 +24,9 @@ inline constexpr int kHintString = 5;
 using NativeRoutine = int (*)(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 
 // Converts every argument by its signature letter onto the own frame ("n"
-// number, "s" string, "S" string or null, "b" boolean, anything else kept;
-// the last letter serves the arguments beyond the signature, an empty
-// signature keeps everything). 0 when done, else a resume word to answer or
+// number, "p" primitive by the number hint, "s" string, "S" string or null,
+// "b" boolean, anything else kept; the last letter serves the arguments
+// beyond the signature, an empty signature keeps everything). 0 when done, else a resume word to answer or
 // a frame result (a conversion failed).
 int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, int length);
 

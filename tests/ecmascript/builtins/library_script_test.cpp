@@ -206,5 +206,19 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
     }
 }
 
+// One object argument becomes a primitive (valueOf first); a string answer is
+// a date text, any other answer a time value.
+TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
+    ExpectResults({
+        {"new Date({valueOf: function () { return 'Jan 2 1970 00:00 GMT'; }}).getTime()", u"86400000"},
+        {"new Date({valueOf: function () { return {}; }, toString: function () { return '1970-01-03'; }}).getTime()",
+         u"172800000"},
+        {"new Date({valueOf: function () { return true; }}).getTime()", u"1"},
+        {"new Date({valueOf: function () { return 8.64e15 + 1; }}).getTime()", u"NaN"},
+        {"new Date({valueOf: function () { return 'no date'; }}).getTime()", u"NaN"},
+        {"try { new Date({valueOf: function () { throw 'raised'; }}); } catch (e) { e; }", u"raised"},
+    });
+}
+
 }  // namespace
 }  // namespace velka

@@ -88,12 +88,16 @@ int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     double time;
     if (count == 0) {
         time = CurrentTime();
-    } else if (count == 1 && callerFrame->stackData[0].IsString()) {
-        StringValue* text = callerFrame->stackData[0].AsString();
-        time = DateParse(StringChars(text), text->length);
+    } else if (count == 1) {
+        // An object becomes a primitive first (valueOf before toString); a
+        // string, given or answered, is a date text.
+        if (int converted = ConvertArguments(callerFrame, ownFrame, "p", 1); converted != 0) return converted;
+        ScriptValue value = ownFrame->stackData[0];
+        time = value.IsString() ? DateParse(StringChars(value.AsString()), value.AsString()->length)
+                                : PrimitiveToNumber(value).AsNumber();
     } else {
         if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-        time = count == 1 ? Argument(ownFrame, 0) : UtcTime(TimeFromArguments(ownFrame, count));
+        time = UtcTime(TimeFromArguments(ownFrame, count));
     }
     ScriptObject* global = CurrentContext()->GlobalObject();
     ownFrame->Push(ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
