@@ -5,6 +5,7 @@
 
 #include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/gc/gc_heap.h"
+#include "ecmascript/objects/name_slot_cache.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
 #include "ecmascript/values/script_value.h"
@@ -61,6 +62,8 @@ struct ScriptEngineState {
     int dateState = 0;
 
     GcHeap heap;
+    // Property tables: where recent name lookups found their slot.
+    NameSlotCache nameSlots;
 
     // Compiler: the pooled compile context, the counter that names compiler
     // temporaries, the serial number of the last compiled program, and the

@@ -229,9 +229,11 @@ void Sweep() {
     heap.largeFreeList = nullptr;
     heap.liveBytes = 0;
     heap.freeBytes = 0;
+    heap.lastChunk = nullptr;
     for (GcChunk** link = &heap.chunks; *link;) {
         GcChunk* chunk = *link;
         if (SweepChunk(chunk)) {
+            heap.lastChunk = chunk;
             link = &chunk->next;
         } else {
             *link = chunk->next;
@@ -256,6 +258,8 @@ void RunCollection(bool freeSpareStackBlocks) {
     uint32_t markDone = GetTickMilliseconds();
     statistics.markTime[statistics.ringIndex] = markDone - statistics.timerBase;
     Sweep();
+    // Dead cells are free for other tables now.
+    EngineState().nameSlots.Clear();
     statistics.largestNameCount = std::max(statistics.largestNameCount, EngineState().nameTable.count);
     EngineState().nameTable.Prune();
     if (freeSpareStackBlocks) FreeMarkStackList(heap.markStack.spare);
@@ -277,6 +281,7 @@ void ReleaseAllChunks() {
         heap.chunks = chunk->next;
         FreeChunk(chunk);
     }
+    heap.lastChunk = nullptr;
     std::fill(std::begin(heap.smallFreeLists), std::end(heap.smallFreeLists), nullptr);
     heap.largeFreeList = nullptr;
     heap.bytesInUse = heap.liveBytes = heap.freeBytes = 0;
@@ -379,16 +384,8 @@ void GcMark(HeaderWord* block) {
     heap.marking = 0;
 }
 
-void GcPush(const void* cell) {
-    if (cell) PushHeader(HeaderOfCell(cell));
-}
-
-void GcMarkOnly(const void* cell) {
-    if (cell) *HeaderOfCell(cell) |= kHeaderMark;
-}
-
-bool GcIsMarked(const void* cell) {
-    return (*HeaderOfCell(cell) & kHeaderMark) != 0;
+void GcPushUnmarked(HeaderWord* header) {
+    PushHeader(header);
 }
 
 void GcProtect(ScriptObject* object) {

@@ -56,9 +56,17 @@ void GcMark(HeaderWord* block);
 // For tracing a cell: mark it and queue it to be traced (push), or only
 // mark it (cells whose contents the caller traces itself, or leaves).
 // Null and already marked cells are ignored.
-void GcPush(const void* cell);
-void GcMarkOnly(const void* cell);
-bool GcIsMarked(const void* cell);
+// The marking calls stay inline: most cells they meet are marked already.
+void GcPushUnmarked(HeaderWord* header);
+inline void GcPush(const void* cell) {
+    if (cell && !(*HeaderOfCell(cell) & kHeaderMark)) GcPushUnmarked(HeaderOfCell(cell));
+}
+inline void GcMarkOnly(const void* cell) {
+    if (cell) *HeaderOfCell(cell) |= kHeaderMark;
+}
+inline bool GcIsMarked(const void* cell) {
+    return (*HeaderOfCell(cell) & kHeaderMark) != 0;
+}
 
 // Objects kept alive for the host; protecting twice needs two removals.
 void GcProtect(ScriptObject* object);

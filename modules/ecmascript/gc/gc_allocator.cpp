@@ -117,10 +117,14 @@ bool AddChunk(size_t wanted) {
     chunk->first = reinterpret_cast<uintptr_t>(chunk + 1);
     chunk->end = chunk->first + wanted;
     GcChunk** link = &heap.chunks;
+    if (heap.lastChunk && reinterpret_cast<uintptr_t>(heap.lastChunk) < reinterpret_cast<uintptr_t>(chunk)) {
+        link = &heap.lastChunk->next;
+    }
     while (*link && reinterpret_cast<uintptr_t>(*link) < reinterpret_cast<uintptr_t>(chunk))
         link = &(*link)->next;
     chunk->next = *link;
     *link = chunk;
+    if (!chunk->next) heap.lastChunk = chunk;
     PutFreeBlock(reinterpret_cast<void*>(chunk->first), wanted);
     heap.chunkBytes += wanted;
     heap.chunkCount += 1;

@@ -43,8 +43,10 @@ struct GcHeap {
     int32_t rootAddressCount = 0;
     // Objects the host keeps alive.
     EnginePointerVector protectedObjects;
-    // Chunks in ascending address order.
+    // Chunks in ascending address order, and the last of them (new chunks
+    // mostly come at higher addresses and are appended there at once).
     GcChunk* chunks = nullptr;
+    GcChunk* lastChunk = nullptr;
     FreeBlock* smallFreeLists[kSmallFreeLists] = {};
     // Free blocks of 128 bytes or more, newest first.
     FreeBlock* largeFreeList = nullptr;

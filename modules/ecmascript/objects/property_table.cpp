@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/pointer_array.h"
 
@@ -82,23 +83,33 @@ void PropertyTable::SetRootWord(int word, const void* cell) {
 
 bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
     auto key = reinterpret_cast<uintptr_t>(name);
+    NameSlotCache::Entry& cached = EngineState().nameSlots.EntryFor(this, name);
+    if (cached.table == this && cached.name == name && cached.segment->keys[cached.slot] == key &&
+        !cached.segment->IsIndex(cached.slot)) {
+        *out = {cached.segment, cached.slot, 0};
+        return true;
+    }
+    if (!FindNameInSegments(key, out)) return false;
+    cached = {this, name, out->segment, out->slot};
+    return true;
+}
+
+bool PropertyTable::FindNameInSegments(uintptr_t key, PropertySlot* out) const {
     if (!IsSplit()) {
-        uint32_t position = 0;
         for (auto* segment = const_cast<PropertySegment*>(&root_); segment; segment = segment->next) {
             for (int slot = 0; slot < kSegmentSlots; ++slot) {
-                if (segment->IsFree(slot)) return false;
-                if (segment->IsIndex(slot)) continue;
-                if (segment->keys[slot] == key) {
-                    *out = {segment, slot, position};
+                if (segment->keys[slot] == key && !segment->IsIndex(slot)) {
+                    *out = {segment, slot, 0};
                     return true;
                 }
-                ++position;
+                if (segment->IsFree(slot)) return false;
             }
         }
         return false;
     }
     const PointerArray* index = NameIndex();
     if (!index) return false;
+    auto* name = reinterpret_cast<const InternedName*>(key);
     uint32_t pair = NamePairPosition(index, name);
     if (!PairHoldsName(index, pair, name)) return false;
     auto* segment = static_cast<PropertySegment*>(index->Items()[2 * pair + 1]);
@@ -134,9 +145,19 @@ bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
     *out = {nullptr, 0, 0};
     const PointerArray* directory = Directory();
     if (!directory) return false;
-    // The last segment whose first key is not above the wanted index.
+    // The last segment whose first key is not above the wanted index. A
+    // dense array from 0 has index i in segment i / 4, and appending looks
+    // in the last segment: both guesses are tried first and kept when they
+    // pass the same test as the bisection.
     uint32_t low = 0;
     uint32_t high = directory->count;
+    uint32_t guess = index / kSegmentSlots;
+    if (guess < high && DirectoryEntry(directory, guess)->Index(0) <= index &&
+        (guess + 1 == high || DirectoryEntry(directory, guess + 1)->Index(0) > index)) {
+        low = high = guess + 1;
+    } else if (high > 0 && DirectoryEntry(directory, high - 1)->Index(0) <= index) {
+        low = high;
+    }
     while (low < high) {
         uint32_t middle = (low + high) / 2;
         if (DirectoryEntry(directory, middle)->Index(0) <= index) {
@@ -426,6 +447,8 @@ void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
 }
 
 void PropertyTable::ConvertToSplit() {
+    // Segments of the linear chain may be left behind with their keys.
+    EngineState().nameSlots.Clear();
     Entry entries[kLargestLinearEntries];
     uint32_t count = 0;
     uint32_t names = 0;

@@ -34,6 +34,7 @@ public:
 
     bool IsSplit() const { return (root_.attributes[0] & kRootSplitLayout) != 0; }
 
+    // Names get no position.
     bool FindName(const InternedName* name, PropertySlot* out) const;
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
@@ -69,6 +70,7 @@ private:
     }
     void SetRootWord(int word, const void* cell);
 
+    bool FindNameInSegments(uintptr_t key, PropertySlot* out) const;
     PropertySegment* ChainOf(bool index) const;
     int ChainLength() const;
     void ConvertToSplit();

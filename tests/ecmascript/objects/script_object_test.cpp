@@ -191,6 +191,36 @@ TEST_F(ScriptObjectTest, ConversionSplitsMixedNamesAndIndices) {
     }
 }
 
+// Lookups remember where they found a name; the table moving its entries
+// (conversion, deletion) must not leave a lookup at the old place. Names
+// come last, so that the conversion leaves a segment with their keys behind.
+TEST_F(ScriptObjectTest, NamesAreFoundWhereTheyMovedAfterConversionAndDeletion) {
+    for (int names : {8, 4}) {
+        ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 12 - names; ++i) object->PutIndex(static_cast<uint32_t>(50 - i), Number(i), object, 0);
+        for (int i = 0; i < names; ++i) {
+            expected.push_back("m" + std::to_string(i));
+            object->PutName(Name(expected.back()), Number(i), object, 0);
+        }
+        for (int i = 0; i < names; ++i) EXPECT_EQ(NumberOf(object, expected[i]), i);
+        object->PutName(Name("last"), Number(99), object, 0);
+        ASSERT_TRUE(object->properties.IsSplit()) << names;
+        for (int i = 0; i < names; ++i) {
+            EXPECT_EQ(NumberOf(object, expected[i]), i) << names;
+            object->PutName(Name(expected[i]), Number(i + 100), object, 0);
+        }
+        ScriptValue value;
+        for (int i = 0; i < names; ++i) {
+            ASSERT_TRUE(object->GetNameAt(static_cast<uint32_t>(i), nullptr, nullptr, &value));
+            EXPECT_EQ(value.AsNumber(), i + 100) << names;
+        }
+        EXPECT_EQ(object->DeleteName(Name(expected[0])), 1);
+        EXPECT_EQ(object->GetName(Name(expected[0]), &value, object), kPropertyAbsent);
+        for (int i = 1; i < names; ++i) EXPECT_EQ(NumberOf(object, expected[i]), i + 100) << names;
+    }
+}
+
 TEST_F(ScriptObjectTest, ClassNamesByClassId) {
     EXPECT_STREQ(NewObject(nullptr, ClassId::kObject)->GetClassName(), "Object");
     EXPECT_STREQ(NewObject(nullptr, ClassId::kRegExp)->GetClassName(), "RegExp");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+struct InternedName;
+struct PropertySegment;
+
+// Where recent name lookups found their property: one entry per (table,
+// name) hash, checked against the slot's key before use, so an entry whose
+// slot moved or was emptied only misses. Slots are never reused by another
+// table without a collection or a layout change in between, and both clear
+// the cache.
+struct NameSlotCache {
+    struct Entry {
+        const void* table;
+        const InternedName* name;
+        PropertySegment* segment;
+        int32_t slot;
+    };
+    static constexpr uint32_t kEntries = 512;
+
+    Entry& EntryFor(const void* table, const InternedName* name) {
+        auto a = reinterpret_cast<uintptr_t>(table);
+        auto b = reinterpret_cast<uintptr_t>(name);
+        return entries[((a >> 4) ^ (b >> 3) ^ (b >> 12)) & (kEntries - 1)];
+    }
+    void Clear() {
+        for (Entry& entry : entries) entry = Entry{};
+    }
+
+    Entry entries[kEntries] = {};
+};
+
+}  // namespace velka
