@@ -12,8 +12,11 @@ struct FunctionTemplate;
 // NOSCRIPT content. The standard library builds it once per engine. Out of
 // memory throws -2.
 //
-// This version recognises no snippet yet: it throws for every text. The
-// recognisers need the RegExp constructor.
+// The recognised snippets test for Flash (a variable set to the test, the
+// flashActX function, a loop over versions, flash2Installed to
+// flash7Installed), an FSCommand handler (nothing to do) and RealPlayer;
+// their effects are done in script, with the navigator's MIME types and
+// plug-ins.
 FunctionTemplate* BuildVbScriptRewriter();
 
 // Installs a function of the rewriter's template (built on first use and
