@@ -7,7 +7,9 @@
 #include "ecmascript/builtins/math/math_object.h"
 #include "ecmascript/builtins/number/number_object.h"
 #include "ecmascript/builtins/object/object_library.h"
+#include "ecmascript/builtins/regexp/regexp_library.h"
 #include "ecmascript/builtins/string/string_library.h"
+#include "ecmascript/builtins/string/string_regexp_methods.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"
@@ -39,8 +41,8 @@ ScriptObject* NewValuePrototype(ScriptObject* objectPrototype, ClassId classId, 
 
 // A standard constructor: its class, global name, routines and length. The
 // routines of the classes whose library is not built yet are null (calling
-// them raises TypeError). Object, Boolean, Array and String are made by their
-// own libraries.
+// them raises TypeError). Object, Boolean, Array, String and RegExp are made
+// by their own libraries.
 struct ConstructorEntry {
     StandardClass which;
     PredefinedName name;
@@ -54,7 +56,6 @@ constexpr ConstructorEntry kConstructors[] = {
     {StandardClass::kFunction, PredefinedName::kFunction, FunctionConstructor, FunctionConstructor, 1, 0},
     {StandardClass::kNumber, PredefinedName::kNumber, NumberCall, NumberConstruct, 1, 0},
     {StandardClass::kDate, PredefinedName::kDate, DateCall, DateConstruct, 7, 0},
-    {StandardClass::kRegExp, PredefinedName::kRegExp, nullptr, nullptr, 2, 0},
     {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, 0},
     {StandardClass::kEvalError, PredefinedName::kEvalError, ErrorConstructor, ErrorConstructor, 1, 1},
     {StandardClass::kRangeError, PredefinedName::kRangeError, ErrorConstructor, ErrorConstructor, 1, 2},
@@ -87,7 +88,6 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     prototypeOf(StandardClass::kNumber) = NewValuePrototype(objectPrototype, ClassId::kNumber, ScriptValue::Number(0));
     prototypeOf(StandardClass::kDate) =
         NewValuePrototype(objectPrototype, ClassId::kDate, ScriptValue::Number(state.nanValue));
-    prototypeOf(StandardClass::kRegExp) = NewObject(objectPrototype, ClassId::kRegExp);
 
     ScriptObject* errorPrototype = NewObject(objectPrototype, ClassId::kError);
     prototypeOf(StandardClass::kError) = errorPrototype;
@@ -141,6 +141,8 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     InstallBooleanLibrary(global);
     InstallArrayLibrary(global);
     InstallStringLibrary(global);
+    InstallRegExpLibrary(global);
+    InstallStringRegExpMethods(global);
 }
 
 ScriptGlobalObject* CreateScriptGlobalObject(const char* className) {

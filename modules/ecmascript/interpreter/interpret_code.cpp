@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/function_template.h"
 #include "ecmascript/bytecode/opcode.h"
@@ -103,6 +105,8 @@ private:
     ScriptValue DefaultThis(ScriptValue function);
     int Eval();
     int StringOperation(Opcode opcode);
+    int PushRegExp(uint32_t index);
+    int RegExpExec();
 
     ExecutionContext* context_;
     CodeObject* code_;
@@ -143,6 +147,29 @@ uint32_t KeyIndex(ScriptValue key) {
 int32_t ClampedPosition(ScriptValue value, int32_t length) {
     double position = NumberToInteger(PrimitiveToNumber(value)).AsNumber();
     return static_cast<int32_t>(std::clamp(position, 0.0, static_cast<double>(length)));
+}
+
+// The RegExp object of a literal: made from the pattern text the first time
+// the literal runs, then kept in the text's place among the constants.
+int Interpreter::PushRegExp(uint32_t index) {
+    void*& constant = code_->constants->Items()[index];
+    if (HeaderCellType(*HeaderOfCell(constant)) == CellType::kString) {
+        auto* text = static_cast<StringValue*>(constant);
+        RegExpObject* regexp = RegExpFromLiteral(StandardPrototype(Global(), StandardClass::kRegExp), text);
+        if (!regexp) return Raise(kSyntaxError, kTextRegExpSyntax, std::u16string_view(StringChars(text), text->length));
+        constant = regexp;
+    }
+    Push(ScriptValue::Object(static_cast<ScriptObject*>(constant)));
+    return kContinue;
+}
+
+// regexp string -> the match array, or null.
+int Interpreter::RegExpExec() {
+    RegExpObject* regexp = AsRegExpObject(frame_->Below(1));
+    if (!regexp || !Top().IsString()) return Raise(kTypeError, kTextRegExpExec);
+    ArrayObject* match = RegExpExecArray(regexp, Pop().AsString());
+    Top() = match ? ScriptValue::Object(match) : ScriptValue::Null();
+    return kContinue;
 }
 
 int Interpreter::Run() {
@@ -715,8 +742,8 @@ int Interpreter::Execute() {
                 Push(ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word)))));
                 break;
             case Opcode::kPushRegExp:
-                // Regular-expression objects come with the RegExp library.
-                return Raise(kSyntaxError, kTextRegExpSyntax);
+                VELKA_STEP(PushRegExp(InstructionU24(word)));
+                break;
             case Opcode::kPushUndefined:
                 Push(ScriptValue::Undefined());
                 break;
@@ -1075,8 +1102,8 @@ int Interpreter::Execute() {
                 VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));
                 break;
             case Opcode::kRegExpExec:
-                // Matching comes with the RegExp library.
-                return Raise(kTypeError, kTextImplementation);
+                VELKA_STEP(RegExpExec());
+                break;
             default:
                 VELKA_STEP(StringOperation(InstructionOpcode(word)));
                 break;

@@ -7,8 +7,11 @@
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/script_object.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/string_value.h"
 
 namespace velka {
 
@@ -178,6 +181,16 @@ ScriptObject* ExecutionContext::GlobalObject() {
     ScopeNode* node = CurrentScope();
     while (node->next) node = node->next;
     return static_cast<ObjectScopeNode*>(node)->object;
+}
+
+void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
+    ScriptObject* constructor = StandardConstructor(GlobalObject(), StandardClass::kRegExp);
+    if (!constructor) return;
+    for (int i = 0; i < 9; ++i) {
+        StringValue* text = groups[i] ? groups[i] : EngineState().emptyString;
+        auto name = static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i);
+        constructor->ScriptObject::PutName(Predefined(name), ScriptValue::String(text), constructor, 0);
+    }
 }
 
 bool ExecutionContext::FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out) {

@@ -77,6 +77,10 @@ public:
     // The object of the outermost node of the current chain.
     ScriptObject* GlobalObject();
     bool FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out);
+    // Stores the texts of groups 1 to 9 of the last match (the empty string
+    // for a null entry) as "$1" to "$9" of the global object's RegExp
+    // constructor.
+    void SetRegExpGroups(StringValue* const groups[9]);
 
     ScriptObject* CurrentThis() { return thisObjects.items[thisObjects.count - 1]; }
     void PushThis(ScriptObject* object) { thisObjects.Push(object); }

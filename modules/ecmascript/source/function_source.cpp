@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/source/source_printer.h"
 #include "ecmascript/values/number_text.h"
 #include "ecmascript/values/string_value.h"
@@ -55,6 +56,7 @@ StringValue* AppendValueSource(ScriptValue value, StringValue* output) {
             return AppendAscii(output, "\"", 1);
         }
         case ValueTag::kObject:
+            if (RegExpObject* regexp = AsRegExpObject(value.AsObject())) return AppendRegExpText(output, regexp);
             return AppendAscii(output, "#<object>", 9);
         default:
             return AppendAscii(output, "#<weird object>", 15);

@@ -3,30 +3,12 @@
 #include <iterator>
 #include <string>
 
-#include "ecmascript/builtins/array/array_library.h"
-#include "ecmascript/builtins/boolean/boolean_library.h"
-#include "ecmascript/builtins/object/object_library.h"
-#include "ecmascript/builtins/string/string_library.h"
 #include "ecmascript/runtime/context_run.h"
-#include "../runtime/test_realm.h"
+#include "library_test_realm.h"
 
 namespace velka {
 
 namespace {
-
-// Programs run against a realm with the Object, Boolean, Array and String
-// libraries; the result is the completion value as text, or the status and
-// the reported messages.
-class LibraryTest : public RealmTest {
-protected:
-    void SetUp() override {
-        RealmTest::SetUp();
-        InstallObjectLibrary(global);
-        InstallBooleanLibrary(global);
-        InstallArrayLibrary(global);
-        InstallStringLibrary(global);
-    }
-};
 
 constexpr ProgramCase kObjectAndBoolean[] = {
     {u"({}).toString()", u"[object Object]"},

@@ -7,6 +7,9 @@
 
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/builtins/regexp/regexp_object.h"
+#include "ecmascript/builtins/string/string_regexp_methods.h"
+#include "ecmascript/builtins/string/string_this_value.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/class_ids.h"
@@ -22,40 +25,6 @@
 namespace velka {
 
 namespace {
-
-// The resume word of a method whose this value is being converted; it lies
-// above every word of the argument conversion.
-constexpr int kThisConverted = 0x40000000;
-
-// The method's this value as a string: a primitive wrapper's value directly,
-// any other object through a to-string frame. 0 with the string, else the
-// word or result to answer.
-int ThisString(ScriptFrame* ownFrame, StringValue** out) {
-    if (ownFrame->resume == static_cast<uint32_t>(kThisConverted)) {
-        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-        *out = ownFrame->Top().AsString();
-        return 0;
-    }
-    ScriptObject* self = CurrentContext()->CurrentThis();
-    ScriptValue primitive = GetPrimitiveValue(self);
-    if (!primitive.IsUndefined()) {
-        *out = PrimitiveToString(primitive).AsString();
-        return 0;
-    }
-    ownFrame->Push(ScriptValue::Object(self));
-    CurrentContext()->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
-        static_cast<int32_t>(ownFrame->stackCount - 1));
-    return kThisConverted;
-}
-
-// Converts the arguments by the signature, then this; 0 when both are ready.
-int Prepare(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, StringValue** self) {
-    if (ownFrame->resume != static_cast<uint32_t>(kThisConverted)) {
-        int converted = ConvertArguments(callerFrame, ownFrame, signature, static_cast<int>(std::char_traits<char>::length(signature)));
-        if (converted != 0) return converted;
-    }
-    return ThisString(ownFrame, self);
-}
 
 bool HasArgument(ScriptFrame* callerFrame, uint32_t n) {
     return callerFrame->stackCount > n;
@@ -136,7 +105,7 @@ int StringPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
 
 int StringCharAt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "n", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "n", &self);
     if (status != 0) return status;
     int32_t position = HasArgument(callerFrame, 0) ? ValueToInt32(ownFrame->stackData[0]) : 0;
     bool inside = position >= 0 && static_cast<uint32_t>(position) < self->length;
@@ -148,7 +117,7 @@ int StringCharAt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
 
 int StringConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "s", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "s", &self);
     if (status != 0) return status;
     StringValue* text = AppendString(NewStringOfLength(0), self, -1);
     for (uint32_t i = 0; i < callerFrame->stackCount; ++i) {
@@ -159,7 +128,7 @@ int StringConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 
 int StringIndexOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "sn", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "sn", &self);
     if (status != 0) return status;
     StringValue* text = HasArgument(callerFrame, 0) ? ownFrame->stackData[0].AsString() : NewAsciiString("undefined");
     int32_t n = static_cast<int32_t>(self->length);
@@ -182,7 +151,7 @@ int StringIndexOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
 
 int StringLocaleCompare(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "s", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "s", &self);
     if (status != 0) return status;
     StringValue* that = HasArgument(callerFrame, 0) ? ownFrame->stackData[0].AsString() : NewAsciiString("undefined");
     int order = CompareStrings(self, that);
@@ -191,7 +160,7 @@ int StringLocaleCompare(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 
 int StringSlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "nn", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "nn", &self);
     if (status != 0) return status;
     uint32_t n = self->length;
     uint32_t start = HasArgument(callerFrame, 0) ? FromEnd(ValueToInt32(ownFrame->stackData[0]), n) : 0;
@@ -203,7 +172,7 @@ int StringSlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 
 int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "nn", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "nn", &self);
     if (status != 0) return status;
     uint32_t n = self->length;
     double a = HasArgument(callerFrame, 0) ? Integer(ownFrame->stackData[0]) : 0;
@@ -221,8 +190,10 @@ int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) 
 }
 
 int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    // A RegExp separator is used as it is, any other one as a string.
+    RegExpObject* pattern = HasArgument(callerFrame, 0) ? AsRegExpObject(callerFrame->stackData[0]) : nullptr;
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "sn", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, pattern ? "-n" : "sn", &self);
     if (status != 0) return status;
     ArrayObject* result = NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
     ownFrame->Push(ScriptValue::Object(result));
@@ -233,6 +204,10 @@ int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     int64_t limit = !HasArgument(callerFrame, 1) ? -1
                     : callerFrame->stackData[1].IsUndefined() ? 2147483647
                                                               : ValueToInt32(ownFrame->stackData[1]);
+    if (pattern) {
+        SplitByRegExp(self, pattern, limit, result);
+        return kFrameReturned;
+    }
     StringValue* separator = ownFrame->stackData[0].AsString();
     uint32_t n = self->length;
     uint32_t count = 0;
@@ -263,7 +238,7 @@ int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 
 int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, "-", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, "-", &self);
     if (status != 0) return status;
     StringValue* copy = NewString(StringChars(self), static_cast<int>(self->length));
     char16_t* chars = GetChars(copy);
@@ -309,7 +284,7 @@ StringValue* AppendAscii(StringValue* text, const char* ascii) {
 int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     bool withAttribute = magic >= kFirstAttributeMagic;
     StringValue* self;
-    int status = Prepare(callerFrame, ownFrame, withAttribute ? "s" : "-", &self);
+    int status = PrepareStringMethod(callerFrame, ownFrame, withAttribute ? "s" : "-", &self);
     if (status != 0) return status;
     const HtmlTags& tags = withAttribute ? kAttributeTags[magic - kFirstAttributeMagic] : kPlainTags[magic];
     StringValue* text = AppendAscii(NewStringOfLength(0), tags.start);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/runtime/script_frame.h"
+
+namespace velka {
+
+// RegExp(pattern, flags) and new RegExp(pattern, flags).
+int RegExpCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpPrototypeCompile(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpPrototypeExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpPrototypeTest(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+
+// The RegExp prototype (itself a RegExp object of the pattern "(?:)"), its
+// methods and the RegExp constructor with $1 to $9 of the realm.
+void InstallRegExpLibrary(ScriptGlobalObject* global);
+
+}  // namespace velka

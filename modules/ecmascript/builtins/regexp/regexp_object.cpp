@@ -1,0 +1,255 @@
+#include "ecmascript/builtins/regexp/regexp_object.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "core/allocation.h"
+#include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kGroupsKept = 9;
+
+CompiledPattern* NewPattern() {
+    auto* pattern = new (AllocateOrThrow(sizeof(CompiledPattern))) CompiledPattern();
+    InitPattern(*pattern);
+    return pattern;
+}
+
+void DeletePattern(CompiledPattern* pattern) {
+    if (!pattern) return;
+    FreePattern(*pattern);
+    pattern->~CompiledPattern();
+    Deallocate(pattern);
+}
+
+// The flag bits of a flags text, or -1 for a repeated or unknown letter.
+int ParseFlags(StringValue* flags) {
+    if (!flags) return 0;
+    int bits = 0;
+    const char16_t* chars = StringChars(flags);
+    for (uint32_t i = 0; i < flags->length; ++i) {
+        int bit = chars[i] == u'g' ? kRegExpGlobal : chars[i] == u'i' ? kRegExpIgnoreCase
+                                                   : chars[i] == u'm' ? kRegExpMultiline
+                                                                      : 0;
+        if (bit == 0 || (bits & bit) != 0) return -1;
+        bits |= bit;
+    }
+    return bits;
+}
+
+void PutOwn(RegExpObject* object, PredefinedName name, ScriptValue value, unsigned attributes) {
+    object->ScriptObject::PutName(Predefined(name), value, object, attributes | kAttributeOverwrite);
+}
+
+void WriteProperties(RegExpObject* object, StringValue* source) {
+    constexpr unsigned fixed = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
+    PutOwn(object, PredefinedName::kSource, ScriptValue::String(NewString(StringChars(source),
+                                                                          static_cast<int>(source->length))),
+           fixed);
+    PutOwn(object, PredefinedName::kGlobal, ScriptValue::Boolean(object->flags & kRegExpGlobal), fixed);
+    PutOwn(object, PredefinedName::kIgnoreCase, ScriptValue::Boolean(object->flags & kRegExpIgnoreCase), fixed);
+    PutOwn(object, PredefinedName::kMultiline, ScriptValue::Boolean(object->flags & kRegExpMultiline), fixed);
+    PutOwn(object, PredefinedName::kLastIndex, ScriptValue::Number(0), kAttributeDontEnum | kAttributeDontDelete);
+}
+
+void SetLastIndex(RegExpObject* object, double value) {
+    object->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(value), object, 0);
+}
+
+// lastIndex as a signed 32-bit integer, cut toward zero (NaN is 0, values
+// out of range saturate).
+int32_t ReadLastIndex(RegExpObject* object) {
+    ScriptValue value;
+    if (object->GetName(Predefined(PredefinedName::kLastIndex), &value, object) != kPropertyFound ||
+        value.IsObject()) {
+        return 0;
+    }
+    double number = PrimitiveToNumber(value).AsNumber();
+    if (std::isnan(number)) return 0;
+    number = std::trunc(number);
+    if (number <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (number >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(number);
+}
+
+StringValue* PairText(StringValue* text, int offset, const int* pair) {
+    if (pair[0] < 0) return nullptr;
+    return Substring(text, offset + pair[0], pair[1] - pair[0] + 1);
+}
+
+}  // namespace
+
+RegExpObject::~RegExpObject() {
+    DeletePattern(pattern);
+}
+
+RegExpObject* RegExpCreate(ScriptObject* prototype, StringValue* pattern, StringValue* flags) {
+    void* cell = AllocateCell(sizeof(RegExpObject), CellType::kObject, static_cast<unsigned>(ClassId::kRegExp));
+    auto* object = new (cell) RegExpObject(prototype);
+    return RegExpCompile(object, pattern, flags) ? object : nullptr;
+}
+
+RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal) {
+    const char16_t* chars = StringChars(literal);
+    int lastSlash = static_cast<int>(literal->length) - 1;
+    while (lastSlash > 0 && chars[lastSlash] != u'/') --lastSlash;
+    if (lastSlash <= 0) return nullptr;
+    StringValue* pattern = Substring(literal, 1, lastSlash - 1);
+    StringValue* flags = Substring(literal, lastSlash + 1, static_cast<int>(literal->length) - lastSlash - 1);
+    return RegExpCreate(prototype, pattern, flags);
+}
+
+int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags) {
+    CompiledPattern* oldPattern = object->pattern;
+    int oldFlags = object->flags;
+    object->pattern = nullptr;
+    object->flags = 0;
+    auto restore = [&] {
+        object->pattern = oldPattern;
+        object->flags = oldFlags;
+    };
+    int bits = ParseFlags(flags);
+    if (bits < 0) {
+        restore();
+        return 0;
+    }
+    CompiledPattern* compiled = nullptr;
+    int status;
+    try {
+        compiled = NewPattern();
+        // The compiler reads up to a terminating 0; a copy of its own keeps
+        // the pattern's string untouched.
+        StringValue* text = NewString(StringChars(pattern), static_cast<int>(pattern->length));
+        status = CompilePattern(*compiled, GetChars(text), nullptr, (bits & kRegExpIgnoreCase) ? 1 : 0,
+                                (bits & kRegExpMultiline) ? 1 : 0);
+    } catch (...) {
+        DeletePattern(compiled);
+        restore();
+        throw;
+    }
+    if (status != 0) {
+        DeletePattern(compiled);
+        restore();
+        return 0;
+    }
+    DeletePattern(oldPattern);
+    object->pattern = compiled;
+    object->flags = bits;
+    WriteProperties(object, pattern);
+    return 1;
+}
+
+int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results) {
+    results = nullptr;
+    int32_t start = RegExpIsGlobal(object) ? ReadLastIndex(object) : 0;
+    int length = static_cast<int>(text->length) - offset;
+    if (start < 0 || start > length || !object->pattern) {
+        SetLastIndex(object, 0);
+        return 0;
+    }
+    int pairs = ExecutePattern(*object->pattern, StringChars(text) + offset, length, start, results);
+    if (pairs == 0) {
+        SetLastIndex(object, 0);
+        return 0;
+    }
+    if (RegExpIsGlobal(object)) SetLastIndex(object, results[1] + 1);
+    return pairs;
+}
+
+int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int wanted, RegExpCaptures* out) {
+    int* results;
+    int pairs = RegExpMatchAt(object, text, offset, results);
+    if (pairs == 0) return 0;
+    try {
+        if (out) {
+            out->matchStart = results[0];
+            out->matchLength = results[1] - results[0] + 1;
+            out->count = wanted < pairs ? wanted : pairs;
+            for (int i = 0; i < out->count; ++i) {
+                if (out->strings) out->strings[i] = PairText(text, offset, results + 2 * i);
+                if (out->starts) out->starts[i] = results[2 * i];
+            }
+        }
+        if (ExecutionContext* context = CurrentContext()) {
+            StringValue* groups[kGroupsKept] = {};
+            for (int i = 1; i < pairs && i <= kGroupsKept; ++i) groups[i - 1] = PairText(text, offset, results + 2 * i);
+            context->SetRegExpGroups(groups);
+        }
+    } catch (...) {
+        Deallocate(results);
+        throw;
+    }
+    Deallocate(results);
+    return pairs;
+}
+
+ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
+    int wanted = object->pattern ? object->pattern->groupCount + 1 : 1;
+    std::vector<StringValue*> strings(static_cast<size_t>(wanted));
+    RegExpCaptures captures;
+    captures.strings = strings.data();
+    int pairs = RegExpExecCaptures(object, text, 0, wanted, &captures);
+    if (pairs == 0) return nullptr;
+    ArrayObject* array = NewArrayObject(StandardPrototype(CurrentContext()->GlobalObject(), StandardClass::kArray));
+    for (int i = 0; i < captures.count; ++i) {
+        if (strings[i]) array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(strings[i]), array, 0);
+    }
+    array->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(pairs), array, 0);
+    array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.matchStart), array, 0);
+    array->PutName(Predefined(PredefinedName::kInput), ScriptValue::String(text), array, 0);
+    return array;
+}
+
+bool RegExpIsGlobal(const RegExpObject* object) {
+    return (object->flags & kRegExpGlobal) != 0;
+}
+
+StringValue* RegExpGetSource(RegExpObject* object) {
+    ScriptValue source;
+    if (object->GetName(Predefined(PredefinedName::kSource), &source, object) != kPropertyFound ||
+        !source.IsString()) {
+        return nullptr;
+    }
+    return source.AsString();
+}
+
+void RegExpFlagsText(const RegExpObject* object, char16_t* buffer) {
+    int n = 0;
+    if (object->flags & kRegExpGlobal) buffer[n++] = u'g';
+    if (object->flags & kRegExpIgnoreCase) buffer[n++] = u'i';
+    if (object->flags & kRegExpMultiline) buffer[n++] = u'm';
+    buffer[n] = 0;
+}
+
+StringValue* AppendRegExpText(StringValue* output, RegExpObject* object) {
+    output = AppendAscii(output, "/", 1);
+    if (StringValue* source = RegExpGetSource(object)) {
+        output = AppendString(output, source, static_cast<int>(source->length));
+    }
+    char16_t flags[5] = u"/";
+    RegExpFlagsText(object, flags + 1);
+    return AppendChars(output, flags, -1);
+}
+
+RegExpObject* AsRegExpObject(ScriptObject* object) {
+    return object ? dynamic_cast<RegExpObject*>(object) : nullptr;
+}
+
+RegExpObject* AsRegExpObject(ScriptValue value) {
+    return value.IsObject() ? AsRegExpObject(value.AsObject()) : nullptr;
+}
+
+}  // namespace velka

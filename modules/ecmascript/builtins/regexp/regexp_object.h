@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/regexp/compiled_pattern.h"
+
+namespace velka {
+
+class ArrayObject;
+struct StringValue;
+
+// Flag bits of a RegExp object.
+inline constexpr int kRegExpIgnoreCase = 1;
+inline constexpr int kRegExpMultiline = 2;
+inline constexpr int kRegExpGlobal = 4;
+
+// The engine's RegExp (class id RegExp): an ordinary object with its
+// compiled pattern (null before the first successful compile, freed with the
+// object) and its flag bits.
+class RegExpObject : public ScriptObject {
+public:
+    explicit RegExpObject(ScriptObject* prototype) : ScriptObject(prototype) {}
+    ~RegExpObject() override;
+
+    CompiledPattern* pattern = nullptr;
+    int flags = 0;
+};
+
+// A new RegExp object compiled from the pattern and the flags text (null
+// for none); null when the pattern or the flags do not compile. Out of
+// memory throws -2.
+RegExpObject* RegExpCreate(ScriptObject* prototype, StringValue* pattern, StringValue* flags);
+
+// A RegExp object from the text of a literal: "/", the pattern, "/" and the
+// flag letters. Null when it does not compile.
+RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal);
+
+// Compiles the pattern with the flags text (null for none) into the object
+// and writes its source, global, ignoreCase, multiline and lastIndex: 1. On a
+// syntax error or bad flags the object keeps its previous pattern and flags:
+// 0. Out of memory is thrown after the previous state is restored.
+int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags);
+
+// Searches the text after `offset`, from lastIndex for a global object and
+// from 0 otherwise, and updates lastIndex. The number of (start, inclusive
+// end) pairs in `results` (a new block the caller frees with Deallocate;
+// positions count from `offset`), or 0 with no match.
+int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results);
+
+// What a successful search found: the whole match's start and length, and
+// for each wanted pair its text (null when the group took no part) and its
+// start (-1).
+struct RegExpCaptures {
+    int matchStart = -1;
+    int matchLength = 0;
+    int count = 0;  // wanted pairs filled in
+    StringValue** strings = nullptr;
+    int* starts = nullptr;
+};
+
+// RegExpMatchAt, then fills up to `wanted` pairs into the caller's arrays
+// (either may be null) and stores groups 1 to 9 as the RegExp constructor's
+// $1 to $9 while a context runs. The number of pairs, or 0 with no match.
+int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int wanted, RegExpCaptures* out);
+
+// The match array of exec: the whole match and the groups (a group that took
+// no part is left out), then length, index and input. Null with no match.
+ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text);
+
+bool RegExpIsGlobal(const RegExpObject* object);
+// The string value of the source property, or null.
+StringValue* RegExpGetSource(RegExpObject* object);
+// The flag letters in the order g, i, m, NUL-terminated (buffer of 4).
+void RegExpFlagsText(const RegExpObject* object, char16_t* buffer);
+// Appends "/", the source (when it is a string), "/" and the flag letters.
+StringValue* AppendRegExpText(StringValue* output, RegExpObject* object);
+
+// The object as a RegExp object, or null.
+RegExpObject* AsRegExpObject(ScriptObject* object);
+RegExpObject* AsRegExpObject(ScriptValue value);
+
+}  // namespace velka

@@ -1,0 +1,141 @@
+#include "ecmascript/builtins/string/string_regexp_methods.h"
+
+#include <iterator>
+#include <vector>
+
+#include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/builtins/regexp/regexp_object.h"
+#include "ecmascript/builtins/string/string_replace.h"
+#include "ecmascript/builtins/string/string_this_value.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+int Answer(ScriptFrame* ownFrame, ScriptValue value) {
+    ownFrame->Push(value);
+    return kFrameReturned;
+}
+
+ArrayObject* NewResultArray() {
+    return NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
+}
+
+void SetLastIndex(RegExpObject* regexp, ScriptValue value) {
+    regexp->PutName(Predefined(PredefinedName::kLastIndex), value, regexp, 0);
+}
+
+// Converts this and the argument (a RegExp argument stays as it is) and
+// makes the RegExp to search with: 0 with both, else the word or result to
+// answer.
+int PrepareSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int missingText, StringValue** self,
+                  RegExpObject** regexp) {
+    if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, missingText);
+    RegExpObject* given = AsRegExpObject(callerFrame->stackData[0]);
+    int status = PrepareStringMethod(callerFrame, ownFrame, given ? "-" : "s", self);
+    if (status != 0) return status;
+    *regexp = given ? given
+                    : RegExpCreate(StandardPrototype(CurrentRealm(), StandardClass::kRegExp),
+                                   ownFrame->stackData[0].AsString(), nullptr);
+    if (!*regexp) return ReportRuntimeError(ownFrame, kSyntaxError, kTextRegExpSyntax);
+    return 0;
+}
+
+}  // namespace
+
+int StringMatch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    StringValue* self;
+    RegExpObject* regexp;
+    int status = PrepareSearch(callerFrame, ownFrame, kTextStringMatchArguments, &self, &regexp);
+    if (status != 0) return status;
+    if (!RegExpIsGlobal(regexp)) {
+        ArrayObject* match = RegExpExecArray(regexp, self);
+        return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
+    }
+    SetLastIndex(regexp, ScriptValue::Number(0));
+    ArrayObject* result = nullptr;
+    uint32_t count = 0;
+    StringValue* whole;
+    RegExpCaptures captures;
+    captures.strings = &whole;
+    while (RegExpExecCaptures(regexp, self, 0, 1, &captures) > 0) {
+        if (!result) {
+            result = NewResultArray();
+            ownFrame->Push(ScriptValue::Object(result));
+        }
+        result->PutIndex(count++, ScriptValue::String(whole), result, 0);
+        if (captures.matchLength == 0) SetLastIndex(regexp, ScriptValue::Number(captures.matchStart + 1));
+    }
+    return result ? kFrameReturned : Answer(ownFrame, ScriptValue::Null());
+}
+
+int StringSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    StringValue* self;
+    RegExpObject* regexp;
+    int status = PrepareSearch(callerFrame, ownFrame, kTextStringSearchArguments, &self, &regexp);
+    if (status != 0) return status;
+    ScriptValue saved;
+    regexp->GetName(Predefined(PredefinedName::kLastIndex), &saved, regexp);
+    SetLastIndex(regexp, ScriptValue::Number(0));
+    RegExpCaptures captures;
+    int pairs = RegExpExecCaptures(regexp, self, 0, 0, &captures);
+    SetLastIndex(regexp, saved);
+    return Answer(ownFrame, ScriptValue::Number(pairs > 0 ? captures.matchStart : -1));
+}
+
+void SplitByRegExp(StringValue* text, RegExpObject* separator, int64_t limit, ArrayObject* result) {
+    uint32_t count = 0;
+    auto add = [&](ScriptValue piece) {
+        if (static_cast<int64_t>(count) == limit) return false;
+        result->PutIndex(count++, piece, result, 0);
+        return true;
+    };
+    auto slice = [text](int start, int end) { return ScriptValue::String(Substring(text, start, end - start)); };
+    const int n = static_cast<int>(text->length);
+    SetLastIndex(separator, ScriptValue::Number(0));
+    if (n == 0) {
+        if (RegExpExecCaptures(separator, text, 0, 0, nullptr) == 0) add(ScriptValue::String(text));
+        return;
+    }
+    int wanted = separator->pattern ? separator->pattern->groupCount + 1 : 1;
+    std::vector<StringValue*> strings(static_cast<size_t>(wanted));
+    RegExpCaptures captures;
+    captures.strings = strings.data();
+    int p = 0;
+    int q = 0;
+    while (q < n) {
+        SetLastIndex(separator, ScriptValue::Number(0));
+        if (RegExpExecCaptures(separator, text, q, wanted, &captures) == 0) break;
+        int start = q + captures.matchStart;
+        int end = start + captures.matchLength;
+        if (start >= n) break;
+        if (captures.matchLength == 0 && start == p) {
+            ++q;
+            continue;
+        }
+        if (!add(slice(p, start))) return;
+        for (int i = 1; i < captures.count; ++i) {
+            if (!add(strings[i] ? ScriptValue::String(strings[i]) : ScriptValue::Undefined())) return;
+        }
+        p = q = end;
+    }
+    add(slice(p, n));
+}
+
+void InstallStringRegExpMethods(ScriptGlobalObject* global) {
+    ScriptObject* prototype = StandardPrototype(global, StandardClass::kString);
+    static constexpr NativeFunctionEntry kMethods[] = {
+        {PredefinedName::kMatch, StringMatch, 1, 0},
+        {PredefinedName::kSearch, StringSearch, 1, 0},
+    };
+    InstallNativeFunctions(prototype, global, kMethods, std::size(kMethods));
+    InstallStringReplace(global, prototype);
+}
+
+}  // namespace velka

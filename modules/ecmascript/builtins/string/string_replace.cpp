@@ -1,0 +1,183 @@
+#include "ecmascript/builtins/string/string_replace.h"
+
+#include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/builtins/regexp/regexp_object.h"
+#include "ecmascript/functions/compile_function_from_text.h"
+#include "ecmascript/functions/native_function.h"
+#include "ecmascript/functions/script_function.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/values/name_table.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/string_value.h"
+
+namespace velka {
+
+namespace {
+
+// The body of replace(searchValue, replaceValue). exec, isRegExp, toText and
+// expand come from the private scope; the subject, the replacement and the
+// search are converted in the order ECMA-262 15.5.4.11 implies.
+constexpr char16_t kReplaceBody[] =
+    u"var replaceIsFunction = typeof replaceValue == 'function';\n"
+    u"var S = toText(this);\n"
+    u"if (!replaceIsFunction) replaceValue = toText(replaceValue);\n"
+    u"function replacement(M, index) {\n"
+    u"    if (!replaceIsFunction) return expand(replaceValue, M, S, index);\n"
+    u"    M[M.length] = index;\n"
+    u"    M[M.length] = S;\n"
+    u"    return replaceValue.apply(null, M);\n"
+    u"}\n"
+    u"var M, index, matched;\n"
+    u"if (isRegExp(searchValue)) {\n"
+    u"    if (searchValue.global) {\n"
+    u"        searchValue.lastIndex = 0;\n"
+    u"        var last = 0, result = '';\n"
+    u"        for (;;) {\n"
+    u"            M = exec(searchValue, S);\n"
+    u"            if (M == null) return result + S.substring(last, S.length);\n"
+    u"            index = M.index;\n"
+    u"            matched = M[0];\n"
+    u"            result = result + S.substring(last, index) + replacement(M, index);\n"
+    u"            last = index + matched.length;\n"
+    u"            searchValue.lastIndex = index + (matched.length > 1 ? matched.length : 1);\n"
+    u"        }\n"
+    u"    }\n"
+    u"    M = exec(searchValue, S);\n"
+    u"    if (M == null) return S;\n"
+    u"    index = M.index;\n"
+    u"    matched = M[0];\n"
+    u"    return S.substring(0, index) + replacement(M, index) + S.substring(index + matched.length, S.length);\n"
+    u"}\n"
+    u"matched = toText(searchValue);\n"
+    u"index = S.indexOf(matched);\n"
+    u"if (index < 0) return S;\n"
+    u"return S.substring(0, index) + replacement([matched], index) +\n"
+    u"    S.substring(index + matched.length, S.length);\n";
+
+ScriptValue Argument(ScriptFrame* callerFrame, uint32_t n) {
+    return callerFrame->stackCount > n ? callerFrame->stackData[n] : ScriptValue::Undefined();
+}
+
+int Answer(ScriptFrame* ownFrame, ScriptValue value) {
+    ownFrame->Push(value);
+    return kFrameReturned;
+}
+
+// exec(regexp, text): the match array of the RegExp, or null.
+int ReplaceExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    RegExpObject* regexp = AsRegExpObject(Argument(callerFrame, 0));
+    ScriptValue text = Argument(callerFrame, 1);
+    ArrayObject* match = regexp && text.IsString() ? RegExpExecArray(regexp, text.AsString()) : nullptr;
+    return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
+}
+
+int ReplaceIsRegExp(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    return Answer(ownFrame, ScriptValue::Boolean(AsRegExpObject(Argument(callerFrame, 0)) != nullptr));
+}
+
+// toText(value): the value converted to a string (objects with hint String).
+int ReplaceToText(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+    if (converted != 0) return converted;
+    return Answer(ownFrame, ownFrame->stackData[0]);
+}
+
+// expand(replacement, match, subject, index).
+int ReplaceExpand(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+    ScriptValue replacement = Argument(callerFrame, 0);
+    ScriptValue match = Argument(callerFrame, 1);
+    ScriptValue subject = Argument(callerFrame, 2);
+    if (!replacement.IsString() || !match.IsObject() || !subject.IsString()) {
+        return Answer(ownFrame, replacement);
+    }
+    int index = ValueToInt32(Argument(callerFrame, 3));
+    return Answer(ownFrame, ScriptValue::String(ExpandReplacement(replacement.AsString(), match.AsObject(),
+                                                                   subject.AsString(), index)));
+}
+
+StringValue* ElementText(ScriptObject* array, uint32_t n) {
+    ScriptValue value;
+    if (array->GetIndex(n, &value, array) != kPropertyFound || value.IsUndefined()) return nullptr;
+    return PrimitiveToString(value).AsString();
+}
+
+}  // namespace
+
+StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, StringValue* subject, int index) {
+    const char16_t* chars = StringChars(replacement);
+    const int n = static_cast<int>(replacement->length);
+    ScriptValue lengthValue;
+    match->GetName(Predefined(PredefinedName::kLength), &lengthValue, match);
+    const uint32_t pieces = ValueToUint32(PrimitiveToNumber(lengthValue));
+    StringValue* whole = ElementText(match, 0);
+    const int matchEnd = index + (whole ? static_cast<int>(whole->length) : 0);
+    StringValue* out = NewStringOfLength(0);
+    bool replaced = false;
+    int copied = 0;  // characters of the replacement before this point are in `out`
+    auto appendPart = [&](StringValue* part) {
+        if (part) out = AppendString(out, part, static_cast<int>(part->length));
+    };
+    for (int i = 0; i + 1 < n; ++i) {
+        if (chars[i] != u'$') continue;
+        char16_t next = chars[i + 1];
+        StringValue* part = nullptr;
+        int used = 2;
+        if (next == u'$') {
+            part = NewString(u"$");
+        } else if (next == u'&') {
+            part = whole;
+        } else if (next == u'`') {
+            part = Substring(subject, 0, index);
+        } else if (next == u'\'') {
+            part = Substring(subject, matchEnd, static_cast<int>(subject->length) - matchEnd);
+        } else if (next >= u'1' && next <= u'9' && static_cast<uint32_t>(next - u'0') < pieces) {
+            uint32_t number = next - u'0';
+            while (i + used < n && chars[i + used] >= u'0' && chars[i + used] <= u'9' &&
+                   number * 10 + (chars[i + used] - u'0') < pieces) {
+                number = number * 10 + (chars[i + used] - u'0');
+                ++used;
+            }
+            part = ElementText(match, number);
+        } else {
+            continue;
+        }
+        out = AppendChars(out, chars + copied, i - copied);
+        appendPart(part);
+        replaced = true;
+        i += used - 1;
+        copied = i + 1;
+    }
+    if (!replaced) return replacement;
+    return AppendChars(out, chars + copied, n - copied);
+}
+
+void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringPrototype) {
+    struct Helper {
+        const char* name;
+        NativeRoutine routine;
+        int length;
+    };
+    static constexpr Helper kHelpers[] = {
+        {"exec", ReplaceExec, 2},
+        {"isRegExp", ReplaceIsRegExp, 1},
+        {"toText", ReplaceToText, 1},
+        {"expand", ReplaceExpand, 4},
+    };
+    ScriptObject* functionPrototype = StandardPrototype(global, StandardClass::kFunction);
+    ScriptObject* helpers = NewObject(nullptr, ClassId::kObject);
+    for (const Helper& helper : kHelpers) {
+        ScriptObject* function = NewNativeFunction(global, functionPrototype, helper.routine, nullptr,
+                                                   PredefinedName::kNone, helper.length, 0);
+        helpers->PutName(InternAsciiName(helper.name), ScriptValue::Object(function), helpers, kAttributeDontDelete);
+    }
+    InternedName* parameters[] = {InternAsciiName("searchValue"), InternAsciiName("replaceValue")};
+    StringValue* body = NewString(kReplaceBody);
+    ScriptObject* replace = CompileFunctionFromText(global, parameters, 2, body, &helpers, 1, nullptr, false);
+    stringPrototype->PutName(Predefined(PredefinedName::kReplace), ScriptValue::Object(replace), stringPrototype,
+                             kAttributeDontEnum);
+}
+
+}  // namespace velka

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ecmascript/runtime/script_frame.h"
+
+namespace velka {
+
+struct StringValue;
+
+// The resume word of a String method whose this value is being converted;
+// it lies above every word of the argument conversion.
+inline constexpr int kStringThisConverted = 0x40000000;
+
+// The method's this value as a string: a primitive wrapper's value directly,
+// any other object through a to-string frame. 0 with the string, else the
+// word or result to answer.
+int ThisString(ScriptFrame* ownFrame, StringValue** out);
+
+// Converts the arguments by the signature, then this; 0 when both are ready.
+int PrepareStringMethod(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, StringValue** self);
+
+}  // namespace velka

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "ecmascript/builtins/regexp/regexp_object.h"
+#include "ecmascript/source/function_source.h"
+#include "ecmascript/values/string_value.h"
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+using RegExpLibraryTest = LibraryTest;
+
+constexpr ProgramCase kRegExpObjects[] = {
+    {u"var r = new RegExp(); r.test('') + r.toString()", u"true//"},
+    {u"var r = new RegExp(/a/g); r.source + r.global + r.ignoreCase", u"atruefalse"},
+    {u"new RegExp(/a/g, undefined).toString()", u"/a/g"},
+    {u"try { new RegExp(/a/g, 'i') } catch (e) { e.name }", u"TypeError"},
+    {u"var r = /a/; RegExp(r) === r", u"true"},
+    {u"RegExp('a', 'i').toString()", u"/a/i"},
+    {u"try { RegExp() } catch (e) { e.name }", u"TypeError"},
+    {u"try { RegExp(1, 2, 3) } catch (e) { e.name }", u"TypeError"},
+    {u"try { new RegExp('a', 'gg') } catch (e) { e.name }", u"SyntaxError"},
+    {u"try { new RegExp('a', 'x') } catch (e) { e.name }", u"SyntaxError"},
+    {u"try { new RegExp('(') } catch (e) { e.name }", u"SyntaxError"},
+    {u"/x/gim.toString() + new RegExp('x', 'mig')", u"/x/gim/x/gim"},
+    {u"RegExp.prototype.source + RegExp.prototype.test('x')", u"(?:)true"},
+    {u"var r = /a/; r.source = 'b'; delete r.source; r.source + typeof r.lastIndex", u"anumber"},
+    // A literal evaluates to the same object each time.
+    {u"function f() { return /a/ } f() === f()", u"true"},
+};
+
+TEST_F(RegExpLibraryTest, ObjectsAndConstructor) {
+    ExpectTable(kRegExpObjects, std::size(kRegExpObjects));
+}
+
+constexpr ProgramCase kExecAndTest[] = {
+    {u"var r = /a/g; var s = 'aXa'; r.exec(s).index + ':' + r.lastIndex + ':' + r.exec(s).index + ':' + r.exec(s) + ':' +"
+     u" r.lastIndex",
+     u"0:1:2:null:0"},
+    {u"var r = /a/; r.lastIndex = 5; r.exec('xa').index + ':' + r.lastIndex + ':' + r.exec('x') + r.lastIndex",
+     u"1:5:null0"},
+    {u"var m = /(a)|(b)/.exec('b'); m.length + ':' + (1 in m) + ':' + m[2] + ':' + RegExp.$1 + ':' + RegExp.$2",
+     u"3:false:b::b"},
+    {u"var m = /b(c)?/.exec('abd'); m.index + ':' + m.input + ':' + m[0] + ':' + m[1]", u"1:abd:b:undefined"},
+    {u"/(x)/.exec('x'); /y/.exec('z'); RegExp.$1", u"x"},
+    {u"try { /a/.test() } catch (e) { e.name }", u"TypeError"},
+    {u"try { /a/.test('a', 'b') } catch (e) { e.name }", u"TypeError"},
+    {u"/^$/.exec().length", u"1"},
+    {u"/A/i.test('a') + ':' + /^b/m.test('a\\nb') + ':' + /^b/.test('a\\nb')", u"true:true:false"},
+    {u"try { RegExp.prototype.exec.call({}, 'a') } catch (e) { e.name }", u"TypeError"},
+    {u"var r = /a/g; r.lastIndex = -1; r.test('a') + ':' + r.lastIndex", u"false:0"},
+    {u"var r = /a/g; r.lastIndex = '1'; r.test('aa') + ':' + r.lastIndex", u"true:2"},
+    // A search past the matcher's limits is the engine's implementation-limit error.
+    {u"var s = 'a'; while (s.length < 1100000) s = s + s; try { /(?:a|b)*c/.exec(s) } catch (e) { e.name }",
+     u"MemoryError"},
+};
+
+TEST_F(RegExpLibraryTest, ExecAndTest) {
+    ExpectTable(kExecAndTest, std::size(kExecAndTest));
+}
+
+constexpr ProgramCase kCompile[] = {
+    {u"var r = /a/g; r.compile('b', 'i'); r.toString() + r.lastIndex", u"/b/i0"},
+    {u"var r = /a/g; try { r.compile('(') } catch (e) { } r.toString() + r.test('a')", u"/a/gtrue"},
+    {u"var r = /a/g; r.compile() === r", u"true"},
+    {u"var r = /a/; r.compile(/b/g); r.source", u"/b/g"},
+    {u"try { RegExp.prototype.compile.call({}) } catch (e) { e.name }", u"TypeError"},
+};
+
+TEST_F(RegExpLibraryTest, Compile) {
+    ExpectTable(kCompile, std::size(kCompile));
+}
+
+constexpr ProgramCase kStringMethods[] = {
+    {u"var m = 'abcb'.match(/b(c)?/); m.index + ':' + m.join()", u"1:bc,c"},
+    {u"'abab'.match(/b/g).join() + ':' + 'ab'.match(/x/g)", u"b,b:null"},
+    {u"'abc'.match(/x*/g).length", u"4"},
+    {u"'a.c'.match('.').index", u"0"},
+    {u"try { 'a'.match() } catch (e) { e.name }", u"TypeError"},
+    {u"try { 'a'.match('(') } catch (e) { e.name }", u"SyntaxError"},
+    {u"var r = /b/g; r.lastIndex = 3; 'abc'.search(r) + ':' + r.lastIndex + ':' + 'abc'.search('x')", u"1:3:-1"},
+    {u"'a,b,'.split(/,/).length + ':' + 'ab'.split(/(?:)/).join() + ':' + 'ab'.split(/(b)/).join('|')",
+     u"3:a,b:a|b|"},
+    {u"''.split(/x*/).length + ':' + ''.split(/x/).length", u"0:1"},
+    {u"'a1b2c'.split(/(\\d)/, 3).join()", u"a,1,b"},
+    {u"'A<B>bold</B>and<CODE>coded</CODE>'.split(/<(\\/)?([^<>]+)>/).length", u"13"},
+    {u"'aaa'.replace('a', 'b') + ':' + 'aaa'.replace(/a/g, '$&$&')", u"baa:aaaaaa"},
+    {u"'abc'.replace(/(b)/, '[$1]') + ':' + 'abc'.replace(/b/, '$2') + ':' + 'abc'.replace(/b/, '$$$`$\\'')",
+     u"a[b]c:a$2c:a$acc"},
+    {u"'abc'.replace(/(b)(c)/, '$12$0') + ':' + 'abc'.replace(/b/, '$')", u"ab2$0:a$c"},
+    {u"'xaby'.replace(/a(b)/, function (m, g, i, s) { return [m, g, i, s].join('-') })", u"xab-b-1-xabyy"},
+    {u"'aXbX'.replace(/X/g, function (m, i) { return i })", u"a1b3"},
+    {u"'abc'.replace(/x*/g, '-')", u"-a-b-c-"},
+    {u"'abc'.replace(/c/, function () { return {toString: function () { return 'z' }} })", u"abz"},
+    {u"try { 'a'.replace(/a/, function () { throw 'out' }) } catch (e) { e }", u"out"},
+    {u"String.prototype.replace.length", u"2"},
+};
+
+TEST_F(RegExpLibraryTest, StringMethods) {
+    ExpectTable(kStringMethods, std::size(kStringMethods));
+}
+
+// A RegExp constant in regenerated source reads as its literal.
+TEST_F(RegExpLibraryTest, SourceTextOfARegExpValue) {
+    RegExpObject* regexp = RegExpCreate(nullptr, NewAsciiString("a|b"), NewAsciiString("mg"));
+    ASSERT_NE(regexp, nullptr);
+    StringValue* text = AppendValueSource(ScriptValue::Object(regexp), NewAsciiString("x = "));
+    EXPECT_EQ(ValueText(ScriptValue::String(text)), u"x = /a|b/gm");
+    EXPECT_EQ(RegExpCreate(nullptr, NewAsciiString("a"), NewAsciiString("gig")), nullptr);
+}
+
+}  // namespace
+
+}  // namespace velka
