@@ -47,8 +47,11 @@ IdentifierNode* FunctionInfo::Declare(FunctionInfo* info, InternedName* name, Va
         VariableRef* variable = earlier->identifier->variable;
         // Declaring a var or function again keeps its slot.
         if (kind != VariableKind::kParameter) return NewInArena<IdentifierNode>(variable);
-        // A repeated parameter: earlier uses of the name mean the later one.
-        variable->bits = static_cast<std::uint32_t>(info->slot_count);
+        // A repeated parameter: earlier uses of the name, and every earlier
+        // parameter of that name, mean the later one.
+        for (NameLink* link = earlier; link; link = FindLink(link->next, name)) {
+            link->identifier->variable->bits = static_cast<std::uint32_t>(info->slot_count);
+        }
     }
     VariableRef* variable;
     if (NameLink* free_name = FindLink(info->free_names, name))

@@ -155,6 +155,10 @@ TEST_F(ProgramTest, PropertyAccess) {
 constexpr ProgramCase kCalls[] = {
     {u"function f(a, b) { return a * b } f(6, 7)", u"42"},
     {u"function f(a, b) { return b } f(1)", u"undefined"},
+    // Of repeated parameter names the last one counts.
+    {u"function f(x, x) { return x } f(1, 2)", u"2"},
+    {u"function f(x, x, x) { return x * x * x } f(1, 2, 3) + ':' + f(1, 2)", u"27:NaN"},
+    {u"function f(x, y, x) { eval(''); return x + y } f(1, 2, 3)", u"5"},
     {u"function f() { return arguments.length } f(1, 2, 3)", u"3"},
     {u"function f(a) { arguments[0] = 9; return a } f(1)", u"9"},
     {u"function f(a) { a = 4; return arguments[0] } f(1)", u"4"},
