@@ -85,6 +85,19 @@ TEST_F(GlobalObjectTest, FunctionConstructor) {
     for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
 }
 
+// A comparator or a called function that throws comes back through the
+// library routine that called it, which cleans up before passing it on.
+TEST_F(GlobalObjectTest, ExceptionsThroughLibraryCalls) {
+    const Case cases[] = {
+        {u"var n = 0; for (var i = 0; i < 3; i++) { try { [3, 1, 2].sort(function () { throw i }) } catch (e) { n += e } }"
+         u" n + ':' + (this === (function () { return this })())",
+         u"3:true"},
+        {u"try { (function () { throw 'c' }).call([]) } catch (e) {} (this.Array === Array) + [2, 1].sort().join()",
+         u"true1,2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
+}
+
 TEST_F(GlobalObjectTest, EvalAsAValue) {
     const Case cases[] = {
         {u"this.eval(5)", u"5"},
