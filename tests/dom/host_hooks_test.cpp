@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "dom/host/host_hooks.h"
 
@@ -43,12 +46,54 @@ TEST(HostHooksTest, CurrentTimeIsWholeMillisecondsNearNow) {
     EXPECT_NEAR(now, static_cast<double>(std::time(nullptr)) * 1000.0, 5000.0);
 }
 
-TEST(HostHooksTest, DaylightBiasDoesNotDependOnTheDate) {
-    const double january = 1704067200000.0;  // 2024-01-01
-    const double july = 1719792000000.0;  // 2024-07-01
-    EXPECT_EQ(HostGetDaylightBias(january), HostGetDaylightBias(july));
-    EXPECT_GE(HostGetDaylightBias(january), 0.0);
-    EXPECT_EQ(std::fmod(HostGetTimeZoneBias(), 1000.0), 0.0);
+// Runs a test body in a time zone given by a POSIX rule, then puts the
+// process's zone back.
+class ZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* zone = std::getenv("TZ")) saved_ = zone;
+    }
+
+    void TearDown() override {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+    void UseZone(const char* rule) {
+        setenv("TZ", rule, 1);
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// The daylight offset is the one in force at the date asked about, in both
+// hemispheres, and the standard offset is the zone's winter one.
+TEST_F(ZoneTest, DaylightBiasFollowsTheDate) {
+    const double january = 1704110400000.0;  // 2024-01-01 12:00 UTC
+    const double july = 1719835200000.0;  // 2024-07-01 12:00 UTC
+    struct Case {
+        const char* rule;
+        double standard;
+        double inJanuary;
+        double inJuly;
+    };
+    const Case cases[] = {
+        {"EST5EDT,M3.2.0,M11.1.0", -5 * 3600000.0, 0.0, 3600000.0},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", 10 * 3600000.0, 3600000.0, 0.0},
+        {"UTC0", 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        UseZone(c.rule);
+        EXPECT_EQ(HostGetTimeZoneBias(), c.standard) << c.rule;
+        EXPECT_EQ(HostGetDaylightBias(january), c.inJanuary) << c.rule;
+        EXPECT_EQ(HostGetDaylightBias(july), c.inJuly) << c.rule;
+    }
 }
 
 TEST(HostHooksTest, LocaleDateTextIsLeftToTheEngine) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -74,11 +75,15 @@ double HostGetTimeZoneBias() {
     return static_cast<double>(january < july ? january : july) * 1000.0;
 }
 
-double HostGetDaylightBias(double) {
-    long january = OffsetInMonth(0);
-    long july = OffsetInMonth(6);
-    long difference = january < july ? july - january : january - july;
-    return static_cast<double>(difference) * 1000.0;
+double HostGetDaylightBias(double time) {
+    // The daylight-saving offset in force at the given time: its local offset
+    // minus the standard one, so a winter date gets none in a zone whose
+    // summer time is running now, and the other way round.
+    std::time_t at = static_cast<std::time_t>(std::floor(time / 1000.0));
+    std::tm local{};
+    if (!localtime_r(&at, &local)) return 0.0;
+    double daylight = static_cast<double>(local.tm_gmtoff) * 1000.0 - HostGetTimeZoneBias();
+    return daylight > 0.0 ? daylight : 0.0;
 }
 
 int IsUsLocaleName(const char* name) {

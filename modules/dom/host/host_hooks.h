@@ -11,7 +11,8 @@ double HostCurrentTime();
 // The offset of local standard time from UTC in milliseconds (positive
 // east of UTC).
 double HostGetTimeZoneBias();
-// What daylight saving time adds, in milliseconds; the same for every time.
+// What daylight saving time adds at the given time (milliseconds since
+// 1970 UTC), in milliseconds.
 double HostGetDaylightBias(double time);
 
 // 1 when the time locale follows United States conventions, else 2.
