@@ -29,13 +29,15 @@ ScriptObject* PrimitiveToObject(ScriptObject* global, ScriptValue value) {
         default:
             return nullptr;
     }
+    // The wrapper is new: its properties are added without looking for them.
     ScriptObject* wrapper = NewObject(StandardPrototype(global, which), classId);
-    wrapper->PutName(Predefined(PredefinedName::kPrimitiveValue), value, wrapper,
-                     kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+    wrapper->properties.AddName(Predefined(PredefinedName::kPrimitiveValue),
+                                kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly, value);
     // A String object also has its length as an own property.
     if (value.IsString()) {
-        wrapper->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(value.AsString()->length), wrapper,
-                         kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
+        wrapper->properties.AddName(Predefined(PredefinedName::kLength),
+                                    kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly,
+                                    ScriptValue::Number(value.AsString()->length));
     }
     return wrapper;
 }
