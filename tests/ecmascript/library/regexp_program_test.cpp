@@ -54,6 +54,9 @@ constexpr ProgramCase kExecAndTest[] = {
     {u"try { RegExp.prototype.exec.call({}, 'a') } catch (e) { e.name }", u"TypeError"},
     {u"var r = /a/g; r.lastIndex = -1; r.test('a') + ':' + r.lastIndex", u"false:0"},
     {u"var r = /a/g; r.lastIndex = '1'; r.test('aa') + ':' + r.lastIndex", u"true:2"},
+    {u"var r = /a/g; r.lastIndex = {valueOf: function () { return 2 }}; r.exec('aaa').index", u"2"},
+    {u"var r = /a/g; r.lastIndex = {valueOf: function () { throw 'no' }}; try { r.test('a') } catch (e) { e }", u"no"},
+    {u"var r = /a/; r.lastIndex = {valueOf: function () { throw 'no' }}; r.test('a')", u"true"},
     // A search past the matcher's limits is the engine's implementation-limit error.
     {u"var s = 'a'; while (s.length < 1100000) s = s + s; try { /(?:a|b)*c/.exec(s) } catch (e) { e.name }",
      u"MemoryError"},

@@ -9,8 +9,10 @@
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/frame_codes.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/values/primitive_conversions.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -43,6 +45,42 @@ StringValue* EmptyString() {
 void ConvertedTexts(ScriptFrame* callerFrame, ScriptFrame* ownFrame, StringValue** pattern, StringValue** flags) {
     *pattern = Defined(callerFrame, 0) ? ownFrame->stackData[0].AsString() : EmptyString();
     *flags = Defined(callerFrame, 1) ? ownFrame->stackData[1].AsString() : nullptr;
+}
+
+// The resume word of exec and test once lastIndex was converted; it lies
+// above every word of the argument conversion.
+constexpr uint32_t kLastIndexConverted = 0x40000000;
+
+// Before a global search, a lastIndex that is an object is converted to a
+// number (its valueOf may run script) and stored back. 0 when lastIndex is
+// ready, else the word or result to answer.
+int PrepareLastIndex(RegExpObject* self, ScriptFrame* ownFrame) {
+    InternedName* name = Predefined(PredefinedName::kLastIndex);
+    if (ownFrame->resume == kLastIndexConverted) {
+        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
+        ScriptValue number = PrimitiveToNumber(ownFrame->Pop());
+        ownFrame->Pop();
+        self->PutName(name, number, self, 0);
+        return 0;
+    }
+    ScriptValue lastIndex;
+    if (!RegExpIsGlobal(self) || self->GetName(name, &lastIndex, self) != kPropertyFound || !lastIndex.IsObject()) {
+        return 0;
+    }
+    ownFrame->Push(lastIndex);
+    CurrentContext()->PushFrame(FrameKind::kPrimitiveNumber, nullptr)->SetTargetNumber(
+        static_cast<int32_t>(ownFrame->stackCount - 1));
+    return static_cast<int>(kLastIndexConverted);
+}
+
+// The argument conversion by the signature, then lastIndex: 0 when both are
+// ready.
+int PrepareSearch(RegExpObject* self, ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+    if (ownFrame->resume != kLastIndexConverted) {
+        int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+        if (converted != 0) return converted;
+    }
+    return PrepareLastIndex(self, ownFrame);
 }
 
 }  // namespace
@@ -95,8 +133,8 @@ int RegExpPrototypeCompile(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int)
 int RegExpPrototypeExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     RegExpObject* self = ThisRegExp();
     if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpExec);
-    int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
-    if (converted != 0) return converted;
+    int status = PrepareSearch(self, callerFrame, ownFrame);
+    if (status != 0) return status;
     StringValue* text = callerFrame->stackCount > 0 ? ownFrame->stackData[0].AsString() : EmptyString();
     ArrayObject* match = RegExpExecArray(self, text);
     return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
@@ -106,8 +144,8 @@ int RegExpPrototypeTest(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     RegExpObject* self = ThisRegExp();
     if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpTest);
     if (callerFrame->stackCount != 1) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpTestArguments);
-    int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
-    if (converted != 0) return converted;
+    int status = PrepareSearch(self, callerFrame, ownFrame);
+    if (status != 0) return status;
     int pairs = RegExpExecCaptures(self, ownFrame->stackData[0].AsString(), 0, 0, nullptr);
     return Answer(ownFrame, ScriptValue::Boolean(pairs > 0));
 }
