@@ -4,6 +4,11 @@
 #include <string>
 
 #include "ecmascript/builtins/regexp/regexp_object.h"
+#include "ecmascript/bytecode/constant_table.h"
+#include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/gc/cell_header.h"
+#include "ecmascript/runtime/context_run.h"
+#include "ecmascript/values/predefined_names.h"
 #include "ecmascript/source/function_source.h"
 #include "ecmascript/values/string_value.h"
 #include "library_test_realm.h"
@@ -105,6 +110,58 @@ constexpr ProgramCase kStringMethods[] = {
 
 TEST_F(RegExpLibraryTest, StringMethods) {
     ExpectTable(kStringMethods, std::size(kStringMethods));
+}
+
+// The instructions of literals and matches, as precompiled code uses them.
+class RegExpInstructionTest : public LibraryTest {
+protected:
+    int Run(CodeObject* code) {
+        context->Reset();
+        context->PushFrame(FrameKind::kCode, code);
+        return RunToEnd();
+    }
+};
+
+TEST_F(RegExpInstructionTest, MatchInstructionAnswersTheMatchArrayOrNull) {
+    RegExpObject* regexp = RegExpCreate(StandardPrototype(global, StandardClass::kRegExp), NewAsciiString("b+"),
+                                        nullptr);
+    ASSERT_NE(regexp, nullptr);
+    auto program = [&](const char* text) {
+        return Assemble({Instruction(Opcode::kPushObject, 0), Instruction(Opcode::kPushString, 1),
+                         Instruction(Opcode::kRegExpExec), Instruction(Opcode::kReturn)},
+                        {regexp, NewAsciiString(text)});
+    };
+    ASSERT_EQ(Run(program("abbc")), kRunValue);
+    ScriptValue index;
+    ASSERT_TRUE(Completion().IsObject());
+    Completion().AsObject()->GetName(Predefined(PredefinedName::kIndex), &index, Completion().AsObject());
+    EXPECT_EQ(ValueText(index), u"1");
+    ASSERT_EQ(Run(program("x")), kRunValue);
+    EXPECT_TRUE(Completion().IsNull());
+    // Anything but a RegExp below the string is a TypeError.
+    EXPECT_NE(Run(Assemble({Instruction(Opcode::kPushString, 0), Instruction(Opcode::kPushString, 0),
+                            Instruction(Opcode::kRegExpExec), Instruction(Opcode::kReturn)},
+                           {NewAsciiString("a")})),
+              kRunValue);
+}
+
+TEST_F(RegExpInstructionTest, LiteralIsCompiledOnceAndABadPatternIsASyntaxError) {
+    StringValue* literal = NewAsciiString("/a(b)/g");
+    SetCellTag(literal, kPatternTextTag);
+    CodeObject* code = Assemble({SignedInstruction(Opcode::kPushRegExp, 0), Instruction(Opcode::kReturn)}, {literal});
+    ASSERT_EQ(Run(code), kRunValue);
+    ScriptObject* first = Completion().AsObject();
+    ASSERT_NE(AsRegExpObject(first), nullptr);
+    EXPECT_TRUE(RegExpIsGlobal(AsRegExpObject(first)));
+    ASSERT_EQ(Run(code), kRunValue);
+    EXPECT_EQ(Completion().AsObject(), first);
+
+    StringValue* bad = NewAsciiString("/a(/");
+    SetCellTag(bad, kPatternTextTag);
+    EXPECT_NE(Run(Assemble({SignedInstruction(Opcode::kPushRegExp, 0), Instruction(Opcode::kReturn)}, {bad})),
+              kRunValue);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find(u"a("), std::u16string::npos);
 }
 
 // A RegExp constant in regenerated source reads as its literal.
