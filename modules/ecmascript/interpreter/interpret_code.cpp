@@ -38,6 +38,8 @@ constexpr int kPutNeedsNumber = 2;
 constexpr int kPutNeedsString = 3;
 constexpr int kPutBadLength = 4;
 constexpr int kPutLater = 5;
+// Steps answer this to go on with the next instruction.
+constexpr int kContinue = -1;
 
 class Interpreter {
 public:
@@ -92,7 +94,14 @@ private:
     int GetProperty(ScriptObject* object, ScriptValue key, uint32_t popCount);
     int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t popCount);
     int PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount);
-    int ObjectOperand(uint32_t depth, ScriptObject** out);
+    // The object below the key or value; primitives are wrapped.
+    int ObjectOperand(uint32_t depth, ScriptObject** out) {
+        ScriptValue operand = frame_->Below(depth);
+        if (!operand.IsObject() || !operand.AsObject()) return WrapOperand(depth, out);
+        *out = operand.AsObject();
+        return kContinue;
+    }
+    int WrapOperand(uint32_t depth, ScriptObject** out);
     int ToObject();
     int Equality(bool negate);
     int Call(uint32_t argumentCount, uint32_t kind);
@@ -115,8 +124,6 @@ private:
     uint32_t current_ = 0;  // index of the instruction being executed
     uint32_t ip_ = 0;       // index of the next word
 };
-
-constexpr int kContinue = -1;
 
 // The number of a primitive operand; numbers themselves skip the call.
 double NumberOf(ScriptValue value) {
@@ -339,15 +346,14 @@ void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
     }
 }
 
-// The object below the key or value; primitives are wrapped.
-int Interpreter::ObjectOperand(uint32_t depth, ScriptObject** out) {
+// The operand below the key or value is not an object: its wrapper
+// replaces it.
+int Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
     ScriptValue& operand = frame_->Below(depth);
-    if (!operand.IsObject() || !operand.AsObject()) {
-        ScriptObject* object = PrimitiveToObject(Global(), operand);
-        if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
-        operand = ScriptValue::Object(object);
-    }
-    *out = operand.AsObject();
+    ScriptObject* object = PrimitiveToObject(Global(), operand);
+    if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
+    operand = ScriptValue::Object(object);
+    *out = object;
     return kContinue;
 }
 
@@ -774,7 +780,7 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kForInEnumerate: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(0, &object));
                 Top() = EnumerateForIn(object, StandardPrototype(Global(), StandardClass::kArray));
                 break;
@@ -833,21 +839,21 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kGetElement: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(1, &object));
                 VELKA_STEP(GetProperty(object, Top(), 2));
                 if (OutOfBudget()) return Next();
                 break;
             }
             case Opcode::kPutElement: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(2, &object));
                 VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));
                 if (OutOfBudget()) return Next();
                 break;
             }
             case Opcode::kGetProperty: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(0, &object));
                 ScriptValue value;
                 InternedName* name = NameConstant(InstructionU24(word));
@@ -857,7 +863,7 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kPutProperty: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(1, &object));
                 InternedName* name = NameConstant(InstructionU24(word));
                 VELKA_STEP(PutAnswer(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
@@ -865,7 +871,7 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kPutIndex: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(1, &object));
                 auto index = static_cast<uint32_t>(InstructionS24(word));
                 VELKA_STEP(PutAnswer(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
@@ -1054,7 +1060,7 @@ int Interpreter::Execute() {
                 VELKA_STEP(In());
                 break;
             case Opcode::kHasProperty: {
-                ScriptObject* object;
+                ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(0, &object));
                 Top() = ScriptValue::Boolean(object->HasName(NameConstant(InstructionU24(word)), object, nullptr) != 0);
                 break;
