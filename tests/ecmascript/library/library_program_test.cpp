@@ -93,6 +93,7 @@ constexpr ProgramCase kJoins[] = {
     {u"try { [{toLocaleString: 3}].toLocaleString() } catch (e) { e.message }",
      u"Statement on line 1: array.prototype.toLocaleString: array element does not implement toLocaleString"},
     {u"Array.prototype.join.call({length: 2.5, 0: 'a', 1: 'b', 2: 'c'}, '-')", u"a-b-c"},
+    {u"var o = {0: 'x'}; o.length = Infinity; Array.prototype.join.call(o) + '|' + o.length", u"|Infinity"},
     {u"Array.prototype.join.call({length: {valueOf: function () { return 2 }}, 0: 'a', 1: 'b'})", u"a,b"},
     {u"[1, 2, 3].join({toString: function () { return '+' }})", u"1+2+3"},
     {u"var a = []; for (var i = 0; i < 1000; ++i) a[i] = {toString: function () { return 'z' }}; a.join('').length",
@@ -101,6 +102,26 @@ constexpr ProgramCase kJoins[] = {
 
 TEST_F(LibraryTest, JoinCallsTheElementsMethods) {
     ExpectTable(kJoins, std::size(kJoins));
+}
+
+// A function called from a library routine throws: the routine ends with the
+// exception, and the caller's this is its own again after the catch.
+constexpr ProgramCase kThrowingCalls[] = {
+    {u"try { [3, 1, 2].sort(function () { throw 'cmp' }) } catch (e) { e }", u"cmp"},
+    {u"var a = [3, 1, 2]; try { a.sort(function (x, y) { if (x == 2 || y == 2) throw 0; return x - y }) } catch (e) {}"
+     u" a.length", u"3"},
+    {u"var o = {m: function () { try { [2, 1].sort(function () { throw 1 }) } catch (e) {} return this === o }};"
+     u" o.m()", u"true"},
+    {u"var o = {m: function () { try { [{toString: function () { throw 1 }}].join() } catch (e) {} return this === o }};"
+     u" o.m()", u"true"},
+    {u"var o = {m: function () { try { (function () { throw 1 }).call() } catch (e) {} return this === o }}; o.m()",
+     u"true"},
+    {u"var o = {m: function () { try { [{toString: function () { throw 1 }}].sort() } catch (e) {} return this === o }};"
+     u" o.m()", u"true"},
+};
+
+TEST_F(LibraryTest, ThrowingCallsEndTheRoutineAndKeepThis) {
+    ExpectTable(kThrowingCalls, std::size(kThrowingCalls));
 }
 
 // An object-valued length is converted to a number (valueOf) before a

@@ -41,17 +41,15 @@ int ReadLengthStep(ScriptFrame* ownFrame) {
 }
 
 uint32_t LengthIndex(double length) {
-    length = std::trunc(length);
-    if (!(length > 0)) return 0;
-    return length >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(length);
+    return ValueToUint32(ScriptValue::Number(length));
 }
 
 uint32_t ArrayLengthIndex(ScriptObject* array) {
     return LengthIndex(PrimitiveToNumber(GetLengthValue(array)).AsNumber());
 }
 
-void WriteArrayLength(ScriptObject* object, double length) {
-    object->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), object, 0);
+int WriteArrayLength(ScriptObject* object, double length) {
+    return object->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), object, 0);
 }
 
 uint32_t RelativePosition(ScriptValue position, uint32_t length) {

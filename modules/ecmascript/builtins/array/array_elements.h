@@ -21,14 +21,16 @@ int NumbersInPlace(ScriptFrame* ownFrame, uint32_t count);
 // NumbersInPlace, resume word 1); 0 when it is there.
 int ReadLengthStep(ScriptFrame* ownFrame);
 
-// A length truncated toward zero and clamped to 0 .. 2^32 - 1.
+// A length as the unsigned 32-bit integer it stands for (ECMA-262 ToUint32:
+// truncated toward zero, modulo 2^32).
 uint32_t LengthIndex(double length);
 
 // The length of an array object (its own "length" is always a number).
 uint32_t ArrayLengthIndex(ScriptObject* array);
 
-// Stores "length" as a number.
-void WriteArrayLength(ScriptObject* object, double length);
+// Stores "length" as a number; answers the put status (an array answers 4
+// for a length beyond 2^32 - 1).
+[[nodiscard]] int WriteArrayLength(ScriptObject* object, double length);
 
 // A relative position (negative counts from the end) made integral and
 // clamped to 0 .. length.

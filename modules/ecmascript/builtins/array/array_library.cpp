@@ -36,12 +36,21 @@ int Answer(ScriptFrame* ownFrame, ScriptValue value) {
     return kFrameReturned;
 }
 
+// Stores the new length of this, then answers the value; an array length
+// beyond 2^32 - 1 raises RangeError.
+int AnswerWithLength(ScriptFrame* ownFrame, double length, ScriptValue value) {
+    if (WriteArrayLength(This(), length) == kPutLengthOutOfRange) {
+        return ReportRuntimeError(ownFrame, kRangeError, kTextArrayLength);
+    }
+    return Answer(ownFrame, value);
+}
+
 ScriptValue ArgumentOr(ScriptFrame* frame, uint32_t n, ScriptValue fallback) {
     return n < frame->stackCount ? frame->stackData[n] : fallback;
 }
 
-// The highest index an element can have.
-constexpr double kLastIndex = 4294967294.0;
+// The highest index of the property table.
+constexpr double kLastIndex = 4294967295.0;
 
 // Join registers on the own stack.
 constexpr uint32_t kJoinLength = 0;
@@ -185,7 +194,7 @@ int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
         ScriptValue& text = registers[kJoinText];
         text = ScriptValue::String(AppendString(text.AsString(), piece.AsString(), -1));
         double next = k + 1.0;
-        if (!(next < registers[kJoinLength].AsNumber()) || next > kLastIndex) return Answer(ownFrame, text);
+        if (!(next < registers[kJoinLength].AsNumber())) return Answer(ownFrame, text);
         text = ScriptValue::String(AppendString(text.AsString(), registers[kJoinSeparator].AsString(), -1));
         registers[kJoinIndex] = ScriptValue::Number(next);
         state = kJoinFetch;
@@ -226,8 +235,7 @@ int ArrayPop(ScriptFrame*, ScriptFrame* ownFrame, int) {
         self->DeleteIndex(length - 1);
         --length;
     }
-    WriteArrayLength(self, length);
-    return Answer(ownFrame, element);
+    return AnswerWithLength(ownFrame, length, element);
 }
 
 int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -243,8 +251,7 @@ int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
             self->PutName(InternName(name), callerFrame->stackData[i], self, 0);
         }
     }
-    WriteArrayLength(self, n);
-    return Answer(ownFrame, ScriptValue::Number(n));
+    return AnswerWithLength(ownFrame, n, ScriptValue::Number(n));
 }
 
 int ArrayReverse(ScriptFrame*, ScriptFrame* ownFrame, int) {
@@ -291,8 +298,7 @@ int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
         }
         --length;
     }
-    WriteArrayLength(self, length);
-    return Answer(ownFrame, first);
+    return AnswerWithLength(ownFrame, length, first);
 }
 
 int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -318,8 +324,8 @@ int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         self->SetIndexAt(position, &index, nullptr, nullptr);
     }
     for (uint32_t i = m; i-- > 0;) self->InsertIndexAt(0, i, 0, callerFrame->stackData[i]);
-    WriteArrayLength(self, static_cast<double>(length) + m);
-    return Answer(ownFrame, ScriptValue::Number(static_cast<double>(length) + m));
+    double newLength = static_cast<double>(length) + m;
+    return AnswerWithLength(ownFrame, newLength, ScriptValue::Number(newLength));
 }
 
 // Slots of slice and splice: the length, the two position arguments, then
@@ -399,9 +405,8 @@ int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
             self->SetIndexAt(i, &moved, nullptr, nullptr);
         }
     }
-    WriteArrayLength(self, static_cast<double>(length) + m - d);
     result->SetLength(d);
-    return kFrameReturned;
+    return AnswerWithLength(ownFrame, static_cast<double>(length) + m - d, ownFrame->Pop());
 }
 
 void InstallArrayLibrary(ScriptGlobalObject* global) {

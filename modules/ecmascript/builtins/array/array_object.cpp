@@ -12,6 +12,8 @@ namespace velka {
 
 namespace {
 
+constexpr uint32_t kNotAnElementIndex = 4294967295u;
+
 InternedName* LengthName() {
     return Predefined(PredefinedName::kLength);
 }
@@ -19,7 +21,8 @@ InternedName* LengthName() {
 }  // namespace
 
 int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
-    if (index >= length) {
+    // 2^32 - 1 is a property name but not an element: it leaves the length.
+    if (index >= length && index != kNotAnElementIndex) {
         length = index + 1;
         ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
                               kAttributeDontEnum | kAttributeDontDelete);
