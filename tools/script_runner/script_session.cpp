@@ -138,13 +138,20 @@ bool ScriptSession::Run(const std::u16string& text, const std::u16string& origin
         std::u16string* outer = gReported;
         gReported = &error_;
         int run;
+        int slices = 0;
+        bool unfinished;
         do {
             int32_t budget = 100000;
             run = EsRunExecutionContext(context, &budget, false, false);
-        } while (run == kRunPending || run == kRunSuspended);
+            unfinished = run == kRunPending || run == kRunSuspended;
+        } while (unfinished && (sliceLimit == 0 || ++slices < sliceLimit));
         gReported = outer;
         finished = run == kRunUndefined || run == kRunValue;
-        if (!finished && error_.empty()) error_ = u"script failed";
+        if (unfinished) {
+            error_ = u"step limit reached";
+        } else if (!finished && error_.empty()) {
+            error_ = u"script failed";
+        }
     }
     EsReleaseExecutionContext(context);
     EsReleaseProgram(program);

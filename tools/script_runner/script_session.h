@@ -24,6 +24,9 @@ public:
     const std::u16string& Error() const { return error_; }
     // Where print writes (standard output when null).
     std::u16string* printed = nullptr;
+    // Most run slices of 100,000 steps a text may take before it counts as
+    // failed (0: no limit), so a script that never ends cannot stall a run.
+    int sliceLimit = 0;
 
 private:
     ScriptObject* global_ = nullptr;

@@ -71,6 +71,9 @@ Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& 
     }
     std::u16string printed;
     session.printed = &printed;
+    // The longest conformance tests (the URI decoding loops) take over 500
+    // slices; a test that runs ten times that long is taken as looping.
+    session.sliceLimit = 5000;
     bool finished = session.Run(kHarness + ExpandIncludes(text, library), file.filename().u16string());
     if (finished == !negative) return Outcome::kPassed;
     message = negative ? "did not throw" : std::string(session.Error().begin(), session.Error().end());
