@@ -136,7 +136,10 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
             PutGlobal(global, PredefinedName::kMath, ScriptValue::Object(global->math), kAttributeDontEnum);
         }
     }
-    // The libraries that make their own prototypes and constructors.
+    InstallObjectLibraries(global);
+}
+
+void InstallObjectLibraries(ScriptGlobalObject* global) {
     InstallObjectLibrary(global);
     InstallBooleanLibrary(global);
     InstallArrayLibrary(global);

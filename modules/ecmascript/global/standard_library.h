@@ -12,4 +12,9 @@ ScriptGlobalObject* CreateScriptGlobalObject(const char* className);
 // Fills an empty global object in the fixed order of the library.
 void SetUpStandardLibrary(ScriptGlobalObject* global);
 
+// Installs the libraries that make their own prototypes and constructors:
+// Object, Boolean, Array, String, RegExp and String's regular-expression
+// methods, in that order (the last step of the set-up).
+void InstallObjectLibraries(ScriptGlobalObject* global);
+
 }  // namespace velka

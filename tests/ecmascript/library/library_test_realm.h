@@ -1,11 +1,6 @@
 #pragma once
 
-#include "ecmascript/builtins/array/array_library.h"
-#include "ecmascript/builtins/boolean/boolean_library.h"
-#include "ecmascript/builtins/object/object_library.h"
-#include "ecmascript/builtins/regexp/regexp_library.h"
-#include "ecmascript/builtins/string/string_library.h"
-#include "ecmascript/builtins/string/string_regexp_methods.h"
+#include "ecmascript/global/standard_library.h"
 #include "../runtime/test_realm.h"
 
 namespace velka {
@@ -17,12 +12,7 @@ class LibraryTest : public RealmTest {
 protected:
     void SetUp() override {
         RealmTest::SetUp();
-        InstallObjectLibrary(global);
-        InstallBooleanLibrary(global);
-        InstallArrayLibrary(global);
-        InstallStringLibrary(global);
-        InstallRegExpLibrary(global);
-        InstallStringRegExpMethods(global);
+        InstallObjectLibraries(global);
     }
 };
 
