@@ -18,22 +18,25 @@ int64_t SystemTimeAsFileTime() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100 + kFileTimeOf1970;
 }
 
-// Offset of local time from UTC in seconds on the first of the month of the
-// current year.
+// Offset of local time from UTC in seconds at the given time.
+long OffsetAt(std::time_t at) {
+    std::tm local{};
+    return localtime_r(&at, &local) ? local.tm_gmtoff : 0;
+}
+
+// Offset of local time from UTC in seconds in the middle of the given month
+// of the current year. Reads the zone with localtime_r only: mktime would
+// look at the zone file again on every call.
 long OffsetInMonth(int month) {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     std::tm probe{};
-    probe.tm_year = local.tm_year;
+    gmtime_r(&now, &probe);
     probe.tm_mon = month;
-    probe.tm_mday = 1;
+    probe.tm_mday = 15;
     probe.tm_hour = 12;
-    probe.tm_isdst = -1;
-    std::time_t at = std::mktime(&probe);
-    std::tm result{};
-    localtime_r(&at, &result);
-    return result.tm_gmtoff;
+    probe.tm_min = 0;
+    probe.tm_sec = 0;
+    return OffsetAt(timegm(&probe));
 }
 
 bool IsLetter(char c) {
@@ -80,9 +83,7 @@ double HostGetDaylightBias(double time) {
     // minus the standard one, so a winter date gets none in a zone whose
     // summer time is running now, and the other way round.
     std::time_t at = static_cast<std::time_t>(std::floor(time / 1000.0));
-    std::tm local{};
-    if (!localtime_r(&at, &local)) return 0.0;
-    double daylight = static_cast<double>(local.tm_gmtoff) * 1000.0 - HostGetTimeZoneBias();
+    double daylight = static_cast<double>(OffsetAt(at)) * 1000.0 - HostGetTimeZoneBias();
     return daylight > 0.0 ? daylight : 0.0;
 }
 
