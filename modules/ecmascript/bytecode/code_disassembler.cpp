@@ -34,7 +34,9 @@ void AppendName(std::string& out, const InternedName* name) {
 
 void AppendConstant(std::string& out, const CodeObject* code, std::uint32_t index) {
     if (!code->constants || index >= code->constants->count) {
-        out += "#" + std::to_string(index) + "?";
+        out += '#';
+        out += std::to_string(index);
+        out += '?';
         return;
     }
     const void* constant = code->constants->Items()[index];
@@ -66,7 +68,9 @@ void AppendInstruction(std::string& out, const CodeObject* code, std::uint32_t& 
     out += std::to_string(i) + ' ';
     const char* name = OpcodeName(word & 0xFF);
     if (!name) {
-        out += "?" + std::to_string(word & 0xFF) + '\n';
+        out += '?';
+        out += std::to_string(word & 0xFF);
+        out += '\n';
         ++i;
         return;
     }
