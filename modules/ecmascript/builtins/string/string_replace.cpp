@@ -2,11 +2,14 @@
 
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
-#include "ecmascript/functions/compile_function_from_text.h"
+#include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/functions/script_function.h"
+#include "ecmascript/lexer/source_segment.h"
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
@@ -173,9 +176,17 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringProtot
                                                    PredefinedName::kNone, helper.length, 0);
         helpers->PutName(InternAsciiName(helper.name), ScriptValue::Object(function), helpers, kAttributeDontDelete);
     }
-    InternedName* parameters[] = {InternAsciiName("searchValue"), InternAsciiName("replaceValue")};
-    StringValue* body = NewString(kReplaceBody);
-    ScriptObject* replace = CompileFunctionFromText(global, parameters, 2, body, &helpers, 1, nullptr, false);
+    // The function's code is compiled once per engine; each global object
+    // gets its own function over it, with its own helpers in scope.
+    FunctionTemplate*& code = EngineState().cachedTemplates[kReplaceTemplateSlot];
+    if (!code) {
+        InternedName* parameters[] = {InternAsciiName("searchValue"), InternAsciiName("replaceValue")};
+        StringValue* body = NewString(kReplaceBody);
+        SourceSegment segment{StringChars(body), static_cast<int>(body->length)};
+        code = CompileFunctionFromText(&segment, 1, parameters, 2, nullptr, false, nullptr);
+    }
+    ScopeNode* scope = LinkObjectNode(NewObjectNode(global, 0), helpers, 0);
+    ScriptObject* replace = NewScriptFunction(global, functionPrototype, scope, code);
     stringPrototype->PutName(Predefined(PredefinedName::kReplace), ScriptValue::Object(replace), stringPrototype,
                              kAttributeDontEnum);
 }
