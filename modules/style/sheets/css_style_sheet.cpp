@@ -1,0 +1,64 @@
+#include "style/sheets/css_style_sheet.h"
+
+#include <algorithm>
+
+#include "style/declarations/css_declaration_list.h"
+
+namespace velka {
+
+CssStyleSheet::~CssStyleSheet() {
+    pending_rules_.DeleteAll();
+    page_rules_.DeleteAll();
+    for (ListHead& rules : rule_lists_) rules.DeleteAll();
+}
+
+int CssStyleSheet::RuleListIndex(int element_type) {
+    int index = element_type - CssSelector::kAnyElement;
+    return index >= 0 && index < kRuleListCount ? index : -1;
+}
+
+const ListHead* CssStyleSheet::RulesFor(int element_type) const {
+    int index = RuleListIndex(element_type);
+    return index >= 0 ? &rule_lists_[index] : nullptr;
+}
+
+void CssStyleSheet::AddRules(CssDeclarationList* declarations) {
+    bool shared = pending_rules_.First() && pending_rules_.First()->Next();
+    while (auto* rule = static_cast<CssRule*>(pending_rules_.First())) {
+        rule->Unlink();
+        CssSelector* subject = rule->FirstSelector();
+        int index = subject ? RuleListIndex(subject->ElementType()) : -1;
+        if (!declarations || declarations->IsEmpty() || index < 0) {
+            delete rule;
+            continue;
+        }
+        ++rule_counter_;
+        try {
+            rule->SetDeclarations(declarations, shared);
+        } catch (int) {
+            delete rule;
+            throw;
+        }
+        rule->AppendTo(&rule_lists_[index]);
+        NoteLinkRules(*rule);
+    }
+}
+
+void CssStyleSheet::NoteLinkRules(const CssRule& rule) {
+    int run = 0;
+    int longest = 0;
+    for (CssSelector* selector = rule.FirstSelector(); selector; selector = CssRule::NextSelector(selector)) {
+        if (selector->HasLinkPseudo()) {
+            has_link_rules_ = true;
+            if (!link_rules_affect_layout_)
+                for (CssDeclaration* declaration = rule.Declarations()->First(); declaration;
+                     declaration = CssDeclarationList::Next(declaration))
+                    if (!IsLinkSafeProperty(declaration->Property())) link_rules_affect_layout_ = true;
+        }
+        run = selector->Combinator() == CssSelector::kAdjacentSibling ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    longest_sibling_run_ = std::max(longest_sibling_run_, longest);
+}
+
+}  // namespace velka

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_head.h"
+#include "core/containers/list_link.h"
+#include "style/sheets/css_rule.h"
+#include "style/style_allocated.h"
+
+namespace velka {
+
+class CssDeclarationList;
+class DocumentTree;
+class MarkupElement;
+
+// The compiled form of one style sheet: its rules filed by the element type
+// of their subject, so that matching an element looks at two short lists
+// (any element, and its own type); its page rules; and what the parser and
+// the document need to know about it.
+class CssStyleSheet : public ListLink, public StyleAllocated {
+public:
+    // Rule lists: any element, an element given by name, and the HTML
+    // element types 256 to 360.
+    static constexpr int kRuleListCount = 107;
+    enum Kind : int { kPersistent = 0, kPreferred = 1, kAlternate = 2 };
+
+    explicit CssStyleSheet(MarkupElement* owner) : owner_(owner) {}
+    ~CssStyleSheet() override;
+
+    MarkupElement* Owner() const { return owner_; }
+    DocumentTree* Document() const { return document_; }
+    void SetDocument(DocumentTree* document) { document_ = document; }
+    bool IsUser() const { return user_; }
+    void SetUser(bool user) { user_ = user; }
+    int MediaBits() const { return media_bits_; }
+    void SetMediaBits(int bits) { media_bits_ = static_cast<std::uint16_t>(bits); }
+    bool IsCaseSensitive() const { return case_sensitive_; }
+    [[nodiscard]] int SetCaseSensitive() {
+        case_sensitive_ = true;
+        return 0;
+    }
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    int GetKind() const { return kind_; }
+
+    // The rules whose subject has the element type (254 any, 255 by name,
+    // 256 to 360), in commit order; null for other types.
+    const ListHead* RulesFor(int element_type) const;
+    const ListHead& PageRules() const { return page_rules_; }
+    int RuleCounter() const { return rule_counter_; }
+    int LongestSiblingRun() const { return longest_sibling_run_; }
+    bool HasLinkRules() const { return has_link_rules_; }
+    bool LinkRulesAffectLayout() const { return link_rules_affect_layout_; }
+
+    // The namespace the parser gives to the selector it reads.
+    int CurrentNamespace() const { return current_namespace_; }
+    void SetCurrentNamespace(int index) { current_namespace_ = index; }
+    int DefaultNamespace() const { return default_namespace_; }
+    // The namespace index of a declared prefix, -1 when undeclared. The
+    // prefixes live in the document's namespace table, which the sheet does
+    // not reach yet: no prefix is declared.
+    int FindNamespacePrefix(const char16_t* /*prefix*/) const { return -1; }
+
+    // A rule of a selector group whose declaration block is still being read.
+    void AddPendingRule(CssRule* rule) { rule->AppendTo(&pending_rules_); }
+    bool HasPendingRules() const { return !pending_rules_.IsEmpty(); }
+    // Gives the declarations of a finished block to every pending rule and
+    // files the rules (rules of an empty block are deleted). Throws -2.
+    void AddRules(CssDeclarationList* declarations);
+    void DiscardPendingRules() { pending_rules_.DeleteAll(); }
+    void AddPageRule(CssPageRule* rule) { rule->AppendTo(&page_rules_); }
+
+private:
+    static int RuleListIndex(int element_type);
+    void NoteLinkRules(const CssRule& rule);
+
+    DocumentTree* document_ = nullptr;
+    bool user_ = false;
+    std::uint16_t media_bits_ = 0;
+    std::int32_t default_namespace_ = -1;
+    ListHead rule_lists_[kRuleListCount];
+    std::uint16_t rule_counter_ = 0;
+    ListHead page_rules_;
+    ListHead pending_rules_;
+    MarkupElement* owner_;
+    int longest_sibling_run_ = 0;
+    bool case_sensitive_ = false;
+    bool enabled_ = true;
+    std::uint16_t kind_ = kPersistent;
+    std::int32_t current_namespace_ = -2;
+    bool has_link_rules_ = false;
+    bool link_rules_affect_layout_ = false;
+};
+
+}  // namespace velka

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace velka {
+
+class CssDeclaration;
+class CssDeclarationList;
+class CssRule;
+class CssStyleSheet;
+
+// Text dumps of parsed style for the tests.
+std::string DumpDeclaration(const CssDeclaration& declaration);
+std::string DumpDeclarations(const CssDeclarationList* list);
+std::string DumpRule(const CssRule& rule);
+// Every rule of the sheet in commit order (by order number), one line each,
+// then the page rules.
+std::string DumpSheet(const CssStyleSheet& sheet);
+std::string Narrow(const char16_t* text);
+
+}  // namespace velka
