@@ -103,7 +103,7 @@ void CssParser::ParseSheet() {
             SkipSpace();
             continue;
         }
-        if (!ParseStatement()) RecoverStatement();
+        if (!ParseStatement()) RecoverStatement(true);
         ParseSgmlList();
     }
     Advance();
@@ -152,13 +152,13 @@ bool CssParser::ParseStatement() {
 }
 
 // A statement that does not parse is skipped with the tokens after it up to
-// the next block, whose declarations are parsed and dropped, or up to the
-// next "-->". The text ending first fails the parse.
-void CssParser::RecoverStatement() {
+// the next block, whose declarations are parsed and dropped, or, at the top
+// level, up to the next "-->". The text ending first fails the parse.
+void CssParser::RecoverStatement(bool top_level) {
     DropPartialSelectors();
     for (;;) {
         if (token_ == kCssTokenEnd) ThrowStatus(kParseFailed);
-        if (token_ == kCssTokenCdc) {
+        if (top_level && token_ == kCssTokenCdc) {
             Advance();
             sheet_->DiscardPendingRules();
             return;
@@ -229,29 +229,12 @@ void CssParser::ParseMediaRule() {
             ParseRuleset();
         } catch (SyntaxError&) {
             // Inside a media block only a declaration block resynchronises.
-            RecoverRuleset();
+            RecoverStatement(false);
         }
         SkipSpace();
     }
     Advance();
     media_mask_ = 0xFFF;
-}
-
-void CssParser::RecoverRuleset() {
-    DropPartialSelectors();
-    for (;;) {
-        if (token_ == kCssTokenEnd) ThrowStatus(kParseFailed);
-        if (token_ == u'{') {
-            try {
-                ParseDeclarationBlock();
-            } catch (SyntaxError&) {
-                continue;
-            }
-            sheet_->DiscardPendingRules();
-            return;
-        }
-        Advance();
-    }
 }
 
 // The selectors and the rule of a statement that failed half-way.

@@ -75,13 +75,12 @@ private:
     void ParseSheet();
     void ParseSgmlList();
     bool ParseStatement();
-    void RecoverStatement();
+    void RecoverStatement(bool top_level);
     void ParseCharsetRule();
     void ParseImportRule();
     void ParseNamespaceRule();
     void ParseUnknownAtRule();
     void ParseMediaRule();
-    void RecoverRuleset();
     void DropPartialSelectors();
     int ParseMediaList();
     int ParseMediaQuery();

@@ -82,6 +82,16 @@ private:
     char16_t* Address(const CssTerm& term) const;
 
     void Keyword(int code) { AddKeywordDecl(list_, property_, code, important_); }
+    // A text declaration that takes over the text, which is freed when the
+    // declaration cannot be made.
+    void AddOwnedText(char16_t* text, bool is_url) {
+        try {
+            AddOwnedStringDecl(list_, property_, text, important_, is_url);
+        } catch (int) {
+            Deallocate(text);
+            throw;
+        }
+    }
     void Number(float number, int unit) { AddNumberDecl(list_, property_, number, unit, important_); }
 
     CssParser* parser_;
@@ -212,12 +222,7 @@ int ValueReader::Page() {
     }
     char16_t* name = parser_->Text()->CopyTextAlloc(Term(0).start, Term(0).length);
     if (!name) return kOutOfMemory;
-    try {
-        AddOwnedStringDecl(list_, property_, name, important_, false);
-    } catch (int) {
-        Deallocate(name);
-        throw;
-    }
+    AddOwnedText(name, false);
     return kDone;
 }
 
@@ -354,12 +359,7 @@ int ValueReader::InputFormat() {
     if (count_ != 1 || Term(0).kind != CssTerm::kString) return kRejected;
     char16_t* text = parser_->Text()->CopyTextAlloc(Term(0).start, Term(0).length);
     if (!text) return kOutOfMemory;
-    try {
-        AddOwnedStringDecl(list_, property_, text, important_, false);
-    } catch (int) {
-        Deallocate(text);
-        throw;
-    }
+    AddOwnedText(text, false);
     return kDone;
 }
 
@@ -385,12 +385,7 @@ int ValueReader::Image() {
     } else {
         return kRejected;
     }
-    try {
-        AddOwnedStringDecl(list_, property_, text, important_, true);
-    } catch (int) {
-        Deallocate(text);
-        throw;
-    }
+    AddOwnedText(text, true);
     return kDone;
 }
 
@@ -405,12 +400,7 @@ int ValueReader::ReplaceOrLinkSource() {
     if (term.kind == CssTerm::kUri) {
         char16_t* address = Address(term);
         if (!address) return kDone;
-        try {
-            AddOwnedStringDecl(list_, property_, address, important_, true);
-        } catch (int) {
-            Deallocate(address);
-            throw;
-        }
+        AddOwnedText(address, true);
         return kDone;
     }
     if (term.kind != CssTerm::kString && term.kind != CssTerm::kAttr) return kRejected;
