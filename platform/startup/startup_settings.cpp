@@ -8,8 +8,10 @@
 #include "core/files/disk_file.h"
 #include "core/files/folder_table.h"
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "encodings/names/charset_names.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/application/application.h"
 #include "platform/host/system_metrics.h"
@@ -24,7 +26,6 @@ namespace velka {
 namespace {
 
 constexpr std::size_t kLanguageNameCapacity = 64;
-constexpr int kDefaultCacheKb = 200;
 constexpr std::uint32_t kBytesPerKb = 1024;
 
 bool IsGermanLanguage(std::uint16_t id) {
@@ -55,12 +56,10 @@ void CreateCharTableStoreWhenMissing() {
 
 void SetMemoryLimits() {
     PreferenceStore& prefs = *GlobalPreferenceStore;
-    SettingsFile* settings = prefs.GetSettingsFile();
-    int figure = settings ? settings->ReadIntA("Cache", "Figure", kDefaultCacheKb) : kDefaultCacheKb;
-    int document = settings ? settings->ReadIntA("Cache", "Document", kDefaultCacheKb) : kDefaultCacheKb;
+    const CachePrefs& cache = prefs.GetCachePrefs();
     bool automatic = prefs.IntegerPrefValue(kPrefAutomaticRAMCache) != 0;
-    CacheLimits limits =
-        ComputeCacheLimits(automatic, automatic ? host::GlobalMemoryStatus().total_physical : 0, figure, document);
+    CacheLimits limits = ComputeCacheLimits(automatic, automatic ? host::GlobalMemoryStatus().total_physical : 0,
+                                            cache.figure_memory, cache.document_memory);
     g_memory_manager->SetImageCacheSize(static_cast<std::int32_t>(limits.image_kb * kBytesPerKb));
     g_memory_manager->SetDocumentCacheSize(limits.document_kb * kBytesPerKb);
 }
@@ -98,6 +97,7 @@ void LoadStartupSettings(Application* application) {
     // The style table and the shared colour record arrive with the style
     // module.
     InstallDefaultLanguageFile();
+    GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
     GlobalPreferenceStore->ReadAll(u"", u"");
     CreateCharTableStoreWhenMissing();
     // The shared empty URL record and fragment arrive with the URL module,

@@ -2,6 +2,7 @@
 
 #include "core/files/folder_table.h"
 #include "core/memory/memory_hooks.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/settings/settings_section.h"
 #include "core/status.h"
 #include "core/utilities/copy_disk_file.h"
@@ -70,8 +71,12 @@ void PreferenceStore::ReadAll(const char16_t* program_folder_default, const char
     (void)settings_->LoadIfNeeded();
     ReadStringPrefs();
     ReadIntegerPrefs();
+    ReadUserAgent();
+    ReadHistoryLimits();
     ReadProgramFolder(program_folder_default);
     ReadDataFolder(data_folder_default);
+    ThrowIfFailed(SetupCacheFolder());
+    ReadHistoryFiles();
     ReadLanguageFile();
     language_files_folder_.SetTextOrThrow(u"");
     ThrowIfFailed(settings_->ReadStringA("User Prefs", "Language Files Directory", language_files_folder_, u""));
@@ -79,12 +84,37 @@ void PreferenceStore::ReadAll(const char16_t* program_folder_default, const char
     SetupFolders();
     ReadHomePage();
     ReadHelpFolderPref();
+    ReadLinkExpiry();
     ReadOpenAndSaveFolders();
+    ReadFallbackEncoding();
+    ReadAcceptHeaders();
+    ReadIntFields(*settings_, kInterfaceSwitchTable, interface_prefs_);
     ReadUpgradeFlag();
+    ReadStyleFonts();
+    ReadColors();
+    ReadScales();
+    ReadLinkDialogPosition();
+    ReadForcedEncoding();
+    ReadNewWindowSize();
+    document_mode_ = settings_->ReadIntA("User Prefs", "Document Mode", 1);
     ReadBrowserStyleFiles();
+    ReadGenericFamilies();
+    ReadDisplayModes();
     ReadImageAndStyleFiles();
+    ReadPreferredFonts();
+    ReadProxies();
+    ReadRenderingModes();
+    ReadMail();
+    ReadDiskCacheSize();
+    ReadCacheRules();
+    ReadIntFields(*settings_, kNetworkSwitchTable, network_prefs_);
+    ReadConnectionLimits();
     ReadTrustedProtocols();
     ReadDownloadFolder();
+    ReadSecurityProtocols();
+    Read100ContinueSection();
+    ReadTitleAndUserAgentOverride();
+    if (auto set_background = GetPreferenceHooks().set_background_color) set_background(GetBackgroundColor());
     SetupFolders();
     settings_->Unload();
 }
@@ -136,6 +166,7 @@ FolderTablePreferences PreferenceStore::GetFolderTablePreferences() const {
     FolderTablePreferences preferences;
     preferences.data_folder = data_folder_.Text();
     preferences.read_folder = program_folder_.Text();
+    preferences.cache_folder = cache_prefs_.folder.Text();
     preferences.help_folder = help_folder_.Text();
     preferences.language_files_folder = language_files_folder_.Text();
     preferences.download_folder = &download_folder_;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/files/disk_file.h"
 #include "core/files/folder.h"
 #include "core/files/folder_table.h"
+#include "core/prefs/cache_prefs.h"
+#include "core/prefs/display_mode_tables.h"
+#include "core/prefs/font_prefs.h"
+#include "core/prefs/history_prefs.h"
 #include "core/prefs/integer_pref_table.h"
+#include "core/prefs/interface_prefs.h"
+#include "core/prefs/network_prefs.h"
 #include "core/prefs/string_pref_table.h"
 #include "core/settings/settings_file.h"
 #include "core/text/uni_string.h"
@@ -102,6 +109,72 @@ public:
     // The folder preferences as the folder table reads them.
     FolderTablePreferences GetFolderTablePreferences() const;
 
+    // Fonts and colours. The font of a style id is assigned to the output
+    // (an unknown id leaves it alone); a style colour is 0 for an unknown id.
+    void GetStyleFont(int style_id, FontDescription& out) const;
+    std::uint32_t GetStyleColor(int style_id) const;
+    std::uint32_t GetLinkColor() const { return font_prefs_.colors[kColorLink]; }
+    std::uint32_t GetVisitedLinkColor() const { return font_prefs_.colors[kColorVisitedLink]; }
+    std::uint32_t GetBackgroundColor() const { return font_prefs_.colors[kColorBackground]; }
+    const FontPrefs& GetFontPrefs() const { return font_prefs_; }
+
+    // Display modes: mode 1 is the author mode, any other the user mode.
+    int GetAuthorCssEnabled(int mode) const { return DisplayModeValue(mode, kDisplayAuthorCss); }
+    int GetAuthorFontsAndColorsEnabled(int mode) const { return DisplayModeValue(mode, kDisplayAuthorFontsAndColors); }
+    int GetUserCssEnabled(int mode) const { return DisplayModeValue(mode, kDisplayUserCss); }
+    int GetUserFontsAndColorsEnabled(int mode) const { return DisplayModeValue(mode, kDisplayUserFontsAndColors); }
+    int GetHandheldEnabled(int mode) const { return DisplayModeValue(mode, kDisplayHandheld); }
+    int GetUserLinkSettings(int mode) const { return DisplayModeValue(mode, kDisplayUserLinkSettings); }
+    // Rendering modes 0 to 3 ("RM1" to "RM4") by key order 0 to 38; callers
+    // pass constants.
+    int GetRenderingModePref(int mode, int key) const { return rendering_modes_[mode][key]; }
+    // Layout modes 2, 3 and 4 read "RM2" to "RM4", every other one "RM1".
+    int GetLayoutModePref(int layout_mode, int key) const;
+    // A value kept within the range of its key.
+    static int ClampRenderingModeValue(int key, int value);
+    int GetDocumentMode() const { return document_mode_; }
+
+    // Network. A proxy text while its use switch is on, else null.
+    const char16_t* GetHttpProxy() const;
+    const char16_t* GetHttpsProxy() const;
+    // 1 when a request to the host goes through the proxy, 0 when it goes
+    // direct.
+    int IsProxyUsedFor(const char16_t* host, int port) const;
+    // A server text or list entry without white space, scheme and "/".
+    static void NormaliseProxyText(const char16_t* text, UniString& out);
+    int GetMaxConnectionsServer() const { return network_prefs_.max_connections_server; }
+    int GetMaxConnectionsTotal() const { return network_prefs_.max_connections_total; }
+    // Writes the switch of a SecurityProtocol; the switch takes the value
+    // when the file accepted it. -4 for another kind.
+    [[nodiscard]] int WriteSecurityProtocolPref(int kind, int value);
+    // The servers that mishandle "100 Continue", kept in the file and in a
+    // copy of its section.
+    int IsNonCompliant100ContinueServer(const char16_t* host) const;
+    [[nodiscard]] int SetNonCompliant100ContinueServer(const char16_t* host, bool listed);
+    const NetworkPrefs& GetNetworkPrefs() const { return network_prefs_; }
+
+    // Caches. Builds the disk-cache folder text below the data folder and
+    // hands it to the URL manager when there is one: 0 or its answer.
+    [[nodiscard]] int SetupCacheFolder();
+    const CachePrefs& GetCachePrefs() const { return cache_prefs_; }
+
+    // History, visited links and encodings.
+    int GetMaxDirectHistoryLines() const { return history_prefs_.max_direct_lines; }
+    // 0 for a negative limit.
+    int GetMaxWindowHistoryLines() const;
+    int GetMaxGlobalHistoryLines() const { return history_prefs_.max_global_lines; }
+    int GetLinkExpirySeconds() const;
+    const char* GetFallbackEncoding() const { return history_prefs_.fallback_encoding.Text(); }
+    // Null when no encoding is forced.
+    const char* GetForcedEncoding() const { return history_prefs_.forced_encoding.Text(); }
+    const HistoryPrefs& GetHistoryPrefs() const { return history_prefs_; }
+
+    // The user's image mode (kImageModeNone, kImageModeShowLoaded or
+    // kImageModeLoadAll): every window switches at once and the two figure
+    // switches are written back.
+    void SetImageMode(int mode);
+    const InterfacePrefs& GetInterfacePrefs() const { return interface_prefs_; }
+
 private:
     void ReadStringPrefs();
     void ReadIntegerPrefs();
@@ -129,6 +202,43 @@ private:
     void ReadTrustedProtocols();
     void SetupFolders();
     void DropFileTypes();
+    // Fonts and colours.
+    void ReadStyleFonts();
+    void ReadStyleFont(const StyleFontRow& row, int pixels_per_inch, FontDescription& description);
+    void ReadColor(const char16_t* section, std::uint32_t default_color, std::uint32_t& out);
+    void ReadColors();
+    void ReadScales();
+    void ReadGenericFamilies();
+    void ReadPreferredFonts();
+    void ReadPreferredFontSection(const char16_t* name, int family_flag);
+    // Display and rendering modes.
+    int DisplayModeValue(int mode, DisplayModePref pref) const;
+    void ReadDisplayModes();
+    void ReadRenderingModes();
+    // Network.
+    void ReadUserAgent();
+    void ReadProxies();
+    void ReadProxyServer(const char* key, UniString& out);
+    void ReadConnectionLimits();
+    void ReadAcceptHeaders();
+    void ReadAcceptHeader(const char* key, ByteString& out);
+    void BuildAcceptCharset();
+    void ReadSecurityProtocols();
+    void Read100ContinueSection();
+    // Caches.
+    void ReadDiskCacheSize();
+    void ReadCacheRules();
+    // History and encodings.
+    void ReadHistoryLimits();
+    void ReadHistoryFiles();
+    void ReadLinkExpiry();
+    void ReadForcedEncoding();
+    void ReadFallbackEncoding();
+    // Interface.
+    void ReadNewWindowSize();
+    void ReadLinkDialogPosition();
+    void ReadMail();
+    void ReadTitleAndUserAgentOverride();
 
     UniString string_prefs_[kStringPrefCount];
     int integer_prefs_[kIntegerPrefCount];
@@ -151,6 +261,17 @@ private:
     Folder download_folder_;
     int trusted_protocol_count_ = 0;
     TrustedProtocol trusted_protocols_[kMaxTrustedProtocols];
+    FontPrefs font_prefs_;
+    int display_modes_[kDisplayModeCount][kDisplayModePrefCount] = {};
+    int rendering_modes_[kRenderingModeCount][kRenderingModeKeyCount] = {};
+    int document_mode_ = 1;
+    NetworkPrefs network_prefs_;
+    // A copy of section "Non-Compliant Server 100 Continue" (an empty one
+    // when the file has none); null before the reading.
+    std::unique_ptr<SettingsSection> continue_100_servers_;
+    CachePrefs cache_prefs_;
+    HistoryPrefs history_prefs_;
+    InterfacePrefs interface_prefs_;
     std::unique_ptr<SettingsFile> settings_;
 };
 
