@@ -724,5 +724,14 @@ TEST_F(PreferenceGroupsTest, TheStyleSideAndTheNetworkLayerAreTold) {
     EXPECT_EQ(status, kStatusOutOfMemory);
 }
 
+TEST_F(PreferenceGroupsTest, RunningOutOfMemoryInAGroupReaderThrowsAndLeaksNothing) {
+    MakeFile("velka.ini", std::string(kHeader) +
+                              "[Preferred fonts]\n55=Song\n[Non-Compliant Server 100 Continue]\nbad.test\n"
+                              "[Proxy]\nNo Proxy Servers=a.test;b.test:80\nHTTP server=http://p:1/\n"
+                              "[Adv User Prefs]\nHTTP Accept=text/html\n[User Prefs]\nForce Encoding=utf-8\n"
+                              "Title=T\n[Mail]\nServer=s\n[Font.H1]\nFaceName=Arial\n");
+    ExpectReadingFailsOnlyForWantOfMemory();
+}
+
 }  // namespace
 }  // namespace velka

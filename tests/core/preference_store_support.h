@@ -6,6 +6,8 @@
 #include "core/files/disk_file.h"
 #include "core/files/folder_table.h"
 #include "core/prefs/preference_store.h"
+#include "core/status.h"
+#include "failing_allocations.h"
 #include "file_test_support.h"
 #include "platform/host/utf16.h"
 
@@ -55,6 +57,30 @@ protected:
         int value = -12345;
         EXPECT_EQ(store_->GetIntegerPref(pref, value), 0);
         return value;
+    }
+
+    // Binds and reads "velka.ini" with the first allocation failing, then
+    // the second, and so on until the reading succeeds: every failure must
+    // end the reading with -2 (and, under the sanitizer, leak nothing).
+    static void ExpectReadingFailsOnlyForWantOfMemory() {
+        for (int fail_at = 0;; ++fail_at) {
+            auto store = std::make_unique<PreferenceStore>();
+            DiskFile file;
+            file.SetPath(u"velka.ini");
+            int status = 0;
+            {
+                testing::FailingAllocations failing(fail_at);
+                try {
+                    store->OpenFile(file);
+                    store->ReadAll(u"", u"");
+                } catch (int thrown) {
+                    status = thrown;
+                }
+            }
+            if (status == 0) break;
+            EXPECT_EQ(status, kStatusOutOfMemory) << "allocation " << fail_at;
+            ASSERT_LT(fail_at, 5000);
+        }
     }
 
     std::unique_ptr<PreferenceStore> store_;

@@ -10,7 +10,6 @@
 #include "core/prefs/help_language.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "failing_allocations.h"
 #include "file_test_support.h"
 #include "preference_store_support.h"
 
@@ -348,24 +347,7 @@ TEST_F(PreferenceStoreTest, TheMemoryManagerReadsTheCachePreferencesOfTheStore) 
 
 TEST_F(PreferenceStoreTest, RunningOutOfMemoryWhileReadingThrowsAndLeaksNothing) {
     MakeFile("velka.ini", std::string(kHeader) + "[User Prefs]\nScroll Step=3\n[Trusted Protocols]\na=1,1,x\n");
-    for (int fail_at = 0;; ++fail_at) {
-        auto store = std::make_unique<PreferenceStore>();
-        DiskFile file;
-        file.SetPath(u"velka.ini");
-        int status = 0;
-        {
-            testing::FailingAllocations failing(fail_at);
-            try {
-                store->OpenFile(file);
-                store->ReadAll(u"", u"");
-            } catch (int thrown) {
-                status = thrown;
-            }
-        }
-        if (status == 0) break;
-        EXPECT_EQ(status, kStatusOutOfMemory) << "allocation " << fail_at;
-        ASSERT_LT(fail_at, 5000);
-    }
+    ExpectReadingFailsOnlyForWantOfMemory();
 }
 
 }  // namespace
