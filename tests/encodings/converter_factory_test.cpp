@@ -8,6 +8,8 @@
 #include "encodings/converters/charset_decoder.h"
 #include "encodings/converters/charset_encoder.h"
 #include "encodings/converters/copy_converter.h"
+#include "encodings/names/charset_aliases.h"
+#include "encodings/names/charset_names.h"
 #include "encodings/tables/char_table_store.h"
 #include "table_file.h"
 
@@ -113,6 +115,34 @@ TEST_F(GeneratedStoreTest, SingleByteEncodersUseTheReverseTables) {
     EXPECT_EQ(Encode(*turkish, u"\u00e9\u011f"), "E9 F0");  // bytes that equal their character too
     std::unique_ptr<CharsetEncoder> vietnamese(CharsetEncoder::Create("viscii"));
     EXPECT_EQ(Encode(*vietnamese, u"\u1eb2"), "02");
+}
+
+// Every alias gives a decoder and an encoder of its charset (only "x-vps"
+// has no table, so no decoder and the ISO-8859-1 encoder), and text of
+// that charset survives the way there and back.
+TEST_F(GeneratedStoreTest, EveryAliasConvertsBothWays) {
+    for (std::size_t at = 0; at < kCharsetAliasCount; ++at) {
+        const char* canonical = kCharsetAliases[at].canonical;
+        SCOPED_TRACE(kCharsetAliases[at].alias);
+        std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(kCharsetAliases[at].alias));
+        std::unique_ptr<CharsetEncoder> encoder(CharsetEncoder::Create(kCharsetAliases[at].alias, false, true));
+        ASSERT_NE(encoder, nullptr);
+        if (CharsetNameEquals(canonical, "x-vps")) {
+            EXPECT_EQ(decoder, nullptr);
+            EXPECT_STREQ(encoder->TargetCharset(), "iso-8859-1");
+            continue;
+        }
+        ASSERT_NE(decoder, nullptr);
+        const std::u16string text = u"Velka <a href=\"x\">~</a>\n";
+        const std::string encoded = Encode(*encoder, text);
+        // The UTF-16 and UTF-32 encoders write little-endian with a mark,
+        // which the decoders that look for the mark read.
+        const char* reader = canonical;
+        if (CharsetNameStartsWith(canonical, "utf-16")) reader = "utf-16";
+        if (CharsetNameStartsWith(canonical, "utf-32")) reader = "utf-32";
+        EXPECT_EQ(Decode(reader, test::HexBytes(encoded)), text) << encoded;
+        EXPECT_EQ(encoder->invalid_count(), 0);
+    }
 }
 
 TEST(ConverterFactoryTest, WithoutTablesIso88591IsLatin1AndTableCharsetsAreMissing) {

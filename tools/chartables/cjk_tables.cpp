@@ -62,8 +62,9 @@ CellList UhcCells() {
 }
 
 // CNS 11643 planes 1, 2 and 14 as EUC-TW writes them, each 93 rows of 94
-// cells. Reverse codes keep the plane in the high bits of the two bytes:
-// plane 1 both set, plane 2 both clear, plane 14 the row byte's set only.
+// cells. Reverse codes hold the plane in bits 15-14 (1 plane 1, 2 plane 2,
+// 3 plane 14), the row in bits 13-7 and the cell in bits 6-0, row and cell
+// as 7-bit bytes 0x21-0x7E.
 CellList CnsCells() {
     constexpr int kPlanes[] = {1, 2, 14};
     CellList cells;
@@ -74,10 +75,9 @@ CellList CnsCells() {
                 std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(row),
                                                    static_cast<std::uint8_t>(column)};
                 if (plane != 1) bytes.insert(bytes.begin(), {0x8E, static_cast<std::uint8_t>(0xA0 + plane)});
-                int row_code = plane == 2 ? row & 0x7F : row;
-                int column_code = plane == 1 ? column : column & 0x7F;
                 cells.push_back({static_cast<std::size_t>(slot * 8742 + (row - 0xA1) * 94 + (column - 0xA1)),
-                                 bytes, static_cast<std::uint16_t>(row_code << 8 | column_code)});
+                                 bytes,
+                                 static_cast<std::uint16_t>((slot + 1) << 14 | (row & 0x7F) << 7 | (column & 0x7F))});
             }
         }
     }
@@ -109,8 +109,10 @@ std::uint64_t BytesKey(const std::vector<std::uint8_t>& bytes) {
 struct CjkCharset {
     const char* grid_name;
     const char* rev_prefix;  // "<prefix>-1" and "<prefix>-2"
-    const char* grid_source;
-    const char* rev_source;  // the charset whose characters the encoders write
+    const char* source;      // the C library's name of the charset
+    // A charset whose character fills a cell that the source leaves empty
+    // or gives a private-use character, or null.
+    const char* filler;
     std::size_t cell_count;
     std::function<CellList()> cells;
     char32_t dense_first, dense_last;
@@ -122,30 +124,46 @@ bool OpenCodec(IconvCodec& codec) {
     return codec.ok();
 }
 
+bool IsPrivateUse(std::int32_t code) {
+    return code >= 0xE000 && code <= 0xF8FF;
+}
+
+// The character of a cell: the source's, unless it has none or a
+// private-use one and the filler has a character there.
+std::int32_t CellCharacter(IconvCodec& source, IconvCodec* filler, const std::vector<std::uint8_t>& bytes) {
+    std::int32_t code = source.Decode(bytes.data(), bytes.size());
+    if (filler && (code <= 0 || IsPrivateUse(code))) {
+        std::int32_t filled = filler->Decode(bytes.data(), bytes.size());
+        if (filled > 0 && filled < 0x10000) code = filled;
+    }
+    return code > 0 && code < 0x10000 ? code : -1;
+}
+
 bool AddCharset(const CjkCharset& charset, TableSet& tables) {
-    IconvCodec grid_codec(charset.grid_source), rev_codec(charset.rev_source);
-    if (!OpenCodec(grid_codec) || !OpenCodec(rev_codec)) return false;
+    IconvCodec codec(charset.source), filler(charset.filler ? charset.filler : charset.source);
+    if (!OpenCodec(codec) || !OpenCodec(filler)) return false;
     const CellList cells = charset.cells();
 
     std::vector<std::uint16_t> grid(charset.cell_count, kReplacement);
     for (const Cell& cell : cells) {
-        std::int32_t code = grid_codec.Decode(cell.bytes.data(), cell.bytes.size());
-        if (code > 0 && code < 0x10000) grid[cell.index] = static_cast<std::uint16_t>(code);
+        std::int32_t code = CellCharacter(codec, charset.filler ? &filler : nullptr, cell.bytes);
+        if (code > 0) grid[cell.index] = static_cast<std::uint16_t>(code);
     }
     if (!AddGrid(charset.grid_name, grid, tables)) return false;
 
-    // Reverse: the code of each character of the encoders' charset; where
-    // several cells give one character, the cell the C library encodes it to
-    // wins, else the first.
-    std::map<std::uint64_t, std::uint16_t> code_of_bytes;
-    for (const Cell& cell : cells) code_of_bytes.emplace(BytesKey(cell.bytes), cell.code);
+    // Reverse: the code of each character of the grid, so that whatever the
+    // encoders write decodes to the same character again; where several
+    // cells hold one character, the cell the C library encodes it to wins,
+    // else the first.
+    std::map<std::uint64_t, const Cell*> cell_of_bytes;
+    for (const Cell& cell : cells) cell_of_bytes.emplace(BytesKey(cell.bytes), &cell);
     std::map<char32_t, std::uint16_t> reverse;
     for (const Cell& cell : cells) {
-        std::int32_t code = rev_codec.Decode(cell.bytes.data(), cell.bytes.size());
-        if (code <= 0 || code >= 0x10000 || reverse.count(static_cast<char32_t>(code))) continue;
-        auto canonical = code_of_bytes.find(BytesKey(rev_codec.Encode(static_cast<char32_t>(code))));
-        reverse[static_cast<char32_t>(code)] =
-            canonical != code_of_bytes.end() ? canonical->second : cell.code;
+        const char32_t code = grid[cell.index];
+        if (code == kReplacement || reverse.count(code)) continue;
+        auto canonical = cell_of_bytes.find(BytesKey(codec.Encode(code)));
+        const bool canonical_fits = canonical != cell_of_bytes.end() && grid[canonical->second->index] == code;
+        reverse[code] = canonical_fits ? canonical->second->code : cell.code;
     }
     std::vector<std::uint16_t> dense(charset.dense_last - charset.dense_first + 1, 0);
     std::vector<std::uint8_t> sparse;
@@ -161,44 +179,61 @@ bool AddCharset(const CjkCharset& charset, TableSet& tables) {
     return AddReverseTable(std::string(charset.rev_prefix) + "-2", std::move(sparse), 4, tables);
 }
 
-// HKSCS additions to Big5: characters of Big5-HKSCS that plain Big5 lacks,
-// by plane, and HKSCS codes whose character plain Big5 has at another code.
+// Whether the Big5-HKSCS decoder reads a code from the Big5 grid rather
+// than from the HKSCS tables.
+bool IsStandardBig5(int lead, int trail) {
+    if (lead < 0xA1 || lead > 0xF9 || lead == 0xC7 || lead == 0xC8) return false;
+    if (lead == 0xC6 && trail >= 0xA1) return false;
+    return !(lead == 0xF9 && trail > 0xD5);
+}
+
+// The HKSCS area of Big5-HKSCS (leads 0x88-0xFE outside the standard Big5
+// area; the decoder refuses lead 0x87): a code whose character the Big5
+// grid holds at a code of the standard area becomes a compatibility record
+// pointing there; every other character goes into the records of its plane,
+// a second code of the same character into a compatibility record pointing
+// at the first.
 bool AddHkscsTables(TableSet& tables) {
     IconvCodec hkscs("BIG5-HKSCS"), big5("BIG5");
     if (!OpenCodec(hkscs) || !OpenCodec(big5)) return false;
     std::map<char32_t, std::uint16_t> plane0, plane2;
-    std::vector<std::uint8_t> compat;
-    for (const Cell& cell : DoubleByteCells(0x87, 0xFE, Concat(Range(0x40, 0x7E), Range(0xA1, 0xFE)))) {
+    std::map<std::uint16_t, std::uint16_t> compat;
+    for (const Cell& cell : DoubleByteCells(0x88, 0xFE, Concat(Range(0x40, 0x7E), Range(0xA1, 0xFE)))) {
+        if (IsStandardBig5(cell.bytes[0], cell.bytes[1])) continue;
         std::int32_t code = hkscs.Decode(cell.bytes.data(), cell.bytes.size());
-        if (code <= 0 || code == big5.Decode(cell.bytes.data(), cell.bytes.size())) continue;
+        if (code <= 0 || code >= 0x30000 || (code >= 0x10000 && code < 0x20000)) continue;
         std::vector<std::uint8_t> in_big5 = big5.Encode(static_cast<char32_t>(code));
-        if (in_big5.size() == 2) {
-            AppendUnit(compat, cell.code);
-            AppendUnit(compat, static_cast<std::uint16_t>(in_big5[0] << 8 | in_big5[1]));
-        } else if (code < 0x10000) {
-            plane0.emplace(static_cast<char32_t>(code), cell.code);
-        } else if (code >= 0x20000 && code < 0x30000) {
-            plane2.emplace(static_cast<char32_t>(code - 0x20000), cell.code);
+        if (in_big5.size() == 2 && IsStandardBig5(in_big5[0], in_big5[1]) &&
+            CellCharacter(big5, &hkscs, in_big5) == code) {
+            compat[cell.code] = static_cast<std::uint16_t>(in_big5[0] << 8 | in_big5[1]);
+            continue;
         }
+        auto& plane = code < 0x10000 ? plane0 : plane2;
+        const char32_t key = static_cast<char32_t>(code < 0x10000 ? code : code - 0x20000);
+        auto [first, added] = plane.emplace(key, cell.code);
+        if (!added) compat[cell.code] = first->second;
     }
-    auto records = [](const std::map<char32_t, std::uint16_t>& plane) {
+    auto records = [](const auto& map) {
         std::vector<std::uint8_t> bytes;
-        for (const auto& [code_point, code] : plane) {
-            AppendUnit(bytes, static_cast<std::uint16_t>(code_point));
-            AppendUnit(bytes, code);
+        for (const auto& [key, value] : map) {
+            AppendUnit(bytes, static_cast<std::uint16_t>(key));
+            AppendUnit(bytes, value);
         }
         return bytes;
     };
     return AddReverseTable("hkscs-plane-0", records(plane0), 4, tables) &&
            AddReverseTable("hkscs-plane-2", records(plane2), 4, tables) &&
-           AddReverseTable("hkscs-compat", std::move(compat), 4, tables);
+           AddReverseTable("hkscs-compat", records(compat), 4, tables);
 }
 
 // GB18030 four-byte codes of the BMP are linear runs: one record {first code
 // point, linear index} per run, linear index = ((b1 - 0x81) x 10 + b2 - 0x30)
-// x 1260 + (b3 - 0x81) x 10 + b4 - 0x30. The one four-byte code that the
-// 2005 edition moved to a private-use character (0x8135F437, U+E7C7) would
-// break the ascending order and is left out.
+// x 1260 + (b3 - 0x81) x 10 + b4 - 0x30. The runs of private-use characters
+// are kept, so that no linear index falls into a gap that the decoder would
+// bridge with wrong characters. The one four-byte code that the 2005
+// edition moved to a private-use character (81 35 F4 37, U+E7C7) would break
+// the ascending order and is left out: it reads as U+1E3F, the character of
+// the first edition, through the run before it.
 bool AddGb18030Table(TableSet& tables) {
     IconvCodec codec("GB18030");
     if (!OpenCodec(codec)) return false;
@@ -210,7 +245,8 @@ bool AddGb18030Table(TableSet& tables) {
                                        static_cast<std::uint8_t>(0x81 + index / 10 % 126),
                                        static_cast<std::uint8_t>(0x30 + index % 10)};
         std::int32_t code = codec.Decode(bytes, 4);
-        if (code < 0 || code >= 0x10000 || (code >= 0xE000 && code <= 0xF8FF)) continue;
+        constexpr std::int32_t kMovedIndex = 7457;
+        if (code < 0 || code >= 0x10000 || (index == kMovedIndex && IsPrivateUse(code))) continue;
         if (code != previous_code + 1 || index != previous_index + 1) {
             if (code <= previous_code) {
                 std::fprintf(stderr, "chartables: GB18030 runs do not ascend at index %d\n", index);
@@ -245,14 +281,14 @@ bool AddJis0201Table(TableSet& tables) {
 bool AddCjkTables(TableSet& tables) {
     const std::vector<int> kTrails191 = Range(0x40, 0xFE);
     const CjkCharset kCharsets[] = {
-        {"big5-table", "big5-rev-table", "BIG5-HKSCS", "BIG5", 94 * 191,
+        {"big5-table", "big5-rev-table", "BIG5", "BIG5-HKSCS", 94 * 191,
          [&] { return DoubleByteCells(0xA1, 0xFE, kTrails191); }, 0x4E00, 0x9FFF},
-        {"gbk-table", "gbk-rev-table", "GBK", "GBK", 126 * 191,
+        {"gbk-table", "gbk-rev-table", "GBK", nullptr, 126 * 191,
          [&] { return DoubleByteCells(0x81, 0xFE, kTrails191); }, 0x4E00, 0x9FFF},
-        {"ksc5601-table", "ksc5601-rev-table", "CP949", "CP949", 70 * 178 + 56 * 94, UhcCells, 0xAC00,
+        {"ksc5601-table", "ksc5601-rev-table", "CP949", nullptr, 70 * 178 + 56 * 94, UhcCells, 0xAC00,
          0xD7A3},
-        {"cns11643-table", "cns11643-rev-table", "EUC-TW", "EUC-TW", 3 * 8742, CnsCells, 0x4E00, 0x9FFF},
-        {"jis-0208", "jis-0208-rev", "EUC-JP", "EUC-JP", 94 * 94, JisCells, 0x4E00, 0x9FFF},
+        {"cns11643-table", "cns11643-rev-table", "EUC-TW", nullptr, 3 * 8742, CnsCells, 0x4E00, 0x9FFF},
+        {"jis-0208", "jis-0208-rev", "EUC-JP", nullptr, 94 * 94, JisCells, 0x4E00, 0x9FFF},
     };
     for (const CjkCharset& charset : kCharsets) {
         if (!AddCharset(charset, tables)) return false;

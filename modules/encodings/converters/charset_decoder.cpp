@@ -2,9 +2,19 @@
 
 #include <new>
 
+#include "encodings/cjk/big5_decoder.h"
+#include "encodings/cjk/big5_hkscs_decoder.h"
+#include "encodings/cjk/euc_jp_decoder.h"
+#include "encodings/cjk/euc_kr_decoder.h"
+#include "encodings/cjk/euc_tw_decoder.h"
+#include "encodings/cjk/gbk_decoder.h"
+#include "encodings/cjk/shift_jis_decoder.h"
 #include "encodings/names/charset_names.h"
 #include "encodings/singlebyte/latin1_decoder.h"
 #include "encodings/singlebyte/single_byte_decoder.h"
+#include "encodings/stateful/hz_decoder.h"
+#include "encodings/stateful/iso2022_decoder.h"
+#include "encodings/stateful/iso2022_jp_decoder.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/unicode/utf16_be_decoder.h"
 #include "encodings/unicode/utf16_decoder.h"
@@ -19,9 +29,9 @@ namespace velka {
 
 namespace {
 
-template <typename Decoder>
+template <typename Decoder, auto... kArguments>
 CharsetDecoder* Make() {
-    return new (std::nothrow) Decoder();
+    return new (std::nothrow) Decoder(kArguments...);
 }
 
 struct DecoderRow {
@@ -31,9 +41,26 @@ struct DecoderRow {
 
 // Charsets with a decoder class of their own.
 constexpr DecoderRow kDecoders[] = {
-    {"utf-8", Make<Utf8Decoder>},       {"utf-16", Make<Utf16Decoder>}, {"utf-16be", Make<Utf16BeDecoder>},
-    {"utf-16le", Make<Utf16LeDecoder>}, {"utf-32", Make<Utf32Decoder>}, {"utf-32be", Make<Utf32BeDecoder>},
-    {"utf-32le", Make<Utf32LeDecoder>}, {"utf-7", Make<Utf7Decoder>},
+    {"utf-8", Make<Utf8Decoder>},
+    {"iso-2022-jp", Make<Iso2022JpDecoder>},
+    {"iso-2022-cn", Make<Iso2022Decoder, Iso2022Decoder::Kind::kCn>},
+    {"iso-2022-kr", Make<Iso2022Decoder, Iso2022Decoder::Kind::kKr>},
+    {"shift_jis", Make<ShiftJisDecoder>},
+    {"big5", Make<Big5Decoder>},
+    {"big5-hkscs", Make<Big5HkscsDecoder>},
+    {"euc-jp", Make<EucJpDecoder>},
+    {"euc-kr", Make<EucKrDecoder>},
+    {"hz-gb-2312", Make<HzDecoder>},
+    {"gbk", Make<GbkDecoder, GbkDecoder::Kind::kGbk>},
+    {"gb18030", Make<GbkDecoder, GbkDecoder::Kind::kGb18030>},
+    {"euc-tw", Make<EucTwDecoder>},
+    {"utf-16", Make<Utf16Decoder>},
+    {"utf-16be", Make<Utf16BeDecoder>},
+    {"utf-16le", Make<Utf16LeDecoder>},
+    {"utf-32", Make<Utf32Decoder>},
+    {"utf-32be", Make<Utf32BeDecoder>},
+    {"utf-32le", Make<Utf32LeDecoder>},
+    {"utf-7", Make<Utf7Decoder>},
 };
 
 // The two visually ordered Hebrew and Arabic names read the table of their
