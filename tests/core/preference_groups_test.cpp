@@ -111,7 +111,7 @@ Reader ShowBytes(std::function<const char*(const PreferenceStore&)> read) {
 }
 
 FontDescription StyleFont(const PreferenceStore& store, int style_id) {
-    FontDescription font;
+    FontDescription font = kDefaultFontDescription;
     store.GetStyleFont(style_id, font);
     return font;
 }
@@ -481,7 +481,7 @@ TEST_F(PreferenceGroupsTest, StyleFontsFollowTheScreenResolution) {
         EXPECT_EQ(font.charset, 1);
     }
     // An unknown id leaves the output alone; every style colour is 0.
-    FontDescription untouched;
+    FontDescription untouched = kDefaultFontDescription;
     untouched.size = 77;
     store_->GetStyleFont(5, untouched);
     EXPECT_EQ(untouched.size, 77);

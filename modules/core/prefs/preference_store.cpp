@@ -27,6 +27,7 @@ int ReadHookedCachePreference(CachePreference which) {
 
 PreferenceStore::PreferenceStore() {
     for (int pref = 0; pref < kIntegerPrefCount; ++pref) integer_prefs_[pref] = kIntegerPrefTable[pref].default_value;
+    for (FontDescription& font : font_prefs_.style_fonts) font = kDefaultFontDescription;
     hooked_store = this;
     GetMemoryHooks().cache_preference = ReadHookedCachePreference;
 }
