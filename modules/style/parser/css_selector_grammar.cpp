@@ -162,7 +162,11 @@ bool CssParser::ParseSimpleSelector() {
         CssCondition* condition = ParseSpecifier();
         valid = condition != nullptr;
         if (valid) {
-            auto* selector = Made(new (std::nothrow) CssSelector(CssSelector::kAnyElement));
+            auto* selector = new (std::nothrow) CssSelector(CssSelector::kAnyElement);
+            if (!selector) {
+                delete condition;
+                ThrowStatus(kStatusOutOfMemory);
+            }
             selector->AppendTo(&chain_);
             selector->SetNamespace(restore);
             selector->AddCondition(condition);
