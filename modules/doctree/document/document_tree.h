@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+class MarkupElement;
+class NamespaceRef;
+class ScriptingHooks;
+class TreeLayoutHooks;
+class UrlHandle;
+struct TokenAttribute;
+
+// The building state of one document's element tree: what the tree builder,
+// the element code and the attribute parser ask about the document being
+// built (its error state, whether it is XML, its form and object counters,
+// the base font size, the body and document elements, the namespace scopes)
+// and its reactions to nodes that parsing inserts or closes.
+//
+// Main thread only.
+class DocumentTree {
+public:
+    DocumentTree() = default;
+    virtual ~DocumentTree();
+    DocumentTree(const DocumentTree&) = delete;
+    DocumentTree& operator=(const DocumentTree&) = delete;
+
+    // Error state: 1 after an allocation failed while building (sticky).
+    // Storing 0 clears it and reports out of memory to the memory manager.
+    int ErrorState() const { return error_; }
+    void SetError(int value);
+
+    bool IsXml() const { return xml_; }
+    void SetXml(bool xml) { xml_ = xml; }
+    bool IsStandardsMode() const { return standards_mode_; }
+    void SetStandardsMode(bool on) { standards_mode_ = on; }
+    // A document shown as an image or a plug-in page.
+    bool IsGeneratedPage() const { return generated_page_; }
+    void SetGeneratedPage(bool on) { generated_page_ = on; }
+    bool IsScriptingOff() const { return scripting_off_; }
+    void SetScriptingOff(bool off) { scripting_off_ = off; }
+
+    // The document's base and own URL (null until set; not owned).
+    const UrlHandle* BaseUrl() const { return base_url_; }
+    void SetBaseUrl(const UrlHandle* url) { base_url_ = url; }
+    const UrlHandle* DocumentUrl() const { return document_url_; }
+    void SetDocumentUrl(const UrlHandle* url) { document_url_ = url; }
+    // The document's charset name (8-bit, not owned), null for none.
+    const char* Charset() const { return charset_; }
+    void SetCharset(const char* charset) { charset_ = charset; }
+
+    // Base font size, 1..7 (BASEFONT SIZE), initially 3.
+    int BaseFontSize() const { return base_font_size_; }
+    void SetBaseFontSize(int size);
+
+    // Forms: the open FORM, the number of the last form and the index of the
+    // last control within it; objects: the number of the last OBJECT, EMBED
+    // or APPLET.
+    MarkupElement* CurrentForm() const { return current_form_; }
+    void SetCurrentForm(MarkupElement* form) { current_form_ = form; }
+    int FormCount() const { return form_count_; }
+    // A new form: the form counter goes up and the control counter restarts.
+    int StartForm();
+    int NextFormControlIndex() { return ++form_control_count_; }
+    int NextObjectNumber() { return ++object_count_; }
+    bool FormEnded() const { return form_ended_; }
+    void SetFormEnded(bool ended) { form_ended_ = ended; }
+
+    // Set once an element that counts as page content was built.
+    bool HasContent() const { return has_content_; }
+    void SetHasContent() { has_content_ = true; }
+    bool BodyContentSeen() const { return body_content_seen_; }
+
+    MarkupElement* GetRootElement() const { return root_; }
+    void SetRootElement(MarkupElement* root) { root_ = root; }
+    MarkupElement* GetDocumentElement() const { return document_element_; }
+    MarkupElement* BodyElement() const { return body_; }
+    bool InsideAnchor() const { return inside_anchor_; }
+    bool UnclosedNoscript() const { return unclosed_noscript_; }
+    void SetUnclosedNoscript() { unclosed_noscript_ = true; }
+
+    // The element that receives the next parsed node; null when parsing is
+    // over.
+    MarkupElement* InsertionElement() const { return insertion_element_; }
+    void SetInsertionElement(MarkupElement* element) { insertion_element_ = element; }
+
+    // The script environment and the layout side, when the document has them.
+    ScriptingHooks* Scripting() const { return scripting_; }
+    void SetScripting(ScriptingHooks* scripting) { scripting_ = scripting; }
+    TreeLayoutHooks* Layout() const { return layout_; }
+    void SetLayout(TreeLayoutHooks* layout) { layout_ = layout; }
+
+    // XML namespace scopes: declarations made at the current depth.
+    [[nodiscard]] int PushNamespaceScope(int namespace_index);
+    void EnterNamespaceDepth() { ++namespace_depth_; }
+    void PopNamespaceScope();
+    // The first scope entry that matches (both parts when a prefix is
+    // given), else the namespace table's resolution; 0 when nothing can be
+    // resolved.
+    int LookupNamespace(const char16_t* prefix, int prefix_length, const char16_t* uri, int uri_length);
+    int GetUnprefixedNamespace(int index);
+
+    // Checks a start tag before its element is made: 1 when the element is
+    // refused (a BUTTON inside a BUTTON), else 0 with skip set when the
+    // element is to be left out (a FORM inside an open FORM). BASEFONT SIZE
+    // sets the base font size.
+    int CheckElementBeforeInsert(MarkupElement* parent, int type, const TokenAttribute* attributes, bool& skip);
+    // Links a parsed node as the parent's last child and reacts to it:
+    // 0 inserted; 5 inserted, a node without content (types 129 to 253);
+    // 1 refused (the node is unlinked again); 2 parsing must stop; -2 out of
+    // memory; -1 without parent or node.
+    [[nodiscard]] int InsertParsedNode(MarkupElement* parent, MarkupElement* node);
+    // Reacts to the end of an element; 0 or a negative status.
+    [[nodiscard]] int ElementClosed(MarkupElement* element);
+
+private:
+    int error_ = 0;
+    bool xml_ = false;
+    bool standards_mode_ = false;
+    bool generated_page_ = false;
+    bool scripting_off_ = false;
+    const UrlHandle* base_url_ = nullptr;
+    const UrlHandle* document_url_ = nullptr;
+    const char* charset_ = nullptr;
+    int base_font_size_ = 3;
+    MarkupElement* current_form_ = nullptr;
+    int form_count_ = 0;
+    int form_control_count_ = 0;
+    int object_count_ = 0;
+    bool form_ended_ = false;
+    bool has_content_ = false;
+    bool body_content_seen_ = false;
+    bool inside_anchor_ = false;
+    bool unclosed_noscript_ = false;
+    MarkupElement* root_ = nullptr;
+    MarkupElement* document_element_ = nullptr;
+    MarkupElement* body_ = nullptr;
+    MarkupElement* insertion_element_ = nullptr;
+    ScriptingHooks* scripting_ = nullptr;
+    TreeLayoutHooks* layout_ = nullptr;
+    NamespaceRef* namespace_scopes_ = nullptr;
+    int namespace_depth_ = 0;
+};
+
+}  // namespace velka
+
+namespace velka {
+
+// The answer of building code to an allocation failure: the tree's error
+// state is set (when there is a tree), out of memory is reported to the
+// memory manager, and -2 is answered.
+int ReportBuildFailure(DocumentTree* tree);
+
+}  // namespace velka

@@ -1,0 +1,145 @@
+#include "doctree/element/markup_element.h"
+
+#include <cstring>
+
+#include "core/allocation.h"
+#include "doctree/element/attribute_values.h"
+#include "doctree/element/document_memory.h"
+#include "doctree/element/hint_entry_cache.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/namespaces/namespace_table.h"
+
+namespace velka {
+
+MarkupElement::~MarkupElement() {
+    if (!IsTextNode()) {
+        const int index = FindEntry(kAttrFormObject, kNsHtml);
+        if (index >= 0) {
+            delete reinterpret_cast<ElementOwnedObject*>(Attributes()[index].value);
+            Attributes()[index].value = 0;
+        }
+    }
+    DetachChildren();
+    FreeHintEntries();
+    FreeContent();
+}
+
+void MarkupElement::Clear() {
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+}
+
+void MarkupElement::SetTypeAndNamespace(int type, int namespace_index) {
+    packed_ = static_cast<std::uint32_t>(type & 0x1FF) | static_cast<std::uint32_t>(namespace_index & 0xFF) << 9;
+    if (g_namespace_table) g_namespace_table->AddUse(namespace_index);
+}
+
+int MarkupElement::GetNamespaceType() const { return EffectiveNamespaceType(NamespaceIndex()); }
+
+bool MarkupElement::IsHtml() const { return GetNamespaceType() == kNamespaceHtml; }
+
+void MarkupElement::SetLinkedElement(MarkupElement* target) {
+    linked_element_ = target;
+    if (target) target->SetPackedBit(kLinkTargetBit, true);
+}
+
+const char16_t* MarkupElement::Text() const {
+    if (!IsTextNode() || !content_) return nullptr;
+    return static_cast<const ElementTextRecord*>(content_)->text;
+}
+
+int MarkupElement::TextLength() const {
+    if (!IsTextNode() || !content_) return 0;
+    return static_cast<const ElementTextRecord*>(content_)->Length();
+}
+
+bool MarkupElement::IsCdata() const {
+    return IsTextNode() && content_ &&
+           (static_cast<const ElementTextRecord*>(content_)->length_word & ElementTextRecord::kCdataBit);
+}
+
+void MarkupElement::SetCdata() {
+    if (IsTextNode() && content_) static_cast<ElementTextRecord*>(content_)->length_word |= ElementTextRecord::kCdataBit;
+}
+
+int MarkupElement::StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit) {
+    if (length > kMaxTextLength) length = kMaxTextLength;
+    if (length < 0) length = 0;
+    auto* record = static_cast<ElementTextRecord*>(AllocateOrNull(sizeof(ElementTextRecord)));
+    char16_t* copy = static_cast<char16_t*>(AllocateOrNull((static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
+    if (!record || !copy) {
+        Deallocate(record);
+        Deallocate(copy);
+        return ReportBuildFailure(tree);
+    }
+    if (length) std::memcpy(copy, text, static_cast<std::size_t>(length) * sizeof(char16_t));
+    copy[length] = 0;
+    record->text = copy;
+    record->length_word = static_cast<std::uint16_t>(length | cdata_bit);
+    content_ = record;
+    AddDocumentMemory(sizeof(ElementTextRecord) + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t));
+    return 0;
+}
+
+void MarkupElement::FreeContent() {
+    if (!content_) return;
+    if (IsTextNode()) {
+        auto* record = static_cast<ElementTextRecord*>(content_);
+        SubtractDocumentMemory(sizeof(ElementTextRecord) +
+                               (static_cast<std::size_t>(record->Length()) + 1) * sizeof(char16_t));
+        Deallocate(record->text);
+        Deallocate(record);
+    } else {
+        const int count = AttrCount();
+        for (int i = 0; i < count; ++i) FreeAttrValue(i);
+        Deallocate(content_);
+        SubtractDocumentMemory(static_cast<std::size_t>(count) * sizeof(AttributeEntry));
+        SetAttrCount(0);
+    }
+    content_ = nullptr;
+    if (g_namespace_table) g_namespace_table->DropUse(NamespaceIndex());
+}
+
+void MarkupElement::SetHintEntries(void* entries, int count, bool interned) {
+    FreeHintEntries();
+    hint_entries_ = entries;
+    flags_ = (flags_ & ~0x7Fu) | static_cast<std::uint32_t>(count & 0x7F);
+    if (interned) flags_ |= kInternedHintsFlag;
+}
+
+void MarkupElement::FreeHintEntries() {
+    if (hint_entries_) {
+        if (flags_ & kInternedHintsFlag) {
+            if (g_hint_entry_cache) g_hint_entry_cache->Release(hint_entries_, HintCount() * kHintEntryBytes);
+        } else {
+            Deallocate(hint_entries_);
+        }
+    }
+    hint_entries_ = nullptr;
+    flags_ &= ~(0x7Fu | kInternedHintsFlag);
+}
+
+void MarkupElement::ResetHintEntries() {
+    if (!hint_entries_ || (flags_ & kInternedHintsFlag)) FreeHintEntries();
+}
+
+int DeleteElementSubtree(MarkupElement* element) {
+    if (!element) return 0;
+    for (TreeNode* node = element; node; node = node->Next()) {
+        if (!element->IsAncestorOf(node)) break;
+        if (static_cast<MarkupElement*>(node)->ScriptNode()) {
+            element->Unlink();
+            return 0;
+        }
+    }
+    element->Unlink();
+    while (element->FirstChild()) {
+        auto* leaf = static_cast<MarkupElement*>(element->LastLeaf());
+        leaf->Unlink();
+        delete leaf;
+    }
+    delete element;
+    return 1;
+}
+
+}  // namespace velka

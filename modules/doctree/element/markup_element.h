@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/tree_node.h"
+#include "doctree/element/attribute_entry.h"
+
+namespace velka {
+
+class DocumentTree;
+class DomNode;
+class LayoutBox;
+class UniString;
+struct TokenAttribute;
+
+// The origin of an element (bits 17-19 of the packed word).
+enum InsertedByKind : int {
+    kInsertedByMarkup = 0,
+    // Made up by the tree builder (a BODY the markup did not have).
+    kInsertedByBuilder = 1,
+    kInsertedByScript = 2,
+    // Parsed while an earlier script was still pending.
+    kInsertedWhileScriptPending = 3,
+    // An anonymous element of layout (table wrappers and the like).
+    kInsertedByLayout = 4,
+};
+
+// The text of a text node: a heap copy of at most 32766 characters,
+// terminated, with its length in the low 15 bits of a word whose bit 15
+// marks the text of a CDATA section.
+struct ElementTextRecord {
+    static constexpr std::uint16_t kCdataBit = 0x8000;
+
+    char16_t* text = nullptr;
+    std::uint16_t length_word = 0;
+
+    int Length() const { return length_word & 0x7FFF; }
+};
+
+// The node of every document tree: elements, text nodes, comments and
+// processing instructions, one fixed size, no virtual table. Every optional
+// value lives in the packed attribute array, searched linearly by a small
+// key and a namespace index.
+//
+// Packed word: element type (bits 0-8), namespace index (9-16), inserted-by
+// kind (17-19), number of attribute entries (20-27), link target (28),
+// registered with its document (29), complete (30), has a CLASS (31).
+// Flags word: hint-entry count (0-6), reflow and restyle marks (8-12),
+// pseudo-element kind (15-17), style summary bits, interned hint entries
+// (29).
+//
+// The element owns its attribute values that carry the ownership bit, its
+// text record and its own hint-entry array; the tree owns its elements
+// through the parent links (DeleteElementSubtree). Every element counts
+// one use of its namespace entry, and every attribute entry one of its own.
+class MarkupElement : public TreeNode {
+public:
+    static constexpr int kMaxTextLength = 32766;
+    static constexpr int kMaxAttrCount = 255;
+
+    static constexpr std::uint32_t kLinkTargetBit = 1u << 28;
+    static constexpr std::uint32_t kRegisteredBit = 1u << 29;
+    static constexpr std::uint32_t kCompleteBit = 1u << 30;
+    static constexpr std::uint32_t kHasClassBit = 1u << 31;
+
+    static constexpr std::uint32_t kReflowDirtyFlag = 0x100;
+    static constexpr std::uint32_t kRebuildFlag = 0x200;
+    static constexpr std::uint32_t kInternedHintsFlag = 0x20000000;
+
+    MarkupElement() = default;
+    // Deletes a stored form object, detaches the children (they are not
+    // deleted here) and frees the content.
+    ~MarkupElement();
+
+    // Every field 0.
+    void Clear();
+
+    // An element of a namespace index and type from the tokenizer's
+    // attribute list (ended by key 0; null for none) and an inserted-by
+    // kind; 0 or -2 (the tree's error state is then set and the element
+    // holds the entries written so far).
+    [[nodiscard]] int Construct(DocumentTree* tree, int namespace_index, int type, const TokenAttribute* attributes,
+                                int inserted_by);
+    // A copy of another element's type, namespace, kind and attributes (not
+    // its children); event handlers are registered again unless
+    // no_registration. 0 or -2.
+    [[nodiscard]] int ConstructCopy(DocumentTree* tree, const MarkupElement& source, bool no_registration);
+    // A text node of at most 32766 characters; character references are
+    // decoded unless no_decode; with collapse white space runs become one
+    // space first, with newline every line feed becomes character 11.
+    [[nodiscard]] int ConstructText(DocumentTree* tree, const char16_t* text, int length, bool no_decode);
+    [[nodiscard]] int ConstructTextEx(DocumentTree* tree, const char16_t* text, int length, bool no_decode,
+                                      bool collapse, bool newline);
+
+    // Typed tree links.
+    MarkupElement* ParentElement() const { return static_cast<MarkupElement*>(Parent()); }
+    MarkupElement* FirstChildElement() const { return static_cast<MarkupElement*>(FirstChild()); }
+    MarkupElement* LastChildElement() const { return static_cast<MarkupElement*>(LastChild()); }
+    MarkupElement* NextSiblingElement() const { return static_cast<MarkupElement*>(NextSibling()); }
+    MarkupElement* PrevSiblingElement() const { return static_cast<MarkupElement*>(PrevSibling()); }
+
+    // Packed word.
+    int Type() const { return packed_ & 0x1FF; }
+    int NamespaceIndex() const { return (packed_ >> 9) & 0xFF; }
+    // The NamespaceType of the element's namespace, 13 reported as 1.
+    int GetNamespaceType() const;
+    bool IsHtml() const;
+    // True for an element of the HTML type of that number.
+    bool IsHtmlType(int type) const { return Type() == type && IsHtml(); }
+    int InsertedBy() const { return (packed_ >> 17) & 7; }
+    void SetInsertedBy(int kind) { packed_ = (packed_ & ~(7u << 17)) | static_cast<std::uint32_t>(kind & 7) << 17; }
+    int AttrCount() const { return (packed_ >> 20) & 0xFF; }
+    bool HasPackedBit(std::uint32_t bit) const { return packed_ & bit; }
+    void SetPackedBit(std::uint32_t bit, bool on) { packed_ = on ? packed_ | bit : packed_ & ~bit; }
+    bool IsComplete() const { return HasPackedBit(kCompleteBit); }
+    void SetComplete() { SetPackedBit(kCompleteBit, true); }
+
+    // Flags word.
+    std::uint32_t Flags() const { return flags_; }
+    void SetFlags(std::uint32_t flags) { flags_ = flags; }
+    int HintCount() const { return flags_ & 0x7F; }
+    int PseudoElementKind() const { return (flags_ >> 15) & 7; }
+    void SetPseudoElementKind(int kind) {
+        flags_ = (flags_ & ~(7u << 15)) | static_cast<std::uint32_t>(kind & 7) << 15;
+    }
+
+    LayoutBox* GetLayoutBox() const { return layout_box_; }
+    void SetLayoutBox(LayoutBox* box) { layout_box_ = box; }
+    MarkupElement* LinkedElement() const { return linked_element_; }
+    // Links the element to a target elsewhere in the tree (mis-nested
+    // markup closed out of order); the target is marked as a link target.
+    void SetLinkedElement(MarkupElement* target);
+    DomNode* ScriptNode() const { return script_node_; }
+    void SetScriptNode(DomNode* node) { script_node_ = node; }
+
+    // Text nodes (type 128 in namespace 0).
+    bool IsTextNode() const { return Type() == 128 && NamespaceIndex() == 0; }
+    const char16_t* Text() const;
+    int TextLength() const;
+    bool IsCdata() const;
+    void SetCdata();
+
+    // Attribute store. A lookup matches an entry of the key whose namespace
+    // index is the asked one or has the same NamespaceType (13 and 1 differ
+    // here).
+    AttributeEntry* Attributes() const { return IsTextNode() ? nullptr : static_cast<AttributeEntry*>(content_); }
+    // The value of the first matching entry when its type is the asked one,
+    // else the default.
+    std::intptr_t GetAttr(int key, int value_type, std::intptr_t default_value, int namespace_index) const;
+    // 1 when a matching entry exists whatever its type; 0 for key 216.
+    int HasAttr(int key, int namespace_index) const;
+    // Stores a value: replaces a matching entry (for key 216 the stored
+    // name must equal the one at the start of the value block), else fills
+    // the first of the trailing empty entries, else grows the array by two.
+    // 0, or -2 when the array could not grow (an owned value stays the
+    // caller's).
+    [[nodiscard]] int SetAttr(int key, int value_type, std::intptr_t value, bool owned, int namespace_index, bool id);
+    // Writes one entry in place (nothing freed) and counts its namespace use.
+    void SetAttrEntry(int index, int key, int value_type, std::intptr_t value, int namespace_index, bool owned,
+                      bool id);
+    // Releases the entry's owned value, clears the value and drops its
+    // namespace use.
+    void FreeAttrValue(int index);
+    // The script-facing lookup by key or by name (namespace index -2: any);
+    // the entry index or -1.
+    int FindAttrIndex(int key, const char16_t* name, int namespace_index, bool case_sensitive) const;
+    // The attribute as text: in the attribute itself, in a scratch buffer of
+    // the memory manager, or (declaration lists) in out. Null when absent or
+    // without a text form.
+    const char16_t* GetAttrText(int key, int namespace_index, bool percent, UniString* out) const;
+    const char16_t* GetAttrByName(const char16_t* name, int namespace_index, bool percent, UniString* out) const;
+    // The entry's name (the stored name for key 216, else the table name of
+    // its namespace type) in a scratch buffer or the attribute; null when
+    // the key has no name.
+    const char16_t* GetAttrName(int index) const;
+    const char16_t* GetAttrValueText(int index, UniString* out) const;
+    // Entries with keys 10..199 or 216.
+    int CountRealAttrs() const;
+
+    // Hint entries of the style side (8 bytes each).
+    void* HintEntries() const { return hint_entries_; }
+    // Takes an array of count entries (interned in the hint-entry cache or
+    // owned, a heap block) after freeing the present one.
+    void SetHintEntries(void* entries, int count, bool interned);
+    void FreeHintEntries();
+    // Frees only an interned or missing array.
+    void ResetHintEntries();
+
+private:
+    bool EntryMatches(const AttributeEntry& entry, int key, int namespace_index) const;
+    int FindEntry(int key, int namespace_index) const;
+    void SetAttrCount(int count) {
+        packed_ = (packed_ & ~(0xFFu << 20)) | static_cast<std::uint32_t>(count & 0xFF) << 20;
+    }
+    void SetTypeAndNamespace(int type, int namespace_index);
+    // The form, control and object numbers and the value records of an HTML
+    // element, into the entries reserved for them.
+    [[nodiscard]] int WriteInternalValues(DocumentTree* tree, int type, const TokenAttribute* attributes,
+                                          int inserted_by, int& written, int capacity);
+    [[nodiscard]] int AllocateAttributes(DocumentTree* tree, int count);
+    [[nodiscard]] int GrowAttributes();
+    [[nodiscard]] int StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit);
+    void FreeContent();
+    const char16_t* ValueText(const AttributeEntry& entry, bool percent, UniString* out) const;
+
+    LayoutBox* layout_box_ = nullptr;
+    MarkupElement* linked_element_ = nullptr;
+    std::uint32_t packed_ = 0;
+    std::uint32_t flags_ = 0;
+    DomNode* script_node_ = nullptr;
+    void* content_ = nullptr;
+    void* hint_entries_ = nullptr;
+};
+
+// Unlinks an element with its subtree and deletes it, deepest last child
+// first (no recursion, so deep trees cannot exhaust the stack). A subtree in
+// which some element still has a script node is only unlinked: the script
+// side keeps it. 1 when deleted, 0 when kept.
+int DeleteElementSubtree(MarkupElement* element);
+
+// The types the tree builder treats as inline.
+bool IsInlineElementType(int type);
+// 0 for types that never count as page content (unknown elements count
+// only in XML documents).
+bool IsContentElementType(int type, const DocumentTree* tree);
+
+}  // namespace velka

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace velka {
+
+class CssDeclarationList;
+class DocumentTree;
+class UniString;
+class UrlHandle;
+
+// What the document tree asks of the style side, which lies above it: the
+// style side registers its implementation at start-up. Without one, the
+// calls answer as a missing style side honestly would: STYLE attributes are
+// not parsed, no font name is known, media lists match nothing and keyword
+// codes have no names.
+class StyleServices {
+public:
+    virtual ~StyleServices() = default;
+
+    // A declaration list (reference count 0) parsed from a STYLE value
+    // against a base URL; null with a status when it fails.
+    virtual CssDeclarationList* ParseDeclarationText(const char16_t* text, int length, const UrlHandle* base,
+                                                     DocumentTree* tree, int& status) = 0;
+    // A copy with its own reference, null when out of memory.
+    virtual CssDeclarationList* CopyDeclarationList(CssDeclarationList* list) = 0;
+    // One reference more, or one less (the list is deleted at zero).
+    virtual void RetainDeclarationList(CssDeclarationList* list) = 0;
+    virtual void ReleaseDeclarationList(CssDeclarationList* list) = 0;
+    // The declarations as "name: value" separated by "; "; 0 or -2.
+    [[nodiscard]] virtual int WriteDeclarationText(CssDeclarationList* list, UniString& out) = 0;
+    // The number of a usable font of that name, -1 when none.
+    virtual int FindFontNumber(const char16_t* name, int length) = 0;
+    // The media bits of a list of media types, and their names.
+    virtual int ParseMediaTypes(const char16_t* text, int length) = 0;
+    [[nodiscard]] virtual int MediaTypesToText(int bits, UniString& out) = 0;
+    // The name of a CSS keyword code, null when it has none.
+    virtual const char* CssKeywordName(int code) = 0;
+};
+
+// The style side's implementation, null until it registers one.
+extern StyleServices* g_style_services;
+
+}  // namespace velka
