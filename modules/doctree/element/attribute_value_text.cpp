@@ -13,6 +13,8 @@
 #include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/names/xml_attr_keys.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/style_services.h"
 #include "doctree/values/attr_keywords.h"
@@ -137,6 +139,10 @@ const char16_t* MarkupElement::GetAttrByName(const char16_t* name, int namespace
         }
     } else {
         key = LookupAttrKeyByNs(name, length, namespace_type, false);
+        // The WML and XML Events tables have unknown keys of their own.
+        if ((namespace_type == kNamespaceWml && key == kWmlAttrUnknown) ||
+            (namespace_type == kNamespaceXmlEvents && key == kXmlEventsUnknown))
+            key = kAttrUnknownName;
     }
     if (key != kAttrUnknownName) return GetAttrText(key, namespace_index, percent, out);
     const AttributeEntry* entries = Attributes();

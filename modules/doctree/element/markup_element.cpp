@@ -82,6 +82,7 @@ int MarkupElement::StoreText(DocumentTree* tree, const char16_t* text, int lengt
 }
 
 void MarkupElement::FreeContent() {
+    if (g_namespace_table) g_namespace_table->DropUse(NamespaceIndex());
     if (!content_) return;
     if (IsTextNode()) {
         auto* record = static_cast<ElementTextRecord*>(content_);
@@ -97,7 +98,6 @@ void MarkupElement::FreeContent() {
         SetAttrCount(0);
     }
     content_ = nullptr;
-    if (g_namespace_table) g_namespace_table->DropUse(NamespaceIndex());
 }
 
 void MarkupElement::SetHintEntries(void* entries, int count, bool interned) {
@@ -125,18 +125,22 @@ void MarkupElement::ResetHintEntries() {
 
 int DeleteElementSubtree(MarkupElement* element) {
     if (!element) return 0;
-    for (TreeNode* node = element; node; node = node->Next()) {
-        if (!element->IsAncestorOf(node)) break;
-        if (static_cast<MarkupElement*>(node)->ScriptNode()) {
+    const TreeNode* end = element->NextSkipChildren();
+    for (const TreeNode* node = element; node && node != end; node = node->Next()) {
+        if (static_cast<const MarkupElement*>(node)->ScriptNode()) {
             element->Unlink();
             return 0;
         }
     }
     element->Unlink();
-    while (element->FirstChild()) {
-        auto* leaf = static_cast<MarkupElement*>(element->LastLeaf());
-        leaf->Unlink();
-        delete leaf;
+    // Deepest last child first: each node is deleted once it has no children.
+    TreeNode* node = element->LastLeaf();
+    while (node != element) {
+        TreeNode* parent = node->Parent();
+        TreeNode* previous = node->PrevSibling();
+        node->Unlink();
+        delete static_cast<MarkupElement*>(node);
+        node = previous ? previous->LastLeaf() : parent;
     }
     delete element;
     return 1;

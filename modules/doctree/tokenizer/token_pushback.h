@@ -1,0 +1,49 @@
+#pragma once
+
+namespace velka {
+
+// One token handed back by the tree builder, returned first by the next
+// call of a scanner: a token with its text, or an implied token (its code
+// carries kPushbackOnlyBit) without text. The program has one record,
+// shared by all documents: parsing runs on the main thread only.
+class TokenPushback {
+public:
+    bool IsHeld() const { return held_; }
+    int Code() const { return code_; }
+    const char16_t* Text() const { return text_; }
+    int Length() const { return length_; }
+    bool IsImplied() const { return implied_; }
+
+    void Push(int code, const char16_t* text, int length) {
+        held_ = true;
+        implied_ = false;
+        code_ = code;
+        text_ = text;
+        length_ = length;
+    }
+    void PushImplied(int code) {
+        held_ = true;
+        implied_ = true;
+        code_ = code;
+        text_ = nullptr;
+        length_ = 0;
+    }
+    // Takes the held token out of the record.
+    void Take() { held_ = false; }
+    void Clear() { *this = TokenPushback{}; }
+
+private:
+    bool held_ = false;
+    bool implied_ = false;
+    int code_ = 0;
+    const char16_t* text_ = nullptr;
+    int length_ = 0;
+};
+
+// The record of the program.
+extern TokenPushback g_token_pushback;
+
+// Clears the record (core start-up).
+void ClearTokenRecord();
+
+}  // namespace velka
