@@ -239,7 +239,8 @@ int MarkupElement::ConstructCopy(DocumentTree* tree, const MarkupElement& source
     if (source.IsTextNode()) {
         if (!source.content_) return kStatusOk;
         const auto* record = static_cast<const ElementTextRecord*>(source.content_);
-        return StoreText(tree, record->text, record->Length(), record->length_word & ElementTextRecord::kCdataBit);
+        return StoreText(tree, record->text, record->Length(),
+                         static_cast<std::uint16_t>(record->length_word & ElementTextRecord::kCdataBit));
     }
     const int count = source.AttrCount();
     if (AllocateAttributes(tree, count) < 0) return kStatusOutOfMemory;
@@ -282,28 +283,14 @@ int MarkupElement::ConstructTextEx(DocumentTree* tree, const char16_t* text, int
     SetTypeAndNamespace(kElementText, kNsHtml);
     if (length > kMaxTextLength) length = kMaxTextLength;
     if (length < 0 || !text) length = 0;
-    auto* record = static_cast<ElementTextRecord*>(AllocateOrNull(sizeof(ElementTextRecord)));
-    auto* copy = static_cast<char16_t*>(AllocateOrNull((static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
-    if (!record || !copy) {
-        Deallocate(record);
-        Deallocate(copy);
-        return ReportBuildFailure(tree);
-    }
-    int stored = length;
-    if (collapse) {
-        stored = CollapseWhiteSpace(text, length, copy, length, false);
-    } else {
-        if (length) std::memcpy(copy, text, static_cast<std::size_t>(length) * sizeof(char16_t));
-        copy[length] = 0;
-    }
+    char16_t* copy = AllocateText(tree, length);
+    if (!copy) return kStatusOutOfMemory;
+    int stored = CopyText(text, length, copy, collapse, false);
     if (!no_decode) stored = DecodeCharacterReferences(copy, stored, ReferenceMode::kLenient, false, false);
     if (newline)
         for (int i = 0; i < stored; ++i)
             if (copy[i] == '\n') copy[i] = kVerticalTab;
-    record->text = copy;
-    record->length_word = static_cast<std::uint16_t>(stored);
-    content_ = record;
-    AddDocumentMemory(sizeof(ElementTextRecord) + (static_cast<std::size_t>(stored) + 1) * sizeof(char16_t));
+    FinishText(stored, 0);
     return kStatusOk;
 }
 

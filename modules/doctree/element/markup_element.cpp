@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/allocation.h"
+#include "core/status.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/document_memory.h"
 #include "doctree/element/hint_entry_cache.h"
@@ -62,23 +63,35 @@ void MarkupElement::SetCdata() {
     if (IsTextNode() && content_) static_cast<ElementTextRecord*>(content_)->length_word |= ElementTextRecord::kCdataBit;
 }
 
-int MarkupElement::StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit) {
-    if (length > kMaxTextLength) length = kMaxTextLength;
-    if (length < 0) length = 0;
+char16_t* MarkupElement::AllocateText(DocumentTree* tree, int length) {
     auto* record = static_cast<ElementTextRecord*>(AllocateOrNull(sizeof(ElementTextRecord)));
-    char16_t* copy = static_cast<char16_t*>(AllocateOrNull((static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
-    if (!record || !copy) {
+    auto* text = static_cast<char16_t*>(AllocateOrNull((static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
+    if (!record || !text) {
         Deallocate(record);
-        Deallocate(copy);
-        return ReportBuildFailure(tree);
+        Deallocate(text);
+        ReportBuildFailure(tree);
+        return nullptr;
     }
-    if (length) std::memcpy(copy, text, static_cast<std::size_t>(length) * sizeof(char16_t));
-    copy[length] = 0;
-    record->text = copy;
-    record->length_word = static_cast<std::uint16_t>(length | cdata_bit);
+    text[0] = 0;
+    record->text = text;
+    record->length_word = 0;
     content_ = record;
+    return text;
+}
+
+void MarkupElement::FinishText(int length, std::uint16_t cdata_bit) {
+    auto* record = static_cast<ElementTextRecord*>(content_);
+    record->text[length] = 0;
+    record->length_word = static_cast<std::uint16_t>(length | cdata_bit);
     AddDocumentMemory(sizeof(ElementTextRecord) + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t));
-    return 0;
+}
+
+int MarkupElement::StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit) {
+    char16_t* copy = AllocateText(tree, length);
+    if (!copy) return kStatusOutOfMemory;
+    if (length) std::memcpy(copy, text, static_cast<std::size_t>(length) * sizeof(char16_t));
+    FinishText(length, cdata_bit);
+    return kStatusOk;
 }
 
 void MarkupElement::FreeContent() {

@@ -199,6 +199,11 @@ private:
                                           int inserted_by, int& written, int capacity);
     [[nodiscard]] int AllocateAttributes(DocumentTree* tree, int count);
     [[nodiscard]] int GrowAttributes();
+    // The text record of a text node with room for length characters (the
+    // buffer answered), then its final length; StoreText does both with a
+    // copy. Out of memory: null, or -2, with the tree's error state set.
+    char16_t* AllocateText(DocumentTree* tree, int length);
+    void FinishText(int length, std::uint16_t cdata_bit);
     [[nodiscard]] int StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit);
     void FreeContent();
     const char16_t* ValueText(const AttributeEntry& entry, bool percent, UniString* out) const;

@@ -22,17 +22,18 @@ int CollapseWhiteSpace(const char16_t* source, int length, char16_t* destination
     return written;
 }
 
+int CopyText(const char16_t* source, int length, char16_t* destination, bool collapse, bool keep_first) {
+    if (collapse) return CollapseWhiteSpace(source, length, destination, length, keep_first);
+    if (length) std::memcpy(destination, source, static_cast<std::size_t>(length) * sizeof(char16_t));
+    destination[length] = 0;
+    return length;
+}
+
 char16_t* MakeAttributeText(const char16_t* text, int length, bool collapse, ReferenceMode mode, bool decode) {
     if (length < 0) length = 0;
     auto* copy = static_cast<char16_t*>(AllocateOrNull((static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
     if (!copy) return nullptr;
-    int copied = length;
-    if (collapse) {
-        copied = CollapseWhiteSpace(text, length, copy, length, true);
-    } else {
-        if (length) std::memcpy(copy, text, static_cast<std::size_t>(length) * sizeof(char16_t));
-        copy[length] = 0;
-    }
+    const int copied = CopyText(text, length, copy, collapse, true);
     if (decode) DecodeCharacterReferences(copy, copied, mode, false, false);
     return copy;
 }

@@ -10,6 +10,11 @@ namespace velka {
 // capacity one space is appended. Answers the result's length.
 int CollapseWhiteSpace(const char16_t* source, int length, char16_t* destination, int capacity, bool keep_first);
 
+// Copies length units into destination (length + 1 units), folding white
+// space as CollapseWhiteSpace does when collapse is set; terminated; answers
+// the copy's length.
+int CopyText(const char16_t* source, int length, char16_t* destination, bool collapse, bool keep_first);
+
 // A heap copy of a text (freed with Deallocate): with collapse, white space
 // folded (runs keeping their first character); with decode, character
 // references decoded in the given mode. Null when out of memory.

@@ -271,6 +271,7 @@ int HtmlTokenizer::NextTag(TokenPushback& pushback, SourceSlice& slice, const ch
         pushback.Take();
         text = pushback.IsImplied() ? slice.cursor : pushback.Text();
         length = pushback.IsImplied() ? 0 : pushback.Length();
+        if (!pushback.IsImplied()) flags = pushback.Flags();
         return pushback.Code();
     }
     const char16_t* end = slice.end;

@@ -13,13 +13,16 @@ public:
     const char16_t* Text() const { return text_; }
     int Length() const { return length_; }
     bool IsImplied() const { return implied_; }
+    // The tag flags word of the held token (its namespace).
+    int Flags() const { return flags_; }
 
-    void Push(int code, const char16_t* text, int length) {
+    void Push(int code, const char16_t* text, int length, int flags = 0) {
         held_ = true;
         implied_ = false;
         code_ = code;
         text_ = text;
         length_ = length;
+        flags_ = flags;
     }
     void PushImplied(int code) {
         held_ = true;
@@ -27,6 +30,7 @@ public:
         code_ = code;
         text_ = nullptr;
         length_ = 0;
+        flags_ = 0;
     }
     // Takes the held token out of the record.
     void Take() { held_ = false; }
@@ -38,6 +42,7 @@ private:
     int code_ = 0;
     const char16_t* text_ = nullptr;
     int length_ = 0;
+    int flags_ = 0;
 };
 
 // The record of the program.

@@ -98,7 +98,7 @@ bool EqualsKeyword(const char16_t* text, int length, const char* keyword) {
     return true;
 }
 
-char16_t* CopyText(const char16_t* text, int length) {
+char16_t* PlainCopy(const char16_t* text, int length) {
     return MakeAttributeText(text, length, false, ReferenceMode::kLenient, false);
 }
 
@@ -326,7 +326,7 @@ int ParseTextRow(ParsedAttribute& out, int key, const MarkupElement& element, Do
         auto* text = static_cast<char16_t*>(
             AllocateOrNull((static_cast<std::size_t>(token.value_length) + 1) * sizeof(char16_t)));
         if (!text) return kStatusOutOfMemory;
-        const int length = CollapseWhiteSpace(token.value, token.value_length, text, token.value_length, false);
+        const int length = CopyText(token.value, token.value_length, text, true, false);
         if (decode) DecodeCharacterReferences(text, length, ReferenceMode::kLenient, false, false);
         return SetText(out, text);
     }
@@ -403,7 +403,7 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
         if (keyword) SetNumber(out, keyword);
         return kStatusOk;
     }
-    case Row::kPlainCopy: case Row::kActionText: return SetText(out, CopyText(value, length));
+    case Row::kPlainCopy: case Row::kActionText: return SetText(out, PlainCopy(value, length));
     case Row::kNowrap:
         if (type != kTagTable) SetBoolean(out, true);
         return kStatusOk;
@@ -415,7 +415,7 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
             const int status = tree->Scripting()->RegisterEventHandler(&element, EventTypeOfKey(key), value, length);
             if (status == kStatusOutOfMemory) return status;
         }
-        return SetText(out, CopyText(value, length));
+        return SetText(out, PlainCopy(value, length));
     }
     case Row::kTabIndex: {
         const int index = ParseDecimal(value, length);
@@ -521,7 +521,7 @@ ParameterList* MakeParameterList(DocumentTree* tree, int element_type, int capac
     int count = 0;
     for (const TokenAttribute* token = tokens; token && token->key && count < capacity; ++token) {
         if (!token->name || token->name_length == 0) continue;
-        char16_t* name = CopyText(token->name, token->name_length);
+        char16_t* name = PlainCopy(token->name, token->name_length);
         char16_t* value = nullptr;
         bool failed = !name;
         if (token->value && !failed) {
@@ -549,7 +549,7 @@ ParameterList* MakeParameterList(DocumentTree* tree, int element_type, int capac
             } else if (element_type == kTagEmbed) {
                 value = MakeAttributeText(text, length, false, ReferenceMode::kStrict, !(tree && tree->IsXml()));
             } else {
-                value = CopyText(text, length);
+                value = PlainCopy(text, length);
             }
             failed = !value;
         }
