@@ -77,7 +77,8 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
       framebuffer_(config.screen_width, config.screen_height),
       backend_(MakeBackend(config, *this)),
       screenshot_pending_(!config.screenshot.empty()),
-      keys_down_(256, false) {
+      keys_down_(256, false),
+      key_state_(256, false) {
     if (!config_.root.empty()) {
         SetDeviceRoot(config_.root);
         // A root that cannot be made shows up as failing file calls.
@@ -376,7 +377,10 @@ void WindowSystem::CheckExitDeadline() {
 bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {
     std::lock_guard lock(mutex_);
     if (TakeFrom(posted_, message, window, first, last, remove)) return true;
-    if (TakeFrom(input_, message, window, first, last, remove)) return true;
+    if (TakeFrom(input_, message, window, first, last, remove)) {
+        if (remove) NoteKeyState(message);
+        return true;
+    }
     if (quit_pending_ && !window && IdInRange(kWmQuit, first, last)) {
         message = {nullptr, kWmQuit, static_cast<WParam>(quit_code_), 0, TickCount()};
         if (remove) quit_pending_ = false;
@@ -629,9 +633,15 @@ void WindowSystem::InjectMouse(unsigned message, int x, int y) {
     backend_->Wake();
 }
 
+void WindowSystem::NoteKeyState(const Message& message) {
+    bool down = message.id == kWmKeyDown || message.id == kWmSysKeyDown;
+    if (!down && message.id != kWmKeyUp && message.id != kWmSysKeyUp) return;
+    key_state_[message.wparam & 0xFF] = down;
+}
+
 bool WindowSystem::IsKeyDown(unsigned virtual_key) {
     std::lock_guard lock(mutex_);
-    return virtual_key < keys_down_.size() && keys_down_[virtual_key];
+    return virtual_key < key_state_.size() && key_state_[virtual_key];
 }
 
 // The free functions forward to the current window system.

@@ -107,6 +107,9 @@ public:
     // screen point, for the foreground window.
     void InjectMouse(unsigned message, int x, int y);
 
+    // Whether the key was down when the input message last taken from the
+    // queue was made, so that a key's modifiers are the ones pressed with it
+    // however late its message is handled.
     bool IsKeyDown(unsigned virtual_key);
 
     // A modal message box shown by the backend; the button pressed.
@@ -127,6 +130,7 @@ private:
     void OnIdle();
     void DestroyTree(WindowHandle window);
     void PostInput(unsigned message, WParam wparam, LParam lparam);
+    void NoteKeyState(const Message& message);
 
     DeviceConfig config_;
     std::thread::id main_thread_ = std::this_thread::get_id();
@@ -145,7 +149,8 @@ private:
     std::map<std::u16string, unsigned> registered_messages_;
     WindowHandle focus_ = nullptr;
     WindowHandle foreground_ = nullptr;
-    std::vector<bool> keys_down_;
+    std::vector<bool> keys_down_;  // as injected: tells auto-repeats
+    std::vector<bool> key_state_;  // as taken from the queue
     bool exit_deadline_set_ = false;
     std::uint32_t exit_deadline_ = 0;
 };

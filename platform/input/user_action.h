@@ -1,18 +1,127 @@
 #pragma once
 
+#include "core/text/uni_string.h"
+#include "platform/input/action_info.h"
+#include "platform/input/action_names.h"
+
 namespace velka {
 
-// A numbered user action (17 "Backspace", 19 "Back", ...).
-//
-// Stand-in: only the number exists until user actions with their data,
-// texts and chains are built.
+class FocusTarget;
+
+// How an action is joined to the next one of its chain.
+enum ActionJoiner : int {
+    kJoinNone = 0,
+    kJoinOr = 1,      // "|": the next is tried when this one is not handled
+    kJoinAnd = 2,     // "&": the next runs as well
+    kJoinToggle = 3,  // ">": toggle partners; the one after a selected one runs
+    kJoinPlus = 4,    // "+"
+};
+
+// State bit pairs of an action.
+inline constexpr int kActionEnabled = 1;
+inline constexpr int kActionDisabled = 2;
+inline constexpr int kActionSelected = 4;
+inline constexpr int kActionNotSelected = 8;
+
+// Input types: actions from the keyboard and actions the program invokes.
+inline constexpr int kInputKeyboard = 2;
+inline constexpr int kInputProgram = 4;
+
+// Modifier bits of key actions and key strokes.
+inline constexpr int kStrokeCtrl = 1;
+inline constexpr int kStrokeShift = 2;
+inline constexpr int kStrokeAlt = 4;
+inline constexpr int kStrokeMeta = 8;
+
+// One thing a user asks for, by key, menu or button: a numbered action with
+// its data and texts, linked into a chain by joiners. An action owns the
+// rest of its chain.
 class UserAction {
 public:
-    explicit UserAction(int number) : number_(number) {}
+    // State enabled, input type kInputProgram, no next action. Throws -2
+    // when a text cannot be copied.
+    UserAction(int number, int data = 0, const char16_t* text1 = nullptr, const char16_t* text2 = nullptr,
+               const char16_t* label = nullptr, int label_id = 0, const char16_t* text3 = nullptr,
+               int joiner = kJoinNone);
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+    // Deletes the rest of the chain first.
+    ~UserAction();
+
     int number() const { return number_; }
+    int data() const { return data_; }
+    void set_data(int data) { data_ = data; }
+    int joiner() const { return joiner_; }
+    void set_joiner(int joiner) { joiner_ = joiner; }
+    const UniString& text1() const { return text1_; }
+    const UniString& text2() const { return text2_; }
+    const UniString& text3() const { return text3_; }
+    const UniString& label() const { return label_; }
+    int label_id() const { return label_id_; }
+    ActionInfo& info() { return info_; }
+    int state() const { return state_; }
+    void set_state(int state) { state_ = state; }
+    int modifiers() const { return modifiers_; }
+    void set_modifiers(int modifiers) { modifiers_ = modifiers; }
+    // The action a state query or a pre-check is about (not owned).
+    UserAction* carried() const { return carried_; }
+    void set_carried(UserAction* action) { carried_ = action; }
+    int input_type() const { return input_type_; }
+    void set_input_type(int input_type) { input_type_ = input_type; }
+    UserAction* next() const { return next_; }
+    // Takes ownership of the action, which becomes the rest of the chain.
+    void set_next(UserAction* next) { next_ = next; }
+    FocusTarget* origin() const { return origin_; }
+    void set_origin(FocusTarget* origin) { origin_ = origin; }
+    // Set before each offer; a handler that clears it lets the alternatives
+    // after "|" run as well.
+    bool stop_mark() const { return stop_mark_; }
+    void set_stop_mark(bool stop) { stop_mark_ = stop; }
+
+    void SetEnabled(bool enabled) { state_ = (state_ & ~3) | (enabled ? kActionEnabled : kActionDisabled); }
+    void SetSelected(bool selected) {
+        state_ = (state_ & ~12) | (selected ? kActionSelected : kActionNotSelected);
+    }
+    bool IsSelected() const { return (state_ & kActionSelected) != 0; }
+
+    // Joiner kJoinNone: the next action. Otherwise the action after the
+    // first action of the chain, from this one on, joined by that joiner;
+    // null when there is none.
+    UserAction* NextAfterJoiner(int joiner);
 
 private:
+    friend UserAction* CopyUserAction(const UserAction& action);
+
+    int joiner_;
     int number_;
+    int data_;
+    UniString text1_;
+    UniString text2_;
+    UniString label_;
+    int label_id_;
+    ActionInfo info_;
+    UniString text3_;
+    int state_ = kActionEnabled;
+    int modifiers_ = 0;
+    UserAction* carried_ = nullptr;
+    int input_type_ = kInputProgram;
+    UserAction* next_ = nullptr;
+    FocusTarget* origin_ = nullptr;
+    bool stop_mark_ = false;
 };
+
+// A new action whose texts were all copied; null when out of memory.
+UserAction* NewUserAction(int number, int data = 0, const char16_t* text1 = nullptr, const char16_t* text2 = nullptr,
+                          const char16_t* label = nullptr, int label_id = 0, const char16_t* text3 = nullptr,
+                          int joiner = kJoinNone);
+// Copies one action (all fields but the stop mark); null when out of memory.
+UserAction* CopyUserAction(const UserAction& action);
+// Copies a whole chain; null when out of memory (the partial copy deleted).
+UserAction* CopyUserActionChain(const UserAction* chain);
+// Deletes an action with the rest of its chain; accepts null.
+void DeleteUserAction(UserAction* action);
+// Same length and, pairwise, the same number, data, joiner and text 1
+// (ignoring case).
+bool UserActionChainsEqual(const UserAction* a, const UserAction* b);
 
 }  // namespace velka

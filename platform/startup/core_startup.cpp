@@ -19,6 +19,8 @@
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/dialogs/queued_dialog_box.h"
+#include "platform/input/input_router.h"
+#include "platform/input/key_mouse_setup.h"
 #include "platform/main_thread_bridge.h"
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address_factory.h"
@@ -61,9 +63,12 @@ void DestroyCharTableStore() {
 void StartCore() {
     if (!GlobalPlatformFactory) ThrowStatus(kStatusFailed);
     // Hint-entry table, shared rectangle, pending-socket, deferred-deletion
-    // and security-dialog lists, text buffers, widget module, URL filter,
-    // screen information, key and mouse setup, input-method listener, widget
-    // painters and viewers table arrive with their modules.
+    // and security-dialog lists, text buffers, widget module, URL filter and
+    // screen information arrive with their modules.
+    Make(GlobalKeyMouseSetup);
+    GlobalKeyMouseSetup->Init();
+    // Input-method listener, widget painters and viewers table arrive with
+    // their modules.
 
     // Main-thread bridge, then the queue that lives in its heap, then the
     // receiver of the queue's messages.
@@ -89,7 +94,9 @@ void StartCore() {
     ConnectMemoryCheckHooks();
     ShowDialogBox = &ShowQueuedDialogBox;
 
-    // Input router and image manager arrive with their modules.
+    Make(GlobalInputRouter);
+    ThrowIfFailed(GlobalInputRouter->Init());
+    // The image manager arrives with its module.
 
     if (!GlobalCharTableStore()) {
         CharTableStore* store = nullptr;
@@ -132,6 +139,7 @@ void ShutDownCore() {
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;
     ShowDialogBox = nullptr;
+    Destroy(GlobalInputRouter);
     Destroy(GlobalDispatcher);
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);
@@ -143,6 +151,7 @@ void ShutDownCore() {
     DestroyCharTableStore();
     Destroy(GlobalMessageQueue);
     Destroy(GlobalCoreMessageSink);
+    Destroy(GlobalKeyMouseSetup);
     Destroy(GlobalSystemInfo);
     Destroy(GlobalMainThreadBridge);
     DestroyFolderTable();

@@ -1,17 +1,15 @@
 #include "platform/startup/language_file.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <string>
 
 #include "core/files/disk_file.h"
 #include "core/files/folder_table.h"
 #include "core/language/language_table.h"
-#include "core/prefs/module_file_path.h"
 #include "core/prefs/preference_store.h"
 #include "core/settings/settings_file.h"
 #include "core/text/uni_string.h"
-#include "platform/host/file_system.h"
+#include "platform/startup/shipped_files.h"
 
 namespace velka {
 
@@ -59,16 +57,7 @@ int LoadLanguageFile(Application*, const char16_t* path) {
 }
 
 bool InstallDefaultLanguageFile() {
-    std::u16string device_path = std::u16string(kDefaultDataFolder) + kDefaultLanguageFileName;
-    std::string target;
-    if (!host::MapDevicePath(device_path, target)) return false;
-    std::error_code error;
-    if (std::filesystem::exists(target, error)) return true;
-    std::string folder = GetModuleHostFolder();
-    if (folder.empty()) return false;
-    std::filesystem::path source = std::filesystem::path(folder) / "english.lng";
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
-    return std::filesystem::copy_file(source, target, error) && !error;
+    return InstallShippedFile(std::u16string(kDefaultDataFolder) + kDefaultLanguageFileName, "english.lng");
 }
 
 }  // namespace velka

@@ -18,6 +18,7 @@
 #include "platform/platform_factory.h"
 #include "platform/start_routine.h"
 #include "platform/startup/language_file.h"
+#include "platform/startup/shipped_files.h"
 #include "platform/startup/system_language.h"
 #include "platform/system/system_info.h"
 
@@ -97,6 +98,7 @@ void LoadStartupSettings(Application* application) {
     // The style table and the shared colour record arrive with the style
     // module.
     InstallDefaultLanguageFile();
+    InstallDefaultSetupFiles();
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
     GlobalPreferenceStore->ReadAll(u"", u"");
     CreateCharTableStoreWhenMissing();

@@ -1,5 +1,6 @@
 #include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
+#include "platform/input/user_action.h"
 #include "platform/message_loop.h"
 #include "platform/platform_message_queue.h"
 #include "platform/system/system_info.h"
@@ -13,27 +14,41 @@ struct RouterCall {
     int modifiers;
 };
 
-class RecordingRouter : public velka::InputRouter {
+// A focused target that records the key and user actions the router offers
+// it; it handles them when told to, never the pre-check.
+class RecordingTarget : public velka::FocusTarget {
 public:
-    int OnKeyDown(unsigned key, int modifiers, int) override { return Record('d', key, modifiers); }
-    int OnKeyUp(unsigned key, int modifiers, int) override { return Record('u', key, modifiers); }
-    int OnKeyPress(unsigned key, int modifiers, int) override { return Record('p', key, modifiers); }
-    int InvokeAction(int number, int, const char16_t*, velka::FocusTarget* target, velka::FocusTarget*, int pre_check,
-                     int input_type) override {
-        last_target = target;
-        last_flags = pre_check | input_type;
-        return Record('a', static_cast<unsigned>(number), 0);
+    int OnUserAction(velka::UserAction* action) override {
+        switch (action->number()) {
+            case velka::kActionPreCheck:
+                ++pre_checks;
+                return 0;
+            case velka::kActionFocusChanged:
+            case velka::kActionStateQuery:
+                return 0;
+            case velka::kActionKeyDown:
+                return Record('d', action);
+            case velka::kActionKeyUp:
+                return Record('u', action);
+            case velka::kActionKeyPress:
+                return Record('p', action);
+            default:
+                last_origin = action->origin();
+                last_input_type = action->input_type();
+                calls.push_back({'a', static_cast<unsigned>(action->number()), 0});
+                return answer;
+        }
     }
-    void Focus(velka::FocusTarget* target) { focused_ = target; }
 
     std::vector<RouterCall> calls;
     int answer = 0;
-    velka::FocusTarget* last_target = nullptr;
-    int last_flags = 0;
+    int pre_checks = 0;
+    velka::FocusTarget* last_origin = nullptr;
+    int last_input_type = 0;
 
 private:
-    int Record(char kind, unsigned key, int modifiers) {
-        calls.push_back({kind, key, modifiers});
+    int Record(char kind, velka::UserAction* action) {
+        calls.push_back({kind, static_cast<unsigned>(action->data()), action->modifiers()});
         return answer;
     }
 };
@@ -50,7 +65,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         CreateMainWindow();
-        velka::GlobalInputRouter = &router_;
+        ASSERT_NE(velka::GlobalInputRouter, nullptr);
+        velka::GlobalInputRouter->SetKeyboardFocus(&focused_, 0);
         velka::LastKeyDown = 0;
         characters.clear();
         host::WindowClass top_level{0, &ProgramWindowProc, u"VkWindow"};
@@ -62,26 +78,10 @@ protected:
         host::SetFocus(window_);
         Drain();
     }
-    void TearDown() override {
-        velka::GlobalInputRouter = nullptr;
-        PlatformTest::TearDown();
-    }
-
-    // The main loop's handling of every waiting input message.
-    void Pump() {
-        host::Message message;
-        while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-            if (message.id == host::kWmTimer) continue;
-            if (!velka::PreTranslateKey(velka::GlobalMessageQueue, message)) {
-                host::TranslateMessage(message);
-                host::DispatchMessage(message);
-            }
-        }
-    }
 
     std::string Calls() const {
         std::string text;
-        for (const RouterCall& call : router_.calls) {
+        for (const RouterCall& call : focused_.calls) {
             char item[32];
             std::snprintf(item, sizeof item, "%c%X/%d ", call.kind, call.key, call.modifiers);
             text += item;
@@ -89,7 +89,7 @@ protected:
         return text;
     }
 
-    RecordingRouter router_;
+    RecordingTarget focused_;
     host::WindowHandle window_ = nullptr;
     host::WindowHandle foreign_ = nullptr;
 };
@@ -97,16 +97,16 @@ protected:
 TEST_F(KeyPreTranslationTest, AHeldKeyGivesOneKeyDownButAPressForEveryRepeat) {
     for (int i = 0; i < 3; ++i) system_->InjectKey(0x28, true);
     system_->InjectKey(0x28, false);
-    Pump();
+    DrainThroughRouter();
     EXPECT_EQ(Calls(), "dE012/0 pE012/0 pE012/0 pE012/0 uE012/0 ");
     EXPECT_EQ(velka::LastKeyDown, 0);
 }
 
 TEST_F(KeyPreTranslationTest, ControlLetterIsAPressOfTheUpperCaseLetterAndConsumedWhenHandled) {
-    router_.answer = 1;
+    focused_.answer = 1;
     system_->InjectKey(0x11, true);
     system_->InjectKey('R', true);
-    Pump();
+    DrainThroughRouter();
     EXPECT_EQ(Calls(), "dE022/1 pE022/1 d52/1 p52/1 ");
     EXPECT_TRUE(characters.empty());  // consumed: never translated into a character
 }
@@ -114,7 +114,7 @@ TEST_F(KeyPreTranslationTest, ControlLetterIsAPressOfTheUpperCaseLetterAndConsum
 TEST_F(KeyPreTranslationTest, AnUnhandledControlLetterIsTranslatedAsUsual) {
     system_->InjectKey(0x11, true);
     system_->InjectKey('R', true);
-    Pump();
+    DrainThroughRouter();
     EXPECT_EQ(characters, (std::vector<unsigned>{0x12}));  // control-R
 }
 
@@ -123,7 +123,7 @@ TEST_F(KeyPreTranslationTest, CharactersArePressesWithoutControlAndAltAndSpaceBe
     system_->InjectChar(u'x');
     system_->InjectChar(u' ');
     system_->InjectChar(0x7F);
-    Pump();
+    DrainThroughRouter();
     // Shift goes down (a router key, so also a press), then the two
     // characters; the delete character is not for the router.
     EXPECT_EQ(Calls(), "dE021/2 pE021/2 p78/2 pE01E/2 ");
@@ -133,23 +133,24 @@ TEST_F(KeyPreTranslationTest, KeysOfOtherWindowsDoNotReachTheRouter) {
     host::SetFocus(foreign_);
     system_->InjectKey(0x28, true);
     system_->InjectKey('Q', true);
-    Pump();
-    EXPECT_TRUE(router_.calls.empty());
+    DrainThroughRouter();
+    EXPECT_TRUE(focused_.calls.empty());
     EXPECT_EQ(characters, (std::vector<unsigned>{'q'}));
 }
 
 TEST_F(KeyPreTranslationTest, ScrollBarsAndApplicationCommandsBecomeUserActions) {
-    velka::FocusTarget focused;
-    velka::FocusTarget view;
-    router_.Focus(&focused);
+    RecordingTarget view;
     velka::PlatformMessageQueue::OnVerticalScroll(2, &view);
+    EXPECT_EQ(view.calls.size(), 1u);
+    EXPECT_EQ(view.calls[0].key, 50u);  // page up, offered to the view
+    EXPECT_EQ(view.pre_checks, 1);
+    EXPECT_EQ(view.last_input_type, velka::kInputProgram);
     velka::PlatformMessageQueue::OnHorizontalScroll(7, nullptr);
     velka::PlatformMessageQueue::OnVerticalScroll(5, nullptr);  // not one of ours
-    EXPECT_EQ(Calls(), "a32/0 a31/0 ");                         // 50 page up, 49 line end
-    EXPECT_EQ(router_.last_target, &focused);
-    EXPECT_EQ(router_.last_flags, 5);
+    EXPECT_EQ(Calls(), "a31/0 ");                               // 49 line end, to the focused target
+    EXPECT_EQ(focused_.last_origin, &focused_);
 
-    router_.calls.clear();
+    focused_.calls.clear();
     host::Message command{window_, host::kWmAppCommand, 0, 3 << 16, 0};
     EXPECT_EQ(velka::PreTranslateKey(velka::GlobalMessageQueue, command), 1);
     command.lparam = 9 << 16;

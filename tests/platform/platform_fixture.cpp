@@ -2,6 +2,8 @@
 
 #include "platform/host_platform_factory.h"
 #include "platform/main_window.h"
+#include "platform/message_loop.h"
+#include "platform/platform_message_queue.h"
 #include "platform/start_routine.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
@@ -44,6 +46,16 @@ void PlatformTest::Drain() {
     host::Message message;
     while (host::PeekMessage(message, nullptr, 0, 0, true)) {
         if (message.id == host::kWmTimer) continue;
+        host::TranslateMessage(message);
+        host::DispatchMessage(message);
+    }
+}
+
+void PlatformTest::DrainThroughRouter() {
+    host::Message message;
+    while (host::PeekMessage(message, nullptr, 0, 0, true)) {
+        if (message.id == host::kWmTimer) continue;
+        if (velka::PreTranslateKey(velka::GlobalMessageQueue, message)) continue;
         host::TranslateMessage(message);
         host::DispatchMessage(message);
     }

@@ -24,6 +24,9 @@ protected:
     void CreateMainWindow();
     // Handles window messages until none is left.
     static void Drain();
+    // The same as the main loop does it: keys of the program's windows go to
+    // the input router first.
+    static void DrainThroughRouter();
 
     std::uint32_t exit_after_ms_ = 0;
     std::string root_;
