@@ -137,18 +137,14 @@ TEST_F(HtmlTreeBuilderTest, FramesAndRawText) {
 TEST_F(HtmlTreeBuilderTest, DeepNestingStaysWithinTheLimit) {
     std::u16string source;
     for (int i = 0; i < 600; ++i) source += u"<div>";
-    int depth = 0;
-    ParseToDump(source, 0, &depth);
     // HTML and BODY, then DIVs down to the one at depth 501, which is
     // inserted but read no further; the rest nest again from depth 249.
-    EXPECT_EQ(depth, 501);
+    EXPECT_EQ(ParseToDepth(source, 0), 501);
     std::u16string deep;
     for (int i = 0; i < 100000; ++i) deep += u"<span>";
     deep += u"x";
-    ParseToDump(deep, 0, &depth);
-    EXPECT_EQ(depth, 501);
-    ParseToDump(deep, 4096, &depth);
-    EXPECT_EQ(depth, 501);
+    EXPECT_EQ(ParseToDepth(deep, 0), 501);
+    EXPECT_EQ(ParseToDepth(deep, 4096), 501);
 }
 
 TEST_F(HtmlTreeBuilderTest, HostileInputNeverCrashes) {
@@ -167,7 +163,9 @@ TEST_F(HtmlTreeBuilderTest, HostileInputNeverCrashes) {
     };
     for (const std::u16string& source : sources) {
         const std::string whole = ParseToDump(source);
-        EXPECT_EQ(ParseToDump(source, 7), whole);
+        // A construct that runs to the end is scanned again with every
+        // slice: long ones come in slices of the size the driver uses.
+        EXPECT_EQ(ParseToDump(source, source.size() > 10000 ? 4096 : 7), whole);
     }
 }
 

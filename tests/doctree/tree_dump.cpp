@@ -37,17 +37,15 @@ std::string NodeName(const MarkupElement* node) {
 
 }  // namespace
 
-std::string DumpTree(const MarkupElement* root, int* deepest) {
+std::string DumpTree(const MarkupElement* root) {
     std::string out;
     int depth = 0;
-    if (deepest) *deepest = 0;
     for (const TreeNode* node = root->FirstChild(); node;) {
         const auto* element = static_cast<const MarkupElement*>(node);
         out += std::string(2 * depth, ' ') + NodeName(element);
         if (element->InsertedBy() == kInsertedByBuilder) out += "*";
         if (element->LinkedElement()) out += " ~" + NodeName(element->LinkedElement());
         out += "\n";
-        if (deepest && depth + 1 > *deepest) *deepest = depth + 1;
         if (node->FirstChild()) {
             node = node->FirstChild();
             ++depth;
@@ -63,7 +61,12 @@ std::string DumpTree(const MarkupElement* root, int* deepest) {
     return out;
 }
 
-std::string ParseToDump(const std::u16string& source, int slice_size, int* depth) {
+namespace {
+
+// Parses a source as ParseToDump says and hands the tree to a reader before
+// it is deleted.
+template <typename Reader>
+auto ParseAndRead(const std::u16string& source, int slice_size, Reader read) {
     g_token_pushback.Clear();
     DocumentTree tree;
     auto* root = new MarkupElement;
@@ -85,9 +88,36 @@ std::string ParseToDump(const std::u16string& source, int slice_size, int* depth
         if (!slice.more_data || result == kBuilderOutOfMemory) break;
         available = std::min(source.size(), available + static_cast<std::size_t>(slice_size));
     }
-    std::string dump = DumpTree(root, depth);
+    auto answer = read(root);
     DeleteElementSubtree(root);
-    return dump;
+    return answer;
+}
+
+}  // namespace
+
+std::string ParseToDump(const std::u16string& source, int slice_size) {
+    return ParseAndRead(source, slice_size, [](const MarkupElement* root) { return DumpTree(root); });
+}
+
+int ParseToDepth(const std::u16string& source, int slice_size) {
+    return ParseAndRead(source, slice_size, [](const MarkupElement* root) {
+        int deepest = 0;
+        int depth = 0;
+        for (const TreeNode* node = root->FirstChild(); node;) {
+            deepest = std::max(deepest, depth + 1);
+            if (node->FirstChild()) {
+                node = node->FirstChild();
+                ++depth;
+                continue;
+            }
+            while (node && node != root && !node->NextSibling()) {
+                node = node->Parent();
+                --depth;
+            }
+            node = node && node != root ? node->NextSibling() : nullptr;
+        }
+        return deepest;
+    });
 }
 
 }  // namespace velka

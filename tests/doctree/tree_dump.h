@@ -9,13 +9,14 @@ class MarkupElement;
 // A text form of a tree for table tests, one node a line, two spaces of
 // indent per level: elements by their lower-case tag name (a "*" after
 // implied ones, "~" and the target's position after ones linked to another
-// element), texts quoted, comments as <!--text-->. deepest answers the depth
-// of the deepest node (1 for the root's children).
-std::string DumpTree(const MarkupElement* root, int* deepest = nullptr);
+// element), texts quoted, comments as <!--text-->.
+std::string DumpTree(const MarkupElement* root);
 
 // Parses a source with the HTML tree builder as the parser driver does,
-// in slices of the given size (0: whole), and answers the dump of the tree;
-// depth answers the depth of the deepest node.
-std::string ParseToDump(const std::u16string& source, int slice_size = 0, int* depth = nullptr);
+// in slices of the given size (0: whole), and answers the dump of the tree.
+std::string ParseToDump(const std::u16string& source, int slice_size = 0);
+// The same answering the depth of the deepest node (1 for the root's
+// children) instead.
+int ParseToDepth(const std::u16string& source, int slice_size);
 
 }  // namespace velka
