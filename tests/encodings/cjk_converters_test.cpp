@@ -195,12 +195,16 @@ TEST_F(CjkConvertersTest, EveryMappableCharacterRoundTrips) {
         int mapped = 0;
         auto try_character = [&](const std::u16string& character) {
             const int invalid = encoder->invalid_count();
-            const Bytes units = test::Utf16Bytes(character);
+            std::uint8_t units[4];
+            for (std::size_t at = 0; at < character.size(); ++at) {
+                units[2 * at] = static_cast<std::uint8_t>(character[at]);
+                units[2 * at + 1] = static_cast<std::uint8_t>(character[at] >> 8);
+            }
+            const int unit_bytes = static_cast<int>(2 * character.size());
             std::uint8_t bytes[32];
             int read = 0;
-            const int written =
-                encoder->Convert(units.data(), static_cast<int>(units.size()), bytes, sizeof bytes, read);
-            ASSERT_EQ(read, static_cast<int>(units.size()));
+            const int written = encoder->Convert(units, unit_bytes, bytes, sizeof bytes, read);
+            ASSERT_EQ(read, unit_bytes);
             if (encoder->invalid_count() != invalid) return;
             ++mapped;
             text += character;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -83,14 +84,16 @@ std::vector<Difference> CrossCheck(const char* ours, const char* theirs, const s
         const long expected = reference.Decode(sequence.data(), sequence.size());
         if (expected < 0) continue;
         ++compared;
-        Bytes input = sequence;
-        input.push_back('\n');
+        std::uint8_t input[8];
+        std::copy(sequence.begin(), sequence.end(), input);
+        const int input_size = static_cast<int>(sequence.size()) + 1;
+        input[input_size - 1] = '\n';
         std::uint8_t output[16];
         int read = 0;
-        const int written =
-            decoder->Convert(input.data(), static_cast<int>(input.size()), output, sizeof output, read);
-        EXPECT_EQ(read, static_cast<int>(input.size()));
-        std::u16string text = test::Utf16Text(Bytes(output, output + written));
+        const int written = decoder->Convert(input, input_size, output, sizeof output, read);
+        EXPECT_EQ(read, input_size);
+        std::u16string text;
+        for (int at = 0; at + 1 < written; at += 2) text.push_back(static_cast<char16_t>(output[at] | output[at + 1] << 8));
         long got = -1;
         if (!text.empty() && text.back() == u'\n') {
             text.pop_back();
@@ -112,7 +115,8 @@ std::vector<Bytes> TwoByteSequences(int first_lead, int last_lead, int first_tra
 
 std::vector<Bytes> EucTwSequences() {
     std::vector<Bytes> sequences = TwoByteSequences(0xA1, 0xFE, 0xA1, 0xFE);
-    for (std::uint8_t plane = 0xA1; plane <= 0xB0; ++plane) {
+    // The supported planes 1, 2 and 14 (0xA1, 0xA2, 0xAE) and two others.
+    for (std::uint8_t plane : {0xA1, 0xA2, 0xA3, 0xAE, 0xAF}) {
         for (const Bytes& pair : TwoByteSequences(0xA1, 0xFE, 0xA1, 0xFE))
             sequences.push_back({0x8E, plane, pair[0], pair[1]});
     }

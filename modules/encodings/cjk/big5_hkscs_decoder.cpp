@@ -61,16 +61,14 @@ int Big5HkscsDecoder::Convert(const void* source, int source_size, void* destina
             if (IsTrail(byte)) {
                 pending_low_ = out.PutCodePoint(Decode(lead, byte));
             } else {
-                out.Put(kReplacementCharacter);
-                ++invalid_count_;
+                PutInvalid(out);
             }
         } else if (byte <= 0x7E) {
             out.Put(byte);
         } else if (byte >= 0x88 && byte <= 0xFE) {
             lead_ = byte;
         } else {
-            out.Put(kReplacementCharacter);
-            ++invalid_count_;
+            PutInvalid(out);
         }
     }
     read = in.at;

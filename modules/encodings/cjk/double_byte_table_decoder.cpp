@@ -16,16 +16,14 @@ int DoubleByteTableDecoder::Convert(const void* source, int source_size, void* d
             if (index >= 0 && table_.Has(static_cast<std::uint32_t>(index))) {
                 out.Put(table_.At(static_cast<std::uint32_t>(index)));
             } else {
-                out.Put(kReplacementCharacter);
-                ++invalid_count_;
+                PutInvalid(out);
             }
         } else if (byte < 0x80) {
             out.Put(byte);
         } else if (leads_.Has(byte)) {
             lead_ = byte;
         } else {
-            out.Put(kReplacementCharacter);
-            ++invalid_count_;
+            PutInvalid(out);
         }
     }
     read = in.at;

@@ -32,8 +32,7 @@ int ShiftJisDecoder::Convert(const void* source, int source_size, void* destinat
             if (index >= 0 && Jis0208(static_cast<std::uint32_t>(index), unit)) {
                 PutCounted(out, unit);
             } else {
-                out.Put(kReplacementCharacter);
-                ++invalid_count_;
+                PutInvalid(out);
             }
         } else if (byte <= 0x7E) {
             out.Put(byte);
@@ -42,8 +41,7 @@ int ShiftJisDecoder::Convert(const void* source, int source_size, void* destinat
         } else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
             lead_ = byte;
         } else {
-            out.Put(kReplacementCharacter);
-            ++invalid_count_;
+            PutInvalid(out);
         }
     }
     read = in.at;

@@ -9,6 +9,7 @@
 #include "encodings/cjk/euc_tw_decoder.h"
 #include "encodings/cjk/gbk_decoder.h"
 #include "encodings/cjk/shift_jis_decoder.h"
+#include "encodings/converters/decoder_output.h"
 #include "encodings/names/charset_names.h"
 #include "encodings/singlebyte/latin1_decoder.h"
 #include "encodings/singlebyte/single_byte_decoder.h"
@@ -100,6 +101,11 @@ CharsetDecoder* CharsetDecoder::CreateCanonical(const char* name) {
         if (CharsetNameEquals(name, row.name)) return row.make();
     }
     return nullptr;
+}
+
+void CharsetDecoder::PutInvalid(DecoderOutput& out) {
+    out.Put(kReplacementCharacter);
+    ++invalid_count_;
 }
 
 }  // namespace velka

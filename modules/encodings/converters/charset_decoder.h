@@ -4,6 +4,8 @@
 
 namespace velka {
 
+class DecoderOutput;
+
 // A converter whose output is UTF-16.
 class CharsetDecoder : public CharsetConverter {
 public:
@@ -15,6 +17,10 @@ public:
     // The same for a name that is already canonical, or the name of a
     // single-byte table of the table store.
     static CharsetDecoder* CreateCanonical(const char* name);
+
+protected:
+    // Writes U+FFFD for a malformed or unmappable sequence and counts it.
+    void PutInvalid(DecoderOutput& out);
 };
 
 }  // namespace velka

@@ -52,8 +52,7 @@ int HzDecoder::Convert(const void* source, int source_size, void* destination, i
                 if (IsGbByte(byte) && gbk_.Has(index)) {
                     out.Put(gbk_.At(index));
                 } else {
-                    out.Put(kReplacementCharacter);
-                    ++invalid_count_;
+                    PutInvalid(out);
                 }
                 break;
             }

@@ -30,11 +30,6 @@ Iso2022Decoder::Iso2022Decoder(Kind kind)
       cns_(kind == Kind::kCn ? "cns11643-table" : ""),
       ksc_(kind == Kind::kKr ? "ksc5601-table" : "") {}
 
-void Iso2022Decoder::PutInvalid(DecoderOutput& out) {
-    out.Put(kReplacementCharacter);
-    ++invalid_count_;
-}
-
 void Iso2022Decoder::EndLine(DecoderOutput& out) {
     out.Put(kLineFeed);
     mode_ = return_mode_ = Mode::kAscii;

@@ -40,8 +40,6 @@ private:
     bool Designate(std::uint8_t final_byte);
     // The G1 character of two bytes, when the designated table has it.
     bool G1Character(std::uint8_t first, std::uint8_t second, char16_t& unit) const;
-    // Writes U+FFFD and counts it.
-    void PutInvalid(DecoderOutput& out);
     void EndLine(DecoderOutput& out);
 
     Kind kind_;
