@@ -10,36 +10,9 @@
 #include "platform/host/null_backend.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/host/window_messages.h"
+#include "platform/host/window_records.h"
 
 namespace host {
-
-struct WindowSystem::ClassRecord {
-    WindowClass window_class;
-    std::u16string name;
-};
-
-struct WindowSystem::WindowRecord {
-    WindowHandle handle = nullptr;
-    ClassRecord* window_class = nullptr;
-    WindowProcedure procedure = nullptr;
-    std::u16string title;
-    WindowHandle parent = nullptr;
-    unsigned style = 0;
-    unsigned ex_style = 0;
-    Rect rect;
-    LParam user_data = 0;
-    bool visible = false;
-    bool needs_paint = false;
-    bool destroying = false;
-    Rect update;
-};
-
-struct WindowSystem::TimerRecord {
-    WindowHandle window;
-    unsigned id;
-    std::uint32_t interval;
-    std::uint32_t due;
-};
 
 namespace {
 
@@ -51,13 +24,6 @@ std::uintptr_t HandleValue(WindowHandle window) {
 
 bool IdInRange(unsigned id, unsigned first, unsigned last) {
     return (first == 0 && last == 0) || (id >= first && id <= last);
-}
-
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
 }
 
 // The SDL backend shows the screen in a real window; the null backend is
@@ -161,7 +127,12 @@ WindowHandle WindowSystem::CreateWindow(unsigned ex_style, const char16_t* class
         record->window_class = class_it->second.get();
         record->procedure = procedure = class_it->second->window_class.procedure;
         record->title = title ? title : u"";
-        record->parent = parent;
+        // A window that is not a child belongs to its parent window only as
+        // its owner, and is placed on the screen.
+        bool child = (style & kWsChild) != 0;
+        record->parent = child ? parent : nullptr;
+        record->owner = child ? nullptr : parent;
+        record->z = ++top_z_;
         record->style = style;
         record->ex_style = ex_style;
         // Default placement fills the device screen.
@@ -182,10 +153,7 @@ WindowHandle WindowSystem::CreateWindow(unsigned ex_style, const char16_t* class
     std::lock_guard lock(mutex_);
     WindowRecord* record = Find(handle);
     if (!record) return nullptr;
-    if (record->visible) {
-        record->needs_paint = true;
-        record->update = {0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
-    }
+    if (record->visible) record->update = Region(ClientRect(*record));
     return handle;
 }
 
@@ -195,6 +163,8 @@ void WindowSystem::DestroyTree(WindowHandle window) {
         std::lock_guard lock(mutex_);
         WindowRecord* record = Find(window);
         if (!record || record->destroying) return;
+        // What the window showed is painted again by the windows beneath.
+        if (!record->parent && IsShown(*record)) ExposeScreenArea(Region(ScreenRect(*record)), window);
         record->destroying = true;
         record->visible = false;
         procedure = record->procedure;
@@ -217,6 +187,8 @@ void WindowSystem::DestroyTree(WindowHandle window) {
     std::lock_guard lock(mutex_);
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [window](const TimerRecord& t) { return t.window == window; }),
                   timers_.end());
+    for (auto& [value, other] : windows_)
+        if (other->owner == window) other->owner = nullptr;
     if (focus_ == window) focus_ = nullptr;
     if (foreground_ == window) foreground_ = nullptr;
     windows_.erase(HandleValue(window));
@@ -387,8 +359,10 @@ bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned firs
         return true;
     }
     if (IdInRange(kWmPaint, first, last)) {
-        for (auto& [value, record] : windows_) {
-            if (record->needs_paint && record->visible && (!window || record->handle == window)) {
+        // Windows beneath first: what they paint is painted over by the
+        // windows above them afterwards.
+        for (WindowRecord* record : PaintOrder()) {
+            if (!record->update.IsEmpty() && (!window || record->handle == window)) {
                 message = {record->handle, kWmPaint, 0, 0, TickCount()};
                 return true;
             }
@@ -498,63 +472,6 @@ bool WindowSystem::KillTimer(WindowHandle window, unsigned id) {
     if (it == timers_.end()) return false;
     timers_.erase(it);
     return true;
-}
-
-bool WindowSystem::InvalidateRect(WindowHandle window, const Rect* rect) {
-    std::lock_guard lock(mutex_);
-    WindowRecord* record = Find(window);
-    if (!record) return false;
-    Rect whole{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
-    Rect area = rect ? *rect : whole;
-    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, whole.right),
-            std::min(area.bottom, whole.bottom)};
-    if (area.IsEmpty()) return true;
-    record->update = record->needs_paint ? Union(record->update, area) : area;
-    record->needs_paint = true;
-    return true;
-}
-
-bool WindowSystem::ValidateRect(WindowHandle window, const Rect* rect) {
-    std::lock_guard lock(mutex_);
-    WindowRecord* record = Find(window);
-    if (!record) return false;
-    // The update region is kept as one rectangle; validating a part of it
-    // validates it only when the part covers it.
-    if (!rect || (rect->left <= record->update.left && rect->top <= record->update.top &&
-                  rect->right >= record->update.right && rect->bottom >= record->update.bottom)) {
-        record->needs_paint = false;
-        record->update = {};
-    }
-    return true;
-}
-
-bool WindowSystem::BeginPaint(WindowHandle window, Rect& update) {
-    std::lock_guard lock(mutex_);
-    WindowRecord* record = Find(window);
-    if (!record) return false;
-    update = record->needs_paint ? record->update : Rect{};
-    record->needs_paint = false;
-    record->update = {};
-    return true;
-}
-
-bool WindowSystem::ShowWindow(WindowHandle window, bool visible) {
-    {
-        std::lock_guard lock(mutex_);
-        WindowRecord* record = Find(window);
-        if (!record) return false;
-        bool was_visible = record->visible;
-        record->visible = visible;
-        if (visible == was_visible) return was_visible;
-    }
-    if (visible) InvalidateRect(window, nullptr);
-    return !visible;
-}
-
-bool WindowSystem::IsWindowVisible(WindowHandle window) {
-    std::lock_guard lock(mutex_);
-    WindowRecord* record = Find(window);
-    return record && record->visible;
 }
 
 WindowHandle WindowSystem::SetFocus(WindowHandle window) {
@@ -774,7 +691,7 @@ LResult DefWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
             system->DestroyWindow(window);
             return 0;
         case kWmPaint: {
-            Rect update;
+            Region update;
             system->BeginPaint(window, update);
             return 0;
         }

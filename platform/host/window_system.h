@@ -13,6 +13,7 @@
 #include "platform/host/device_config.h"
 #include "platform/host/framebuffer.h"
 #include "platform/host/host_types.h"
+#include "platform/host/region.h"
 
 namespace host {
 
@@ -43,6 +44,12 @@ public:
     WindowSystem& operator=(const WindowSystem&) = delete;
 
     static WindowSystem* Current();
+
+    // The records behind windows, classes and timers (the implementation's
+    // own).
+    struct ClassRecord;
+    struct WindowRecord;
+    struct TimerRecord;
     const DeviceConfig& config() const { return config_; }
     Framebuffer& framebuffer() { return framebuffer_; }
 
@@ -55,11 +62,37 @@ public:
     bool IsWindow(WindowHandle window);
     WindowHandle FindWindow(const char16_t* class_name, const char16_t* title);
     std::u16string GetClassName(WindowHandle window);
+    // The parent of a child window; null for the others.
     WindowHandle GetParent(WindowHandle window);
+    // The owner of a window that is not a child; null for none.
+    WindowHandle GetOwner(WindowHandle window);
+    // The child windows, the topmost first.
+    std::vector<WindowHandle> GetChildren(WindowHandle window);
     LParam GetUserData(WindowHandle window);
     LParam SetUserData(WindowHandle window, LParam value);
     WindowProcedure SetProcedure(WindowHandle window, WindowProcedure procedure);
+    // The window's rectangle: in its parent's client coordinates for a
+    // child, on the screen for the others.
     bool GetWindowRect(WindowHandle window, Rect& rect);
+    // The rectangle on the screen.
+    bool GetScreenRect(WindowHandle window, Rect& rect);
+    // 0, 0, width, height: windows have no frame of their own.
+    bool GetClientRect(WindowHandle window, Rect& rect);
+    bool ClientToScreen(WindowHandle window, Point& point);
+    bool ScreenToClient(WindowHandle window, Point& point);
+    // Moves, sizes, stacks, shows or hides (kSwp... flags). insert_after is a
+    // sibling to go below, or kHwndTop, kHwndBottom, kHwndTopmost or
+    // kHwndNoTopmost.
+    bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int width, int height,
+                      unsigned flags);
+    unsigned GetStyle(WindowHandle window);
+    void SetStyle(WindowHandle window, unsigned style);
+    unsigned GetExStyle(WindowHandle window);
+    std::u16string GetWindowText(WindowHandle window);
+    bool SetWindowText(WindowHandle window, const char16_t* text);
+    // A disabled window takes no input. Answers whether it was disabled.
+    bool EnableWindow(WindowHandle window, bool enable);
+    bool IsWindowEnabled(WindowHandle window);
 
     unsigned RegisterMessage(const char16_t* name);
 
@@ -87,11 +120,32 @@ public:
     unsigned SetTimer(WindowHandle window, unsigned id, std::uint32_t interval_ms);
     bool KillTimer(WindowHandle window, unsigned id);
 
+    // Painting. Each window has an update region in client coordinates;
+    // invalidations join it, and WM_PAINT comes for it once nothing else
+    // waits, windows beneath before the windows above them.
     bool InvalidateRect(WindowHandle window, const Rect* rect);
+    bool InvalidateRegion(WindowHandle window, const Region& region);
     bool ValidateRect(WindowHandle window, const Rect* rect);
-    // Takes the pending update region (the bounding rectangle) and clears it.
-    bool BeginPaint(WindowHandle window, Rect& update);
+    // The bounding rectangle of the update region; false when there is none.
+    bool GetUpdateRect(WindowHandle window, Rect& rect);
+    // Takes the update region, cut to what can be seen of the window, and
+    // clears it. What the window paints there is painted over afterwards by
+    // the windows above it, which are invalidated where they overlap it.
+    bool BeginPaint(WindowHandle window, Region& update);
+    // Invalidates (kRdwInvalidate) the rectangle or the whole window, with
+    // kRdwAllChildren its descendants too, and with kRdwUpdateNow paints
+    // at once.
+    bool RedrawWindow(WindowHandle window, const Rect* rect, unsigned flags);
+    // Paints the window now when its update region is not empty.
+    bool UpdateWindow(WindowHandle window);
+    // Moves the pixels of the rectangle (the whole client area for null) by
+    // dx, dy, and with it the pending update region there; with
+    // kSwInvalidate the uncovered area is invalidated, with
+    // kSwScrollChildren the child windows move along. Answers whether
+    // anything moved.
+    bool ScrollWindowEx(WindowHandle window, int dx, int dy, const Rect* rect, unsigned flags);
     bool ShowWindow(WindowHandle window, bool visible);
+    // Whether the window and each of its parents are shown.
     bool IsWindowVisible(WindowHandle window);
 
     WindowHandle SetFocus(WindowHandle window);
@@ -116,10 +170,6 @@ public:
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
 
 private:
-    struct ClassRecord;
-    struct WindowRecord;
-    struct TimerRecord;
-
     WindowRecord* Find(WindowHandle window);
     bool Matches(const Message& message, WindowHandle window, unsigned first, unsigned last);
     bool TakeFrom(std::deque<Message>& queue, Message& message, WindowHandle window, unsigned first,
@@ -130,6 +180,24 @@ private:
     void OnIdle();
     void DestroyTree(WindowHandle window);
     void PostInput(unsigned message, WParam wparam, LParam lparam);
+    // Placement and painting helpers; the lock is held.
+    bool IsShown(const WindowRecord& record);
+    Rect ScreenRect(const WindowRecord& record);
+    // The part of the screen where the window can show anything: inside the
+    // screen and inside each parent.
+    Rect VisibleScreenRect(const WindowRecord& record);
+    // Shown windows, beneath first: top-level windows by stacking (topmost
+    // ones above), each followed by its children in the same order.
+    std::vector<WindowRecord*> PaintOrder();
+    // Invalidates every shown window, but the subtree of skip, where it
+    // covers the screen area; what no window covers is cleared.
+    void ExposeScreenArea(const Region& area, WindowHandle skip);
+    // Invalidates the windows after `after` in paint order where they
+    // overlap the screen area.
+    void InvalidateAbove(const WindowRecord& after, const Region& area, bool include_descendants);
+    bool IsDescendant(const WindowRecord& record, WindowHandle ancestor);
+    void AddUpdate(WindowRecord& record, const Region& client_area);
+    void MovePixels(const Rect& screen_area, int dx, int dy);
     void NoteKeyState(const Message& message);
 
     DeviceConfig config_;
@@ -149,6 +217,8 @@ private:
     std::map<std::u16string, unsigned> registered_messages_;
     WindowHandle focus_ = nullptr;
     WindowHandle foreground_ = nullptr;
+    long long top_z_ = 0;
+    long long bottom_z_ = 0;
     std::vector<bool> keys_down_;  // as injected: tells auto-repeats
     std::vector<bool> key_state_;  // as taken from the queue
     bool exit_deadline_set_ = false;

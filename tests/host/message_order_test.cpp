@@ -58,19 +58,20 @@ TEST_F(HostTest, PaintRequestsCoalesceIntoOneMessage) {
     system_->ShowWindow(window, true);
     host::Message message;
     ASSERT_TRUE(host::PeekMessage(message, nullptr, 0, 0, true));
-    host::Rect update;
+    host::Region update;
     system_->BeginPaint(window, update);
     host::Rect first{1, 1, 3, 3};
     host::Rect second{5, 6, 8, 9};
     system_->InvalidateRect(window, &first);
     system_->InvalidateRect(window, &second);
+    system_->InvalidateRect(window, &first);
     ASSERT_TRUE(host::PeekMessage(message, nullptr, 0, 0, true));
     EXPECT_EQ(message.id, host::kWmPaint);
     ASSERT_TRUE(system_->BeginPaint(window, update));
-    EXPECT_EQ(update.left, 1);
-    EXPECT_EQ(update.top, 1);
-    EXPECT_EQ(update.right, 8);
-    EXPECT_EQ(update.bottom, 9);
+    // One message for the two areas, which stay apart.
+    EXPECT_EQ(update.Area(), 4 + 9);
+    EXPECT_EQ(update.Bounds().left, 1);
+    EXPECT_EQ(update.Bounds().bottom, 9);
     EXPECT_TRUE(system_->IsIdle());
 }
 
