@@ -145,6 +145,9 @@ private:
     int ReadRawText();
     int ReadSkipped(bool pieces);
     int ReadPlainText();
+    // Scans the content of a raw-text element to its own end tag; waiting
+    // saves the insertion point.
+    int ScanToEndTag(const char16_t*& text, int& length);
 
     int Handle(const Token& token);
     int HandleStart(const Token& token);
@@ -290,16 +293,19 @@ int Activation::CloseSelf() {
     return status < 0 ? status : kBuilderEnded;
 }
 
+int Activation::ScanToEndTag(const char16_t*& text, int& length) {
+    const int code = RawTextScanner::FindEndTag(g_token_pushback, tree_, type_ | kEndTagBit, slice_, text, length,
+                                                WithNamespace(0, element_->NamespaceIndex()));
+    if (code == kTokenWait) SaveInsertion();
+    return code;
+}
+
 int Activation::ReadRawText() {
     const char16_t* start = slice_.cursor;
     const char16_t* text = nullptr;
     int length = 0;
-    const int code = RawTextScanner::FindEndTag(g_token_pushback, tree_, type_ | kEndTagBit, slice_, text, length,
-                                                WithNamespace(0, element_->NamespaceIndex()));
-    if (code == kTokenWait) {
-        SaveInsertion();
-        return kBuilderSuspended;
-    }
+    const int code = ScanToEndTag(text, length);
+    if (code == kTokenWait) return kBuilderSuspended;
     if (code == kTokenEndOfSlice) {
         // The document ended without the end tag: the element ends empty and
         // its text is read again as markup of the parent.
@@ -325,12 +331,8 @@ int Activation::ReadRawText() {
 int Activation::ReadSkipped(bool pieces) {
     const char16_t* text = nullptr;
     int length = 0;
-    const int code = RawTextScanner::FindEndTag(g_token_pushback, tree_, type_ | kEndTagBit, slice_, text, length,
-                                                WithNamespace(0, element_->NamespaceIndex()));
-    if (code == kTokenWait) {
-        SaveInsertion();
-        return kBuilderSuspended;
-    }
+    const int code = ScanToEndTag(text, length);
+    if (code == kTokenWait) return kBuilderSuspended;
     if (pieces && length > 0) {
         auto* list = reinterpret_cast<ContentPieceList*>(
             element_->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
