@@ -59,8 +59,15 @@ std::string DumpCondition(const CssCondition& condition) {
         }
         default: break;
     }
-    std::string out = "[" + std::to_string(condition.Value());
-    if (condition.Value() == CssCondition::kKeyByName && condition.Text()) out += "/" + Narrow(condition.Text());
+    // The attribute by name: as written, or for the rendered image size
+    // "$width" and "$height".
+    std::string out = "[";
+    switch (condition.Value()) {
+        case CssCondition::kKeyByName: out += Narrow(condition.Text()); break;
+        case CssCondition::kKeyImageWidth: out += "$width"; break;
+        case CssCondition::kKeyImageHeight: out += "$height"; break;
+        default: out += "k" + std::to_string(condition.Value()); break;
+    }
     out += " t" + std::to_string(condition.Type());
     if (CssCondition::IsNumeric(condition.Type())) {
         out += " " + std::to_string(condition.GetNumber());

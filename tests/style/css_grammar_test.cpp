@@ -35,12 +35,12 @@ TEST(CssGrammarTest, SheetsBecomeRules) {
          "a:1 @0 s26 mfff {text-decoration:bits 10 p1}\na:2 @0 s26 mfff {text-decoration:bits 10 p2}\n"},
         {u"ul > li + li { top: 0 }", "ul > li + li @0 s3 mfff {top:0}\n"},
         {u"div p, #x.y[title] { display: block }",
-         "*#x.y[216/title t3] @0 s675 mfff {display:block}\ndiv p @0 s2 mfff {display:block}\n"},
+         "*#x.y[title t3] @0 s675 mfff {display:block}\ndiv p @0 s2 mfff {display:block}\n"},
         {u"a b c d e f g h i j k l m n o p q r s t u v w x y z { top: 0 }",
          "a b c d e f g h i j k l m n o p q r s t u v w x y z @0 s24 mfff {top:0}\n"},
         {u"#a#b.c { top: 0 }", "*#a#b.c @0 s1275 mfff {top:0}\n"},
         {u"p[a=b][c~='d'][e|=f][g] { top: 0 }",
-         "p[216/a t1 'b'][216/c t2 'd'][216/e t4 'f'][216/g t3] @0 s101 mfff {top:0}\n"},
+         "p[a t1 'b'][c t2 'd'][e t4 'f'][g t3] @0 s101 mfff {top:0}\n"},
         {u"p:lang(fr) :first-child :hover:focus:active { top: 0 }",
          "p:400(fr) *:200 *:8:100:4 @0 s126 mfff {top:0 p70c}\n"},
         // Empty blocks commit nothing.
@@ -100,7 +100,7 @@ TEST(CssGrammarTest, ErrorsDropOnlyWhatFailed) {
         {u"p::first-line:hover { color: #000 } p:hover::first-line { color: #111 }",
          "p:8:10 @0 s51 mfff {color:long 1118481 p18}\n"},
         {u"[$width -gt 100] { top: 0 } [$title -gt 1] { top: 1px } [foo -gt 1] { top: 2px } [x -foo 1] { top: 3px }",
-         "*[220 t6 100] @0 s25 mfff {top:0}\n"},
+         "*[$width t6 100] @0 s25 mfff {top:0}\n"},
         {u"#1a { top: 0 } .5em { top: 1px } p.5 { top: 2px }", ""},
         {u"p[ { top: 0 } q { top: 1px }", "q @0 s1 mfff {top:1px}\n"},
         // Unclosed constructs at the end of the text fail the parse and keep what came before.
@@ -122,6 +122,16 @@ TEST(CssGrammarTest, QuirksModeAcceptsMore) {
          "p @0 s1 mfff {width:10px; height:100px; color:long 255}\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(SheetDump(c.input, Quirks()), c.rules) << Narrow(c.input.c_str());
+}
+
+TEST(CssGrammarTest, XmlSheetsKeepNamesAndCompareNumbersByName) {
+    CssParser::Mode xml;
+    xml.xml = true;
+    SheetCase cases[] = {
+        {u"Item[count -gte 3] { top: 0 } [$width -gt 1] { top: 1px } [a=b] { top: 2px }",
+         "Item[count t7 3] @0 s26 mfff {top:0}\n*[a t1 'b'] @1 s25 mfff {top:2px}\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SheetDump(c.input, xml), c.rules) << Narrow(c.input.c_str());
 }
 
 TEST(CssGrammarTest, SelectorGroupsShareTheirDeclarations) {
