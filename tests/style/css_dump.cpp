@@ -26,6 +26,13 @@ std::string Narrow(const char16_t* text) {
     return out;
 }
 
+std::string Joined(const char* prefix, const std::string& text, const char* suffix) {
+    std::string out = prefix;
+    out.append(text);
+    out.append(suffix);
+    return out;
+}
+
 namespace {
 
 std::string Number(float number) {
@@ -37,7 +44,7 @@ std::string Number(float number) {
 std::string Unit(int unit) {
     const char* suffix = CssUnitSuffix(unit);
     if (*suffix || unit == kCssUnitNumber) return suffix;
-    return "u" + std::to_string(unit);
+    return Joined("u", std::to_string(unit));
 }
 
 std::string LowerProperty(int property) {
@@ -48,13 +55,13 @@ std::string LowerProperty(int property) {
 
 std::string DumpCondition(const CssCondition& condition) {
     switch (condition.Type()) {
-        case CssCondition::kId: return "#" + Narrow(condition.Text());
-        case CssCondition::kClass: return "." + Narrow(condition.Text());
+        case CssCondition::kId: return Joined("#", Narrow(condition.Text()));
+        case CssCondition::kClass: return Joined(".", Narrow(condition.Text()));
         case CssCondition::kPseudo: {
             char bits[16];
             std::snprintf(bits, sizeof bits, ":%x", condition.Value());
             std::string out = bits;
-            if (condition.Text()) out += "(" + Narrow(condition.Text()) + ")";
+            if (condition.Text()) out += Joined("(", Narrow(condition.Text()), ")");
             return out;
         }
         default: break;
@@ -66,11 +73,11 @@ std::string DumpCondition(const CssCondition& condition) {
         case CssCondition::kKeyByName: out += Narrow(condition.Text()); break;
         case CssCondition::kKeyImageWidth: out += "$width"; break;
         case CssCondition::kKeyImageHeight: out += "$height"; break;
-        default: out += "k" + std::to_string(condition.Value()); break;
+        default: out += Joined("k", std::to_string(condition.Value())); break;
     }
     out += " t" + std::to_string(condition.Type());
     if (CssCondition::IsNumeric(condition.Type())) {
-        out += " " + std::to_string(condition.GetNumber());
+        out += Joined(" ", std::to_string(condition.GetNumber()));
     } else if (condition.Type() != CssCondition::kAttrExists && condition.Text()) {
         const char16_t* value = condition.Text();
         if (condition.Value() == CssCondition::kKeyByName) value += std::char_traits<char16_t>::length(value) + 1;
@@ -80,13 +87,11 @@ std::string DumpCondition(const CssCondition& condition) {
 }
 
 std::string DumpSelector(const CssSelector& selector) {
-    std::string out;
-    switch (selector.ElementType()) {
-        case CssSelector::kAnyElement: out = "*"; break;
-        case CssSelector::kNamedElement: out = Narrow(selector.Name()); break;
-        default: out = "t" + std::to_string(selector.ElementType()); break;
-    }
-    if (selector.Namespace() != CssSelector::kAnyNamespace) out += "{ns" + std::to_string(selector.Namespace()) + "}";
+    std::string out = selector.ElementType() == CssSelector::kAnyElement     ? std::string(1, '*')
+                      : selector.ElementType() == CssSelector::kNamedElement ? Narrow(selector.Name())
+                                                                             : Joined("t", std::to_string(selector.ElementType()));
+    if (selector.Namespace() != CssSelector::kAnyNamespace)
+        out += Joined("{ns", std::to_string(selector.Namespace()), "}");
     for (CssCondition* condition = selector.FirstCondition(); condition;
          condition = CssSelector::NextCondition(condition))
         out += DumpCondition(*condition);
@@ -108,7 +113,7 @@ std::string DumpDeclaration(const CssDeclaration& declaration) {
                 break;
             }
             const char16_t* name = CssKeywordName(declaration.GetKeyword());
-            out += name ? Narrow(name) : "k" + std::to_string(declaration.GetKeyword());
+            out += name ? Narrow(name) : Joined("k", std::to_string(declaration.GetKeyword()));
             break;
         }
         case CssDeclaration::kLong: out += "long " + std::to_string(declaration.GetLong()); break;
@@ -145,7 +150,7 @@ std::string DumpDeclaration(const CssDeclaration& declaration) {
             for (int i = 0; i < declaration.GetCount(); ++i) {
                 if (i) out += " ";
                 out += std::to_string(items[i].type) + "=";
-                out += items[i].HasText() ? "'" + Narrow(items[i].text) + "'" : std::to_string(items[i].number);
+                out += items[i].HasText() ? Joined("'", Narrow(items[i].text), "'") : std::to_string(items[i].number);
             }
             out += ")";
             break;

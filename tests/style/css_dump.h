@@ -17,5 +17,8 @@ std::string DumpRule(const CssRule& rule);
 // then the page rules.
 std::string DumpSheet(const CssStyleSheet& sheet);
 std::string Narrow(const char16_t* text);
+// prefix, text and suffix appended one by one (GCC 12 misreads "literal" +
+// string as an overlapping copy in optimised builds).
+std::string Joined(const char* prefix, const std::string& text, const char* suffix = "");
 
 }  // namespace velka

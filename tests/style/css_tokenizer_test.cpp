@@ -100,7 +100,9 @@ std::string Dump(const std::u16string& input, int segment_size = 0) {
             case kCssTokenUri: case kCssTokenFunction: {
                 std::u16string text(static_cast<std::size_t>(value.length) + 1, u'\0');
                 source.CopyText(value.start, value.length, text.data());
-                out += "[" + Narrow(text.c_str()) + "]";
+                out += "[";
+                out += Narrow(text.c_str());
+                out += "]";
                 break;
             }
             case kCssTokenUnicodeRange: {
