@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "doctree/names/markup_names.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/declarations/css_owning_declarations.h"
 #include "style/sheets/css_rule.h"
@@ -47,6 +48,13 @@ std::string Unit(int unit) {
     return Joined("u", std::to_string(unit));
 }
 
+// Markup names as sheets are written: in lower case.
+std::string Lower(const char* text) {
+    std::string name = text ? text : "?";
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 std::string LowerProperty(int property) {
     std::string name = CssPropertyName(property);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,7 +81,7 @@ std::string DumpCondition(const CssCondition& condition) {
         case CssCondition::kKeyByName: out += Narrow(condition.Text()); break;
         case CssCondition::kKeyImageWidth: out += "$width"; break;
         case CssCondition::kKeyImageHeight: out += "$height"; break;
-        default: out += Joined("k", std::to_string(condition.Value())); break;
+        default: out += Lower(AttrKeyToName(condition.Value())); break;
     }
     out += " t" + std::to_string(condition.Type());
     if (CssCondition::IsNumeric(condition.Type())) {
@@ -89,7 +97,7 @@ std::string DumpCondition(const CssCondition& condition) {
 std::string DumpSelector(const CssSelector& selector) {
     std::string out = selector.ElementType() == CssSelector::kAnyElement     ? std::string(1, '*')
                       : selector.ElementType() == CssSelector::kNamedElement ? Narrow(selector.Name())
-                                                                             : Joined("t", std::to_string(selector.ElementType()));
+                                                                             : Lower(HtmlTagTypeToName(selector.ElementType()));
     if (selector.Namespace() != CssSelector::kAnyNamespace)
         out += Joined("{ns", std::to_string(selector.Namespace()), "}");
     for (CssCondition* condition = selector.FirstCondition(); condition;

@@ -76,7 +76,8 @@ TEST(CssGrammarTest, ErrorsDropOnlyWhatFailed) {
         {u"p { color:#00f; :red; top: 0 }", "p @0 s1 mfff {color:long 16711680; top:0}\n"},
         // The recovery skips tokens one by one: the ";" inside the braces ends
         // the bad declaration, the "}" the block, and the rest fails.
-        {u"p { color:#00f; color{;color:maroon}; top: 0 }", "p @0 s1 mfff {color:long 16711680}\nfailed -4097\n"},
+        {u"p { color:#00f; color{;color:maroon}; top: 0 }",
+         "p @0 s1 mfff {color:long 16711680; color:color 2000120}\nfailed -4097\n"},
         {u"p { color:#00f; color:{;color:maroon}; top: 0 }", "p @0 s1 mfff {color:long 16711680; top:0}\n"},
         {u"p { color: #f00 ! foo; top: 1px }", "p @0 s1 mfff {top:1px}\n"},
         {u"p { *zoom: 1; top: 1px }", "p @0 s1 mfff {top:1px}\n"},
@@ -84,7 +85,8 @@ TEST(CssGrammarTest, ErrorsDropOnlyWhatFailed) {
         {u"p { top: 1px; unknown-property: 2; bottom: 2px }", "p @0 s1 mfff {top:1px; bottom:2px}\n"},
         {u"p { top: 1px top: 2px }", ""},
         // Malformed statements and unknown at-rules.
-        {u"p { color: red; } } q { top: 0 } r { top: 1px }", "r @0 s1 mfff {top:1px}\n"},
+        {u"p { color: red; } } q { top: 0 } r { top: 1px }",
+         "p @0 s1 mfff {color:color 2000000}\nr @1 s1 mfff {top:1px}\n"},
         {u"p { top: 0 } & { top: 1px } q { top: 2px }", "p @0 s1 mfff {top:0}\nq @1 s1 mfff {top:2px}\n"},
         {u"@foo bar { x { y: z } } p { top: 0 }", "p @0 s1 mfff {top:0}\n"},
         {u"@foo bar; p { top: 0 }", "p @0 s1 mfff {top:0}\n"},
@@ -137,17 +139,18 @@ TEST(CssGrammarTest, XmlSheetsKeepNamesAndCompareNumbersByName) {
 TEST(CssGrammarTest, SelectorGroupsShareTheirDeclarations) {
     CssStyleSheet sheet(nullptr);
     ASSERT_EQ(ParseSheetText(sheet, u"h1, h2 { color: #123 }"), 0);
-    auto* first = static_cast<CssRule*>(sheet.RulesFor(CssSelector::kNamedElement)->First());
-    auto* second = static_cast<CssRule*>(first->Next());
+    auto* first = static_cast<CssRule*>(sheet.RulesFor(269)->First());
+    auto* second = static_cast<CssRule*>(sheet.RulesFor(270)->First());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->Declarations(), second->Declarations());
     EXPECT_EQ(first->Declarations()->UseCount(), 2);
     EXPECT_EQ(first->Order(), second->Order());
     EXPECT_EQ(sheet.RuleCounter(), 2);
 
-    // A pseudo-element rule of a group gets its own filtered copy.
+    // A pseudo-element rule of a group gets its own filtered copy. (Rules
+    // for elements known by name only share one list.)
     CssStyleSheet split(nullptr);
-    ASSERT_EQ(ParseSheetText(split, u"p:first-line, q { color: #123; width: 1px }"), 0);
+    ASSERT_EQ(ParseSheetText(split, u"x:first-line, y { color: #123; width: 1px }"), 0);
     auto* line = static_cast<CssRule*>(split.RulesFor(CssSelector::kNamedElement)->First());
     auto* plain = static_cast<CssRule*>(line->Next());
     EXPECT_NE(line->Declarations(), plain->Declarations());

@@ -2,6 +2,7 @@
 
 #include "../core/failing_allocations.h"
 #include "core/memory/memory_manager.h"
+#include "doctree/document/document_tree.h"
 #include "css_dump.h"
 #include "css_parse_support.h"
 #include "style/declarations/css_declaration_list.h"
@@ -82,6 +83,20 @@ TEST(CssParseEntryPointsTest, SheetsFromPieces) {
     list->Release();
     list = ParseDeclarationText(u"{top:1px}", 9, nullptr, nullptr, &status);
     EXPECT_EQ(DumpDeclarations(list), "top:1px");
+    list->Release();
+
+    // A document not in standards mode parses in quirks mode; a value set by
+    // a script always does.
+    DocumentTree document;
+    list = ParseDeclarationText(u"width: 100", 10, nullptr, &document, &status);
+    EXPECT_EQ(DumpDeclarations(list), "width:100px");
+    list->Release();
+    document.SetStandardsMode(true);
+    list = ParseDeclarationText(u"width: 100", 10, nullptr, &document, &status);
+    EXPECT_EQ(DumpDeclarations(list), "");
+    list->Release();
+    list = ParseCssValueText(kCssPropertyWidth, u"100", 3, nullptr, &document, &status);
+    EXPECT_EQ(DumpDeclarations(list), "width:100px");
     list->Release();
 }
 

@@ -1,6 +1,7 @@
 #include "style/parser/css_parse_entry_points.h"
 
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parser.h"
 #include "style/sheets/css_style_sheet.h"
@@ -8,6 +9,9 @@
 namespace velka {
 
 namespace {
+
+// Quirks mode: a document that is not in standards mode.
+bool IsQuirksDocument(const DocumentTree* document) { return document && !document->IsStandardsMode(); }
 
 // Runs the parser and catches the status it throws.
 int RunParser(CssParser& parser) {
@@ -45,6 +49,7 @@ int ParseStyleSheetData(CssStyleSheet* sheet, DocumentTree* document, const char
     for (int i = 0; i < count; ++i) VELKA_RETURN_IF_FAILED(source.AddSegment(pieces[i], lengths[i]));
     CssParser::Mode mode;
     mode.xml = sheet->IsCaseSensitive();
+    mode.quirks = IsQuirksDocument(document);
     CssParser parser(sheet, &source, nullptr, document, mode);
     return RunParser(parser);
 }
@@ -53,7 +58,9 @@ CssDeclarationList* ParseDeclarationText(const char16_t* text, int length, const
                                          DocumentTree* document, int* status) {
     CssSourceText source;
     source.SetText(text, length);
-    CssParser parser(nullptr, &source, base_url, document, CssParser::Mode{});
+    CssParser::Mode mode;
+    mode.quirks = IsQuirksDocument(document);
+    CssParser parser(nullptr, &source, base_url, document, mode);
     return ParseDeclarations(parser, kCssTokenDeclarationsStart, status);
 }
 
