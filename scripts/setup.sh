@@ -8,6 +8,7 @@ packages=(
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev
     fonts-dejavu-core fonts-liberation2
+    xvfb
     unicode-data
 )
 

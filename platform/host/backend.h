@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace host {
 
+class Framebuffer;
 struct MessageBoxRequest;
 
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
@@ -24,6 +26,9 @@ public:
     // Shows a modal message box and answers the button pressed. Without a
     // display the box answers its default button at once.
     virtual int ShowMessageBox(const MessageBoxRequest& request);
+    // Writes what the device shows as a PNG file: the framebuffer, or what
+    // the backend's window really shows.
+    virtual bool WriteScreenshot(const Framebuffer& screen, const std::string& path);
 };
 
 }  // namespace host

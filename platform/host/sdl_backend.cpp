@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/host/clock.h"
+#include "platform/host/framebuffer.h"
 #include "platform/host/message_box.h"
 #include "platform/host/utf16.h"
 #include "platform/host/window_messages.h"
@@ -163,6 +164,18 @@ int SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
         return default_answer;
     }
     return pressed;
+}
+
+bool SdlBackend::WriteScreenshot(const Framebuffer& screen, const std::string& path) {
+    Present();
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+        return Backend::WriteScreenshot(screen, path);
+    Framebuffer shown(width, height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shown.row(0), width * 4) != 0)
+        return Backend::WriteScreenshot(screen, path);
+    return shown.WritePng(path);
 }
 
 void SdlBackend::Wake() {

@@ -27,6 +27,8 @@ public:
     void Poll() override;
     bool DeliversText() const override { return true; }
     int ShowMessageBox(const MessageBoxRequest& request) override;
+    // Reads back what the window shows, at the window's size.
+    bool WriteScreenshot(const Framebuffer& screen, const std::string& path) override;
 
 private:
     explicit SdlBackend(WindowSystem& system) : system_(system) {}

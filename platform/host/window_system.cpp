@@ -414,7 +414,7 @@ void WindowSystem::OnIdle() {
     // application asked to quit.
     if (!screenshot_pending_) return;
     screenshot_pending_ = false;
-    framebuffer_.WritePng(config_.screenshot);
+    backend_->WriteScreenshot(framebuffer_, config_.screenshot);
     RequestQuit();
 }
 

@@ -21,7 +21,7 @@ void PrintUsage(std::FILE* out) {
         "  --headless          no display: the null backend\n"
         "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
         "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
-        "  --screenshot FILE   with --headless: write the screen to FILE once idle, then quit\n"
+        "  --screenshot FILE   write the screen to FILE once idle, then quit\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);

@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "core/files/folder_table.h"
 #include "platform/host/utf16.h"
@@ -114,6 +119,52 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     first.join();
     EXPECT_EQ(first_status, 0);
     EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+// The width and height of a PNG file, from its header; 0, 0 when it is none.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[12] != 'I')
+        return {0, 0};
+    auto big_endian = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    return {big_endian(16), big_endian(20)};
+}
+
+TEST_F(PlatformTest, UnderADisplayTheLauncherOpensARealWindow) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    // A display of our own, on a number no other test run uses at once.
+    int display = 200 + getpid() % 500;
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        std::string name = ":" + std::to_string(display);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x720x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string shot = root_ + "/shown.png";
+    // The system's D-Bus library, which SDL opens, keeps its blocks to the
+    // end: leaks are checked by the headless runs, not by this one.
+    int status = -1;
+    std::string output = RunCommand("DISPLAY=:" + std::to_string(display) +
+                                        " ASAN_OPTIONS=detect_leaks=0 VELKA_HEADLESS= " + VELKA_LAUNCHER_PATH +
+                                        " --exit-after 20000 --screenshot '" + shot + "' --root '" + root_ +
+                                        "/device' 2>&1",
+                                    status);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("no display"), std::string::npos) << output;
+    // The shot is read back from the window, which shows the QVGA screen
+    // at twice its size.
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{480, 640}));
 }
 
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
