@@ -133,4 +133,8 @@ void SetUtf8EscapeUrls(bool on) {
     utf8_escape_urls = on;
 }
 
+bool IsUtf8EscapeUrlsOn() {
+    return utf8_escape_urls;
+}
+
 }  // namespace velka

@@ -33,5 +33,7 @@ int UnescapeUrlForDisplay(char16_t* text, int* length, int mode);
 // The preference store hands over "UTF8 Escape URLs" (default on) when it
 // reads the preferences.
 void SetUtf8EscapeUrls(bool on);
+// The setting handed over last.
+bool IsUtf8EscapeUrlsOn();
 
 }  // namespace velka

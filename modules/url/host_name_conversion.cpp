@@ -1,0 +1,57 @@
+#include "url/host_name_conversion.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/status.h"
+#include "core/text/utf8_codec.h"
+#include "core/url/url_escapes.h"
+#include "url/url_escaping.h"
+
+namespace velka {
+
+namespace {
+
+// Characters a host name keeps in a URL: ASCII that the parser would not
+// escape and that does not end the authority.
+bool IsHostCharacter(char16_t c) {
+    if (c >= 0x80) return false;
+    auto byte = static_cast<unsigned char>(c);
+    return !NeedsEscape(byte, true) && !std::strchr("/?#@\\", byte);
+}
+
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+}  // namespace
+
+int ConvertHostToAscii(const char16_t* host, std::size_t length, std::string& out) {
+    try {
+        out.clear();
+        out.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            char16_t c = LowerAscii(host[i]);
+            if (!IsHostCharacter(c)) return kStatusFailed;
+            out.push_back(static_cast<char>(c));
+        }
+        return kStatusOk;
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
+int MakeAsciiHostName(const char* name, std::string& out) {
+    try {
+        std::string bytes(name ? name : "");
+        int length = static_cast<int>(bytes.size());
+        UnescapeUrl8(bytes.data(), &length);
+        std::u16string wide(static_cast<std::size_t>(DecodeUtf8(bytes.data(), length, nullptr)), u'\0');
+        DecodeUtf8(bytes.data(), length, wide.data());
+        return ConvertHostToAscii(wide.data(), wide.size(), out);
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
+}  // namespace velka

@@ -1,0 +1,75 @@
+#include "url/host_record.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/status.h"
+#include "core/text/utf8_codec.h"
+#include "core/url/url_escapes.h"
+#include "url/built_in_host_suffix.h"
+
+namespace velka {
+
+namespace {
+
+// Names this long or longer keep the widened ASCII name as display name.
+constexpr int kLongestDecodedName = 973;
+// The display name holds at most this many characters.
+constexpr int kLongestDisplayName = 1023;
+
+}  // namespace
+
+void HostRecordPointer::Set(HostRecord* record) {
+    if (record_ && record_->reference_count_ > 0) --record_->reference_count_;
+    record_ = record;
+    if (record_) ++record_->reference_count_;
+}
+
+int HostRecord::Create(const char* name, HostRecord*& out) {
+    return CreateInitialised(out, [name](HostRecord& record) { return record.Init(name); });
+}
+
+HostRecord::~HostRecord() {
+    Unlink();
+}
+
+HostRecord* HostRecord::ChainEnd() {
+    HostRecord* record = this;
+    while (record->forward_.Get() && record->forward_.Get() != this) record = record->forward_.Get();
+    return record;
+}
+
+int HostRecord::Init(const char* name) {
+    VELKA_RETURN_IF_FAILED(name_.SetText(name ? name : ""));
+    int length = name_.Length();
+    const char* suffix = BuiltInHostSuffix();
+    int suffix_length = static_cast<int>(std::strlen(suffix));
+    if (suffix_length > 0 && length >= suffix_length &&
+        strcasecmp(name_.Text() + length - suffix_length, suffix) == 0) {
+        built_in_suffix_ = 1;
+        user_agent_identity_ = 1;
+    }
+    wap_host_ = std::strncmp(name_.Text(), "wap.", 4) == 0;
+    return MakeDisplayName();
+}
+
+int HostRecord::MakeDisplayName() {
+    int length = name_.Length();
+    if (length <= kLongestDecodedName) {
+        std::string bytes(name_.Text(), static_cast<std::size_t>(length));
+        int decoded_length = length;
+        UnescapeUrl8(bytes.data(), &decoded_length);
+        int invalid = 0;
+        int units = DecodeUtf8(bytes.data(), decoded_length, nullptr, &invalid);
+        if (!invalid && units <= kLongestDisplayName) {
+            std::u16string display(static_cast<std::size_t>(units), u'\0');
+            DecodeUtf8(bytes.data(), decoded_length, display.data());
+            return display_name_.SetText(display.c_str(), units);
+        }
+    }
+    return display_name_.SetLatin1(name_.Text());
+}
+
+}  // namespace velka

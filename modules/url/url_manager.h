@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "url/host_record_store.h"
+#include "url/url_allocated.h"
+
+namespace velka {
+
+class HostRecord;
+class UrlHandle;
+class UrlName;
+class UrlRecord;
+class UrlRecordTable;
+
+// The single owner of every URL record, host record and loading state: it
+// turns URL texts into shared records through its two record tables (the URL
+// table for records without a loading state, the cache table for those with
+// one) and keeps the scheme table and the parser's working buffers. Made at
+// core start-up after the message dispatcher; main thread only.
+class UrlManager : public UrlAllocated {
+public:
+    static constexpr std::uint32_t kUrlTableBuckets = 512;
+    static constexpr std::uint32_t kCacheTableBuckets = 128;
+    // The working capacity the parser starts with (1024 characters plus
+    // its margin).
+    static constexpr std::size_t kInitialWorkingCapacity = 1280;
+
+    // A new, initialised manager; the first failing step's status otherwise.
+    [[nodiscard]] static int Create(UrlManager*& out);
+    ~UrlManager();
+    UrlManager(const UrlManager&) = delete;
+    UrlManager& operator=(const UrlManager&) = delete;
+
+    // Scheme table: the type of a scheme name of length characters (-1: up
+    // to the terminator), case-sensitive or without regard to ASCII case;
+    // 36 when unknown.
+    static int LookupScheme(const char* name, bool case_sensitive, int length = -1);
+    static int LookupUniScheme(const char16_t* name, int length = -1);
+    // The 8-bit name of the last row with the type ("velka" for 11); null
+    // when none.
+    static const char* GetSchemeName(int type);
+
+    // Lookups: each answers a handle through out, the empty handle on any
+    // failure (reported to the memory manager when memory ran out).
+    void LocateUrl(const UrlHandle* base, const char16_t* text, const char16_t* fragment, bool unique,
+                   UrlHandle& out);
+    // The fragment is split off at the first "#" unless the text is a
+    // javascript: URL.
+    void GetUrl(const char16_t* text, UrlHandle& out);
+    void GetRelativeUrl(const UrlHandle& base, const char16_t* text, bool unique, UrlHandle& out);
+    void GetUrlFrom8Bit(const char* text, UrlHandle& out);
+    void GetRelativeUrlFrom8Bit(const UrlHandle& base, const char* text, bool unique, UrlHandle& out);
+    void GetUrlWithFragmentFrom8Bit(const char* text, const char* fragment, bool unique, UrlHandle& out);
+    void GetUrlWithParentFrom8Bit(const UrlHandle& base, const char* text, const char* fragment, bool unique,
+                                  UrlHandle& out);
+
+    // Takes a shared record out of sharing: it leaves its table and is
+    // found by no lookup again.
+    void MakeRecordUnique(UrlRecord* record);
+    // Takes a record out of the table that files it (its destructor calls
+    // this).
+    void RemoveRecord(UrlRecord* record);
+    // Moves a record into the cache table when its loading state is made,
+    // and back into the URL table when it is deleted.
+    void FileInCacheTable(UrlRecord* record);
+    void FileInUrlTable(UrlRecord* record);
+
+    // Parsing (see url_parser.cpp): the normalised 8-bit text of a URL text
+    // resolved against the base record (or none), valid until the next
+    // parse; null with a failure status (-2 out of memory, -4 a host too
+    // long for the working capacity, -1 an invalid international host).
+    const char* ParseUrl(const UrlRecord* base, const char16_t* text, int& type, int& status);
+    // The type a text starts with; lower-cases the scheme letters in place.
+    static int GetTypeOfText(char16_t* text);
+
+    // Host records: found or made by ASCII name (converted first when the
+    // name holds "%" or non-ASCII bytes); null when none can be had.
+    HostRecord* FindOrCreateHostRecord(const char* name, bool create);
+    HostRecordStore& Hosts() { return hosts_; }
+
+    // 1 when a connection to the port for a URL of the type is refused.
+    static int IsPortBlocked(int port, int type);
+    // 1 for names the history keeps; 0 for those with a privacy mark.
+    static int IsHistoryCandidate(const UrlName& name);
+    // 1 for the types the browser loads itself.
+    static int IsBrowserUrl(const UrlName& name);
+    static int IsDocumentUrlType(int type);
+    static int IsLocalUrlType(int type);
+
+    UrlRecordTable* UrlTable() const { return url_table_; }
+    UrlRecordTable* CacheTable() const { return cache_table_; }
+    std::size_t WorkingCapacity() const { return working_capacity_; }
+
+private:
+    template <typename T, typename Init>
+    friend int CreateInitialised(T*& out, Init init);
+
+    UrlManager() = default;
+    [[nodiscard]] int Initialize();
+    // Raises the working capacity to hold a text of length characters plus
+    // its margin (a multiple of 256).
+    void SizeWorkingBuffers(std::size_t length);
+    // LocateUrl with the fragment split off at the first "#" (not for
+    // javascript: texts).
+    void LocateUrlSplit(const UrlHandle* base, const char16_t* text, bool unique, UrlHandle& out);
+    // The record of a parsed text: the cache table's, else the URL table's,
+    // made and filed there when missing; null when it cannot be made.
+    UrlRecord* FindOrCreateRecord(const char* text, int& status);
+    // Parsing steps (url_parser.cpp), each working on the text being
+    // parsed: resolution of a text without scheme, lower-casing of the host,
+    // its conversion to ASCII with the "/" behind it, and the path's escapes
+    // and dot segments.
+    void ResolveAgainstBase(const UrlRecord* base, int& type);
+    void LowerCaseHost();
+    [[nodiscard]] int NormaliseHost(int type);
+    void NormalisePath(int type);
+    // Gives the "bn" and "bv" query parameters of a parsed URL of a host
+    // with the built-in host suffix the browser's name and version.
+    void MarkBuiltInHostQuery();
+
+    HostRecordStore hosts_;
+    UrlRecordTable* url_table_ = nullptr;
+    UrlRecordTable* cache_table_ = nullptr;
+    std::size_t working_capacity_ = 0;
+    // The text being parsed and the parse result.
+    std::u16string work_;
+    std::string result_;
+    std::int32_t connections_paused_ = 0;
+};
+
+// The manager from core start-up to core shut-down; null outside.
+extern UrlManager* g_url_manager;
+
+}  // namespace velka

@@ -1,0 +1,172 @@
+#include "url/url_record.h"
+
+#include "core/memory/memory_manager.h"
+#include "core/records/tagged_record.h"
+#include "core/status.h"
+#include "core/text/byte_string.h"
+#include "url/empty_url_objects.h"
+#include "url/url_fragment.h"
+#include "url/url_load_state.h"
+#include "url/url_manager.h"
+#include "url/url_record_table.h"
+#include "url/url_type.h"
+#include "url/visit_time.h"
+
+namespace velka {
+
+UrlRecord::UrlRecord()
+    : flags_(static_cast<std::uint16_t>(kContentTypeUndecided | (kUrlNotLoaded << kLoadStatusShift))),
+      fragments_(UrlFragment::Compare) {}
+
+int UrlRecord::Create(const char* text, UrlRecord*& out) {
+    return CreateInitialised(out, [text](UrlRecord& record) { return record.name_.Set(text); });
+}
+
+int UrlRecord::CreateFromIndexRecord(TaggedRecord& entry, void* context, UrlRecord*& out) {
+    return CreateInitialised(out,
+                             [&entry, context](UrlRecord& record) { return record.ReadFromIndex(entry, context); });
+}
+
+UrlRecord::~UrlRecord() {
+    UrlLoadState* state = load_state_;
+    load_state_ = nullptr;
+    delete state;
+    if (table_) {
+        if (g_url_manager) {
+            g_url_manager->RemoveRecord(this);
+        } else {
+            table_->Remove(this);
+        }
+    }
+}
+
+bool UrlRecord::IsEmptyRecord() const {
+    return IsEmptyUrlRecord(this);
+}
+
+const char* UrlRecord::GetKey() const {
+    return name_.GetName(kUrlNameStoreKey);
+}
+
+int UrlRecord::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    return load_state_ ? load_state_->OnMessage(message, first, second) : 0;
+}
+
+std::uint32_t UrlRecord::DecUse(std::uint32_t n) {
+    use_count_ = n >= use_count_ ? 0 : use_count_ - n;
+    return use_count_;
+}
+
+UrlRecord* UrlRecord::GetTargetRecord(bool follow) {
+    UrlRecord* record = this;
+    if (!follow) return record;
+    // A redirect chain that loops ends at the record where it closes.
+    for (int steps = 0; steps < 64 && record->load_state_; ++steps) {
+        UrlRecord* next = record->load_state_->MovedTo().Record();
+        if (!next || next->IsEmptyRecord() || next == record) break;
+        record = next;
+    }
+    return record;
+}
+
+int UrlRecord::GetContentType() {
+    return GetTargetRecord(true)->flags_ & kContentTypeMask;
+}
+
+void UrlRecord::SetContentType(int type) {
+    flags_ = static_cast<std::uint16_t>((flags_ & ~kContentTypeMask) | (type & kContentTypeMask));
+}
+
+void UrlRecord::SetLoadStatus(int status) {
+    flags_ = static_cast<std::uint16_t>((flags_ & ~kLoadStatusMask) |
+                                        ((status << kLoadStatusShift) & kLoadStatusMask));
+}
+
+void UrlRecord::SetFlags(std::uint16_t bits, bool on) {
+    bits &= static_cast<std::uint16_t>(~(kContentTypeMask | kLoadStatusMask));
+    flags_ = static_cast<std::uint16_t>(on ? flags_ | bits : flags_ & ~bits);
+}
+
+void UrlRecord::SetVisited(bool visited) {
+    last_visited_ = visited ? CurrentVisitTime() : 0;
+}
+
+int UrlRecord::IsVisitedRecently() {
+    return IsVisitCurrent(last_visited_) ? 1 : 0;
+}
+
+UrlFragment* UrlRecord::GetOrCreateFragment(const char* name) {
+    auto* fragment = static_cast<UrlFragment*>(fragments_.Find(name));
+    if (!fragment) {
+        if (int status = UrlFragment::Create(name, fragment); status < 0) {
+            MemoryManager::ReportStatus(status);
+            fragment = EmptyUrlFragment();
+        } else {
+            try {
+                fragments_.Insert(fragment);
+            } catch (int) {
+                delete fragment;
+                fragment = EmptyUrlFragment();
+            }
+        }
+    }
+    fragment->AddUse();
+    return fragment;
+}
+
+void UrlRecord::RemoveFragment(const char* name) {
+    if (!name) return;
+    if (SearchTreeItem* fragment = fragments_.Find(name)) fragments_.Remove(fragment, true);
+}
+
+void UrlRecord::ReleaseFragment(UrlFragment* fragment) {
+    if (fragment->DecUse(1) > 0 || IsEmptyUrlFragment(fragment) || fragment->IsVisitedRecently()) return;
+    if (fragment->Node()) fragments_.Remove(fragment, true);
+}
+
+void UrlRecord::SetLoadState(UrlLoadState* state) {
+    if (state == load_state_) return;
+    UrlLoadState* old = load_state_;
+    load_state_ = state;
+    delete old;
+    if (!state) SetFlags(kDocumentWritten | kTrustedPage | kAttachedUrl, false);
+}
+
+void UrlRecord::WriteToIndex(TaggedRecord& entry, int flag) const {
+    (void)flag;
+    entry.AddStringField(nullptr, kUrlTextTag, name_.GetName(kUrlNameWithoutPassword));
+    entry.AddIntegerField(nullptr, kLastVisitedTag, last_visited_, false);
+    if (name_.IsPersisted()) entry.AddFlagField(nullptr, kPersistedTag);
+    fragments_.Walk(nullptr, &entry);
+}
+
+int UrlRecord::ReadFromIndex(TaggedRecord& entry, void* context) {
+    (void)context;
+    ByteString text;
+    if (!entry.GetStringFieldInto(kUrlTextTag, text)) return entry.HasField(kUrlTextTag) ? kStatusOutOfMemory
+                                                                                           : kStatusFailed;
+    VELKA_RETURN_IF_FAILED(name_.Set(text.Text()));
+    last_visited_ = entry.GetIntegerField(kLastVisitedTag);
+    name_.SetMarks(UrlName::kPersisted, entry.HasField(kPersistedTag));
+    for (TaggedRecord* sub = entry.FindField(UrlFragment::kIndexRecordTag); sub;
+         sub = entry.FindNextField(sub, UrlFragment::kIndexRecordTag)) {
+        sub->ParseSubRecords(nullptr);
+        UrlFragment* fragment;
+        VELKA_RETURN_IF_FAILED(UrlFragment::CreateFromIndexRecord(*sub, fragment));
+        if (!fragment->IsVisitedRecently()) {
+            delete fragment;
+            continue;
+        }
+        try {
+            fragments_.Insert(fragment);
+        } catch (int) {
+            delete fragment;
+            continue;
+        }
+        // A name read twice keeps its first fragment.
+        if (!fragment->Node()) delete fragment;
+    }
+    return kStatusOk;
+}
+
+}  // namespace velka

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_link.h"
+#include "core/containers/search_tree.h"
+#include "core/messages/message_target.h"
+#include "url/url_allocated.h"
+#include "url/url_name.h"
+
+namespace velka {
+
+class TaggedRecord;
+class UrlFragment;
+class UrlLoadState;
+class UrlRecordTable;
+
+// The one record of a distinct URL text: its parsed name, content type,
+// load status, last visit, loading state and the fragments in use or
+// visited. Records are filed in the URL manager's record tables under their
+// store key and kept alive by use counts: one for the table that files the
+// record, one for each handle.
+class UrlRecord : public MessageTarget, public ListLink, public UrlAllocated {
+public:
+    // Bits of the flags word.
+    static constexpr std::uint16_t kContentTypeMask = 0x003F;
+    static constexpr int kLoadStatusShift = 6;
+    static constexpr std::uint16_t kLoadStatusMask = 0x01C0;
+    static constexpr std::uint16_t kReloadPending = 1u << 9;
+    static constexpr std::uint16_t kDocumentWritten = 1u << 10;
+    static constexpr std::uint16_t kTrustedPage = 1u << 11;
+    static constexpr std::uint16_t kAttachedUrl = 1u << 12;
+    static constexpr std::uint16_t kMimeDocument = 1u << 15;
+
+    // Tags of the record's fields in the cache index and the visited links.
+    static constexpr std::uint32_t kUrlTextTag = 3;
+    static constexpr std::uint32_t kLastVisitedTag = 4;
+    static constexpr std::uint32_t kPersistedTag = 0x8000000Bu;
+
+    // A new record named by the normalised 8-bit URL text; -2 when out of
+    // memory, nothing kept.
+    [[nodiscard]] static int Create(const char* text, UrlRecord*& out);
+    // A new record read from an entry of the cache index or the visited
+    // links; the entry's first failure is answered.
+    [[nodiscard]] static int CreateFromIndexRecord(TaggedRecord& entry, void* context, UrlRecord*& out);
+    // Deletes the loading state, leaves the record table, deletes the
+    // fragments.
+    ~UrlRecord() override;
+
+    // The store key: the full text without fragment, a unique record's
+    // prefixed by its name's address.
+    const char* GetKey() const override;
+    // Passes the message to the loading state; 0 without one.
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+
+    UrlName& Name() { return name_; }
+    const UrlName& Name() const { return name_; }
+
+    std::uint32_t UseCount() const { return use_count_; }
+    void AddUse() { ++use_count_; }
+    // Lowers the use count by n, not below 0; answers the rest.
+    std::uint32_t DecUse(std::uint32_t n);
+
+    // The consumers that hold the record's content in use.
+    std::int32_t UsedCount() const { return used_counter_; }
+    void IncUsed() { ++used_counter_; }
+    void DecUsed() {
+        if (used_counter_ > 0) --used_counter_;
+    }
+
+    // The record itself; with follow, the end of the loading state's
+    // redirect chain.
+    UrlRecord* GetTargetRecord(bool follow);
+    // The content-type code of the target record, redirects followed.
+    int GetContentType();
+    void SetContentType(int type);
+    int GetLoadStatus() const { return (flags_ & kLoadStatusMask) >> kLoadStatusShift; }
+    void SetLoadStatus(int status);
+    std::uint16_t Flags() const { return flags_; }
+    // Sets or clears flag bits other than the content type and load status.
+    void SetFlags(std::uint16_t bits, bool on);
+
+    // Last visited := now, or 0.
+    void SetVisited(bool visited);
+    std::uint32_t LastVisited() const { return last_visited_; }
+    void SetLastVisited(std::uint32_t time) { last_visited_ = time; }
+    // 1 when visited within the visited-link expiry; an expired time is
+    // cleared.
+    int IsVisitedRecently();
+
+    // The named fragment, found or created and filed, with one more use;
+    // the empty fragment (with one more use) when none can be had.
+    UrlFragment* GetOrCreateFragment(const char* name);
+    // Takes the named fragment out of the set and deletes it.
+    void RemoveFragment(const char* name);
+    // Drops one use of a fragment of this record; an unused fragment that is
+    // not the empty one and not visited leaves the set.
+    void ReleaseFragment(UrlFragment* fragment);
+    bool HasFragments() const { return fragments_.HasItems() != 0; }
+
+    UrlLoadState* LoadState() const { return load_state_; }
+    // Takes over the loading state (null deletes the current one; that also
+    // clears the written, trusted and attached marks).
+    void SetLoadState(UrlLoadState* state);
+
+    // The table that files the record, null while it is in none.
+    UrlRecordTable* Table() const { return table_; }
+    bool IsEmptyRecord() const;
+
+    // Writes the record as an entry of the cache index or the visited links
+    // (see the .cpp); reads one back into a new record.
+    void WriteToIndex(TaggedRecord& entry, int flag) const;
+    [[nodiscard]] int ReadFromIndex(TaggedRecord& entry, void* context);
+
+private:
+    friend class UrlRecordTable;
+    template <typename T, typename Init>
+    friend int CreateInitialised(T*& out, Init init);
+
+    UrlRecord();
+
+    std::uint32_t use_count_ = 1;
+    std::uint32_t last_visited_ = 0;
+    UrlName name_;
+    std::uint16_t flags_;
+    std::int32_t used_counter_ = 0;
+    UrlLoadState* load_state_ = nullptr;
+    SearchTree fragments_;
+    UrlRecordTable* table_ = nullptr;
+    // The hash of the store key, kept by the table that files the record.
+    std::uint32_t key_hash_ = 0;
+};
+
+}  // namespace velka
