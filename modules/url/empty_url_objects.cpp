@@ -23,7 +23,8 @@ void DeleteEmptyUrlObjects() {
         delete empty_record;
         empty_record = nullptr;
     }
-    if (empty_fragment && empty_fragment->UseCount() <= 1) {
+    // The fragment's count holds only handles: one left is still in use.
+    if (empty_fragment && empty_fragment->UseCount() == 0) {
         delete empty_fragment;
         empty_fragment = nullptr;
     }

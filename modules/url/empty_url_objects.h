@@ -11,7 +11,8 @@ class UrlRecord;
 
 // Makes both when missing; throws -2 when either cannot be made.
 void CreateEmptyUrlObjects();
-// Deletes each of them when at most one use of it is left.
+// Deletes each of them when no handle uses it any more (the record keeps one
+// use of its own).
 void DeleteEmptyUrlObjects();
 
 // The shared objects, made on first use (throws -2 when that fails).

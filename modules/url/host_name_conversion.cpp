@@ -6,6 +6,7 @@
 #include "core/status.h"
 #include "core/text/utf8_codec.h"
 #include "core/url/url_escapes.h"
+#include "url/idna.h"
 #include "url/url_escaping.h"
 
 namespace velka {
@@ -20,25 +21,15 @@ bool IsHostCharacter(char16_t c) {
     return !NeedsEscape(byte, true) && !std::strchr("/?#@\\", byte);
 }
 
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 }  // namespace
 
-int ConvertHostToAscii(const char16_t* host, std::size_t length, std::string& out) {
-    try {
-        out.clear();
-        out.reserve(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            char16_t c = LowerAscii(host[i]);
-            if (!IsHostCharacter(c)) return kStatusFailed;
-            out.push_back(static_cast<char>(c));
-        }
-        return kStatusOk;
-    } catch (const std::bad_alloc&) {
-        return kStatusOutOfMemory;
+int ConvertHostToAscii(const char16_t* host, std::size_t length, bool news, std::string& out) {
+    out.clear();
+    VELKA_RETURN_IF_FAILED(HostToAscii(host, length, news, out));
+    for (char c : out) {
+        if (!IsHostCharacter(static_cast<unsigned char>(c)) && !(news && c == '@')) return kStatusFailed;
     }
+    return kStatusOk;
 }
 
 int MakeAsciiHostName(const char* name, std::string& out) {
@@ -48,7 +39,7 @@ int MakeAsciiHostName(const char* name, std::string& out) {
         UnescapeUrl8(bytes.data(), &length);
         std::u16string wide(static_cast<std::size_t>(DecodeUtf8(bytes.data(), length, nullptr)), u'\0');
         DecodeUtf8(bytes.data(), length, wide.data());
-        return ConvertHostToAscii(wide.data(), wide.size(), out);
+        return ConvertHostToAscii(wide.data(), wide.size(), false, out);
     } catch (const std::bad_alloc&) {
         return kStatusOutOfMemory;
     }

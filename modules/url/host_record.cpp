@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/status.h"
-#include "core/text/utf8_codec.h"
 #include "core/url/url_escapes.h"
 #include "url/built_in_host_suffix.h"
+#include "url/idna.h"
 
 namespace velka {
 
@@ -31,8 +31,41 @@ int HostRecord::Create(const char* name, HostRecord*& out) {
     return CreateInitialised(out, [name](HostRecord& record) { return record.Init(name); });
 }
 
+namespace {
+
+// One user name the user allowed for a host.
+class ConfirmedUserName : public ListLink, public UrlAllocated {
+public:
+    ByteText name;
+};
+
+}  // namespace
+
 HostRecord::~HostRecord() {
+    confirmed_user_names_.DeleteAll();
     Unlink();
+}
+
+int HostRecord::IsUserNameConfirmed(const char* name) const {
+    if (!name) return 1;
+    for (ListLink* link = confirmed_user_names_.First(); link; link = link->Next()) {
+        const char* stored = static_cast<ConfirmedUserName*>(link)->name.Text();
+        if (std::strcmp(stored ? stored : "", name) == 0) return 1;
+    }
+    return 0;
+}
+
+int HostRecord::AddConfirmedUserName(const char* name) {
+    if (!name) name = "";
+    if (IsUserNameConfirmed(name)) return kStatusOk;
+    ConfirmedUserName* entry = NewOrNull<ConfirmedUserName>();
+    if (!entry) return kStatusOutOfMemory;
+    if (int status = entry->name.SetText(name); status < 0) {
+        delete entry;
+        return status;
+    }
+    entry->AppendTo(&confirmed_user_names_);
+    return kStatusOk;
 }
 
 HostRecord* HostRecord::ChainEnd() {
@@ -61,12 +94,11 @@ int HostRecord::MakeDisplayName() {
         std::string bytes(name_.Text(), static_cast<std::size_t>(length));
         int decoded_length = length;
         UnescapeUrl8(bytes.data(), &decoded_length);
-        int invalid = 0;
-        int units = DecodeUtf8(bytes.data(), decoded_length, nullptr, &invalid);
-        if (!invalid && units <= kLongestDisplayName) {
-            std::u16string display(static_cast<std::size_t>(units), u'\0');
-            DecodeUtf8(bytes.data(), decoded_length, display.data());
-            return display_name_.SetText(display.c_str(), units);
+        std::u16string display;
+        bool news = false;
+        if (HostToUnicode(bytes.data(), static_cast<std::size_t>(decoded_length), news, display) >= 0 &&
+            display.size() <= kLongestDisplayName) {
+            return display_name_.SetText(display.c_str(), static_cast<int>(display.size()));
         }
     }
     return display_name_.SetLatin1(name_.Text());

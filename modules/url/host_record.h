@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
 #include "core/text/byte_text.h"
 #include "core/text/uni_text.h"
@@ -39,6 +40,33 @@ public:
     // 1 when the name begins with "wap.".
     int IsWapHost() const { return wap_host_; }
 
+    // The user names last entered for server and for proxy authentication
+    // (empty when the user cancelled); the status of the copy.
+    [[nodiscard]] int SetServerUserName(const UniText& name) { return server_user_name_.Set(name); }
+    [[nodiscard]] int SetProxyUserName(const UniText& name) { return proxy_user_name_.Set(name); }
+    const UniText& ServerUserName() const { return server_user_name_; }
+    const UniText& ProxyUserName() const { return proxy_user_name_; }
+    // 1 when the user allowed the user name (null counts as allowed) for
+    // this host.
+    int IsUserNameConfirmed(const char* name) const;
+    // Remembers an allowed user name once (null counts as empty); -2 when
+    // out of memory.
+    [[nodiscard]] int AddConfirmedUserName(const char* name);
+
+    // Kept by the socket layer: sockets open to the host, whether it
+    // resolved to this machine.
+    std::uint32_t& OpenSockets() { return open_sockets_; }
+    std::int32_t& LoopbackFlag() { return loopback_; }
+
+    // The cookie domain check's verdict for the host (0 none, 1 failed, 2
+    // passed), valid until the time (seconds of the clock), and whether a
+    // HEAD request answered.
+    struct DomainCheck {
+        std::uint32_t valid_until = 0;
+        std::int32_t answered = 0;
+        std::int32_t verdict = 0;
+    };
+    DomainCheck& DomainCheckState() { return domain_check_; }
 private:
     friend class HostRecordPointer;
     template <typename T, typename Init>
@@ -57,6 +85,12 @@ private:
     std::int32_t built_in_suffix_ = 0;
     std::int32_t wap_host_ = 0;
     UniText display_name_;
+    UniText server_user_name_;
+    UniText proxy_user_name_;
+    ListHead confirmed_user_names_;
+    std::uint32_t open_sockets_ = 0;
+    std::int32_t loopback_ = 0;
+    DomainCheck domain_check_;
 };
 
 }  // namespace velka

@@ -17,6 +17,18 @@ public:
     static void operator delete(void* block) { Deallocate(block); }
 };
 
+// A new T made from the arguments, or null when its allocation is refused.
+template <typename T, typename... Arguments>
+T* NewOrNull(Arguments&&... arguments) {
+    try {
+        return new T(static_cast<Arguments&&>(arguments)...);
+    } catch (int) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 // The factory of two-step construction: allocates a T, runs init on it and
 // hands it out; when the allocation or init fails (by status, thrown status
 // or refused standard allocation) the half-built object is deleted and the

@@ -89,6 +89,22 @@ public:
     static int IsDocumentUrlType(int type);
     static int IsLocalUrlType(int type);
 
+    // Cache accounting (url_cache_files.cpp): bytes of finished content in
+    // memory and of cache files on disk.
+    void AddMemoryUsage(std::int64_t bytes);
+    void AddDiskUsage(std::int64_t bytes);
+    std::uint64_t MemoryUsage() const { return memory_usage_; }
+    std::uint64_t DiskUsage() const { return disk_usage_; }
+    // The cache folder (a device path); made when missing. -2 when out of
+    // memory, -1 when it cannot be made.
+    [[nodiscard]] int SetCacheFolder(const char16_t* path);
+    const char16_t* CacheFolder() const;
+    // A new cache file name: "vkr", five base-36 characters counting up, a
+    // dot and the extension ("tmp" for none). Throws -2 when out of memory.
+    std::u16string NewCacheFileName(const char16_t* extension);
+    // The device path of a cache file name. Throws -2 when out of memory.
+    std::u16string MakeCachePath(const char16_t* name) const;
+
     UrlRecordTable* UrlTable() const { return url_table_; }
     UrlRecordTable* CacheTable() const { return cache_table_; }
     std::size_t WorkingCapacity() const { return working_capacity_; }
@@ -128,6 +144,10 @@ private:
     std::u16string work_;
     std::string result_;
     std::int32_t connections_paused_ = 0;
+    std::uint64_t memory_usage_ = 0;
+    std::uint64_t disk_usage_ = 0;
+    std::u16string cache_folder_;
+    std::uint32_t cache_file_counter_ = 0;
 };
 
 // The manager from core start-up to core shut-down; null outside.

@@ -459,7 +459,8 @@ int UrlManager::NormaliseHost(int type) {
     if (known && std::strcmp(known->GetName(), ascii.c_str()) == 0) {
         ascii = known->GetName();
     } else {
-        VELKA_RETURN_IF_FAILED(ConvertHostToAscii(host.data(), host.size(), ascii));
+        bool news_form = IsNews(type) && work_.find(u':', start) >= end;
+        VELKA_RETURN_IF_FAILED(ConvertHostToAscii(host.data(), host.size(), news_form, ascii));
     }
     Text converted(ascii.begin(), ascii.end());
     if (insert_slash) work_.insert(end, u"/");

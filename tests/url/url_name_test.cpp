@@ -150,5 +150,59 @@ TEST_F(UrlNameTest, HostsAreSharedRecordsCountedByTheirNames) {
     EXPECT_EQ(manager_->Hosts().FindOrCreate("SHARED.test", false), first.GetHostRecord());
 }
 
+TEST_F(UrlNameTest, InternationalHostsAreStoredInAsciiAndShownDecoded) {
+    UrlHandle url = Get("http://B\xC3\xBC" "cher.Example/p");
+    ASSERT_FALSE(url.IsEmpty());
+    EXPECT_STREQ(url.Record()->Name().GetHostName(), "xn--bcher-kva.example");
+    EXPECT_EQ(Text(url), "http://xn--bcher-kva.example/p");
+    EXPECT_EQ(Utf8(url.Record()->Name().GetUniName(kUrlNameFull)), "http://b\xC3\xBC" "cher.example/p");
+    EXPECT_EQ(Get("http://xn--bcher-kva.example/p"), url);
+    EXPECT_EQ(Get("http://b%C3%BCcher.example/p"), url);
+    // A label that does not encode back to itself is shown as it is written.
+    UrlHandle odd = Get("http://xn--abc-.example/");
+    EXPECT_EQ(Utf8(odd.Record()->Name().GetUniName(kUrlNameFull)), "http://xn--abc-.example/");
+    EXPECT_TRUE(Get("http://a\xEE\x80\x80" "b.example/").IsEmpty());
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+using testing::UrlManagerTest;
+
+TEST_F(UrlManagerTest, HostRecordsCountPointersAndKeepConfirmedUserNames) {
+    HostRecord* host = manager_->Hosts().FindOrCreate("Host.TEST", true);
+    ASSERT_NE(host, nullptr);
+    EXPECT_STREQ(host->GetName(), "host.test");
+    EXPECT_EQ(manager_->Hosts().FindOrCreate("host.test", false), host);
+    {
+        HostRecordPointer first;
+        HostRecordPointer second;
+        first.Set(host);
+        second.Set(host);
+        EXPECT_EQ(host->ReferenceCount(), 2);
+        first.Reset();
+        second.Reset();
+    }
+    EXPECT_EQ(host->ReferenceCount(), 0);
+    EXPECT_EQ(manager_->Hosts().FindOrCreate("host.test", false), host);
+    std::uint16_t port = 1;
+    EXPECT_EQ(manager_->Hosts().FindOrCreateWithPort("host.test:8080", port, false), host);
+    EXPECT_EQ(port, 8080);
+    EXPECT_EQ(manager_->Hosts().FindOrCreateWithPort("host.test", port, false), host);
+    EXPECT_EQ(port, 0);
+    EXPECT_EQ(host->IsUserNameConfirmed("anna"), 0);
+    EXPECT_EQ(host->IsUserNameConfirmed(nullptr), 1);
+    ASSERT_EQ(host->AddConfirmedUserName("anna"), 0);
+    ASSERT_EQ(host->AddConfirmedUserName("anna"), 0);
+    ASSERT_EQ(host->AddConfirmedUserName(nullptr), 0);
+    EXPECT_EQ(host->IsUserNameConfirmed("anna"), 1);
+    EXPECT_EQ(host->IsUserNameConfirmed(""), 1);
+    EXPECT_EQ(host->IsWapHost(), 0);
+    EXPECT_EQ(manager_->Hosts().FindOrCreate("wap.host.test", true)->IsWapHost(), 1);
+}
+
 }  // namespace
 }  // namespace velka

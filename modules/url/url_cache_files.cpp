@@ -1,0 +1,80 @@
+// The URL manager's accounting of stored content and the names of its cache
+// files.
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "core/status.h"
+#include "platform/clib/file_access.h"
+#include "url/url_manager.h"
+
+namespace velka {
+
+namespace {
+
+constexpr char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::uint32_t kCacheNameSpace = 36u * 36u * 36u * 36u * 36u;
+
+void AddTo(std::uint64_t& usage, std::int64_t bytes) {
+    if (bytes < 0 && static_cast<std::uint64_t>(-bytes) > usage) {
+        usage = 0;
+    } else {
+        usage = static_cast<std::uint64_t>(static_cast<std::int64_t>(usage) + bytes);
+    }
+}
+
+}  // namespace
+
+void UrlManager::AddMemoryUsage(std::int64_t bytes) {
+    AddTo(memory_usage_, bytes);
+}
+
+void UrlManager::AddDiskUsage(std::int64_t bytes) {
+    AddTo(disk_usage_, bytes);
+}
+
+int UrlManager::SetCacheFolder(const char16_t* path) {
+    try {
+        std::u16string folder(path ? path : u"");
+        while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+        if (folder.empty()) return kStatusFailed;
+        if (clib::uni_mkdir(folder.c_str()) != 0 && errno != EEXIST) return kStatusFailed;
+        cache_folder_ = folder;
+        return kStatusOk;
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
+const char16_t* UrlManager::CacheFolder() const {
+    return cache_folder_.c_str();
+}
+
+std::u16string UrlManager::NewCacheFileName(const char16_t* extension) {
+    try {
+        std::u16string name = u"vkr";
+        std::uint32_t number = cache_file_counter_++ % kCacheNameSpace;
+        char16_t digits[5];
+        for (int i = 4; i >= 0; --i) {
+            digits[i] = static_cast<char16_t>(kBase36[number % 36]);
+            number /= 36;
+        }
+        name.append(digits, 5);
+        name += u'.';
+        name += extension && *extension ? extension : u"tmp";
+        return name;
+    } catch (const std::bad_alloc&) {
+        ThrowStatus(kStatusOutOfMemory);
+    }
+}
+
+std::u16string UrlManager::MakeCachePath(const char16_t* name) const {
+    try {
+        return cache_folder_ + u"\\" + name;
+    } catch (const std::bad_alloc&) {
+        ThrowStatus(kStatusOutOfMemory);
+    }
+}
+
+}  // namespace velka
