@@ -109,7 +109,11 @@ void SdlBackend::Handle(const SDL_Event& event) {
                 system_.InjectKey(key, event.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT:
-            for (char16_t unit : FromUtf8(event.text.text)) system_.InjectChar(unit);
+            // Finished text: the end of a composition, or typed characters.
+            system_.InjectCompositionResult(FromUtf8(event.text.text));
+            break;
+        case SDL_TEXTEDITING:
+            system_.InjectComposition(FromUtf8(event.edit.text), event.edit.start);
             break;
         case SDL_MOUSEMOTION:
             system_.InjectMouse(kWmMouseMove, event.motion.x / scale_, event.motion.y / scale_);

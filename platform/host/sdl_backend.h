@@ -13,8 +13,9 @@ namespace host {
 
 class WindowSystem;
 
-// Shows the device screen in an SDL window and turns SDL key, text and mouse
-// events into window messages of the window system. Closing the SDL window
+// Shows the device screen in an SDL window and turns SDL key, text, text
+// editing (input-method composition) and mouse events into window messages
+// of the window system. Closing the SDL window
 // is a quit request.
 class SdlBackend final : public Backend {
 public:

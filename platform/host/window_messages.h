@@ -86,6 +86,12 @@ inline constexpr unsigned kSwpFrameChanged = 0x0020;
 inline constexpr unsigned kSwpShowWindow = 0x0040;
 inline constexpr unsigned kSwpHideWindow = 0x0080;
 
+// What a WM_IME_COMPOSITION's lParam says has changed.
+inline constexpr unsigned kGcsCompStr = 0x0008;
+inline constexpr unsigned kGcsCompAttr = 0x0010;
+inline constexpr unsigned kGcsCursorPos = 0x0080;
+inline constexpr unsigned kGcsResultStr = 0x0800;
+
 // RedrawWindow and ScrollWindowEx flags.
 inline constexpr unsigned kRdwInvalidate = 0x0001;
 inline constexpr unsigned kRdwAllChildren = 0x0080;

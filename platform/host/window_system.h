@@ -166,6 +166,20 @@ public:
     // however late its message is handled.
     bool IsKeyDown(unsigned virtual_key);
 
+    // Input-method composition as a backend or a test feeds it, for the
+    // focus window: the text being composed with its cursor (an empty text
+    // ends the composition unfinished), and the finished text. Outside a
+    // composition finished text arrives as characters.
+    void InjectComposition(const std::u16string& text, int cursor);
+    void InjectCompositionResult(const std::u16string& text);
+    // What the focus window reads while handling WM_IME_COMPOSITION:
+    // kGcsCompStr or kGcsResultStr.
+    std::u16string GetCompositionString(unsigned which);
+    int GetCompositionCursor();
+    // One attribute byte per composed character (all of one clause here).
+    std::vector<std::uint8_t> GetCompositionAttributes();
+    bool IsComposing();
+
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
 
@@ -217,6 +231,10 @@ private:
     std::map<std::u16string, unsigned> registered_messages_;
     WindowHandle focus_ = nullptr;
     WindowHandle foreground_ = nullptr;
+    bool composing_ = false;
+    std::u16string composition_;
+    int composition_cursor_ = 0;
+    std::u16string composition_result_;
     long long top_z_ = 0;
     long long bottom_z_ = 0;
     std::vector<bool> keys_down_;  // as injected: tells auto-repeats

@@ -113,3 +113,53 @@ TEST_F(HostTest, KeysMapToCharactersWithModifiers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostTest, InputMethodCompositionReachesTheFocusWindowAsCompositionMessages) {
+    host::WindowHandle window = MakeWindow();
+    host::SetFocus(window);
+    host::Message message;
+    while (host::PeekMessage(message, nullptr, 0, 0, true)) {
+    }
+    std::vector<std::pair<unsigned, host::LParam>> seen;
+    std::vector<std::u16string> texts;
+    auto drain = [&] {
+        while (host::PeekMessage(message, nullptr, 0, 0, true)) {
+            EXPECT_EQ(message.window, window);
+            seen.push_back({message.id, message.lparam});
+            if (message.id == host::kWmImeComposition)
+                texts.push_back(system_->GetCompositionString(message.lparam & host::kGcsResultStr ? host::kGcsResultStr
+                                                                                                  : host::kGcsCompStr));
+        }
+    };
+    system_->InjectComposition(u"ka", 2);
+    drain();
+    EXPECT_TRUE(system_->IsComposing());
+    EXPECT_EQ(system_->GetCompositionCursor(), 2);
+    EXPECT_EQ(system_->GetCompositionAttributes().size(), 2u);
+    system_->InjectCompositionResult(u"\u304B");
+    drain();
+    EXPECT_FALSE(system_->IsComposing());
+    unsigned compose = host::kGcsCompStr | host::kGcsCursorPos | host::kGcsCompAttr;
+    EXPECT_EQ(seen, (std::vector<std::pair<unsigned, host::LParam>>{{host::kWmImeStartComposition, 0},
+                                                                    {host::kWmImeComposition, compose},
+                                                                    {host::kWmImeComposition, host::kGcsResultStr},
+                                                                    {host::kWmImeEndComposition, 0}}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"ka", u"\u304B"}));
+
+    // A composition given up ends with an empty text; finished text outside
+    // a composition is typed characters.
+    seen.clear();
+    system_->InjectComposition(u"x", 1);
+    system_->InjectComposition(u"", 0);
+    system_->InjectCompositionResult(u"ab");
+    drain();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(texts.back(), u"");
+    EXPECT_EQ(seen[3].first, host::kWmImeEndComposition);
+    EXPECT_EQ(seen[4].first, host::kWmChar);
+    EXPECT_EQ(seen[5].first, host::kWmChar);
+}
+
+}  // namespace
