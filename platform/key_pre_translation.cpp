@@ -1,4 +1,4 @@
-#include "forms/focused_widget.h"
+#include "platform/input/focused_widget.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"

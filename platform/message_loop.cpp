@@ -3,7 +3,6 @@
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/platform_message_queue.h"
-#include "platform/startup/platform_start.h"
 
 namespace velka {
 

@@ -20,6 +20,10 @@ int PreTranslateKey(PlatformMessageQueue* queue, const host::Message& message);
 // The input router's key code of a virtual key.
 unsigned TranslateVirtualKey(unsigned virtual_key);
 
+// 0 until the end of the program begins; read by the main loop and by code
+// that must not start work while the program closes.
+inline int ClosingFlag = 0;
+
 // The last key-down given to the input router (0 after its key-up) and the
 // pending control+backspace of an input method.
 inline std::uint16_t LastKeyDown = 0;

@@ -45,6 +45,7 @@ PlatformMessageQueue* PlatformMessageQueue::Allocate(MainThreadBridge* bridge) {
 }
 
 PlatformMessageQueue::~PlatformMessageQueue() {
+    if (GlobalMessageQueuePort == this) GlobalMessageQueuePort = nullptr;
     if (window_) {
         host::DestroyWindow(window_);
         if (MessageWindowHandle == window_) MessageWindowHandle = nullptr;

@@ -4,6 +4,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "core/messages/message_queue_port.h"
 #include "platform/host/host_types.h"
 #include "platform/host/recursive_lock.h"
 
@@ -31,7 +32,7 @@ inline constexpr unsigned WM_QUEUE_WAKEUP = 0x91A9;
 // Core messages are handed out one per wake-up, and an ordinary message is
 // not woken for while window messages wait, so input and painting go first.
 // The object and its records live in the main-thread bridge's private heap.
-class PlatformMessageQueue {
+class PlatformMessageQueue : public MessageQueuePort {
 public:
     // Allocates the queue in the bridge's heap and constructs it (the first
     // step; CreateMessageWindow is the second). Null when there is no bridge
@@ -39,15 +40,15 @@ public:
     static PlatformMessageQueue* Allocate(MainThreadBridge* bridge);
     // Destroys the hidden window and unregisters its class; records still
     // queued are not delivered.
-    virtual ~PlatformMessageQueue();
+    ~PlatformMessageQueue() override;
     // Gives the memory back to the bridge's heap.
     void operator delete(PlatformMessageQueue* queue, std::destroying_delete_t);
 
     // RunMessageLoop without a modal object; 0 when the quit message came.
     virtual int Run();
     // 0, or -2 when no record could be had. Main thread only.
-    [[nodiscard]] virtual int PostMessage(unsigned message, void* dispatcher, std::uintptr_t first,
-                                          std::intptr_t second);
+    [[nodiscard]] int PostMessage(unsigned message, void* dispatcher, std::uintptr_t first,
+                                  std::intptr_t second) override;
     // Delivers records until none is left.
     virtual void DispatchAll();
     virtual void SetTarget(CoreMessageSink* target);

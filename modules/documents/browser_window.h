@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/window_port.h"
 
 namespace velka {
 
@@ -14,7 +15,7 @@ namespace velka {
 // setters keep the value they were told; telling the user interface and the
 // window's message handler, and the window's documents, arrive with the
 // documents subsystem, which replaces this class.
-class BrowserWindow {
+class BrowserWindow : public WindowPort {
 public:
     // Security level of a window before any level was set.
     static constexpr int kNoSecurityLevel = 10;
@@ -22,31 +23,25 @@ public:
     BrowserWindow() : dispatcher_(this) {}
     BrowserWindow(const BrowserWindow&) = delete;
     BrowserWindow& operator=(const BrowserWindow&) = delete;
-    virtual ~BrowserWindow() = default;
 
-    MessageDispatcher* message_dispatcher() { return &dispatcher_; }
+    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
 
-    // The window's own handling of a core message of its dispatcher, before
-    // the subscribers; nonzero when it consumed the message. The stand-in
-    // consumes nothing.
-    virtual int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    // The stand-in consumes nothing.
+    int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
         (void)message, (void)first, (void)second;
         return 0;
     }
 
-    void SetLoadingState(int state, void* data) {
+    void SetLoadingState(int state, void* data) override {
         (void)data;
         loading_state_ = state;
     }
-    // Only lowers the level (4 bits); the flag says whether the level came
-    // from an inline resource.
-    void SetSecurityState(int level, int flag, void* data) {
+    void SetSecurityState(int level, int flag, void* data) override {
         (void)flag, (void)data;
         level &= 0xF;
         if (level < security_level_) security_level_ = level;
     }
-    // Adds loaded bytes to the window's progress.
-    void AddProgress(std::int32_t bytes, int flag, void* data) {
+    void AddProgress(std::int32_t bytes, int flag, void* data) override {
         (void)flag, (void)data;
         loaded_bytes_ += bytes;
     }

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "core/prefs/preference_store.h"
+
 namespace velka {
 
-class PreferenceStore;
-
-// Copies the home page address of the preferences.
-//
-// Stand-in: there is no preference store yet, so the address is empty and
-// no window opens at start.
+// Copies the home page address: the "Home URL" preference as the store read
+// it (the global store when preferences is null); empty without a store.
 inline void GetHomePageUrl(PreferenceStore* preferences, std::u16string& out) {
-    (void)preferences;
+    if (!preferences) preferences = GlobalPreferenceStore;
     out.clear();
+    if (!preferences || !preferences->GetHomePage().Text()) return;
+    out.assign(preferences->GetHomePage().Text(), static_cast<std::size_t>(preferences->GetHomePage().Length()));
 }
 
 }  // namespace velka

@@ -10,6 +10,7 @@
 #include "core/messages/core_message_sink.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/message_queue_port.h"
 #include "core/messages/queued_message_dialog.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
@@ -30,6 +31,7 @@
 #include "platform/startup/memory_check_target.h"
 #include "platform/startup/platform_start.h"
 #include "platform/system/system_info.h"
+#include "platform/timer.h"
 
 namespace velka {
 
@@ -75,6 +77,7 @@ void StartCore() {
     ThrowIfFailed(GlobalPlatformFactory->CreateMainThreadBridge(GlobalMainThreadBridge));
     ThrowIfFailed(GlobalMainThreadBridge->Init());
     ThrowIfFailed(GlobalPlatformFactory->CreateMessageQueue(GlobalMessageQueue));
+    GlobalMessageQueuePort = GlobalMessageQueue;
     Make(GlobalCoreMessageSink);
     GlobalMessageQueue->SetTarget(GlobalCoreMessageSink);
 
@@ -118,7 +121,9 @@ void StartCore() {
     GlobalSocketEventPool->Init(kPoolReserve);
     // Typed-URL history: arrives with the history.
     Make(GlobalDelayedMessageQueue);
-    ThrowIfFailed(GlobalDelayedMessageQueue->StartTimer());
+    Timer* timer = nullptr;
+    ThrowIfFailed(GlobalPlatformFactory->CreateTimer(timer));
+    GlobalDelayedMessageQueue->UseTimer(timer);
 
     // The first periodic messages, the default element styles, the
     // stylesheet manager, the colour-depth information, the font cache, the
@@ -144,6 +149,7 @@ void ShutDownCore() {
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);
     Destroy(g_language_table);
+    MakeLanguageTable = nullptr;
     Destroy(g_memory_manager);
     Destroy(GlobalResolverManager);
     Destroy(GlobalSocketFactory);

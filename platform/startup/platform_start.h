@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/host/host_types.h"
+#include "platform/message_loop.h"
 
 namespace velka {
 
-// 0 until the end of the program begins; read by the main loop and by code
-// that must not start work while the program closes.
-inline int ClosingFlag = 0;
 // The main window's 100 ms housekeeping timer (0 when none).
 inline unsigned MainTimerId = 0;
 // The main timer's ticks since the last pass over the windows (0 to 8).

@@ -7,6 +7,7 @@
 
 #include "core/files/disk_file.h"
 #include "core/files/folder_table.h"
+#include "core/language/language_table.h"
 #include "core/memory/memory_manager.h"
 #include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
@@ -55,6 +56,25 @@ void CreateCharTableStoreWhenMissing() {
     SetGlobalCharTableStore(store);
 }
 
+}  // namespace
+
+void MakePlatformLanguageTable(LanguageTable*& out, SettingsFile* file) {
+    out = nullptr;
+    if (!GlobalPlatformFactory) {
+        delete file;
+        ThrowStatus(kStatusFailed);
+    }
+    try {
+        CreateCharTableStoreWhenMissing();
+    } catch (...) {
+        delete file;
+        throw;
+    }
+    GlobalPlatformFactory->CreateLanguageTable(out, file);
+}
+
+namespace {
+
 void SetMemoryLimits() {
     PreferenceStore& prefs = *GlobalPreferenceStore;
     const CachePrefs& cache = prefs.GetCachePrefs();
@@ -100,6 +120,7 @@ void LoadStartupSettings(Application* application) {
     InstallDefaultLanguageFile();
     InstallDefaultSetupFiles();
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
+    MakeLanguageTable = MakePlatformLanguageTable;
     GlobalPreferenceStore->ReadAll(u"", u"");
     CreateCharTableStoreWhenMissing();
     // The shared empty URL record and fragment arrive with the URL module,

@@ -5,6 +5,8 @@
 namespace velka {
 
 class Application;
+class LanguageTable;
+class SettingsFile;
 
 // The first start-up stage, run while the main window is created: the
 // objects everything reads its configuration from, in this order: the
@@ -18,6 +20,11 @@ class Application;
 // URL record and fragment and the bookmark manager; each arrives with its
 // subsystem, in its place in the order.
 void LoadStartupSettings(Application* application);
+
+// The language-table maker that start-up registers with the preferences:
+// makes the character-table store when it is missing, then the platform's
+// table of the file. Failures are thrown.
+void MakePlatformLanguageTable(LanguageTable*& out, SettingsFile* file);
 
 // The smallest cache limit the automatic setting gives, in KB.
 inline constexpr std::uint32_t kMinimumAutomaticCacheKb = 2000;

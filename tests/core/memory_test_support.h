@@ -7,7 +7,7 @@
 #include "core/memory/emergency_reserve.h"
 #include "core/memory/memory_hooks.h"
 #include "core/memory/memory_manager.h"
-#include "documents/document_base.h"
+#include "core/memory/cached_document.h"
 
 namespace velka::test {
 
@@ -44,7 +44,7 @@ private:
 
 // A cached document holding size bytes of document memory, which it gives
 // back when asked to free its content, unless it refuses.
-class TestDocument final : public DocumentBase {
+class TestDocument final : public CachedDocument {
 public:
     TestDocument(MemoryManager* manager, std::uint32_t size, bool refuses = false)
         : manager_(manager), size_(size), refuses_(refuses) {

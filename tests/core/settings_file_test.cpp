@@ -278,6 +278,28 @@ TEST_F(SettingsFileTest, DamagedFiles) {
     EXPECT_EQ(Read(u"S", u"k"), u"(missing)");
 }
 
+// A line too long for the reader's block (4096 bytes and more, across block
+// ends and at the end of the file) is skipped; the lines after it are read
+// and written back, so saving loses nothing but the over-long line.
+TEST_F(SettingsFileTest, AnOverLongLineIsSkippedAndReadingGoesOn) {
+    for (int length : {4095, 4096, 4097, 9000, 20000}) {
+        SCOPED_TRACE(length);
+        Open("[S]\nk=v\n" + std::string(length, 'y') + "\nlater=1\n[T]\nlast=2\n" + std::string(length, 'z'));
+        ASSERT_EQ(settings_->LoadIfNeeded(), 0);
+        EXPECT_EQ(Read(u"S", u"k"), u"v");
+        EXPECT_EQ(Read(u"S", u"later"), u"1");
+        EXPECT_EQ(Read(u"T", u"last"), u"2");
+        ASSERT_EQ(settings_->WriteString(u"S", u"k", u"changed"), 0);
+        ASSERT_EQ(settings_->Commit(0, true), 0);
+        settings_.reset();
+        Open("", 0, false);
+        ASSERT_EQ(settings_->LoadIfNeeded(), 0);
+        EXPECT_EQ(Read(u"S", u"k"), u"changed");
+        EXPECT_EQ(Read(u"S", u"later"), u"1");
+        EXPECT_EQ(Read(u"T", u"last"), u"2");
+    }
+}
+
 TEST_F(SettingsFileTest, AFileOfANewerVersionIsNeverOverwritten) {
     const std::string newer = "Velka Preferences version 4.0\n[S]\nk=v\n";
     Open(newer);

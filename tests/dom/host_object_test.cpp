@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dom/host/host_adaptors.h"
+#include "ecmascript/host/host_adaptors.h"
 #include "dom/host/host_object.h"
 #include "dom/runtime/script_global_context.h"
 #include "ecmascript/engine/engine_control.h"

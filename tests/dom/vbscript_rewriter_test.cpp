@@ -7,6 +7,7 @@
 
 #include "core/allocation.h"
 #include "core/text/text_buffer.h"
+#include "dom/script/vbscript_rewriter.h"
 #include "dom/script/vbscript_source.h"
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/function_template.h"
@@ -14,6 +15,7 @@
 #include "ecmascript/engine/property_interface.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/script_function.h"
+#include "ecmascript/global/standard_library.h"
 #include "ecmascript/regexp/compiled_pattern.h"
 #include "ecmascript/values/string_value.h"
 #include "tests/ecmascript/engine/script_host_fixture.h"
@@ -48,7 +50,18 @@ TEST(VbScriptSourceTest, BufferIsEmptiedFirst) {
     EXPECT_EQ(std::u16string(buffer.Storage()), std::u16string(kHead) + u"b" + kTail);
 }
 
-class VbScriptRewriterTest : public ScriptHostTest {};
+// Every global object the fixture makes has the browser's rewriting function.
+class VbScriptRewriterTest : public ScriptHostTest {
+protected:
+    void SetUp() override {
+        RegisterVbScriptRewriter();
+        ScriptHostTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptHostTest::TearDown();
+        SetGlobalObjectExtension(nullptr);
+    }
+};
 
 TEST_F(VbScriptRewriterTest, WrappedTextEvaluatesToTheElementTextBetweenMarkers) {
     std::u16string call = Wrap({u"a\"b\\c\r\nd'e"});

@@ -14,6 +14,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/utf16.h"
 #include "platform/host_platform_factory.h"
+#include "platform/startup/startup_settings.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/library_loader.h"
 #include "platform/system/module_strings.h"
@@ -158,6 +159,7 @@ protected:
         CreateFolderTable();
         saved_factory_ = GlobalPlatformFactory;
         GlobalPlatformFactory = &factory_;
+        MakeLanguageTable = MakePlatformLanguageTable;
         saved_store_ = GlobalCharTableStore();
     }
     void TearDown() override {
@@ -169,6 +171,7 @@ protected:
             SetGlobalCharTableStore(saved_store_);
         }
         GlobalPlatformFactory = saved_factory_;
+        MakeLanguageTable = nullptr;
         DestroyFolderTable();
         DeviceRootTest::TearDown();
     }

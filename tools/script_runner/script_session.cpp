@@ -6,6 +6,7 @@
 
 #include "core/text/utf8_codec.h"
 #include "dom/host/host_object.h"
+#include "dom/script/vbscript_rewriter.h"
 #include "ecmascript/compiler/syntax_error_report.h"
 #include "ecmascript/engine/context_interface.h"
 #include "ecmascript/engine/engine_control.h"
@@ -89,6 +90,8 @@ bool ScriptSession::Start() {
     if (EsInitEngine() != 0) return false;
     started_ = true;
     SetContextErrorReporter(RecordContextError);
+    // Scripts run as in the browser, with its VBScript rewriting function.
+    RegisterVbScriptRewriter();
     global_ = EsCreateGlobalObject("Window");
     if (!global_) return false;
     EsControlRequest protect{kEsControlProtect, HostValue::Object(global_)};

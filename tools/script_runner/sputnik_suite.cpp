@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -96,6 +97,15 @@ std::set<std::string> ReadList(const char* path) {
 int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList) {
     namespace fs = std::filesystem;
     const fs::path root(testsFolder);
+    if (!fs::is_directory(root)) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::strcmp(ci, "true") == 0) {
+            std::printf("conformance tests missing under CI: %s\n", testsFolder);
+            return 1;
+        }
+        std::printf("conformance tests missing, run skipped: %s\n", testsFolder);
+        return kSputnikSkipped;
+    }
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file() && entry.path().extension() == ".js") files.push_back(entry.path());

@@ -8,7 +8,9 @@ namespace velka {
 // skipped), prints "N passed, N failed" and compares the failures with the
 // expected list: a failure not on it or a listed test that passes fails the
 // run. With SPUTNIK_WRITE_EXPECTED set the list is rewritten instead.
-// Answers the exit code.
+// Answers the exit code: kSputnikSkipped when the tests folder is absent,
+// unless the environment has CI=true, where that fails the run.
+inline constexpr int kSputnikSkipped = 77;
 int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList);
 
 }  // namespace velka

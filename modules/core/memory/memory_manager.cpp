@@ -8,7 +8,7 @@
 #include "core/memory/memory_pool.h"
 #include "core/status.h"
 #include "core/text/text_duplicates.h"
-#include "documents/document_base.h"
+#include "core/memory/cached_document.h"
 
 namespace velka {
 
@@ -21,8 +21,8 @@ namespace {
 constexpr std::time_t kFallbackSeconds = 6;
 constexpr int kMostProtected = 2;
 
-DocumentBase* DocumentOf(const ListLink* link) {
-    return reinterpret_cast<DocumentBase*>(static_cast<const IdLink*>(link)->value);
+CachedDocument* DocumentOf(const ListLink* link) {
+    return reinterpret_cast<CachedDocument*>(static_cast<const IdLink*>(link)->value);
 }
 
 bool CachesSwitchedOff(CachePreference cache) {
@@ -108,7 +108,7 @@ int MemoryManager::PurgeCache(std::uint32_t bytes) {
             break;
         }
         entry->Unlink();
-        DocumentBase* document = DocumentOf(entry);
+        CachedDocument* document = DocumentOf(entry);
         if (IsProtected(document) || !document->FreeCachedContent(0)) {
             entry->AppendTo(&kept);
         } else {
@@ -121,7 +121,7 @@ int MemoryManager::PurgeCache(std::uint32_t bytes) {
     return freed;
 }
 
-int MemoryManager::ProtectRecent(DocumentBase* document) {
+int MemoryManager::ProtectRecent(CachedDocument* document) {
     auto value = reinterpret_cast<std::uintptr_t>(document);
     if (protected_documents_.Find(value)) return kStatusOk;
     VELKA_RETURN_IF_FAILED(protected_documents_.MoveToEnd(value));
@@ -133,7 +133,7 @@ int MemoryManager::ProtectRecent(DocumentBase* document) {
     return kStatusOk;
 }
 
-int MemoryManager::IsProtected(const DocumentBase* document) const {
+int MemoryManager::IsProtected(const CachedDocument* document) const {
     return protected_documents_.Find(reinterpret_cast<std::uintptr_t>(document)) != nullptr;
 }
 

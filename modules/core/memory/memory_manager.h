@@ -8,7 +8,7 @@
 
 namespace velka {
 
-class DocumentBase;
+class CachedDocument;
 class MemoryPool;
 
 // The single memory-accounting object, created before every other core
@@ -58,8 +58,8 @@ public:
 
     // Keeps the document out of purging, together with the one protected
     // before it; -2 when out of memory.
-    [[nodiscard]] int ProtectRecent(DocumentBase* document);
-    int IsProtected(const DocumentBase* document) const;
+    [[nodiscard]] int ProtectRecent(CachedDocument* document);
+    int IsProtected(const CachedDocument* document) const;
 
     // Documents that stay in memory but are not shown: a document moves
     // itself to the end when it is hidden (IdList::MoveToEnd) and removes

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "core/messages/message_dispatcher.h"
-#include "platform/platform_factory.h"
 
 namespace velka {
 
@@ -38,11 +37,9 @@ DelayedMessageQueue::~DelayedMessageQueue() {
     entries_.DeleteAll();
 }
 
-int DelayedMessageQueue::StartTimer() {
-    if (!GlobalPlatformFactory) return kStatusFailed;
-    VELKA_RETURN_IF_FAILED(GlobalPlatformFactory->CreateTimer(timer_));
+void DelayedMessageQueue::UseTimer(TimerPort* timer) {
+    timer_ = timer;
     timer_->SetListener(this);
-    return kStatusOk;
 }
 
 int DelayedMessageQueue::Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first,

@@ -4,7 +4,7 @@
 
 #include "core/containers/list_head.h"
 #include "core/messages/object_pool.h"
-#include "platform/timer.h"
+#include "core/messages/timer_port.h"
 
 namespace velka {
 
@@ -37,25 +37,25 @@ class DelayedMessagePool : public ObjectPool<DelayedMessageEntry> {};
 
 // Posts delayed messages when their time has come. Entries are sorted by the
 // time still to wait (equal times keep posting order), counted from the time
-// base; one platform timer runs for the first entry.
+// base; one timer runs for the first entry.
 class DelayedMessageQueue : public TimerListener {
 public:
     // Stops and deletes the timer; waiting entries are dropped unposted.
     ~DelayedMessageQueue() override;
-    // Creates the timer through the platform factory.
-    [[nodiscard]] int StartTimer();
+    // Takes the timer that start-up made for the queue (once).
+    void UseTimer(TimerPort* timer);
     // 1, or 0 when the pool gave no entry.
     int Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second,
                int delay_ms);
     void Remove(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second);
     // Posts what is due and re-arms the timer.
     void OnTimer();
-    void OnTimeOut(Timer*) override { OnTimer(); }
+    void OnTimeOut(TimerPort*) override { OnTimer(); }
 
 private:
     TimeStamp time_base_;
     ListHead entries_;
-    Timer* timer_ = nullptr;
+    TimerPort* timer_ = nullptr;
 };
 
 // Made by core start-up, deleted by core shut-down.

@@ -7,8 +7,7 @@
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/queued_message_dialog.h"
 #include "core/status.h"
-#include "documents/browser_window.h"
-#include "platform/platform_message_queue.h"
+#include "core/messages/message_queue_port.h"
 
 namespace velka {
 
@@ -46,7 +45,7 @@ ListHead& LiveDispatchers() {
 
 }  // namespace
 
-MessageDispatcher::MessageDispatcher(BrowserWindow* owner) : owner_(owner) {
+MessageDispatcher::MessageDispatcher(WindowPort* owner) : owner_(owner) {
     AppendTo(&LiveDispatchers());
 }
 
@@ -145,8 +144,8 @@ void MessageDispatcher::UnsubscribeAll(MessageTarget* object) {
 }
 
 int MessageDispatcher::PostMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
-    if (!GlobalMessageQueue) return 0;
-    return GlobalMessageQueue->PostMessage(message, this, first, second) < 0 ? 0 : 1;
+    if (!GlobalMessageQueuePort) return 0;
+    return GlobalMessageQueuePort->PostMessage(message, this, first, second) < 0 ? 0 : 1;
 }
 
 int MessageDispatcher::PostDelayedMessage(unsigned message, std::uintptr_t first, std::intptr_t second,

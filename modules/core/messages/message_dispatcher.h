@@ -6,10 +6,10 @@
 #include "core/containers/list_link.h"
 #include "core/messages/message_ids.h"
 #include "core/messages/message_target.h"
+#include "core/messages/window_port.h"
 
 namespace velka {
 
-class BrowserWindow;
 class QueuedMessageDialog;
 
 // Delivers core messages (id, dispatcher, first, second) to subscribed
@@ -22,11 +22,11 @@ class QueuedMessageDialog;
 class MessageDispatcher : public ListLink {
 public:
     // Joins the process-wide list of live dispatchers.
-    explicit MessageDispatcher(BrowserWindow* owner = nullptr);
+    explicit MessageDispatcher(WindowPort* owner = nullptr);
     // Leaves the list and frees every subscriber and subscription.
     ~MessageDispatcher() override;
 
-    BrowserWindow* owner() const { return owner_; }
+    WindowPort* owner() const { return owner_; }
 
     // Subscription: 0, or -2 when memory ran out.
     [[nodiscard]] int Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id);
@@ -85,7 +85,7 @@ private:
                               unsigned reply_message, void* object, bool& posted);
     void ShowDialog(QueuedMessageDialog* dialog);
 
-    BrowserWindow* owner_;
+    WindowPort* owner_;
     ListHead subscribers_;
     ListHead dialogs_;
     std::uint32_t dialog_counter_ = 0;

@@ -4,7 +4,6 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
-#include "documents/browser_window.h"
 
 namespace velka {
 
@@ -106,7 +105,7 @@ void MessageDispatcherList::SetFlagB(std::int32_t value) {
 void MessageDispatcherList::NotifyWindows(int type, std::int32_t value, void* data) {
     for (ListLink* link = entries_.First(); link; link = link->Next()) {
         MessageDispatcherListEntry* entry = EntryOf(link);
-        BrowserWindow* window = entry->dispatcher->owner();
+        WindowPort* window = entry->dispatcher->owner();
         if (!window) continue;
         if (SetsLoadingState(type)) {
             window->SetLoadingState(type, data);

@@ -5,7 +5,6 @@
 #include "core/memory/memory_manager.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
-#include "documents/browser_window.h"
 
 namespace velka {
 

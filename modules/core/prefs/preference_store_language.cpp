@@ -7,17 +7,10 @@
 #include "core/language/language_table.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "encodings/tables/char_table_store.h"
-#include "platform/platform_factory.h"
 
 namespace velka {
 
 void PreferenceStore::ReadLanguageFile() {
-    if (!GlobalCharTableStore() && GlobalPlatformFactory) {
-        CharTableStore* store = nullptr;
-        ThrowIfFailed(GlobalPlatformFactory->CreateCharTableStore(store));
-        SetGlobalCharTableStore(store);
-    }
     DiskFile default_file;
     default_file.SetNameInFolderId(kFolderDefaultDataCopy, u"english.lng");
     UniString value;
@@ -26,12 +19,12 @@ void PreferenceStore::ReadLanguageFile() {
     if (value.CompareText(u"<standard>") == 0) chosen.SetPath(default_file.GetPath());
     else chosen.ReadPathFromPrefs(*settings_, u"User Prefs", u"Language File", &default_file);
     if (!chosen.Exists()) chosen.SetPath(default_file.GetPath());
-    if (!GlobalPlatformFactory) return;
+    if (!MakeLanguageTable) return;
     auto language = std::make_unique<SettingsFile>(1);
     language->Init();
     language->SetFile(&chosen);
     LanguageTable* table = nullptr;
-    GlobalPlatformFactory->CreateLanguageTable(table, language.release());
+    MakeLanguageTable(table, language.release());
     delete g_language_table;
     g_language_table = table;
 }

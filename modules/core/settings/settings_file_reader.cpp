@@ -209,20 +209,28 @@ int SettingsFileReader::Load(AbstractFile& file, SettingsSectionMap& sections) {
         line.SetUtf8OrThrow(bytes, count);
         ParseLine(line.Text(), line.Length(), sections);
     };
+    // A line that does not fit the block is dropped up to its line feed and
+    // reading goes on with the next line, so that no later entry is lost.
+    bool skipping = false;
     for (;;) {
-        if (pending == kBlockBytes) break;  // a line of 4096 bytes or more ends the load
+        if (pending == kBlockBytes) {
+            skipping = true;
+            first_line = false;
+            pending = 0;
+        }
         bool more = file.Read(block + pending, kBlockBytes - pending);
         int total = pending + (more ? file.BytesRead() : 0);
         int start = 0;
         for (int k = 0; k < total; ++k) {
             if (block[k] != '\n') continue;
-            parse_bytes(block + start, k - start);
+            if (!skipping) parse_bytes(block + start, k - start);
+            skipping = false;
             start = k + 1;
         }
         pending = total - start;
         std::memmove(block, block + start, static_cast<std::size_t>(pending));
         if (!more) {
-            parse_bytes(block, pending);
+            if (!skipping) parse_bytes(block, pending);
             break;
         }
     }

@@ -38,7 +38,9 @@ public:
     // charset name, ending with the bytes that return the encoder to its
     // initial shift state; a null text empties the string and answers 0.
     // Throws -2 when no encoder can be made or memory runs out; answers the
-    // number of characters that could not be encoded.
+    // number of characters that could not be encoded. The two encoding
+    // members are defined by the encodings library, which owns the
+    // converters.
     int SetEncoded(const char* charset, const char16_t* text);
     int SetEncodedWith(CharsetEncoder& encoder, const char16_t* text);
     // The parts in order, null parts skipped, in storage grown once; the

@@ -51,7 +51,8 @@ public:
     // Decodes length bytes of a charset (name or alias) with a decoder made
     // for it; null data empties the string and answers 0. Throws -2 when no
     // decoder can be made or memory runs out; answers the number of invalid
-    // input sequences.
+    // input sequences. The two decoding members are defined by the
+    // encodings library, which owns the converters.
     int SetDecoded(const char* charset, const void* data, int length);
     // The same with the caller's decoder, whose state carries characters
     // split between passes.

@@ -4,6 +4,7 @@
 
 #include "dom/host/host_object.h"
 #include "dom/runtime/runtime_keep_alive.h"
+#include "dom/script/vbscript_rewriter.h"
 #include "ecmascript/engine/context_interface.h"
 #include "ecmascript/engine/engine_control.h"
 #include "ecmascript/engine/host_interface.h"
@@ -27,6 +28,7 @@ bool SetProtection(ScriptObject* object, bool on) {
 
 int ScriptGlobalContext::Create(HostObject* window, const char* className) {
     if ((window == nullptr) != (className == nullptr)) return -1;
+    RegisterVbScriptRewriter();
     globalObject = EsCreateGlobalObject(className ? className : "Global");
     if (!globalObject) return -2;
 

@@ -10,6 +10,7 @@
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/global/script_global_object.h"
+#include "ecmascript/global/standard_library.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/values/name_table.h"
 
@@ -413,6 +414,10 @@ void InstallVbScriptRewriter(ScriptGlobalObject* global) {
     InternedName* name = InternName(kVbScriptRewriterName, std::size(kVbScriptRewriterName) - 1);
     global->ScriptObject::PutName(name, ScriptValue::Object(function), global,
                                   kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete);
+}
+
+void RegisterVbScriptRewriter() {
+    SetGlobalObjectExtension(InstallVbScriptRewriter);
 }
 
 }  // namespace velka

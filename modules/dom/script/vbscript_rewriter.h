@@ -25,4 +25,8 @@ FunctionTemplate* BuildVbScriptRewriter();
 // object. Out of memory throws -2.
 void InstallVbScriptRewriter(ScriptGlobalObject* global);
 
+// Makes the standard library install the rewriting function on every global
+// object made from now on.
+void RegisterVbScriptRewriter();
+
 }  // namespace velka

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dom/host/host_value.h"
+#include "ecmascript/host/host_value.h"
 
 namespace velka {
 

@@ -14,7 +14,7 @@ HostProxyObject* AsProxy(ScriptObject* object) {
 
 }  // namespace
 
-ScriptObject* EsCreateHostObject(HostObject* host, ScriptObject* prototype, const char* className,
+ScriptObject* EsCreateHostObject(HostObjectInterface* host, ScriptObject* prototype, const char* className,
                                  bool surviveOnce) {
     try {
         HostProxyObject* object = NewHostProxyObject(host, prototype, className);
@@ -25,7 +25,7 @@ ScriptObject* EsCreateHostObject(HostObject* host, ScriptObject* prototype, cons
     }
 }
 
-ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObject* host, const char16_t* name,
+ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObjectInterface* host, const char16_t* name,
                                    const char* className, const char* signature) {
     try {
         return NewHostFunctionProxy(host, prototype, name, className, signature);
@@ -34,11 +34,11 @@ ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObject* host, co
     }
 }
 
-void EsSetHostObject(ScriptObject* object, HostObject* host) {
+void EsSetHostObject(ScriptObject* object, HostObjectInterface* host) {
     if (HostProxyObject* proxy = AsProxy(object)) proxy->host = host;
 }
 
-HostObject* EsGetHostObject(ScriptObject* object) {
+HostObjectInterface* EsGetHostObject(ScriptObject* object) {
     return HostOfObject(object);
 }
 

@@ -2,24 +2,24 @@
 
 namespace velka {
 
-class HostObject;
+class HostObjectInterface;
 class ScriptObject;
 
 // A host-backed engine object of the class name ("Object" when null); with
 // surviveOnce it outlives the next collection even when nothing refers to
 // it. Null when out of memory.
-ScriptObject* EsCreateHostObject(HostObject* host, ScriptObject* prototype, const char* className,
+ScriptObject* EsCreateHostObject(HostObjectInterface* host, ScriptObject* prototype, const char* className,
                                  bool surviveOnce);
 // A host-backed function object (class name "Function" when null) whose
 // name is kept as a hidden DontEnum string; the signature letters select the
 // argument conversions. Null when out of memory.
-ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObject* host, const char16_t* name,
+ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObjectInterface* host, const char16_t* name,
                                    const char* className, const char* signature);
 
 // Links, reads and unlinks the host object of a host-backed engine object;
 // null for other objects.
-void EsSetHostObject(ScriptObject* object, HostObject* host);
-HostObject* EsGetHostObject(ScriptObject* object);
+void EsSetHostObject(ScriptObject* object, HostObjectInterface* host);
+HostObjectInterface* EsGetHostObject(ScriptObject* object);
 void EsClearHostObject(ScriptObject* object);
 
 void EsSetObjectPrototype(ScriptObject* object, ScriptObject* prototype);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dom/host/host_value.h"
+#include "ecmascript/host/host_value.h"
 #include "ecmascript/values/script_value.h"
 
 namespace velka {

@@ -10,7 +10,7 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/engine/platform_clock.h"

@@ -1,6 +1,5 @@
 #include "ecmascript/global/standard_library.h"
 
-#include "dom/script/vbscript_rewriter.h"
 #include "ecmascript/builtins/array/array_library.h"
 #include "ecmascript/builtins/boolean/boolean_library.h"
 #include "ecmascript/builtins/date/date_object.h"
@@ -25,6 +24,8 @@
 namespace velka {
 
 namespace {
+
+GlobalObjectExtension global_object_extension = nullptr;
 
 int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
     ownFrame->Push(ScriptValue::Undefined());
@@ -74,6 +75,10 @@ void PutGlobal(ScriptGlobalObject* global, PredefinedName name, ScriptValue valu
 
 }  // namespace
 
+void SetGlobalObjectExtension(GlobalObjectExtension extension) {
+    global_object_extension = extension;
+}
+
 void SetUpStandardLibrary(ScriptGlobalObject* global) {
     auto prototypeOf = [global](StandardClass which) -> ScriptObject*& {
         return global->prototypes[static_cast<int>(which)];
@@ -122,7 +127,7 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positiveInfinity), fixed);
     PutGlobal(global, PredefinedName::kUndefined, ScriptValue::Undefined(), fixed);
     InstallGlobalFunctions(global);
-    InstallVbScriptRewriter(global);
+    if (global_object_extension) global_object_extension(global);
     // The built-in eval function is marked for the interpreter's direct-eval test.
     ScriptValue eval;
     if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == kPropertyFound) {

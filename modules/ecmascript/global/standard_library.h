@@ -9,8 +9,15 @@ class ScriptGlobalObject;
 // functions. Out of memory throws -2.
 ScriptGlobalObject* CreateScriptGlobalObject(const char* className);
 
-// Fills an empty global object in the fixed order of the library.
+// Fills an empty global object in the fixed order of the library, the
+// embedder's extension last among the global functions.
 void SetUpStandardLibrary(ScriptGlobalObject* global);
+
+// What the embedder adds to every global object after the global functions
+// (the browser's script host adds its VBScript rewriting function). Null,
+// the default, adds nothing. Out of memory in the extension throws -2.
+using GlobalObjectExtension = void (*)(ScriptGlobalObject* global);
+void SetGlobalObjectExtension(GlobalObjectExtension extension);
 
 // Installs the libraries that make their own prototypes and constructors:
 // Object, Boolean, Array, String, RegExp and String's regular-expression

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/allocation.h"
-#include "dom/host/host_adaptors.h"
+#include "ecmascript/host/host_adaptors.h"
 #include "ecmascript/engine/value_interface.h"
 #include "ecmascript/functions/native_convention.h"
 #include "ecmascript/gc/garbage_collector.h"
@@ -98,7 +98,7 @@ int HandleCallFlags(HostFunctionProxy* function, unsigned flags, const HostValue
 int Invoke(HostFunctionProxy* function, ScriptFrame* callerFrame, ScriptFrame* ownFrame, bool construct) {
     if (ownFrame->resume == kResumeAfterToString) return kFrameReturned;
     ScriptObject* target = function->ResolveTarget();
-    HostObject* host = HostOfObject(target);
+    HostObjectInterface* host = HostOfObject(target);
     if (!host) {
         ownFrame->Push(ScriptValue::Undefined());
         return kFrameReturned;
@@ -123,7 +123,7 @@ int Invoke(HostFunctionProxy* function, ScriptFrame* callerFrame, ScriptFrame* o
 
 int Restart(HostFunctionProxy* function, ScriptFrame* ownFrame, bool construct) {
     ScriptObject* target = function->ResolveTarget();
-    HostObject* host = HostOfObject(target);
+    HostObjectInterface* host = HostOfObject(target);
     if (!host) {
         ownFrame->Push(ScriptValue::Undefined());
         return kFrameReturned;
@@ -138,7 +138,7 @@ int Restart(HostFunctionProxy* function, ScriptFrame* ownFrame, bool construct) 
 
 }  // namespace
 
-HostFunctionProxy::HostFunctionProxy(ScriptObject* prototype, HostObject* host, const char* className,
+HostFunctionProxy::HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* className,
                                      const char* signature)
     : HostProxyObject(prototype, host, className),
       signature(signature),
@@ -174,7 +174,7 @@ int HostFunctionProxy::HasInstance(ScriptValue value) {
     return 1;
 }
 
-HostFunctionProxy* NewHostFunctionProxy(HostObject* host, ScriptObject* prototype, const char16_t* name,
+HostFunctionProxy* NewHostFunctionProxy(HostObjectInterface* host, ScriptObject* prototype, const char16_t* name,
                                         const char* className, const char* signature) {
     void* cell =
         AllocateCell(sizeof(HostFunctionProxy), CellType::kObject, static_cast<unsigned>(ClassId::kFunction));

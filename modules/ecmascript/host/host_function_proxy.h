@@ -14,7 +14,7 @@ struct ScriptFrame;
 // suspension, a yield, an exception or the end of the script.
 class HostFunctionProxy : public HostProxyObject {
 public:
-    HostFunctionProxy(ScriptObject* prototype, HostObject* host, const char* className, const char* signature);
+    HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* className, const char* signature);
 
     int HasInstance(ScriptValue value) override;
     int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
@@ -27,7 +27,7 @@ public:
 };
 
 // The name is kept as a hidden DontEnum string. Out of memory throws -2.
-HostFunctionProxy* NewHostFunctionProxy(HostObject* host, ScriptObject* prototype, const char16_t* name,
+HostFunctionProxy* NewHostFunctionProxy(HostObjectInterface* host, ScriptObject* prototype, const char16_t* name,
                                         const char* className, const char* signature);
 
 }  // namespace velka

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dom/host/host_adaptors.h"
+#include "ecmascript/host/host_adaptors.h"
 #include "ecmascript/engine/value_interface.h"
 #include "ecmascript/host/host_proxy_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -35,7 +35,7 @@ constexpr int kGetSuspended = 2;
 // context is null when no script runs.
 struct HostAccess {
     ScriptObject* target;
-    HostObject* host;
+    HostObjectInterface* host;
     ExecutionContext* context;
     ScriptGlobalContext* runtime;
 };
@@ -78,11 +78,11 @@ ScriptObject* RestartObject(ScriptValue pending) {
 // The four adaptors of one kind of host access (a get or a put), by name
 // and by index, plain and with a restart object; they share one signature.
 struct HostAccessAdaptors {
-    int (*byName)(HostObject*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*);
-    int (*byNameRestart)(HostObject*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*,
+    int (*byName)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*byNameRestart)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*,
                          ScriptObject*);
-    int (*byIndex)(HostObject*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*);
-    int (*byIndexRestart)(HostObject*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*);
+    int (*byIndex)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*byIndexRestart)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*);
 };
 
 constexpr HostAccessAdaptors kHostGets{HostGetNameAdaptor, HostGetNameRestartAdaptor, HostGetIndexAdaptor,

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "dom/host/host_adaptors.h"
+#include "ecmascript/host/host_adaptors.h"
 #include "ecmascript/gc/garbage_collector.h"
 
 namespace velka {
@@ -13,7 +13,7 @@ HostProxyObject::~HostProxyObject() {
 
 ScriptObject* HostProxyObject::ResolveTarget() {
     ScriptObject* object = this;
-    for (HostObject* next = host; next; next = HostOfObject(object)) {
+    for (HostObjectInterface* next = host; next; next = HostOfObject(object)) {
         int status = HostEnsureInitAdaptor(next);
         if (status < 0) throw status;
         ScriptObject* target = nullptr;
@@ -34,12 +34,12 @@ void HostProxyObject::GcTrace() {
     if (host) HostGcTraceAdaptor(host);
 }
 
-HostObject* HostOfObject(ScriptObject* object) {
+HostObjectInterface* HostOfObject(ScriptObject* object) {
     if (!object || !(*HeaderOfCell(object) & kHeaderHostBacked)) return nullptr;
     return static_cast<HostProxyObject*>(object)->host;
 }
 
-HostProxyObject* NewHostProxyObject(HostObject* host, ScriptObject* prototype, const char* className) {
+HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* className) {
     void* cell = AllocateCell(sizeof(HostProxyObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     auto* object = new (cell) HostProxyObject(prototype, host, className ? className : "Object");
     *HeaderOfCell(object) |= kHeaderHostBacked;

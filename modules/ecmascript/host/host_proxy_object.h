@@ -6,7 +6,7 @@
 
 namespace velka {
 
-class HostObject;
+class HostObjectInterface;
 
 // An engine object that stands for a host object (header bit 0x800): reads,
 // writes, deletes and enumeration combine its own property table with the
@@ -14,7 +14,7 @@ class HostObject;
 // creator sets another; the global object is one too (cell type 13).
 class HostProxyObject : public ScriptObject {
 public:
-    HostProxyObject(ScriptObject* prototype, HostObject* host, const char* className)
+    HostProxyObject(ScriptObject* prototype, HostObjectInterface* host, const char* className)
         : ScriptObject(prototype), host(host), className(className) {}
     // Deletes the host object when the sweep frees this object.
     ~HostProxyObject() override;
@@ -45,14 +45,14 @@ public:
     const char* GetClassName() override;
     void GcTrace() override;
 
-    HostObject* host;
+    HostObjectInterface* host;
     const char* className;
 };
 
 // The host object behind an engine object, or null when it has none.
-HostObject* HostOfObject(ScriptObject* object);
+HostObjectInterface* HostOfObject(ScriptObject* object);
 
 // Out of memory throws -2.
-HostProxyObject* NewHostProxyObject(HostObject* host, ScriptObject* prototype, const char* className);
+HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* className);
 
 }  // namespace velka

@@ -9,6 +9,7 @@
 #include "ecmascript/gc/garbage_collector.h"
 #include "syntax/script_test_support.h"
 #include "syntax/sputnik_outcomes.h"
+#include "tests/support/shared_material.h"
 
 namespace velka {
 namespace {
@@ -37,7 +38,7 @@ bool Compiles(const std::string& text) {
 // finds, listed in the compile expectations.
 TEST(SputnikCompile, CompilesExactlyWhereItParses) {
     ScriptTestEngine engine;
-    ASSERT_TRUE(fs::is_directory(SputnikRoot())) << SputnikRoot();
+    VELKA_REQUIRE_SHARED_FOLDER(SputnikRoot());
     int count = 0;
     int compiled = 0;
     std::set<std::string> differences = SputnikOutcomeDifferences(

@@ -11,6 +11,7 @@
 #include "ecmascript/parser/parse_context.h"
 #include "ecmascript/syntax/function_info.h"
 #include "syntax/script_test_support.h"
+#include "tests/support/shared_material.h"
 
 namespace velka {
 namespace {
@@ -22,9 +23,13 @@ struct BenchSource {
     std::u16string text;
 };
 
+fs::path BenchRoot() {
+    return fs::path(VELKA_SHARED_DIR) / "bench" / "js";
+}
+
 std::vector<BenchSource> LoadBenchSources() {
     std::vector<BenchSource> sources;
-    fs::path root = fs::path(VELKA_SHARED_DIR) / "bench" / "js";
+    fs::path root = BenchRoot();
     for (const char* suite : {"sunspider-0.9.1", "v8-benchmarks-v6"}) {
         for (const auto& entry : fs::directory_iterator(root / suite)) {
             if (entry.path().extension() != ".js") continue;
@@ -50,6 +55,7 @@ int ParseOnce(const std::u16string& text) {
 // of source text (UTF-16 code units counted as bytes of the original file)
 // per second. Every source must parse.
 TEST(ParseSpeed, BenchmarkSources) {
+    VELKA_REQUIRE_SHARED_FOLDER(BenchRoot());
     ScriptTestEngine engine;
     std::vector<BenchSource> sources = LoadBenchSources();
     ASSERT_FALSE(sources.empty());

@@ -8,6 +8,7 @@
 #include "ecmascript/syntax/function_info.h"
 #include "syntax/script_test_support.h"
 #include "syntax/sputnik_outcomes.h"
+#include "tests/support/shared_material.h"
 
 namespace velka {
 namespace {
@@ -35,7 +36,7 @@ bool Parses(const std::string& text) {
 // known differences. Any change from the list fails, so the list stays exact.
 TEST(SputnikParse, OutcomesMatchTheExpectations) {
     ScriptTestEngine engine;
-    ASSERT_TRUE(fs::is_directory(SputnikRoot())) << SputnikRoot();
+    VELKA_REQUIRE_SHARED_FOLDER(SputnikRoot());
     int count = 0;
     std::set<std::string> differences = SputnikOutcomeDifferences(Parses, count);
     EXPECT_GT(count, 5000);

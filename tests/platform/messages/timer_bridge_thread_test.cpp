@@ -16,14 +16,14 @@ namespace {
 
 class CountingListener : public velka::TimerListener {
 public:
-    void OnTimeOut(velka::Timer* timer) override {
+    void OnTimeOut(velka::TimerPort* timer) override {
         ++fired;
         last = timer;
         if (quit_after && fired >= quit_after) host::PostQuitMessage(0);
     }
     int fired = 0;
     int quit_after = 0;
-    velka::Timer* last = nullptr;
+    velka::TimerPort* last = nullptr;
 };
 
 class TimerTest : public PlatformTest {

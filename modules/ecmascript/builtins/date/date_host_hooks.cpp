@@ -1,6 +1,6 @@
 #include "ecmascript/builtins/date/date_host_hooks.h"
 
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 
 namespace velka {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 
 namespace velka {
 

@@ -1,4 +1,4 @@
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 
 #include <chrono>
 #include <clocale>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 
 namespace velka {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dom/host/host_hooks.h"
+#include "ecmascript/host/host_hooks.h"
 #include "ecmascript/builtins/date/date_host_hooks.h"
 #include "tests/ecmascript/engine/script_host_fixture.h"
 

@@ -2,126 +2,127 @@
 
 #include <cstdint>
 
-#include "dom/host/host_object.h"
+#include "ecmascript/host/host_object_interface.h"
+#include "ecmascript/host/host_results.h"
 
 namespace velka {
 
 // The engine reaches host objects only through these functions; each calls
-// one method of the host object. They are inline so that the engine needs
-// no link dependency on the host side.
+// one method of the host object's interface, and they fit the engine's
+// tables of access routines.
 
-inline int HostEnsureInitAdaptor(HostObject* host) {
+inline int HostEnsureInitAdaptor(HostObjectInterface* host) {
     return host->EnsureInit();
 }
 
-inline int HostGetTargetAdaptor(HostObject* host, ScriptObject** out) {
+inline int HostGetTargetAdaptor(HostObjectInterface* host, ScriptObject** out) {
     return host->GetTargetObject(out);
 }
 
-inline void HostGcTraceAdaptor(HostObject* host) {
+inline void HostGcTraceAdaptor(HostObjectInterface* host) {
     host->GcTrace();
 }
 
-inline int HostGetIndexAdaptor(HostObject* host, uint32_t index, HostValue* out, ScriptObject* origin,
+inline int HostGetIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->GetIndex(index, out, origin, runtime);
 }
 
-inline int HostGetIndexRestartAdaptor(HostObject* host, uint32_t index, HostValue* out, ScriptObject* origin,
+inline int HostGetIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
                                       ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->GetIndexRestart(index, out, origin, runtime, restart);
 }
 
 // The engine's existence tests: the read without a value record.
-inline int HostHasIndexAdaptor(HostObject* host, uint32_t index, ScriptObject* origin,
+inline int HostHasIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->GetIndex(index, nullptr, origin, runtime);
 }
 
-inline int HostGetNameAdaptor(HostObject* host, const char16_t* name, HostValue* out, ScriptObject* origin,
+inline int HostGetNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->GetName(name, out, origin, runtime);
 }
 
-inline int HostGetNameRestartAdaptor(HostObject* host, const char16_t* name, HostValue* out, ScriptObject* origin,
+inline int HostGetNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
                                      ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->GetNameRestart(name, out, origin, runtime, restart);
 }
 
-inline int HostHasNameAdaptor(HostObject* host, const char16_t* name, ScriptObject* origin,
+inline int HostHasNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->GetName(name, nullptr, origin, runtime);
 }
 
-inline int HostPutIndexAdaptor(HostObject* host, uint32_t index, HostValue* value, ScriptObject* origin,
+inline int HostPutIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->PutIndex(index, value, origin, runtime);
 }
 
-inline int HostPutIndexRestartAdaptor(HostObject* host, uint32_t index, HostValue* value, ScriptObject* origin,
+inline int HostPutIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
                                       ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->PutIndexRestart(index, value, origin, runtime, restart);
 }
 
-inline int HostPutNameAdaptor(HostObject* host, const char16_t* name, HostValue* value, ScriptObject* origin,
+inline int HostPutNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->PutName(name, value, origin, runtime);
 }
 
-inline int HostPutNameRestartAdaptor(HostObject* host, const char16_t* name, HostValue* value,
+inline int HostPutNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value,
                                      ScriptObject* origin, ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->PutNameRestart(name, value, origin, runtime, restart);
 }
 
-inline int HostDeleteIndexAdaptor(HostObject* host, uint32_t index, ScriptGlobalContext* runtime) {
+inline int HostDeleteIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptGlobalContext* runtime) {
     return host->DeleteIndex(index, runtime);
 }
 
-inline int HostDeleteNameAdaptor(HostObject* host, const char16_t* name, ScriptGlobalContext* runtime) {
+inline int HostDeleteNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptGlobalContext* runtime) {
     return host->DeleteName(name, runtime);
 }
 
 // Call and Construct share one signature, so the engine's call routine
 // takes either as its function.
-using HostCallFunction = unsigned (*)(HostObject* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+using HostCallFunction = unsigned (*)(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
                                       HostValue* arguments, int32_t count, HostValue* result);
 
-inline unsigned HostConstructAdaptor(HostObject* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+inline unsigned HostConstructAdaptor(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
                                      HostValue* arguments, int32_t count, HostValue* result) {
     return host->Construct(thisObject, arguments, count, result, runtime);
 }
 
-inline unsigned HostCallAdaptor(HostObject* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+inline unsigned HostCallAdaptor(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
                                 HostValue* arguments, int32_t count, HostValue* result) {
     return host->Call(thisObject, arguments, count, result, runtime);
 }
 
-inline int HostGetNameCountAdaptor(HostObject* host, uint32_t* count, ScriptGlobalContext* runtime) {
+inline int HostGetNameCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
     return host->GetNameCount(count, runtime);
 }
 
-inline int HostGetNameAtAdaptor(HostObject* host, uint32_t position, const char16_t** name,
+inline int HostGetNameAtAdaptor(HostObjectInterface* host, uint32_t position, const char16_t** name,
                                 ScriptGlobalContext* runtime) {
     return host->GetNameAt(position, name, runtime);
 }
 
-inline int HostGetIndexCountAdaptor(HostObject* host, uint32_t* count, ScriptGlobalContext* runtime) {
+inline int HostGetIndexCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
     return host->GetIndexCount(count, runtime);
 }
 
-inline int HostGetIndexAtAdaptor(HostObject* host, uint32_t position, uint32_t* index,
+inline int HostGetIndexAtAdaptor(HostObjectInterface* host, uint32_t position, uint32_t* index,
                                  ScriptGlobalContext* runtime) {
     return host->GetIndexAt(position, index, runtime);
 }
 
 // 1 for the object's own runtime (without asking the object), else the
 // object's security check.
-inline int HostAccessAllowed(HostObject* host, ScriptGlobalContext* runtime) {
+inline int HostAccessAllowed(HostObjectInterface* host, ScriptGlobalContext* runtime) {
     return runtime == host->Runtime() ? 1 : host->SecurityCheck(runtime);
 }
 
 // The sweep freed the engine object of a host object: delete the host object.
-inline void HostDeleteObject(HostObject* host) {
+inline void HostDeleteObject(HostObjectInterface* host) {
     if (!host) return;
     host->ForgetEngineObject();
     delete host;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+class MessageDispatcher;
+
+// What the core's messages ask of the browser window that owns a dispatcher.
+// The documents implement it with their browser window.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    virtual MessageDispatcher* message_dispatcher() = 0;
+    // The window's own handling of a core message of its dispatcher, before
+    // the subscribers; nonzero when it consumed the message.
+    virtual int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) = 0;
+
+    // Loading notifications of the window's loads.
+    virtual void SetLoadingState(int state, void* data) = 0;
+    // Only lowers the level (4 bits); the flag says whether the level came
+    // from an inline resource.
+    virtual void SetSecurityState(int level, int flag, void* data) = 0;
+    // Adds loaded bytes to the window's progress.
+    virtual void AddProgress(std::int32_t bytes, int flag, void* data) = 0;
+};
+
+}  // namespace velka

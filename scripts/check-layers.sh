@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Checks that every #include in modules/ and platform/ points down the layer
+# order (or stays in its own layer):
+#
+#   platform/host, then platform/clib, below
+#   core; encodings; platform (the rest); url; doctree; render; style; layout;
+#   documents; forms; network; security; ecmascript; dom; start-up and the
+#   launcher on top.
+#
+# The script engine is the exception: it needs only core (and what lies below
+# core). Start-up is platform/startup, platform/launcher, platform/library and
+# the start routine, main window and second-start inbox beside them. A module
+# folder that is not in the order fails the check until it is given its place.
+#   scripts/check-layers.sh [ROOT]   (default: the project root)
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+mapfile -t files < <(find modules platform -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.y' \) 2>/dev/null | sort)
+if [ ${#files[@]} -eq 0 ]; then
+    echo "check-layers: no sources under $(pwd)" >&2
+    exit 2
+fi
+
+awk '
+BEGIN {
+    n = split("host clib core encodings platform url doctree render style layout documents forms network security ecmascript dom startup", order, " ")
+    for (i = 1; i <= n; ++i) rank[order[i]] = i
+    # What the script engine may include besides itself.
+    engine_may["host"] = 1; engine_may["clib"] = 1; engine_may["core"] = 1
+    failures = 0
+}
+# The layer of a path below the project root ("modules/core/x.h") or of an
+# include ("core/x.h", "platform/host/y.h").
+function layer_of(path,    parts, count) {
+    sub(/^modules\//, "", path)
+    count = split(path, parts, "/")
+    if (parts[1] == "platform") {
+        if (count < 2) return "platform"
+        if (parts[2] == "host" || parts[2] == "clib") return parts[2]
+        if (parts[2] == "startup" || parts[2] == "launcher" || parts[2] == "library") return "startup"
+        if (parts[2] ~ /^(start_routine|main_window|second_start_inbox)\./) return "startup"
+        return "platform"
+    }
+    return parts[1]
+}
+FNR == 1 {
+    from = layer_of(FILENAME)
+    if (!(from in rank)) {
+        if (!(from in reported)) printf("%s: folder \"%s\" has no place in the layer order\n", FILENAME, from)
+        reported[from] = 1
+        failures++
+    }
+}
+/^[ \t]*#[ \t]*include[ \t]*"[^"]*\/[^"]*"/ {
+    line = $0
+    sub(/^[^"]*"/, "", line)
+    sub(/".*$/, "", line)
+    if (line ~ /^tests\// || line ~ /^\.\.?\//) next
+    to = layer_of(line)
+    if (!(to in rank)) next  # a system or third-party header with a folder
+    if (to == from || !(from in rank)) next
+    allowed = (from == "ecmascript") ? (to in engine_may) : (rank[to] < rank[from])
+    if (!allowed) {
+        printf("%s:%d: %s includes \"%s\" of layer %s\n", FILENAME, FNR, from, line, to)
+        failures++
+    }
+}
+END {
+    if (failures) {
+        printf("check-layers: %d include(s) point up or across the layer order\n", failures)
+        exit 1
+    }
+}
+' "${files[@]}"
+echo "check-layers: every include points down the layer order"
