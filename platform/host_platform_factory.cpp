@@ -9,6 +9,11 @@
 #include "core/prefs/module_file_path.h"
 #include "core/status.h"
 #include "encodings/tables/char_table_store.h"
+#include "platform/graphics/cached_device_bitmap.h"
+#include "platform/graphics/dib_bitmap.h"
+#include "platform/graphics/file_icon_bitmap.h"
+#include "platform/graphics/font_manager.h"
+#include "platform/graphics/screen_info.h"
 #include "platform/host/file_system.h"
 #include "platform/main_thread_bridge.h"
 #include "platform/platform_message_queue.h"
@@ -32,18 +37,43 @@ int MakePlain(T*& out) {
     return out ? kStatusOk : kStatusOutOfMemory;
 }
 
+// The common protocol of a class with an initialisation step: a negative
+// status deletes the half-built object and leaves null.
+template <typename T, typename Init, typename... Args>
+int MakeInitialised(T*& out, Init init, Args... args) {
+    out = new (std::nothrow) T(args...);
+    if (!out) return kStatusOutOfMemory;
+    int status = init();
+    if (status < 0) {
+        delete out;
+        out = nullptr;
+    }
+    return status;
+}
+
 }  // namespace
 
-int HostPlatformFactory::CreateFontManager(FontManager*&) {
-    return kNotOffered;
+int HostPlatformFactory::CreateFontManager(FontManager*& out) {
+    return MakePlain(out);
 }
 
-int HostPlatformFactory::CreateBitmap(PlatformBitmap*&, int, int, int, int, int, int, int) {
-    return kNotOffered;
+int HostPlatformFactory::CreateBitmap(PlatformBitmap*& out, int width, int height, int has_transparent_index,
+                                      int has_alpha, int transparent_index, int palette_bits, int no_fallback) {
+    DibBitmap* dib = nullptr;
+    int status = MakeInitialised(dib, [&] { return dib->GetInitStatus(); }, width, height, has_transparent_index,
+                                 has_alpha, transparent_index, palette_bits);
+    out = dib;
+    if (status >= 0) return status;
+    if (no_fallback) return kStatusOutOfMemory;
+    CachedDeviceBitmap* cached = nullptr;
+    status = MakeInitialised(cached, [&] { return cached->GetInitStatus(); }, width, height, has_transparent_index,
+                             has_alpha, transparent_index, palette_bits);
+    out = cached;
+    return status;
 }
 
-int HostPlatformFactory::CreateFileIconBitmap(FileIconBitmap*&, const char16_t*) {
-    return kNotOffered;
+int HostPlatformFactory::CreateFileIconBitmap(FileIconBitmap*& out, const char16_t* file_name) {
+    return MakeInitialised(out, [&] { return out->GetInitStatus(); }, file_name);
 }
 
 int HostPlatformFactory::CreateViewWindow(ViewWindow*&, TopLevelWindow*) {
@@ -58,8 +88,8 @@ int HostPlatformFactory::CreateTopLevelWindow(TopLevelWindow*&) {
     return kNotOffered;
 }
 
-int HostPlatformFactory::CreateScreenInfo(ScreenInfo*&) {
-    return kNotOffered;
+int HostPlatformFactory::CreateScreenInfo(ScreenInfo*& out) {
+    return MakeInitialised(out, [&] { return out->Init(); });
 }
 
 int HostPlatformFactory::CreateSystemInfo(SystemInfo*& out) {

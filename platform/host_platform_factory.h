@@ -7,8 +7,8 @@ namespace velka {
 // The platform factory over the host layer.
 //
 // Services whose classes are not built yet answer -1, as a service the
-// platform lacks does, and leave the out-parameter untouched: fonts,
-// bitmaps, view and top-level windows and screen information.
+// platform lacks does, and leave the out-parameter untouched: view and
+// top-level windows.
 class HostPlatformFactory : public PlatformFactory {
 public:
     [[nodiscard]] int CreateFontManager(FontManager*& out) override;

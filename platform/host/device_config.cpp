@@ -10,11 +10,13 @@ struct ProfileRow {
     const char* name;
     int width;
     int height;
+    int dpi;
+    int taskbar_height;
 };
 
 constexpr ProfileRow kProfiles[] = {
-    {"qvga", 240, 320},
-    {"vga", 480, 640},
+    {"qvga", 240, 320, 96, 26},
+    {"vga", 480, 640, 192, 52},
 };
 
 std::string Environment(const char* name) {
@@ -30,6 +32,8 @@ bool DeviceConfig::SelectProfile(const std::string& name) {
             profile = name;
             screen_width = row.width;
             screen_height = row.height;
+            dpi = row.dpi;
+            taskbar_height = row.taskbar_height;
             return true;
         }
     }

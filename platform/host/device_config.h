@@ -21,6 +21,12 @@ struct DeviceConfig {
     std::string profile = "qvga";
     int screen_width = 240;
     int screen_height = 320;
+    // Colour depth the screen reports (the framebuffer itself keeps 32 bits)
+    // and its dots per inch.
+    int bits_per_pixel = 16;
+    int dpi = 96;
+    // Height of the task bar across the top of the screen.
+    int taskbar_height = 26;
     std::uint32_t exit_after_ms = 0;
     std::string screenshot;
     std::string start_url;
@@ -28,7 +34,7 @@ struct DeviceConfig {
     static DeviceConfig FromEnvironment();
     // The default device root for the current user.
     static std::string DefaultRoot();
-    // Sets the screen size of a named profile; false for an unknown name.
+    // Sets the screen of a named profile; false for an unknown name.
     bool SelectProfile(const std::string& name);
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/surface.h"
+
 namespace host {
 
 // The device screen: one 32-bit pixel (0x00RRGGBB) per point, rows top-down.
@@ -18,10 +20,14 @@ public:
     std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     const std::uint32_t* pixels() const { return pixels_.data(); }
+    // The pixels as a 32-bit surface to draw on.
+    Surface surface() {
+        return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4, 32, nullptr, 0};
+    }
 
     // Writes the screen as an 8-bit RGB PNG file; false when it cannot be
     // written.
-    bool WritePng(const std::string& path) const;
+    bool WritePng(const std::string& path);
 
 private:
     int width_;

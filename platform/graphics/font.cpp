@@ -1,0 +1,82 @@
+#include "platform/graphics/font.h"
+
+#include <algorithm>
+
+#include "core/status.h"
+#include "platform/graphics/painter.h"
+#include "platform/graphics/shared_measuring_context.h"
+#include "platform/host/utf16.h"
+
+namespace velka {
+
+namespace {
+
+constexpr std::size_t kMaxFaceNameLength = 32;
+
+}  // namespace
+
+Font::Font(const char16_t* face_name, int height, int weight_hundreds, bool italic, int minimum_height)
+    : italic_(italic), weight_hundreds_(weight_hundreds) {
+    host::LogicalFont request;
+    request.height = -std::max(height, minimum_height);
+    request.weight = weight_hundreds * 100;
+    request.italic = italic;
+    std::u16string name = face_name ? std::u16string(face_name, host::Utf16Length(face_name)) : u"Nina";
+    request.face_name = name.substr(0, kMaxFaceNameLength);
+    face_ = host::FontFace::Create(request);
+    if (!face_) return;
+    status_ = kStatusOk;
+    SelectForMeasuring();
+    metrics_ = face_->metrics();
+}
+
+Font::~Font() {
+    host::DeviceContext& shared = SharedMeasuringContext();
+    if (face_ && shared.selected_font() == face_.get()) shared.SelectFont(nullptr);
+}
+
+void Font::SelectForMeasuring() {
+    host::DeviceContext& shared = SharedMeasuringContext();
+    if (shared.selected_font() != face_.get()) shared.SelectFont(face_.get());
+}
+
+int Font::GetAscent() {
+    return metrics_.ascent;
+}
+
+int Font::GetDescent() {
+    return metrics_.descent;
+}
+
+int Font::GetInternalLeading() {
+    return metrics_.internal_leading;
+}
+
+int Font::GetHeight() {
+    return metrics_.height;
+}
+
+int Font::GetAverageCharWidth() {
+    return metrics_.average_char_width;
+}
+
+int Font::GetOverhang() {
+    return metrics_.overhang;
+}
+
+int Font::StringWidth(const char16_t* text, int length) {
+    if (!face_) return 0;
+    SelectForMeasuring();
+    return SharedMeasuringContext().GetTextExtent(text, length).x;
+}
+
+int Font::StringWidthOnPainter(const char16_t* text, int length, Painter* painter) {
+    host::DeviceContext* context = painter ? painter->GetDeviceContext() : nullptr;
+    if (!context || !face_) return 0;
+    host::FontFace* previous = context->SelectFont(face_.get());
+    int width = context->GetTextExtent(text, length).x;
+    context->SelectFont(previous);
+    return width;
+}
+
+}  // namespace velka

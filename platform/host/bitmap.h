@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host/surface.h"
+
+namespace host {
+
+// A bitmap of the host's graphics: pixel memory in one of the supported
+// depths, rows top-down with the strides of RowStride, and for indexed
+// depths a palette. Device bitmaps and device-independent sections are both
+// this one kind here: their pixel memory is always reachable.
+class Bitmap {
+public:
+    // A bitmap cleared to zero. Indexed depths get a palette (all black)
+    // unless `monochrome` asks for a one-bit bitmap whose bits mean black and
+    // white. Null for a size that is not positive, an unsupported depth or
+    // when memory runs out.
+    static std::unique_ptr<Bitmap> Create(int width, int height, int bits_per_pixel, bool monochrome = false);
+
+    int width() const { return surface_.width; }
+    int height() const { return surface_.height; }
+    int bits_per_pixel() const { return surface_.bits_per_pixel; }
+    int stride() const { return surface_.stride; }
+    std::uint8_t* pixels() { return surface_.pixels; }
+    const Surface& surface() const { return surface_; }
+    PaletteEntry* palette() { return palette_.get(); }
+    int palette_size() const { return surface_.palette_size; }
+    // Copies up to the palette's size of entries from `first` on.
+    void SetPalette(int first, const PaletteEntry* entries, int count);
+
+private:
+    Bitmap() = default;
+
+    Surface surface_;
+    std::unique_ptr<std::uint8_t[]> memory_;
+    std::unique_ptr<PaletteEntry[]> palette_;
+};
+
+}  // namespace host

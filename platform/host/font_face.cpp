@@ -1,0 +1,288 @@
+#include "platform/host/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "platform/host/utf16.h"
+
+namespace host {
+
+namespace {
+
+// The faces the device's software names, with the installed family that
+// stands in for each when the face itself is not installed, and their pitch
+// and family.
+struct DeviceFace {
+    const char* name;
+    const char* stand_in;
+    int pitch_and_family;
+};
+
+constexpr DeviceFace kDeviceFaces[] = {
+    {"Arial", "Liberation Sans", kVariablePitch | kFamilySwiss},
+    {"Courier", "Liberation Mono", kFixedPitch | kFamilyModern},
+    {"Courier New", "Liberation Mono", kFixedPitch | kFamilyModern},
+    {"Nina", "DejaVu Sans", kVariablePitch | kFamilySwiss},
+    {"Tahoma", "DejaVu Sans", kVariablePitch | kFamilySwiss},
+    {"Terminal", "DejaVu Sans Mono", kFixedPitch | kFamilyModern},
+    {"Times New Roman", "Liberation Serif", kVariablePitch | kFamilyRoman},
+    {"Verdana", "DejaVu Sans", kVariablePitch | kFamilySwiss},
+};
+
+constexpr int kDefaultCharacterHeight = 12;
+constexpr int kSystemFontHeight = 11;
+
+const DeviceFace* FindDeviceFace(const std::string& name) {
+    for (const DeviceFace& face : kDeviceFaces)
+        if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(face.name),
+                               reinterpret_cast<const FcChar8*>(name.c_str())) == 0)
+            return &face;
+    return nullptr;
+}
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+// Loads fontconfig's configuration once and frees it again at exit.
+bool FontconfigReady() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    return ready;
+}
+
+struct MatchedFile {
+    std::string file;
+    int index = 0;
+    std::string family;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+};
+
+// The installed face fontconfig chooses for the request.
+bool MatchFace(const LogicalFont& request, MatchedFile& out) {
+    if (!FontconfigReady()) return false;
+    std::string name = ToUtf8(request.face_name);
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    if (!name.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    const DeviceFace* device_face = FindDeviceFace(name.empty() ? "Nina" : name);
+    if (device_face)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(device_face->stand_in));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    if (found) {
+        out.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out.family = reinterpret_cast<const char*>(family);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &out.slant);
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+int ScaleUp(long value, int pixels, int units) {
+    return units > 0 ? static_cast<int>((value * pixels + units - 1) / units) : 0;
+}
+
+int ScaleRound(long value, int pixels, int units) {
+    return units > 0 ? static_cast<int>((value * pixels + units / 2) / units) : 0;
+}
+
+// The next character of UTF-16 text; unpaired surrogates become U+FFFD.
+char32_t NextCharacter(const char16_t* text, int length, int& position) {
+    char32_t unit = text[position++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && position < length && text[position] >= 0xDC00 &&
+        text[position] <= 0xDFFF)
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[position++] - 0xDC00);
+    if (unit >= 0xD800 && unit <= 0xDFFF) return 0xFFFD;
+    return unit;
+}
+
+}  // namespace
+
+std::unique_ptr<FontFace> FontFace::Create(const LogicalFont& request) {
+    if (!Library()) return nullptr;
+    MatchedFile matched;
+    if (!MatchFace(request, matched)) return nullptr;
+    std::unique_ptr<FontFace> font(new FontFace());
+    bool embolden = request.weight >= 600 && matched.weight < FC_WEIGHT_DEMIBOLD;
+    bool slant = request.italic && matched.slant == FC_SLANT_ROMAN;
+    if (!font->Open(matched.file, matched.index, request, embolden, slant)) return nullptr;
+    font->family_ = matched.family;
+    return font;
+}
+
+FontFace* FontFace::StockSystemFont() {
+    static std::unique_ptr<FontFace> system_font = Create({-kSystemFontHeight, kWeightNormal, false, u"Nina"});
+    return system_font.get();
+}
+
+FontFace::~FontFace() {
+    if (face_) FT_Done_Face(face_);
+}
+
+bool FontFace::Open(const std::string& file, int index, const LogicalFont& request, bool embolden, bool slant) {
+    if (FT_New_Face(Library(), file.c_str(), index, &face_) != 0) {
+        face_ = nullptr;
+        return false;
+    }
+    file_ = file;
+    request_ = request;
+    embolden_ = embolden;
+    slant_ = slant;
+    int units = face_->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    long ascender = os2 && os2->usWinAscent ? os2->usWinAscent : face_->ascender;
+    long descender = os2 && os2->usWinDescent ? os2->usWinDescent : -face_->descender;
+    int em = kDefaultCharacterHeight;
+    if (request.height < 0) {
+        em = -request.height;
+    } else if (request.height > 0 && ascender + descender > 0) {
+        // A cell height: the largest em square whose cell is not higher.
+        em = std::max(1, static_cast<int>(request.height * static_cast<long>(units) / (ascender + descender)));
+        while (em > 1 && ScaleUp(ascender, em, units) + ScaleUp(descender, em, units) > request.height) --em;
+    }
+    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
+    metrics_.ascent = ScaleUp(ascender, em, units);
+    metrics_.descent = ScaleUp(descender, em, units);
+    metrics_.height = metrics_.ascent + metrics_.descent;
+    metrics_.internal_leading = std::max(0, metrics_.height - em);
+    metrics_.average_char_width = os2 && os2->xAvgCharWidth > 0 ? ScaleRound(os2->xAvgCharWidth, em, units)
+                                                                 : GetGlyph(U'x').advance;
+    metrics_.max_char_width = ScaleUp(face_->max_advance_width, em, units);
+    metrics_.weight = request.weight > 0 ? request.weight : kWeightNormal;
+    metrics_.italic = request.italic;
+    bool fixed = FT_IS_FIXED_WIDTH(face_);
+    const DeviceFace* device_face = FindDeviceFace(ToUtf8(request.face_name));
+    metrics_.pitch_and_family =
+        device_face ? device_face->pitch_and_family : (fixed ? kFixedPitch | kFamilyModern : kVariablePitch);
+    return true;
+}
+
+const FontFace::Glyph& FontFace::GetGlyph(char32_t character) {
+    auto it = glyphs_.find(character);
+    if (it != glyphs_.end()) return it->second;
+    Glyph& glyph = glyphs_[character];
+    FT_UInt index = FT_Get_Char_Index(face_, character);
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return glyph;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slant_) FT_GlyphSlot_Oblique(slot);
+    if (embolden_) FT_GlyphSlot_Embolden(slot);
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+    for (int y = 0; y < glyph.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy(row, row + glyph.width, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(y) * glyph.width);
+    }
+    return glyph;
+}
+
+int FontFace::TextWidth(const char16_t* text, int length) {
+    int width = 0;
+    for (int position = 0; position < length;) width += GetGlyph(NextCharacter(text, length, position)).advance;
+    return width;
+}
+
+int FontFace::DrawText(const Surface& target, const Rect& clip, int x, int y, const char16_t* text, int length,
+                       std::uint32_t rgb) {
+    Rect area{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, target.width),
+              std::min(clip.bottom, target.height)};
+    int baseline = y + metrics_.ascent;
+    int pen = x;
+    int red = static_cast<int>(rgb >> 16 & 0xFF);
+    int green = static_cast<int>(rgb >> 8 & 0xFF);
+    int blue = static_cast<int>(rgb & 0xFF);
+    for (int position = 0; position < length;) {
+        const Glyph& glyph = GetGlyph(NextCharacter(text, length, position));
+        int left = pen + glyph.left;
+        int top = baseline - glyph.top;
+        for (int row = std::max(0, area.top - top); row < glyph.height && top + row < area.bottom; ++row) {
+            const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::ptrdiff_t>(row) * glyph.width;
+            for (int column = std::max(0, area.left - left); column < glyph.width && left + column < area.right;
+                 ++column) {
+                int alpha = coverage[column];
+                if (alpha == 0) continue;
+                int px = left + column;
+                int py = top + row;
+                if (alpha == 255) {
+                    target.SetPixel(px, py, rgb);
+                    continue;
+                }
+                std::uint32_t under = target.GetPixel(px, py);
+                auto mix = [alpha](int over, int below) { return (over * alpha + below * (255 - alpha) + 127) / 255; };
+                target.SetPixel(px, py,
+                                static_cast<std::uint32_t>(mix(red, under >> 16 & 0xFF) << 16 |
+                                                           mix(green, under >> 8 & 0xFF) << 8 |
+                                                           mix(blue, under & 0xFF)));
+            }
+        }
+        pen += glyph.advance;
+    }
+    return pen - x;
+}
+
+std::vector<FontFamily> ListFontFamilies() {
+    std::map<std::u16string, int> families;
+    for (const DeviceFace& face : kDeviceFaces) families[FromUtf8(face.name)] = face.pitch_and_family;
+    FcPattern* pattern = FontconfigReady() ? FcPatternCreate() : nullptr;
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+        if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+        std::string name = reinterpret_cast<const char*>(family);
+        int kind = kFamilySwiss;
+        if (spacing == FC_MONO) {
+            kind = kFamilyModern;
+        } else if (name.find("Serif") != std::string::npos && name.find("Sans") == std::string::npos) {
+            kind = kFamilyRoman;
+        }
+        families.emplace(FromUtf8(name), (spacing == FC_MONO ? kFixedPitch : kVariablePitch) | kind);
+    }
+    if (set) FcFontSetDestroy(set);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    std::vector<FontFamily> list;
+    for (const auto& [name, pitch_and_family] : families) list.push_back({name, pitch_and_family});
+    return list;
+}
+
+}  // namespace host

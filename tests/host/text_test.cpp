@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "golden_image.h"
+#include "platform/host/device_context.h"
+#include "platform/host/font_face.h"
+#include "platform/host/framebuffer.h"
+#include "platform/host/utf16.h"
+
+namespace {
+
+// Anti-aliased edges may differ a little between FreeType builds.
+constexpr int kTextTolerance = 64;
+
+std::unique_ptr<host::FontFace> MakeFont(const char16_t* name, int height, int weight = host::kWeightNormal,
+                                         bool italic = false) {
+    return host::FontFace::Create({height, weight, italic, name});
+}
+
+TEST(Text, TheDevicesFaceNamesResolveToInstalledFamiliesOfTheirKind) {
+    struct Case {
+        const char16_t* name;
+        const char* family;
+    };
+    const Case cases[] = {
+        {u"Nina", "DejaVu Sans"},
+        {u"Verdana", "DejaVu Sans"},
+        {u"Times New Roman", "Liberation Serif"},
+        {u"Courier", "Liberation Mono"},
+        {u"Arial", "Liberation Sans"},
+        {u"Terminal", "DejaVu Sans Mono"},
+        {u"DejaVu Serif", "DejaVu Serif"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<host::FontFace> font = MakeFont(c.name, -12);
+        ASSERT_TRUE(font);
+        // Where the face itself is installed fontconfig takes it instead.
+        if (font->family() != host::ToUtf8(c.name)) {
+            EXPECT_EQ(font->family(), c.family);
+        }
+    }
+    std::unique_ptr<host::FontFace> bold = MakeFont(u"DejaVu Sans", -12, host::kWeightBold);
+    ASSERT_TRUE(bold);
+    EXPECT_NE(bold->file().find("Bold"), std::string::npos);
+}
+
+TEST(Text, MetricsAndExtentsOfTwoFacesAtTwoSizes) {
+    struct Case {
+        const char16_t* name;
+        int height;
+        int ascent;
+        int descent;
+        int internal_leading;
+        int width;  // of "Velka 123"
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans", -12, 12, 3, 3, 60},
+        {u"DejaVu Sans", -20, 19, 5, 4, 101},
+        {u"Liberation Serif", -12, 11, 3, 2, 49},
+        {u"Liberation Serif", -20, 18, 5, 3, 83},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<host::FontFace> font = MakeFont(c.name, c.height);
+        ASSERT_TRUE(font);
+        const host::TextMetrics& metrics = font->metrics();
+        SCOPED_TRACE(testing::Message() << font->family() << " " << c.height);
+        EXPECT_EQ(metrics.ascent, c.ascent);
+        EXPECT_EQ(metrics.descent, c.descent);
+        EXPECT_EQ(metrics.height, c.ascent + c.descent);
+        EXPECT_EQ(metrics.internal_leading, metrics.height + c.height);
+        EXPECT_EQ(font->TextWidth(u"Velka 123", 9), c.width);
+        // Widths add up: no kerning between "V" and "e".
+        EXPECT_EQ(font->TextWidth(u"Ve", 2), font->TextWidth(u"V", 1) + font->TextWidth(u"e", 1));
+    }
+    // A positive height is the cell height.
+    std::unique_ptr<host::FontFace> cell = MakeFont(u"DejaVu Sans", 20);
+    EXPECT_LE(cell->metrics().height, 20);
+    EXPECT_GE(cell->metrics().height, 19);
+}
+
+TEST(Text, GlyphsAreBlendedOntoTheTargetFromTheCellsTopLeft) {
+    host::Framebuffer screen(120, 56);
+    host::DeviceContext dc(screen, {0, 0, 120, 56});
+    dc.FillRect({0, 28, 120, 56}, host::MakeColorRef(0, 0, 128));
+    std::unique_ptr<host::FontFace> sans = MakeFont(u"DejaVu Sans", -12);
+    std::unique_ptr<host::FontFace> serif = MakeFont(u"Liberation Serif", -20);
+    dc.SetBkMode(host::BackgroundMode::kTransparent);
+    dc.SelectFont(sans.get());
+    dc.SetTextColor(0);
+    dc.TextOut(2, 1, u"Velka 123", 9);
+    dc.SetTextColor(host::MakeColorRef(200, 0, 0));
+    dc.SelectFont(serif.get());
+    dc.TextOut(2, 10, u"Gé fjå", 6);
+    dc.SetTextColor(host::MakeColorRef(255, 255, 255));
+    dc.TextOut(4, 31, u"Night", 5);
+    // Opaque: the cell is filled with the background colour first.
+    dc.SetBkMode(host::BackgroundMode::kOpaque);
+    dc.SetBkColor(host::MakeColorRef(255, 220, 0));
+    dc.SetTextColor(0);
+    dc.SelectFont(sans.get());
+    dc.TextOut(64, 34, u"opaque", 6);
+    EXPECT_EQ(dc.GetPixel(64, 34), host::MakeColorRef(255, 220, 0));
+    // Clipped text stops at the clip.
+    dc.IntersectClipRect({60, 12, 90, 26});
+    dc.SetBkMode(host::BackgroundMode::kTransparent);
+    dc.TextOut(56, 12, u"clipped", 7);
+    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "text", kTextTolerance));
+}
+
+}  // namespace
