@@ -1,16 +1,23 @@
 #include "platform/host/bitmap.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace host {
 
+namespace {
+
+// The most pixel memory one bitmap may take: the emulated device has 32-bit
+// addresses, and larger requests would only ask the allocator for the
+// impossible.
+constexpr std::size_t kMaxBitmapBytes = std::size_t{1} << 30;
+
+}  // namespace
+
 std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, int bits_per_pixel, bool monochrome) {
     if (width <= 0 || height <= 0 || !IsSupportedDepth(bits_per_pixel)) return nullptr;
     int stride = RowStride(width, bits_per_pixel);
-    if (stride <= 0 || static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / stride)
-        return nullptr;
+    if (stride <= 0 || static_cast<std::size_t>(height) > kMaxBitmapBytes / stride) return nullptr;
     std::size_t size = static_cast<std::size_t>(stride) * height;
     std::unique_ptr<Bitmap> bitmap(new (std::nothrow) Bitmap());
     if (!bitmap) return nullptr;

@@ -15,8 +15,8 @@ class Bitmap {
 public:
     // A bitmap cleared to zero. Indexed depths get a palette (all black)
     // unless `monochrome` asks for a one-bit bitmap whose bits mean black and
-    // white. Null for a size that is not positive, an unsupported depth or
-    // when memory runs out.
+    // white. Null for a size that is not positive, an unsupported depth,
+    // more than 1 GB of pixels or when memory runs out.
     static std::unique_ptr<Bitmap> Create(int width, int height, int bits_per_pixel, bool monochrome = false);
 
     int width() const { return surface_.width; }
