@@ -68,7 +68,7 @@ bool EqualNoCase(const char16_t* a, const char16_t* b) {
     return *a == *b;
 }
 
-bool SameName(const FontDescription& description, const std::u16string& name) {
+bool SameName(const FaceDescription& description, const std::u16string& name) {
     return name.compare(0, kFaceNameCapacity - 1, description.face_name) == 0;
 }
 
@@ -91,7 +91,7 @@ void FontManager::BuildFaceList(const std::vector<host::FontFamily>& families) {
     for (const host::FontFamily& family : families) {
         if (!descriptions_.empty() && SameName(descriptions_.back(), family.name)) continue;
         if (EqualNoCase(family.name.c_str(), u"ZLCD")) continue;
-        FontDescription description;
+        FaceDescription description;
         description.weight = host::kWeightNormal;
         description.pitch_and_family = family.pitch_and_family;
         std::size_t length = std::min<std::size_t>(family.name.size(), kFaceNameCapacity - 1);
@@ -121,13 +121,13 @@ FontSignature* FontManager::GetSignature(int index) {
     return index >= 0 && index < GetFaceCount() ? &signatures_[index] : nullptr;
 }
 
-const FontDescription* FontManager::GetDescription(int index) const {
+const FaceDescription* FontManager::GetDescription(int index) const {
     return index >= 0 && index < static_cast<int>(descriptions_.size()) ? &descriptions_[index] : nullptr;
 }
 
 int FontManager::GetFaceInfo(int index, PlatformFontInfo& entry) {
     if (index < 0 || index >= GetFaceCount()) return kStatusFailed;
-    const FontDescription& description = descriptions_[index];
+    const FaceDescription& description = descriptions_[index];
     const FontSignature& signature = signatures_[index];
     if (entry.face_name.SetText(description.face_name) < 0) return kStatusOutOfMemory;
     entry.face_index = index;

@@ -22,7 +22,7 @@ inline constexpr int kDefaultCharset = 1;
 inline constexpr int kOemCharset = 255;
 
 // The system's description of one face: a logical-font record.
-struct FontDescription {
+struct FaceDescription {
     int height = 0;
     int width = 0;
     int escapement = 0;
@@ -72,12 +72,12 @@ public:
 
     // Lets the face's signature be filled where the host knows it.
     FontSignature* GetSignature(int index);
-    const FontDescription* GetDescription(int index) const;
+    const FaceDescription* GetDescription(int index) const;
 
 private:
     void BuildFaceList(const std::vector<host::FontFamily>& families);
 
-    std::vector<FontDescription> descriptions_;
+    std::vector<FaceDescription> descriptions_;
     std::vector<FontSignature> signatures_;
 };
 
