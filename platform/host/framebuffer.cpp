@@ -4,8 +4,9 @@
 
 namespace host {
 
-bool Framebuffer::WritePng(const std::string& path) {
-    return host::WritePng(path, surface());
+bool Framebuffer::WritePng(const std::string& path) const {
+    // Writing only reads the pixels.
+    return host::WritePng(path, const_cast<Framebuffer*>(this)->surface());
 }
 
 }  // namespace host

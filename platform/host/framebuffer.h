@@ -27,7 +27,7 @@ public:
 
     // Writes the screen as an 8-bit RGB PNG file; false when it cannot be
     // written.
-    bool WritePng(const std::string& path);
+    bool WritePng(const std::string& path) const;
 
 private:
     int width_;
