@@ -57,6 +57,8 @@ TEST_F(HtmlTreeBuilderTest, Anchors) {
     const TreeCase cases[] = {
         {"DIV ends an A without HREF", u"<a name=n>x<div>y</div>",
          "html*\n  body*\n    a\n      \"x\"\n    div\n      \"y\"\n"},
+        {"DIV stays in an A with HREF", u"<a href=u>x<div>y</div></a>",
+         "html*\n  body*\n    a\n      \"x\"\n      div\n        \"y\"\n"},
         {"A inside A", u"<a href=1>x<a href=2>y", "html*\n  body*\n    a\n      \"x\"\n    a\n      \"y\"\n"},
     };
     for (const TreeCase& c : cases) ExpectTree(c);

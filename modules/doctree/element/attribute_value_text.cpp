@@ -18,6 +18,7 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/style_services.h"
 #include "doctree/values/attr_keywords.h"
+#include "doctree/values/url_value.h"
 
 namespace velka {
 
@@ -85,6 +86,7 @@ const char16_t* MarkupElement::ValueText(const AttributeEntry& entry, bool perce
             return nullptr;
         return out->Text() ? out->Text() : u"";
     case kValueCoordinates: return CoordinatesText(reinterpret_cast<const CoordinateList*>(entry.value));
+    case kValueUrl: return UrlValueText(entry.value);
     case kValueNumber: break;
     default: return nullptr;
     }

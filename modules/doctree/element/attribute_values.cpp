@@ -7,6 +7,7 @@
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/document_memory.h"
 #include "doctree/services/style_services.h"
+#include "doctree/values/url_value.h"
 
 namespace velka {
 
@@ -61,6 +62,7 @@ void ReleaseAttributeValue(int value_type, std::intptr_t value) {
     if (!value) return;
     switch (value_type) {
     case kValueText: Deallocate(reinterpret_cast<void*>(value)); break;
+    case kValueUrl: DeleteUrlValue(value); break;
     case kValueDeclarations:
         if (g_style_services) g_style_services->ReleaseDeclarationList(reinterpret_cast<CssDeclarationList*>(value));
         break;

@@ -18,6 +18,7 @@
 #include "doctree/tokenizer/token_attribute.h"
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/attribute_value_parser.h"
+#include "doctree/values/url_value.h"
 #include "doctree/values/value_parsers.h"
 
 namespace velka {
@@ -73,6 +74,10 @@ int CopyValue(const AttributeEntry& entry, std::intptr_t& value) {
         value = reinterpret_cast<std::intptr_t>(copy);
         return 1;
     }
+    case kValueUrl:
+        if (!entry.value) return 1;
+        value = CopyUrlValue(entry.value);
+        return value ? 1 : kStatusOutOfMemory;
     case kValueDeclarations: {
         if (!g_style_services) return 0;
         CssDeclarationList* copy = g_style_services->CopyDeclarationList(reinterpret_cast<CssDeclarationList*>(entry.value));

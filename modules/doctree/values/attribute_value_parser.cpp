@@ -22,7 +22,9 @@
 #include "doctree/text/url_text.h"
 #include "doctree/tokenizer/token_attribute.h"
 #include "doctree/values/attr_keywords.h"
+#include "doctree/values/url_value.h"
 #include "doctree/values/value_parsers.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
@@ -305,6 +307,70 @@ int ParseStartAttribute(ParsedAttribute& out, int element_type, const TokenAttri
     return kStatusOk;
 }
 
+int SetUrl(ParsedAttribute& out, UrlHandle* handle) {
+    if (!handle) return kStatusOutOfMemory;
+    out.value_type = kValueUrl;
+    out.value = reinterpret_cast<std::intptr_t>(handle);
+    out.owned = true;
+    return kStatusOk;
+}
+
+// The base of DATA on OBJECT: its CODEBASE, from the token list or, for an
+// attribute set later, from the element.
+UrlHandle* ObjectCodebase(const MarkupElement& element, DocumentTree* tree, const TokenAttribute* token_list,
+                          bool& owned) {
+    owned = false;
+    if (!token_list)
+        return reinterpret_cast<UrlHandle*>(element.GetAttr(kAttrCodebase, kValueUrl, 0, kNsHtml));
+    for (const TokenAttribute* token = token_list; token->key; ++token) {
+        if (token->key != kAttrCodebase || !token->name_length || !token->value) continue;
+        owned = true;
+        return ResolveUrlAttribute(token->value, token->value_length, tree ? tree->BaseUrl() : nullptr, tree, false,
+                                   false);
+    }
+    return nullptr;
+}
+
+int ParseUrlAttribute(ParsedAttribute& out, int key, const MarkupElement& element, DocumentTree* tree,
+                      const TokenAttribute& token, const TokenAttribute* token_list) {
+    const UrlHandle* base = tree ? tree->BaseUrl() : nullptr;
+    if (key == kAttrUsemap) base = tree ? tree->DocumentUrl() : nullptr;
+    UrlHandle* codebase = nullptr;
+    bool codebase_owned = false;
+    if (key == kAttrData && element.Type() == kTagObject) {
+        codebase = ObjectCodebase(element, tree, token_list, codebase_owned);
+        if (codebase) base = codebase;
+    }
+    UrlHandle* handle = ResolveUrlAttribute(token.value, token.value_length, base, tree,
+                                            key == kAttrSrc && element.Type() == kTagImg, key == kAttrHref);
+    if (codebase_owned) delete codebase;
+    if (!handle) return kStatusOutOfMemory;
+    // A LINK to the document itself keeps its HREF without a URL.
+    const UrlHandle* own = tree ? tree->DocumentUrl() : nullptr;
+    if (key == kAttrHref && element.Type() == kTagLink && own && !own->IsEmpty() &&
+        handle->Record() == own->Record() && !handle->GetFragmentName() && !own->GetFragmentName()) {
+        delete handle;
+        out.value_type = kValueUrl;
+        out.value = 0;
+        out.owned = false;
+        return kStatusOk;
+    }
+    return SetUrl(out, handle);
+}
+
+// ACTION and BACKGROUND: the absolute URL text when the document has a base.
+int SetActionText(ParsedAttribute& out, DocumentTree* tree, const TokenAttribute& token) {
+    const UrlHandle* base = tree ? tree->BaseUrl() : nullptr;
+    if (!base || token.value_length == 0) return SetText(out, PlainCopy(token.value, token.value_length));
+    UrlHandle* handle = ResolveUrlAttribute(token.value, token.value_length, base, tree, false, false);
+    if (!handle) return kStatusOutOfMemory;
+    const char16_t* text = UrlValueText(reinterpret_cast<std::intptr_t>(handle));
+    const int status = text ? SetText(out, PlainCopy(text, TerminatedLength(text)))
+                            : SetText(out, PlainCopy(token.value, token.value_length));
+    delete handle;
+    return status;
+}
+
 int ParseTextRow(ParsedAttribute& out, int key, const MarkupElement& element, DocumentTree* tree,
                  const TokenAttribute& token, bool decode) {
     const int type = element.Type();
@@ -343,7 +409,7 @@ int ParseTextRow(ParsedAttribute& out, int key, const MarkupElement& element, Do
 
 // Attributes of elements in the HTML namespace type (and unknown ones).
 int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAttribute& token, ParsedAttribute& out,
-                       bool decode) {
+                       bool decode, const TokenAttribute* token_list) {
     int key = out.key;
     const int type = element.Type();
     if (type == kElementUnknown && key < 200 && key != kAttrId && key != kAttrClass && key != kAttrStyle) {
@@ -373,8 +439,7 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
     switch (row) {
     case Row::kNothing: return kStatusOk;
     case Row::kText: return ParseTextRow(out, key, element, tree, token, decode);
-    // Resolved URL values arrive with the URL layer.
-    case Row::kUrl: return kStatusOk;
+    case Row::kUrl: return ParseUrlAttribute(out, key, element, tree, token, token_list);
     case Row::kAlt: return SetText(out, MakeAttributeText(value, length, true, ReferenceMode::kLenient, true));
     case Row::kType: return ParseTypeAttribute(out, element, token, decode);
     case Row::kSize: return ParseSizeAttribute(out, type, token, tree);
@@ -403,7 +468,8 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
         if (keyword) SetNumber(out, keyword);
         return kStatusOk;
     }
-    case Row::kPlainCopy: case Row::kActionText: return SetText(out, PlainCopy(value, length));
+    case Row::kPlainCopy: return SetText(out, PlainCopy(value, length));
+    case Row::kActionText: return SetActionText(out, tree, token);
     case Row::kNowrap:
         if (type != kTagTable) SetBoolean(out, true);
         return kStatusOk;
@@ -493,12 +559,12 @@ int EventTypeOfKey(int key) {
 }
 
 int ParseAttributeValue(MarkupElement* element, DocumentTree* tree, const TokenAttribute& token,
-                        ParsedAttribute& out, bool decode, const TokenAttribute* /*token_list*/) {
+                        ParsedAttribute& out, bool decode, const TokenAttribute* token_list) {
     out = ParsedAttribute{};
     out.key = token.key;
     out.namespace_index = token.namespace_index;
     switch (EffectiveNamespaceType(token.namespace_index)) {
-    case kNamespaceHtml: return ParseHtmlAttribute(*element, tree, token, out, decode);
+    case kNamespaceHtml: return ParseHtmlAttribute(*element, tree, token, out, decode, token_list);
     case kNamespaceWml: return ParseWmlAttribute(out, token, decode);
     case kNamespaceXml: return ParseXmlNamespaceAttribute(out, tree, token, decode);
     default:
