@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang and libFuzzer (with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for
+# SECONDS (default 60) on its corpus, one after the other.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# A TARGET is the NAME of tests/fuzz/targets/NAME_target.cpp; all by default.
+# The committed corpus tests/fuzz/corpus/NAME/ is only read: new inputs go to
+# BUILD_DIR/corpus/NAME/, a crashing input to BUILD_DIR/crashes/NAME/ and the
+# output to BUILD_DIR/logs/NAME.log. The CSS targets also start from the
+# style sheets of the CSS 2.1 tests in ../shared when it is there.
+# BUILD_DIR is the clang build folder (default build-fuzz); JOBS the build's
+# parallel jobs (default: the number of processors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in tests/fuzz/targets/*_target.cpp; do
+        targets+=("$(basename "$source" _target.cpp)")
+    done
+fi
+for target in "${targets[@]}"; do
+    if [ ! -f "tests/fuzz/targets/${target}_target.cpp" ]; then
+        echo "fuzz: no target $target (tests/fuzz/targets/${target}_target.cpp)" >&2
+        exit 2
+    fi
+done
+
+bash scripts/setup.sh
+if ! command -v clang++ >/dev/null 2>&1 ||
+    ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+    echo "fuzz: installing clang and the fuzzer runtime"
+    SUDO=
+    if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+fi
+
+build_dir=${BUILD_DIR:-build-fuzz}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKA_SANITIZE=OFF \
+    -DVELKA_FUZZ=ON "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "${launcher[@]}" >/dev/null
+build_targets=()
+for target in "${targets[@]}"; do build_targets+=("fuzz_$target"); done
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" --target "${build_targets[@]}"
+
+# The CSS 2.1 style sheets, linked (never copied) into a seed folder.
+css21=../shared/testdata/css21
+css_seeds="$build_dir/seeds/css21"
+if [ -d "$css21" ]; then
+    rm -rf "$css_seeds"
+    mkdir -p "$css_seeds"
+    find "$(cd "$css21" && pwd)" -name '*.css' -type f | while read -r file; do
+        ln -s "$file" "$css_seeds/$(echo "$file" | md5sum | cut -c1-16).css"
+    done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+summary=()
+for target in "${targets[@]}"; do
+    corpus="$build_dir/corpus/$target"
+    crashes="$build_dir/crashes/$target"
+    log="$build_dir/logs/$target.log"
+    mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
+    seeds=("tests/fuzz/corpus/$target")
+    if [[ $target == css_* ]] && [ -d "$css_seeds" ]; then seeds+=("$css_seeds"); fi
+    echo "fuzz: $target for ${seconds}s"
+    if ! "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        status=1
+        echo "fuzz: $target FAILED; see $log and $crashes/" >&2
+    fi
+    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
+    summary+=("$(printf '%-20s %12s executions  %s' "$target" "${executions:-?}" "${coverage:-no coverage line}")")
+done
+printf '%s\n' "${summary[@]}"
+exit $status
