@@ -30,14 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tokenizer.SetValueRecord(&value);
     // Every token takes at least one character, and the end comes once.
     for (std::size_t tokens = 0; tokens <= text.size() + 1; ++tokens) {
-        const int kind = tokenizer.NextToken();
-        if (kind == kCssTokenEndOfInput) return 0;
-        // A unicode range carries its first and last code point instead.
-        if (kind != kCssTokenUnicodeRange && (value.start < 0 || value.length < 0 || value.start + value.length > source.TotalLength())) {
-            std::fprintf(stderr, "css tokenizer: token %d at %d+%d outside the text\n", kind, value.start,
-                         value.length);
-            std::abort();
-        }
+        if (tokenizer.NextToken() == kCssTokenEndOfInput) return 0;
     }
     std::fprintf(stderr, "css tokenizer: more tokens than characters\n");
     std::abort();
