@@ -67,8 +67,17 @@ namespace {
 // it is deleted.
 template <typename Reader>
 auto ParseAndRead(const std::u16string& source, int slice_size, Reader read) {
-    g_token_pushback.Clear();
     DocumentTree tree;
+    MarkupElement* root = ParseInto(tree, source, slice_size);
+    auto answer = read(root);
+    DeleteElementSubtree(root);
+    return answer;
+}
+
+}  // namespace
+
+MarkupElement* ParseInto(DocumentTree& tree, const std::u16string& source, int slice_size) {
+    g_token_pushback.Clear();
     auto* root = new MarkupElement;
     EXPECT_EQ(root->Construct(&tree, 0, kElementRoot, nullptr, 0), 0);
     tree.SetRootElement(root);
@@ -88,12 +97,8 @@ auto ParseAndRead(const std::u16string& source, int slice_size, Reader read) {
         if (!slice.more_data || result == kBuilderOutOfMemory) break;
         available = std::min(source.size(), available + static_cast<std::size_t>(slice_size));
     }
-    auto answer = read(root);
-    DeleteElementSubtree(root);
-    return answer;
+    return root;
 }
-
-}  // namespace
 
 std::string ParseToDump(const std::u16string& source, int slice_size) {
     return ParseAndRead(source, slice_size, [](const MarkupElement* root) { return DumpTree(root); });

@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class DocumentTree;
 class MarkupElement;
 
 // A text form of a tree for table tests, one node a line, two spaces of
@@ -18,5 +19,8 @@ std::string ParseToDump(const std::u16string& source, int slice_size = 0);
 // The same answering the depth of the deepest node (1 for the root's
 // children) instead.
 int ParseToDepth(const std::u16string& source, int slice_size);
+// Parses a source into a tree as ParseToDump does and answers its root,
+// which the caller deletes (DeleteElementSubtree) before the tree.
+MarkupElement* ParseInto(DocumentTree& tree, const std::u16string& source, int slice_size = 0);
 
 }  // namespace velka

@@ -169,6 +169,12 @@ private:
     bool ChildPreserve(const MarkupElement* child) const;
     int MergeBodyAttributes();
     bool IsRoot() const { return element_->Type() == kElementRoot && !element_->ParentElement(); }
+    // Every child so far is a comment or a processing instruction.
+    bool OnlyPrologBefore() const {
+        for (const MarkupElement* child = element_->FirstChildElement(); child; child = child->NextSiblingElement())
+            if (child->Type() != kElementComment && child->Type() != kElementProcessingInstruction) return false;
+        return true;
+    }
     bool IsDocumentHtml() const { return type_ == kTagHtml && element_ == tree_->GetDocumentElement(); }
 
     MarkupElement* element_;
@@ -371,7 +377,10 @@ int Activation::ReadPlainText() {
 }
 
 int Activation::Handle(const Token& token) {
-    if (token.code == kTokenDoctype) return kReadOn;
+    if (token.code == kTokenDoctype) {
+        if (IsRoot() && OnlyPrologBefore()) tree_->ParseDoctype(token.text, token.length);
+        return kReadOn;
+    }
     if (IsRoot() && token.code == kTokenText &&
         ((token.length == 1 && token.text[0] == 0xFEFF) ||
          (token.length == 3 && token.text[0] == 0xEF && token.text[1] == 0xBB && token.text[2] == 0xBF)))

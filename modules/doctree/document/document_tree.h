@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "core/text/uni_string.h"
+
 namespace velka {
 
+class DocumentHooks;
 class MarkupElement;
 class NamespaceRef;
 class ScriptingHooks;
@@ -34,6 +37,29 @@ public:
     void SetXml(bool xml) { xml_ = xml; }
     bool IsStandardsMode() const { return standards_mode_; }
     void SetStandardsMode(bool on) { standards_mode_ = on; }
+
+    // Document modes. The match mode is 1 (standards) or 0 (compatibility);
+    // a "CompatMode Override" preference of 1 or 2 wins over the value.
+    int MatchMode() const { return standards_mode_ ? 1 : 0; }
+    void SetMatchMode(int value);
+    bool IsXhtml() const { return xhtml_; }
+    bool IsTransitional() const { return transitional_; }
+    bool IsMobileProfile() const { return mobile_profile_; }
+    // Only the first call that turns the mode on counts; it tells the
+    // document. Answers 0.
+    int SetMobileProfileMode(int value);
+    // Reads a DOCTYPE declaration (the text after the word DOCTYPE, without
+    // the closing ">"): match mode, XHTML, transitional and mobile profile,
+    // and copies of its name and identifiers (null when not given). Answers
+    // SetMobileProfileMode's answer, or 0.
+    int ParseDoctype(const char16_t* text, int length);
+    const char16_t* DoctypeName() const { return doctype_name_.Text(); }
+    const char16_t* DoctypePublicId() const { return doctype_public_id_.Text(); }
+    const char16_t* DoctypeSystemId() const { return doctype_system_id_.Text(); }
+
+    // The document the tree is built for, when it has one (not owned).
+    DocumentHooks* Document() const { return document_; }
+    void SetDocument(DocumentHooks* document) { document_ = document; }
     // A document shown as an image or a plug-in page.
     bool IsGeneratedPage() const { return generated_page_; }
     void SetGeneratedPage(bool on) { generated_page_ = on; }
@@ -114,9 +140,20 @@ public:
     [[nodiscard]] int ElementClosed(MarkupElement* element);
 
 private:
+    // The match mode of a new tree: compatibility unless the preference
+    // forces standards.
+    static bool InitialMatchMode();
+
     int error_ = 0;
     bool xml_ = false;
-    bool standards_mode_ = false;
+    bool standards_mode_ = InitialMatchMode();
+    bool xhtml_ = false;
+    bool transitional_ = false;
+    bool mobile_profile_ = false;
+    UniString doctype_name_;
+    UniString doctype_public_id_;
+    UniString doctype_system_id_;
+    DocumentHooks* document_ = nullptr;
     bool generated_page_ = false;
     bool scripting_off_ = false;
     const UrlHandle* base_url_ = nullptr;

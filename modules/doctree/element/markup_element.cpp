@@ -49,11 +49,6 @@ const char16_t* MarkupElement::Text() const {
     return static_cast<const ElementTextRecord*>(content_)->text;
 }
 
-int MarkupElement::TextLength() const {
-    if (!IsTextNode() || !content_) return 0;
-    return static_cast<const ElementTextRecord*>(content_)->Length();
-}
-
 bool MarkupElement::IsCdata() const {
     return IsTextNode() && content_ &&
            (static_cast<const ElementTextRecord*>(content_)->length_word & ElementTextRecord::kCdataBit);

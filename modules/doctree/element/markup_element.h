@@ -136,9 +136,64 @@ public:
     // Text nodes (type 128 in namespace 0).
     bool IsTextNode() const { return Type() == 128 && NamespaceIndex() == 0; }
     const char16_t* Text() const;
+    // The number of characters of every text node in the subtree (a text
+    // node: its own length).
     int TextLength() const;
     bool IsCdata() const;
     void SetCdata();
+
+    // Text of a subtree (element_text.cpp). GetText writes the texts of the
+    // subtree's text nodes in document order, at most capacity - 1
+    // characters and a terminator, and answers the characters written (0
+    // for a capacity of 0 or less).
+    int GetText(char16_t* buffer, int capacity) const;
+    // A line feed for BR, the STANDBY text of an OBJECT, the text of a text
+    // node; null for anything else.
+    const char16_t* GetDisplayText() const;
+    // 0 only for a text node with a character other than a space or a
+    // control character.
+    int IsWhitespaceText() const;
+    // The text of the leading text nodes below the element (within root),
+    // with white space trimmed and collapsed, at most 1023 characters, in
+    // the attribute scratch buffer; null when there is none.
+    const char16_t* GetTitleText(const MarkupElement* root) const;
+
+    // Navigation that looks through the elements layout inserted
+    // (element_navigation.cpp). "Actual" elements were written in the
+    // markup, implied by the tree builder or made by scripts (inserted-by
+    // kinds 0..2); "non-anonymous" ones also those parsed while a script was
+    // pending (0..3). Every answer is null at the edge.
+    MarkupElement* ParentActual() const;
+    MarkupElement* FirstChildActual() const;
+    MarkupElement* LastChildActual() const;
+    MarkupElement* NextSiblingActual() const;
+    MarkupElement* PrevSiblingActual() const;
+    MarkupElement* NextActual() const;
+    MarkupElement* PrevActual() const;
+    // The next actual sibling of the element, else of its nearest actual
+    // ancestor that has one.
+    MarkupElement* NextSiblingOrAncestorSibling() const;
+    MarkupElement* ParentNonAnonymous() const;
+    MarkupElement* FirstChildNonAnonymous() const;
+    MarkupElement* LastChildNonAnonymous() const;
+    MarkupElement* NextSiblingNonAnonymous() const;
+    MarkupElement* PrevSiblingNonAnonymous() const;
+
+    // Ancestor searches (ancestor_searches.cpp): the element itself or its
+    // nearest actual ancestor of a type range; of type 256 in any namespace
+    // (A); an A of an HTML or WML namespace or a WML ANCHOR.
+    MarkupElement* FindAncestorOfTypeRange(int low, int high) const;
+    MarkupElement* FindEnclosingA() const;
+    MarkupElement* FindEnclosingAnchor() const;
+    // 1 when an ancestor is a TABLE that is not linked elsewhere.
+    int IsInsideTable() const;
+    // 1 when the element or an ancestor of the type, in a namespace of the
+    // same type, is not linked elsewhere; with stop the search ends at the
+    // first TABLE, OBJECT, APPLET, SELECT or BUTTON.
+    int HasOpenAncestor(int type, int namespace_index, bool stop) const;
+    // The OPTION at a zero-based position among a SELECT's options,
+    // OPTGROUP contents counted in order; null otherwise.
+    MarkupElement* GetOptionByIndex(int index) const;
 
     // Attribute store. A lookup matches an entry of the key whose namespace
     // index is the asked one or has the same NamespaceType (13 and 1 differ
