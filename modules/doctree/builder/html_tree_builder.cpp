@@ -244,7 +244,10 @@ int Activation::AfterChild(MarkupElement* child, int result) {
     case kBuilderTooDeep: return depth_ > kBuilderResumeDepth ? kBuilderTooDeep : kReadOn;
     default: break;
     }
-    (void)child;
+    if (child->IsHtmlType(kTagSelect)) {
+        child->FinishSelect(tree_);
+        if (tree_->ErrorState()) return kBuilderOutOfMemory;
+    }
     return element_->LinkedElement() ? kBuilderEnded : kReadOn;
 }
 

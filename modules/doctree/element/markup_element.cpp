@@ -89,15 +89,17 @@ int MarkupElement::StoreText(DocumentTree* tree, const char16_t* text, int lengt
     return kStatusOk;
 }
 
+void MarkupElement::FreeTextRecord(ElementTextRecord* record) {
+    SubtractDocumentMemory(sizeof(ElementTextRecord) + (static_cast<std::size_t>(record->Length()) + 1) * sizeof(char16_t));
+    Deallocate(record->text);
+    Deallocate(record);
+}
+
 void MarkupElement::FreeContent() {
     if (g_namespace_table) g_namespace_table->DropUse(NamespaceIndex());
     if (!content_) return;
     if (IsTextNode()) {
-        auto* record = static_cast<ElementTextRecord*>(content_);
-        SubtractDocumentMemory(sizeof(ElementTextRecord) +
-                               (static_cast<std::size_t>(record->Length()) + 1) * sizeof(char16_t));
-        Deallocate(record->text);
-        Deallocate(record);
+        FreeTextRecord(static_cast<ElementTextRecord*>(content_));
     } else {
         const int count = AttrCount();
         for (int i = 0; i < count; ++i) FreeAttrValue(i);

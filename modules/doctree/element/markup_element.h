@@ -9,8 +9,10 @@ namespace velka {
 
 class DocumentTree;
 class DomNode;
+class DrawingDevice;
 class LayoutBox;
 class UniString;
+class UrlHandle;
 struct TokenAttribute;
 
 // The origin of an element (bits 17-19 of the packed word).
@@ -195,6 +197,88 @@ public:
     // OPTGROUP contents counted in order; null otherwise.
     MarkupElement* GetOptionByIndex(int index) const;
 
+    // Element queries (element_*_queries.cpp): small typed answers over the
+    // attribute store; none changes the element except SetText and
+    // FinishSelect.
+    //
+    // The text of an A's HREF, null for anything else.
+    const char16_t* GetAnchorUrlName() const;
+    // NAME of an A, null otherwise.
+    const char16_t* GetAnchorName() const;
+    // The URL of the element's resource: BACKGROUND of TH, TD, BODY and
+    // TABLE, SRC of IMG and INPUT, DATA of OBJECT (generated content asks
+    // its element, always following redirects); with follow_redirect the
+    // URL a load was redirected to. The empty URL otherwise.
+    void GetResourceUrl(UrlHandle& out, bool follow_redirect) const;
+    // The text of the entry flagged as the element's ID, or the value part
+    // of an ID stored by name; null (length 0) without one.
+    const char16_t* GetId(int& length) const;
+
+    // TYPE as a list-type code; without one UL and MENU answer disc, OL
+    // decimal, LI its parent's, others 1.
+    int GetListType() const;
+    // The rectangle (left, top, right, bottom) of an AREA's shape over an
+    // image at x, y of width and height, scaled by the image's scale; with
+    // out stored there, else drawn on the device in the colour. 1 when the
+    // AREA has a shape, else 0.
+    int DrawAreaShape(DrawingDevice* device, int x, int y, int width, int height, int color, int* out,
+                      const MarkupElement* image) const;
+    // Entries of a FRAMESET's ROWS and COLS (0 for other elements).
+    int GetFramesetRowSize(int index, int& value, int& unit) const;
+    int GetFramesetColSize(int index, int& value, int& unit) const;
+    int CountFramesetRows() const;
+    int CountFramesetCols() const;
+    // ROWSPAN, 1 without one.
+    int GetRowSpan() const;
+    // BGCOLOR of TH, TD (else their TR's) or TABLE; -1 when none.
+    int GetCellBgColor() const;
+
+    // The number of the form the element belongs to, -1 when none.
+    int GetFormNumber() const;
+    // The FORM or ISINDEX of the element's form number, searched back from
+    // the element; null when none.
+    MarkupElement* FindFormElement() const;
+    // The next form control of the form number (-1: any form) after the
+    // element in document order, OPTION and IMG included when asked.
+    MarkupElement* NextFormControl(int form_number, bool with_option, bool with_img) const;
+    // The element itself or its first descendant that is an HTML INPUT,
+    // SELECT, BUTTON, ISINDEX, TEXTAREA or OPTGROUP.
+    MarkupElement* FindFirstFormControl() const;
+    // 1 when the control's value goes with its form (a radio button loses
+    // it while another of its group, in the document, is checked).
+    int IsSubmittable(const DocumentTree* document) const;
+    // SIZE; 20 for text and password INPUTs whose SIZE is below 1.
+    int GetInputSize() const;
+    int GetRows() const;
+    int GetCols() const;
+    int IsMultipleSelect() const;
+    // Stores the indexes of the selected OPTIONs ("0" when none is) as the
+    // SELECT's VALUE; without MULTIPLE only the first. An allocation failure
+    // sets the tree's error state.
+    void FinishSelect(DocumentTree* tree);
+
+    // The element whose NAME (A, MAP) or ID equals the name: the element,
+    // then its children from the last, depth first.
+    MarkupElement* FindByNameOrId(const char16_t* name) const;
+    // The element or a descendant (document order) with that ID.
+    MarkupElement* FindById(const char16_t* id) const;
+    MarkupElement* FindDescendantOfType(int type) const;
+    MarkupElement* FindTitleElement() const;
+    // 1 when the subtree has text that is not blank, or an HR, IMG, INPUT,
+    // SELECT, KEYGEN or TEXTAREA.
+    int HasVisibleContent() const;
+    int HasAncestorOfType(int type) const;
+    // LANG, else xml:lang, of the element or its nearest ancestor with one.
+    const char16_t* GetLanguage() const;
+    // Replaces a text node's text with a copy: 0, or -2 with the old text
+    // kept.
+    [[nodiscard]] int SetText(const char16_t* text, int length);
+
+    // The WML NAME (VALUE) of the element, else its HTML NAME (VALUE);
+    // null when it has neither (element_wml.cpp).
+    const char16_t* GetWmlName() const;
+    const char16_t* GetWmlValue() const;
+
     // Attribute store. A lookup matches an entry of the key whose namespace
     // index is the asked one or has the same NamespaceType (13 and 1 differ
     // here).
@@ -261,6 +345,7 @@ private:
     void FinishText(int length, std::uint16_t cdata_bit);
     [[nodiscard]] int StoreText(DocumentTree* tree, const char16_t* text, int length, std::uint16_t cdata_bit);
     void FreeContent();
+    static void FreeTextRecord(ElementTextRecord* record);
     const char16_t* ValueText(const AttributeEntry& entry, bool percent, UniString* out) const;
 
     LayoutBox* layout_box_ = nullptr;
@@ -277,6 +362,13 @@ private:
 // which some element still has a script node is only unlinked: the script
 // side keeps it. 1 when deleted, 0 when kept.
 int DeleteElementSubtree(MarkupElement* element);
+
+// 1 and the entry at index of a FRAMESET's ROWS or COLS text (value, and
+// unit 0 relative "*", 1 percent, 2 pixels); 0 when there is none.
+int GetFramesetSize(const char16_t* list, int index, int& value, int& unit);
+
+// 1 for INPUT, BUTTON, SELECT and TEXTAREA.
+int IsFormFieldType(const MarkupElement* element);
 
 // The types the tree builder treats as inline.
 bool IsInlineElementType(int type);

@@ -76,6 +76,10 @@ enum AttrKey : int {
     kAttrInlineImage = 228,
     kAttrSecondInlineImage = 229,
     kAttrFormObject = 231,
+    // The horizontal and vertical scale of an image in thousandths, kept by
+    // layout for the image maps drawn over it.
+    kAttrImageScaleX = 234,
+    kAttrImageScaleY = 235,
     kAttrParserFlag = 233,
 };
 

@@ -225,6 +225,8 @@ int ParseTypeAttribute(ParsedAttribute& out, const MarkupElement& element, const
 
 int ParseSizeAttribute(ParsedAttribute& out, int element_type, const TokenAttribute& token, DocumentTree* tree) {
     if (!token.value || token.value_length == 0) return kStatusOk;
+    // A TEXTAREA may give its rows and columns as "rows,columns".
+    if (element_type == kTagTextarea) return SetText(out, PlainCopy(token.value, token.value_length));
     if (element_type != kTagFont) {
         SetNumber(out, ParseDecimal(token.value, token.value_length));
         return kStatusOk;

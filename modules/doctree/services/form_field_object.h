@@ -1,0 +1,32 @@
+#pragma once
+
+#include "doctree/element/attribute_values.h"
+
+namespace velka {
+
+// The form object of a form control, made by the forms side, which lies
+// above the document tree: the widget's value and state. An element keeps
+// one under its internal key 231 while it has no layout box, and deletes
+// it with itself.
+class FormFieldObject : public ElementOwnedObject {
+public:
+    // The value text into buffer (null: only the length) and its length.
+    virtual int GetValueText(char16_t* buffer, bool flag) = 0;
+    [[nodiscard]] virtual int SetValueText(const char16_t* text) = 0;
+    // Check boxes and radio buttons, and whether one is checked.
+    virtual bool IsCheckedKind() const = 0;
+    virtual bool IsChecked() const = 0;
+};
+
+}  // namespace velka
+
+namespace velka {
+
+// The form object of a SELECT: which options its list shows selected.
+class SelectFieldObject : public FormFieldObject {
+public:
+    // 1 when the option at that index is selected.
+    virtual int IsSelected(int index) const = 0;
+};
+
+}  // namespace velka
