@@ -176,8 +176,8 @@ TEST_F(MarkupElementTest, SharedHintEntries) {
     void* shared = g_hint_entry_cache->Intern(words, sizeof words);
     void* again = g_hint_entry_cache->Intern(words, sizeof words);
     ASSERT_EQ(shared, again);
-    first->SetHintEntries(shared, 2, true);
-    second->SetHintEntries(again, 2, true);
+    first->SetHintEntries(shared, 1, true);
+    second->SetHintEntries(again, 1, true);
     first->FreeHintEntries();
     EXPECT_EQ(first->HintCount(), 0);
     EXPECT_EQ(g_hint_entry_cache->Intern(words, sizeof words), shared);  // still there for the second

@@ -4,8 +4,8 @@
 
 namespace velka {
 
-// Bytes of one hint entry of the style side.
-inline constexpr int kHintEntryBytes = 8;
+// Bytes of one hint entry of the style side (a packed value and a pointer).
+inline constexpr int kHintEntryBytes = 16;
 
 // Shares identical hint-entry arrays between elements: one global table of
 // 11 buckets, each a list of shared arrays with their reference counts,

@@ -484,17 +484,6 @@ int ValueReader::BorderSpacing() {
     return kDone;
 }
 
-bool IsRestrictedStyleProperty(int property) {
-    switch (property) {
-        case kCssPropertyColor: case kCssPropertyFloat: case kCssPropertyBackground:
-        case kCssPropertyBackgroundColor: case kCssPropertyBackgroundImage: case kCssPropertyBackgroundRepeat:
-        case kCssPropertyBackgroundPosition: case kCssPropertyBackgroundAttachment:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsIgnoredProperty(int property) {
     switch (property) {
         case kCssPropertyMarks: case kCssPropertyRowSpan: case kCssPropertyDirection: case kCssPropertyColumnSpan:
@@ -664,6 +653,17 @@ int ValueReader::Run() {
 }
 
 }  // namespace
+
+bool IsRestrictedStyleProperty(int property) {
+    switch (property) {
+        case kCssPropertyColor: case kCssPropertyFloat: case kCssPropertyBackground:
+        case kCssPropertyBackgroundColor: case kCssPropertyBackgroundImage: case kCssPropertyBackgroundRepeat:
+        case kCssPropertyBackgroundPosition: case kCssPropertyBackgroundAttachment:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int ParseCssPropertyValue(CssParser* parser, CssDeclarationList* list, const UrlHandle* base_url, int property,
                           bool important) {

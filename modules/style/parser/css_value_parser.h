@@ -14,3 +14,11 @@ int ParseCssPropertyValue(CssParser* parser, CssDeclarationList* list, const Url
                           bool important);
 
 }  // namespace velka
+
+namespace velka {
+
+// The properties that a restricted sheet (author style in a small-screen
+// mode that allows only colours) keeps: colour, float and the backgrounds.
+bool IsRestrictedStyleProperty(int property);
+
+}  // namespace velka
