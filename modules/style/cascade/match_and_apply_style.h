@@ -9,6 +9,7 @@ struct StyleDocumentFacts;
 // Element flag bits that the cascade reads and writes.
 enum CascadeElementFlag : unsigned {
     kElementHasCursorFlag = 0x2000,
+    kElementGeneratedFlag = 0x4000,
     kElementFirstLineMark = 0x400000,
     kElementFirstLetterMark = 0x800000,
     kElementStateRulesFlag = 0x1000000,

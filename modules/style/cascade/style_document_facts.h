@@ -1,20 +1,54 @@
 #pragma once
 
+#include "style/values/css_lengths.h"
+
 namespace velka {
 
-class CssStyleSheet;
+struct CascadedProps;
+
+// The metrics of a font as the drawing device reports them.
+struct StyleFontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int internal_leading = 0;
+    int average_char_width = 0;
+};
+
+// Puts an element's font on the document's drawing device and reads its
+// metrics back (the drawing device of the view implements it).
+class StyleFontDevice {
+public:
+    virtual ~StyleFontDevice() = default;
+    virtual StyleFontMetrics ApplyFont(const CascadedProps& record) = 0;
+};
 
 // What the cascade of an element needs to know of the document that shows
-// it and of its window, beyond its tree: the display and layout modes and
-// the sheets whose rules apply, in the order they are offered. The
-// documents-and-windows side fills it for each of its documents.
+// it and of its window, beyond its tree. The documents-and-windows side
+// fills it for each of its documents; the property computation writes back
+// what the BODY element decides.
 struct StyleDocumentFacts {
     // Display mode: 0 the user's, 1 the author's.
     int display_mode = 1;
-    // Layout mode: 0 normal, 1 to 4 the small-screen modes.
+    // Layout mode: 0 normal, 1 to 4 the small-screen modes; their rules
+    // may be suspended for the document.
     int layout_mode = 0;
+    bool small_screen_suspended = false;
+    // How far (percent) the small-screen font sizes blend towards the next
+    // mode's or the specified ones.
+    int font_blend_percent = 0;
     // The window asks for border-box sizing.
     bool window_border_box = false;
+    // Absolute units convert at the view's resolution.
+    CssResolution resolution;
+    // The margins of the frame that shows the document, -1 without one.
+    int frame_margin_width = -1;
+    int frame_margin_height = -1;
+    // The view's font device, null without a view (metrics stay 0).
+    StyleFontDevice* font_device = nullptr;
+    // Written by the BODY element: the document's base font size and text
+    // colour (-1 until then).
+    int base_font_size = -1;
+    int text_color = -1;
 };
 
 }  // namespace velka

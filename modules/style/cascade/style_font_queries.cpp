@@ -26,4 +26,8 @@ int StepFontSize(int size, bool smaller) {
     return g_style_font_queries ? g_style_font_queries->StepFontSize(size, smaller) : -1;
 }
 
+bool GetElementStyle(int type, ElementStyleDefaults& out) {
+    return g_style_font_queries && g_style_font_queries->GetElementStyle(type, out);
+}
+
 }  // namespace velka

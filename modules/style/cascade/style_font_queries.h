@@ -24,6 +24,8 @@ public:
     // The next larger or smaller HTML size step after a size; -1 without a
     // default base font.
     virtual int StepFontSize(int size, bool smaller) const = 0;
+    // The default look of an element type; false when the table has none.
+    virtual bool GetElementStyle(int type, struct ElementStyleDefaults& out) const = 0;
 };
 
 extern StyleFontQueries* g_style_font_queries;
@@ -34,5 +36,29 @@ int FindFamilyFont(const char16_t* name, int length);
 bool IsValidFontNumber(int number);
 int GetRelativeWeight(int number, int weight, bool bolder);
 int StepFontSize(int size, bool smaller);
+
+}  // namespace velka
+
+namespace velka {
+
+// The built-in default look of an element type: margins and, when it has
+// one, a font.
+struct ElementStyleDefaults {
+    int margin_top = 0;
+    int margin_left = 0;
+    int margin_right = 0;
+    int margin_bottom = 0;
+    bool has_font = false;
+    // Pixels; relative sizes count from the parent's.
+    int font_size = 0;
+    bool size_is_relative = false;
+    int weight = 4;
+    bool italic = false;
+    int font_number = -1;
+    int color = -1;
+};
+
+// The default look of a type from the installed table; none without one.
+bool GetElementStyle(int type, ElementStyleDefaults& out);
 
 }  // namespace velka

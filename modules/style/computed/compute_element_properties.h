@@ -1,0 +1,60 @@
+#pragma once
+
+namespace velka {
+
+class DocumentTree;
+class MarkupElement;
+struct CascadedProps;
+struct CascadeRootFacts;
+struct StyleDocumentFacts;
+
+// The specified-flag bits of a computed-property record.
+enum SpecifiedFlag : int {
+    kSpecifiedTextAlignDelivered = 0x1,
+    kSpecifiedTextAlignOwn = 0x2,
+    kSpecifiedMarginTop = 0x4,
+    kSpecifiedMarginLeft = 0x8,
+    kSpecifiedMarginRight = 0x10,
+    kSpecifiedMarginBottom = 0x20,
+    kSpecifiedMarginLeftAuto = 0x40,
+    kSpecifiedMarginRightAuto = 0x80,
+    kSpecifiedMarginTopAuto = 0x100,
+    kSpecifiedMarginBottomAuto = 0x200,
+    kSpecifiedNotFloated = 0x400,
+    kSpecifiedWidthAttribute = 0x800,
+    kSpecifiedHeightAttribute = 0x1000,
+    kSpecifiedWasInline = 0x2000,
+    kSpecifiedCellNowrap = 0x100000,
+    kSpecifiedWidthInCharacters = 0x40000,
+    kSpecifiedFont = 0x80000,
+    kSpecifiedLeftPercent = 0x200000,
+    kSpecifiedMarginLeftPercent = 0x400000,
+    kSpecifiedPaddingLeftPercent = 0x800000,
+    kSpecifiedBorderLeftPercent = 0x1000000,
+    kSpecifiedMarginRightPercent = 0x2000000,
+    kSpecifiedPaddingRightPercent = 0x4000000,
+    kSpecifiedBorderRightPercent = 0x8000000,
+    kSpecifiedAbsoluteFontSize = 0x10000000,
+    kSpecifiedRelativeFontSize = 0x20000000,
+};
+
+// The border style of form controls that draw their own border.
+inline constexpr int kControlBorderStyle = 11;
+
+// Fills the computed properties of one element from its parent's record
+// (null for the root level, which takes its size, colour and font from the
+// view's facts), its type and presentational attributes and its style
+// hints, and reads the metrics of its font back from the document's font
+// device. Never fails: what is missing falls back to the defaults.
+void ComputeElementProperties(MarkupElement* element, CascadedProps& record, const CascadedProps* parent,
+                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root);
+
+// The font number of a FONT element's FACE, as the tree builder stored it;
+// -1 for other elements.
+int GetFontAttributeNumber(const MarkupElement* element);
+
+// The preferences' font size limits.
+int MinimumFontSize();
+int MaximumFontSize();
+
+}  // namespace velka

@@ -1,0 +1,86 @@
+#include "style/computed/mode_font_size.h"
+
+#include <algorithm>
+
+#include "core/prefs/preference_store.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/computed/compute_element_properties.h"
+
+namespace velka {
+
+namespace {
+
+// Places of the rendering-mode keys used here.
+constexpr int kModeFontRuleKey = 0;
+constexpr int kModeFirstSizeKey = 1;
+constexpr int kModeAuthorStyleKey = 32;
+
+int ModePref(int mode, int key, int fallback) {
+    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode, key) : fallback;
+}
+
+// The size step (1 to 5) of an element, 0 without one.
+int SizeStep(const MarkupElement* element) {
+    if (element->Type() == kElementRoot) return 2;
+    if (!element->IsHtml()) return 0;
+    switch (element->Type()) {
+        case kTagH1: return 4;
+        case kTagH2: return 3;
+        case kTagFont:
+            switch (element->GetAttr(kAttrSize, kValueNumber, 0, element->NamespaceIndex())) {
+                case 1: return 1;
+                case 4: return 3;
+                case 5: return 4;
+                case 6: case 7: return 5;
+                default: return 0;
+            }
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+ModeSettings ReadModeSettings(const StyleDocumentFacts& facts) {
+    ModeSettings mode;
+    if (facts.layout_mode < 1 || facts.layout_mode > 4 || facts.small_screen_suspended) return mode;
+    mode.mode_index = std::min(facts.layout_mode - 1, 3);
+    mode.next_index = std::min(mode.mode_index + 1, 3);
+    mode.font_rule = ModePref(mode.mode_index, kModeFontRuleKey, kNoFontRule);
+    mode.author_level = ModePref(mode.mode_index, kModeAuthorStyleKey, 2);
+    if (facts.layout_mode <= 2) {
+        if (mode.font_rule == 3) mode.font_rule = 0;
+        if (mode.font_rule == 2) mode.font_rule = 1;
+    } else if (facts.layout_mode == 4 && mode.font_rule == 1) {
+        mode.font_rule = 2;
+    }
+    mode.blend_percent = facts.font_blend_percent;
+    return mode;
+}
+
+void ApplyModeFontSize(const MarkupElement* element, CascadedProps& r, const CascadedProps& p,
+                       const ModeSettings& mode) {
+    int step = SizeStep(element);
+    int base;
+    int next = 0;
+    if (step) {
+        base = ModePref(mode.mode_index, kModeFirstSizeKey + step - 1, 0);
+        next = ModePref(mode.next_index, kModeFirstSizeKey + step - 1, 0);
+    } else {
+        base = mode.font_rule == 2 ? p.mode_base_font_size : -1;
+        if (base < 0) {
+            r.font_size = p.font_size;
+            return;
+        }
+    }
+    r.mode_base_font_size = static_cast<std::int16_t>(base);
+    int size = base;
+    if (mode.font_rule == 1) size = base + mode.blend_percent * (next - base) / 100;
+    if (mode.font_rule == 2) size = base + mode.blend_percent * (r.specified_font_size - base) / 100;
+    r.font_size = static_cast<std::int16_t>(std::max(size, MinimumFontSize()));
+}
+
+}  // namespace velka
