@@ -4,7 +4,7 @@
 
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/services/document_hooks.h"
+#include "fake_document.h"
 #include "namespace_fixture.h"
 #include "test_preferences.h"
 #include "tree_dump.h"
@@ -155,27 +155,21 @@ TEST_F(DocumentModesTest, CompatModeOverrideWins) {
     EXPECT_EQ(ModesOf(u"").match_mode, 0);
 }
 
-class CountingDocument : public DocumentHooks {
-public:
-    void RecomputeLayoutMode() override { ++recomputed; }
-    int recomputed = 0;
-};
-
 TEST_F(DocumentModesTest, MobileProfileIsSetOnce) {
-    CountingDocument document;
+    FakeDocument document;
     DocumentTree tree;
     tree.SetDocument(&document);
     const std::u16string mobile = u" html PUBLIC \"-//WAPFORUM//DTD XHTML Mobile 1.0//EN\"";
     EXPECT_EQ(tree.ParseDoctype(mobile.data(), static_cast<int>(mobile.size())), 0);
     EXPECT_TRUE(tree.IsMobileProfile());
-    EXPECT_EQ(document.recomputed, 1);
+    EXPECT_EQ(document.layout_mode_changes, 1);
 
     const std::u16string plain = u" HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"";
     EXPECT_EQ(tree.ParseDoctype(plain.data(), static_cast<int>(plain.size())), 0);
     EXPECT_EQ(tree.SetMobileProfileMode(0), 0);
     EXPECT_EQ(tree.SetMobileProfileMode(1), 0);
     EXPECT_TRUE(tree.IsMobileProfile()) << "a later DOCTYPE cannot clear it";
-    EXPECT_EQ(document.recomputed, 1) << "the document is told once";
+    EXPECT_EQ(document.layout_mode_changes, 1) << "the document is told once";
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ public:
 
     static constexpr std::uint32_t kReflowDirtyFlag = 0x100;
     static constexpr std::uint32_t kRebuildFlag = 0x200;
+    static constexpr std::uint32_t kBoxToldFlag = 0x400;
+    static constexpr std::uint32_t kStyleKeptFlag = 0x800;
+    static constexpr std::uint32_t kOwnContentFlag = 0x1000;
     static constexpr std::uint32_t kInternedHintsFlag = 0x20000000;
 
     MarkupElement() = default;
@@ -273,6 +276,34 @@ public:
     // Replaces a text node's text with a copy: 0, or -2 with the old text
     // kept.
     [[nodiscard]] int SetText(const char16_t* text, int length);
+
+    // Reflow and restyle marks (element_marking.cpp). MarkDirty marks the
+    // element and its ancestors for reflow up to the first one already
+    // marked (with box, its layout box is told too); reaching the root
+    // posts the document's deferred reflow.
+    void MarkDirty(DocumentTree* document, bool box, bool own_content);
+    // Marks the element's box for rebuilding, its parent for reflow, and
+    // the same for the next following_siblings element siblings.
+    void MarkForRestyle(DocumentTree* document, int following_siblings);
+    // After a style change: rebuilds the boxes of the subtree that no longer
+    // fit the new display or float, and reflows the others.
+    void CheckRestyle(DocumentTree* document, bool display_changed, bool float_changed, bool table);
+    // Gives the element and its ancestors up to the first with a box a
+    // placeholder box; 0, or -2.
+    [[nodiscard]] int EnsurePlaceholderBoxes();
+    // Mark dirty (with the box flag) the elements of the subtree whose box
+    // depends on its container's size, or asks to be laid out again.
+    void MarkSubtreeForReflow(DocumentTree* document);
+    void MarkDirtyWhereBoxAsks(DocumentTree* document);
+    // Marks dirty (no box flag) the nearest elements whose replaced or table
+    // content asks for it.
+    void MarkReplacedContentDirty(DocumentTree* document);
+    // Clears the measured state of the first box content in each branch.
+    void ClearContentFlag();
+    // Passes a notification to the box of every element of the subtree in
+    // document order; the checked form stops at the first -2.
+    void NotifyLayoutBoxes(int notification, std::intptr_t argument);
+    [[nodiscard]] int NotifyLayoutBoxesChecked(int notification, std::intptr_t argument);
 
     // The WML NAME (VALUE) of the element, else its HTML NAME (VALUE);
     // null when it has neither (element_wml.cpp).

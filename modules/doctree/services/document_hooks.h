@@ -13,6 +13,14 @@ public:
     // The document was found to be written for handheld devices: the
     // window's small-screen layout modes no longer apply to it.
     virtual void RecomputeLayoutMode() = 0;
+
+    // Layout: post the deferred reflow of the document; drop the drawing
+    // device's cached layout; post the reflow of a document with frames
+    // (at most once until its window handled it).
+    virtual void PostDeferredReflow() = 0;
+    virtual void ClearCachedLayout() = 0;
+    virtual bool HasFrames() = 0;
+    virtual void PostFramesetReflow() = 0;
 };
 
 }  // namespace velka

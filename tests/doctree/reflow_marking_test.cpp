@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doctree/names/element_types.h"
+#include "doctree/services/layout_box_queries.h"
+#include "element_fixture.h"
+#include "fake_document.h"
+#include "tree_dump.h"
+
+namespace velka {
+namespace {
+
+// A layout box as the fake layout sees it.
+struct FakeBox {
+    BoxKind kind = BoxKind::kBlock;
+    bool floating = false;
+    DisplayHints hints;
+    int dirty_count = 0;
+    int style_changes = 0;
+};
+
+class FakeLayout : public LayoutBoxQueries {
+public:
+    static FakeBox* Of(LayoutBox* box) { return reinterpret_cast<FakeBox*>(box); }
+
+    void MarkBoxDirty(LayoutBox* box) override { ++Of(box)->dirty_count; }
+    void StyleChanged(LayoutBox* box) override { ++Of(box)->style_changes; }
+    void RecomputeColumnWidths(LayoutBox*) override {}
+    BoxKind KindOf(LayoutBox* box) override { return Of(box)->kind; }
+    bool IsFloating(LayoutBox* box) override { return Of(box)->floating; }
+    bool IsPositioned(LayoutBox*) override { return false; }
+    bool NeedsRebuild(LayoutBox*) override { return false; }
+    bool DependsOnContainerSize(LayoutBox*) override { return false; }
+    bool NeedsLayout(LayoutBox*) override { return false; }
+    bool ContentNeedsReflow(LayoutBox*) override { return false; }
+    bool ClearMeasured(LayoutBox*) override { return false; }
+    int Notify(LayoutBox*, int, std::intptr_t) override { return 0; }
+    int CreatePlaceholderBox(MarkupElement*) override { return 0; }
+    DisplayHints ReadDisplayHints(const MarkupElement* element) override {
+        return Of(element->GetLayoutBox())->hints;
+    }
+};
+
+constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
+                                 MarkupElement::kBoxToldFlag | MarkupElement::kOwnContentFlag;
+
+class ReflowMarkingTest : public ElementFixture {
+protected:
+    void SetUp() override {
+        ElementFixture::SetUp();
+        g_layout_box_queries = &layout_;
+    }
+    void TearDown() override {
+        g_layout_box_queries = nullptr;
+        ElementFixture::TearDown();
+    }
+    // Each source in a document tree of its own.
+    void Parse(const std::u16string& source) {
+        trees_.push_back(std::make_unique<DocumentTree>());
+        document_tree_ = trees_.back().get();
+        document_tree_->SetDocument(&document_);
+        root_ = ParseInto(*document_tree_, source);
+        made_.push_back(root_);
+        boxes_.clear();
+        boxes_.reserve(256);
+        for (TreeNode* node = root_; node; node = node->Next()) {
+            auto* element = static_cast<MarkupElement*>(node);
+            if (element->IsTextNode()) continue;
+            element->SetLayoutBox(reinterpret_cast<LayoutBox*>(&boxes_.emplace_back()));
+        }
+    }
+    MarkupElement* Find(int type, int n = 0) const {
+        for (TreeNode* node = root_; node; node = node->Next())
+            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
+        return nullptr;
+    }
+    static FakeBox& Box(const MarkupElement* element) { return *FakeLayout::Of(element->GetLayoutBox()); }
+    // The marks of every element, in document order, as a text: "-" none,
+    // "d" reflow, "r" rebuild, "b" box told, "o" own content.
+    std::string Marks() const {
+        std::string out;
+        for (TreeNode* node = root_; node; node = node->Next()) {
+            const auto* element = static_cast<MarkupElement*>(node);
+            if (element->IsTextNode()) continue;
+            const std::uint32_t flags = element->Flags() & kMarks;
+            std::string mark;
+            if (flags & MarkupElement::kReflowDirtyFlag) mark += 'd';
+            if (flags & MarkupElement::kRebuildFlag) mark += 'r';
+            if (flags & MarkupElement::kBoxToldFlag) mark += 'b';
+            if (flags & MarkupElement::kOwnContentFlag) mark += 'o';
+            out += (out.empty() ? "" : " ") + (mark.empty() ? "-" : mark);
+        }
+        return out;
+    }
+    void ClearMarks() {
+        for (TreeNode* node = root_; node; node = node->Next()) {
+            auto* element = static_cast<MarkupElement*>(node);
+            element->SetFlags(element->Flags() & ~kMarks);
+        }
+    }
+
+    std::vector<std::unique_ptr<DocumentTree>> trees_;
+    DocumentTree* document_tree_ = nullptr;
+    FakeLayout layout_;
+    FakeDocument document_;
+    MarkupElement* root_ = nullptr;
+    std::vector<FakeBox> boxes_;
+};
+
+// root html body div p span
+constexpr char16_t kNested[] = u"<div><p><span>x</span></p><b>y</b><i>z</i><u>w</u></div>";
+
+// One marking call: MarkDirty (box, own content) or MarkForRestyle
+// (following siblings) of the first element of a type.
+struct MarkStep {
+    enum Call { kDirty, kRestyle } call;
+    int type;
+    bool box = false;
+    bool own_content = false;
+    int siblings = 0;
+};
+
+TEST_F(ReflowMarkingTest, ChangesMarkTheirPath) {
+    using S = MarkStep;
+    const struct {
+        const char* name;
+        std::vector<MarkStep> steps;
+        std::string marks;
+        int reflows;
+    } cases[] = {
+        // Elements in document order: root html body div p span b i u.
+        {"text of a SPAN changed", {{S::kDirty, kTagSpan, false, true}}, "d d d d d do - - -", 1},
+        {"attribute of a P changed its box", {{S::kDirty, kTagP, true}}, "db db db db db - - - -", 1},
+        {"class of a P changed", {{S::kRestyle, kTagP}}, "db db db db dr - - - -", 1},
+        {"style of B and its next two siblings", {{S::kRestyle, kTagB, false, false, 2}}, "db db db db - - dr dr dr", 1},
+        {"one following sibling", {{S::kRestyle, kTagB, false, false, 1}}, "db db db db - - dr dr -", 1},
+        {"BODY restyled", {{S::kRestyle, kTagBody}}, "drb db dr - - - - - -", 2},
+        {"twice the same mark", {{S::kDirty, kTagSpan}, {S::kDirty, kTagSpan}}, "d d d d d d - - -", 1},
+        {"box flag after a plain mark walks up again", {{S::kDirty, kTagSpan}, {S::kDirty, kTagSpan, true}},
+         "db db db db db db - - -", 2},
+    };
+    for (const auto& c : cases) {
+        Parse(kNested);
+        document_.reflows = 0;
+        for (const MarkStep& step : c.steps) {
+            if (step.call == MarkStep::kDirty) {
+                Find(step.type)->MarkDirty(document_tree_, step.box, step.own_content);
+            } else {
+                Find(step.type)->MarkForRestyle(document_tree_, step.siblings);
+            }
+        }
+        EXPECT_EQ(Marks(), c.marks) << c.name;
+        EXPECT_EQ(document_.reflows, c.reflows) << c.name;
+    }
+    Parse(kNested);
+    Find(kTagP)->MarkDirty(document_tree_, true, false);
+    EXPECT_EQ(Box(Find(kTagDiv)).dirty_count, 1) << "the layout box is told";
+    EXPECT_EQ(Box(Find(kTagSpan)).dirty_count, 0);
+    EXPECT_GT(document_.cache_clears, 0);
+    Find(kTagP)->MarkDirty(nullptr, true, false);
+    EXPECT_EQ(Box(Find(kTagDiv)).dirty_count, 1) << "nothing without a document";
+}
+
+TEST_F(ReflowMarkingTest, RestyleOfAnAnonymousWrapperChild) {
+    Parse(u"<table><tr><td>x</td></tr></table>");
+    MarkupElement* tr = Find(kTagTr);
+    MarkupElement* td = Find(kTagTd);
+    MarkupElement* wrapper = Make(kTagTbody, {}, 0, kInsertedByLayout);
+    wrapper->SetLayoutBox(reinterpret_cast<LayoutBox*>(&boxes_.emplace_back()));
+    td->Unlink();
+    wrapper->AppendTo(tr);
+    td->AppendTo(wrapper);
+    td->MarkForRestyle(document_tree_, 0);
+    EXPECT_TRUE(tr->Flags() & MarkupElement::kRebuildFlag) << "the wrapper's parent is rebuilt";
+    EXPECT_TRUE(wrapper->Flags() & MarkupElement::kRebuildFlag) << "and the wrapper with it";
+    EXPECT_TRUE(Find(kTagTable)->Flags() & MarkupElement::kBoxToldFlag);
+    EXPECT_TRUE(td->Flags() & MarkupElement::kRebuildFlag);
+}
+
+TEST_F(ReflowMarkingTest, FramesetPostsOneReflow) {
+    Parse(u"<frameset><frame><frame></frameset>");
+    document_.frames = true;
+    Find(kTagFrameset)->MarkForRestyle(document_tree_, 0);
+    Find(kTagFrameset)->MarkForRestyle(document_tree_, 0);
+    Find(kTagFrame)->MarkForRestyle(document_tree_, 1);
+    EXPECT_EQ(document_.frameset_reflows, 1);
+    EXPECT_FALSE(Find(kTagFrameset)->Flags() & MarkupElement::kRebuildFlag);
+}
+
+TEST_F(ReflowMarkingTest, CheckRestyleKeepsBoxesThatStillFit) {
+    const struct {
+        const char* name;
+        DisplayValue display;
+        bool rebuilt;
+    } cases[] = {
+        {"DIV stays block", DisplayValue::kBlock, false},
+        {"DIV turns inline", DisplayValue::kInline, true},
+        {"DIV turns list item", DisplayValue::kListItem, true},
+    };
+    for (const auto& c : cases) {
+        Parse(u"<div><p>x</p></div>");
+        MarkupElement* div = Find(kTagDiv);
+        for (FakeBox& box : boxes_) box.hints.display = DisplayValue::kBlock;
+        Box(div).hints.display = c.display;
+        div->CheckRestyle(document_tree_, true, false, false);
+        EXPECT_EQ(static_cast<bool>(div->Flags() & MarkupElement::kRebuildFlag), c.rebuilt) << c.name;
+        EXPECT_TRUE(div->Flags() & MarkupElement::kReflowDirtyFlag) << c.name;
+        EXPECT_EQ(Box(Find(kTagP)).style_changes, c.rebuilt ? 0 : 1) << c.name << ": children of a rebuilt box wait";
+    }
+
+    Parse(u"<p><img src=a.png><span>s</span></p>");
+    for (FakeBox& box : boxes_) box.kind = BoxKind::kInline;
+    for (FakeBox& box : boxes_) box.hints.display = DisplayValue::kInline;
+    Find(kTagP)->CheckRestyle(document_tree_, false, false, false);
+    EXPECT_TRUE(Find(kTagImg)->Flags() & MarkupElement::kRebuildFlag) << "images are always rebuilt";
+    EXPECT_FALSE(Find(kTagSpan)->Flags() & MarkupElement::kRebuildFlag);
+
+    ClearMarks();
+    Box(Find(kTagSpan)).hints.floats = true;
+    Find(kTagSpan)->CheckRestyle(document_tree_, false, true, false);
+    EXPECT_TRUE(Find(kTagSpan)->Flags() & MarkupElement::kRebuildFlag) << "a SPAN that starts to float";
+}
+
+}  // namespace
+}  // namespace velka
