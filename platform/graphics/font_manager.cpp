@@ -131,6 +131,9 @@ int FontManager::GetFaceInfo(int index, PlatformFontInfo& entry) {
     const FontSignature& signature = signatures_[index];
     if (entry.face_name.SetText(description.face_name) < 0) return kStatusOutOfMemory;
     entry.face_index = index;
+    // Every face is drawn normal and bold: bold is made from the regular
+    // face where the family has none.
+    entry.weights = 1 << 4 | 1 << 7;
     entry.fixed_pitch = (description.pitch_and_family & 3) == host::kFixedPitch ? 1 : 0;
     entry.vertical = description.face_name[0] == u'@' ? 1 : 0;
     int family = description.pitch_and_family & 0xF0;

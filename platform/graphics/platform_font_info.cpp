@@ -7,6 +7,7 @@ namespace velka {
 void PlatformFontInfo::Clear() {
     face_name.Empty();
     unicode_ranges.reset();
+    weights = 0;
     fixed_pitch = 0;
     std::fill(std::begin(owner_words), std::end(owner_words), 0);
     owner_flag = 0;

@@ -13,6 +13,8 @@ struct PlatformFontInfo {
     UniString face_name;
     // Unicode ranges 0 to 128 in the OS/2 ulUnicodeRange numbering.
     std::bitset<129> unicode_ranges;
+    // Bit w set: the face can be drawn at weight w (1 to 9, in hundreds).
+    int weights = 0;
     int fixed_pitch = 0;
     // Four words the font manager sets to 1, 0, 1, 0 and one it sets to 1;
     // their meaning belongs to the style subsystem.

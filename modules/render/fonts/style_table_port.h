@@ -1,0 +1,26 @@
+#pragma once
+
+namespace velka {
+
+class FontManager;
+struct FontDescription;
+
+// What the rendering code asks of the style table, which lies above it: the
+// font manager, the face name of a font number and the font of the default
+// style. The style table implements it and registers itself while it
+// exists; without one no font can be made.
+class StyleTablePort {
+public:
+    virtual ~StyleTablePort() = default;
+    virtual FontManager* GetFontManager() = 0;
+    // The face name of a font number, null when the number names no face.
+    virtual const char16_t* GetFontName(int number) = 0;
+    // The font description of the default style of element type 0, null
+    // when it has none.
+    virtual const FontDescription* GetDefaultFontDescription() = 0;
+};
+
+StyleTablePort* GetStyleTablePort();
+void SetStyleTablePort(StyleTablePort* port);
+
+}  // namespace velka
