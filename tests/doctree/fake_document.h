@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "doctree/services/document_hooks.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
@@ -16,6 +19,19 @@ public:
         frameset_reflow_posted = true;
     }
 
+    int LayoutMode() override { return layout_mode; }
+    int WindowDocumentKind() override { return document_kind; }
+    int LoadInlineResource(const UrlHandle& url, int kind) override {
+        loads.push_back(url);
+        load_kinds.push_back(kind);
+        return load_status;
+    }
+
+    int layout_mode = 0;
+    int document_kind = 0;
+    std::vector<UrlHandle> loads;
+    std::vector<int> load_kinds;
+    int load_status = 0;
     int layout_mode_changes = 0;
     int reflows = 0;
     int cache_clears = 0;

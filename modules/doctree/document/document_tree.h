@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "core/text/uni_string.h"
+#include "doctree/document/style_sources.h"
 
 namespace velka {
 
+class AuthorSheet;
 class DocumentHooks;
+class StyleDeclarationSink;
 class MarkupElement;
 class NamespaceRef;
 class ScriptingHooks;
@@ -56,6 +59,56 @@ public:
     const char16_t* DoctypeName() const { return doctype_name_.Text(); }
     const char16_t* DoctypePublicId() const { return doctype_public_id_.Text(); }
     const char16_t* DoctypeSystemId() const { return doctype_system_id_.Text(); }
+
+    // A WML deck; the document's content-type code (37 until known; 6 and
+    // 7 have browser sheets of their own).
+    bool IsWml() const { return wml_; }
+    void SetWml(bool wml) { wml_ = wml; }
+    bool IsType6Document() const { return content_type_ == 6; }
+    bool IsType7Document() const { return content_type_ == 7; }
+    void SetContentType(int code) { content_type_ = code; }
+    // 1 author mode, 0 user mode: the window's display mode.
+    int DisplayMode() const { return display_mode_; }
+    void SetDisplayMode(int mode) { display_mode_ = mode; }
+
+    // Style sources (style_collection.cpp, stylesheet_links.cpp). Author
+    // styles apply in the small-screen layout modes 1 and 2 with
+    // "Experimental CSS" or in author mode for the mobile profile, and in
+    // other modes by the display mode's "Author CSS" switch.
+    bool AuthorStylesActive() const;
+    // Offers the element's style sources in cascade order: STYLE attribute,
+    // WML or content-type sheet, author sheets, user sheet, default sheet.
+    // 0, or -2 from the sink.
+    [[nodiscard]] int CollectStyleDeclarations(MarkupElement* element, StyleDeclarationSink& sink);
+    // Registers a LINK element as a stylesheet source and loads its sheet
+    // when author styles apply; 0 or a negative status.
+    [[nodiscard]] int AddStyleSheetElement(MarkupElement* link);
+    // Loads the sheets of the enabled stylesheet links; 0 or a negative
+    // status.
+    [[nodiscard]] int LoadStyleSheets();
+    // Files an author sheet (owned from now on) in the document order of its
+    // owner; a preferred sheet whose TITLE is not the first titled
+    // stylesheet link's is disabled.
+    void AddAuthorSheet(AuthorSheet* sheet);
+    // Deletes the author sheets of an element (with mark, the root is marked
+    // for reflow); removes and deletes its link records.
+    void RemoveStyleSheetOf(MarkupElement* element, bool mark);
+    void RemoveLinkRecordsOf(MarkupElement* element);
+    // The largest restyle depth of the enabled author sheets.
+    int GetMaxSheetValue() const;
+    // 1 when an enabled author sheet has rules on visited links.
+    int HasVisitedRules(bool& needs_walk) const;
+    // The selector matcher's question for a link: 1 for a visited URL while
+    // visited links are shown.
+    int NoteVisitedUrl(const UrlHandle& url);
+    // Matches visited links as unvisited (hide) or shows them again, and
+    // restyles the links concerned.
+    void SetVisitedHidden(bool hide, MarkupElement* element);
+    // A script inserted a LINK element: it is registered; a script changed
+    // one: its sheets and link records go and the tree is restyled.
+    [[nodiscard]] int OnElementInserted(MarkupElement* element);
+    [[nodiscard]] int OnElementChanged(MarkupElement* element);
+    const DocumentStyleSources& StyleSources() const { return style_sources_; }
 
     // The document the tree is built for, when it has one (not owned).
     DocumentHooks* Document() const { return document_; }
@@ -154,6 +207,10 @@ private:
     UniString doctype_public_id_;
     UniString doctype_system_id_;
     DocumentHooks* document_ = nullptr;
+    bool wml_ = false;
+    int content_type_ = 37;
+    int display_mode_ = 1;
+    DocumentStyleSources style_sources_;
     bool generated_page_ = false;
     bool scripting_off_ = false;
     const UrlHandle* base_url_ = nullptr;

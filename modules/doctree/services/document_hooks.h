@@ -2,6 +2,8 @@
 
 namespace velka {
 
+class UrlHandle;
+
 // What the document tree asks of its document, the page that a window's
 // document holder shows, which lies above it: the document side implements
 // it and hands it to the tree. Without one the tree only keeps its own
@@ -21,6 +23,14 @@ public:
     virtual void ClearCachedLayout() = 0;
     virtual bool HasFrames() = 0;
     virtual void PostFramesetReflow() = 0;
+
+    // The window's layout mode (0 normal, 1 to 4 the small-screen modes)
+    // and the kind of document it shows.
+    virtual int LayoutMode() = 0;
+    virtual int WindowDocumentKind() = 0;
+    // Loads a URL as an inline resource of a kind (128: a style sheet);
+    // 0, or a negative status.
+    [[nodiscard]] virtual int LoadInlineResource(const UrlHandle& url, int kind) = 0;
 };
 
 }  // namespace velka

@@ -1,0 +1,128 @@
+#include <new>
+
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/style_sources.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/text/character_classes.h"
+#include "url/url_handle.h"
+
+namespace velka {
+
+namespace {
+
+// The inline-resource kind of a style sheet and the handheld media bit.
+constexpr int kStyleSheetResource = 128;
+constexpr int kHandheldMedia = 0x1000;
+
+// The words of a text, letters folded and blanks collapsed, equal the
+// upper-case phrase.
+bool EqualsPhrase(const char16_t* text, const char* phrase) {
+    while (IsMarkupSpace(*text)) ++text;
+    while (*text || *phrase) {
+        if (IsMarkupSpace(*text)) {
+            while (IsMarkupSpace(*text)) ++text;
+            if (!*text) break;
+            if (*phrase++ != ' ') return false;
+            continue;
+        }
+        if (!*phrase || FoldAsciiUpper(*text) != static_cast<unsigned char>(*phrase)) return false;
+        ++text;
+        ++phrase;
+    }
+    return !*phrase;
+}
+
+const UrlHandle* HrefOf(const MarkupElement& element) {
+    return reinterpret_cast<const UrlHandle*>(element.GetAttr(kAttrHref, kValueUrl, 0, element.NamespaceIndex()));
+}
+
+bool IsHandheld(const MarkupElement& element) {
+    return element.GetAttr(kAttrMedia, kValueNumber, 0, element.NamespaceIndex()) & kHandheldMedia;
+}
+
+}  // namespace
+
+int LinkRelationOf(const char16_t* rel) {
+    if (!rel) return kLinkOther;
+    if (EqualsPhrase(rel, "STYLESHEET") || EqualsPhrase(rel, "STYLESHEET ALTERNATE")) return kLinkStylesheet;
+    if (EqualsPhrase(rel, "ALTERNATE STYLESHEET")) return kLinkAlternateStylesheet;
+    return kLinkOther;
+}
+
+bool LinkRecord::IsEnabled() const {
+    if (relation_ == kLinkStylesheet) return true;
+    return relation_ == kLinkAlternateStylesheet && element_->HasAttr(kAttrTitle, element_->NamespaceIndex());
+}
+
+int DocumentTree::AddStyleSheetElement(MarkupElement* link) {
+    if (!link) return kStatusOk;
+    const auto* rel = reinterpret_cast<const char16_t*>(link->GetAttr(kAttrRel, kValueText, 0, link->NamespaceIndex()));
+    const UrlHandle* href = HrefOf(*link);
+    if (!rel || !href) return kStatusOk;
+    auto* record = new (std::nothrow) LinkRecord(link, LinkRelationOf(rel));
+    if (!record) return ReportBuildFailure(this);
+    link->SetPackedBit(MarkupElement::kRegisteredBit, true);
+    record->AppendTo(&style_sources_.links);
+    if (!record->IsEnabled()) return kStatusOk;
+
+    const int layout_mode = document_ ? document_->LayoutMode() : 0;
+    const bool handheld = IsHandheld(*link);
+    if (AuthorStylesActive()) {
+        const int status = document_ && !href->IsEmpty() ? document_->LoadInlineResource(*href, kStyleSheetResource) : 0;
+        if (status < 0) return status;
+        if (handheld) SetMobileProfileMode(1);
+        return kStatusOk;
+    }
+    if ((layout_mode == 1 || layout_mode == 2) && display_mode_ == 1 && !mobile_profile_) {
+        if (!handheld) return kStatusOk;
+        SetMobileProfileMode(1);
+        if (root_) root_->MarkForRestyle(this, 0);
+        return LoadStyleSheets();
+    }
+    if (layout_mode != 1) style_sources_.sheets_deferred = true;
+    if (handheld) SetMobileProfileMode(1);
+    return kStatusOk;
+}
+
+int DocumentTree::LoadStyleSheets() {
+    if (!root_ || !document_) return kStatusOk;
+    for (ListLink* link = style_sources_.links.First(); link; link = link->Next()) {
+        auto* record = static_cast<LinkRecord*>(link);
+        const UrlHandle* href = HrefOf(*record->Element());
+        if (!record->IsEnabled() || !href || href->IsEmpty()) continue;
+        const int status = document_->LoadInlineResource(*href, kStyleSheetResource);
+        if (status < 0) return status;
+    }
+    style_sources_.sheets_deferred = false;
+    return kStatusOk;
+}
+
+void DocumentTree::RemoveLinkRecordsOf(MarkupElement* element) {
+    for (ListLink* link = style_sources_.links.First(); link;) {
+        ListLink* next = link->Next();
+        if (static_cast<LinkRecord*>(link)->Element() == element) {
+            link->Unlink();
+            delete link;
+        }
+        link = next;
+    }
+}
+
+int DocumentTree::OnElementInserted(MarkupElement* element) {
+    if (!element || !element->IsHtmlType(kTagLink)) return kStatusOk;
+    return AddStyleSheetElement(element);
+}
+
+int DocumentTree::OnElementChanged(MarkupElement* element) {
+    if (!element || !element->IsHtmlType(kTagLink)) return kStatusOk;
+    RemoveStyleSheetOf(element, false);
+    RemoveLinkRecordsOf(element);
+    if (root_) root_->MarkForRestyle(this, 0);
+    return kStatusOk;
+}
+
+}  // namespace velka
