@@ -7,9 +7,12 @@
 #include "core/files/file_error.h"
 #include "core/memory/memory_manager.h"
 #include "core/memory/memory_pool.h"
+#include "core/messages/message_dispatcher.h"
 #include "core/status.h"
+#include "url/content_decoding.h"
 #include "url/content_reader.h"
 #include "url/file_error_code.h"
+#include "url/url_load_state.h"
 #include "url/url_manager.h"
 #include "url/url_record.h"
 #include "url/url_type.h"
@@ -95,7 +98,7 @@ void CacheStore::Fail(int code) {
 std::uint32_t CacheStore::CopyFromMemory(ContentReader* reader) {
     std::uint64_t position = reader->ContentPosition();
     if (small_) {
-        if (position < size_) reader->Append(small_ + position, static_cast<std::uint32_t>(size_ - position));
+        if (position < size_) reader->AppendData(small_ + position, static_cast<std::uint32_t>(size_ - position));
         return reader->BufferedCount();
     }
     if (!chunks_) return reader->BufferedCount();
@@ -106,7 +109,7 @@ std::uint32_t CacheStore::CopyFromMemory(ContentReader* reader) {
         if (position < start + used) {
             auto offset = static_cast<std::uint32_t>(position - start);
             std::uint32_t taken =
-                reader->Append(static_cast<const char*>(chunks_->GetChunkData(n)) + offset, used - offset);
+                reader->AppendData(static_cast<const char*>(chunks_->GetChunkData(n)) + offset, used - offset);
             position += taken;
         }
         start += used;
@@ -119,13 +122,16 @@ void CacheStore::FinishRetrieve(ContentReader* reader, bool content_left, bool& 
     if (!content_left && !IsFinished() && record_ && record_->GetLoadStatus() == kUrlLoading && reader->Consumer()) {
         more = true;
     }
-    // The consumer is owed one MSG_URL_DATA_LOADED for the content left; the
-    // loading state posts it for readers marked here and not yet notified.
-    if (content_left && !reader->IsNotified() && reader->Consumer()) reader->SetDataWaiting(true);
+    if (content_left && !reader->IsNotified() && reader->Consumer()) {
+        const UrlLoadState* state = record_ ? record_->LoadState() : nullptr;
+        reader->Consumer()->PostMessage(MSG_URL_DATA_LOADED, reinterpret_cast<std::uintptr_t>(record_),
+                                        state ? state->InlineFlag() : 0);
+        reader->SetNotified(true);
+    }
 }
 
 std::uint32_t CacheStore::RetrieveData(ContentReader* reader, bool& more) {
-    if (!reader->Room()) {
+    if (!reader->HasRoom()) {
         more = true;
         return reader->BufferedCount();
     }
@@ -199,10 +205,17 @@ void CacheStore::Clear() {
     finished_ = false;
 }
 
-ContentReader* CacheStore::CreateContentReader(MessageDispatcher* consumer) {
-    ContentReader* reader;
-    if (int status = ContentReader::Create(consumer, ContentReader::kDefaultCapacity, reader); status < 0) {
+ContentReader* CacheStore::CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
+                                               WindowPort* window) {
+    auto* reader = NewOrNull<ContentReader>(record_, consumer);
+    int status = reader ? reader->AttachCharsetDecoder(raw, window) : kStatusOutOfMemory;
+    if (status >= 0 && decode_codings && !content_codings_.IsEmpty()) {
+        status = g_content_decoding ? g_content_decoding->AddContentDecoders(reader, content_codings_.Text())
+                                    : kStatusFailed;
+    }
+    if (status < 0) {
         MemoryManager::ReportStatus(status);
+        delete reader;
         return nullptr;
     }
     LinkReader(reader);

@@ -12,6 +12,7 @@ class ContentReader;
 class MemoryPool;
 class MessageDispatcher;
 class UrlRecord;
+class WindowPort;
 
 // The kind of a content store.
 enum CacheType : int {
@@ -68,9 +69,12 @@ public:
     virtual int GetCacheType() const { return kCacheTypeMemory; }
     virtual void SetCacheType(int type) { (void)type; }
     virtual const char16_t* GetFileName() const { return nullptr; }
-    // A new reader of the content for the consumer, linked to the store;
-    // null (reported) when out of memory.
-    virtual ContentReader* CreateContentReader(MessageDispatcher* consumer);
+    // A new reader of the content for the consumer, linked to the store:
+    // text is decoded to UTF-16 for the window unless raw, and content
+    // codings are undone when asked. Null when out of memory (reported) or
+    // when a coding cannot be undone.
+    virtual ContentReader* CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
+                                               WindowPort* window);
     virtual std::uint32_t GetContentSize();
     virtual bool IsInMemory() const { return true; }
     virtual bool HasData() const { return small_ || chunks_; }
@@ -94,7 +98,8 @@ protected:
     [[nodiscard]] bool StoreInMemory(const void* data, std::uint32_t length);
     // Copies memory content from the reader's position into its buffer.
     std::uint32_t CopyFromMemory(ContentReader* reader);
-    // Sets more and posts the reader's notification by the common rule.
+    // Sets more by the common rule; when content remains, the consumer is
+    // told once (MSG_URL_DATA_LOADED) until the reader retrieves again.
     void FinishRetrieve(ContentReader* reader, bool content_left, bool& more);
     // Frees the memory content, clearing it first.
     void DropMemory();

@@ -32,7 +32,7 @@ Store* WithFileName(Store* store, const char16_t* name) {
 MemoryCacheStore* MemoryCacheStore::Create(UrlRecord* record) {
     auto* store = NewOrNull<MemoryCacheStore>(record);
     if (!store) return nullptr;
-    store->own_reader_ = store->CacheStore::CreateContentReader(nullptr);
+    store->own_reader_ = store->CacheStore::CreateContentReader(nullptr, true, false, nullptr);
     if (!store->own_reader_) {
         delete store;
         return nullptr;
@@ -61,7 +61,7 @@ void MemoryCacheStore::StoreData(const void* data, std::uint32_t length) {
         Fail(kErrorNoStoreMemory);
         return;
     }
-    reader->Append(data, length);
+    reader->AppendData(data, length);
     size_ += length;
 }
 
@@ -70,7 +70,9 @@ std::uint32_t MemoryCacheStore::RetrieveData(ContentReader* reader, bool& more) 
     return reader->BufferedCount();
 }
 
-ContentReader* MemoryCacheStore::CreateContentReader(MessageDispatcher* consumer) {
+ContentReader* MemoryCacheStore::CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
+                                                     WindowPort* window) {
+    (void)raw, (void)decode_codings, (void)window;
     ContentReader* reader = own_reader_;
     own_reader_ = nullptr;
     if (reader) reader->SetConsumer(consumer);

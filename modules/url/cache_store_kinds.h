@@ -25,7 +25,8 @@ public:
 
     void StoreData(const void* data, std::uint32_t length) override;
     std::uint32_t RetrieveData(ContentReader* reader, bool& more) override;
-    ContentReader* CreateContentReader(MessageDispatcher* consumer) override;
+    ContentReader* CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
+                                       WindowPort* window) override;
     // The most the reader's buffer may grow to: 16 times the larger of the
     // network buffer ("Network Buffer Size" kilobytes) and 262144 bytes.
     static std::uint32_t BufferLimit();

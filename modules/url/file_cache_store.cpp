@@ -173,7 +173,7 @@ void FileCacheStore::StoreData(const void* data, std::uint32_t length) {
 
 std::uint32_t FileCacheStore::RetrieveData(ContentReader* reader, bool& more) {
     if (IsInMemory()) return CacheStore::RetrieveData(reader, more);
-    if (!reader->Room()) {
+    if (!reader->HasRoom()) {
         more = true;
         return reader->BufferedCount();
     }
@@ -198,8 +198,7 @@ std::uint32_t FileCacheStore::RetrieveData(ContentReader* reader, bool& more) {
             FailFile();
             break;
         }
-        reader->Append(step, got);
-        if (got < wanted) break;
+        if (reader->AppendData(step, got) < got || got < wanted) break;
         if (!reader->Room()) content_left = reader->ContentPosition() < GetContentSize();
     }
     FinishRetrieve(reader, content_left, more);

@@ -49,6 +49,10 @@ public:
     // as visited now.
     void Access(bool visited);
 
+    // Appends printf-style formatted UTF-16 text to the record's generated
+    // document (see UrlRecord::WriteDocumentFormatted).
+    void WriteDocumentFormatted(const char16_t* format, ...) const;
+
     UrlRecord* Record() const { return record_; }
     UrlFragment* Fragment() const { return fragment_; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "core/containers/list_link.h"
@@ -10,6 +11,7 @@
 
 namespace velka {
 
+class ContentReader;
 class TaggedRecord;
 class UrlFragment;
 class UrlLoadState;
@@ -99,6 +101,23 @@ public:
     bool HasFragments() const { return fragments_.HasItems() != 0; }
 
     UrlLoadState* LoadState() const { return load_state_; }
+    // 1 when the record has a load state afterwards: one is made unless the
+    // URL type is news or news posting, or the record is the empty one
+    // (0; out of memory is reported).
+    int EnsureLoadState();
+    // The charset name kept in the load state (from the response or an
+    // earlier decision), null without one; storing answers 0 without a load
+    // state, -2 when out of memory.
+    const char* GetCharset() const;
+    [[nodiscard]] int SetCharset(const char* name);
+
+    // Generated documents: appends printf-style formatted UTF-16 text (at
+    // most 1023 units) to the record's document and marks it written.
+    void WriteDocumentFormatted(const char16_t* format, ...);
+    void WriteDocumentFormattedV(const char16_t* format, va_list arguments);
+    // Copies what the reader delivers, at most limit bytes (0: no limit),
+    // until it has nothing more.
+    void WriteDocumentFromReader(ContentReader* reader, std::uint32_t limit);
     // Takes over the loading state (null deletes the current one; that also
     // clears the written, trusted and attached marks).
     void SetLoadState(UrlLoadState* state);

@@ -61,13 +61,13 @@ TEST_F(CacheStoreTest, MemoryContentMovesFromTheSmallBufferToChunks) {
     EXPECT_EQ(store.GetSizeForType(0), 0u);
     store.StoreData("z", 1);
     EXPECT_EQ(store.GetSizeForType(0), CacheStore::kSmallBufferSize + 1);
-    std::unique_ptr<ContentReader> reader(store.CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store.CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get()), content + "z");
 }
 
 TEST_F(CacheStoreTest, ManySmallWritesReadBackWhileWriting) {
     CacheStore store(url_.Record());
-    std::unique_ptr<ContentReader> reader(store.CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store.CreateContentReader(nullptr, true, false, nullptr));
     std::string expected;
     std::string read;
     for (int i = 0; i < 3000; ++i) {
@@ -79,7 +79,9 @@ TEST_F(CacheStoreTest, ManySmallWritesReadBackWhileWriting) {
     store.Finish();
     read += ReadAll(reader.get(), 333);
     EXPECT_EQ(read, expected);
-    EXPECT_FALSE(reader->HasMore());
+    bool more = true;
+    reader->RetrieveData(more);
+    EXPECT_FALSE(more);
     EXPECT_EQ(manager_->MemoryUsage(), expected.size());
     store.StoreData("late", 4);
     EXPECT_EQ(store.GetContentSize(), expected.size());
@@ -111,7 +113,7 @@ TEST_F(CacheStoreTest, TemporaryStoreTakesAFileAtSixtyFourKilobytes) {
     EXPECT_EQ(CacheFile(store->GetFileName()), content);
     EXPECT_EQ(store->GetContentSize(), content.size());
     EXPECT_EQ(manager_->DiskUsage(), content.size());
-    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get(), 4096), content);
     reader.reset();
     store.reset();
@@ -127,7 +129,7 @@ TEST_F(CacheStoreTest, MemoryOnlyStoresNeverNameAFile) {
     store->Finish();
     EXPECT_EQ(store->GetFileName(), nullptr);
     EXPECT_EQ(store->MoveContentToFile(), 0);
-    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get(), 65536), content);
 }
 
@@ -138,8 +140,8 @@ TEST_F(CacheStoreTest, TwoReadersOfAFileReadFromTheirOwnPositions) {
     store->Finish();
     ASSERT_EQ(store->MoveContentToFile(), 1);
     EXPECT_FALSE(store->IsInMemory());
-    std::unique_ptr<ContentReader> first(store->CreateContentReader(nullptr));
-    std::unique_ptr<ContentReader> second(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> first(store->CreateContentReader(nullptr, true, false, nullptr));
+    std::unique_ptr<ContentReader> second(store->CreateContentReader(nullptr, true, false, nullptr));
     std::string a(5000, '\0');
     ASSERT_EQ(first->Read(a.data(), 5000), 5000u);
     EXPECT_EQ(a, content.substr(0, 5000));
@@ -175,7 +177,7 @@ TEST_F(CacheStoreTest, DiskStoresDeleteTheirFileUnlessKeptLocalFilesOnlyByClear)
     std::unique_ptr<DiskCacheStore> listed(DiskCacheStore::Create(url_.Record(), name.c_str()));
     EXPECT_TRUE(listed->IsFinished());
     EXPECT_EQ(listed->GetContentSize(), 70000u);
-    std::unique_ptr<ContentReader> reader(listed->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(listed->CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get()), Content(70000));
     reader.reset();
     listed->Clear();
@@ -186,7 +188,7 @@ TEST_F(CacheStoreTest, DiskStoresDeleteTheirFileUnlessKeptLocalFilesOnlyByClear)
         std::unique_ptr<LocalFileStore> local(LocalFileStore::Create(url_.Record(), u"\\docs\\page.html"));
         EXPECT_TRUE(local->IsFinished());
         EXPECT_EQ(local->GetContentSize(), 12u);
-        std::unique_ptr<ContentReader> local_reader(local->CreateContentReader(nullptr));
+        std::unique_ptr<ContentReader> local_reader(local->CreateContentReader(nullptr, true, false, nullptr));
         EXPECT_EQ(ReadAll(local_reader.get()), "<p>local</p>");
     }
     EXPECT_EQ(ReadHostFile(Host("docs/page.html")), "<p>local</p>");
@@ -200,7 +202,7 @@ TEST_F(CacheStoreTest, ReadOnlyStoresReadTheFileAsItIs) {
     std::unique_ptr<ReadOnlyFileStore> store(ReadOnlyFileStore::Create(url_.Record(), u"\\f.txt"));
     store->StoreData("ignored", 7);
     store->Finish();
-    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get()), "file content");
     reader.reset();
     store.reset();
@@ -216,7 +218,7 @@ TEST_F(CacheStoreTest, AFullDiskFailsTheLoadAndKeepsTheContent) {
     EXPECT_TRUE(store->IsFinished());
     EXPECT_EQ(store->GetFileName(), nullptr);
     EXPECT_EQ(CacheFiles(), "");
-    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
     EXPECT_EQ(ReadAll(reader.get()), content);
 
     // A failing write to an existing cache file fails the load too.
@@ -238,9 +240,9 @@ TEST_F(CacheStoreTest, MemoryCacheStoreHandsItsReaderOutAndStopsAtItsLimit) {
     EXPECT_EQ(store->FailureCode(), 0);
     store->StoreData("x", 1);
     EXPECT_EQ(store->FailureCode(), CacheStore::kErrorNoStoreMemory);
-    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr));
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(store->CreateContentReader(nullptr), nullptr);
+    EXPECT_EQ(store->CreateContentReader(nullptr, true, false, nullptr), nullptr);
     EXPECT_EQ(reader->BufferedCount(), 4194304u);
 }
 

@@ -1,0 +1,12 @@
+#include "doctree/services/sniffing_tag_names.h"
+
+#include "doctree/names/markup_names.h"
+#include "url/content_sniffing.h"
+
+namespace velka {
+
+void RegisterSniffingTagNames() {
+    SetHtmlTagLookup(LookupHtmlTagTypeExact);
+}
+
+}  // namespace velka
