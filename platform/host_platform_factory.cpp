@@ -112,10 +112,6 @@ int HostPlatformFactory::CreateTimer(Timer*& out) {
     return MakePlain(out);
 }
 
-int HostPlatformFactory::Reserved11(void*&) {
-    return kNotOffered;
-}
-
 int HostPlatformFactory::CreateLibraryLoader(LibraryLoader*& out) {
     return MakePlain(out);
 }
@@ -125,14 +121,6 @@ int HostPlatformFactory::CreateClipboard(Clipboard*& out) {
 }
 
 int HostPlatformFactory::CreateFileDialog(void*&) {
-    return kNotOffered;
-}
-
-int HostPlatformFactory::Reserved15(void*&) {
-    return kNotOffered;
-}
-
-int HostPlatformFactory::Reserved16(void*&) {
     return kNotOffered;
 }
 

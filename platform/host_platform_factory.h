@@ -23,12 +23,9 @@ public:
     [[nodiscard]] int CreateSystemInfo(SystemInfo*& out) override;
     [[nodiscard]] int CreateMessageQueue(PlatformMessageQueue*& out) override;
     [[nodiscard]] int CreateTimer(Timer*& out) override;
-    [[nodiscard]] int Reserved11(void*& out) override;
     [[nodiscard]] int CreateLibraryLoader(LibraryLoader*& out) override;
     [[nodiscard]] int CreateClipboard(Clipboard*& out) override;
     [[nodiscard]] int CreateFileDialog(void*& out) override;
-    [[nodiscard]] int Reserved15(void*& out) override;
-    [[nodiscard]] int Reserved16(void*& out) override;
     void CreateLanguageTable(LanguageTable*& out, SettingsFile* file) override;
     [[nodiscard]] int CreateMainThreadBridge(MainThreadBridge*& out) override;
     [[nodiscard]] int CreateCharTableStore(CharTableStore*& out) override;

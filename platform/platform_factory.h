@@ -40,13 +40,10 @@ public:
     // In the main-thread bridge's heap; -2 without a bridge.
     [[nodiscard]] virtual int CreateMessageQueue(PlatformMessageQueue*& out) = 0;
     [[nodiscard]] virtual int CreateTimer(Timer*& out) = 0;
-    [[nodiscard]] virtual int Reserved11(void*& out) = 0;
     [[nodiscard]] virtual int CreateLibraryLoader(LibraryLoader*& out) = 0;
     [[nodiscard]] virtual int CreateClipboard(Clipboard*& out) = 0;
     // This platform has no file-selection dialog: -1.
     [[nodiscard]] virtual int CreateFileDialog(void*& out) = 0;
-    [[nodiscard]] virtual int Reserved15(void*& out) = 0;
-    [[nodiscard]] virtual int Reserved16(void*& out) = 0;
     // Takes ownership of the opened language file; failures are thrown.
     virtual void CreateLanguageTable(LanguageTable*& out, SettingsFile* file) = 0;
     // The caller runs the bridge's Init.

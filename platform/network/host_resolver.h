@@ -38,7 +38,6 @@ public:
     virtual int ResolveNow(const char16_t* name, SocketAddress* target) = 0;
     // 0, or 7 when the system gives no name.
     virtual int GetLocalHostName(UniString& out) = 0;
-    virtual int Reserved() { return kResolveFailed; }
     // The next further address found (the caller owns it), or null.
     virtual SocketAddress* TakeNextAddress() = 0;
 };

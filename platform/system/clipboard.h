@@ -19,8 +19,6 @@ public:
     // The UTF-16 text, else the 8-bit text converted: 0; -2 when neither
     // could be read; without text 0 with `out` unchanged.
     [[nodiscard]] virtual int GetText(UniString& out);
-    virtual void* Reserved5(void* argument) { return argument; }
-    virtual int Reserved6() { return 0; }
 
     unsigned GetHtmlFormat() const { return html_format_; }
 

@@ -281,10 +281,6 @@ int SystemInfo::GetModifierKeys() {
     return bits;
 }
 
-int SystemInfo::Reserved16() {
-    return -1;
-}
-
 int SystemInfo::CleanFileName(const char16_t* text, UniString& out) {
     const char16_t* start = text ? text : u"";
     while (IsFileNameSpace(*start)) ++start;

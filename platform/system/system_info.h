@@ -50,7 +50,6 @@ public:
     virtual void GetNewline(UniString& out);
     // Bit 0 Control, bit 1 Shift, bit 2 Alt, each set while the key is down.
     virtual int GetModifierKeys();
-    virtual int Reserved16();
     // White space stripped at both ends, characters a file name cannot hold
     // replaced by "_" (a drive letter's colon kept): 1 when not empty.
     virtual int CleanFileName(const char16_t* text, UniString& out);

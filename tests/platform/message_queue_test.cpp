@@ -167,7 +167,7 @@ TEST_F(MessageQueueTest, TheHiddenWindowIsMadeOnceAndAnswersDialogCodes) {
     EXPECT_EQ(host::SendMessage(velka::MessageWindowHandle, host::kWmGetDlgCode, 0, 0), 0x80);
 }
 
-TEST_F(PlatformTest, TheFactoryNeedsTheBridgeForTheQueueAndLacksTheReservedServices) {
+TEST_F(PlatformTest, TheFactoryNeedsTheBridgeForTheQueueAndLacksTheFileDialog) {
     velka::HostPlatformFactory factory;
     velka::PlatformMessageQueue* queue = reinterpret_cast<velka::PlatformMessageQueue*>(&factory);
     EXPECT_EQ(factory.CreateMessageQueue(queue), -2);
@@ -175,10 +175,7 @@ TEST_F(PlatformTest, TheFactoryNeedsTheBridgeForTheQueueAndLacksTheReservedServi
 
     int marker;
     void* out = &marker;
-    EXPECT_EQ(factory.Reserved11(out), -1);
     EXPECT_EQ(factory.CreateFileDialog(out), -1);
-    EXPECT_EQ(factory.Reserved15(out), -1);
-    EXPECT_EQ(factory.Reserved16(out), -1);
     EXPECT_EQ(out, &marker);  // left untouched
 
     velka::MainThreadBridge* bridge = nullptr;

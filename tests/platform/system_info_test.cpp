@@ -199,7 +199,6 @@ TEST_F(SystemInfoTest, TimeMemoryAndFixedAnswers) {
     EXPECT_GT(info_.GetPhysicalMemoryMB(), 0);
     EXPECT_EQ(info_.GetVerticalScrollbarWidth(), 13);
     EXPECT_EQ(info_.GetHorizontalScrollbarHeight(), 13);
-    EXPECT_EQ(info_.Reserved16(), -1);
     UniString newline;
     info_.GetNewline(newline);
     EXPECT_EQ(Narrow(newline), "\r\n");

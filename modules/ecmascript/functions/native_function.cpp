@@ -65,7 +65,7 @@ int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, 
 
 int NativeFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
     if (!callRoutine) return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
-    return RunRoutine(callRoutine, callerFrame, ownFrame, magic != -1);
+    return RunRoutine(callRoutine, callerFrame, ownFrame, magic != kMagicCallerScope);
 }
 
 int NativeFunction::Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {

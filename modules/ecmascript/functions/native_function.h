@@ -9,9 +9,12 @@
 
 namespace velka {
 
+// The magic that runs a routine in the caller's scope.
+inline constexpr int kMagicCallerScope = -1;
+
 // A function whose body is a native routine (cell type 10). A magic other
-// than -1 makes the routine run with the function's own global object as
-// the current scope chain (its realm); -1 runs it in the caller's scope.
+// than kMagicCallerScope makes the routine run with the function's own
+// global object as the current scope chain (its realm).
 class NativeFunction : public FunctionObject {
 public:
     NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct, PredefinedName nameSlot,

@@ -1,5 +1,6 @@
 #include "ecmascript/global/error_classes.h"
 
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -39,8 +40,7 @@ int ErrorConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic)
     if (callerFrame->stackCount > 0) {
         error->PutName(Predefined(PredefinedName::kMessage), callerFrame->stackData[0], error, 0);
     }
-    ownFrame->Push(ScriptValue::Object(error));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(error));
 }
 
 int ErrorPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
@@ -50,8 +50,7 @@ int ErrorPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
         result = AppendString(result, description, -1);
     }
     result = AppendAscii(result, "]", 1);
-    ownFrame->Push(ScriptValue::String(result));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::String(result));
 }
 
 void FillErrorPrototype(ScriptObject* global, int kind) {

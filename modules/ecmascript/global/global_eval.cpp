@@ -3,6 +3,7 @@
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/compiler/compile_driver.h"
 #include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/global/global_functions.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/scope_nodes.h"
@@ -29,8 +30,7 @@ int GlobalEval(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         context->PopThis();
         context->PopScope();
         if (ownFrame->status == kFrameDoneNoValue) {
-            ownFrame->Push(ScriptValue::Undefined());
-            return kFrameReturned;
+            return Answer(ownFrame, ScriptValue::Undefined());
         }
         return ownFrame->status == kFrameDoneValue ? kFrameReturned : ownFrame->status;
     }
@@ -39,8 +39,7 @@ int GlobalEval(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
                                                                      : nullptr;
     if (!global) return ReportRuntimeError(ownFrame, kEvalError, kTextIllegalEval);
     if (callerFrame->stackCount == 0 || !callerFrame->stackData[0].IsString()) {
-        ownFrame->Push(callerFrame->stackCount ? callerFrame->stackData[0] : ScriptValue::Undefined());
-        return kFrameReturned;
+        return Answer(ownFrame, callerFrame->stackCount ? callerFrame->stackData[0] : ScriptValue::Undefined());
     }
     StringValue* text = callerFrame->stackData[0].AsString();
     SourceSegment segment{StringChars(text), static_cast<int>(text->length)};

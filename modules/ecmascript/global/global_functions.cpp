@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_convention.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/parse_int.h"
@@ -31,11 +32,6 @@ int ConvertFirst(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* le
     return ConvertArguments(callerFrame, ownFrame, letter, 1);
 }
 
-int Finish(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
-}
-
 using TextCoder = StringValue* (*)(const char16_t*, uint32_t, const char*);
 
 int CodeText(ScriptFrame* callerFrame, ScriptFrame* ownFrame, TextCoder coder, const char* set, int failureText) {
@@ -44,7 +40,7 @@ int CodeText(ScriptFrame* callerFrame, ScriptFrame* ownFrame, TextCoder coder, c
     StringValue* text = ownFrame->stackData[0].AsString();
     StringValue* result = coder(StringChars(text), text->length, set);
     if (!result) return ReportRuntimeError(ownFrame, kURIError, failureText);
-    return Finish(ownFrame, ScriptValue::String(result));
+    return Answer(ownFrame, ScriptValue::String(result));
 }
 
 StringValue* Escape(const char16_t* chars, uint32_t length, const char*) {
@@ -67,8 +63,8 @@ int ConvertToPrimitiveNumber(uint32_t slot) {
 int GlobalParseInt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     uint32_t state = ownFrame->resume;
     if (state == 0) {
-        ownFrame->Push(callerFrame->stackCount > 0 ? callerFrame->stackData[0] : ScriptValue::Undefined());
-        ownFrame->Push(callerFrame->stackCount > 1 ? callerFrame->stackData[1] : ScriptValue::Undefined());
+        ownFrame->Push(Argument(callerFrame, 0));
+        ownFrame->Push(Argument(callerFrame, 1));
     } else {
         if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
         ScriptValue converted = ownFrame->Pop();
@@ -85,26 +81,26 @@ int GlobalParseInt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         radix = PrimitiveToNumber(radixValue).AsNumber();
         given = &radix;
     }
-    return Finish(ownFrame, ScriptValue::Number(ParseIntText(StringChars(text), text->length, given)));
+    return Answer(ownFrame, ScriptValue::Number(ParseIntText(StringChars(text), text->length, given)));
 }
 
 int GlobalParseFloat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     int answer = ConvertFirst(callerFrame, ownFrame, "s");
     if (answer != 0) return answer;
     StringValue* text = ownFrame->stackData[0].AsString();
-    return Finish(ownFrame, ScriptValue::Number(StringToNumber(GetChars(text), true, true)));
+    return Answer(ownFrame, ScriptValue::Number(StringToNumber(GetChars(text), true, true)));
 }
 
 int GlobalIsNaN(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     int answer = ConvertFirst(callerFrame, ownFrame, "n");
     if (answer != 0) return answer;
-    return Finish(ownFrame, ScriptValue::Boolean(std::isnan(ownFrame->stackData[0].AsNumber())));
+    return Answer(ownFrame, ScriptValue::Boolean(std::isnan(ownFrame->stackData[0].AsNumber())));
 }
 
 int GlobalIsFinite(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     int answer = ConvertFirst(callerFrame, ownFrame, "n");
     if (answer != 0) return answer;
-    return Finish(ownFrame, ScriptValue::Boolean(std::isfinite(ownFrame->stackData[0].AsNumber())));
+    return Answer(ownFrame, ScriptValue::Boolean(std::isfinite(ownFrame->stackData[0].AsNumber())));
 }
 
 int GlobalEscape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -116,28 +112,28 @@ int GlobalUnescape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 }
 
 int GlobalEncodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    return CodeText(callerFrame, ownFrame, EncodeUriText, magic ? kUriComponentUnescapedSet : kUriUnescapedSet,
+    return CodeText(callerFrame, ownFrame, EncodeUriText, magic == kMagicUriComponent ? kUriComponentUnescapedSet : kUriUnescapedSet,
                     kTextInvalidUriCharacters);
 }
 
 int GlobalDecodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    return CodeText(callerFrame, ownFrame, DecodeUriText, magic ? kUriComponentReservedSet : kUriReservedSet,
+    return CodeText(callerFrame, ownFrame, DecodeUriText, magic == kMagicUriComponent ? kUriComponentReservedSet : kUriReservedSet,
                     kTextMalformedUri);
 }
 
 void InstallGlobalFunctions(ScriptObject* global) {
     static constexpr NativeFunctionEntry kEntries[] = {
-        {PredefinedName::kEval, GlobalEval, 1, -1},
+        {PredefinedName::kEval, GlobalEval, 1, kMagicCallerScope},
         {PredefinedName::kParseInt, GlobalParseInt, 2, 0},
         {PredefinedName::kParseFloat, GlobalParseFloat, 1, 0},
         {PredefinedName::kEscape, GlobalEscape, 1, 0},
         {PredefinedName::kUnescape, GlobalUnescape, 1, 0},
         {PredefinedName::kIsNaN, GlobalIsNaN, 1, 0},
         {PredefinedName::kIsFinite, GlobalIsFinite, 1, 0},
-        {PredefinedName::kEncodeURI, GlobalEncodeUri, 1, 0},
-        {PredefinedName::kEncodeURIComponent, GlobalEncodeUri, 1, 1},
-        {PredefinedName::kDecodeURI, GlobalDecodeUri, 1, 0},
-        {PredefinedName::kDecodeURIComponent, GlobalDecodeUri, 1, 1},
+        {PredefinedName::kEncodeURI, GlobalEncodeUri, 1, kMagicWholeUri},
+        {PredefinedName::kEncodeURIComponent, GlobalEncodeUri, 1, kMagicUriComponent},
+        {PredefinedName::kDecodeURI, GlobalDecodeUri, 1, kMagicWholeUri},
+        {PredefinedName::kDecodeURIComponent, GlobalDecodeUri, 1, kMagicUriComponent},
     };
     InstallNativeFunctions(global, global, kEntries, std::size(kEntries));
 }

@@ -14,7 +14,9 @@ int GlobalIsNaN(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int GlobalIsFinite(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int GlobalEscape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int GlobalUnescape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// Magic selects the form: 0 the full URI, 1 a component.
+// Magic selects the form: the whole URI or a component.
+inline constexpr int kMagicWholeUri = 0;
+inline constexpr int kMagicUriComponent = 1;
 int GlobalEncodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int GlobalDecodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 

@@ -12,12 +12,14 @@
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/error_classes.h"
 #include "ecmascript/global/global_functions.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/runtime/frame_codes.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/script_frame.h"
 #include "ecmascript/values/string_value.h"
 
@@ -28,8 +30,7 @@ namespace {
 GlobalObjectExtension global_object_extension = nullptr;
 
 int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Undefined());
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Undefined());
 }
 
 // A prototype that is an object of its class holding a primitive value.
@@ -40,10 +41,9 @@ ScriptObject* NewValuePrototype(ScriptObject* objectPrototype, ClassId classId, 
     return prototype;
 }
 
-// A standard constructor: its class, global name, routines and length. The
-// routines of the classes whose library is not built yet are null (calling
-// them raises TypeError). Object, Boolean, Array, String and RegExp are made
-// by their own libraries.
+// A standard constructor: its class, global name, routines, length and
+// magic (the error kind for the error constructors). Object, Boolean, Array,
+// String and RegExp are made by their own libraries.
 struct ConstructorEntry {
     StandardClass which;
     PredefinedName name;
@@ -57,17 +57,17 @@ constexpr ConstructorEntry kConstructors[] = {
     {StandardClass::kFunction, PredefinedName::kFunction, FunctionConstructor, FunctionConstructor, 1, 0},
     {StandardClass::kNumber, PredefinedName::kNumber, NumberCall, NumberConstruct, 1, 0},
     {StandardClass::kDate, PredefinedName::kDate, DateCall, DateConstruct, 7, 0},
-    {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, 0},
-    {StandardClass::kEvalError, PredefinedName::kEvalError, ErrorConstructor, ErrorConstructor, 1, 1},
-    {StandardClass::kRangeError, PredefinedName::kRangeError, ErrorConstructor, ErrorConstructor, 1, 2},
-    {StandardClass::kReferenceError, PredefinedName::kReferenceError, ErrorConstructor, ErrorConstructor, 1, 3},
-    {StandardClass::kSyntaxError, PredefinedName::kSyntaxError, ErrorConstructor, ErrorConstructor, 1, 4},
-    {StandardClass::kTypeError, PredefinedName::kTypeError, ErrorConstructor, ErrorConstructor, 1, 5},
-    {StandardClass::kURIError, PredefinedName::kURIError, ErrorConstructor, ErrorConstructor, 1, 6},
-    {StandardClass::kMemoryError, PredefinedName::kMemoryError, ErrorConstructor, ErrorConstructor, 1, 7},
+    {StandardClass::kError, PredefinedName::kError, ErrorConstructor, ErrorConstructor, 1, kError},
+    {StandardClass::kEvalError, PredefinedName::kEvalError, ErrorConstructor, ErrorConstructor, 1, kEvalError},
+    {StandardClass::kRangeError, PredefinedName::kRangeError, ErrorConstructor, ErrorConstructor, 1, kRangeError},
+    {StandardClass::kReferenceError, PredefinedName::kReferenceError, ErrorConstructor, ErrorConstructor, 1, kReferenceError},
+    {StandardClass::kSyntaxError, PredefinedName::kSyntaxError, ErrorConstructor, ErrorConstructor, 1, kSyntaxError},
+    {StandardClass::kTypeError, PredefinedName::kTypeError, ErrorConstructor, ErrorConstructor, 1, kTypeError},
+    {StandardClass::kURIError, PredefinedName::kURIError, ErrorConstructor, ErrorConstructor, 1, kURIError},
+    {StandardClass::kMemoryError, PredefinedName::kMemoryError, ErrorConstructor, ErrorConstructor, 1, kMemoryError},
 };
 
-constexpr int kErrorKinds = 8;
+constexpr int kErrorKinds = kMemoryError + 1;
 
 void PutGlobal(ScriptGlobalObject* global, PredefinedName name, ScriptValue value, unsigned attributes) {
     global->ScriptObject::PutName(Predefined(name), value, global, attributes);

@@ -321,7 +321,6 @@ TEST_F(ResolverTest, TheLocalHostNameIsTheSystemsName) {
     char expected[1025] = "";
     gethostname(expected, sizeof(expected) - 1);
     EXPECT_EQ(std::u16string(name.Text() ? name.Text() : u""), Widen(expected));
-    EXPECT_EQ(resolver->Reserved(), kResolveFailed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/array/array_sort.h"
 #include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -31,11 +32,6 @@ ArrayObject* NewResultArray() {
     return NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
 }
 
-int Answer(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
-}
-
 // Stores the new length of this, then answers the value; an array length
 // beyond 2^32 - 1 raises RangeError.
 int AnswerWithLength(ScriptFrame* ownFrame, double length, ScriptValue value) {
@@ -43,10 +39,6 @@ int AnswerWithLength(ScriptFrame* ownFrame, double length, ScriptValue value) {
         return ReportRuntimeError(ownFrame, kRangeError, kTextArrayLength);
     }
     return Answer(ownFrame, value);
-}
-
-ScriptValue ArgumentOr(ScriptFrame* frame, uint32_t n, ScriptValue fallback) {
-    return n < frame->stackCount ? frame->stackData[n] : fallback;
 }
 
 // The highest index of the property table.
@@ -135,7 +127,7 @@ int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
         if (read != 0) return read;
         ownFrame->stackData[kJoinLength] = ScriptValue::Number(JoinLength(ownFrame->stackData[kJoinLength].AsNumber()));
         ScriptValue separator = magic == kJoinMagicToString ? ScriptValue::Undefined()
-                                                            : ArgumentOr(callerFrame, 0, ScriptValue::Undefined());
+                                                            : Argument(callerFrame, 0);
         ownFrame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
         ownFrame->Push(ScriptValue::String(NewStringOfLength(0)));
         ownFrame->Push(ScriptValue::Number(0));
@@ -339,8 +331,8 @@ constexpr uint32_t kRangeNumbers = 3;
 // undefined) to be converted to numbers.
 void PushRangeValues(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
     ownFrame->Push(GetLengthValue(This()));
-    ownFrame->Push(ArgumentOr(callerFrame, 0, ScriptValue::Number(0)));
-    ownFrame->Push(ArgumentOr(callerFrame, 1, ScriptValue::Undefined()));
+    ownFrame->Push(HasArgument(callerFrame, 0) ? Argument(callerFrame, 0) : ScriptValue::Number(0));
+    ownFrame->Push(Argument(callerFrame, 1));
 }
 
 int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -350,7 +342,7 @@ int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     ScriptObject* self = This();
     uint32_t length = LengthIndex(ownFrame->stackData[kRangeLength].AsNumber());
     uint32_t start = RelativePosition(ownFrame->stackData[kRangeStart], length);
-    bool toEnd = ArgumentOr(callerFrame, 1, ScriptValue::Undefined()).IsUndefined();
+    bool toEnd = Argument(callerFrame, 1).IsUndefined();
     uint32_t end = toEnd ? length : RelativePosition(ownFrame->stackData[kRangeSecond], length);
     ArrayObject* result = NewResultArray();
     ownFrame->Push(ScriptValue::Object(result));

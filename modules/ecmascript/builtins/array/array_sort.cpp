@@ -4,6 +4,7 @@
 
 #include "ecmascript/builtins/array/array_elements.h"
 #include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/values/primitive_conversions.h"
@@ -118,7 +119,7 @@ int ArraySort(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         }
         int read = NumbersInPlace(frame, 1);
         if (read != 0) return read;
-        ScriptValue comparator = callerFrame->stackCount > 0 ? callerFrame->stackData[0] : ScriptValue::Undefined();
+        ScriptValue comparator = Argument(callerFrame, 0);
         bool withComparator = comparator.IsObject();
         frame->stackData[kComparator] = withComparator ? comparator : ScriptValue::Undefined();
         if (withComparator) {

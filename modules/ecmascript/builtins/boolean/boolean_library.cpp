@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -16,7 +17,7 @@ namespace velka {
 namespace {
 
 bool ArgumentTruth(ScriptFrame* callerFrame) {
-    return callerFrame->stackCount > 0 && PrimitiveToBoolean(callerFrame->stackData[0]).AsBoolean();
+    return PrimitiveToBoolean(Argument(callerFrame, 0)).AsBoolean();
 }
 
 }  // namespace
@@ -24,21 +25,18 @@ bool ArgumentTruth(ScriptFrame* callerFrame) {
 int BooleanPrototypeMethod(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
     ScriptObject* self = CurrentContext()->CurrentThis();
     if (self->GetClassId() != static_cast<unsigned>(ClassId::kBoolean)) {
-        return ReportRuntimeError(ownFrame, kTypeError, magic == 0 ? kTextBooleanToString : kTextBooleanValueOf);
+        return ReportRuntimeError(ownFrame, kTypeError, magic == kMagicBooleanToString ? kTextBooleanToString : kTextBooleanValueOf);
     }
     ScriptValue value = GetPrimitiveValue(self);
-    ownFrame->Push(magic == 0 ? PrimitiveToString(value) : value);
-    return kFrameReturned;
+    return Answer(ownFrame, magic == kMagicBooleanToString ? PrimitiveToString(value) : value);
 }
 
 int BooleanCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Boolean(ArgumentTruth(callerFrame)));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Boolean(ArgumentTruth(callerFrame)));
 }
 
 int BooleanConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ScriptValue::Boolean(ArgumentTruth(callerFrame)))));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ScriptValue::Boolean(ArgumentTruth(callerFrame)))));
 }
 
 void InstallBooleanLibrary(ScriptGlobalObject* global) {
@@ -46,8 +44,8 @@ void InstallBooleanLibrary(ScriptGlobalObject* global) {
     prototype->PutName(Predefined(PredefinedName::kPrimitiveValue), ScriptValue::Boolean(false), prototype,
                        kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
     static constexpr NativeFunctionEntry kMethods[] = {
-        {PredefinedName::kToString, BooleanPrototypeMethod, 0, 0},
-        {PredefinedName::kValueOf, BooleanPrototypeMethod, 0, 1},
+        {PredefinedName::kToString, BooleanPrototypeMethod, 0, kMagicBooleanToString},
+        {PredefinedName::kValueOf, BooleanPrototypeMethod, 0, kMagicBooleanValueOf},
     };
     InstallNativeFunctions(prototype, global, kMethods, std::size(kMethods));
     InstallStandardConstructor(global, StandardClass::kBoolean, BooleanCall, BooleanConstruct,

@@ -5,7 +5,9 @@
 
 namespace velka {
 
-// toString (magic 0) and valueOf (magic 1) of Boolean objects.
+// toString and valueOf of Boolean objects.
+inline constexpr int kMagicBooleanToString = 0;
+inline constexpr int kMagicBooleanValueOf = 1;
 int BooleanPrototypeMethod(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int BooleanCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int BooleanConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);

@@ -9,6 +9,7 @@
 #include "ecmascript/builtins/date/date_text.h"
 #include "ecmascript/builtins/date/date_time.h"
 #include "ecmascript/builtins/date/local_time.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/class_ids.h"
@@ -48,27 +49,17 @@ void StoreTime(ScriptObject* date, double time) {
                   kAttributeDontEnum | kAttributeOverwrite);
 }
 
-int ReturnNumber(ScriptFrame* ownFrame, double value) {
-    ownFrame->Push(ScriptValue::Number(value));
-    return kFrameReturned;
-}
-
 int ReturnText(ScriptFrame* ownFrame, DateTextType type, double time) {
     char16_t text[kDateTextCapacity];
     size_t length = FormatDateText(type, time, text);
-    ownFrame->Push(ScriptValue::String(NewString(text, static_cast<int>(length))));
-    return kFrameReturned;
-}
-
-double Argument(ScriptFrame* ownFrame, uint32_t index) {
-    return ownFrame->stackData[index].AsNumber();
+    return Answer(ownFrame, ScriptValue::String(NewString(text, static_cast<int>(length))));
 }
 
 // The time of year, month [, date [, hours [, minutes [, seconds [, ms]]]]]
 // converted on the own frame, in UTC terms (no zone applied).
 double TimeFromArguments(ScriptFrame* ownFrame, uint32_t count) {
     double parts[7] = {0, 0, 1, 0, 0, 0, 0};
-    for (uint32_t i = 0; i < count && i < 7; ++i) parts[i] = Argument(ownFrame, i);
+    for (uint32_t i = 0; i < count && i < 7; ++i) parts[i] = NumberArgument(ownFrame, i);
     double year = parts[0];
     if (!std::isnan(year)) {
         double whole = std::trunc(year);
@@ -100,8 +91,7 @@ int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         time = UtcTime(TimeFromArguments(ownFrame, count));
     }
     ScriptObject* global = CurrentContext()->GlobalObject();
-    ownFrame->Push(ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
 }
 
 namespace {
@@ -110,13 +100,13 @@ int DateParseFunction(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, kTextDateParse);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "s", 1); converted != 0) return converted;
     StringValue* text = ownFrame->stackData[0].AsString();
-    return ReturnNumber(ownFrame, DateParse(StringChars(text), text->length));
+    return AnswerNumber(ownFrame, DateParse(StringChars(text), text->length));
 }
 
 int DateUtc(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     if (callerFrame->stackCount < 2) return ReportRuntimeError(ownFrame, kTypeError, kTextDateUtc);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    return ReturnNumber(ownFrame, TimeClip(TimeFromArguments(ownFrame, callerFrame->stackCount)));
+    return AnswerNumber(ownFrame, TimeClip(TimeFromArguments(ownFrame, callerFrame->stackCount)));
 }
 
 int DateToText(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
@@ -128,7 +118,7 @@ int DateToText(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
 int DateValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
     ScriptObject* date = ThisDate();
     if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateValueOf);
-    return ReturnNumber(ownFrame, DateTimeValue(date));
+    return AnswerNumber(ownFrame, DateTimeValue(date));
 }
 
 // Getters: the field, of local time (even magic) or of UTC (odd magic).
@@ -161,14 +151,15 @@ int DateGetter(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
     ScriptObject* date = ThisDate();
     if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateGet);
     double t = DateTimeValue(date);
-    if (std::isnan(t)) return ReturnNumber(ownFrame, kNaN);
+    if (std::isnan(t)) return AnswerNumber(ownFrame, kNaN);
     int field = magic / 2;
-    if (field == kZoneOffset) return ReturnNumber(ownFrame, (t - LocalTime(t)) / kMsPerMinute);
-    return ReturnNumber(ownFrame, FieldOf(field, magic % 2 == 1 ? t : LocalTime(t)));
+    if (field == kZoneOffset) return AnswerNumber(ownFrame, (t - LocalTime(t)) / kMsPerMinute);
+    return AnswerNumber(ownFrame, FieldOf(field, magic % 2 == 1 ? t : LocalTime(t)));
 }
 
-// Setters: magic = first component (0 hours .. 3 ms for the time setters,
-// 4 year .. 6 date for the date setters) * 2 + 1 for UTC.
+// Setters: magic = the first component set * 2, + 1 for UTC. The time
+// setters set from hours to milliseconds, the date setters from year to date.
+enum DateComponent { kSetHours, kSetMinutes, kSetSeconds, kSetMilliseconds, kSetYear, kSetMonth, kSetDate };
 constexpr const char* kSetterSignatures[] = {"nnnn-", "nnn-", "nn-", "n-", "nnn-", "nn-", "n-"};
 constexpr int kSetterLengths[] = {4, 3, 2, 1, 3, 2, 1};
 
@@ -183,30 +174,30 @@ int DateSetter(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
     double value = DateTimeValue(date);
     double t = utc ? value : LocalTime(value);
-    if (first == 4 && std::isnan(value)) t = 0;
+    if (first == kSetYear && std::isnan(value)) t = 0;
     uint32_t given = std::min<uint32_t>(callerFrame->stackCount, static_cast<uint32_t>(kSetterLengths[first]));
     double result;
-    if (first < 4) {
+    if (first < kSetYear) {
         double parts[4] = {HourFromTime(t), MinFromTime(t), SecFromTime(t), MsFromTime(t)};
-        for (uint32_t i = 0; i < given; ++i) parts[first + i] = Argument(ownFrame, i);
+        for (uint32_t i = 0; i < given; ++i) parts[first + i] = NumberArgument(ownFrame, i);
         result = MakeDate(Day(t), MakeTime(parts[0], parts[1], parts[2], parts[3]));
     } else {
         double parts[3] = {YearFromTime(t), MonthFromTime(t), DateFromTime(t)};
-        for (uint32_t i = 0; i < given; ++i) parts[first - 4 + i] = Argument(ownFrame, i);
+        for (uint32_t i = 0; i < given; ++i) parts[first - kSetYear + i] = NumberArgument(ownFrame, i);
         result = MakeDate(MakeDay(parts[0], parts[1], parts[2]), TimeWithinDay(t));
     }
     result = TimeClip(utc ? result : UtcTime(result));
     StoreTime(date, result);
-    return ReturnNumber(ownFrame, result);
+    return AnswerNumber(ownFrame, result);
 }
 
 int DateSetTime(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     ScriptObject* date = ThisDate();
     if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
-    double result = TimeClip(callerFrame->stackCount == 0 ? kNaN : Argument(ownFrame, 0));
+    double result = TimeClip(callerFrame->stackCount == 0 ? kNaN : NumberArgument(ownFrame, 0));
     StoreTime(date, result);
-    return ReturnNumber(ownFrame, result);
+    return AnswerNumber(ownFrame, result);
 }
 
 int DateSetYear(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -215,16 +206,24 @@ int DateSetYear(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
     double t = LocalTime(DateTimeValue(date));
     if (std::isnan(t)) t = 0;
-    double year = callerFrame->stackCount == 0 ? kNaN : Argument(ownFrame, 0);
+    double year = callerFrame->stackCount == 0 ? kNaN : NumberArgument(ownFrame, 0);
     if (year >= 0 && year <= 99) year += 1900;
     double result =
         TimeClip(UtcTime(MakeDate(MakeDay(year, MonthFromTime(t), DateFromTime(t)), TimeWithinDay(t))));
     StoreTime(date, result);
-    return ReturnNumber(ownFrame, result);
+    return AnswerNumber(ownFrame, result);
 }
 
 constexpr int Get(int field, bool utc) {
     return field * 2 + (utc ? 1 : 0);
+}
+
+constexpr int Set(DateComponent first, bool utc) {
+    return first * 2 + (utc ? 1 : 0);
+}
+
+constexpr int Text(DateTextType type) {
+    return static_cast<int>(type);
 }
 
 }  // namespace
@@ -251,14 +250,14 @@ void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject
     datePrototype->PutName(Predefined(P::kConstructor), ScriptValue::Object(constructor), datePrototype,
                            kAttributeDontEnum);
     static constexpr NativeFunctionEntry kMethods[] = {
-        {P::kToString, DateToText, 0, 0},
-        {P::kToLocaleString, DateToText, 0, 1},
-        {P::kToUTCString, DateToText, 0, 2},
-        {P::kToGMTString, DateToText, 0, 2},
-        {P::kToDateString, DateToText, 0, 3},
-        {P::kToTimeString, DateToText, 0, 4},
-        {P::kToLocaleDateString, DateToText, 0, 5},
-        {P::kToLocaleTimeString, DateToText, 0, 6},
+        {P::kToString, DateToText, 0, Text(DateTextType::kString)},
+        {P::kToLocaleString, DateToText, 0, Text(DateTextType::kLocaleString)},
+        {P::kToUTCString, DateToText, 0, Text(DateTextType::kUtcString)},
+        {P::kToGMTString, DateToText, 0, Text(DateTextType::kUtcString)},
+        {P::kToDateString, DateToText, 0, Text(DateTextType::kDateString)},
+        {P::kToTimeString, DateToText, 0, Text(DateTextType::kTimeString)},
+        {P::kToLocaleDateString, DateToText, 0, Text(DateTextType::kLocaleDateString)},
+        {P::kToLocaleTimeString, DateToText, 0, Text(DateTextType::kLocaleTimeString)},
         {P::kValueOf, DateValueOf, 0, 0},
         {P::kGetTime, DateValueOf, 0, 0},
         {P::kGetYear, DateGetter, 0, Get(kYear, false)},
@@ -281,20 +280,20 @@ void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject
         {P::kGetTimezoneOffset, DateGetter, 0, Get(kZoneOffset, false)},
         {P::kSetTime, DateSetTime, 1, 0},
         {P::kSetYear, DateSetYear, 1, 0},
-        {P::kSetMilliseconds, DateSetter, 1, 3 * 2},
-        {P::kSetUTCMilliseconds, DateSetter, 1, 3 * 2 + 1},
-        {P::kSetSeconds, DateSetter, 2, 2 * 2},
-        {P::kSetUTCSeconds, DateSetter, 2, 2 * 2 + 1},
-        {P::kSetMinutes, DateSetter, 3, 1 * 2},
-        {P::kSetUTCMinutes, DateSetter, 3, 1 * 2 + 1},
-        {P::kSetHours, DateSetter, 4, 0},
-        {P::kSetUTCHours, DateSetter, 4, 1},
-        {P::kSetDate, DateSetter, 1, 6 * 2},
-        {P::kSetUTCDate, DateSetter, 1, 6 * 2 + 1},
-        {P::kSetMonth, DateSetter, 2, 5 * 2},
-        {P::kSetUTCMonth, DateSetter, 2, 5 * 2 + 1},
-        {P::kSetFullYear, DateSetter, 3, 4 * 2},
-        {P::kSetUTCFullYear, DateSetter, 3, 4 * 2 + 1},
+        {P::kSetMilliseconds, DateSetter, 1, Set(kSetMilliseconds, false)},
+        {P::kSetUTCMilliseconds, DateSetter, 1, Set(kSetMilliseconds, true)},
+        {P::kSetSeconds, DateSetter, 2, Set(kSetSeconds, false)},
+        {P::kSetUTCSeconds, DateSetter, 2, Set(kSetSeconds, true)},
+        {P::kSetMinutes, DateSetter, 3, Set(kSetMinutes, false)},
+        {P::kSetUTCMinutes, DateSetter, 3, Set(kSetMinutes, true)},
+        {P::kSetHours, DateSetter, 4, Set(kSetHours, false)},
+        {P::kSetUTCHours, DateSetter, 4, Set(kSetHours, true)},
+        {P::kSetDate, DateSetter, 1, Set(kSetDate, false)},
+        {P::kSetUTCDate, DateSetter, 1, Set(kSetDate, true)},
+        {P::kSetMonth, DateSetter, 2, Set(kSetMonth, false)},
+        {P::kSetUTCMonth, DateSetter, 2, Set(kSetMonth, true)},
+        {P::kSetFullYear, DateSetter, 3, Set(kSetYear, false)},
+        {P::kSetUTCFullYear, DateSetter, 3, Set(kSetYear, true)},
     };
     InstallNativeFunctions(datePrototype, global, kMethods, std::size(kMethods));
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ecmascript/builtins/math/math_functions.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -25,44 +26,43 @@ int ConvertNumbers(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
     return ConvertArguments(callerFrame, ownFrame, "n", 1);
 }
 
-double NumberArgument(ScriptFrame* ownFrame, uint32_t index) {
-    return ownFrame->stackData[index].AsNumber();
+constexpr int Unary(MathUnaryOp op) {
+    return static_cast<int>(op);
 }
 
-int ReturnNumber(ScriptFrame* ownFrame, double value) {
-    ownFrame->Push(ScriptValue::Number(value));
-    return kFrameReturned;
+constexpr int TwoArgs(MathTwoArgsOp op) {
+    return static_cast<int>(op);
 }
 
 }  // namespace
 
 int MathUnary(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
-    if (callerFrame->stackCount == 0) return ReturnNumber(ownFrame, kNaN);
-    return ReturnNumber(ownFrame, ComputeMathUnary(static_cast<MathUnaryOp>(magic), NumberArgument(ownFrame, 0)));
+    if (callerFrame->stackCount == 0) return AnswerNumber(ownFrame, kNaN);
+    return AnswerNumber(ownFrame, ComputeMathUnary(static_cast<MathUnaryOp>(magic), NumberArgument(ownFrame, 0)));
 }
 
 int MathTwoArgs(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
-    if (callerFrame->stackCount < 2) return ReturnNumber(ownFrame, kNaN);
-    return ReturnNumber(ownFrame, ComputeMathTwoArgs(static_cast<MathTwoArgsOp>(magic), NumberArgument(ownFrame, 0),
+    if (callerFrame->stackCount < 2) return AnswerNumber(ownFrame, kNaN);
+    return AnswerNumber(ownFrame, ComputeMathTwoArgs(static_cast<MathTwoArgsOp>(magic), NumberArgument(ownFrame, 0),
                                                      NumberArgument(ownFrame, 1)));
 }
 
 int MathMinMax(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
     uint32_t count = callerFrame->stackCount;
-    bool isMin = magic == 1;
+    bool isMin = magic == kMagicMin;
     double result = isMin ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     for (uint32_t i = 0; i < count; ++i) {
         double pair[2] = {result, NumberArgument(ownFrame, i)};
         result = i == 0 ? pair[1] : FoldMinMax(pair, 2, isMin);
     }
-    return ReturnNumber(ownFrame, result);
+    return AnswerNumber(ownFrame, result);
 }
 
 int MathRandom(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    return ReturnNumber(ownFrame, NextRandomNumber());
+    return AnswerNumber(ownFrame, NextRandomNumber());
 }
 
 ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* objectPrototype) {
@@ -73,12 +73,24 @@ ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* objectPrototype)
     }
     using P = PredefinedName;
     static constexpr NativeFunctionEntry kFunctions[] = {
-        {P::kAbs, MathUnary, 1, 0},     {P::kAcos, MathUnary, 1, 1},     {P::kAsin, MathUnary, 1, 2},
-        {P::kAtan, MathUnary, 1, 3},    {P::kAtan2, MathTwoArgs, 2, 0},  {P::kCeil, MathUnary, 1, 4},
-        {P::kCos, MathUnary, 1, 5},     {P::kExp, MathUnary, 1, 6},      {P::kFloor, MathUnary, 1, 7},
-        {P::kLog, MathUnary, 1, 8},     {P::kMax, MathMinMax, 2, 0},     {P::kMin, MathMinMax, 2, 1},
-        {P::kPow, MathTwoArgs, 2, 1},   {P::kRandom, MathRandom, 0, 0},  {P::kRound, MathUnary, 1, 9},
-        {P::kSin, MathUnary, 1, 10},    {P::kSqrt, MathUnary, 1, 11},    {P::kTan, MathUnary, 1, 12},
+        {P::kAbs, MathUnary, 1, Unary(MathUnaryOp::kAbs)},
+        {P::kAcos, MathUnary, 1, Unary(MathUnaryOp::kAcos)},
+        {P::kAsin, MathUnary, 1, Unary(MathUnaryOp::kAsin)},
+        {P::kAtan, MathUnary, 1, Unary(MathUnaryOp::kAtan)},
+        {P::kAtan2, MathTwoArgs, 2, TwoArgs(MathTwoArgsOp::kAtan2)},
+        {P::kCeil, MathUnary, 1, Unary(MathUnaryOp::kCeil)},
+        {P::kCos, MathUnary, 1, Unary(MathUnaryOp::kCos)},
+        {P::kExp, MathUnary, 1, Unary(MathUnaryOp::kExp)},
+        {P::kFloor, MathUnary, 1, Unary(MathUnaryOp::kFloor)},
+        {P::kLog, MathUnary, 1, Unary(MathUnaryOp::kLog)},
+        {P::kMax, MathMinMax, 2, kMagicMax},
+        {P::kMin, MathMinMax, 2, kMagicMin},
+        {P::kPow, MathTwoArgs, 2, TwoArgs(MathTwoArgsOp::kPow)},
+        {P::kRandom, MathRandom, 0, 0},
+        {P::kRound, MathUnary, 1, Unary(MathUnaryOp::kRound)},
+        {P::kSin, MathUnary, 1, Unary(MathUnaryOp::kSin)},
+        {P::kSqrt, MathUnary, 1, Unary(MathUnaryOp::kSqrt)},
+        {P::kTan, MathUnary, 1, Unary(MathUnaryOp::kTan)},
     };
     InstallNativeFunctions(math, global, kFunctions, std::size(kFunctions));
     return math;

@@ -5,8 +5,11 @@ namespace velka {
 class ScriptObject;
 struct ScriptFrame;
 
-// The native routines of the Math object (magic: the operation number of
-// math_functions.h; MathMinMax 0 max, 1 min).
+// The native routines of the Math object (magic: the operation of
+// math_functions.h; for MathMinMax one of these).
+inline constexpr int kMagicMax = 0;
+inline constexpr int kMagicMin = 1;
+
 int MathUnary(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int MathTwoArgs(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int MathMinMax(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);

@@ -6,6 +6,7 @@
 
 #include "ecmascript/builtins/number/number_radix_text.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/numbers/number_formatting.h"
@@ -43,26 +44,16 @@ bool ThisNumber(double* number) {
     return true;
 }
 
-// The first argument converted to a number; absent counts as undefined.
-bool HasArgument(ScriptFrame* callerFrame) {
-    return callerFrame->stackCount > 0 && !callerFrame->stackData[0].IsUndefined();
-}
-
 double IntegerArgument(ScriptFrame* ownFrame) {
     return NumberToInteger(ownFrame->stackData[0]).AsNumber();
 }
 
-int ReturnString(ScriptFrame* ownFrame, ScriptValue string) {
-    ownFrame->Push(string);
-    return kFrameReturned;
-}
-
 int ReturnAscii(ScriptFrame* ownFrame, const char* text) {
-    return ReturnString(ownFrame, ScriptValue::String(NewAsciiString(text)));
+    return Answer(ownFrame, ScriptValue::String(NewAsciiString(text)));
 }
 
 int ReturnDecimal(ScriptFrame* ownFrame, double number) {
-    return ReturnString(ownFrame, PrimitiveToString(ScriptValue::Number(number)));
+    return Answer(ownFrame, PrimitiveToString(ScriptValue::Number(number)));
 }
 
 }  // namespace
@@ -76,8 +67,7 @@ ScriptObject* NewNumberObject(ScriptObject* prototype, double number) {
 
 int NumberCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    ownFrame->Push(ScriptValue::Number(callerFrame->stackCount == 0 ? 0 : ownFrame->stackData[0].AsNumber()));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Number(callerFrame->stackCount == 0 ? 0 : ownFrame->stackData[0].AsNumber()));
 }
 
 int NumberConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
@@ -85,14 +75,13 @@ int NumberConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) 
     if (called != kFrameReturned) return called;
     double number = ownFrame->Pop().AsNumber();
     ScriptObject* global = CurrentContext()->GlobalObject();
-    ownFrame->Push(ScriptValue::Object(NewNumberObject(StandardPrototype(global, StandardClass::kNumber), number)));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(NewNumberObject(StandardPrototype(global, StandardClass::kNumber), number)));
 }
 
 int NumberPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     double number;
     if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToStringThis);
-    if (!HasArgument(callerFrame)) return ReturnDecimal(ownFrame, number);
+    if (!Defined(callerFrame, 0)) return ReturnDecimal(ownFrame, number);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
     double radix = IntegerArgument(ownFrame);
     int whole = radix < 0 || radix > 36 ? 0 : static_cast<int>(radix);
@@ -104,8 +93,7 @@ int NumberPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int
 int NumberPrototypeValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
     double number;
     if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextValueOfThis);
-    ownFrame->Push(ScriptValue::Number(number));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Number(number));
 }
 
 int NumberPrototypeToFixed(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -122,7 +110,7 @@ int NumberPrototypeToFixed(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int)
 int NumberPrototypeToExponential(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     double number;
     if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToExponentialThis);
-    bool given = HasArgument(callerFrame);
+    bool given = Defined(callerFrame, 0);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
     double places = given ? IntegerArgument(ownFrame) : -1;
     if (given && (places < 0 || places > 20)) {
@@ -135,7 +123,7 @@ int NumberPrototypeToExponential(ScriptFrame* callerFrame, ScriptFrame* ownFrame
 int NumberPrototypeToPrecision(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     double number;
     if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToPrecisionThis);
-    if (!HasArgument(callerFrame)) return ReturnDecimal(ownFrame, number);
+    if (!Defined(callerFrame, 0)) return ReturnDecimal(ownFrame, number);
     if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
     double precision = IntegerArgument(ownFrame);
     if (precision < 1 || precision > 21) return ReportRuntimeError(ownFrame, kRangeError, kTextToPrecisionRange);

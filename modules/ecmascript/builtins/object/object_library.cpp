@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ecmascript/builtins/object/standard_class_setup.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -20,18 +21,13 @@ ScriptObject* This() {
     return CurrentContext()->CurrentThis();
 }
 
-ScriptValue Argument(ScriptFrame* callerFrame, uint32_t n) {
-    return n < callerFrame->stackCount ? callerFrame->stackData[n] : ScriptValue::Undefined();
-}
-
 }  // namespace
 
 int ObjectPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
     ScriptObject* target = This()->ResolveTarget();
     const char* name = target->GetClassName();
     StringValue* text = AppendAscii(NewAsciiString("[object "), name ? name : "Object", -1);
-    ownFrame->Push(ScriptValue::String(AppendAscii(text, "]", 1)));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::String(AppendAscii(text, "]", 1)));
 }
 
 int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* ownFrame, int) {
@@ -40,8 +36,7 @@ int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* ownFrame, int) {
 }
 
 int ObjectPrototypeValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Object(This()));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(This()));
 }
 
 int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
@@ -65,9 +60,8 @@ int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, 
         StringValue* text = PrimitiveToString(key).AsString();
         attributes = object->GetNameAttributes(InternName(StringChars(text), text->length));
     }
-    bool result = (attributes & kAttributesPresent) != 0 && !(magic == 1 && (attributes & kAttributeDontEnum));
-    ownFrame->Push(ScriptValue::Boolean(result));
-    return kFrameReturned;
+    bool result = (attributes & kAttributesPresent) != 0 && !(magic == kMagicPropertyIsEnumerable && (attributes & kAttributeDontEnum));
+    return Answer(ownFrame, ScriptValue::Boolean(result));
 }
 
 int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -79,8 +73,7 @@ int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame
             result = link == self;
         }
     }
-    ownFrame->Push(ScriptValue::Boolean(result));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Boolean(result));
 }
 
 int ObjectConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
@@ -88,8 +81,7 @@ int ObjectConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     ScriptObject* realm = CurrentRealm();
     ScriptObject* result = PrimitiveToObject(realm, value);
     if (!result) result = NewObject(StandardPrototype(realm, StandardClass::kObject), ClassId::kObject);
-    ownFrame->Push(ScriptValue::Object(result));
-    return kFrameReturned;
+    return Answer(ownFrame, ScriptValue::Object(result));
 }
 
 void InstallObjectLibrary(ScriptGlobalObject* global) {
@@ -98,9 +90,9 @@ void InstallObjectLibrary(ScriptGlobalObject* global) {
         {PredefinedName::kToString, ObjectPrototypeToString, 0, 0},
         {PredefinedName::kToLocaleString, ObjectPrototypeToLocaleString, 0, 0},
         {PredefinedName::kValueOf, ObjectPrototypeValueOf, 0, 0},
-        {PredefinedName::kHasOwnProperty, ObjectPrototypeHasProperty, 1, 0},
+        {PredefinedName::kHasOwnProperty, ObjectPrototypeHasProperty, 1, kMagicHasOwnProperty},
         {PredefinedName::kIsPrototypeOf, ObjectPrototypeIsPrototypeOf, 1, 0},
-        {PredefinedName::kPropertyIsEnumerable, ObjectPrototypeHasProperty, 1, 1},
+        {PredefinedName::kPropertyIsEnumerable, ObjectPrototypeHasProperty, 1, kMagicPropertyIsEnumerable},
     };
     InstallNativeFunctions(prototype, global, kMethods, std::size(kMethods));
     InstallStandardConstructor(global, StandardClass::kObject, ObjectConstruct, ObjectConstruct,

@@ -8,7 +8,9 @@ namespace velka {
 int ObjectPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int ObjectPrototypeToLocaleString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int ObjectPrototypeValueOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// hasOwnProperty (magic 0) and propertyIsEnumerable (magic 1).
+// hasOwnProperty and propertyIsEnumerable.
+inline constexpr int kMagicHasOwnProperty = 0;
+inline constexpr int kMagicPropertyIsEnumerable = 1;
 int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 // Object(value) and new Object(value) give the same results.

@@ -6,6 +6,7 @@
 #include "ecmascript/builtins/object/standard_class_setup.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/runtime/execution_context.h"
@@ -18,19 +19,6 @@
 namespace velka {
 
 namespace {
-
-ScriptValue Argument(ScriptFrame* callerFrame, uint32_t n) {
-    return callerFrame->stackCount > n ? callerFrame->stackData[n] : ScriptValue::Undefined();
-}
-
-bool Defined(ScriptFrame* callerFrame, uint32_t n) {
-    return !Argument(callerFrame, n).IsUndefined();
-}
-
-int Answer(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
-}
 
 RegExpObject* ThisRegExp() {
     return AsRegExpObject(CurrentContext()->CurrentThis());

@@ -11,6 +11,7 @@
 #include "ecmascript/builtins/string/string_regexp_methods.h"
 #include "ecmascript/builtins/string/string_this_value.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/primitive_to_object.h"
@@ -26,14 +27,6 @@ namespace velka {
 
 namespace {
 
-bool HasArgument(ScriptFrame* callerFrame, uint32_t n) {
-    return callerFrame->stackCount > n;
-}
-
-bool Defined(ScriptFrame* callerFrame, uint32_t n) {
-    return HasArgument(callerFrame, n) && !callerFrame->stackData[n].IsUndefined();
-}
-
 double Integer(ScriptValue value) {
     return NumberToInteger(value).AsNumber();
 }
@@ -42,11 +35,6 @@ double Integer(ScriptValue value) {
 uint32_t FromEnd(double position, uint32_t length) {
     if (position < 0) position = std::max(0.0, length + position);
     return static_cast<uint32_t>(std::min<double>(position, length));
-}
-
-int Answer(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
 }
 
 int AnswerSubstring(ScriptFrame* ownFrame, StringValue* string, uint32_t start, uint32_t end) {
@@ -109,7 +97,7 @@ int StringCharAt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (status != 0) return status;
     int32_t position = HasArgument(callerFrame, 0) ? ValueToInt32(ownFrame->stackData[0]) : 0;
     bool inside = position >= 0 && static_cast<uint32_t>(position) < self->length;
-    if (magic == 1) {
+    if (magic == kMagicCharCodeAt) {
         return Answer(ownFrame, ScriptValue::Number(inside ? StringChars(self)[position] : EngineState().nanValue));
     }
     return AnswerSubstring(ownFrame, self, inside ? position : 0, inside ? position + 1 : 0);
@@ -133,7 +121,7 @@ int StringIndexOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     StringValue* text = HasArgument(callerFrame, 0) ? ownFrame->stackData[0].AsString() : NewAsciiString("undefined");
     int32_t n = static_cast<int32_t>(self->length);
     int32_t m = static_cast<int32_t>(text->length);
-    bool forward = magic == 1;
+    bool forward = magic == kMagicIndexOf;
     double start;
     if (forward) {
         start = HasArgument(callerFrame, 1) ? std::max(0.0, Integer(ownFrame->stackData[1])) : 0;
@@ -176,7 +164,7 @@ int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) 
     if (status != 0) return status;
     uint32_t n = self->length;
     double a = HasArgument(callerFrame, 0) ? Integer(ownFrame->stackData[0]) : 0;
-    if (magic == 0) {
+    if (magic == kMagicSubstring) {
         double b = Defined(callerFrame, 1) ? Integer(ownFrame->stackData[1]) : n;
         a = std::clamp<double>(a, 0, n);
         b = std::clamp<double>(b, 0, n);
@@ -242,7 +230,7 @@ int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     if (status != 0) return status;
     StringValue* copy = NewString(StringChars(self), static_cast<int>(self->length));
     char16_t* chars = GetChars(copy);
-    if (magic == 0) {
+    if (magic == kMagicLowerCase) {
         ToLowerCaseInPlace(chars, self->length);
     } else {
         ToUpperCaseInPlace(chars, self->length);
@@ -257,15 +245,14 @@ struct HtmlTags {
     const char* end;
 };
 
-// Magic 0 to 8: tags without attribute.
+// Tags without attribute, from kMagicBig.
 constexpr HtmlTags kPlainTags[] = {
     {"<BIG>", "</BIG>"},   {"<BLINK>", "</BLINK>"},   {"<B>", "</B>"},       {"<TT>", "</TT>"},
     {"<I>", "</I>"},       {"<SMALL>", "</SMALL>"},   {"<STRIKE>", "</STRIKE>"}, {"<SUB>", "</SUB>"},
     {"<SUP>", "</SUP>"},
 };
 
-// Magic 15 to 18: the opening text of a start tag with one attribute.
-constexpr int kFirstAttributeMagic = 15;
+// The opening text of a start tag with one attribute, from kMagicAnchor.
 constexpr HtmlTags kAttributeTags[] = {
     {"<A NAME=", "</A>"},
     {"<FONT COLOR=", "</FONT>"},
@@ -282,11 +269,11 @@ StringValue* AppendAscii(StringValue* text, const char* ascii) {
 // The HTML wrappers: big, bold, ... and anchor, fontcolor, fontsize, link
 // whose argument is placed between double quotes as it stands.
 int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    bool withAttribute = magic >= kFirstAttributeMagic;
+    bool withAttribute = magic >= kMagicAnchor;
     StringValue* self;
     int status = PrepareStringMethod(callerFrame, ownFrame, withAttribute ? "s" : "-", &self);
     if (status != 0) return status;
-    const HtmlTags& tags = withAttribute ? kAttributeTags[magic - kFirstAttributeMagic] : kPlainTags[magic];
+    const HtmlTags& tags = withAttribute ? kAttributeTags[magic - kMagicAnchor] : kPlainTags[magic];
     StringValue* text = AppendAscii(NewStringOfLength(0), tags.start);
     if (withAttribute) {
         text = AppendAscii(text, "\"");
@@ -306,33 +293,33 @@ void InstallStringLibrary(ScriptGlobalObject* global) {
     static constexpr NativeFunctionEntry kMethods[] = {
         {PredefinedName::kToString, StringPrototypeToString, 0, 0},
         {PredefinedName::kValueOf, StringPrototypeToString, 0, 0},
-        {PredefinedName::kCharAt, StringCharAt, 1, 0},
-        {PredefinedName::kCharCodeAt, StringCharAt, 1, 1},
+        {PredefinedName::kCharAt, StringCharAt, 1, kMagicCharAt},
+        {PredefinedName::kCharCodeAt, StringCharAt, 1, kMagicCharCodeAt},
         {PredefinedName::kConcat, StringConcat, 1, 0},
-        {PredefinedName::kIndexOf, StringIndexOf, 1, 1},
-        {PredefinedName::kLastIndexOf, StringIndexOf, 1, 0},
+        {PredefinedName::kIndexOf, StringIndexOf, 1, kMagicIndexOf},
+        {PredefinedName::kLastIndexOf, StringIndexOf, 1, kMagicLastIndexOf},
         {PredefinedName::kLocaleCompare, StringLocaleCompare, 1, 0},
         {PredefinedName::kSlice, StringSlice, 2, 0},
         {PredefinedName::kSplit, StringSplit, 2, 0},
-        {PredefinedName::kSubstring, StringSubstring, 2, 0},
-        {PredefinedName::kSubstr, StringSubstring, 2, 1},
-        {PredefinedName::kToLowerCase, StringCase, 0, 0},
-        {PredefinedName::kToLocaleLowerCase, StringCase, 0, 0},
-        {PredefinedName::kToUpperCase, StringCase, 0, 1},
-        {PredefinedName::kToLocaleUpperCase, StringCase, 0, 1},
-        {PredefinedName::kBig, StringHtml, 0, 0},
-        {PredefinedName::kBlink, StringHtml, 0, 1},
-        {PredefinedName::kBold, StringHtml, 0, 2},
-        {PredefinedName::kFixed, StringHtml, 0, 3},
-        {PredefinedName::kItalics, StringHtml, 0, 4},
-        {PredefinedName::kSmall, StringHtml, 0, 5},
-        {PredefinedName::kStrike, StringHtml, 0, 6},
-        {PredefinedName::kSub, StringHtml, 0, 7},
-        {PredefinedName::kSup, StringHtml, 0, 8},
-        {PredefinedName::kAnchor, StringHtml, 1, 15},
-        {PredefinedName::kFontcolor, StringHtml, 1, 16},
-        {PredefinedName::kFontsize, StringHtml, 1, 17},
-        {PredefinedName::kLink, StringHtml, 1, 18},
+        {PredefinedName::kSubstring, StringSubstring, 2, kMagicSubstring},
+        {PredefinedName::kSubstr, StringSubstring, 2, kMagicSubstr},
+        {PredefinedName::kToLowerCase, StringCase, 0, kMagicLowerCase},
+        {PredefinedName::kToLocaleLowerCase, StringCase, 0, kMagicLowerCase},
+        {PredefinedName::kToUpperCase, StringCase, 0, kMagicUpperCase},
+        {PredefinedName::kToLocaleUpperCase, StringCase, 0, kMagicUpperCase},
+        {PredefinedName::kBig, StringHtml, 0, kMagicBig},
+        {PredefinedName::kBlink, StringHtml, 0, kMagicBlink},
+        {PredefinedName::kBold, StringHtml, 0, kMagicBold},
+        {PredefinedName::kFixed, StringHtml, 0, kMagicFixed},
+        {PredefinedName::kItalics, StringHtml, 0, kMagicItalics},
+        {PredefinedName::kSmall, StringHtml, 0, kMagicSmall},
+        {PredefinedName::kStrike, StringHtml, 0, kMagicStrike},
+        {PredefinedName::kSub, StringHtml, 0, kMagicSub},
+        {PredefinedName::kSup, StringHtml, 0, kMagicSup},
+        {PredefinedName::kAnchor, StringHtml, 1, kMagicAnchor},
+        {PredefinedName::kFontcolor, StringHtml, 1, kMagicFontcolor},
+        {PredefinedName::kFontsize, StringHtml, 1, kMagicFontsize},
+        {PredefinedName::kLink, StringHtml, 1, kMagicLink},
     };
     InstallNativeFunctions(slot, global, kMethods, std::size(kMethods));
     ScriptObject* constructor = InstallStandardConstructor(global, StandardClass::kString, StringCall,

@@ -10,19 +10,45 @@ int StringConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringFromCharCode(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 // toString and valueOf.
 int StringPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// charAt (magic 0) and charCodeAt (magic 1).
+// The magic of the routines that serve more than one method.
+inline constexpr int kMagicCharAt = 0;
+inline constexpr int kMagicCharCodeAt = 1;
+inline constexpr int kMagicLastIndexOf = 0;
+inline constexpr int kMagicIndexOf = 1;
+inline constexpr int kMagicSubstring = 0;
+inline constexpr int kMagicSubstr = 1;
+inline constexpr int kMagicLowerCase = 0;
+inline constexpr int kMagicUpperCase = 1;
+// The HTML wrappers: the tag index, without attribute from 0, with one from
+// kMagicAnchor on.
+enum StringHtmlMagic : int {
+    kMagicBig,
+    kMagicBlink,
+    kMagicBold,
+    kMagicFixed,
+    kMagicItalics,
+    kMagicSmall,
+    kMagicStrike,
+    kMagicSub,
+    kMagicSup,
+    kMagicAnchor = 15,
+    kMagicFontcolor,
+    kMagicFontsize,
+    kMagicLink,
+};
+
+// charAt and charCodeAt.
 int StringCharAt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// indexOf (magic 1) and lastIndexOf (magic 0).
+// indexOf and lastIndexOf.
 int StringIndexOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringLocaleCompare(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringSlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// substring (magic 0) and substr (magic 1).
+// substring and substr.
 int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// Lower case (magic 0) and upper case (magic 1).
+// Lower case and upper case.
 int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-// The HTML wrappers: magic 0 to 8 without attribute, 15 to 18 with one.
 int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
 
 // The String prototype's methods and the String constructor of the realm.

@@ -8,6 +8,7 @@
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/builtins/string/string_replace.h"
 #include "ecmascript/builtins/string/string_this_value.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
@@ -17,11 +18,6 @@
 namespace velka {
 
 namespace {
-
-int Answer(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
-}
 
 ArrayObject* NewResultArray() {
     return NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));

@@ -4,6 +4,7 @@
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/compiler/compile_driver.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/lexer/source_segment.h"
@@ -59,15 +60,6 @@ constexpr char16_t kReplaceBody[] =
     u"if (index < 0) return S;\n"
     u"return S.substring(0, index) + replacement([matched], index) +\n"
     u"    S.substring(index + matched.length, S.length);\n";
-
-ScriptValue Argument(ScriptFrame* callerFrame, uint32_t n) {
-    return callerFrame->stackCount > n ? callerFrame->stackData[n] : ScriptValue::Undefined();
-}
-
-int Answer(ScriptFrame* ownFrame, ScriptValue value) {
-    ownFrame->Push(value);
-    return kFrameReturned;
-}
 
 // exec(regexp, text): the match array of the RegExp, or null.
 int ReplaceExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
