@@ -1,5 +1,6 @@
 #include "cascade_fixture.h"
 
+#include "core/memory/memory_manager.h"
 #include "doctree/names/attr_keys.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
@@ -9,6 +10,8 @@
 namespace velka {
 
 void CascadeFixture::SetUp() {
+    ASSERT_EQ(MemoryManager::Create(memory_), 0);
+    g_memory_manager = memory_;
     ASSERT_EQ(NamespaceTable::Create(table_), 0);
     g_namespace_table = table_;
     ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
@@ -23,6 +26,8 @@ void CascadeFixture::TearDown() {
     HintEntryCache::Destroy(g_hint_entry_cache);
     g_namespace_table = nullptr;
     delete table_;
+    g_memory_manager = nullptr;
+    delete memory_;
 }
 
 MarkupElement* CascadeFixture::Make(int type, MarkupElement* parent) {

@@ -15,9 +15,10 @@
 namespace velka {
 
 class CssDeclarationList;
+class MemoryManager;
 
-// A document tree with the program's namespace table, hint-entry cache and
-// style module, and HTML elements whose STYLE attributes are parsed from
+// A document tree with the program's memory manager, namespace table,
+// hint-entry cache and style module, and HTML elements whose STYLE attributes are parsed from
 // text; everything made is freed after the test.
 class CascadeFixture : public ::testing::Test {
 protected:
@@ -46,6 +47,7 @@ protected:
     DocumentTree tree_;
     StyleDocumentFacts facts_;
     NamespaceTable* table_ = nullptr;
+    MemoryManager* memory_ = nullptr;
     std::vector<MarkupElement*> made_;
     std::vector<CssDeclarationList*> lists_;
 };

@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class CssStyleSheet;
 struct CascadedProps;
 
 // The metrics of a font as the drawing device reports them.
@@ -36,6 +37,12 @@ struct StyleDocumentFacts {
     // How far (percent) the small-screen font sizes blend towards the next
     // mode's or the specified ones.
     int font_blend_percent = 0;
+    // The document's enabled style sheets, in document order (not owned).
+    const CssStyleSheet* const* document_sheets = nullptr;
+    int document_sheet_count = 0;
+    // The document's content-type code: 6 and 7 have browser sheets of
+    // their own.
+    int content_type = 0;
     // The window asks for border-box sizing.
     bool window_border_box = false;
     // Absolute units convert at the view's resolution.
