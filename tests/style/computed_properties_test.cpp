@@ -288,6 +288,37 @@ TEST_F(ComputedPropertiesTest, HeadingsScaleFromTheBodyFont) {
     EXPECT_EQ(p.margin_bottom, 12);
 }
 
+TEST_F(ComputedPropertiesTest, ShorthandsReachTheComputedValues) {
+    SetUpRoot();
+    MarkupElement* div = Add(kTagDiv, nullptr, u"color: #0000ff");
+    CascadedProps boxed = Compute(Add(kTagDiv, div, u"border: 2px solid #ff0000; margin: 1px 2px; padding: 3px 4px 5px"));
+    EXPECT_EQ(boxed.border.left.width, 2);
+    EXPECT_EQ(boxed.border.bottom.style, kCssKeywordSolid);
+    EXPECT_EQ(boxed.border.top.color, 0x0000ff);
+    EXPECT_EQ(boxed.margin_top, 1);
+    EXPECT_EQ(boxed.margin_right, 2);
+    EXPECT_EQ(boxed.padding_bottom, 5);
+    EXPECT_EQ(boxed.padding_left, 4);
+    CascadedProps plain = Compute(Add(kTagDiv, div, u"border: dashed; outline: thick dotted"));
+    EXPECT_EQ(plain.border.right.width, 3);
+    EXPECT_EQ(plain.border.right.color, 0xff0000);
+    EXPECT_EQ(plain.outline_width, 6);
+    EXPECT_EQ(plain.outline_style, kCssKeywordDotted);
+    CascadedProps font = Compute(Add(kTagSpan, div, u"font: italic bold 20px/30px serif"));
+    EXPECT_EQ(font.font_size, 20);
+    EXPECT_EQ(font.font_weight, 7);
+    EXPECT_EQ(font.font_style, 2);
+    EXPECT_EQ(font.line_height, 30000);
+    CascadedProps back = Compute(Add(kTagDiv, div, u"background: #00ff00 right bottom no-repeat"));
+    EXPECT_EQ(back.background.color, 0x00ff00);
+    EXPECT_EQ(back.background.repeat, kCssKeywordNoRepeat);
+    EXPECT_EQ(back.background.horizontal_position, 100);
+    EXPECT_TRUE(back.background.horizontal_is_percentage);
+    CascadedProps list = Compute(Add(kTagLi, div, u"list-style: square inside"));
+    EXPECT_EQ(list.list_style_type, kCssKeywordSquare);
+    EXPECT_EQ(list.list_style_position, kCssKeywordInside);
+}
+
 TEST_F(ComputedPropertiesTest, PresentationalAttributes) {
     SetUpRoot();
     MarkupElement* body = Add(kTagBody, nullptr, u"", {{kAttrLeftmargin, 4}, {kAttrText, 0x112233}});

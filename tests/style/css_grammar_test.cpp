@@ -169,7 +169,8 @@ TEST(CssGrammarTest, SheetMediaUserOriginAndLinkFacts) {
               0);
     EXPECT_EQ(DumpSheet(sheet),
               "p @0 s1 m8000 {top:0 user}\nq @1 s1 m8002 {top:0 user}\na:2 @2 s26 m8002 {color:long 0 user p2}\n"
-              "a + b + c @3 s3 m8002 {top:0 user}\nd + e @3 s2 m8002 {top:0 user}\n");
+              "a + b + c @3 s3 m8002 {top:0 user}\nd + e @3 s2 m8002 {top:0 user}\n"
+              "p:80 @5 s26 mc002 {content:items(2050='x') user p80}\n");
     EXPECT_TRUE(sheet.HasLinkRules());
     EXPECT_FALSE(sheet.LinkRulesAffectLayout());
     EXPECT_EQ(sheet.LongestSiblingRun(), 2);

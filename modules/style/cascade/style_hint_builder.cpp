@@ -214,7 +214,9 @@ std::uint32_t SharedColor(const CssDeclaration* declaration, int not_given) {
         case kCssKeywordInvert: return kHintColorInvert;
         default: break;
     }
-    if (!IsColorKind(declaration)) return static_cast<std::uint32_t>(not_given);
+    // A border shorthand without a colour gives its colour as not given.
+    if (!IsColorKind(declaration) || declaration->GetLong() == kHintColorShorthandNotGiven)
+        return static_cast<std::uint32_t>(not_given);
     return static_cast<std::uint32_t>(ResolveColor(declaration->GetLong())) & 0xFFFFFF;
 }
 

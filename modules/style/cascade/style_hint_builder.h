@@ -43,6 +43,8 @@ inline constexpr int kHintColorNotGiven = 0x3000000;
 inline constexpr int kHintColorInherit = 0x4000000;
 inline constexpr int kHintColorTransparent = 0x6000000;
 inline constexpr int kHintColorInvert = 0x7000000;
+// The colour a border shorthand gives its sides when it names none.
+inline constexpr int kHintColorShorthandNotGiven = 0x5000000;
 
 // Font hint fields: weight, style, variant, size, size unit, family.
 struct FontHintFields {

@@ -11,98 +11,12 @@
 #include "style/parser/css_markup_names.h"
 #include "style/parser/css_parser.h"
 #include "style/parser/css_url_address.h"
+#include "style/parser/css_value_reader.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
-namespace {
-
-enum Result : int { kDone = 0, kRejected = 1, kOutOfMemory = 2 };
-
-constexpr int kLongestKeyword = 52;
-constexpr int kLongestColorName = 20;
-constexpr int kSystemColorFlag = 0x1000000;
-constexpr int kMaxCursorUrls = 29;
-
-bool IsLengthUnit(int kind) { return kind >= CssTerm::kEms && kind <= CssTerm::kPc; }
-
-// A copy of a term's text failed: out of memory.
-struct CopyFailed {};
-
-// The rules of one declaration's value, over the terms the parser collected.
-class ValueReader {
-public:
-    ValueReader(CssParser* parser, CssDeclarationList* list, const UrlHandle* base_url, int property,
-                bool important)
-        : parser_(parser),
-          list_(list),
-          base_url_(base_url),
-          property_(property),
-          important_(important),
-          terms_(parser->Terms()),
-          count_(parser->TermCount()),
-          quirks_(parser->GetMode().quirks) {}
-
-    int Run();
-
-private:
-    const CssTerm& Term(int i) const { return terms_[i]; }
-    bool IsIdent(int i) const { return i < count_ && terms_[i].kind == CssTerm::kIdent; }
-    const char16_t* Text(const CssTerm& term, int limit) const;
-    int KeywordOf(int i) const;
-    bool OneOf(int keyword, std::initializer_list<int> allowed) const;
-    // Exactly one identifier term whose keyword is allowed: its keyword
-    // declaration.
-    int OneKeyword(std::initializer_list<int> allowed);
-    // The single keyword term, when allowed, as a declaration; -1 when the
-    // value is no such keyword.
-    int KeywordIfAllowed(std::initializer_list<int> allowed);
-
-    int Length(bool allow_negative, std::initializer_list<int> keywords);
-    int LineHeight();
-    int Spacing(std::initializer_list<int> keywords, bool percent_ignored);
-    int Clip();
-    int Page();
-    int Size();
-    int Color(std::initializer_list<int> keywords);
-    int ColorOf(const CssTerm& term);
-    int Integer(bool allow_negative_part, bool z_index);
-    int Opacity();
-    int Display();
-    int WhiteSpace();
-    int FontWeight();
-    int UseLinkSource();
-    int NumberOrKeyword(std::initializer_list<int> keywords, bool plain_only);
-    int InputFormat();
-    int Image();
-    int ReplaceOrLinkSource();
-    int Cursor();
-    int TextDecoration();
-    int BorderSpacing();
-    char16_t* Address(const CssTerm& term) const;
-
-    void Keyword(int code) { AddKeywordDecl(list_, property_, code, important_); }
-    // A text declaration that takes over the text, which is freed when the
-    // declaration cannot be made.
-    void AddOwnedText(char16_t* text, bool is_url) {
-        try {
-            AddOwnedStringDecl(list_, property_, text, important_, is_url);
-        } catch (int) {
-            Deallocate(text);
-            throw;
-        }
-    }
-    void Number(float number, int unit) { AddNumberDecl(list_, property_, number, unit, important_); }
-
-    CssParser* parser_;
-    CssDeclarationList* list_;
-    const UrlHandle* base_url_;
-    int property_;
-    bool important_;
-    const CssTerm* terms_;
-    int count_;
-    bool quirks_;
-};
+namespace css_values {
 
 const char16_t* ValueReader::Text(const CssTerm& term, int limit) const {
     const char16_t* text = parser_->Text()->CopyName(term.start, std::min(term.length, limit));
@@ -237,33 +151,46 @@ int ValueReader::Size() {
     return kDone;
 }
 
-int ValueReader::ColorOf(const CssTerm& term) {
+int ValueReader::KeywordOfTerm(const CssTerm& term) const {
+    if (term.kind != CssTerm::kIdent || term.length > kLongestKeyword) return -1;
+    return LookupCssKeyword(Text(term, kLongestKeyword), term.length);
+}
+
+bool ValueReader::ColorValue(const CssTerm& term, std::int32_t& value, bool& reference) const {
+    reference = false;
     if (term.kind == CssTerm::kColor) {
-        if (term.start == -1) return kRejected;
-        AddLongDecl(list_, property_, term.start, important_);
-        return kDone;
+        value = term.start;
+        return term.start != -1;
     }
     if (term.kind == CssTerm::kIdent) {
-        int keyword = KeywordOf(0);
+        int keyword = KeywordOfTerm(term);
         if (keyword >= kCssFirstSystemColorKeyword && keyword <= kCssLastSystemColorKeyword) {
-            AddColorDecl(list_, property_, kSystemColorFlag | keyword, important_);
-            return kDone;
+            value = kSystemColorFlag | keyword;
+            reference = true;
+            return true;
         }
         if (term.length <= kLongestColorName) {
             int named = CssNamedColorValue(Text(term, kLongestColorName), term.length);
             if (named >= 0) {
-                AddColorDecl(list_, property_, named, important_);
-                return kDone;
+                value = named;
+                reference = true;
+                return true;
             }
         }
     } else if (!CssTerm::IsNumeric(term.kind)) {
-        return kRejected;
+        return false;
     }
     // Quirks mode: a colour written without "#".
-    if (!quirks_ || (term.length != 6 && term.length != 3)) return kRejected;
-    int color = ParseCssHexColor(Text(term, 6), term.length);
-    if (color < 0) return kRejected;
-    AddLongDecl(list_, property_, color, important_);
+    if (!quirks_ || (term.length != 6 && term.length != 3)) return false;
+    value = ParseCssHexColor(Text(term, 6), term.length);
+    return value >= 0;
+}
+
+int ValueReader::ColorOf(const CssTerm& term) {
+    std::int32_t value = 0;
+    bool reference = false;
+    if (!ColorValue(term, value, reference)) return kRejected;
+    AddColor(property_, value, reference);
     return kDone;
 }
 
@@ -643,16 +570,44 @@ int ValueReader::Run() {
             return TextDecoration();
         case kCssPropertyBorderSpacing:
             return BorderSpacing();
+        case kCssPropertyMargin: case kCssPropertyPadding: case kCssPropertyBorderColor:
+        case kCssPropertyBorderStyle: case kCssPropertyBorderWidth:
+            return BoxShorthand();
+        case kCssPropertyBorder: case kCssPropertyBorderTop: case kCssPropertyBorderLeft:
+        case kCssPropertyBorderRight: case kCssPropertyBorderBottom: case kCssPropertyOutline:
+        case kCssPropertyOutlineStyle: case kCssPropertyOutlineWidth:
+        case kCssPropertyBorderTopStyle: case kCssPropertyBorderLeftStyle: case kCssPropertyBorderRightStyle:
+        case kCssPropertyBorderBottomStyle: case kCssPropertyBorderTopWidth: case kCssPropertyBorderLeftWidth:
+        case kCssPropertyBorderRightWidth: case kCssPropertyBorderBottomWidth:
+            return BorderShorthand();
+        case kCssPropertyFont:
+            return FontShorthand();
+        case kCssPropertyFontFamily:
+            return FontFamily();
+        case kCssPropertyBackground:
+            return BackgroundShorthand();
+        case kCssPropertyBackgroundPosition:
+            return BackgroundPosition();
+        case kCssPropertyListStyle:
+            return ListStyleShorthand();
+        case kCssPropertyContent: case kCssPropertyQuotes: case kCssPropertyCounterReset:
+        case kCssPropertyCounterIncrement:
+            return GeneratedContent();
+        case kCssPropertyWapAccesskey:
+            return AccessKeys();
         default:
-            // Positions, font-family lists, generated content, access keys
-            // and the shorthands have readers of their own, not here yet:
-            // only "inherit" is taken for the longhands among them.
-            if (property_ == kCssPropertyBackgroundPosition) return OneKeyword({K::kCssKeywordInherit});
             return kRejected;
     }
 }
 
-}  // namespace
+}  // namespace css_values
+
+using css_values::ValueReader;
+using css_values::kDone;
+using css_values::kRejected;
+using css_values::kOutOfMemory;
+using css_values::CopyFailed;
+using css_values::IsIgnoredProperty;
 
 bool IsRestrictedStyleProperty(int property) {
     switch (property) {
