@@ -42,6 +42,7 @@ namespace velka {
     X(MSG_MULTIPART_DATA, 0x8262)                   \
     X(MSG_URL_IDLE_CHECK, 0x8771)                   \
     X(MSG_CONNECT_RETRY, 0x878C)                    \
+    X(MSG_WML_TIMER, 0x87A0)                        \
     X(MSG_REFILL_POOL, 0x8800)
 
 #define VELKA_DEFINE_CORE_MESSAGE(name, id) inline constexpr unsigned name = id;

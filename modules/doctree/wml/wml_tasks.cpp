@@ -1,0 +1,182 @@
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/status.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/document_holder.h"
+#include "doctree/text/character_classes.h"
+#include "doctree/wml/wml_context.h"
+#include "doctree/wml/wml_variable.h"
+#include "url/url_handle.h"
+#include "url/url_manager.h"
+
+namespace velka {
+
+namespace {
+
+// Units of the substitution buffers of task texts.
+constexpr int kTaskTextUnits = 1024;
+
+// The WML attribute of an event kind on a CARD, TEMPLATE, BODY or HTML.
+int EventAttribute(int event_kind) {
+    switch (event_kind) {
+    case kWmlOnTimer: return kWmlAttrOntimer;
+    case kWmlOnEnterForward: return kWmlAttrOnenterforward;
+    case kWmlOnEnterBackward: return kWmlAttrOnenterbackward;
+    default: return kWmlAttrNone;
+    }
+}
+
+const char16_t* WmlAttrText(const MarkupElement& element, int key) {
+    return key == kWmlAttrNone ? nullptr : element.GetAttrText(key, kNsWml, false, nullptr);
+}
+
+const char16_t* HrefText(const MarkupElement& element) {
+    if (const char16_t* href = element.GetAttrText(kAttrHref, kNsHtml, false, nullptr)) return href;
+    return element.GetAttrByName(u"href", -2, false, nullptr);
+}
+
+bool IsTrue(const char16_t* text) {
+    return text && (text[0] == 't' || text[0] == 'T') && (text[1] == 'r' || text[1] == 'R') &&
+           (text[2] == 'u' || text[2] == 'U') && (text[3] == 'e' || text[3] == 'E') && !text[4];
+}
+
+bool IsWml(const MarkupElement& element) { return element.GetNamespaceType() == kNamespaceWml; }
+
+}  // namespace
+
+void WmlContext::ResolveTask(UrlHandle& out, MarkupElement* element, std::uint32_t* flags, int event_kind) {
+    flags_ |= kTaskResolvedFlag;
+    out = UrlHandle();
+    std::uint32_t task_flags = 0;
+    const char16_t* text = nullptr;
+    std::unique_ptr<char16_t[]> refresh_text;
+    if (element && !IsWml(*element)) {
+        if (element->IsHtmlType(kTagA)) {
+            text = HrefText(*element);
+        } else if (element->IsHtmlType(kTagBody) || element->IsHtmlType(kTagHtml)) {
+            text = WmlAttrText(*element, EventAttribute(event_kind));
+        } else if (element->IsHtmlType(kTagOption) && event_kind == kWmlOnPick) {
+            text = WmlAttrText(*element, kWmlAttrOnpick);
+        }
+    } else if (element) {
+        const TreeNode* end = element->NextSkipChildren();
+        for (TreeNode* node = element; node && node != end; node = node->Next()) {
+            auto* current = static_cast<MarkupElement*>(node);
+            if (!IsWml(*current)) continue;
+            const int type = current->Type();
+            if (type == kWmlGo) {
+                task_flags |= kGoFlag;
+                text = HrefText(*current);
+                if (IsTrue(WmlAttrText(*current, kWmlAttrSendreferer))) task_flags |= kSendRefererFlag;
+                break;
+            }
+            if (type == kWmlPrev) {
+                task_flags |= kPrevFlag;
+                if (owner_) owner_->GetPreviousUrl(out);
+                break;
+            }
+            if (type == kWmlRefresh) {
+                task_flags |= kRefreshFlag;
+                UrlHandle current_url;
+                if (owner_) owner_->GetCurrentUrl(current_url);
+                const char16_t* fragment = current_url.GetUniFragmentName();
+                if (fragment && *fragment) {
+                    const int length = std::min(TerminatedLength(fragment), 2047);
+                    refresh_text.reset(new (std::nothrow) char16_t[length + 2]);
+                    if (refresh_text) {
+                        refresh_text[0] = '#';
+                        std::copy(fragment, fragment + length, refresh_text.get() + 1);
+                        refresh_text[length + 1] = 0;
+                        text = refresh_text.get();
+                    }
+                }
+                break;
+            }
+            if (type == kWmlNoop) break;
+            if (type == kWmlCard || type == kWmlTemplate) {
+                if (const char16_t* event = WmlAttrText(*current, EventAttribute(event_kind))) {
+                    text = event;
+                    break;
+                }
+            }
+        }
+    }
+    if (flags) *flags = task_flags;
+    if (!text || !*text || !g_url_manager) return;
+    char16_t substituted[kTaskTextUnits];
+    SubstituteVariables(text, TerminatedLength(text), substituted, kTaskTextUnits, true);
+    UrlHandle base;
+    if (owner_) owner_->GetCurrentUrl(base);
+    if (base.IsEmpty()) {
+        g_url_manager->GetUrl(substituted, out);
+    } else {
+        g_url_manager->GetRelativeUrl(base, substituted, false, out);
+    }
+}
+
+void WmlContext::FindTaskChild(WmlBoundElement* bound, MarkupElement*& current, const char16_t*& name,
+                               const char16_t*& value, bool restart, bool setvar) {
+    name = value = nullptr;
+    MarkupElement* task = bound ? bound->Element() : nullptr;
+    if (!task) {
+        current = nullptr;
+        return;
+    }
+    const TreeNode* end = task->NextSkipChildren();
+    TreeNode* node = restart || !current ? (task->FirstChild() ? task->FirstChild() : task) : current->Next();
+    const int wanted = setvar ? kWmlSetvar : kWmlPostfield;
+    for (; node && node != end; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (element->Type() == wanted && IsWml(*element)) {
+            current = element;
+            name = element->GetWmlName();
+            value = element->GetWmlValue();
+            return;
+        }
+    }
+    current = nullptr;
+}
+
+int WmlContext::CollectTaskValues(WmlBoundElement* bound) {
+    pending_values_.DeleteAll();
+    if (!bound) return kStatusOk;
+    MarkupElement* current = nullptr;
+    const char16_t* name = nullptr;
+    const char16_t* value = nullptr;
+    char16_t name_text[kTaskTextUnits];
+    char16_t value_text[kTaskTextUnits];
+    for (FindTaskChild(bound, current, name, value, true, true); current;
+         FindTaskChild(bound, current, name, value, false, true)) {
+        if (!name) continue;
+        // Substitute the value first: the name may sit in a scratch buffer.
+        SubstituteVariables(value, TerminatedLength(value), value_text, kTaskTextUnits, false);
+        SubstituteVariables(name, TerminatedLength(name), name_text, kTaskTextUnits, false);
+        if (!AddPendingValue(name_text, value_text)) return kStatusOutOfMemory;
+    }
+    return kStatusOk;
+}
+
+int WmlContext::PerformTask(WmlBoundElement* bound, int event_kind) {
+    UrlHandle url;
+    std::uint32_t task_flags = 0;
+    ResolveTask(url, bound ? bound->Element() : nullptr, &task_flags, event_kind);
+    flags_ |= task_flags;
+    const int status = CollectTaskValues(bound);
+    if (flags_ & kTimerRunsFlag) StopTimer();
+    if (status < 0) return kPartial;
+    if (!owner_) return kStatusOk;
+    owner_->SetPendingUrl(url, event_kind == kWmlOnPick);
+    if (MessageDispatcher* dispatcher = owner_->WindowDispatcher())
+        dispatcher->PostMessage(event_kind == kWmlOnPick ? MSG_LOAD_PENDING_URL_FLAGGED : MSG_LOAD_PENDING_URL,
+                                reinterpret_cast<std::uintptr_t>(url.Record()), owner_->FrameId());
+    return kStatusOk;
+}
+
+}  // namespace velka
