@@ -8,6 +8,7 @@
 #include "core/url/url_escapes.h"
 #include "core/status.h"
 #include "core/text/utf8_codec.h"
+#include "url/cookies/cookie_store.h"
 #include "url/empty_url_objects.h"
 #include "url/host_name_conversion.h"
 #include "url/url_fragment.h"
@@ -59,10 +60,21 @@ int UrlManager::Initialize() {
     VELKA_RETURN_IF_FAILED(UrlRecordTable::Create(kUrlTableBuckets, url_table_));
     SizeWorkingBuffers(1024);
     VELKA_RETURN_IF_FAILED(UrlRecordTable::Create(kCacheTableBuckets, cache_table_));
+    VELKA_RETURN_IF_FAILED(CookieStore::Create(cookies_));
     return kStatusOk;
 }
 
 UrlManager::~UrlManager() {
+    if (cookies_) {
+        // Cookies stored since the last write are saved at shut-down; a
+        // failed write leaves the file as it was.
+        try {
+            cookies_->WriteCookieFileIfChanged();
+        } catch (int) {
+        } catch (const std::bad_alloc&) {
+        }
+        delete cookies_;
+    }
     UrlRecordTable* cache = cache_table_;
     cache_table_ = nullptr;
     delete cache;

@@ -8,6 +8,7 @@
 
 namespace velka {
 
+class CookieStore;
 class HostRecord;
 class UrlHandle;
 class UrlName;
@@ -80,6 +81,9 @@ public:
     HostRecord* FindOrCreateHostRecord(const char* name, bool create);
     HostRecordStore& Hosts() { return hosts_; }
 
+    // The cookies: read from responses and documents, kept, saved and sent.
+    CookieStore& Cookies() { return *cookies_; }
+
     // 1 when a connection to the port for a URL of the type is refused.
     static int IsPortBlocked(int port, int type);
     // 1 for names the history keeps; 0 for those with a privacy mark.
@@ -137,6 +141,7 @@ private:
     void MarkBuiltInHostQuery();
 
     HostRecordStore hosts_;
+    CookieStore* cookies_ = nullptr;
     UrlRecordTable* url_table_ = nullptr;
     UrlRecordTable* cache_table_ = nullptr;
     std::size_t working_capacity_ = 0;
