@@ -22,6 +22,8 @@
 #include "platform/system/resource_language_table.h"
 #include "platform/system/system_info.h"
 #include "platform/timer.h"
+#include "platform/windows/top_level_window.h"
+#include "platform/windows/view_window.h"
 
 namespace velka {
 
@@ -76,16 +78,16 @@ int HostPlatformFactory::CreateFileIconBitmap(FileIconBitmap*& out, const char16
     return MakeInitialised(out, [&] { return out->GetInitStatus(); }, file_name);
 }
 
-int HostPlatformFactory::CreateViewWindow(ViewWindow*&, TopLevelWindow*) {
-    return kNotOffered;
+int HostPlatformFactory::CreateViewWindow(ViewWindow*& out, TopLevelWindow* parent) {
+    return MakeInitialised(out, [&] { return out->Init(); }, parent, static_cast<ViewWindow*>(nullptr));
 }
 
-int HostPlatformFactory::CreateChildViewWindow(ViewWindow*&, ViewWindow*) {
-    return kNotOffered;
+int HostPlatformFactory::CreateChildViewWindow(ViewWindow*& out, ViewWindow* parent) {
+    return MakeInitialised(out, [&] { return out->Init(); }, static_cast<TopLevelWindow*>(nullptr), parent);
 }
 
-int HostPlatformFactory::CreateTopLevelWindow(TopLevelWindow*&) {
-    return kNotOffered;
+int HostPlatformFactory::CreateTopLevelWindow(TopLevelWindow*& out) {
+    return MakePlain(out);
 }
 
 int HostPlatformFactory::CreateScreenInfo(ScreenInfo*& out) {

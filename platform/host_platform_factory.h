@@ -5,10 +5,8 @@
 namespace velka {
 
 // The platform factory over the host layer.
-//
-// Services whose classes are not built yet answer -1, as a service the
-// platform lacks does, and leave the out-parameter untouched: view and
-// top-level windows.
+// Services the platform lacks answer -1 and leave the out-parameter
+// untouched.
 class HostPlatformFactory : public PlatformFactory {
 public:
     [[nodiscard]] int CreateFontManager(FontManager*& out) override;

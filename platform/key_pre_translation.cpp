@@ -7,7 +7,7 @@
 #include "platform/message_loop.h"
 #include "platform/platform_message_queue.h"
 #include "platform/system/system_info.h"
-#include "platform/windows/ime_composition.h"
+#include "platform/windows/view_window.h"
 #include "platform/windows/window_class_names.h"
 
 namespace velka {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/host/host_types.h"
+#include "platform/shell_windows.h"
 
 namespace velka {
 
 class Application;
-class TopLevelWindow;
 
 inline constexpr int kDataFolderCapacity = 260;
 
@@ -15,18 +15,11 @@ inline constexpr int kDataFolderCapacity = 260;
 extern char16_t DataFolderPath[kDataFolderCapacity];
 // The library's own module.
 inline void* ModuleHandle = nullptr;
-// The main window; null until its creation message arrives.
-inline host::WindowHandle MainWindowHandle = nullptr;
 // The number of the registered message "WM_VELKA_FOCUS_VELKA".
 inline unsigned FocusMessageId = 0;
-// The top-level browser window that had the focus last.
-inline host::WindowHandle RememberedActiveWindow = nullptr;
-// The top-level window object of the active browser window.
-inline TopLevelWindow* ActiveTopLevelWindow = nullptr;
 
 // Private messages of the main window.
 inline constexpr unsigned WM_BROWSER_START = 0x9001;
-inline constexpr unsigned WM_WINDOW_GONE = 0x90A3;
 inline constexpr unsigned WM_CONNECTION_NOTICE = 0x8064;
 
 inline constexpr char16_t kMainWindowClass[] = u"Velka";

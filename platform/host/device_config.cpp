@@ -12,11 +12,12 @@ struct ProfileRow {
     int height;
     int dpi;
     int taskbar_height;
+    int menu_bar_height;
 };
 
 constexpr ProfileRow kProfiles[] = {
-    {"qvga", 240, 320, 96, 26},
-    {"vga", 480, 640, 192, 52},
+    {"qvga", 240, 320, 96, 26, 26},
+    {"vga", 480, 640, 192, 52, 52},
 };
 
 std::string Environment(const char* name) {
@@ -34,6 +35,7 @@ bool DeviceConfig::SelectProfile(const std::string& name) {
             screen_height = row.height;
             dpi = row.dpi;
             taskbar_height = row.taskbar_height;
+            menu_bar_height = row.menu_bar_height;
             return true;
         }
     }

@@ -27,6 +27,9 @@ struct DeviceConfig {
     int dpi = 96;
     // Height of the task bar across the top of the screen.
     int taskbar_height = 26;
+    // Height of a window's menu bar across the bottom of the screen; the
+    // work area lies between the task bar and the menu bar.
+    int menu_bar_height = 26;
     std::uint32_t exit_after_ms = 0;
     std::string screenshot;
     std::string start_url;

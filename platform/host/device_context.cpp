@@ -66,7 +66,8 @@ int GetSystemPaletteEntries(PaletteEntry* out, int count) {
 DeviceContext::DeviceContext() = default;
 
 DeviceContext::DeviceContext(Framebuffer& screen, const Rect& area) : screen_(&screen), target_(screen.surface()) {
-    origin_ = {area.left, area.top};
+    base_ = {area.left, area.top};
+    origin_ = base_;
     bounds_ = Intersect(area, SurfaceBounds(target_));
     clip_ = bounds_;
 }
@@ -76,7 +77,7 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     Bitmap* previous = bitmap_;
     bitmap_ = bitmap;
     target_ = bitmap ? bitmap->surface() : Surface{};
-    origin_ = {};
+    origin_ = viewport_;
     bounds_ = SurfaceBounds(target_);
     clip_ = bounds_;
     return previous;
@@ -95,6 +96,11 @@ int DeviceContext::GetDeviceCaps(DeviceCap cap) const {
         case DeviceCap::kRasterCaps: return ScreenBitsPerPixel() <= 8 ? kRasterCapsPalette : 0;
     }
     return 0;
+}
+
+void DeviceContext::SetViewportOrigin(Point origin) {
+    viewport_ = origin;
+    origin_ = {base_.x + origin.x, base_.y + origin.y};
 }
 
 void DeviceContext::RestrictArea(const Rect& rect) {

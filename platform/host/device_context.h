@@ -60,6 +60,13 @@ public:
     // Lets a test stand for a printer.
     void SetTechnology(int technology) { technology_ = technology; }
 
+    // Moves the drawing origin: logical 0, 0 lands `origin` pixels from the
+    // area's (or the bitmap's) top-left, so that a memory context can stand
+    // for a part of a window in that window's coordinates. The clip stays
+    // where it is on the target.
+    void SetViewportOrigin(Point origin);
+    Point viewport_origin() const { return viewport_; }
+
     // Narrows the area that may ever be drawn on (the clip's reset state) to
     // a logical rectangle, such as the visible part of a window or the
     // region being painted.
@@ -124,6 +131,8 @@ private:
     Bitmap* bitmap_ = nullptr;
     Surface target_;
     Point origin_;
+    Point base_;      // the area's top-left on the target
+    Point viewport_;  // the drawing origin from base_
     Rect bounds_;  // the area in target coordinates
     Rect clip_;    // in target coordinates, inside bounds_
     int technology_ = kTechnologyRasterDisplay;

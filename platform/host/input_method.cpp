@@ -62,4 +62,24 @@ bool WindowSystem::IsComposing() {
     return composing_;
 }
 
+void WindowSystem::CompleteComposition() {
+    std::u16string text;
+    {
+        std::lock_guard lock(mutex_);
+        if (!composing_) return;
+        text = composition_;
+    }
+    InjectCompositionResult(text);
+}
+
+void WindowSystem::SetImeOpen(bool open) {
+    std::lock_guard lock(mutex_);
+    ime_open_ = open;
+}
+
+bool WindowSystem::IsImeOpen() {
+    std::lock_guard lock(mutex_);
+    return ime_open_;
+}
+
 }  // namespace host

@@ -58,6 +58,37 @@ std::vector<WindowSystem::WindowRecord*> WindowSystem::PaintOrder() {
     return order;
 }
 
+WindowHandle WindowSystem::SetParent(WindowHandle window, WindowHandle parent) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    WindowRecord* new_parent = parent ? Find(parent) : nullptr;
+    if (!record || (parent && (!new_parent || parent == window || IsDescendant(*new_parent, window)))) return nullptr;
+    WindowHandle previous = record->parent;
+    Region before;
+    if (IsShown(*record)) before.Add(VisibleScreenRect(*record));
+    record->parent = parent;
+    if (parent) record->owner = nullptr;
+    record->z = ++top_z_;
+    ExposeScreenArea(before, window);
+    if (IsShown(*record)) {
+        AddUpdate(*record, Region(ClientRect(*record)));
+        InvalidateAbove(*record, Region(VisibleScreenRect(*record)), true);
+    }
+    return previous;
+}
+
+Rect WindowSystem::GetWorkArea() const {
+    return {0, config_.taskbar_height, config_.screen_width, config_.screen_height - config_.menu_bar_height};
+}
+
+WindowHandle WindowSystem::FindOwnedWindow(WindowHandle owner, const char16_t* class_name) {
+    std::lock_guard lock(mutex_);
+    for (auto& [value, record] : windows_)
+        if (record->owner == owner && !record->destroying && record->window_class->name == class_name)
+            return record->handle;
+    return nullptr;
+}
+
 WindowHandle WindowSystem::GetOwner(WindowHandle window) {
     std::lock_guard lock(mutex_);
     WindowRecord* record = Find(window);

@@ -170,13 +170,14 @@ void WindowSystem::DestroyTree(WindowHandle window) {
         procedure = record->procedure;
     }
     procedure(window, kWmDestroy, 0, 0);
-    // Children follow their parent, as the windows they are part of go away.
+    // Children follow their parent, as the windows they are part of go
+    // away, and so do the windows it owns (its menu bar, its popups).
     for (;;) {
         WindowHandle child = nullptr;
         {
             std::lock_guard lock(mutex_);
             for (auto& [value, record] : windows_)
-                if (record->parent == window && !record->destroying) {
+                if ((record->parent == window || record->owner == window) && !record->destroying) {
                     child = record->handle;
                     break;
                 }

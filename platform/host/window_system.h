@@ -66,6 +66,11 @@ public:
     WindowHandle GetParent(WindowHandle window);
     // The owner of a window that is not a child; null for none.
     WindowHandle GetOwner(WindowHandle window);
+    // Makes the window a child of the parent (or, for null, a window on the
+    // screen) keeping its rectangle's numbers; answers the old parent.
+    WindowHandle SetParent(WindowHandle window, WindowHandle parent);
+    // The first window of the class owned by the owner, or null.
+    WindowHandle FindOwnedWindow(WindowHandle owner, const char16_t* class_name);
     // The child windows, the topmost first.
     std::vector<WindowHandle> GetChildren(WindowHandle window);
     LParam GetUserData(WindowHandle window);
@@ -76,6 +81,9 @@ public:
     bool GetWindowRect(WindowHandle window, Rect& rect);
     // The rectangle on the screen.
     bool GetScreenRect(WindowHandle window, Rect& rect);
+    // The screen less the task bar at its top and the menu bar at its
+    // bottom: where application windows go.
+    Rect GetWorkArea() const;
     // 0, 0, width, height: windows have no frame of their own.
     bool GetClientRect(WindowHandle window, Rect& rect);
     bool ClientToScreen(WindowHandle window, Point& point);
@@ -179,6 +187,11 @@ public:
     // One attribute byte per composed character (all of one clause here).
     std::vector<std::uint8_t> GetCompositionAttributes();
     bool IsComposing();
+    // Finishes the running composition: its text arrives as the result.
+    void CompleteComposition();
+    // Whether the input method takes keys (opened) or lets them through.
+    void SetImeOpen(bool open);
+    bool IsImeOpen();
 
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
@@ -235,6 +248,7 @@ private:
     std::u16string composition_;
     int composition_cursor_ = 0;
     std::u16string composition_result_;
+    bool ime_open_ = true;
     long long top_z_ = 0;
     long long bottom_z_ = 0;
     std::vector<bool> keys_down_;  // as injected: tells auto-repeats

@@ -6,6 +6,7 @@
 #include "platform/host/window_system.h"
 #include "platform/start_routine.h"
 #include "platform/startup/core_startup.h"
+#include "platform/windows/top_level_window.h"
 
 namespace velka {
 
@@ -18,6 +19,9 @@ constexpr int kTicksPerWindowPass = 9;
 }  // namespace
 
 int StartPlatformAndCore() {
+    // Made without its own window: it is given the main window's.
+    if (!MainTopLevelWindow) MainTopLevelWindow = new TopLevelWindow();
+    MainTopLevelWindow->AdoptWindow(MainWindowHandle);
     MainTimerTicks = 0;
     MainTimerId = kMainTimer;
     MainTimerId = host::SetTimer(MainWindowHandle, kMainTimer, kMainTimerInterval);
@@ -31,6 +35,12 @@ int StartPlatformAndCore() {
 
 void StopPlatform() {
     ClosingFlag = 1;
+    if (MainTopLevelWindow) {
+        // Cleared first, so that deleting the object leaves the window alone.
+        MainTopLevelWindow->AdoptWindow(nullptr);
+        delete MainTopLevelWindow;
+        MainTopLevelWindow = nullptr;
+    }
     if (MainTimerId) {
         host::KillTimer(MainWindowHandle, MainTimerId);
         MainTimerId = 0;

@@ -5,6 +5,11 @@
 
 namespace velka {
 
+class TopLevelWindow;
+
+// The top-level window object that stands for the hidden main window.
+inline TopLevelWindow* MainTopLevelWindow = nullptr;
+
 // The main window's 100 ms housekeeping timer (0 when none).
 inline unsigned MainTimerId = 0;
 // The main timer's ticks since the last pass over the windows (0 to 8).
@@ -12,9 +17,6 @@ inline int MainTimerTicks = 0;
 
 // The second start-up stage: the main timer and the core start-up. 1 on
 // success, 0 when the core start-up threw a negative status.
-//
-// Partly built: the top-level window object of the main window arrives with
-// the top-level windows.
 int StartPlatformAndCore();
 
 // The main window's WM_DESTROY: sets the closing flag, stops the main timer
