@@ -26,15 +26,6 @@ constexpr int kFormattedUnits = 1024;
 // The type of URLs whose writer announces the document itself.
 constexpr int kUrlTypeSelfAnnounced = 30;
 
-bool HasNotifiedReaderFor(const CacheStore* store, const MessageDispatcher* dispatcher) {
-    if (!store) return false;
-    for (ListLink* link = store->Readers().First(); link; link = link->Next()) {
-        auto* reader = static_cast<ContentReader*>(link);
-        if (reader->Consumer() == dispatcher && reader->IsNotified()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void UrlLoadState::WriteDocumentData(const void* bytes, std::uint32_t count) {
@@ -75,25 +66,8 @@ void UrlLoadState::FinishDocumentData() {
             reader->SetNotified(true);
         }
     }
-    if (!announce) return;
-    // Dispatchers whose reader was told above wait for one message only.
-    for (ListLink* link = dispatchers_.entries().First(); link; link = link->Next()) {
-        auto* entry = static_cast<MessageDispatcherListEntry*>(link);
-        if (entry->dispatcher && !HasNotifiedReaderFor(store_, entry->dispatcher))
-            entry->dispatcher->PostMessage(MSG_URL_DATA_LOADED, url, InlineFlag());
-    }
-}
-
-int UrlRecord::EnsureLoadState() {
-    if (load_state_) return 1;
-    const int type = name_.GetType();
-    if (type == kUrlTypeNews || type == kUrlTypeNewsPost || IsEmptyRecord()) return 0;
-    load_state_ = NewOrNull<UrlLoadState>(this);
-    if (!load_state_) {
-        MemoryManager::ReportStatus(kStatusOutOfMemory);
-        return 0;
-    }
-    return 1;
+    // Each reader above has its one message: the broadcast passes it over.
+    if (announce) BroadcastMessage(MSG_URL_DATA_LOADED, url, InlineFlag(), kToAll);
 }
 
 const char* UrlRecord::GetCharset() const {

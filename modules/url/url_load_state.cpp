@@ -1,80 +1,268 @@
 #include "url/url_load_state.h"
 
 #include "core/memory/memory_manager.h"
-#include "core/prefs/preference_store.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 #include "core/status.h"
 #include "url/cache_store.h"
-#include "url/cache_store_kinds.h"
+#include "url/content_reader.h"
+#include "url/load_handler.h"
+#include "url/load_state_extras.h"
+#include "url/loading_information.h"
+#include "url/url_manager.h"
 #include "url/url_record.h"
 #include "url/url_type.h"
 
 namespace velka {
 
+namespace {
+
+// The most records a moved-to chain is followed through.
+constexpr int kMaxChainSteps = 64;
+
+MessageDispatcherListEntry* EntryOf(ListLink* link) {
+    return static_cast<MessageDispatcherListEntry*>(link);
+}
+
+}  // namespace
+
+UrlLoadState::UrlLoadState(UrlRecord* record) : record_(record) {
+    record->SetContentType(kContentTypeUndecided);
+    record->SetLoadStatus(kUrlNotLoaded);
+    int type = record->Name().GetType();
+    if (type == kUrlTypeHttp || type == 1 || type == kUrlTypeHttps) SetRangeSupport(kRangesUnknown);
+}
+
+void UrlLoadState::Init() {
+    dispatchers_ = NewOrNull<MessageDispatcherList>();
+    if (!dispatchers_) ThrowStatus(kStatusOutOfMemory);
+    SetSecurityLevel(kSecurityUnknown);
+    security_text_.Empty();
+}
+
 UrlLoadState::~UrlLoadState() {
-    delete store_;
-    delete previous_store_;
+    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(record_);
+    ReleaseHandler();
+    if (dispatchers_) {
+        ReleaseDispatchers();
+        delete dispatchers_;
+    }
+    DeleteStore(previous_store_);
+    DeleteStore(store_);
+    delete info_;
+    delete extras_;
+    record_->SetLoadStatus(kUrlNotLoaded);
+    if (g_url_manager) g_url_manager->FileInUrlTable(record_);
+    Unlink();
+}
+
+void UrlLoadState::DeleteStore(CacheStore*& store) {
+    CacheStore* old = store;
+    store = nullptr;
+    delete old;
+}
+
+void UrlLoadState::SetSecurityLevel(int level) {
+    flags_ = (flags_ & ~kSecurityLevelMask) | (static_cast<std::uint32_t>(level) & kSecurityLevelMask);
+}
+
+void UrlLoadState::SetRangeSupport(int support) {
+    flags_ = (flags_ & ~kRangeSupportMask) |
+             ((static_cast<std::uint32_t>(support) << kRangeSupportShift) & kRangeSupportMask);
+}
+
+void UrlLoadState::SetExtras(LoadStateExtras* extras) {
+    if (extras == extras_) return;
+    delete extras_;
+    extras_ = extras;
+}
+
+LoadingInformation* UrlLoadState::GetLoadingInformation() {
+    if (!info_) {
+        info_ = NewOrNull<LoadingInformation>();
+        if (!info_) MemoryManager::ReportStatus(kStatusOutOfMemory);
+    }
+    return info_;
+}
+
+bool UrlLoadState::HeaderSentOrNoInfo() const {
+    return !info_ || info_->HasFlags(LoadingInformation::kHeaderSent);
+}
+
+int UrlLoadState::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    bool from_handler = handler_ && first == handler_->Id();
+    switch (message) {
+        case MSG_COMM_FAILED:
+            if (from_handler) HandleLoadingFailed(static_cast<int>(second));
+            break;
+        case MSG_COMM_DATA_READY:
+            if (from_handler) TakeDataAndAnnounce();
+            break;
+        case MSG_COMM_FINISHED:
+            if (from_handler) HandleLoadingFinished();
+            break;
+        case MSG_RESEND_LOADING_INFO:
+            if (handler_) handler_->ResendProgress();
+            break;
+        case MSG_URL_RESTART_LOAD:
+            HandleRestart();
+            break;
+        case MSG_MULTIPART_NEW_PART:
+            HandleNewPart();
+            break;
+        case MSG_MULTIPART_DATA:
+            TakeDataAndAnnounce();
+            break;
+        case MSG_MULTIPART_FINISHED:
+            HandlePartFinished();
+            break;
+        case MSG_URL_CONTENT_REPLACED:
+            if (first == reinterpret_cast<std::uintptr_t>(record_)) SwitchToNewPart();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+ContentReader* UrlLoadState::ReaderOf(MessageDispatcher* dispatcher) const {
+    if (!store_) return nullptr;
+    for (ListLink* link = store_->Readers().First(); link; link = link->Next()) {
+        auto* reader = static_cast<ContentReader*>(link);
+        if (reader->Consumer() == dispatcher) return reader;
+    }
+    return nullptr;
 }
 
 void UrlLoadState::BroadcastMessage(unsigned message, std::uintptr_t first, std::intptr_t second, int filter) {
-    dispatchers_.Broadcast(message, first, second, filter, 0);
-}
-
-int UrlLoadState::SetCharset(const char* name) {
-    return charset_.SetText(name);
-}
-
-int UrlLoadState::SetCharsetSetting(const char* setting) {
-    return charset_setting_.SetText(setting);
-}
-
-int UrlLoadState::SetCharsetHint(const char* name) {
-    return charset_hint_.SetText(name);
-}
-
-CacheStore* UrlLoadState::ChooseStore(bool for_file) {
-    const int type = record_->Name().GetType();
-    if (type == kUrlTypeInternalMail) return nullptr;
-    CacheStore* store;
-    const bool cache_https = GlobalPreferenceStore && GlobalPreferenceStore->IntegerPrefValue(kPrefCacheHTTPS) != 0;
-    if (!for_file && (flags_ & kNoStore)) {
-        store = NewOrNull<NoStoreMemoryStore>(record_);
-    } else if (type == kUrlTypeHttp || (type == kUrlTypeHttps && cache_https)) {
-        store = DiskCacheStore::Create(record_, nullptr);
-    } else {
-        store = TemporaryFileStore::Create(record_);
+    if (message != MSG_URL_DATA_LOADED || !store_ || store_->Readers().IsEmpty()) {
+        dispatchers_->Broadcast(message, first, second, filter, 0);
+        return;
     }
-    if (!store) ThrowStatus(kStatusOutOfMemory);
-    if (flags_ & kKeepStreamOpen) store->KeepStreamOpen();
-    return store;
+    // A reader has at most one data message waiting, however fast data
+    // arrives: its mark is cleared when it next fetches data.
+    for (ListLink* link = dispatchers_->entries().First(); link; link = link->Next()) {
+        MessageDispatcherListEntry* entry = EntryOf(link);
+        if (filter && !MessageDispatcherList::Admits(*entry, filter)) continue;
+        ContentReader* reader = ReaderOf(entry->dispatcher);
+        if (!reader) {
+            entry->dispatcher->PostMessage(message, first, second);
+        } else if (!reader->IsNotified()) {
+            reader->Consumer()->PostMessage(message, first, second);
+            reader->SetNotified(true);
+        }
+    }
 }
 
-int UrlLoadState::EnsureStore() {
-    if (store_) return 1;
-    try {
-        store_ = ChooseStore(false);
-    } catch (int status) {
+void UrlLoadState::UnsubscribeDispatchers() {
+    // A window closed without stopping its loads has no subscriptions left.
+    for (ListLink* link = dispatchers_->entries().First(); link; link = link->Next()) {
+        MessageDispatcher* dispatcher = EntryOf(link)->dispatcher;
+        if (MessageDispatcher::IsLive(dispatcher)) dispatcher->UnsubscribeAll(record_);
+    }
+}
+
+void UrlLoadState::ReleaseDispatchers() {
+    UnsubscribeDispatchers();
+    dispatchers_->Clear();
+}
+
+int UrlLoadState::AddDispatcher(MessageDispatcher* dispatcher, bool inline_load, bool quiet) {
+    return dispatchers_->Add(dispatcher, inline_load ? 1 : 0, 0, quiet ? 1 : 0, 0, 0);
+}
+
+void UrlLoadState::ReleaseHandler() {
+    LoadHandler* handler = handler_;
+    if (!handler) return;
+    handler_ = nullptr;
+    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeId(record_, handler->Id());
+    ReleaseLoadHandler(handler);
+}
+
+int UrlLoadState::AdoptHandler(LoadHandler* handler) {
+    ReleaseHandler();
+    handler_ = handler;
+    static constexpr unsigned kHandlerMessages[] = {MSG_COMM_FINISHED, MSG_COMM_FAILED, MSG_COMM_DATA_READY};
+    int status = GlobalDispatcher ? GlobalDispatcher->SubscribeMany(record_, handler->Id(), kHandlerMessages, 3)
+                                  : kStatusFailed;
+    if (status < 0) {
         MemoryManager::ReportStatus(status);
-        return 0;
+        ReleaseHandler();
     }
-    if (!store_) return 0;
-    delete previous_store_;
-    previous_store_ = nullptr;
-    return 1;
+    return status;
 }
 
 void UrlLoadState::AbortHandler(int reason) {
-    (void)reason;
-    if (store_) {
-        store_->Finish();
-    } else {
-        store_ = previous_store_;
-        previous_store_ = nullptr;
-    }
+    if (handler_) handler_->Stop(reason);
+    ReleaseHandler();
+    KeepEarlierContent();
 }
 
-ContentReader* UrlLoadState::CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
-                                                 WindowPort* window) {
-    return store_ ? store_->CreateContentReader(consumer, raw, decode_codings, window) : nullptr;
+void UrlLoadState::RemoveMessageDispatcher(MessageDispatcher* dispatcher) {
+    if (dispatchers_->entries().IsEmpty()) return;
+    dispatchers_->Remove(dispatcher);
+    if (dispatcher) dispatcher->UnsubscribeAll(record_);
+    if (dispatchers_->entries().IsEmpty()) StopLoading(nullptr);
+}
+
+void UrlLoadState::StopLoading(MessageDispatcher* dispatcher) {
+    // A redirect loop must not bring the stop back here.
+    if (stopping_) return;
+    stopping_ = true;
+    UrlHandle* target = GetMovedToUrl(false);
+    if (target && target->Record() != record_) target->Record()->StopLoading(dispatcher);
+    stopping_ = false;
+    if (dispatcher) {
+        dispatchers_->Remove(dispatcher);
+        dispatcher->UnsubscribeAll(record_);
+        if (!dispatchers_->entries().IsEmpty()) return;
+    } else {
+        ReleaseDispatchers();
+    }
+    KeepEarlierContent();
+    if (handler_) handler_->Stop(LoadHandler::kStopOutOfResources);
+    ReleaseHandler();
+    SetFlags(kResume, false);
+    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(record_);
+    if (record_->GetLoadStatus() == kUrlLoading) record_->SetLoadStatus(kUrlLoadAborted);
+}
+
+void UrlLoadState::AnnounceHeader(int filter) {
+    BroadcastMessage(MSG_URL_HEADER_LOADED, reinterpret_cast<std::uintptr_t>(record_),
+                     record_->LastVisited() == 0 ? 1 : 0, filter);
+    if (info_) info_->SetFlags(LoadingInformation::kHeaderSent, true);
+    record_->Access(false);
+}
+
+void UrlLoadState::AnnounceData() {
+    BroadcastMessage(MSG_URL_DATA_LOADED, reinterpret_cast<std::uintptr_t>(record_),
+                     HasFlags(kInlineRequester) ? 1 : 0, kToAll);
+}
+
+void UrlLoadState::FailStart(int error) {
+    record_->SetLoadStatus(kUrlLoadFailed);
+    BroadcastMessage(MSG_URL_LOADING_FAILED, reinterpret_cast<std::uintptr_t>(record_), error, kToPages);
+    if (HasFlags(kInlineRequester))
+        BroadcastMessage(MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(record_), kUrlLoadFailed,
+                         kToNotQuiet);
+}
+
+UrlHandle* UrlLoadState::GetMovedToUrl(bool to_end) {
+    UrlLoadState* state = this;
+    UrlHandle* answer = nullptr;
+    for (int steps = 0; state && steps < kMaxChainSteps; ++steps) {
+        int type = state->record_->Name().GetType();
+        bool may_move = type == kUrlTypeHttp || type == kUrlTypeHttps ||
+                        (type == kUrlTypeInternal && (state->record_->Flags() & UrlRecord::kTrustedPage));
+        LoadingInformation* info = state->info_;
+        if (!may_move || !info || info->HasFlags(LoadingInformation::kRequestUnderWay)) break;
+        UrlHandle* next = info->GetMovedTo(state->record_);
+        if (!next) break;
+        answer = next;
+        if (!to_end || next->Record() == record_) break;
+        state = next->Record()->LoadState();
+    }
+    return answer;
 }
 
 }  // namespace velka

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "core/containers/list_link.h"
 #include "core/messages/message_dispatcher_list.h"
-#include "core/messages/message_target.h"
 #include "core/text/byte_text.h"
+#include "core/text/uni_string.h"
+#include "url/load_options.h"
 #include "url/url_allocated.h"
 #include "url/url_handle.h"
 
@@ -12,76 +15,193 @@ namespace velka {
 
 class CacheStore;
 class ContentReader;
+class LoadHandler;
+class LoadStateExtras;
+class LoadingInformation;
 class MessageDispatcher;
 class UrlRecord;
 class WindowPort;
 
-// The loading engine of one URL record, made on demand: it belongs to its
-// record, which deletes it. It knows the dispatchers that wait for the URL,
-// owns the store of the current content (and the one kept from before the
-// current load) and the texts that describe the content.
-class UrlLoadState : public MessageTarget, public UrlAllocated {
+// The loading engine of one URL record, made on demand and owned by the
+// record: the dispatchers (windows) that wait for the URL with their
+// registration words, the load handler that fetches the content, the
+// current and previous content store, the loading information and the
+// load-state flags. It tells the waiting dispatchers every step of a load by
+// core messages. The list link files it in the URL manager's cache lists.
+// Main thread only.
+class UrlLoadState : public ListLink, public UrlAllocated {
 public:
     // Load-state flags.
+    static constexpr std::uint32_t kSecurityLevelMask = 0x0000000F;
     static constexpr std::uint32_t kInlineRequester = 0x10;
     static constexpr std::uint32_t kDataAnnounced = 0x20;
-    static constexpr std::uint32_t kKeepStreamOpen = 0x2000;
+    static constexpr std::uint32_t kResume = 0x40;
+    static constexpr std::uint32_t kRangeSupportMask = 0x180;
+    static constexpr int kRangeSupportShift = 7;
+    static constexpr std::uint32_t kHandlerNeeded = 0x200;
+    static constexpr std::uint32_t kBypassCaches = 0x400;
+    static constexpr std::uint32_t kRevalidate = 0x800;
     static constexpr std::uint32_t kNoStore = 0x1000;
-    // Security level of a new load state (low four bits).
-    static constexpr std::uint32_t kInitialSecurityLevel = 10;
+    static constexpr std::uint32_t kKeepStreamOpen = 0x2000;
+    static constexpr std::uint32_t kIgnoreCookies = 0x4000;
+    static constexpr std::uint32_t kCrossSite = 0x8000;
+    static constexpr std::uint32_t kParentDomain = 0x10000;
+    static constexpr std::uint32_t kProxyDecided = 0x20000;
+    static constexpr std::uint32_t kUseProxy = 0x40000;
+    static constexpr std::uint32_t kKeepAllHeaders = 0x80000;
+    static constexpr std::uint32_t kCookieProbe = 0x100000;
+    static constexpr std::uint32_t kOctetStreamRetyped = 0x200000;
 
-    explicit UrlLoadState(UrlRecord* record) : record_(record) {}
-    // Deletes both stores; readers of them stay alive, detached.
+    // Range support values.
+    static constexpr int kRangesNone = 0;
+    static constexpr int kRangesUnknown = 1;
+    static constexpr int kRangesBytes = 2;
+    // The security level of a new load state: unknown.
+    static constexpr int kSecurityUnknown = 10;
+
+    // Broadcast filters (the bits of MessageDispatcherList::Broadcast).
+    static constexpr int kToAll = 0;
+    static constexpr int kToPages = MessageDispatcherList::kOnlyNotInline;
+    static constexpr int kToNotQuiet = MessageDispatcherList::kSkipFlagC;
+    static constexpr int kToInlineNotQuiet = MessageDispatcherList::kOnlyInline | MessageDispatcherList::kSkipFlagC;
+    static constexpr int kToPagesNotQuiet = MessageDispatcherList::kOnlyNotInline | MessageDispatcherList::kSkipFlagC;
+
+    // Error codes of loads (each also a language-string number).
+    static constexpr int kErrorRedirectNotLoaded = 21462;
+    static constexpr int kErrorUnsupportedType = 32832;
+    static constexpr int kErrorGeneric = 32868;
+    static constexpr int kErrorOffline = 32871;
+    static constexpr int kErrorMimePartMissing = 32887;
+    static constexpr int kErrorDiskFull = 32905;
+    static constexpr int kErrorShowMessage = 33045;
+    static constexpr int kErrorPortRefused = 33050;
+    static constexpr int kErrorRefused = 33366;
+    static constexpr int kErrorCopyFailed = 34832;
+
+    // Content of a finished load is released after this many seconds unused.
+    static constexpr std::uint32_t kIdleSeconds = 300;
+
+    // Construction in two steps; Init throws its status when it fails.
+    explicit UrlLoadState(UrlRecord* record);
+    void Init();
+    // Leaves every subscription and list, releases the handler, deletes the
+    // stores, the loading information and the extras; the record is filed
+    // back in the URL table with load status 1.
     ~UrlLoadState() override;
 
-    UrlRecord* Record() const { return record_; }
+    // The record forwards every core message it receives.
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
 
-    // The URL this load was redirected to; the empty handle when it was not.
-    const UrlHandle& MovedTo() const { return moved_to_; }
-    void SetMovedTo(const UrlHandle& target) { moved_to_ = target; }
+    // Starting a load: the start answer is 1 when the request was taken (a
+    // load runs or will run, the dispatcher was answered, or a refusal was
+    // reported to it), 0 when nothing could be done.
+    int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    int StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    int StartLoadHandler(MessageDispatcher* dispatcher, const UrlHandle& referrer);
 
-    std::uint32_t Flags() const { return flags_; }
-    void SetFlags(std::uint32_t bits, bool on) { flags_ = on ? flags_ | bits : flags_ & ~bits; }
-    // The inline-requester flag as 0 or 1, the second parameter of
-    // MSG_URL_DATA_LOADED.
-    int InlineFlag() const { return (flags_ & kInlineRequester) ? 1 : 0; }
-
-    MessageDispatcherList& Dispatchers() { return dispatchers_; }
-    // Posts the message to the waiting dispatchers the filter admits
-    // (MessageDispatcherList's filter bits).
+    // Loading.
+    // Moves the handler's available bytes into the store and announces
+    // them; a negative status when nothing was taken (nothing is broadcast
+    // then).
+    [[nodiscard]] int TakeHandlerData();
+    // The redirect status code when a redirect is followed, else 0.
+    int HandleLoadingFinished();
+    void HandleLoadingFailed(int error);
+    // Stops the handler with the reason and releases it; the stored content
+    // stays.
+    void AbortHandler(int reason);
+    void ReleaseHandler();
+    // One dispatcher leaves; loading stops when it was the last.
+    void RemoveMessageDispatcher(MessageDispatcher* dispatcher);
+    // The dispatcher (null: every one) stops waiting; the load stops when
+    // none is left.
+    void StopLoading(MessageDispatcher* dispatcher);
     void BroadcastMessage(unsigned message, std::uintptr_t first, std::intptr_t second, int filter);
+    // Every waiting dispatcher drops its subscriptions for the record; the
+    // entries stay.
+    void UnsubscribeDispatchers();
+    // Registers a dispatcher with its words (flag A inline, B, C quiet); an
+    // entry of the same dispatcher takes the new words. 0 or -2.
+    [[nodiscard]] int AddDispatcher(MessageDispatcher* dispatcher, bool inline_load, bool quiet);
+    // Every dispatcher leaves the list and drops its subscriptions for the
+    // record.
+    void ReleaseDispatchers();
+    // Takes a started handler: the record subscribes for its messages on
+    // the global dispatcher. 0, or the failure status (the handler is
+    // released then).
+    [[nodiscard]] int AdoptHandler(LoadHandler* handler);
 
-    // The texts that describe the content; 0 or -2.
-    const char* MimeType() const { return mime_type_.Text(); }
-    [[nodiscard]] int SetMimeTypeText(const char* text) { return mime_type_.SetText(text); }
-    const char* Charset() const { return charset_.Text(); }
-    [[nodiscard]] int SetCharset(const char* name);
-    // The encoding setting in force when the charset was decided.
-    const char* CharsetSetting() const { return charset_setting_.Text(); }
-    [[nodiscard]] int SetCharsetSetting(const char* setting);
-    // The charset the referring element or document suggests.
-    const char* CharsetHint() const { return charset_hint_.Text(); }
-    [[nodiscard]] int SetCharsetHint(const char* name);
-    // Set once the content type was decided from the content itself.
-    bool IsSniffed() const { return sniffed_; }
-    void SetSniffed() { sniffed_ = true; }
-
-    // Stores: the current content, and the one kept from before the load
-    // until new content arrives.
-    CacheStore* Store() const { return store_; }
-    CacheStore* PreviousStore() const { return previous_store_; }
-    // A new store for the content of this URL (a temporary file store, kept
-    // in memory while it can be); with for_file never a no-store one. Throws
-    // -2 when it cannot be made.
+    // Stores.
+    // A new store for the content (the file stores when for_file); null for
+    // URLs without store. Throws -2 when a needed store cannot be made.
     CacheStore* ChooseStore(bool for_file);
     // 1 when a current store exists afterwards.
     int EnsureStore();
-    // Stops loading for the reason and keeps the stored content: the current
-    // store is finished, or without one the previous store becomes current.
-    void AbortHandler(int reason);
+    // 1, or 0 after reporting the failure.
+    int CreateMemoryStore();
+    // The current store becomes the previous one (finished); with
+    // only_when_stored nothing happens without a current store.
+    void RetireCurrentStore(bool only_when_stored);
+    // The current store takes more data after a partial answer.
+    void ReopenStore();
+    void SetKeepStreamOpen();
     // A reader of the current content for the consumer; null without store.
     ContentReader* CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
                                        WindowPort* window);
+    // 1 when the content is in a file afterwards (with create_store a
+    // missing store is made first).
+    int SaveContentToFile(bool create_store);
+    // 0, or 34832 when the content could not be copied into a file.
+    int PrepareContentFile(int charset_option, bool decode_content_coding);
+    std::uint32_t GetContentSize();
+    int GetCacheType() const;
+    const char16_t* GetCacheFileName();
+    // The current store's file, saved first when possible; the cache folder
+    // is prefixed unless the content is a local file. Empty without file.
+    std::u16string GetCacheFilePath();
+    // The previous store becomes current again when there is no current one;
+    // a current store is finished.
+    void KeepEarlierContent();
+    // Releases content nobody uses (see the .cpp).
+    void FreeUnusedContent();
+    // 1 when the content class of the record may stay in memory by the
+    // "Disk Cache" preferences.
+    bool IsContentClassKept() const;
+
+    // Loading information, made on first use; null (reported) when it cannot
+    // be made.
+    LoadingInformation* GetLoadingInformation();
+    LoadingInformation* Info() const { return info_; }
+    // Sends nothing when there is no loading information or the header of
+    // the current response was announced.
+    bool HeaderSentOrNoInfo() const;
+    // Announces the content type of the current response to the pages:
+    // MSG_URL_HEADER_LOADED (first visit), the header-sent mark, the record
+    // used.
+    void AnnounceHeader(int filter);
+    // The load fails with the error before any handler ran (status 5,
+    // failure to the pages, the status to inline requesters).
+    void FailStart(int error);
+
+    // Texts of the load.
+    [[nodiscard]] int SetMimeTypeText(const char* text) { return mime_type_.SetText(text); }
+    [[nodiscard]] int SetCharset(const char* text) { return charset_.SetText(text); }
+    [[nodiscard]] int SetCharsetSetting(const char* text) { return charset_setting_.SetText(text); }
+    [[nodiscard]] int SetCharsetHint(const char* text) { return charset_hint_.SetText(text); }
+    [[nodiscard]] int SetErrorDetail(const char16_t* text) { return error_detail_.SetText(text); }
+    [[nodiscard]] int SetSecurityText(const char16_t* text) { return security_text_.SetText(text); }
+    [[nodiscard]] int SetProgressText(const char16_t* text) { return progress_text_.SetText(text); }
+    const char* MimeType() const { return mime_type_.Text(); }
+    const char* Charset() const { return charset_.Text(); }
+    const char* CharsetSetting() const { return charset_setting_.Text(); }
+    const char* CharsetHint() const { return charset_hint_.Text(); }
+    const char16_t* ErrorDetail() const { return error_detail_.Text(); }
+    const char16_t* SecurityText() const { return security_text_.Text(); }
+    const char16_t* ProgressText() const { return progress_text_.Text(); }
+
+    // Set once the content type was decided from the content itself.
+    bool IsSniffed() const { return sniffed_; }
+    void SetSniffed() { sniffed_ = true; }
 
     // Generated documents: the system writes content into the URL itself.
     // Appends bytes (a store is made at the first write; when that fails
@@ -95,18 +215,97 @@ public:
     // waiting dispatchers told.
     void FinishDocumentData();
 
+    // Fields.
+    UrlRecord* Record() const { return record_; }
+    std::uint32_t Flags() const { return flags_; }
+    bool HasFlags(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+    // The inline-requester flag as 0 or 1, the second parameter of
+    // MSG_URL_DATA_LOADED.
+    int InlineFlag() const { return HasFlags(kInlineRequester) ? 1 : 0; }
+    void SetFlags(std::uint32_t bits, bool on) { flags_ = on ? flags_ | bits : flags_ & ~bits; }
+    int SecurityLevel() const { return static_cast<int>(flags_ & kSecurityLevelMask); }
+    void SetSecurityLevel(int level);
+    int RangeSupport() const { return static_cast<int>((flags_ & kRangeSupportMask) >> kRangeSupportShift); }
+    void SetRangeSupport(int support);
+    std::uint32_t StoredTime() const { return stored_time_; }
+    void SetStoredTime(std::uint32_t time) { stored_time_ = time; }
+    std::uint32_t ContentLength() const { return content_length_; }
+    void SetContentLength(std::uint32_t length) { content_length_ = length; }
+    MessageDispatcherList& Dispatchers() { return *dispatchers_; }
+    LoadHandler* Handler() const { return handler_; }
+    CacheStore* Store() const { return store_; }
+    CacheStore* PreviousStore() const { return previous_store_; }
+    LoadStateExtras* Extras() const { return extras_; }
+    // Takes over the extras (deleting those it had).
+    void SetExtras(LoadStateExtras* extras);
+
+    // The content-type code of a MIME type for the record's URL (the URL's
+    // extension judges an octet stream when server types are not trusted).
+    int DecideContentTypeOf(const char* mime_type);
+    // The second parameter of MSG_URL_LOADING_STATUS: the status in the low
+    // 16 bits, the error code (0: none) in the high 16 bits.
+    static std::intptr_t LoadingStatusValue(int status, int error);
+
+    // Choosing and starting the load handler by URL type: 1 when started
+    // or answered, 0 when it failed or was refused.
+    int CreateLoadHandlerByType(MessageDispatcher* dispatcher, const UrlHandle& referrer);
+
+    // The moved-to URL of the record's last response, or of the last record
+    // of the chain with to_end; null when the URL was not redirected.
+    UrlHandle* GetMovedToUrl(bool to_end);
+
 private:
+    // The common tail of a finished, failed or stopped load for the list.
+    void AnnounceData();
+    void TakeDataAndAnnounce();
+    [[nodiscard]] int StoreHandlerBytes();
+    void HandleRestart();
+    // Copies the content through a reader into a new file store that
+    // replaces the current one; 0, or 34832.
+    int CopyContentToFileStore(int charset_option, bool decode_content_coding);
+    // Answers a refused or failed request to its dispatcher alone: nothing
+    // when quiet, the status when inline, else the failure.
+    void AnswerRequester(MessageDispatcher* dispatcher, const LoadOptions& options, int error);
+    // A dispatcher joins the running load.
+    int JoinLoad(MessageDispatcher* dispatcher, const LoadOptions& options);
+    // The load starts anew for the dispatcher.
+    int StartNewLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    // Refusals before registration; true when the request was answered.
+    bool RefusedPort(MessageDispatcher* dispatcher, const LoadOptions& options);
+    bool RefusedOffline(MessageDispatcher* dispatcher, const LoadOptions& options);
+    // Lowers the security level to 0 (unless https) and tells the window.
+    void MarkInsecure(MessageDispatcher* dispatcher, int flag);
+    // Starts the adopted handler: 1, or 0 after failing the load.
+    int RunHandler(LoadHandler* handler);
+    // Shows the load's message to the user; the load goes on.
+    void ShowLoadMessage(int error);
+    void HandleNewPart();
+    void SwitchToNewPart();
+    void HandlePartFinished();
+    // The one dispatcher's reader of the current store, or null.
+    ContentReader* ReaderOf(MessageDispatcher* dispatcher) const;
+    void DeleteStore(CacheStore*& store);
+
     UrlRecord* record_;
-    UrlHandle moved_to_;
-    MessageDispatcherList dispatchers_;
-    std::uint32_t flags_ = kInitialSecurityLevel;
+    MessageDispatcherList* dispatchers_ = nullptr;
+    std::uint32_t flags_ = 0;
+    std::uint32_t stored_time_ = 0;
+    std::uint32_t content_length_ = 0;
     ByteText mime_type_;
     ByteText charset_;
     ByteText charset_setting_;
     ByteText charset_hint_;
-    bool sniffed_ = false;
+    UniString security_text_;
+    UniString error_detail_;
+    UniString progress_text_;
+    LoadHandler* handler_ = nullptr;
     CacheStore* previous_store_ = nullptr;
     CacheStore* store_ = nullptr;
+    LoadingInformation* info_ = nullptr;
+    LoadStateExtras* extras_ = nullptr;
+    bool sniffed_ = false;
+    // Set while a stop runs down the moved-to chain.
+    bool stopping_ = false;
 };
 
 }  // namespace velka

@@ -10,6 +10,7 @@
 #include "core/text/utf8_codec.h"
 #include "url/cookies/cookie_store.h"
 #include "url/empty_url_objects.h"
+#include "url/handler_read_buffer.h"
 #include "url/host_name_conversion.h"
 #include "url/url_fragment.h"
 #include "url/url_handle.h"
@@ -82,6 +83,7 @@ UrlManager::~UrlManager() {
     url_table_ = nullptr;
     delete urls;
     DeleteEmptyUrlObjects();
+    FreeHandlerReadBuffer();
     if (g_url_manager == this) g_url_manager = nullptr;
 }
 
@@ -227,7 +229,7 @@ void UrlManager::FileInCacheTable(UrlRecord* record) {
 }
 
 void UrlManager::FileInUrlTable(UrlRecord* record) {
-    if (record->Table() != cache_table_) return;
+    if (!record->Table() || record->Table() != cache_table_) return;
     cache_table_->Remove(record);
     if (record->Name().IsUnique()) {
         // The cache table's extra use of a unique record ends here.

@@ -6,6 +6,9 @@
 #include "core/text/byte_string.h"
 #include "url/empty_url_objects.h"
 #include "url/url_fragment.h"
+#include "core/messages/message_ids.h"
+#include "url/load_handler.h"
+#include "url/loading_information.h"
 #include "url/url_load_state.h"
 #include "url/url_manager.h"
 #include "url/url_record_table.h"
@@ -28,9 +31,7 @@ int UrlRecord::CreateFromIndexRecord(TaggedRecord& entry, void* context, UrlReco
 }
 
 UrlRecord::~UrlRecord() {
-    UrlLoadState* state = load_state_;
-    load_state_ = nullptr;
-    delete state;
+    // Out of its table first, so the loading state does not file it back.
     if (table_) {
         if (g_url_manager) {
             g_url_manager->RemoveRecord(this);
@@ -38,6 +39,9 @@ UrlRecord::~UrlRecord() {
             table_->Remove(this);
         }
     }
+    UrlLoadState* state = load_state_;
+    load_state_ = nullptr;
+    delete state;
 }
 
 bool UrlRecord::IsEmptyRecord() const {
@@ -49,7 +53,13 @@ const char* UrlRecord::GetKey() const {
 }
 
 int UrlRecord::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
-    return load_state_ ? load_state_->OnMessage(message, first, second) : 0;
+    if (!load_state_) return 0;
+    try {
+        return load_state_->OnMessage(message, first, second);
+    } catch (int status) {
+        MemoryManager::ReportStatus(status);
+        return 0;
+    }
 }
 
 std::uint32_t UrlRecord::DecUse(std::uint32_t n) {
@@ -57,20 +67,21 @@ std::uint32_t UrlRecord::DecUse(std::uint32_t n) {
     return use_count_;
 }
 
-UrlRecord* UrlRecord::GetTargetRecord(bool follow) {
-    UrlRecord* record = this;
-    if (!follow) return record;
-    // A redirect chain that loops ends at the record where it closes.
-    for (int steps = 0; steps < 64 && record->load_state_; ++steps) {
-        UrlRecord* next = record->load_state_->MovedTo().Record();
-        if (!next || next->IsEmptyRecord() || next == record) break;
-        record = next;
-    }
-    return record;
+UrlRecord* UrlRecord::GetFinalRecord(bool follow) {
+    if (!follow) return this;
+    UrlRecord* last = GetMovedToRecord(true);
+    return last ? last : this;
+}
+
+UrlRecord* UrlRecord::GetMovedToRecord(bool to_end) {
+    if (!load_state_) return nullptr;
+    UrlHandle* target = load_state_->GetMovedToUrl(to_end);
+    if (!target || target->IsEmpty()) return nullptr;
+    return target->Record();
 }
 
 int UrlRecord::GetContentType() {
-    return GetTargetRecord(true)->flags_ & kContentTypeMask;
+    return GetFinalRecord(true)->flags_ & kContentTypeMask;
 }
 
 void UrlRecord::SetContentType(int type) {
@@ -124,12 +135,60 @@ void UrlRecord::ReleaseFragment(UrlFragment* fragment) {
     if (fragment->Node()) fragments_.Remove(fragment, true);
 }
 
-void UrlRecord::SetLoadState(UrlLoadState* state) {
-    if (state == load_state_) return;
-    UrlLoadState* old = load_state_;
+int UrlRecord::EnsureLoadState() {
+    if (load_state_) return 1;
+    int type = name_.GetType();
+    if (type == kUrlTypeNews || type == kUrlTypeNewsPost || IsEmptyRecord()) return 0;
+    auto* state = NewOrNull<UrlLoadState>(this);
+    if (!state) {
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+        return 0;
+    }
+    try {
+        state->Init();
+    } catch (int) {
+        delete state;
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+        return 0;
+    }
     load_state_ = state;
+    if (g_url_manager) g_url_manager->FileInCacheTable(this);
+    return 1;
+}
+
+void UrlRecord::DeleteLoadState() {
+    UrlLoadState* old = load_state_;
+    load_state_ = nullptr;
     delete old;
-    if (!state) SetFlags(kDocumentWritten | kTrustedPage | kAttachedUrl, false);
+    SetFlags(kDocumentWritten | kTrustedPage | kAttachedUrl, false);
+}
+
+void UrlRecord::StopLoading(MessageDispatcher* dispatcher) {
+    if (load_state_) load_state_->StopLoading(dispatcher);
+}
+
+int UrlRecord::FailLoading(int error) {
+    if (load_state_ && load_state_->Handler())
+        (void)OnMessage(MSG_COMM_FAILED, load_state_->Handler()->Id(), error);
+    return error;
+}
+
+void UrlRecord::Access(bool visited) {
+    if (visited) SetVisited(true);
+}
+
+void UrlRecord::SetRangeStart(std::uint32_t first_byte) {
+    UrlRecord* record = this;
+    for (int steps = 0; record && steps < 64; ++steps) {
+        int type = record->name_.GetType();
+        if (type != kUrlTypeHttp && type != kUrlTypeHttps) return;
+        if (!record->EnsureLoadState()) return;
+        LoadingInformation* info = record->load_state_->GetLoadingInformation();
+        if (!info) return;
+        info->range_start = first_byte;
+        UrlHandle* next = info->MovedTo();
+        record = next && next->Record() != this ? next->Record() : nullptr;
+    }
 }
 
 void UrlRecord::WriteToIndex(TaggedRecord& entry, int flag) const {

@@ -6,13 +6,15 @@
 #include "core/containers/list_link.h"
 #include "core/containers/search_tree.h"
 #include "core/messages/message_target.h"
+#include "url/load_options.h"
 #include "url/url_allocated.h"
 #include "url/url_name.h"
 
 namespace velka {
 
-class ContentReader;
+class MessageDispatcher;
 class TaggedRecord;
+class UrlHandle;
 class UrlFragment;
 class UrlLoadState;
 class UrlRecordTable;
@@ -70,13 +72,20 @@ public:
         if (used_counter_ > 0) --used_counter_;
     }
 
-    // The record itself; with follow, the end of the loading state's
-    // redirect chain.
-    UrlRecord* GetTargetRecord(bool follow);
+    // The record itself; with follow, the last record of its moved-to
+    // chain.
+    UrlRecord* GetFinalRecord(bool follow);
+    // The next record of the moved-to chain (with to_end the last); null
+    // when the record was not redirected.
+    UrlRecord* GetMovedToRecord(bool to_end);
     // The content-type code of the target record, redirects followed.
     int GetContentType();
+    // The record's own content-type code.
+    int ContentTypeCode() const { return flags_ & kContentTypeMask; }
     void SetContentType(int type);
     int GetLoadStatus() const { return (flags_ & kLoadStatusMask) >> kLoadStatusShift; }
+    // The load status of the record, or of its final record.
+    int GetLoadStatus(bool follow) { return GetFinalRecord(follow)->GetLoadStatus(); }
     void SetLoadStatus(int status);
     std::uint16_t Flags() const { return flags_; }
     // Sets or clears flag bits other than the content type and load status.
@@ -101,10 +110,6 @@ public:
     bool HasFragments() const { return fragments_.HasItems() != 0; }
 
     UrlLoadState* LoadState() const { return load_state_; }
-    // 1 when the record has a load state afterwards: one is made unless the
-    // URL type is news or news posting, or the record is the empty one
-    // (0; out of memory is reported).
-    int EnsureLoadState();
     // The charset name kept in the load state (from the response or an
     // earlier decision), null without one; storing answers 0 without a load
     // state, -2 when out of memory.
@@ -118,9 +123,28 @@ public:
     // Copies what the reader delivers, at most limit bytes (0: no limit),
     // until it has nothing more.
     void WriteDocumentFromReader(ContentReader* reader, std::uint32_t limit);
-    // Takes over the loading state (null deletes the current one; that also
-    // clears the written, trusted and attached marks).
-    void SetLoadState(UrlLoadState* state);
+    // 1 when the record has a loading state afterwards: one is made unless
+    // the URL is a news: or news-posting URL or the record is the empty one
+    // (out of memory is reported and answers 0).
+    int EnsureLoadState();
+    // Deletes the loading state (if any) and clears the written, trusted and
+    // attached marks.
+    void DeleteLoadState();
+    // The dispatcher asks for the URL's content: the loading state is made
+    // and starts, joins or refuses the load (the start answer; 0 when
+    // nothing was started).
+    int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    // The dispatcher (null: every one) stops waiting for the URL; the load
+    // stops when none is left.
+    void StopLoading(MessageDispatcher* dispatcher);
+    // The load fails with the error as if its handler had failed; answers
+    // the error.
+    int FailLoading(int error);
+    // The content is used; with visited, now becomes the last visit.
+    void Access(bool visited);
+    // The first byte to ask of the server, for this record and down its
+    // moved-to chain (http and https only).
+    void SetRangeStart(std::uint32_t first_byte);
 
     // The table that files the record, null while it is in none.
     UrlRecordTable* Table() const { return table_; }

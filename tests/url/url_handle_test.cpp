@@ -7,6 +7,7 @@
 #include "core/records/tagged_record.h"
 #include "../core/failing_allocations.h"
 #include "url/url_fragment.h"
+#include "url/loading_information.h"
 #include "url/url_load_state.h"
 #include "url/url_record_table.h"
 #include "url_test_support.h"
@@ -239,14 +240,13 @@ TEST_F(UrlHandleTest, RecordsFollowTheirRedirectsForTheContentType) {
     UrlHandle from = Get("http://h.test/from");
     UrlHandle to = Get("http://h.test/to");
     to.Record()->SetContentType(9);
-    auto* state = new UrlLoadState(from.Record());
-    state->SetMovedTo(to);
-    from.Record()->SetLoadState(state);
-    EXPECT_EQ(from.Record()->GetTargetRecord(true), to.Record());
-    EXPECT_EQ(from.Record()->GetTargetRecord(false), from.Record());
+    ASSERT_EQ(from.Record()->EnsureLoadState(), 1);
+    ASSERT_EQ(from.Record()->LoadState()->GetLoadingInformation()->SetMovedTo(&to), 0);
+    EXPECT_EQ(from.Record()->GetFinalRecord(true), to.Record());
+    EXPECT_EQ(from.Record()->GetFinalRecord(false), from.Record());
     EXPECT_EQ(from.Record()->GetContentType(), 9);
     from.Record()->SetFlags(UrlRecord::kTrustedPage, true);
-    from.Record()->SetLoadState(nullptr);
+    from.Record()->DeleteLoadState();
     EXPECT_EQ(from.Record()->Flags() & UrlRecord::kTrustedPage, 0);
     EXPECT_EQ(from.Record()->GetContentType(), kContentTypeUndecided);
     EXPECT_EQ(from.Record()->GetLoadStatus(), kUrlNotLoaded);

@@ -20,16 +20,16 @@ MessageDispatcherListEntry* EntryOf(ListLink* link) {
     return static_cast<MessageDispatcherListEntry*>(link);
 }
 
-bool Admits(const MessageDispatcherListEntry& entry, int filter_bits) {
-    int inline_bits = filter_bits & (MessageDispatcherList::kOnlyInline | MessageDispatcherList::kOnlyNotInline);
-    if (inline_bits == MessageDispatcherList::kOnlyInline && !entry.inline_flag) return false;
-    if (inline_bits == MessageDispatcherList::kOnlyNotInline && entry.inline_flag) return false;
-    if ((filter_bits & MessageDispatcherList::kSkipFlagC) && entry.flag_c) return false;
-    if ((filter_bits & MessageDispatcherList::kSkipFlagB) && entry.flag_b) return false;
+}  // namespace
+
+bool MessageDispatcherList::Admits(const MessageDispatcherListEntry& entry, int filter_bits) {
+    int inline_bits = filter_bits & (kOnlyInline | kOnlyNotInline);
+    if (inline_bits == kOnlyInline && !entry.inline_flag) return false;
+    if (inline_bits == kOnlyNotInline && entry.inline_flag) return false;
+    if ((filter_bits & kSkipFlagC) && entry.flag_c) return false;
+    if ((filter_bits & kSkipFlagB) && entry.flag_b) return false;
     return true;
 }
-
-}  // namespace
 
 int MessageDispatcherList::Add(MessageDispatcher* dispatcher, std::int32_t inline_flag, std::int32_t flag_b,
                                std::int32_t flag_c, int add_always, int at_front) {

@@ -40,6 +40,8 @@ public:
     // Posts (or with a delay, posts delayed) the message to every entry the
     // filter bits admit; answers 1.
     int Broadcast(unsigned message, std::uintptr_t first, std::intptr_t second, int filter_bits, int delay_ms);
+    // Whether the filter bits of Broadcast admit the entry.
+    static bool Admits(const MessageDispatcherListEntry& entry, int filter_bits);
     MessageDispatcher* FirstHandler() const;
     int Contains(MessageDispatcher* dispatcher, std::int32_t inline_flag, std::int32_t flag_b,
                  std::int32_t flag_c) const;

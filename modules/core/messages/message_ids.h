@@ -14,6 +14,7 @@ namespace velka {
     X(MSG_CACHE_CHECK_SIZE, 0x801A)                 \
     X(MSG_CACHE_DELETE_FILES, 0x801B)               \
     X(MSG_CACHE_WRITE_INDEX, 0x801C)                \
+    X(MSG_URL_LOGIN_REPLY, 0x801D)                  \
     X(MSG_OPEN_IN_NEW_WINDOW, 0x8021)               \
     X(MSG_URL_HEADER_LOADED, 0x8023)                \
     X(MSG_SCRIPT_LOAD_DONE, 0x8024)                 \
@@ -24,6 +25,7 @@ namespace velka {
     X(MSG_SOCKET_ACCEPT_EVENT, 0x8174)              \
     X(MSG_SOCKET_CLOSE_CHECK, 0x8176)               \
     X(MSG_URL_LOADING_STATUS, 0x8181)               \
+    X(MSG_URL_MOVED, 0x8200)                        \
     X(MSG_INLINE_CONTENT_RESET, 0x8201)             \
     X(MSG_INPUT_STATE_UPDATE, 0x8210)               \
     X(MSG_CLOSE_WINDOW, 0x8223)                     \
@@ -38,8 +40,8 @@ namespace velka {
     X(MSG_RESOLVER_DONE, 0x824D)                    \
     X(MSG_SECURITY_DIALOGS, 0x825A)                 \
     X(MSG_MULTIPART_NEW_PART, 0x8260)               \
-    X(MSG_MULTIPART_FINISHED, 0x8261)               \
-    X(MSG_MULTIPART_DATA, 0x8262)                   \
+    X(MSG_MULTIPART_DATA, 0x8261)                   \
+    X(MSG_MULTIPART_FINISHED, 0x8262)               \
     X(MSG_URL_IDLE_CHECK, 0x8771)                   \
     X(MSG_CONNECT_RETRY, 0x878C)                    \
     X(MSG_WML_TIMER, 0x87A0)                        \
