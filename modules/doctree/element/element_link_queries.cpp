@@ -47,8 +47,8 @@ void MarkupElement::GetResourceUrl(UrlHandle& out, bool follow_redirect) const {
             out = *url;
     }
     if (!follow_redirect || out.IsEmpty() || !out.Record()) return;
-    const UrlLoadState* state = out.Record()->LoadState();
-    if (state && !state->MovedTo().IsEmpty()) out = state->MovedTo();
+    UrlLoadState* state = out.Record()->LoadState();
+    if (UrlHandle* moved = state ? state->GetMovedToUrl(false) : nullptr) out = *moved;
 }
 
 const char16_t* MarkupElement::GetId(int& length) const {
