@@ -80,7 +80,7 @@ int UrlLoadState::TakeHandlerData() {
     if (!handler_) return kStatusFailed;
     VELKA_RETURN_IF_FAILED(StoreHandlerBytes());
     if (record_->ContentTypeCode() == kContentTypeUndecided) {
-        VELKA_RETURN_IF_FAILED(SniffContentType(*this));
+        VELKA_RETURN_IF_FAILED(SniffContentType(this));
         if (record_->ContentTypeCode() != kContentTypeUndecided) AnnounceHeader(kToPagesNotQuiet);
     }
     int code = info_ ? info_->response_code : 0;
@@ -129,7 +129,7 @@ int UrlLoadState::HandleLoadingFinished() {
         if (code != 204 && !(IsRedirectCode(code) && ClientPullOn())) {
             int status;
             try {
-                status = SniffContentType(*this);
+                status = SniffContentType(this);
             } catch (int thrown) {
                 status = thrown;
             }

@@ -12,6 +12,7 @@
 
 namespace velka {
 
+class ContentReader;
 class MessageDispatcher;
 class TaggedRecord;
 class UrlHandle;

@@ -111,8 +111,8 @@ protected:
     // finished document.
     UrlHandle Stored(const std::string& text, int content_type, const std::string& bytes) {
         UrlHandle url = Get(text);
-        url.Record()->SetContentType(content_type);
         EXPECT_EQ(url.Record()->EnsureLoadState(), 1);
+        url.Record()->SetContentType(content_type);
         url.Record()->LoadState()->WriteDocumentData(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         url.Record()->LoadState()->FinishDocumentData();
         return url;

@@ -36,9 +36,9 @@ inline std::ostream& operator<<(std::ostream& out, const Heard& heard) {
 
 // A browser window as the load state sees it: the owner of a dispatcher,
 // which hears every message of its dispatcher first and keeps it.
-class TestWindow : public WindowPort {
+class WaitingWindow : public WindowPort {
 public:
-    TestWindow() : dispatcher_(this) {}
+    WaitingWindow() : dispatcher_(this) {}
     MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
     MessageDispatcher* Dispatcher() { return &dispatcher_; }
     int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
@@ -156,7 +156,7 @@ protected:
         manager_->GetUrl(Wide(text).c_str(), handle);
         return handle;
     }
-    static int Load(const UrlHandle& url, TestWindow& window, bool inline_load = false, bool quiet = false) {
+    static int Load(const UrlHandle& url, WaitingWindow& window, bool inline_load = false, bool quiet = false) {
         LoadOptions options;
         options.inline_load = inline_load;
         options.quiet = quiet;

@@ -13,7 +13,7 @@ class UrlLoadStateTest : public LoadTest {};
 
 TEST_F(UrlLoadStateTest, ALoadAnnouncesItsHeaderOnceThenEveryDataAndTheEnd) {
     UrlHandle url = Get("http://h.test/page");
-    TestWindow window;
+    WaitingWindow window;
     ASSERT_EQ(Load(url, window), 1);
     ScriptedHandler* handler = ScriptedHandler::current;
     ASSERT_NE(handler, nullptr);
@@ -42,25 +42,25 @@ TEST_F(UrlLoadStateTest, ALoadAnnouncesItsHeaderOnceThenEveryDataAndTheEnd) {
               0);
 }
 
-TEST_F(UrlLoadStateTest, WithoutAHeaderTheTypeIsDecidedAndAnnouncedWhenTheLoadEnds) {
-    UrlHandle url = Get("http://h.test/picture.gif");
-    TestWindow window;
+TEST_F(UrlLoadStateTest, WithoutAHeaderTheTypeIsSniffedAndAnnouncedWhenTheLoadEnds) {
+    UrlHandle url = Get("http://h.test/untyped");
+    WaitingWindow window;
     ASSERT_EQ(Load(url, window), 1);
-    ScriptedHandler::current->Deliver("GIF89a");
+    ScriptedHandler::current->Deliver("plain words");
     ScriptedHandler::current->Finish();
     Drain();
     EXPECT_EQ(window.Take(),
               (std::vector<Heard>{Msg(MSG_URL_HEADER_LOADED, url, 1), Msg(MSG_URL_DATA_LOADED, url, 0)}));
-    EXPECT_EQ(url.Record()->ContentTypeCode(), 9);
-    EXPECT_STREQ(url.Record()->LoadState()->MimeType(), "image/gif");
+    EXPECT_EQ(url.Record()->ContentTypeCode(), 8);
+    EXPECT_STREQ(url.Record()->LoadState()->MimeType(), "text/plain");
 }
 
 TEST_F(UrlLoadStateTest, BroadcastsReachTheRegistrationsTheirFiltersAdmit) {
     UrlHandle url = Get("http://h.test/filtered");
-    TestWindow page;
-    TestWindow quiet_page;
-    TestWindow image;
-    TestWindow quiet_image;
+    WaitingWindow page;
+    WaitingWindow quiet_page;
+    WaitingWindow image;
+    WaitingWindow quiet_image;
     ASSERT_EQ(Load(url, page), 1);
     ASSERT_EQ(Load(url, quiet_page, false, true), 1);
     ASSERT_EQ(Load(url, image, true), 1);
@@ -89,8 +89,8 @@ TEST_F(UrlLoadStateTest, BroadcastsReachTheRegistrationsTheirFiltersAdmit) {
 
 TEST_F(UrlLoadStateTest, AWindowThatJoinsARunningLoadHearsWhatCameSoFarAtOnce) {
     UrlHandle url = Get("http://h.test/joined");
-    TestWindow first;
-    TestWindow second;
+    WaitingWindow first;
+    WaitingWindow second;
     ASSERT_EQ(Load(url, first), 1);
     ScriptedHandler* handler = ScriptedHandler::current;
     handler->AnnounceHeader("text/plain");
@@ -119,8 +119,8 @@ TEST_F(UrlLoadStateTest, AWindowThatJoinsARunningLoadHearsWhatCameSoFarAtOnce) {
 
 TEST_F(UrlLoadStateTest, AWindowThatStopsLeavesTheLoadToTheOthersAndTheLastStopsIt) {
     UrlHandle url = Get("http://h.test/stopped");
-    TestWindow first;
-    TestWindow second;
+    WaitingWindow first;
+    WaitingWindow second;
     ASSERT_EQ(Load(url, first), 1);
     ASSERT_EQ(Load(url, second), 1);
     ScriptedHandler* handler = ScriptedHandler::current;
@@ -145,7 +145,7 @@ TEST_F(UrlLoadStateTest, AWindowThatStopsLeavesTheLoadToTheOthersAndTheLastStops
 
 TEST_F(UrlLoadStateTest, AReloadThatFailsBeforeAnyDataKeepsTheEarlierContent) {
     UrlHandle url = Get("http://h.test/reloaded");
-    TestWindow window;
+    WaitingWindow window;
     ASSERT_EQ(Load(url, window), 1);
     ScriptedHandler::current->AnnounceHeader("text/plain");
     ScriptedHandler::current->Deliver("old");
@@ -164,8 +164,8 @@ TEST_F(UrlLoadStateTest, AReloadThatFailsBeforeAnyDataKeepsTheEarlierContent) {
 
 TEST_F(UrlLoadStateTest, AReaderHasAtMostOneDataMessageWaiting) {
     UrlHandle url = Get("http://h.test/read");
-    TestWindow reading;
-    TestWindow plain;
+    WaitingWindow reading;
+    WaitingWindow plain;
     ASSERT_EQ(Load(url, reading), 1);
     ASSERT_EQ(Load(url, plain), 1);
     ScriptedHandler* handler = ScriptedHandler::current;
@@ -204,7 +204,7 @@ TEST_F(UrlLoadStateTest, TheFirstDispatcherFailsAtOnceWhenNoLoaderStarts) {
         SCOPED_TRACE(c.url);
         ScriptedHandler::next_start_answer = c.start_answer;
         UrlHandle url = Get(c.url);
-        TestWindow window;
+        WaitingWindow window;
         Load(url, window);
         Drain();
         std::vector<int> failures;
@@ -233,7 +233,7 @@ TEST_F(UrlLoadStateTest, NewsUrlsGetNoLoadState) {
 TEST_F(UrlLoadStateTest, ARestartDropsTheLoadingInformationOfAGetButKeepsAPostBody) {
     for (int method : {LoadingInformation::kGet, LoadingInformation::kPost}) {
         UrlHandle url = Get(method ? "http://h.test/post" : "http://h.test/get");
-        TestWindow window;
+        WaitingWindow window;
         ASSERT_EQ(Load(url, window), 1);
         LoadingInformation* info = url.Record()->LoadState()->GetLoadingInformation();
         info->SetMethod(method);
