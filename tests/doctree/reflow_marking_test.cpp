@@ -39,6 +39,7 @@ public:
     bool ContentNeedsReflow(LayoutBox*) override { return false; }
     bool ClearMeasured(LayoutBox*) override { return false; }
     int Notify(LayoutBox*, int, std::intptr_t) override { return 0; }
+    FormFieldObject* BoxFormObject(LayoutBox*) override { return nullptr; }
     int CreatePlaceholderBox(MarkupElement*) override { return 0; }
     DisplayHints ReadDisplayHints(const MarkupElement* element) override {
         return Of(element->GetLayoutBox())->hints;

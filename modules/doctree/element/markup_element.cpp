@@ -14,13 +14,7 @@
 namespace velka {
 
 MarkupElement::~MarkupElement() {
-    if (!IsTextNode()) {
-        const int index = FindEntry(kAttrFormObject, kNsHtml);
-        if (index >= 0) {
-            delete reinterpret_cast<ElementOwnedObject*>(Attributes()[index].value);
-            Attributes()[index].value = 0;
-        }
-    }
+    if (!IsTextNode()) DeleteStoredFormFieldObject();
     DetachChildren();
     FreeHintEntries();
     FreeContent();

@@ -10,6 +10,9 @@ namespace velka {
 class DocumentTree;
 class DomNode;
 class DrawingDevice;
+class FormFieldObject;
+class InlineImageRef;
+class WmlContext;
 class LayoutBox;
 class UniString;
 class UrlHandle;
@@ -304,6 +307,46 @@ public:
     // document order; the checked form stops at the first -2.
     void NotifyLayoutBoxes(int notification, std::intptr_t argument);
     [[nodiscard]] int NotifyLayoutBoxesChecked(int notification, std::intptr_t argument);
+
+    // Element internals (element_internals.cpp, element_wml.cpp).
+    // The tag name: the stored name of an unknown element, else the name of
+    // the type in its namespace's table (in the attribute scratch buffer);
+    // null for text, comments and the like.
+    const char16_t* GetTagName() const;
+    // TYPE of an INPUT or BUTTON: 1 text by default, 4 submit for a BUTTON;
+    // a stored 9 answers 10.
+    int GetInputType() const;
+    void GetScrollPosition(int& x, int& y) const;
+    [[nodiscard]] int SetScrollPosition(int x, int y);
+    // The form object: the layout box's, or without a box the stored one.
+    FormFieldObject* GetFormFieldObject() const;
+    FormFieldObject* GetStoredFormFieldObject() const;
+    // Stores a form object the element owns from now on; 0 or -2.
+    [[nodiscard]] int SetFormFieldObject(FormFieldObject* object);
+    void DeleteStoredFormFieldObject();
+    // The inline image of internal key 228, or 229 with second.
+    InlineImageRef* GetImageHolder(bool second) const;
+    // Internal key 227: a copy of the SRC URL; 0 or -2.
+    [[nodiscard]] int StoreInternalUrl();
+    const UrlHandle* GetInternalUrl() const;
+    // The VALUE of the first PARAM named FILENAME, MOVIE or SRC (TYPE) among
+    // the actual descendants, not inside nested OBJECT or APPLET elements;
+    // FindTypeParam also fills code_type with the first CODETYPE parameter
+    // while it is null.
+    const char16_t* FindEmbedSource() const;
+    const char16_t* FindTypeParam(const char16_t*& code_type) const;
+    // 1 when the text passes the input's WML FORMAT mask.
+    int CheckWmlFormat(const char16_t* text) const;
+    // 1 when the WML SELECT around the option selects it at the position
+    // its form control gives it.
+    int IsWmlOptionSelected(int position) const;
+    // The text a WML input starts with: its variable's value when that
+    // passes the format, else VALUE when it passes; null otherwise.
+    const char16_t* GetWmlInitialValue(const WmlContext* context) const;
+    // Stores a control's text in its WML variable when it passes its
+    // format: 1; else the context's invalid-input flag is set, the control
+    // gets its initial value back and the answer is 0.
+    int StoreWmlControlValue(FormFieldObject* widget, WmlContext* context) const;
 
     // The WML NAME (VALUE) of the element, else its HTML NAME (VALUE);
     // null when it has neither (element_wml.cpp).

@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class FormFieldObject;
 class LayoutBox;
 class MarkupElement;
 
@@ -76,6 +77,9 @@ public:
     virtual bool ClearMeasured(LayoutBox* box) = 0;
     // One of the box's notifications with its argument; 0, or -2.
     virtual int Notify(LayoutBox* box, int notification, std::intptr_t argument) = 0;
+
+    // The form object the box holds, null for none.
+    virtual FormFieldObject* BoxFormObject(LayoutBox* box) = 0;
 
     // Gives the element a placeholder box; 0, or -2.
     [[nodiscard]] virtual int CreatePlaceholderBox(MarkupElement* element) = 0;
