@@ -15,4 +15,14 @@ struct LoadOptions {
     bool continuation = false;
 };
 
+// What a reload asks beyond a load.
+struct ReloadOptions {
+    // Ask the server whether the content changed.
+    bool conditional = false;
+    // Bypass caches.
+    bool no_cache = false;
+    // Do not fall back to the referrer kept from the last load.
+    bool no_referrer = false;
+};
+
 }  // namespace velka

@@ -116,6 +116,9 @@ int UrlLoadState::OnMessage(unsigned message, std::uintptr_t first, std::intptr_
         case MSG_MULTIPART_FINISHED:
             HandlePartFinished();
             break;
+        case MSG_URL_LOGIN_REPLY:
+            HandleLoginReply(first, static_cast<int>(second));
+            break;
         case MSG_URL_CONTENT_REPLACED:
             if (first == reinterpret_cast<std::uintptr_t>(record_)) SwitchToNewPart();
             break;
@@ -179,12 +182,16 @@ void UrlLoadState::ReleaseHandler() {
     ReleaseLoadHandler(handler);
 }
 
+int UrlLoadState::SubscribeForHandler() {
+    static constexpr unsigned kHandlerMessages[] = {MSG_COMM_FINISHED, MSG_COMM_FAILED, MSG_COMM_DATA_READY};
+    return GlobalDispatcher ? GlobalDispatcher->SubscribeMany(record_, handler_->Id(), kHandlerMessages, 3)
+                            : kStatusFailed;
+}
+
 int UrlLoadState::AdoptHandler(LoadHandler* handler) {
     ReleaseHandler();
     handler_ = handler;
-    static constexpr unsigned kHandlerMessages[] = {MSG_COMM_FINISHED, MSG_COMM_FAILED, MSG_COMM_DATA_READY};
-    int status = GlobalDispatcher ? GlobalDispatcher->SubscribeMany(record_, handler->Id(), kHandlerMessages, 3)
-                                  : kStatusFailed;
+    int status = SubscribeForHandler();
     if (status < 0) {
         MemoryManager::ReportStatus(status);
         ReleaseHandler();

@@ -19,6 +19,7 @@ class LoadHandler;
 class LoadStateExtras;
 class LoadingInformation;
 class MessageDispatcher;
+class TaggedRecord;
 class UrlRecord;
 class WindowPort;
 
@@ -98,6 +99,33 @@ public:
     int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
     int StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
     int StartLoadHandler(MessageDispatcher* dispatcher, const UrlHandle& referrer);
+    int Reload(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options,
+               const ReloadOptions& reload);
+
+    // Redirects. Called when a response ends with a redirect code: 0, a
+    // negative status, or the answer of FollowRedirect.
+    int HandleRedirect();
+    // Hands the waiting dispatchers to the moved-to URL: 0 when they were
+    // handed over (or stay here by the user's choice), -1 when no load could
+    // be started for them, another negative status on failure, or the
+    // window's answer for targets that windows open themselves.
+    int FollowRedirect();
+
+    // Sets the cross-site, ignore-cookies and parent-domain flags of this
+    // load by comparing its host with the referrer's.
+    void ClassifyCrossSite(const UrlHandle& referrer);
+    // The cache-header rules of the meta elements (the text an 8-bit value
+    // without surrounding blanks): an unreadable Expires date, no-cache and a
+    // max-age of 0 ask for revalidation; no-store keeps the content from the
+    // disk; the first expiry met counts; no-cache with private takes the URL
+    // out of sharing. Nothing without loading information.
+    void HandleExpiresHeader(const char* text);
+    void HandlePragmaHeader(const char* text);
+    void HandleCacheControlHeader(const char* text);
+
+    // Sets or clears the cross-site flag of a record's load state (made when
+    // needed).
+    static void SetCrossSiteFlag(UrlRecord* record, bool value);
 
     // Loading.
     // Moves the handler's available bytes into the store and announces
@@ -250,6 +278,26 @@ public:
     // or answered, 0 when it failed or was refused.
     int CreateLoadHandlerByType(MessageDispatcher* dispatcher, const UrlHandle& referrer);
 
+    // Attributes of the load (Part of the record's attribute calls).
+    // The request option of http and https loads (on by default).
+    void SetRequestOption(bool on);
+    int GetRequestOption() const;
+    int GetResponseCode() const;
+    int IsAttachment() const;
+    int MustRevalidate() const;
+    int IsUserAgentUnchanged() const;
+    // Only while a multipart body is read; releasing a set hold switches to
+    // the waiting part unless that switch is posted already.
+    void SetHoldNextPart(bool hold);
+    int GetAliasNumber() const;
+
+    // The cache index: writes the load state's fields of the record's entry
+    // (nothing without a store file; unless periodic the store keeps its
+    // file); reads them back in place of Init, throwing the status of a
+    // failure.
+    void WriteCacheRecord(TaggedRecord& entry, bool periodic);
+    void ReadFromCacheRecord(TaggedRecord& entry, const char16_t* cache_folder);
+
     // The moved-to URL of the record's last response, or of the last record
     // of the chain with to_end; null when the URL was not redirected.
     UrlHandle* GetMovedToUrl(bool to_end);
@@ -263,6 +311,25 @@ private:
     // Copies the content through a reader into a new file store that
     // replaces the current one; 0, or 34832.
     int CopyContentToFileStore(int charset_option, bool decode_content_coding);
+    // Subscribes the record for the handler's messages on the global
+    // dispatcher; 0 or the status.
+    [[nodiscard]] int SubscribeForHandler();
+    // Redirect steps.
+    bool MayFollow(UrlRecord& target) const;
+    // Carries the request to the target; 1 to go on, 0 when the dispatchers
+    // stay here, a negative status on failure.
+    int PrepareTarget(const UrlHandle& target, MessageDispatcherList& waiting);
+    // The target to load after the loop check.
+    UrlHandle CheckRedirectLoop(const UrlHandle& target);
+    int MoveDispatchersTo(const UrlHandle& target, MessageDispatcherList* waiting);
+    // Verdicts of comparing a host with its referring host.
+    enum SiteVerdict { kSameSite, kOtherSite, kParentOfReferrer };
+    static int CompareSites(const std::string& referring, const std::string& host, const UrlLoadState* from);
+    void WriteInformation(TaggedRecord& record) const;
+    void ReadInformation(TaggedRecord& record);
+    // The store over the entry's file: a local file that still exists, or
+    // a disk-cache file.
+    void RestoreStore(TaggedRecord& entry, const char* utf8_name);
     // Answers a refused or failed request to its dispatcher alone: nothing
     // when quiet, the status when inline, else the failure.
     void AnswerRequester(MessageDispatcher* dispatcher, const LoadOptions& options, int error);
@@ -275,6 +342,17 @@ private:
     bool RefusedOffline(MessageDispatcher* dispatcher, const LoadOptions& options);
     // Lowers the security level to 0 (unless https) and tells the window.
     void MarkInsecure(MessageDispatcher* dispatcher, int flag);
+    // Types that other code fills: the start answer, or -1 to go on.
+    int AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptions& options);
+    // Asks the user to confirm a user name given in the URL; true when the
+    // start ends here (the question is open, or could not be asked).
+    bool AskAboutUserName(const UrlHandle& referrer);
+    void HandleLoginReply(std::uintptr_t number, int answer);
+    bool NeedsHostNameExpansion() const;
+    // 1 when the expansion loader started, else 0 after failing the load.
+    int StartHostNameExpansion(const UrlHandle& referrer);
+    // Whether this load goes through the proxy: 3 to go on, 0 on failure.
+    int DecideProxy();
     // Starts the adopted handler: 1, or 0 after failing the load.
     int RunHandler(LoadHandler* handler);
     // Shows the load's message to the user; the load goes on.

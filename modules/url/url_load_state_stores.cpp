@@ -1,5 +1,7 @@
 // The content stores of a load state: choosing, keeping and releasing them.
+#include <cstring>
 #include <memory>
+#include <string>
 #include <new>
 
 #include "core/memory/memory_manager.h"
@@ -201,7 +203,14 @@ void UrlLoadState::FreeUnusedContent() {
     }
 }
 
-int UrlLoadState::DecideContentTypeOf(const char* mime_type) {
+int UrlLoadState::DecideContentTypeOf(const char* content_type) {
+    // A Content-Type text names its type before the first ";".
+    std::string mime_type;
+    try {
+        if (content_type) mime_type.assign(content_type, std::strcspn(content_type, "; \t"));
+    } catch (const std::bad_alloc&) {
+        return kContentTypeUndecided;
+    }
     std::string extension;
     try {
         UniText uni = record_->Name().GetUniFileExtension();
@@ -211,7 +220,7 @@ int UrlLoadState::DecideContentTypeOf(const char* mime_type) {
     } catch (const std::bad_alloc&) {
     }
     bool judged = false;
-    int code = DecideContentType(mime_type, extension.c_str(), record_->Name().GetType(),
+    int code = DecideContentType(mime_type.c_str(), extension.c_str(), record_->Name().GetType(),
                                  PreferenceOn(kPrefTrustServerTypes, true), &judged);
     if (judged) SetFlags(kOctetStreamRetyped, true);
     return code;

@@ -139,6 +139,10 @@ int UrlRecord::EnsureLoadState() {
     if (load_state_) return 1;
     int type = name_.GetType();
     if (type == kUrlTypeNews || type == kUrlTypeNewsPost || IsEmptyRecord()) return 0;
+    return MakeLoadState();
+}
+
+int UrlRecord::MakeLoadState() {
     auto* state = NewOrNull<UrlLoadState>(this);
     if (!state) {
         MemoryManager::ReportStatus(kStatusOutOfMemory);
@@ -225,6 +229,19 @@ int UrlRecord::ReadFromIndex(TaggedRecord& entry, void* context) {
         // A name read twice keeps its first fragment.
         if (!fragment->Node()) delete fragment;
     }
+    return entry.HasField(kStoredTimeTag) ? RestoreLoadState(entry) : kStatusOk;
+}
+
+int UrlRecord::RestoreLoadState(TaggedRecord& entry) {
+    auto* state = NewOrNull<UrlLoadState>(this);
+    if (!state) return kStatusOutOfMemory;
+    try {
+        state->ReadFromCacheRecord(entry, g_url_manager ? g_url_manager->CacheFolder() : nullptr);
+    } catch (int status) {
+        delete state;
+        return status;
+    }
+    load_state_ = state;
     return kStatusOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 #include "core/containers/list_link.h"
 #include "core/containers/search_tree.h"
@@ -14,6 +15,8 @@ namespace velka {
 
 class ContentReader;
 class MessageDispatcher;
+class UniString;
+class UploadElement;
 class TaggedRecord;
 class UrlHandle;
 class UrlFragment;
@@ -41,6 +44,8 @@ public:
     static constexpr std::uint32_t kUrlTextTag = 3;
     static constexpr std::uint32_t kLastVisitedTag = 4;
     static constexpr std::uint32_t kPersistedTag = 0x8000000Bu;
+    // The first of the loading state's fields in a cache-index entry.
+    static constexpr std::uint32_t kStoredTimeTag = 5;
 
     // A new record named by the normalised 8-bit URL text; -2 when out of
     // memory, nothing kept.
@@ -135,6 +140,13 @@ public:
     // and starts, joins or refuses the load (the start answer; 0 when
     // nothing was started).
     int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    // 1 when the stored content must not be shown again without loading
+    // (inline content follows the image rule for redirects; lenient leaves
+    // out the server's freshness and the revalidation mark).
+    int IsExpired(bool inline_content, bool lenient);
+    // The same without the URL filter, asking for the content anew.
+    int Reload(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options,
+               const ReloadOptions& reload);
     // The dispatcher (null: every one) stops waiting for the URL; the load
     // stops when none is left.
     void StopLoading(MessageDispatcher* dispatcher);
@@ -146,6 +158,72 @@ public:
     // The first byte to ask of the server, for this record and down its
     // moved-to chain (http and https only).
     void SetRangeStart(std::uint32_t first_byte);
+
+    // Loading attributes (url_record_attributes.cpp). Getters answer a
+    // neutral value without loading state and create nothing; setters make
+    // the loading state and information they need (nothing for URLs that
+    // have no loading state). follow chooses the final record.
+    void SetHttpMethod(int method);
+    // The old body is cleared and freed; the new one kept. 0 without state.
+    [[nodiscard]] int SetHttpData(const char* body, bool has_body, bool body_option);
+    // Takes over the upload element (deleted when it cannot be kept).
+    void SetHttpUpload(UploadElement* upload, bool has_body);
+    [[nodiscard]] int SetRequestContentType(const char* text);
+    // The fields of a mailto: URL; 0 for other URLs.
+    [[nodiscard]] int SetMailtoTo(const char* text);
+    [[nodiscard]] int SetMailtoSender(const char* text);
+    [[nodiscard]] int SetMailtoSubject(const char* text);
+    [[nodiscard]] int SetMailtoBody(const char* text);
+    void SetMailtoUpload(UploadElement* upload);
+    // A MIME part names its message.
+    void SetContainerUrlName(const char* text);
+
+    ContentReader* CreateContentReader(MessageDispatcher* consumer, bool follow);
+    std::uint32_t GetContentSize(bool follow);
+    // 1 when the current store still has its data.
+    int HasStoredData();
+    // Of the final record's store, saved to its file first when possible.
+    const char16_t* GetCacheFileName();
+    std::u16string GetCacheFilePath(bool follow);
+    int PrepareContentFile(bool follow, int charset_option, bool decode_content_coding);
+
+    std::uint32_t GetStoredTime(bool follow);
+    // The response code of the final record; 0 without one.
+    int GetHttpResponseCode();
+    // The connection's security text (null without) and level (10 without
+    // loading state).
+    const char16_t* GetSecurityText();
+    int GetSecurityLevel();
+    // The user-agent mode the load used, else the current identity's.
+    int GetUserAgentMode();
+    // The host's own user-agent mode, else the current identity's.
+    int GetHostUserAgentMode();
+    // The referrer kept for the load, else the empty handle.
+    void GetReferrer(UrlHandle& out);
+    // For the record and each record down its moved-to chain that has a
+    // loading state.
+    void SetOctetStreamRetyped(bool on);
+
+    // The URL text of the record (or its final record) in the mode.
+    const char16_t* GetUniName(bool follow, int mode);
+    // The host name, with with_port and a port ":" (a blank for telnet and
+    // tn3270) and the port; 1 when written, 0 when the URL has no host, the
+    // type has none, or the text does not fit.
+    int GetHostRecordAndPort(char* buffer, int size, bool with_port);
+    // A text makes the loading state when needed; for news URLs a null text
+    // deletes it.
+    void SetErrorDetail(const char16_t* text);
+
+    // Only while a multipart body is read; releasing a set hold switches to
+    // the waiting part at once.
+    void SetHoldNextPart(bool hold);
+    // 0; -1 when the record is not in status 1; -2 when out of memory.
+    [[nodiscard]] int SetAlias(const UrlHandle& target);
+    void GetAliasTarget(UrlHandle& out);
+    // Without append the text is emptied first; the text is appended, then
+    // CR LF when the result is not empty. 0 or -2.
+    [[nodiscard]] int AddAttachedText(const char16_t* text, bool append);
+    [[nodiscard]] int GetAttachedText(UniString& out);
 
     // The table that files the record, null while it is in none.
     UrlRecordTable* Table() const { return table_; }
@@ -162,6 +240,12 @@ private:
     friend int CreateInitialised(T*& out, Init init);
 
     UrlRecord();
+    // Whether the URL filter lets the URL load.
+    bool IsAllowedByFilter() const;
+    // Makes the loading state whatever the URL type; 1, or 0 (reported).
+    int MakeLoadState();
+    // The loading state of a cache-index entry; 0 or the failure status.
+    [[nodiscard]] int RestoreLoadState(TaggedRecord& entry);
 
     std::uint32_t use_count_ = 1;
     std::uint32_t last_visited_ = 0;

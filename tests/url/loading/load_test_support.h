@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/files/disk_file.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
 #include "core/messages/window_port.h"
+#include "core/prefs/preference_store.h"
 #include "platform_fixture.h"
 #include "url/content_reader.h"
 #include "url/load_handler.h"
@@ -145,6 +149,7 @@ protected:
         ScriptedHandler::deleted = 0;
     }
     void TearDown() override {
+        UsePreferences(nullptr);
         RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
         delete manager_;
         EXPECT_EQ(g_url_manager, nullptr);
@@ -177,7 +182,29 @@ protected:
         return {message, reinterpret_cast<std::uintptr_t>(url.Record()), second};
     }
 
+    // Preferences read from a settings file of that content in place of the
+    // program's; null puts the program's back.
+    void UsePreferences(const char* content) {
+        if (own_preferences_) {
+            delete GlobalPreferenceStore;
+            GlobalPreferenceStore = program_preferences_;
+            own_preferences_ = false;
+        }
+        if (!content) return;
+        std::ofstream(root_ + "/url-prefs.ini", std::ios::binary) << content;
+        DiskFile file;
+        file.SetPath(u"\\url-prefs.ini");
+        auto store = std::make_unique<PreferenceStore>();
+        store->OpenFile(file);
+        store->ReadAll(u"", u"");
+        program_preferences_ = GlobalPreferenceStore;
+        GlobalPreferenceStore = store.release();
+        own_preferences_ = true;
+    }
+
     UrlManager* manager_ = nullptr;
+    PreferenceStore* program_preferences_ = nullptr;
+    bool own_preferences_ = false;
 };
 
 }  // namespace velka::testing
