@@ -13,6 +13,7 @@
 #include "platform/start_routine.h"
 #include "platform/startup/platform_start.h"
 #include "platform/startup/startup_settings.h"
+#include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 
 namespace velka {
@@ -53,9 +54,13 @@ void OnConnectionNotice(unsigned status) {
             ConnectionManager::Instance()->Release();
             break;
         case kConnectionConnected:
-            // The waiting address is opened in the active browser window,
-            // which the window controllers provide; without them there is
-            // nowhere to open it. The address stays set.
+            // The waiting address opens in the active browser window; it
+            // stays set.
+            if (WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+                controller && !GlobalApplication.GetWaitingUrl().empty()) {
+                controller->Stop();
+                controller->OpenUrl(GlobalApplication.GetWaitingUrl().c_str(), 1);
+            }
             break;
         case kConnectionForget:
             GlobalApplication.ForgetWaitingUrl();

@@ -23,8 +23,8 @@ public:
     // True when typed text arrives from the backend itself (as WM_CHAR), so
     // that translating key-downs must not produce it a second time.
     virtual bool DeliversText() const { return false; }
-    // Shows a modal message box and answers the button pressed. Without a
-    // display the box answers its default button at once.
+    // The answer of a message box that nobody can answer (no display): its
+    // default button, with what it said written to standard error.
     virtual int ShowMessageBox(const MessageBoxRequest& request);
     // Writes what the device shows as a PNG file: the framebuffer, or what
     // the backend's window really shows.

@@ -69,8 +69,7 @@ int Backend::ShowMessageBox(const MessageBoxRequest& request) {
 int MessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, unsigned style) {
     MessageBoxRequest request{owner, text ? text : u"", caption ? caption : u"", style};
     if (Answerer()) return Answerer()(request);
-    WindowSystem* system = WindowSystem::Current();
-    return system ? system->ShowMessageBox(request) : 0;
+    return WindowSystem::Current() ? ShowMessageBoxWindow(request) : 0;
 }
 
 }  // namespace host

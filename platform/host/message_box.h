@@ -48,6 +48,10 @@ int DefaultMessageBoxAnswer(unsigned style);
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest& request)>;
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
+// The box drawn by the dialog manager; without a display and without a
+// dialog answerer the backend answers it.
+int ShowMessageBoxWindow(const MessageBoxRequest& request);
+
 // Shows a modal box and answers the button pressed; 0 without a window
 // system. Main thread only.
 int MessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, unsigned style);

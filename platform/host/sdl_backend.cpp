@@ -33,21 +33,6 @@ constexpr SdlKeyRow kSdlKeys[] = {
 
 constexpr std::uint32_t kPresentInterval = 30;
 
-// Button labels, indexed by the button's answer.
-constexpr const char* kButtonLabels[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-
-std::uint32_t SdlIconFlags(unsigned style) {
-    switch (style & 0xF0) {
-        case 0x10:
-            return SDL_MESSAGEBOX_ERROR;
-        case kMbIconQuestion:
-        case kMbIconExclamation:
-            return SDL_MESSAGEBOX_WARNING;
-        default:
-            return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
 }  // namespace
 
 unsigned VirtualKeyOfSdlKey(int sdl_key) {
@@ -142,32 +127,6 @@ void SdlBackend::Wait(std::uint32_t timeout_ms) {
     int timeout = timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
     if (SDL_WaitEventTimeout(&event, timeout)) Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
-}
-
-int SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
-    int count = MessageBoxButtonCount(request.style);
-    int default_answer = DefaultMessageBoxAnswer(request.style);
-    SDL_MessageBoxButtonData buttons[3] = {};
-    for (int i = 0; i < count; ++i) {
-        int answer = MessageBoxButton(request.style, i);
-        std::uint32_t flags = 0;
-        if (answer == default_answer) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (answer == kIdCancel || (count == 1)) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons[i] = {flags, answer, kButtonLabels[answer]};
-    }
-    std::string text = ToUtf8(request.text);
-    std::string caption = ToUtf8(request.caption);
-    SDL_MessageBoxData data{
-        SdlIconFlags(request.style), window_, caption.c_str(), text.c_str(), count, buttons, nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return Backend::ShowMessageBox(request);
-    // Closing the box without a button cancels it where it can be cancelled.
-    if (pressed <= 0) {
-        for (int i = 0; i < count; ++i)
-            if (MessageBoxButton(request.style, i) == kIdCancel) return kIdCancel;
-        return default_answer;
-    }
-    return pressed;
 }
 
 bool SdlBackend::WriteScreenshot(const Framebuffer& screen, const std::string& path) {

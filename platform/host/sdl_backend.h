@@ -27,7 +27,6 @@ public:
     void Wake() override;
     void Poll() override;
     bool DeliversText() const override { return true; }
-    int ShowMessageBox(const MessageBoxRequest& request) override;
     // Reads back what the window shows, at the window's size.
     bool WriteScreenshot(const Framebuffer& screen, const std::string& path) override;
 

@@ -89,6 +89,17 @@ WindowHandle WindowSystem::FindOwnedWindow(WindowHandle owner, const char16_t* c
     return nullptr;
 }
 
+int WindowSystem::GetWindowId(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    WindowRecord* record = Find(window);
+    return record ? record->id : 0;
+}
+
+void WindowSystem::SetWindowId(WindowHandle window, int id) {
+    std::lock_guard lock(mutex_);
+    if (WindowRecord* record = Find(window)) record->id = id;
+}
+
 WindowHandle WindowSystem::GetOwner(WindowHandle window) {
     std::lock_guard lock(mutex_);
     WindowRecord* record = Find(window);

@@ -29,6 +29,8 @@ struct WindowSystem::WindowRecord {
     unsigned ex_style = 0;
     Rect rect;
     LParam user_data = 0;
+    // A control's id in its dialog.
+    int id = 0;
     bool visible = false;
     bool enabled = true;
     bool topmost = false;

@@ -73,6 +73,9 @@ public:
     WindowHandle FindOwnedWindow(WindowHandle owner, const char16_t* class_name);
     // The child windows, the topmost first.
     std::vector<WindowHandle> GetChildren(WindowHandle window);
+    // A control's id in its dialog (0 for none).
+    int GetWindowId(WindowHandle window);
+    void SetWindowId(WindowHandle window, int id);
     LParam GetUserData(WindowHandle window);
     LParam SetUserData(WindowHandle window, LParam value);
     WindowProcedure SetProcedure(WindowHandle window, WindowProcedure procedure);

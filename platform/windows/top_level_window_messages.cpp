@@ -77,9 +77,11 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
             bool active = (wparam & 0xFFFF) != 0;
             CloseCurrentTransientPopup(this);
             WindowAttention::Leave(this);
-            if (destroyed_ || !listener_) return 0;
-            if (active) host::SetFocus(window_);
-            listener_->OnActivate(active);
+            if (destroyed_) return 0;
+            if (listener_) {
+                if (active) host::SetFocus(window_);
+                listener_->OnActivate(active);
+            }
             if (activation_listener_) activation_listener_->OnWindowActivated(this, active);
             return 0;
         }

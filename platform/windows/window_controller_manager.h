@@ -2,19 +2,64 @@
 
 namespace velka {
 
-class ApplicationUiListener;
+class WindowController;
 
-// The manager of the window controllers, made by core start-up.
-//
-// Stand-in: it keeps the user-interface listener that the start message
-// installs; controllers arrive with the manager itself.
+// The user interface's side of making windows: it makes the user-interface
+// window of each new core window and lets it go again.
+class ApplicationUiListener {
+public:
+    virtual ~ApplicationUiListener() = default;
+    // Makes the window for the new controller, which it binds with
+    // WindowController::SetUiWindow: 0, or a negative status when no window
+    // was made.
+    virtual int CreateUiWindow(WindowController* controller, WindowController* opener, int flags) = 0;
+    // The controller's core window is being destroyed.
+    virtual void ReleaseUiWindow(WindowController* controller) = 0;
+};
+
+// Asked when a server wants credentials for a URL that no window loads.
+class AuthenticationListener {
+public:
+    virtual ~AuthenticationListener() = default;
+    // Nonzero when the user interface will ask; 0 gives the request up.
+    virtual int AskCredentials(void* request, const char16_t* url) = 0;
+};
+
+// Makes and releases the window controllers and holds the application's
+// user-interface listener; one global manager from core start-up to
+// shut-down. Its defaults make no window and ask nothing.
 class WindowControllerManager {
 public:
-    void SetUiListener(ApplicationUiListener* listener) { ui_listener_ = listener; }
-    ApplicationUiListener* GetUiListener() const { return ui_listener_; }
+    WindowControllerManager();
+    virtual ~WindowControllerManager() = default;
+    WindowControllerManager(const WindowControllerManager&) = delete;
+    WindowControllerManager& operator=(const WindowControllerManager&) = delete;
+
+    // A new initialised controller: 0, else the status (out of memory is
+    // reported) and null.
+    [[nodiscard]] virtual int CreateController(WindowController*& out);
+    virtual void ReleaseController(WindowController* controller);
+    virtual void SetUiListener(ApplicationUiListener* listener);
+    virtual ApplicationUiListener* GetUiListener() const { return ui_listener_; }
+    virtual void SetAuthenticationListener(AuthenticationListener* listener);
+    virtual AuthenticationListener* GetAuthenticationListener() const { return authentication_listener_; }
+    virtual void Authenticate(const char16_t* user_name, const char16_t* password, void* request);
+    // The URL layer discards a waiting request: nothing to do here.
+    virtual void AuthenticationEnded(void*, int) {}
 
 private:
-    ApplicationUiListener* ui_listener_ = nullptr;
+    struct DefaultUiListener : ApplicationUiListener {
+        int CreateUiWindow(WindowController*, WindowController*, int) override { return -1; }
+        void ReleaseUiWindow(WindowController*) override {}
+    };
+    struct DefaultAuthenticationListener : AuthenticationListener {
+        int AskCredentials(void*, const char16_t*) override { return 0; }
+    };
+
+    ApplicationUiListener* ui_listener_;
+    DefaultUiListener default_ui_listener_;
+    DefaultAuthenticationListener default_authentication_listener_;
+    AuthenticationListener* authentication_listener_;
 };
 
 inline WindowControllerManager* GlobalWindowControllerManager = nullptr;

@@ -1,0 +1,163 @@
+#include <memory>
+
+#include "core_window_double.h"
+#include "platform/application/application.h"
+#include "platform/application/ui_document_window.h"
+#include "platform/host/menu.h"
+#include "platform/host/menu_bar.h"
+#include "platform/input/user_action.h"
+#include "platform/network/connection_manager.h"
+#include "platform/shell_windows.h"
+#include "platform/windows/menu_bar_resources.h"
+#include "platform/windows/window_controller.h"
+#include "platform/windows/window_controller_manager.h"
+#include "window_fixture.h"
+
+namespace {
+
+using velka::GlobalApplication;
+using velka::UiDocumentWindow;
+using velka::WindowController;
+
+class ApplicationTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        velka::GlobalCoreWindowHost = &host_;
+        manager_.SetUiListener(&GlobalApplication);
+        velka::GlobalWindowControllerManager = &manager_;
+    }
+    void TearDown() override {
+        while (velka::ListLink* link = GlobalApplication.windows().First()) {
+            auto* window = static_cast<UiDocumentWindow*>(link);
+            GlobalApplication.ReleaseUiWindow(window->controller());
+        }
+        velka::ActiveTopLevelWindow = nullptr;
+        velka::RememberedActiveWindow = nullptr;
+        velka::ConnectionManager::Instance()->SetScript(nullptr);
+        velka::GlobalCoreWindowHost = nullptr;
+        velka::GlobalWindowControllerManager = nullptr;
+        WindowTest::TearDown();
+    }
+    // What the core's window manager does for a new window.
+    WindowController* OpenWindow() {
+        WindowController* controller = nullptr;
+        EXPECT_EQ(manager_.CreateController(controller), 0);
+        if (manager_.GetUiListener()->CreateUiWindow(controller, nullptr, 0) < 0) {
+            manager_.ReleaseController(controller);
+            return nullptr;
+        }
+        return controller;
+    }
+
+    CoreWindowHostDouble host_;
+    velka::WindowControllerManager manager_;
+};
+
+TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
+    WindowController* first = OpenWindow();
+    ASSERT_NE(first, nullptr);
+    WindowController* second = OpenWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GlobalApplication.windows().Count(), 2);
+    EXPECT_EQ(host_.windows.size(), 2u);
+    UiDocumentWindow* current = GlobalApplication.current_window();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->controller(), second);
+    EXPECT_EQ(current->window_number() - 1, static_cast<UiDocumentWindow*>(GlobalApplication.windows().First())->window_number());
+
+    // The window fills the work area above its menu bar, fit to screen is
+    // checked and the core window's focus target sits under the
+    // application.
+    velka::TopLevelWindow* frame = current->top_level_window();
+    host::Rect work = host::WindowSystem::Current()->GetWorkArea();
+    EXPECT_EQ(ScreenRect(frame->window()).bottom, work.bottom);
+    host::WindowHandle bar = host::FindMenuBar(frame->window());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFitToScreen)->checked);
+    EXPECT_FALSE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFullScreen)->checked);
+    EXPECT_EQ(host_.last()->focus_target.GetParentContext(), &GlobalApplication);
+    EXPECT_EQ(host_.last()->layout_mode, 2);
+
+    // Activating a window makes it the active and current one.
+    velka::TopLevelWindow* first_frame = static_cast<UiDocumentWindow*>(GlobalApplication.windows().First())->top_level_window();
+    first_frame->Activate(0);
+    EXPECT_EQ(velka::ActiveTopLevelWindow, first_frame);
+    EXPECT_EQ(GlobalApplication.GetCurrentWindowHandle(), first_frame->window());
+    EXPECT_EQ(velka::FindControllerOfTopLevelWindow(first_frame), first);
+
+    // Released by the core: the window and its core window go.
+    GlobalApplication.ReleaseUiWindow(first);
+    EXPECT_EQ(GlobalApplication.windows().Count(), 1);
+    EXPECT_EQ(host_.windows.size(), 1u);
+    EXPECT_EQ(velka::ActiveTopLevelWindow, nullptr);
+}
+
+TEST_F(ApplicationTest, NoCoreWindowMeansNoUserInterfaceWindow) {
+    host_.refuse = true;
+    EXPECT_EQ(OpenWindow(), nullptr);
+    EXPECT_TRUE(GlobalApplication.windows().IsEmpty());
+    EXPECT_EQ(GlobalApplication.current_window(), nullptr);
+}
+
+TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
+    OpenWindow();
+    OpenWindow();
+    OpenWindow();
+    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.windows().First());
+    auto* last = static_cast<UiDocumentWindow*>(GlobalApplication.windows().Last());
+    ASSERT_EQ(GlobalApplication.current_window(), last);
+    velka::UserAction next(102);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&next), 0);
+    EXPECT_EQ(GlobalApplication.current_window(), first);  // wrapped
+    EXPECT_EQ(velka::RememberedActiveWindow, first->top_level_window()->window());
+    velka::UserAction previous(103);
+    GlobalApplication.OnUserAction(&previous);
+    EXPECT_EQ(GlobalApplication.current_window(), last);
+
+    last->top_level_window()->Activate(0);
+    velka::UserAction full(98);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&full), 1);
+    EXPECT_TRUE(last->top_level_window()->IsFullScreen());
+    host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(last->top_level_window()->window()));
+    EXPECT_TRUE(menu->FindCommand(velka::kCommandFullScreen)->checked);
+    velka::UserAction leave(99);
+    GlobalApplication.OnUserAction(&leave);
+    EXPECT_FALSE(last->top_level_window()->IsFullScreen());
+    EXPECT_FALSE(menu->FindCommand(velka::kCommandFullScreen)->checked);
+
+    // Fit to screen toggles the layout mode.
+    velka::UserAction handheld(94);
+    GlobalApplication.OnUserAction(&handheld);
+    EXPECT_EQ(host_.windows.back()->layout_mode, 0);
+    GlobalApplication.OnUserAction(&handheld);
+    EXPECT_EQ(host_.windows.back()->layout_mode, 2);
+    velka::UserAction unknown(7);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&unknown), 0);
+}
+
+TEST_F(ApplicationTest, TypedAddressesOpenOnceTheConnectionIsUp) {
+    OpenWindow();
+    GlobalApplication.current_window()->top_level_window()->Activate(0);
+    CoreWindowDouble& window = *host_.last();
+    EXPECT_EQ(GlobalApplication.GoToAddress(u"", nullptr), 0);
+
+    // Connected: opened at once.
+    EXPECT_EQ(GlobalApplication.GoToAddress(u"example.com", nullptr), 1);
+    ASSERT_EQ(window.opened.size(), 1u);
+    EXPECT_EQ(window.opened[0], u"example.com");
+    EXPECT_EQ(window.stops, 1);
+
+    // Not connected: a local file still opens, a network address waits.
+    velka::ConnectionScript script;
+    script.status = 0x20;
+    velka::ConnectionManager::Instance()->SetScript(&script);
+    EXPECT_EQ(GlobalApplication.GoToAddress(u"file://localhost/index.html", nullptr), 1);
+    EXPECT_EQ(window.opened.size(), 2u);
+    EXPECT_EQ(GlobalApplication.GoToAddress(u"velka.example", nullptr), 1);
+    EXPECT_EQ(window.opened.size(), 2u);
+    EXPECT_EQ(GlobalApplication.GetWaitingUrl(), u"velka.example");
+    GlobalApplication.ForgetWaitingUrl();
+}
+
+}  // namespace
