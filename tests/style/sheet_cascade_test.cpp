@@ -45,13 +45,14 @@ protected:
         g_style_sheet_manager = &manager_;
     }
 
-    void SetDocumentSheet(const std::u16string& css) {
+    // An author sheet of the document (which owns it from now on).
+    void AddDocumentSheet(const std::u16string& css) {
+        auto* sheet = new (std::nothrow) CssStyleSheet(nullptr);
+        ASSERT_NE(sheet, nullptr);
         const char16_t* piece = css.data();
         int length = static_cast<int>(css.size());
-        ASSERT_EQ(ParseStyleSheetData(&document_sheet_, &tree_, &piece, &length, 1, false, 0), 0);
-        sheets_[0] = &document_sheet_;
-        facts_.document_sheets = sheets_;
-        facts_.document_sheet_count = 1;
+        EXPECT_EQ(ParseStyleSheetData(sheet, &tree_, &piece, &length, 1, false, 0), 0);
+        tree_.AddAuthorSheet(sheet);
     }
 
     int Color(MarkupElement* element) {
@@ -62,8 +63,6 @@ protected:
 
     std::filesystem::path root_;
     StyleSheetManager manager_;
-    CssStyleSheet document_sheet_{nullptr};
-    const CssStyleSheet* sheets_[1] = {};
 };
 
 TEST_F(SheetCascadeTest, BrowserSheetLosesToAuthorUnlessImportant) {
@@ -71,7 +70,7 @@ TEST_F(SheetCascadeTest, BrowserSheetLosesToAuthorUnlessImportant) {
     MarkupElement* p = Make(kTagP, Make(kTagBody, Make(kTagHtml, root)));
     LoadDefaultSheet("p { color: #000001 } div p { color: #000003 }");
     EXPECT_EQ(Color(p), 0x010000);
-    SetDocumentSheet(u"p { color: #000002 }");
+    AddDocumentSheet(u"p { color: #000002 }");
     EXPECT_EQ(Color(p), 0x020000);
     SetStyle(p, u"color: #000004");
     EXPECT_EQ(Color(p), 0x040000);
@@ -81,7 +80,7 @@ TEST_F(SheetCascadeTest, ImportantBrowserRuleWins) {
     MarkupElement* root = Make(kElementRoot);
     MarkupElement* p = Make(kTagP, Make(kTagBody, Make(kTagHtml, root)));
     LoadDefaultSheet("\xEF\xBB\xBFp { color: #000001 !important }");
-    SetDocumentSheet(u"p { color: #000002 !important }");
+    AddDocumentSheet(u"p { color: #000002 !important }");
     SetStyle(p, u"color: #000004");
     EXPECT_EQ(Color(p), 0x010000);
 }
@@ -90,7 +89,7 @@ TEST_F(SheetCascadeTest, SpecificityAndOrderDecideAmongAuthorRules) {
     MarkupElement* root = Make(kElementRoot);
     MarkupElement* body = Make(kTagBody, Make(kTagHtml, root));
     MarkupElement* p = Make(kTagP, body);
-    SetDocumentSheet(u"body p { color: #000005 } p { color: #000006 } p { color: #000007 }");
+    AddDocumentSheet(u"body p { color: #000005 } p { color: #000006 } p { color: #000007 }");
     EXPECT_EQ(Color(p), 0x050000);
     MarkupElement* span = Make(kTagSpan, body);
     EXPECT_EQ(Color(span), -1);
@@ -107,7 +106,7 @@ TEST_F(SheetCascadeTest, MissingFileLeavesTheSlotEmpty) {
 TEST_F(SheetCascadeTest, PseudoRulesMarkTheElement) {
     MarkupElement* root = Make(kElementRoot);
     MarkupElement* p = Make(kTagP, Make(kTagBody, Make(kTagHtml, root)));
-    SetDocumentSheet(u"p:first-line { color: #000001 } p:hover { color: #000002 }");
+    AddDocumentSheet(u"p:first-line { color: #000001 } p:hover { color: #000002 }");
     EXPECT_EQ(Color(p), -1);
     EXPECT_TRUE(p->Flags() & kElementFirstLineRulesFlag);
     EXPECT_TRUE(p->Flags() & kElementStateRulesFlag);

@@ -107,7 +107,7 @@ int MatchAndApplyStyle(MarkupElement* element, DocumentTree* document, const Sty
     if (element->PseudoElementKind() == 1) matcher_flags |= kMatchBefore;
     if (element->PseudoElementKind() == 2) matcher_flags |= kMatchAfter;
     int pseudo_bits = 0;
-    if (CollectStyleDeclarations(document, facts, element, winners, media_bits, matcher_flags, pseudo_bits) < 0) {
+    if (CollectStyleDeclarations(document, element, winners, media_bits, matcher_flags, pseudo_bits) < 0) {
         element->ResetHintEntries();
         document->SetError(1);
         return 0;

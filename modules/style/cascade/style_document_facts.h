@@ -4,7 +4,6 @@
 
 namespace velka {
 
-class CssStyleSheet;
 struct CascadedProps;
 
 // The metrics of a font as the drawing device reports them.
@@ -24,25 +23,17 @@ public:
 };
 
 // What the cascade of an element needs to know of the document that shows
-// it and of its window, beyond its tree. The documents-and-windows side
+// it and of its window, beyond its tree (which knows the display mode and,
+// through its document, the layout mode). The documents-and-windows side
 // fills it for each of its documents; the property computation writes back
 // what the BODY element decides.
 struct StyleDocumentFacts {
-    // Display mode: 0 the user's, 1 the author's.
-    int display_mode = 1;
-    // Layout mode: 0 normal, 1 to 4 the small-screen modes; their rules
-    // may be suspended for the document.
-    int layout_mode = 0;
+    // The small-screen rules of the window's layout mode are suspended for
+    // the document.
     bool small_screen_suspended = false;
     // How far (percent) the small-screen font sizes blend towards the next
     // mode's or the specified ones.
     int font_blend_percent = 0;
-    // The document's enabled style sheets, in document order (not owned).
-    const CssStyleSheet* const* document_sheets = nullptr;
-    int document_sheet_count = 0;
-    // The document's content-type code: 6 and 7 have browser sheets of
-    // their own.
-    int content_type = 0;
     // The window asks for border-box sizing.
     bool window_border_box = false;
     // Absolute units convert at the view's resolution.

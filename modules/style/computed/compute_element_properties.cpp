@@ -37,7 +37,8 @@ bool IsFloated(const CascadedProps& record) {
 }
 
 // The element's own type rules, after its hints.
-void ApplyTypeRules(MarkupElement* element, CascadedProps& r, StyleDocumentFacts& facts) {
+void ApplyTypeRules(MarkupElement* element, CascadedProps& r, const DocumentTree* document,
+                    StyleDocumentFacts& facts) {
     int type = element->IsHtml() ? element->Type() : -1;
     if (element->Type() == kElementRoot) r.position = kCssKeywordAbsolute;
     switch (type) {
@@ -48,7 +49,7 @@ void ApplyTypeRules(MarkupElement* element, CascadedProps& r, StyleDocumentFacts
             break;
         case kTagPre:
             if (!(r.specified_flags & (kSpecifiedAbsoluteFontSize | kSpecifiedRelativeFontSize)) &&
-                !(GlobalPreferenceStore && GlobalPreferenceStore->GetUserFontsAndColorsEnabled(facts.display_mode))) {
+                !(GlobalPreferenceStore && GlobalPreferenceStore->GetUserFontsAndColorsEnabled(document->DisplayMode()))) {
                 switch (r.font_size) {
                     case 24: r.font_size = 18; break;
                     case 32: r.font_size = 24; break;
@@ -166,7 +167,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
         parent = &initial;
     }
     const CascadedProps& p = *parent;
-    ModeSettings mode = ReadModeSettings(facts);
+    ModeSettings mode = ReadModeSettings(document, facts);
     int type = element->IsHtml() ? element->Type() : -1;
     bool pseudo = element->PseudoElementKind() != 0;
 
@@ -210,7 +211,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
         (p.specified_flags & kSpecifiedAbsoluteFontSize))
         r.specified_flags |= kSpecifiedAbsoluteFontSize;
 
-    if (!pseudo) ApplyTypeRules(element, r, facts);
+    if (!pseudo) ApplyTypeRules(element, r, document, facts);
     FixDisplay(element, r, p, owner && owner->Type() != kElementRoot, IsImageLike(type));
     if (IsFormControl(type) && type != kTagKeygen && (r.has_before_rules || r.has_after_rules))
         r.display = kCssKeywordInlineBlock;

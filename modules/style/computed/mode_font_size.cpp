@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/prefs/preference_store.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/services/document_hooks.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "style/cascade/cascaded_props.h"
@@ -44,17 +46,22 @@ int SizeStep(const MarkupElement* element) {
 
 }  // namespace
 
-ModeSettings ReadModeSettings(const StyleDocumentFacts& facts) {
+int LayoutModeOf(const DocumentTree* document) {
+    return document->Document() ? document->Document()->LayoutMode() : 0;
+}
+
+ModeSettings ReadModeSettings(const DocumentTree* document, const StyleDocumentFacts& facts) {
     ModeSettings mode;
-    if (facts.layout_mode < 1 || facts.layout_mode > 4 || facts.small_screen_suspended) return mode;
-    mode.mode_index = std::min(facts.layout_mode - 1, 3);
+    int layout_mode = LayoutModeOf(document);
+    if (layout_mode < 1 || layout_mode > 4 || facts.small_screen_suspended) return mode;
+    mode.mode_index = std::min(layout_mode - 1, 3);
     mode.next_index = std::min(mode.mode_index + 1, 3);
     mode.font_rule = ModePref(mode.mode_index, kModeFontRuleKey, kNoFontRule);
     mode.author_level = ModePref(mode.mode_index, kModeAuthorStyleKey, 2);
-    if (facts.layout_mode <= 2) {
+    if (layout_mode <= 2) {
         if (mode.font_rule == 3) mode.font_rule = 0;
         if (mode.font_rule == 2) mode.font_rule = 1;
-    } else if (facts.layout_mode == 4 && mode.font_rule == 1) {
+    } else if (layout_mode == 4 && mode.font_rule == 1) {
         mode.font_rule = 2;
     }
     mode.blend_percent = facts.font_blend_percent;

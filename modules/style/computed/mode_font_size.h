@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class DocumentTree;
 class MarkupElement;
 struct CascadedProps;
 struct StyleDocumentFacts;
@@ -20,7 +21,10 @@ struct ModeSettings {
     int blend_percent = 0;
 };
 
-ModeSettings ReadModeSettings(const StyleDocumentFacts& facts);
+// The window's layout mode of the document's (0 without a window).
+int LayoutModeOf(const DocumentTree* document);
+
+ModeSettings ReadModeSettings(const DocumentTree* document, const StyleDocumentFacts& facts);
 
 // The small-screen font-size rule: the sizes of the mode's five size steps
 // (element type 0, H1, H2 and FONT by its SIZE have a step) blended with the

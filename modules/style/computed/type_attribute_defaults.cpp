@@ -14,6 +14,7 @@
 #include "style/cascade/style_font_queries.h"
 #include "style/cascade/style_module.h"
 #include "style/computed/compute_element_properties.h"
+#include "style/computed/mode_font_size.h"
 #include "style/computed/script_type_check.h"
 #include "style/vocabulary/css_keyword_list.h"
 
@@ -33,12 +34,13 @@ struct LookSettings {
     bool link_settings = true;
 };
 
-LookSettings ReadLookSettings(const StyleDocumentFacts& facts) {
+LookSettings ReadLookSettings(const DocumentTree* document) {
     LookSettings looks;
     if (!GlobalPreferenceStore) return looks;
-    looks.author_colors = GlobalPreferenceStore->GetAuthorFontsAndColorsEnabled(facts.display_mode);
-    looks.user_fonts = GlobalPreferenceStore->GetUserFontsAndColorsEnabled(facts.display_mode);
-    looks.link_settings = GlobalPreferenceStore->GetUserLinkSettings(facts.display_mode);
+    int mode = document->DisplayMode();
+    looks.author_colors = GlobalPreferenceStore->GetAuthorFontsAndColorsEnabled(mode);
+    looks.user_fonts = GlobalPreferenceStore->GetUserFontsAndColorsEnabled(mode);
+    looks.link_settings = GlobalPreferenceStore->GetUserLinkSettings(mode);
     return looks;
 }
 
@@ -57,8 +59,8 @@ public:
           form_control_(form_control),
           document_(document),
           facts_(facts),
-          looks_(ReadLookSettings(facts)),
-          narrow_(facts.layout_mode == 1),
+          looks_(ReadLookSettings(document)),
+          narrow_(LayoutModeOf(document) == 1),
           type_(element->IsHtml() ? element->Type() : element->Type() == kElementRoot ? kElementRoot : -1),
           ns_(element->NamespaceIndex()) {}
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/containers/list_head.h"
-#include "core/containers/list_link.h"
+#include "doctree/document/style_sources.h"
 #include "style/sheets/css_rule.h"
 #include "style/style_allocated.h"
 
@@ -16,18 +16,17 @@ class MarkupElement;
 // The compiled form of one style sheet: its rules filed by the element type
 // of their subject, so that matching an element looks at two short lists
 // (any element, and its own type); its page rules; and what the parser and
-// the document need to know about it.
-class CssStyleSheet : public ListLink, public StyleAllocated {
+// the document need to know about it. The document tree keeps its author
+// sheets in document order with their owner, kind and enabled state.
+class CssStyleSheet : public AuthorSheet, public StyleAllocated {
 public:
     // Rule lists: any element, an element given by name, and the HTML
     // element types 256 to 360.
     static constexpr int kRuleListCount = 107;
-    enum Kind : int { kPersistent = 0, kPreferred = 1, kAlternate = 2 };
 
-    explicit CssStyleSheet(MarkupElement* owner) : owner_(owner) {}
+    explicit CssStyleSheet(MarkupElement* owner) : AuthorSheet(owner) {}
     ~CssStyleSheet() override;
 
-    MarkupElement* Owner() const { return owner_; }
     DocumentTree* Document() const { return document_; }
     void SetDocument(DocumentTree* document) { document_ = document; }
     bool IsUser() const { return user_; }
@@ -39,9 +38,6 @@ public:
         case_sensitive_ = true;
         return 0;
     }
-    bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
-    int GetKind() const { return kind_; }
 
     // The rules whose subject has the element type (254 any, 255 by name,
     // 256 to 360), in commit order; null for other types.
@@ -82,11 +78,8 @@ private:
     std::uint16_t rule_counter_ = 0;
     ListHead page_rules_;
     ListHead pending_rules_;
-    MarkupElement* owner_;
     int longest_sibling_run_ = 0;
     bool case_sensitive_ = false;
-    bool enabled_ = true;
-    std::uint16_t kind_ = kPersistent;
     std::int32_t current_namespace_ = -2;
     bool has_link_rules_ = false;
     bool link_rules_affect_layout_ = false;
