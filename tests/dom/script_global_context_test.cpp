@@ -39,7 +39,7 @@ protected:
     // The engine object stored at the index, or null.
     static ScriptObject* ObjectAt(ScriptObject* object, uint32_t index) {
         HostValue value;
-        if (EsGetIndex(object, index, &value) != kEsPropertyFound || value.type != kHostObject)
+        if (EsGetIndex(object, index, &value) != kPropertyFound || value.type != kHostObject)
             return nullptr;
         return value.payload.object;
     }
@@ -111,7 +111,7 @@ TEST_F(ScriptGlobalContextTest, ClosedRuntimeLivesWhileOneOfItsObjectsIsReachabl
 
     runtime->Close();
     HostValue closed;
-    ASSERT_EQ(EsGetProperty(global, u"closed", &closed), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"closed", &closed), kPropertyFound);
     EXPECT_EQ(closed.type, kHostBoolean);
     EXPECT_EQ(closed.payload.boolean, 1);
     Collect();

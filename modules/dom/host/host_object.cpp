@@ -159,11 +159,11 @@ void HostObject::PutEngineObjectOrThrow(const char16_t* name, ScriptObject* obje
 int HostObject::GetEngineProperty(const char16_t* name, HostValue* out) {
     if (engineObject_) return EsGetProperty(engineObject_, name, out);
     if (out) *out = HostValue::Undefined();
-    return kEsPropertyAbsent;
+    return kPropertyAbsent;
 }
 
 int HostObject::GetEngineIndex(uint32_t index, HostValue* out) {
-    return engineObject_ ? EsGetIndex(engineObject_, index, out) : kEsPropertyAbsent;
+    return engineObject_ ? EsGetIndex(engineObject_, index, out) : kPropertyAbsent;
 }
 
 int HostObject::PutEngineIndex(uint32_t index, const HostValue& value) {

@@ -24,24 +24,24 @@ public:
     virtual void Init(ScriptGlobalContext* runtime);
     virtual int IsOfType(int32_t type);
 
-    int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
+    [[nodiscard]] int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
                         ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // A null out only asks whether the property exists.
-    int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
+    [[nodiscard]] int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
                        ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // The value record is handed back changed by PutSuspend (a restart
     // object) and PutException (the exception).
-    int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
+    [[nodiscard]] int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
                         ScriptGlobalContext* runtime, ScriptObject* restart) override;
-    int PutName(const char16_t* name, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
+    [[nodiscard]] int PutName(const char16_t* name, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
                        ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // 1 deleted, 0 not.
-    int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) override;
-    int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) override;
     // Call flags.
     unsigned Construct(ScriptObject* thisObject, HostValue* arguments, int32_t count, HostValue* result,
                        ScriptGlobalContext* runtime) override;
@@ -57,7 +57,7 @@ public:
     // Marks the engine objects this object holds (EsMarkObject).
     void GcTrace() override;
     // Nonzero when the runtime may use this object.
-    int SecurityCheck(ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int SecurityCheck(ScriptGlobalContext* runtime) override;
 
     // Runs Init once, the first time the engine touches a bound object; a
     // status Init throws is answered.
@@ -92,16 +92,16 @@ public:
 
     // Work on the bound engine object's own properties; an unbound object
     // answers the absent-object default.
-    int PutEngineProperty(const char16_t* name, const HostValue& value, unsigned flags);
+    [[nodiscard]] int PutEngineProperty(const char16_t* name, const HostValue& value, unsigned flags);
     void PutEngineObject(const char16_t* name, ScriptObject* object, unsigned flags);
     void PutEngineObjectOrThrow(const char16_t* name, ScriptObject* object, unsigned flags);
-    // 3 found, 2 absent.
-    int GetEngineProperty(const char16_t* name, HostValue* out);
-    int GetEngineIndex(uint32_t index, HostValue* out);
-    int PutEngineIndex(uint32_t index, const HostValue& value);
-    int PutEngineIndexObject(uint32_t index, ScriptObject* object);
+    // kPropertyFound or kPropertyAbsent.
+    [[nodiscard]] int GetEngineProperty(const char16_t* name, HostValue* out);
+    [[nodiscard]] int GetEngineIndex(uint32_t index, HostValue* out);
+    [[nodiscard]] int PutEngineIndex(uint32_t index, const HostValue& value);
+    [[nodiscard]] int PutEngineIndexObject(uint32_t index, ScriptObject* object);
     // 0 marked now, 1 null or already marked.
-    int MarkEngineObject();
+    [[nodiscard]] int MarkEngineObject();
 
     ScriptObject* EngineObject() const { return engineObject_; }
     // The owning runtime (without the initialised flag).
