@@ -14,7 +14,8 @@ class ScriptObject;
 [[nodiscard]] int EsGetProperty(ScriptObject* object, const char16_t* name, HostValue* out);
 // On a host-backed object stores into its own table with the attributes;
 // on any other object puts by name (attributes not used). 0, or -2.
-[[nodiscard]] int EsPutProperty(ScriptObject* object, const char16_t* name, const HostValue& value, unsigned attributes);
+[[nodiscard]] int EsPutProperty(ScriptObject* object, const char16_t* name, const HostValue& value,
+                                unsigned attributes);
 
 // Own properties of host-backed objects named by a decimal index; scripts
 // cannot reach them (their index accesses go to the host). Runtimes keep
