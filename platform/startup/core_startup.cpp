@@ -12,6 +12,7 @@
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_queue_port.h"
 #include "core/messages/queued_message_dialog.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/window_manager.h"
@@ -149,7 +150,7 @@ void ShutDownCore() {
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);
     Destroy(g_language_table);
-    MakeLanguageTable = nullptr;
+    GetPreferenceHooks().make_language_table = nullptr;
     Destroy(g_memory_manager);
     Destroy(GlobalResolverManager);
     Destroy(GlobalSocketFactory);

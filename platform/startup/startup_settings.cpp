@@ -120,7 +120,7 @@ void LoadStartupSettings(Application* application) {
     InstallDefaultLanguageFile();
     InstallDefaultSetupFiles();
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
-    MakeLanguageTable = MakePlatformLanguageTable;
+    GetPreferenceHooks().make_language_table = MakePlatformLanguageTable;
     GlobalPreferenceStore->ReadAll(u"", u"");
     CreateCharTableStoreWhenMissing();
     // The shared empty URL record and fragment arrive with the URL module,

@@ -59,9 +59,9 @@ TEST_F(HostObjectTest, UnboundObjectAnswersTheDefaults) {
     CountingHost host;
     HostValue value = HostValue::Number(1);
     EXPECT_EQ(host.EngineObject(), nullptr);
-    EXPECT_EQ(host.GetEngineProperty(u"x", &value), kEsPropertyAbsent);
+    EXPECT_EQ(host.GetEngineProperty(u"x", &value), kPropertyAbsent);
     EXPECT_EQ(value.type, kHostUndefined);
-    EXPECT_EQ(host.GetEngineIndex(3, &value), kEsPropertyAbsent);
+    EXPECT_EQ(host.GetEngineIndex(3, &value), kPropertyAbsent);
     EXPECT_EQ(host.PutEngineProperty(u"x", HostValue::Null(), 0), 0);
     EXPECT_EQ(host.PutEngineIndex(3, HostValue::Null()), 0);
     EXPECT_EQ(host.MarkEngineObject(), 1);
@@ -230,21 +230,21 @@ TEST_F(HostObjectTest, EnginePropertiesOfABoundObject) {
 
     ASSERT_EQ(host.PutEngineProperty(u"hidden", HostValue::Number(4), kAttributeDontEnum), 0);
     HostValue value;
-    ASSERT_EQ(host.GetEngineProperty(u"hidden", &value), kEsPropertyFound);
+    ASSERT_EQ(host.GetEngineProperty(u"hidden", &value), kPropertyFound);
     EXPECT_EQ(value.payload.number, 4);
     EXPECT_EQ(engine->GetNameAttributes(InternAsciiName("hidden")) & kAttributeMask, kAttributeDontEnum);
 
     ScriptObject* kept = NewObject(nullptr, ClassId::kObject);
     ASSERT_EQ(host.PutEngineIndexObject(0x10000, kept), 0);
-    ASSERT_EQ(host.GetEngineIndex(0x10000, &value), kEsPropertyFound);
+    ASSERT_EQ(host.GetEngineIndex(0x10000, &value), kPropertyFound);
     EXPECT_EQ(value.payload.object, kept);
-    EXPECT_EQ(host.GetEngineIndex(0x10001, &value), kEsPropertyAbsent);
+    EXPECT_EQ(host.GetEngineIndex(0x10001, &value), kPropertyAbsent);
     // Kept as a hidden name, not as an index scripts could reach.
     EXPECT_EQ(engine->CountIndexes(), 0u);
     EXPECT_EQ(engine->GetNameAttributes(InternAsciiName("65536")) & kAttributeDontEnum, kAttributeDontEnum);
     // The hidden index keeps the object alive.
     Collect();
-    ASSERT_EQ(host.GetEngineIndex(0x10000, &value), kEsPropertyFound);
+    ASSERT_EQ(host.GetEngineIndex(0x10000, &value), kPropertyFound);
     EXPECT_EQ(value.payload.object->GetClassId(), static_cast<unsigned>(ClassId::kObject));
 }
 

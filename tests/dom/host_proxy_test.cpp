@@ -377,7 +377,7 @@ TEST_F(HostProxyTest, ValueAsStringRunsTheObjectsOwnConversion) {
     probe->callFlags = {CallValue | CallContinue};
     EXPECT_EQ(Eval(u"var made = { toString: function () { return 'converted' } }; 'ok'"), u"ok");
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"made", &made), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"made", &made), kPropertyFound);
     probe->results = {made};
     EXPECT_EQ(Eval(u"typeof probe() + ':' + probe()"), u"string:converted");
 }
@@ -387,7 +387,7 @@ TEST_F(HostProxyTest, HostFunctionConstruct) {
     EXPECT_EQ(Caught(u"new probe(1)"),
               u"TypeError: Statement on line 1: The Object does not implement [[Construct]]");
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kPropertyFound);
     probe->constructFlags = {CallValue | CallContinue};
     probe->results = {made};
     // Construct ignores the string request: the object itself is the value.
@@ -410,7 +410,7 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     probe->log.clear();
     probe->constructFlags = {CallSuspend, CallValue};
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kPropertyFound);
     probe->results = {HostValue::Number(20), made};
     suspensions = 0;
     EXPECT_EQ(Run(u"new probe(1, 2) === Math", &result, true, &suspensions), kRunValue);
@@ -428,7 +428,7 @@ TEST_F(HostProxyTest, InstanceTestWalksThePrototypeChainOfHostObjects) {
 
     EXPECT_EQ(Eval(u"var shared = {}; 'made'"), u"made");
     HostValue shared;
-    ASSERT_EQ(EsGetProperty(global, u"shared", &shared), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"shared", &shared), kPropertyFound);
     probe->PutEngineObject(u"prototype", shared.payload.object, 0);
     auto* element = new ScriptedHost;
     ASSERT_EQ(element->Bind(&ownRuntime, shared.payload.object, "Element", false), 0);

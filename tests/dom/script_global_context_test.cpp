@@ -39,7 +39,7 @@ protected:
     // The engine object stored at the index, or null.
     static ScriptObject* ObjectAt(ScriptObject* object, uint32_t index) {
         HostValue value;
-        if (EsGetIndex(object, index, &value) != kEsPropertyFound || value.type != kHostObject)
+        if (EsGetIndex(object, index, &value) != kPropertyFound || value.type != kHostObject)
             return nullptr;
         return value.payload.object;
     }
@@ -52,15 +52,15 @@ TEST_F(ScriptGlobalContextTest, RuntimeWithoutWindowHasAGlobalHeldByItsKeepAlive
     auto* runtime = new CountedRuntime(&deleted_);
     ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
     EXPECT_EQ(runtime->ready, 1);
-    ASSERT_NE(runtime->globalObject, nullptr);
-    ASSERT_NE(runtime->keepAlive, nullptr);
-    ScriptObject* keeper = runtime->keepAlive->EngineObject();
-    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Global");
+    ASSERT_NE(runtime->global_object, nullptr);
+    ASSERT_NE(runtime->keep_alive, nullptr);
+    ScriptObject* keeper = runtime->keep_alive->EngineObject();
+    EXPECT_STREQ(EsGetClassName(runtime->global_object), "Global");
     EXPECT_STREQ(EsGetClassName(keeper), "reaper");
-    EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kGlobalObjectIndex), runtime->globalObject);
+    EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kGlobalObjectIndex), runtime->global_object);
     Collect();
     EXPECT_EQ(deleted_, 0);
-    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Global");
+    EXPECT_STREQ(EsGetClassName(runtime->global_object), "Global");
 }
 
 TEST_F(ScriptGlobalContextTest, WindowAndClassNameComeTogether) {
@@ -69,19 +69,19 @@ TEST_F(ScriptGlobalContextTest, WindowAndClassNameComeTogether) {
     EXPECT_EQ(runtime.Create(&window, nullptr), -1);
     EXPECT_EQ(runtime.Create(nullptr, "Window"), -1);
     EXPECT_EQ(runtime.ready, 0);
-    EXPECT_EQ(runtime.keepAlive, nullptr);
+    EXPECT_EQ(runtime.keep_alive, nullptr);
 }
 
 TEST_F(ScriptGlobalContextTest, WindowIsBoundToTheGlobalObject) {
     auto* runtime = new CountedRuntime(&deleted_);
     auto* window = new HostObject;
     ASSERT_EQ(runtime->Create(window, "Window"), 0);
-    EXPECT_STREQ(EsGetClassName(runtime->globalObject), "Window");
-    EXPECT_EQ(EsGetHostObject(runtime->globalObject), window);
-    EXPECT_EQ(window->EngineObject(), runtime->globalObject);
+    EXPECT_STREQ(EsGetClassName(runtime->global_object), "Window");
+    EXPECT_EQ(EsGetHostObject(runtime->global_object), window);
+    EXPECT_EQ(window->EngineObject(), runtime->global_object);
     EXPECT_EQ(window->Runtime(), runtime);
-    EXPECT_EQ(ObjectAt(runtime->globalObject, ScriptGlobalContext::kKeepAliveIndex),
-              runtime->keepAlive->EngineObject());
+    EXPECT_EQ(ObjectAt(runtime->global_object, ScriptGlobalContext::kKeepAliveIndex),
+              runtime->keep_alive->EngineObject());
 }
 
 TEST_F(ScriptGlobalContextTest, BoundHostObjectsReferToTheKeepAliveObject) {
@@ -90,11 +90,11 @@ TEST_F(ScriptGlobalContextTest, BoundHostObjectsReferToTheKeepAliveObject) {
     auto* node = new HostObject;
     ASSERT_EQ(node->Bind(runtime, nullptr, "Node", false), 0);
     EXPECT_EQ(ObjectAt(node->EngineObject(), ScriptGlobalContext::kKeepAliveIndex),
-              runtime->keepAlive->EngineObject());
+              runtime->keep_alive->EngineObject());
     auto* function = new HostObject;
     ASSERT_EQ(function->BindFunction(runtime, nullptr, "alert", nullptr), 0);
     EXPECT_EQ(ObjectAt(function->EngineObject(), ScriptGlobalContext::kKeepAliveIndex),
-              runtime->keepAlive->EngineObject());
+              runtime->keep_alive->EngineObject());
     // A host object without a runtime gets no link.
     auto* loose = new HostObject;
     ASSERT_EQ(loose->Bind(nullptr, nullptr, nullptr, false), 0);
@@ -104,20 +104,20 @@ TEST_F(ScriptGlobalContextTest, BoundHostObjectsReferToTheKeepAliveObject) {
 TEST_F(ScriptGlobalContextTest, ClosedRuntimeLivesWhileOneOfItsObjectsIsReachable) {
     auto* runtime = new CountedRuntime(&deleted_);
     ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
-    ScriptObject* global = runtime->globalObject;
+    ScriptObject* global = runtime->global_object;
     auto* node = new HostObject;
     ASSERT_EQ(node->Bind(runtime, nullptr, "Node", false), 0);
     root_ = node->EngineObject();
 
     runtime->Close();
     HostValue closed;
-    ASSERT_EQ(EsGetProperty(global, u"closed", &closed), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"closed", &closed), kPropertyFound);
     EXPECT_EQ(closed.type, kHostBoolean);
     EXPECT_EQ(closed.payload.boolean, 1);
     Collect();
     Collect();
     EXPECT_EQ(deleted_, 0);
-    EXPECT_EQ(ObjectAt(runtime->keepAlive->EngineObject(), ScriptGlobalContext::kGlobalObjectIndex), global);
+    EXPECT_EQ(ObjectAt(runtime->keep_alive->EngineObject(), ScriptGlobalContext::kGlobalObjectIndex), global);
 
     root_ = nullptr;
     Collect();
@@ -140,8 +140,8 @@ TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     ASSERT_EQ(second->Bind(nullptr, nullptr, nullptr, false), 0);
     ASSERT_EQ(runtime->KeepAlive(first), 0);
     ASSERT_EQ(runtime->KeepAlive(second), 0);
-    EXPECT_EQ(runtime->nextKeepAliveIndex, ScriptGlobalContext::kFirstKeptIndex + 2);
-    ScriptObject* keeper = runtime->keepAlive->EngineObject();
+    EXPECT_EQ(runtime->next_keep_alive_index, ScriptGlobalContext::kFirstKeptIndex + 2);
+    ScriptObject* keeper = runtime->keep_alive->EngineObject();
     EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kFirstKeptIndex), first->EngineObject());
     EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kFirstKeptIndex + 1), second->EngineObject());
     Collect();
@@ -181,7 +181,7 @@ TEST_F(ScriptGlobalContextTest, EachAllocationOfACreationCanFail) {
         EXPECT_EQ(status, -2);
         EXPECT_EQ(runtime->ready, 0);
         // Until the keep-alive object adopted it, the runtime is the caller's.
-        if (!runtime->keepAlive) delete runtime;
+        if (!runtime->keep_alive) delete runtime;
         Collect();
     }
     EXPECT_TRUE(created);

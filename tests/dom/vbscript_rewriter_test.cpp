@@ -270,8 +270,8 @@ TEST_F(VbScriptRewriterTest, EveryGlobalObjectGetsItsOwnFunctionOfOneTemplate) {
     ASSERT_NE(second, nullptr);
     HostValue first;
     HostValue other;
-    ASSERT_EQ(EsGetProperty(global, kVbScriptRewriterName, &first), kEsPropertyFound);
-    ASSERT_EQ(EsGetProperty(second, kVbScriptRewriterName, &other), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, kVbScriptRewriterName, &first), kPropertyFound);
+    ASSERT_EQ(EsGetProperty(second, kVbScriptRewriterName, &other), kPropertyFound);
     EXPECT_NE(first.payload.object, other.payload.object);
     EXPECT_EQ(static_cast<ScriptFunction*>(first.payload.object)->functionTemplate,
               static_cast<ScriptFunction*>(other.payload.object)->functionTemplate);

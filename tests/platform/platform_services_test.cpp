@@ -7,6 +7,7 @@
 #include "core/files/disk_file.h"
 #include "core/files/folder_table.h"
 #include "core/language/language_table.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/settings/settings_file.h"
 #include "encodings/tables/abstract_char_table_store.h"
@@ -159,7 +160,7 @@ protected:
         CreateFolderTable();
         saved_factory_ = GlobalPlatformFactory;
         GlobalPlatformFactory = &factory_;
-        MakeLanguageTable = MakePlatformLanguageTable;
+        GetPreferenceHooks().make_language_table = MakePlatformLanguageTable;
         saved_store_ = GlobalCharTableStore();
     }
     void TearDown() override {
@@ -171,7 +172,7 @@ protected:
             SetGlobalCharTableStore(saved_store_);
         }
         GlobalPlatformFactory = saved_factory_;
-        MakeLanguageTable = nullptr;
+        GetPreferenceHooks().make_language_table = nullptr;
         DestroyFolderTable();
         DeviceRootTest::TearDown();
     }

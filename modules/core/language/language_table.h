@@ -57,10 +57,4 @@ private:
 // shut-down; code that may run outside that span tests it for null.
 extern LanguageTable* g_language_table;
 
-// Makes the table of an opened language file, taking ownership of the file;
-// failures are thrown. The platform registers its maker at start-up; while
-// none is registered the preferences read no language file.
-using LanguageTableMaker = void (*)(LanguageTable*& out, SettingsFile* file);
-inline LanguageTableMaker MakeLanguageTable = nullptr;
-
 }  // namespace velka

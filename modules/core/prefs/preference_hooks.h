@@ -4,14 +4,22 @@
 
 namespace velka {
 
+class LanguageTable;
+class SettingsFile;
+
 // How the preference store reaches the subsystems above the core while it
-// reads: the charset names, the user-agent settings, the URL manager, the
+// reads: the language table maker, the charset names, the user-agent settings, the URL manager, the
 // background colour record, the screen and system font, the style table with
 // its font manager, and the window manager. Each subsystem fills its entries
 // when the object behind them is created and clears them when it is deleted.
 // An empty entry stands for an object that does not exist: the step that
 // needs it is skipped, or the fallback written beside the entry holds.
 struct PreferenceHooks {
+    // Platform: makes the table of an opened language file, taking
+    // ownership of the file; failures are thrown. Without it no language
+    // file is read.
+    void (*make_language_table)(LanguageTable*& out, SettingsFile* file) = nullptr;
+
     // Character encodings: the canonical name of a charset name or alias (a
     // constant text), the caller's own pointer for a name the alias table
     // does not know. Without it every name counts as unknown.

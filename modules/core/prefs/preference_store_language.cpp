@@ -5,6 +5,7 @@
 
 #include "core/files/folder_table.h"
 #include "core/language/language_table.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 
@@ -19,12 +20,13 @@ void PreferenceStore::ReadLanguageFile() {
     if (value.CompareText(u"<standard>") == 0) chosen.SetPath(default_file.GetPath());
     else chosen.ReadPathFromPrefs(*settings_, u"User Prefs", u"Language File", &default_file);
     if (!chosen.Exists()) chosen.SetPath(default_file.GetPath());
-    if (!MakeLanguageTable) return;
+    auto make_language_table = GetPreferenceHooks().make_language_table;
+    if (!make_language_table) return;
     auto language = std::make_unique<SettingsFile>(1);
     language->Init();
     language->SetFile(&chosen);
     LanguageTable* table = nullptr;
-    MakeLanguageTable(table, language.release());
+    make_language_table(table, language.release());
     delete g_language_table;
     g_language_table = table;
 }

@@ -11,11 +11,11 @@
 namespace velka {
 
 HostObject::~HostObject() {
-    if (!engineObject_) return;
-    EsControlRequest unprotect{kEsControlUnprotect, HostValue::Object(engineObject_)};
+    if (!engine_object_) return;
+    EsControlRequest unprotect{kEsControlUnprotect, HostValue::Object(engine_object_)};
     (void)EsControl(&unprotect);
-    EsClearHostObject(engineObject_);
-    engineObject_ = nullptr;
+    EsClearHostObject(engine_object_);
+    engine_object_ = nullptr;
 }
 
 void HostObject::Init(ScriptGlobalContext*) {}
@@ -93,7 +93,7 @@ int HostObject::GetIndexAt(uint32_t, uint32_t* index, ScriptGlobalContext*) {
 }
 
 int HostObject::GetTargetObject(ScriptObject** out) {
-    *out = engineObject_;
+    *out = engine_object_;
     return 0;
 }
 
@@ -104,47 +104,47 @@ int HostObject::SecurityCheck(ScriptGlobalContext* runtime) {
 }
 
 int HostObject::Attach(ScriptGlobalContext* runtime, ScriptObject* prototype, ScriptObject* created) {
-    runtimeWord_ = reinterpret_cast<uintptr_t>(runtime);
-    if (engineObject_) {
-        EsSetObjectPrototype(engineObject_, prototype);
+    runtime_word_ = reinterpret_cast<uintptr_t>(runtime);
+    if (engine_object_) {
+        EsSetObjectPrototype(engine_object_, prototype);
     } else {
-        engineObject_ = created;
-        if (!engineObject_) return -2;
+        engine_object_ = created;
+        if (!engine_object_) return -2;
     }
     return runtime ? runtime->LinkKeepAlive(this) : 0;
 }
 
 void HostObject::BindToEngineObject(ScriptGlobalContext* runtime, ScriptObject* object) {
     EsSetHostObject(object, this);
-    runtimeWord_ = reinterpret_cast<uintptr_t>(runtime);
-    engineObject_ = object;
+    runtime_word_ = reinterpret_cast<uintptr_t>(runtime);
+    engine_object_ = object;
 }
 
-int HostObject::Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* className,
-                     bool surviveOnce) {
-    ScriptObject* created = engineObject_ ? nullptr : EsCreateHostObject(this, prototype, className, surviveOnce);
+int HostObject::Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* class_name,
+                     bool survive_once) {
+    ScriptObject* created = engine_object_ ? nullptr : EsCreateHostObject(this, prototype, class_name, survive_once);
     return Attach(runtime, prototype, created);
 }
 
 int HostObject::BindFunction(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* name,
                              const char* signature) {
     ScriptObject* created = nullptr;
-    if (!engineObject_) {
+    if (!engine_object_) {
         std::u16string wide(name, name + std::char_traits<char>::length(name));
         created = EsCreateHostFunction(prototype, this, wide.c_str(), name, signature);
     }
     return Attach(runtime, prototype, created);
 }
 
-int HostObject::BindNativeFunction(ScriptGlobalContext* runtime, ScriptObject* functionPrototype,
-                                   const char16_t* name, const char* className, const char* signature) {
+int HostObject::BindNativeFunction(ScriptGlobalContext* runtime, ScriptObject* function_prototype,
+                                   const char16_t* name, const char* class_name, const char* signature) {
     ScriptObject* created =
-        engineObject_ ? nullptr : EsCreateHostFunction(functionPrototype, this, name, className, signature);
-    return Attach(runtime, functionPrototype, created);
+        engine_object_ ? nullptr : EsCreateHostFunction(function_prototype, this, name, class_name, signature);
+    return Attach(runtime, function_prototype, created);
 }
 
 int HostObject::PutEngineProperty(const char16_t* name, const HostValue& value, unsigned flags) {
-    return engineObject_ ? EsPutProperty(engineObject_, name, value, flags) : 0;
+    return engine_object_ ? EsPutProperty(engine_object_, name, value, flags) : 0;
 }
 
 void HostObject::PutEngineObject(const char16_t* name, ScriptObject* object, unsigned flags) {
@@ -157,17 +157,17 @@ void HostObject::PutEngineObjectOrThrow(const char16_t* name, ScriptObject* obje
 }
 
 int HostObject::GetEngineProperty(const char16_t* name, HostValue* out) {
-    if (engineObject_) return EsGetProperty(engineObject_, name, out);
+    if (engine_object_) return EsGetProperty(engine_object_, name, out);
     if (out) *out = HostValue::Undefined();
-    return kEsPropertyAbsent;
+    return kPropertyAbsent;
 }
 
 int HostObject::GetEngineIndex(uint32_t index, HostValue* out) {
-    return engineObject_ ? EsGetIndex(engineObject_, index, out) : kEsPropertyAbsent;
+    return engine_object_ ? EsGetIndex(engine_object_, index, out) : kPropertyAbsent;
 }
 
 int HostObject::PutEngineIndex(uint32_t index, const HostValue& value) {
-    return engineObject_ ? EsPutIndex(engineObject_, index, value) : 0;
+    return engine_object_ ? EsPutIndex(engine_object_, index, value) : 0;
 }
 
 int HostObject::PutEngineIndexObject(uint32_t index, ScriptObject* object) {
@@ -175,7 +175,7 @@ int HostObject::PutEngineIndexObject(uint32_t index, ScriptObject* object) {
 }
 
 int HostObject::MarkEngineObject() {
-    return engineObject_ ? EsMarkObject(engineObject_, true) : 1;
+    return engine_object_ ? EsMarkObject(engine_object_, true) : 1;
 }
 
 }  // namespace velka

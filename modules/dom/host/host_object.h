@@ -24,32 +24,37 @@ public:
     virtual void Init(ScriptGlobalContext* runtime);
     virtual int IsOfType(int32_t type);
 
-    int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
-                        ScriptGlobalContext* runtime, ScriptObject* restart) override;
+    [[nodiscard]] int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin,
+                               ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
+                                      ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // A null out only asks whether the property exists.
-    int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
-                       ScriptGlobalContext* runtime, ScriptObject* restart) override;
+    [[nodiscard]] int GetName(const char16_t* name, HostValue* out, ScriptObject* origin,
+                              ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
+                                     ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // The value record is handed back changed by PutSuspend (a restart
     // object) and PutException (the exception).
-    int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
-                        ScriptGlobalContext* runtime, ScriptObject* restart) override;
-    int PutName(const char16_t* name, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-    int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
-                       ScriptGlobalContext* runtime, ScriptObject* restart) override;
+    [[nodiscard]] int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin,
+                               ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
+                                      ScriptGlobalContext* runtime, ScriptObject* restart) override;
+    [[nodiscard]] int PutName(const char16_t* name, HostValue* value, ScriptObject* origin,
+                              ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
+                                     ScriptGlobalContext* runtime, ScriptObject* restart) override;
     // 1 deleted, 0 not.
-    int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) override;
-    int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) override;
     // Call flags.
-    unsigned Construct(ScriptObject* thisObject, HostValue* arguments, int32_t count, HostValue* result,
+    unsigned Construct(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
                        ScriptGlobalContext* runtime) override;
-    unsigned Call(ScriptObject* thisObject, HostValue* arguments, int32_t count, HostValue* result,
+    unsigned Call(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
                   ScriptGlobalContext* runtime) override;
     // Enumeration of the host's own names and indexes; statuses.
     [[nodiscard]] int GetNameCount(uint32_t* count, ScriptGlobalContext* runtime) override;
-    [[nodiscard]] int GetNameAt(uint32_t position, const char16_t** name, ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int GetNameAt(uint32_t position, const char16_t** name,
+                                ScriptGlobalContext* runtime) override;
     [[nodiscard]] int GetIndexCount(uint32_t* count, ScriptGlobalContext* runtime) override;
     [[nodiscard]] int GetIndexAt(uint32_t position, uint32_t* index, ScriptGlobalContext* runtime) override;
     // The engine object accesses really go to; its own bound one by default.
@@ -57,13 +62,13 @@ public:
     // Marks the engine objects this object holds (EsMarkObject).
     void GcTrace() override;
     // Nonzero when the runtime may use this object.
-    int SecurityCheck(ScriptGlobalContext* runtime) override;
+    [[nodiscard]] int SecurityCheck(ScriptGlobalContext* runtime) override;
 
     // Runs Init once, the first time the engine touches a bound object; a
     // status Init throws is answered.
     [[nodiscard]] int EnsureInit() override {
         if (IsInitialised() || !Runtime()) return 0;
-        runtimeWord_ |= kInitialisedFlag;
+        runtime_word_ |= kInitialisedFlag;
         try {
             Init(Runtime());
         } catch (int status) {
@@ -75,16 +80,16 @@ public:
     // Binds this object to a new engine object of the prototype and class
     // name (or gives an already bound one the prototype), then links the
     // runtime's keep-alive object into it. 0, or -2.
-    [[nodiscard]] int Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* className,
-                   bool surviveOnce);
+    [[nodiscard]] int Bind(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* class_name,
+                           bool survive_once);
     // The same with a callable engine object; the name is also the class
     // name and the signature letters select the argument conversions.
     [[nodiscard]] int BindFunction(ScriptGlobalContext* runtime, ScriptObject* prototype, const char* name,
-                           const char* signature);
+                                   const char* signature);
     // A callable engine object with the Function prototype of the engine
     // object's realm (functionPrototype).
-    [[nodiscard]] int BindNativeFunction(ScriptGlobalContext* runtime, ScriptObject* functionPrototype,
-                                 const char16_t* name, const char* className, const char* signature);
+    [[nodiscard]] int BindNativeFunction(ScriptGlobalContext* runtime, ScriptObject* function_prototype,
+                                         const char16_t* name, const char* class_name, const char* signature);
 
     // Binds this object to an engine object made elsewhere (a runtime's
     // global object) for the runtime.
@@ -92,33 +97,33 @@ public:
 
     // Work on the bound engine object's own properties; an unbound object
     // answers the absent-object default.
-    int PutEngineProperty(const char16_t* name, const HostValue& value, unsigned flags);
+    [[nodiscard]] int PutEngineProperty(const char16_t* name, const HostValue& value, unsigned flags);
     void PutEngineObject(const char16_t* name, ScriptObject* object, unsigned flags);
     void PutEngineObjectOrThrow(const char16_t* name, ScriptObject* object, unsigned flags);
-    // 3 found, 2 absent.
-    int GetEngineProperty(const char16_t* name, HostValue* out);
-    int GetEngineIndex(uint32_t index, HostValue* out);
-    int PutEngineIndex(uint32_t index, const HostValue& value);
-    int PutEngineIndexObject(uint32_t index, ScriptObject* object);
+    // kPropertyFound or kPropertyAbsent.
+    [[nodiscard]] int GetEngineProperty(const char16_t* name, HostValue* out);
+    [[nodiscard]] int GetEngineIndex(uint32_t index, HostValue* out);
+    [[nodiscard]] int PutEngineIndex(uint32_t index, const HostValue& value);
+    [[nodiscard]] int PutEngineIndexObject(uint32_t index, ScriptObject* object);
     // 0 marked now, 1 null or already marked.
-    int MarkEngineObject();
+    [[nodiscard]] int MarkEngineObject();
 
-    ScriptObject* EngineObject() const { return engineObject_; }
+    ScriptObject* EngineObject() const { return engine_object_; }
     // The owning runtime (without the initialised flag).
     ScriptGlobalContext* Runtime() const override {
-        return reinterpret_cast<ScriptGlobalContext*>(runtimeWord_ & ~kInitialisedFlag);
+        return reinterpret_cast<ScriptGlobalContext*>(runtime_word_ & ~kInitialisedFlag);
     }
-    bool IsInitialised() const { return (runtimeWord_ & kInitialisedFlag) != 0; }
+    bool IsInitialised() const { return (runtime_word_ & kInitialisedFlag) != 0; }
 
-    void ForgetEngineObject() override { engineObject_ = nullptr; }
+    void ForgetEngineObject() override { engine_object_ = nullptr; }
 
 private:
     static constexpr uintptr_t kInitialisedFlag = 1;
 
     [[nodiscard]] int Attach(ScriptGlobalContext* runtime, ScriptObject* prototype, ScriptObject* created);
 
-    ScriptObject* engineObject_ = nullptr;
-    uintptr_t runtimeWord_ = 0;
+    ScriptObject* engine_object_ = nullptr;
+    uintptr_t runtime_word_ = 0;
 };
 
 }  // namespace velka

@@ -6,7 +6,7 @@ namespace velka {
 
 RuntimeKeepAlive::~RuntimeKeepAlive() {
     if (!owner_) return;
-    owner_->keepAlive = nullptr;
+    owner_->keep_alive = nullptr;
     delete owner_;
 }
 

@@ -26,29 +26,29 @@ bool SetProtection(ScriptObject* object, bool on) {
 
 }  // namespace
 
-int ScriptGlobalContext::Create(HostObject* window, const char* className) {
-    if ((window == nullptr) != (className == nullptr)) return -1;
+int ScriptGlobalContext::Create(HostObject* window, const char* class_name) {
+    if ((window == nullptr) != (class_name == nullptr)) return -1;
     RegisterVbScriptRewriter();
-    globalObject = EsCreateGlobalObject(className ? className : "Global");
-    if (!globalObject) return -2;
+    global_object = EsCreateGlobalObject(class_name ? class_name : "Global");
+    if (!global_object) return -2;
 
     auto* keeper = new (std::nothrow) RuntimeKeepAlive;
     if (!keeper) return -2;
-    if (keeper->Bind(this, EsGetStandardPrototype(globalObject, kObjectPrototype), "reaper", true) < 0 ||
+    if (keeper->Bind(this, EsGetStandardPrototype(global_object, kObjectPrototype), "reaper", true) < 0 ||
         !SetProtection(keeper->EngineObject(), true)) {
         delete keeper;
         return -2;
     }
     keeper->SetOwner(this);
-    keepAlive = keeper;
+    keep_alive = keeper;
 
-    if (keeper->PutEngineIndexObject(kGlobalObjectIndex, globalObject) == kPutIndexNoMemory) {
-        globalObject = nullptr;
+    if (keeper->PutEngineIndexObject(kGlobalObjectIndex, global_object) == kPutIndexNoMemory) {
+        global_object = nullptr;
         Close();
         return -2;
     }
     if (window) {
-        window->BindToEngineObject(this, globalObject);
+        window->BindToEngineObject(this, global_object);
         if (int status = LinkKeepAlive(window); status < 0) {
             Close();
             return status;
@@ -59,19 +59,19 @@ int ScriptGlobalContext::Create(HostObject* window, const char* className) {
 }
 
 void ScriptGlobalContext::Close() {
-    if (globalObject) (void)EsPutProperty(globalObject, u"closed", HostValue::Boolean(true), 0);
-    if (keepAlive && keepAlive->EngineObject()) (void)SetProtection(keepAlive->EngineObject(), false);
+    if (global_object) (void)EsPutProperty(global_object, u"closed", HostValue::Boolean(true), 0);
+    if (keep_alive && keep_alive->EngineObject()) (void)SetProtection(keep_alive->EngineObject(), false);
 }
 
 int ScriptGlobalContext::LinkKeepAlive(HostObject* host) {
-    if (!host->EngineObject() || !keepAlive || !keepAlive->EngineObject()) return 0;
-    int answer = host->PutEngineIndexObject(kKeepAliveIndex, keepAlive->EngineObject());
+    if (!host->EngineObject() || !keep_alive || !keep_alive->EngineObject()) return 0;
+    int answer = host->PutEngineIndexObject(kKeepAliveIndex, keep_alive->EngineObject());
     return answer == kPutIndexNoMemory ? -2 : 0;
 }
 
 int ScriptGlobalContext::KeepAlive(HostObject* host) {
-    if (!host->EngineObject() || !keepAlive) return 0;
-    int answer = keepAlive->PutEngineIndexObject(nextKeepAliveIndex++, host->EngineObject());
+    if (!host->EngineObject() || !keep_alive) return 0;
+    int answer = keep_alive->PutEngineIndexObject(next_keep_alive_index++, host->EngineObject());
     return answer == kPutIndexNoMemory ? -2 : 0;
 }
 

@@ -28,7 +28,7 @@ public:
     // else the class name, and the window bound to the global object), the
     // keep-alive object and their links. The window and its class name come
     // together or not at all (-1). The engine must be running. 0, -1, -2.
-    [[nodiscard]] int Create(HostObject* window, const char* className);
+    [[nodiscard]] int Create(HostObject* window, const char* class_name);
     // Marks the global object closed and lets the collector take the
     // runtime once nothing reaches it.
     void Close();
@@ -41,11 +41,11 @@ public:
     // (one index each, never reused). 0 (also when not bound), -2.
     [[nodiscard]] int KeepAlive(HostObject* host);
 
-    HostObject* keepAlive = nullptr;
-    uint32_t nextKeepAliveIndex = kFirstKeptIndex;
+    HostObject* keep_alive = nullptr;
+    uint32_t next_keep_alive_index = kFirstKeptIndex;
     int32_t ready = 0;
     int32_t enabled = 1;
-    ScriptObject* globalObject = nullptr;
+    ScriptObject* global_object = nullptr;
     // Same-origin tests pass for a trusted runtime.
     int32_t trusted = 0;
 };

@@ -29,11 +29,11 @@ const char16_t* EscapeOf(char16_t c) {
 
 }  // namespace
 
-int WrapVbScriptSource(const SourceSegment* pieces, int pieceCount, TextBuffer& buffer) {
+int WrapVbScriptSource(const SourceSegment* pieces, int piece_count, TextBuffer& buffer) {
     buffer.Clear();
     (void)buffer.SetDoubling(true);
     VELKA_RETURN_IF_FAILED(buffer.Append(kHead));
-    for (int i = 0; i < pieceCount; ++i) {
+    for (int i = 0; i < piece_count; ++i) {
         for (int at = 0; at < pieces[i].length; ++at) {
             char16_t c = pieces[i].text[at];
             const char16_t* escape = EscapeOf(c);

@@ -25,11 +25,11 @@ void EsReleaseExecutionContext(ExecutionContext* context);
 
 // Readies the context to run the program in the global object's scope with
 // the given objects (non-null ones) as the next inner scopes. 0, -2.
-int EsPrepareCall(ScriptObject* global, ExecutionContext* context, CompiledProgram* program,
-                  ScriptObject* const* scopes, int32_t scopeCount);
+[[nodiscard]] int EsPrepareCall(ScriptObject* global, ExecutionContext* context, CompiledProgram* program,
+                                ScriptObject* const* scopes, int32_t scopeCount);
 // Readies the context to call the function with the arguments. 0, -2.
-int EsPrepareCallWithValues(ExecutionContext* context, ScriptObject* function, int32_t count,
-                            const HostValue* arguments);
+[[nodiscard]] int EsPrepareCallWithValues(ExecutionContext* context, ScriptObject* function, int32_t count,
+                                          const HostValue* arguments);
 
 // Asks the context to stop at the end of the current step (the run then
 // answers 0 and can be continued).

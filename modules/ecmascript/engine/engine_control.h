@@ -23,6 +23,6 @@ struct EsControlRequest {
 // value) from collection and removing that protection, collecting when the
 // heap passed its threshold. 1 when handled; 0 for other codes and when
 // protecting failed.
-int EsControl(EsControlRequest* request);
+[[nodiscard]] int EsControl(EsControlRequest* request);
 
 }  // namespace velka

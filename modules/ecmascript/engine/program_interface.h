@@ -29,15 +29,16 @@ struct CompileRequest {
 
 // Compiles the request's program into *result: 0, -1 for a syntax error or
 // another failure, -2 out of memory.
-int EsCompileProgram(CompileRequest* request);
+[[nodiscard]] int EsCompileProgram(CompileRequest* request);
 void EsReleaseProgram(CompiledProgram* program);
 
 // Compiles a function body with its parameter names into a function object
 // whose scope is the global object with the given objects (non-null ones,
 // each the next innermost). 0 and the function, else -1 and null; a syntax
 // error is written into the report when one is given.
-int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scopeCount, const char16_t* body,
-                      int32_t length, int32_t flags, int32_t parameterCount, const char16_t* const* parameters,
-                      SyntaxErrorReport* report, ScriptObject** out);
+[[nodiscard]] int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scopeCount,
+                                    const char16_t* body, int32_t length, int32_t flags,
+                                    int32_t parameterCount, const char16_t* const* parameters,
+                                    SyntaxErrorReport* report, ScriptObject** out);
 
 }  // namespace velka

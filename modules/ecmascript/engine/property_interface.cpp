@@ -34,9 +34,9 @@ constexpr int kPutIndexNoMemory = 6;
 int EsGetProperty(ScriptObject* object, const char16_t* name, HostValue* out) {
     try {
         ScriptValue value;
-        if (object->GetName(InternTerminated(name), &value, object) != kPropertyFound) return kEsPropertyAbsent;
+        if (object->GetName(InternTerminated(name), &value, object) != kPropertyFound) return kPropertyAbsent;
         if (out) EsScriptToHostValue(value, out);
-        return kEsPropertyFound;
+        return kPropertyFound;
     } catch (int status) {
         return status;
     }
@@ -59,14 +59,14 @@ int EsPutProperty(ScriptObject* object, const char16_t* name, const HostValue& v
 }
 
 int EsGetIndex(ScriptObject* object, uint32_t index, HostValue* out) {
-    if (!IsHostBacked(object)) return kEsPropertyAbsent;
+    if (!IsHostBacked(object)) return kPropertyAbsent;
     try {
         PropertySlot slot;
-        if (!object->properties.FindName(InternIndex(index), &slot)) return kEsPropertyAbsent;
+        if (!object->properties.FindName(InternIndex(index), &slot)) return kPropertyAbsent;
         if (out) EsScriptToHostValue(slot.Value(), out);
-        return kEsPropertyFound;
+        return kPropertyFound;
     } catch (int) {
-        return kEsPropertyAbsent;
+        return kPropertyAbsent;
     }
 }
 

@@ -3,28 +3,26 @@
 #include <cstdint>
 
 #include "ecmascript/host/host_value.h"
+#include "ecmascript/objects/property_lookup.h"
 
 namespace velka {
 
 class ScriptObject;
 
-// Answers of EsGetProperty and EsGetIndex.
-inline constexpr int kEsPropertyAbsent = 2;
-inline constexpr int kEsPropertyFound = 3;
-
-// Reads a property by name (prototypes included): kEsPropertyFound and the
-// value, kEsPropertyAbsent, or the negative status thrown by the read.
-int EsGetProperty(ScriptObject* object, const char16_t* name, HostValue* out);
+// Reads a property by name (prototypes included): kPropertyFound and the
+// value, kPropertyAbsent, or the negative status thrown by the read.
+[[nodiscard]] int EsGetProperty(ScriptObject* object, const char16_t* name, HostValue* out);
 // On a host-backed object stores into its own table with the attributes;
 // on any other object puts by name (attributes not used). 0, or -2.
-int EsPutProperty(ScriptObject* object, const char16_t* name, const HostValue& value, unsigned attributes);
+[[nodiscard]] int EsPutProperty(ScriptObject* object, const char16_t* name, const HostValue& value,
+                                unsigned attributes);
 
 // Own properties of host-backed objects named by a decimal index; scripts
 // cannot reach them (their index accesses go to the host). Runtimes keep
 // objects alive this way.
-int EsGetIndex(ScriptObject* object, uint32_t index, HostValue* out);
+[[nodiscard]] int EsGetIndex(ScriptObject* object, uint32_t index, HostValue* out);
 // DontEnum; 0 (also for objects that are not host-backed), or 6 when out
 // of memory.
-int EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value);
+[[nodiscard]] int EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value);
 
 }  // namespace velka

@@ -37,42 +37,46 @@ public:
     // Called by the engine when it unlinks the engine object.
     virtual void ForgetEngineObject() = 0;
 
-    virtual int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) = 0;
-    virtual int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
-                                ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
+    [[nodiscard]] virtual int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin,
+                                       ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int GetIndexRestart(uint32_t index, HostValue* out, ScriptObject* origin,
+                                              ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
     // A null out only asks whether the property exists.
-    virtual int GetName(const char16_t* name, HostValue* out, ScriptObject* origin,
-                        ScriptGlobalContext* runtime) = 0;
-    virtual int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
-                               ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
+    [[nodiscard]] virtual int GetName(const char16_t* name, HostValue* out, ScriptObject* origin,
+                                      ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject* origin,
+                                             ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
     // The value record is handed back changed by PutSuspend (a restart
     // object) and PutException (the exception).
-    virtual int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) = 0;
-    virtual int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
-                                ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
-    virtual int PutName(const char16_t* name, HostValue* value, ScriptObject* origin,
-                        ScriptGlobalContext* runtime) = 0;
-    virtual int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
-                               ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
+    [[nodiscard]] virtual int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin,
+                                       ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int PutIndexRestart(uint32_t index, HostValue* value, ScriptObject* origin,
+                                              ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
+    [[nodiscard]] virtual int PutName(const char16_t* name, HostValue* value, ScriptObject* origin,
+                                      ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject* origin,
+                                             ScriptGlobalContext* runtime, ScriptObject* restart) = 0;
     // 1 deleted, 0 not.
-    virtual int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) = 0;
-    virtual int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int DeleteIndex(uint32_t index, ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) = 0;
     // Call flags.
-    virtual unsigned Construct(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
-                               ScriptGlobalContext* runtime) = 0;
+    virtual unsigned Construct(ScriptObject* this_object, HostValue* arguments, int32_t count,
+                               HostValue* result, ScriptGlobalContext* runtime) = 0;
     virtual unsigned Call(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
                           ScriptGlobalContext* runtime) = 0;
     // Enumeration of the host's own names and indexes; statuses.
     [[nodiscard]] virtual int GetNameCount(uint32_t* count, ScriptGlobalContext* runtime) = 0;
-    [[nodiscard]] virtual int GetNameAt(uint32_t position, const char16_t** name, ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int GetNameAt(uint32_t position, const char16_t** name,
+                                        ScriptGlobalContext* runtime) = 0;
     [[nodiscard]] virtual int GetIndexCount(uint32_t* count, ScriptGlobalContext* runtime) = 0;
-    [[nodiscard]] virtual int GetIndexAt(uint32_t position, uint32_t* index, ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int GetIndexAt(uint32_t position, uint32_t* index,
+                                         ScriptGlobalContext* runtime) = 0;
     // The engine object accesses really go to.
     [[nodiscard]] virtual int GetTargetObject(ScriptObject** out) = 0;
     // Marks the engine objects this object holds (EsMarkObject).
     virtual void GcTrace() = 0;
     // Nonzero when the runtime may use this object.
-    virtual int SecurityCheck(ScriptGlobalContext* runtime) = 0;
+    [[nodiscard]] virtual int SecurityCheck(ScriptGlobalContext* runtime) = 0;
 };
 
 }  // namespace velka

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/property_lookup.h"
 #include "ecmascript/objects/property_table.h"
 #include "ecmascript/values/script_value.h"
 
@@ -11,9 +12,6 @@ namespace velka {
 struct InternedName;
 struct ScriptFrame;
 
-// Result of the get methods.
-inline constexpr int kPropertyFound = 0;
-inline constexpr int kPropertyAbsent = 1;
 // Result of HasInstance when the object cannot answer.
 inline constexpr int kHasInstanceUnanswered = 2;
 

@@ -91,10 +91,10 @@ TEST_F(ValueInterfaceTest, PutPropertyKeepsAttributesOnlyOnHostBackedObjects) {
     EXPECT_EQ(hosted->GetNameAttributes(name) & kAttributeMask, kAttributeDontEnum);
 
     HostValue value;
-    EXPECT_EQ(EsGetProperty(plain, u"hidden", &value), kEsPropertyFound);
+    EXPECT_EQ(EsGetProperty(plain, u"hidden", &value), kPropertyFound);
     EXPECT_EQ(value.payload.number, 1);
-    EXPECT_EQ(EsGetProperty(plain, u"absent", &value), kEsPropertyAbsent);
-    EXPECT_EQ(EsGetProperty(plain, u"hidden", nullptr), kEsPropertyFound);
+    EXPECT_EQ(EsGetProperty(plain, u"absent", &value), kPropertyAbsent);
+    EXPECT_EQ(EsGetProperty(plain, u"hidden", nullptr), kPropertyFound);
 }
 
 TEST_F(ValueInterfaceTest, GetPropertyFollowsPrototypes) {
@@ -102,7 +102,7 @@ TEST_F(ValueInterfaceTest, GetPropertyFollowsPrototypes) {
     ScriptObject* object = NewObject(prototype, ClassId::kObject);
     ASSERT_EQ(EsPutProperty(prototype, u"inherited", HostValue::String(u"yes"), 0), 0);
     HostValue value;
-    ASSERT_EQ(EsGetProperty(object, u"inherited", &value), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(object, u"inherited", &value), kPropertyFound);
     EXPECT_EQ(std::u16string(value.payload.string), u"yes");
 }
 
@@ -111,15 +111,15 @@ TEST_F(ValueInterfaceTest, IndexesAreHiddenNamesOfHostBackedObjectsOnly) {
     EXPECT_EQ(EsPutIndex(plain, 5, HostValue::Number(1)), 0);
     EXPECT_EQ(plain->CountNames(), 0u);
     HostValue value;
-    EXPECT_EQ(EsGetIndex(plain, 5, &value), kEsPropertyAbsent);
+    EXPECT_EQ(EsGetIndex(plain, 5, &value), kPropertyAbsent);
 
     ScriptObject* hosted = EsCreateHostObject(nullptr, nullptr, "Keeper", false);
     ScriptObject* prototype = EsCreateHostObject(nullptr, nullptr, nullptr, false);
     EsSetObjectPrototype(hosted, prototype);
     ASSERT_EQ(EsPutIndex(prototype, 5, HostValue::Number(1)), 0);
-    EXPECT_EQ(EsGetIndex(hosted, 5, &value), kEsPropertyAbsent);  // own properties only
+    EXPECT_EQ(EsGetIndex(hosted, 5, &value), kPropertyAbsent);  // own properties only
     ASSERT_EQ(EsPutIndex(hosted, 5, HostValue::Number(2)), 0);
-    ASSERT_EQ(EsGetIndex(hosted, 5, &value), kEsPropertyFound);
+    ASSERT_EQ(EsGetIndex(hosted, 5, &value), kPropertyFound);
     EXPECT_EQ(value.payload.number, 2);
     EXPECT_EQ(hosted->CountIndexes(), 0u);
 }

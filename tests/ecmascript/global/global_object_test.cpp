@@ -137,7 +137,7 @@ TEST_F(GlobalObjectTest, HostCallsFunctionsWithValues) {
     ASSERT_EQ(Run(u"function add(a, b, c) { return a + b + (c === null) + this.marker; } var marker = '!';"),
               kRunUndefined);
     HostValue function;
-    ASSERT_EQ(EsGetProperty(global, u"add", &function), kEsPropertyFound);
+    ASSERT_EQ(EsGetProperty(global, u"add", &function), kPropertyFound);
     ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
     const HostValue arguments[] = {HostValue::String(u"x"), HostValue::Number(2.5), HostValue::Null()};
     ASSERT_EQ(EsPrepareCallWithValues(context, function.payload.object, 3, arguments), 0);
