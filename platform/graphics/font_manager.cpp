@@ -78,7 +78,11 @@ bool Bit(const std::uint32_t* words, int bit) {
 
 }  // namespace
 
-FontManager::FontManager() : FontManager(host::ListFontFamilies()) {}
+FontManager::FontManager() : FontManager(host::ListFontFamilies()) {
+    // The installed faces tell which Unicode ranges they show.
+    for (std::size_t i = 0; i < descriptions_.size(); ++i)
+        host::GetFamilyCoverage(descriptions_[i].face_name, signatures_[i].unicode_ranges);
+}
 
 FontManager::FontManager(const std::vector<host::FontFamily>& families) {
     BuildFaceList(families);

@@ -52,7 +52,8 @@ struct FontSignature {
 // platform factory by the style subsystem, which fills its font list from it.
 class FontManager {
 public:
-    // From the families the host enumerates.
+    // From the families the host enumerates, with the Unicode ranges their
+    // faces show.
     FontManager();
     // From a given enumeration, in its order: a face named like the one
     // stored just before it and faces named "ZLCD" are skipped.

@@ -16,6 +16,8 @@ struct PlatformRect {
 struct PlatformPoint {
     int x = 0;
     int y = 0;
+
+    bool operator==(const PlatformPoint&) const = default;
 };
 
 }  // namespace velka

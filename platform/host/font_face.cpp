@@ -74,6 +74,17 @@ struct MatchedFile {
     int slant = FC_SLANT_ROMAN;
 };
 
+// The installed face that fontconfig chooses for a pattern (null for none),
+// to be destroyed by the caller; the pattern is destroyed.
+FcPattern* TakeBestMatch(FcPattern* pattern) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
 // The installed face fontconfig chooses for the request.
 bool MatchFace(const LogicalFont& request, MatchedFile& out) {
     if (!FontconfigReady()) return false;
@@ -87,11 +98,7 @@ bool MatchFace(const LogicalFont& request, MatchedFile& out) {
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
     FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = TakeBestMatch(pattern);
     if (!match) return false;
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
@@ -253,6 +260,46 @@ int FontFace::DrawText(const Surface& target, const Rect& clip, int x, int y, co
         pen += glyph.advance;
     }
     return pen - x;
+}
+
+namespace {
+
+// A typical character of each Unicode range a page is likely to mix in.
+struct RangeSample {
+    int bit;
+    char32_t character;
+};
+
+constexpr RangeSample kRangeSamples[] = {
+    {0, U'A'},        {1, U'\u00E9'},  {2, U'\u0101'},  {3, U'\u0180'},  {4, U'\u0250'},  {5, U'\u02C6'},
+    {6, U'\u0301'},  {7, U'\u03A9'},  {9, U'\u0416'},  {10, U'\u0531'}, {11, U'\u05D0'}, {13, U'\u0627'},
+    {15, U'\u0915'}, {24, U'\u0E01'}, {26, U'\u10D0'}, {29, U'\u1E00'}, {30, U'\u1F00'}, {31, U'\u2014'},
+    {32, U'\u2070'}, {33, U'\u20AC'}, {35, U'\u2122'}, {36, U'\u2160'}, {37, U'\u2190'}, {38, U'\u2200'},
+    {43, U'\u2500'}, {44, U'\u2580'}, {45, U'\u25A0'}, {46, U'\u2600'}, {47, U'\u2701'}, {48, U'\u3001'},
+    {49, U'\u3042'}, {50, U'\u30A2'}, {51, U'\u3105'}, {52, U'\u3131'}, {54, U'\u3220'}, {56, U'\uAC00'},
+    {59, U'\u4E2D'}, {68, U'\uFF01'},
+};
+
+}  // namespace
+
+bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
+    if (!FontconfigReady()) return false;
+    std::string name = ToUtf8(family);
+    if (const DeviceFace* device_face = FindDeviceFace(name)) name = device_face->stand_in;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPattern* match = TakeBestMatch(pattern);
+    if (!match) return false;
+    FcCharSet* characters = nullptr;
+    bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch;
+    if (found) {
+        for (int word = 0; word < 4; ++word) ranges[word] = 0;
+        for (const RangeSample& sample : kRangeSamples)
+            if (FcCharSetHasChar(characters, sample.character)) ranges[sample.bit / 32] |= 1u << (sample.bit % 32);
+    }
+    FcPatternDestroy(match);
+    return found;
 }
 
 std::vector<FontFamily> ListFontFamilies() {

@@ -115,4 +115,10 @@ struct FontFamily {
 // installed families, each once, in name order.
 std::vector<FontFamily> ListFontFamilies();
 
+// The Unicode ranges that the face of a family (or the family standing in
+// for a device face) can show, in the OS/2 ulUnicodeRange numbering: bit n
+// of word n / 32 is set when the face has the range's typical characters.
+// False, with the words untouched, when no face matches.
+bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]);
+
 }  // namespace host

@@ -29,6 +29,10 @@ public:
     FontManager* GetFontManager() override { return &manager_; }
     const char16_t* GetFontName(int number) override { return number == 0 ? u"DejaVu Sans" : nullptr; }
     const FontDescription* GetDefaultFontDescription() override { return &kDefaultFontDescription; }
+    int MeasureFontRun(const char16_t*, int length, int& font_number) override {
+        font_number = -1;
+        return length;
+    }
 
     CountingManager manager_;
 };

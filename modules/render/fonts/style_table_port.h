@@ -18,6 +18,10 @@ public:
     // The font description of the default style of element type 0, null
     // when it has none.
     virtual const FontDescription* GetDefaultFontDescription() = 0;
+    // The length of the run at the start of the text that one face can
+    // show, starting from the face of the font number; the font number
+    // becomes the face chosen for the run, or -1 when the given one serves.
+    virtual int MeasureFontRun(const char16_t* text, int length, int& font_number) = 0;
 };
 
 StyleTablePort* GetStyleTablePort();

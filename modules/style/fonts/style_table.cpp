@@ -11,6 +11,7 @@
 #include "encodings/tables/abstract_char_table_store.h"
 #include "platform/graphics/font_manager.h"
 #include "platform/platform_factory.h"
+#include "render/device/color_triple.h"
 #include "style/fonts/block_font_choice.h"
 
 namespace velka {
@@ -90,6 +91,7 @@ StyleTable::~StyleTable() {
         hooks.set_generic_family = nullptr;
         hooks.choose_font_for_block = nullptr;
         hooks.find_font_number = nullptr;
+        hooks.set_background_color = nullptr;
         GlobalStyleTable = nullptr;
     }
     block_choices_.DeleteAll();
@@ -109,6 +111,7 @@ void StyleTable::RegisterHooks() {
         return GlobalStyleTable ? GlobalStyleTable->ChooseFontForBlock(block, fixed_pitch, face, writing_system)
                                 : kStatusOk;
     };
+    hooks.set_background_color = [](std::uint32_t color) { DefaultBackgroundColors().SetColor(color); };
     hooks.find_font_number = [](const char16_t* face) {
         return GlobalStyleTable ? GlobalStyleTable->FindFontNumber(face) : -1;
     };

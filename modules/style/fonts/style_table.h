@@ -93,10 +93,14 @@ public:
     [[nodiscard]] int ChooseFontForBlock(int block, int fixed_pitch, const char16_t* face_name,
                                          int writing_system);
     PlatformFontInfo* GetChosenBlockFont(int block, int fixed_pitch, int writing_system) const;
+    // The font number that shows the character, starting from a font
+    // number: another face when the character's block asks for one.
+    int FontForCharacter(char16_t character, int font_number);
 
     // StyleTablePort.
     FontManager* GetFontManager() override { return font_manager_.get(); }
     const FontDescription* GetDefaultFontDescription() override;
+    int MeasureFontRun(const char16_t* text, int length, int& font_number) override;
 
 private:
     StyleTable();

@@ -1,0 +1,207 @@
+#include "render/device/drawing_device.h"
+
+#include <new>
+
+#include "core/memory/memory_manager.h"
+#include "core/status.h"
+#include "platform/platform_factory.h"
+#include "platform/timer.h"
+#include "render/device/document_holder_port.h"
+#include "render/fonts/font_cache.h"
+
+namespace velka {
+
+// Paints the rectangles the view window asks for through the device.
+class DrawingDevice::PaintListener : public ViewPaintListener {
+public:
+    explicit PaintListener(DrawingDevice* device) : device_(device) {}
+    void OnBeforeUpdate() override {}
+    void OnPaint(int x, int y, int width, int height, ViewWindow*) override {
+        device_->BeginPaint({x, y, width, height}, nullptr);
+    }
+
+private:
+    DrawingDevice* device_;
+};
+
+DrawingDevice::DrawingDevice(DocumentHolderPort* holder, int scrollbar_mode)
+    : scrollbar_mode_(scrollbar_mode), holder_(holder) {
+    is_frame_ = holder && holder->GetFrameId() >= 0;
+}
+
+DrawingDevice::~DrawingDevice() {
+    DestroyWindow();
+}
+
+DrawingDevice* DrawingDevice::CreateForWindow(TopLevelWindow* parent, ViewWindow* parent_view, int width,
+                                              int height, DocumentHolderPort* holder, int scrollbar_mode) {
+    auto* device = new (std::nothrow) DrawingDevice(holder, scrollbar_mode);
+    if (!device) return nullptr;
+    if (device->CreateWindow(parent, parent_view) < 0) {
+        delete device;
+        return nullptr;
+    }
+    device->SetWindowGeometry(0, 0, width, height, 0, 0, false, false);
+    device->Show(true, false, 0, 0, parent_view);
+    return device;
+}
+
+int DrawingDevice::CreateForDocument(DocumentHolderPort* holder, int scrollbar_mode, ViewWindow* parent_view,
+                                     DrawingDevice*& out) {
+    out = nullptr;
+    auto* device = new (std::nothrow) DrawingDevice(holder, scrollbar_mode);
+    if (!device) return kStatusOutOfMemory;
+    bool frame = holder && holder->GetFrameId() >= 0;
+    TopLevelWindow* parent = !frame && holder ? holder->GetPlatformWindow() : nullptr;
+    if (device->CreateWindow(parent, frame ? parent_view : nullptr) < 0) {
+        delete device;
+        return kStatusOutOfMemory;
+    }
+    out = device;
+    return kStatusOk;
+}
+
+int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view) {
+    repaint_all_ = false;
+    use_default_background_ = true;
+    background_color_ = light_shade_ = dark_shade_ = 0;
+    bool inherit_zoom = false;
+    if (!parent && !parent_view && is_frame_ && holder_) {
+        parent_view = holder_->GetParentViewWindow();
+        inherit_zoom = true;
+    }
+    ViewWindow* view = nullptr;
+    int status = kStatusOutOfMemory;
+    if (GlobalPlatformFactory) {
+        if (parent_view)
+            status = GlobalPlatformFactory->CreateChildViewWindow(view, parent_view);
+        else if (parent)
+            status = GlobalPlatformFactory->CreateViewWindow(view, parent);
+    }
+    if (status < 0 || !view) return kStatusOutOfMemory;
+    view_.reset(view);
+    paint_listener_.reset(new (std::nothrow) PaintListener(this));
+    if (!paint_listener_) {
+        view_.reset();
+        return kStatusOutOfMemory;
+    }
+    view_->SetPaintListener(paint_listener_.get());
+    font_description_ = kDefaultFontDescription;
+    painter_ = nullptr;
+    if (inherit_zoom) SetZoom(holder_->GetScale(), false);
+    return kStatusOk;
+}
+
+void DrawingDevice::Show(bool show, bool forget_window, int x_offset, int y_offset, ViewWindow* parent_view) {
+    if (!view_) {
+        int status = CreateWindow(nullptr, parent_view);
+        if (status == kStatusOutOfMemory) ReportError(status);
+        if (status < 0) return;
+    }
+    if (show && !window_shown_) {
+        int width = window_deleted_ ? remembered_width_ : window_width_;
+        int height = window_deleted_ ? remembered_height_ : window_height_;
+        SetWindowGeometry(window_x_, window_y_, width, height, x_offset, y_offset, false, false);
+    }
+    view_->Show(show ? 1 : 0);
+    window_shown_ = show;
+    if (!show && forget_window) DestroyWindow();
+}
+
+bool DrawingDevice::IsVisible() const {
+    return view_ != nullptr;
+}
+
+void DrawingDevice::DestroyWindow() {
+    StopUpdateTimer();
+    view_.reset();
+    paint_listener_.reset();
+    window_shown_ = false;
+    ReleaseFont();
+}
+
+int DrawingDevice::DeleteWindow() {
+    if (window_width_ > 0 && window_height_ > 0) {
+        remembered_width_ = window_width_;
+        remembered_height_ = window_height_;
+        window_deleted_ = true;
+    }
+    DestroyWindow();
+    return CreateWindow(nullptr, nullptr);
+}
+
+void DrawingDevice::ResizeWindow(int width, int height) {
+    SetWindowGeometry(window_x_, window_y_, width, height, 0, 0, true, true);
+}
+
+void DrawingDevice::SetWindowGeometry(int x, int y, int width, int height, int parent_x, int parent_y,
+                                      bool resize_document, bool reformat) {
+    window_deleted_ = false;
+    window_x_ = x;
+    window_y_ = y;
+    if (!view_) {
+        window_width_ = width;
+        window_height_ = height;
+        return;
+    }
+    view_->SetPosition(x - parent_x, y - parent_y);
+    SetViewSize(width, height, false, resize_document, reformat);
+}
+
+void DrawingDevice::UpdateWindowSize() {
+    if (!view_) return;
+    view_->GetSize(window_width_, window_height_);
+    visible_width_ = ToDocumentLength(GetWidthWithoutScrollbar());
+    visible_height_ = ToDocumentLength(GetHeightWithoutScrollbar());
+}
+
+void DrawingDevice::SetViewSize(int width, int height, bool keep_document, bool resize_document, bool reformat) {
+    int old_width = 0;
+    int old_height = 0;
+    view_->GetSize(old_width, old_height);
+    if (width != old_width || height != old_height) {
+        view_->SetSize(width, height);
+        UpdateWindowSize();
+        if (!keep_document && holder_) {
+            if (reformat) {
+                int status = holder_->Reformat();
+                if (status == kStatusOutOfMemory) ReportError(status);
+            }
+            int document_width = GetVisibleWidth();
+            int document_height = GetVisibleHeight();
+            if (holder_->TakesDocumentSizeFromWindow()) repaint_all_ = true;
+            if (resize_document) holder_->ResizeCurrentDocument(document_width, document_height);
+        }
+    }
+    // The active-frame border is drawn again along the new right edge.
+    if (width != old_width && old_width > 0 && ShowsActiveFrameBorder())
+        view_->Invalidate(old_width - 1, 0, 1, window_height_);
+}
+
+void DrawingDevice::ReportError(int status) {
+    if (holder_)
+        holder_->ReportError(status);
+    else
+        MemoryManager::ReportStatus(status);
+}
+
+void DrawingDevice::ReleaseFont() {
+    if (current_font_ && GlobalFontCache) GlobalFontCache->ReleaseFont(current_font_);
+    current_font_ = nullptr;
+}
+
+bool DrawingDevice::StartUpdateTimer(std::uint32_t milliseconds) {
+    if (update_timer_) return true;
+    Timer* timer = nullptr;
+    if (!GlobalPlatformFactory || GlobalPlatformFactory->CreateTimer(timer) < 0 || !timer) return false;
+    update_timer_.reset(timer);
+    timer->SetListener(this);
+    timer->Start(milliseconds);
+    return true;
+}
+
+void DrawingDevice::StopUpdateTimer() {
+    update_timer_.reset();
+}
+
+}  // namespace velka
