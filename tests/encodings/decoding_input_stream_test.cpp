@@ -77,6 +77,16 @@ TEST_F(DecodingInputStreamTest, AFileOfWholeBlocksEndsWithoutAnError) {
     EXPECT_EQ(stream->IsOk(), 1);
 }
 
+TEST_F(DecodingInputStreamTest, AnOddByteAtTheEndOfUtf16TextBecomesAReplacementCharacter) {
+    for (const std::string& content : {std::string("\xff\xfe" "A\0" "B", 5), std::string("\xfe\xff" "\0A" "\0", 5)}) {
+        DecodingInputStream stream;
+        ASSERT_EQ(stream.InitForTextFile(&FileWith(content), DecodingInputStream::kModeByteOrderMark, false), 0);
+        EXPECT_EQ(ReadAll(stream), u"A\uFFFD");
+        EXPECT_EQ(stream.MoreData(), 0) << "the stream ends";
+        EXPECT_EQ(stream.IsOk(), 1);
+    }
+}
+
 TEST_F(DecodingInputStreamTest, DeclarationsChooseTheDecoder) {
     int status = 0;
     std::unique_ptr<DecodingInputStream> html(DecodingInputStream::Create(

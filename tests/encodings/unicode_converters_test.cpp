@@ -199,13 +199,39 @@ TEST(Utf8EncoderTest, StopsBeforeACharacterThatDoesNotFit) {
     EXPECT_EQ(encoder.LongestCharBytes(), 3);
 }
 
-TEST(Utf16DecoderTest, ThreeBytesGiveOneUnit) {
-    Utf16LeDecoder decoder;
-    const Bytes input = HexBytes("41 00 42");
-    std::uint8_t out[8];
-    int read = 0;
-    EXPECT_EQ(decoder.Convert(input.data(), 3, out, sizeof out, read), 2);
-    EXPECT_EQ(read, 2);
+// Each decoder of UTF-16 fed one byte at a time, then the end of the text
+// (a call with a null source): an odd byte is kept for the next call and
+// becomes U+FFFD only at the end.
+TEST(Utf16DecoderTest, AnOddByteIsKeptUntilTheEndOfTheText) {
+    struct Case {
+        const char* charset;
+        const char* bytes;
+        const char* units;
+    } cases[] = {
+        {"utf-16le", "41 00 42", "41 00 FD FF"},
+        {"utf-16be", "00 41 00", "41 00 FD FF"},
+        {"utf-16", "FF FE 41 00 42", "41 00 FD FF"},
+        {"utf-16", "FE FF 00 41 00", "41 00 FD FF"},
+        {"utf-16", "41", "FD FF"},
+        {"utf-16", "FF", "FD FF"},
+        {"utf-16", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(c.charset));
+        ASSERT_NE(decoder, nullptr);
+        const Bytes input = HexBytes(c.bytes);
+        Bytes output;
+        std::uint8_t out[8];
+        for (std::size_t at = 0; at <= input.size(); ++at) {
+            int read = -1;
+            const int size = at < input.size() ? 1 : 0;
+            const std::uint8_t* source = size ? input.data() + at : nullptr;
+            const int written = decoder->Convert(source, size, out, sizeof out, read);
+            EXPECT_EQ(read, size) << c.charset << " " << c.bytes << " at " << at;
+            output.insert(output.end(), out, out + written);
+        }
+        EXPECT_EQ(test::Hex(output), c.units) << c.charset << " " << c.bytes;
+    }
 }
 
 TEST(Utf16EncoderTest, WritesTheMarkAgainAfterReset) {

@@ -15,7 +15,9 @@ public:
     // the bytes written and sets read to the source bytes consumed. Input
     // ending inside a character is consumed and remembered; an output
     // character that does not fit is not written and its input stays
-    // unconsumed. Decoders write whole UTF-16 units (little-endian).
+    // unconsumed. Decoders write whole UTF-16 units (little-endian). A call
+    // with a null source tells the end of the text: a decoder that keeps a
+    // partial character may then write U+FFFD for it.
     virtual int Convert(const void* source, int source_size, void* destination, int destination_size,
                         int& read) = 0;
     // Canonical name of the input charset, or null.

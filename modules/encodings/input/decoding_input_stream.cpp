@@ -101,8 +101,17 @@ const char16_t* DecodingInputStream::GetData(int& size) {
         return nullptr;
     }
     input_used_ += read;
+    int total = written;
+    if (!MoreData()) {
+        // The end of the text: a call with a null source lets the decoder
+        // finish a character it keeps.
+        int unused = 0;
+        const int flushed = decoder_->Convert(nullptr, 0, reinterpret_cast<std::uint8_t*>(output_.get()) + total,
+                                              kBlockBytes * 2 - total, unused);
+        if (flushed > 0) total += flushed;
+    }
     const char16_t* piece = output_.get();
-    size = written;
+    size = total;
     if (strip_mark_ && size > 0) {
         strip_mark_ = false;
         if (piece[0] == kMarkCharacter) {

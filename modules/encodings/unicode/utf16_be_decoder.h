@@ -1,15 +1,13 @@
 #pragma once
 
-#include "encodings/converters/charset_decoder.h"
+#include "encodings/unicode/utf16_unit_decoder.h"
 
 namespace velka {
 
-// Big-endian UTF-16: whole units are copied with their bytes swapped.
-class Utf16BeDecoder final : public CharsetDecoder {
+// Big-endian UTF-16.
+class Utf16BeDecoder final : public Utf16UnitDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size,
-                int& read) override;
-    const char* SourceCharset() const override { return "utf-16"; }
+    Utf16BeDecoder() : Utf16UnitDecoder(true) {}
 };
 
 }  // namespace velka

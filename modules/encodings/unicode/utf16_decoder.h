@@ -15,6 +15,8 @@ public:
 protected:
     CharsetDecoder* Choose(const std::uint8_t* source, int source_size, int destination_size, int& skipped,
                            bool& need_more) const override;
+    // A lone first byte is kept until the next call.
+    int KeptBytesLimit() const override { return 1; }
 };
 
 }  // namespace velka

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "encodings/converters/charset_decoder.h"
+#include "encodings/unicode/utf16_unit_decoder.h"
 
 namespace velka {
 
-// Little-endian UTF-16: whole units are copied as they stand (surrogates
-// are not checked).
-class Utf16LeDecoder final : public CharsetDecoder {
+// Little-endian UTF-16.
+class Utf16LeDecoder final : public Utf16UnitDecoder {
 public:
-    int Convert(const void* source, int source_size, void* destination, int destination_size,
-                int& read) override;
-    const char* SourceCharset() const override { return "utf-16"; }
+    Utf16LeDecoder() : Utf16UnitDecoder(false) {}
 };
 
 }  // namespace velka

@@ -14,6 +14,7 @@ class Cookie;
 class CookieDomain;
 class CookiePath;
 class CookieWaitItem;
+class HostRecord;
 class RecordFile;
 class UrlRecord;
 
@@ -118,8 +119,11 @@ private:
     // header; deletes those that expired.
     void CollectCookies(CookiePath& node, bool directory, bool exact, const HeaderRequest& request);
     // Finds the host record of a pending cookie's domain and decides by an
-    // earlier verdict or starts a check; false when the cookie is rejected.
+    // earlier verdict, waits for a running check of that domain or starts
+    // one; false when the cookie is rejected.
     bool PrepareDomainCheck(CookieWaitItem& cookie);
+    // True when a waiting cookie checks the host's domain.
+    bool IsDomainChecked(const HostRecord* host) const;
     // Runs read on a new list of pending cookies (the file read first),
     // then queues them and runs the waiting list; read's status, or the
     // status that was thrown.

@@ -5,6 +5,7 @@
 
 #include "core/containers/list_link.h"
 #include "core/messages/message_target.h"
+#include "platform/network/host_resolver.h"
 #include "url/cookies/cookie_fields.h"
 #include "url/host_record_pointer.h"
 #include "url/url_allocated.h"
@@ -12,11 +13,15 @@
 
 namespace velka {
 
+class SocketAddress;
+
 // A cookie read from a response or a document that is not yet in the store:
 // it waits in its response's list, then in the store's waiting list until it
 // is applied to the store or rejected, some only after the check of their
-// domain.
-class CookieWaitItem : public ListLink, public MessageTarget, public UrlAllocated {
+// domain. The check resolves the domain's name: a domain that names no host,
+// or one on this machine, fails; the verdict is kept in the domain's host
+// record for a day.
+class CookieWaitItem : public ListLink, public MessageTarget, public ResolverListener, public UrlAllocated {
 public:
     // Bits of flags A.
     static constexpr std::uint8_t kSecure = 1u << 0;
@@ -31,10 +36,15 @@ public:
     static constexpr std::uint8_t kPasswordMark1 = 1u << 3;
     static constexpr std::uint8_t kPasswordMark2 = 1u << 4;
     static constexpr std::uint8_t kCheckNeeded = 1u << 5;
-    static constexpr std::uint8_t kCheckRunning = 1u << 6;
+    static constexpr std::uint8_t kCheckRunning = 1u << 6;  // its own check or one it joined
     static constexpr std::uint8_t kRejected = 1u << 7;
 
+    // How long a domain check may take, and how long its verdict holds.
+    static constexpr int kCheckTimeoutMs = 5000;
+    static constexpr std::uint32_t kVerdictSeconds = 86400;
+
     CookieWaitItem(const UrlHandle& url, std::int32_t version);
+    // Stops a running check.
     ~CookieWaitItem() override;
 
     const UrlHandle& Url() const { return url_; }
@@ -61,8 +71,22 @@ public:
     // Starts the check of the cookie's domain: 1 when it runs, 0 when none
     // could start (the cookie is then rejected).
     int StartDomainCheck();
+    // True while this cookie's own check runs.
+    bool IsChecking() const { return resolver_ != nullptr; }
+
+    // The time-out of the running check.
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    void OnResolved(HostResolver* resolver) override;
+    void OnResolveFailed(HostResolver* resolver, int code) override;
 
 private:
+    std::uintptr_t Id() const { return reinterpret_cast<std::uintptr_t>(this); }
+    // Records the verdict in the domain's host record and ends the check; a
+    // failed check rejects the cookie.
+    void FinishCheck(bool passed);
+    // Cancels the lookup and its time-out.
+    void StopCheck();
+
     UrlHandle url_;
     CookieFields fields_;
     std::string domain_;
@@ -70,6 +94,8 @@ private:
     std::uint8_t flags_a_ = 0;
     std::uint8_t flags_b_ = 0;
     HostRecordPointer domain_host_;
+    HostResolver* resolver_ = nullptr;
+    SocketAddress* address_ = nullptr;
 };
 
 }  // namespace velka

@@ -1,7 +1,6 @@
 // The waiting list of pending cookies and the domain checks it starts.
 
 #include <ctime>
-#include <memory>
 
 #include "url/cookies/cookie_store.h"
 #include "url/cookies/cookie_wait_item.h"
@@ -12,7 +11,7 @@ namespace velka {
 
 namespace {
 
-// The verdict of an earlier domain check of the host that is still valid:
+// The verdict of an earlier domain check of the host that still holds:
 // 0 none, 1 failed, 2 passed.
 int CurrentVerdict(HostRecord& host) {
     const HostRecord::DomainCheck& check = host.DomainCheckState();
@@ -24,14 +23,27 @@ int CurrentVerdict(HostRecord& host) {
 
 }  // namespace
 
+bool CookieStore::IsDomainChecked(const HostRecord* host) const {
+    for (ListLink* link = waiting_.First(); link; link = link->Next()) {
+        auto* other = static_cast<CookieWaitItem*>(link);
+        if (other->DomainHost().Get() == host && other->IsChecking()) return true;
+    }
+    return false;
+}
+
 bool CookieStore::PrepareDomainCheck(CookieWaitItem& cookie) {
     HostRecord* host = g_url_manager ? g_url_manager->FindOrCreateHostRecord(cookie.Domain().c_str(), true) : nullptr;
     cookie.DomainHost().Set(host);
     if (!host || host->LoopbackFlag()) return false;
-    int verdict = CurrentVerdict(*host);
-    if (verdict) {
-        cookie.SetB(CookieWaitItem::kCheckNeeded, false);
+    if (int verdict = CurrentVerdict(*host)) {
+        cookie.SetB(CookieWaitItem::kCheckNeeded | CookieWaitItem::kCheckRunning, false);
         return verdict == 2;
+    }
+    // A cookie of a domain that another cookie checks waits for that
+    // check's verdict.
+    if (IsDomainChecked(host)) {
+        cookie.SetB(CookieWaitItem::kCheckRunning, true);
+        return true;
     }
     return cookie.StartDomainCheck() != 0;
 }
@@ -43,9 +55,9 @@ void CookieStore::ProcessWaitingCookies() {
         link = link->Next();
         if (cookie->HasB(CookieWaitItem::kRejected)) {
             delete cookie;
-        } else if (!cookie->HasB(CookieWaitItem::kCheckNeeded) || cookie->HasB(CookieWaitItem::kCheckRunning)) {
+        } else if (!cookie->HasB(CookieWaitItem::kCheckNeeded)) {
             if (cookie->HasA(CookieWaitItem::kExpired)) StoreAndDelete(cookie);
-        } else if (!PrepareDomainCheck(*cookie)) {
+        } else if (!cookie->IsChecking() && !PrepareDomainCheck(*cookie)) {
             delete cookie;
         }
     }

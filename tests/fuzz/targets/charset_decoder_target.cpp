@@ -3,14 +3,15 @@
 // buffers of fuzz-chosen sizes, a character split between chunks or left
 // over for a full buffer carried in the decoder. The decoder's contract is
 // checked on every call: it never reads or writes past what it was given,
-// writes whole UTF-16 units, and always gets on when a whole character and
-// room for it are there.
+// writes whole UTF-16 units, and always gets on when it has input and room
+// for a character.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,10 +36,15 @@ constexpr const char* kCharsets[] = {
 };
 constexpr unsigned kCharsetCount = sizeof kCharsets / sizeof kCharsets[0];
 
-// Room for any one character a decoder writes, and the most bytes one
-// character (escape sequences aside, which are consumed as they come) takes.
+// Room for any one character a decoder writes.
 constexpr int kRoomForACharacter = 16;
-constexpr int kLongestCharacter = 8;
+// UTF-32 leaves a partial unit at the end of its input unread; every other
+// decoder consumes what it is given and keeps a partial character itself.
+constexpr int kUtf32UnitBytes = 4;
+
+bool LeavesPartialUnits(const char* charset) {
+    return std::strncmp(charset, "utf-32", 6) == 0;
+}
 
 [[noreturn]] void Broken(const char* charset, const char* what) {
     std::fprintf(stderr, "%s decoder: %s\n", charset, what);
@@ -92,12 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (read == 0 && written == 0 && room < kRoomForACharacter)
                 read = ConvertChecked(*decoder, charset, chunk.get() + used, left, kRoomForACharacter, written);
             if (read == 0 && written == 0) {
-                if (left >= kLongestCharacter) Broken(charset, "no progress with a whole character and room for it");
+                if (!LeavesPartialUnits(charset) || left >= kUtf32UnitBytes)
+                    Broken(charset, "no progress with input and room for a character");
                 break;
             }
             used += static_cast<std::size_t>(read);
         }
         carried.erase(carried.begin(), carried.begin() + static_cast<std::ptrdiff_t>(used));
     }
+    // The end of the text: a call with a null source finishes what the
+    // decoder keeps.
+    int written = 0;
+    (void)ConvertChecked(*decoder, charset, nullptr, 0, kRoomForACharacter, written);
     return 0;
 }

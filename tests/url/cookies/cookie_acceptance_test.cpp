@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include "url/host_record.h"
 
 #include "cookie_test_support.h"
 
@@ -192,6 +195,34 @@ TEST_F(CookieTest, VersionsOfTheCookiesSentAreReported) {
     EXPECT_EQ(lowest, 0);
     EXPECT_EQ(highest, 2);
     EXPECT_FALSE(password_mark) << "password use is not tracked without the preference";
+}
+
+TEST_F(CookieTest, ADomainAboveTheHostIsTakenOnlyWithAPassedCheck) {
+    auto verdict = [&](const char* domain, std::int32_t value, std::int64_t valid_for) {
+        HostRecord* host = manager_->FindOrCreateHostRecord(domain, true);
+        ASSERT_NE(host, nullptr);
+        host->DomainCheckState() = {static_cast<std::uint32_t>(std::time(nullptr) + valid_for), 0, value};
+    };
+    // Without a resolver no check can start: the cookie is dropped.
+    ASSERT_EQ(SetCookie("http://www.example.uk/", "n=v; domain=example.uk"), 0);
+    EXPECT_EQ(Header("http://www.example.uk/"), "(none)");
+    EXPECT_EQ(Store().WaitingList().IsEmpty(), true);
+    // A verdict of the last day decides without a check.
+    verdict("example.uk", 2, 100);
+    ASSERT_EQ(SetCookie("http://www.example.uk/", "n=v; domain=example.uk"), 0);
+    EXPECT_EQ(Header("http://other.example.uk/"), "n=v");
+    verdict("failed.uk", 1, 100);
+    ASSERT_EQ(SetCookie("http://www.failed.uk/", "n=v; domain=failed.uk"), 0);
+    EXPECT_EQ(Header("http://www.failed.uk/"), "(none)");
+    // An outdated verdict asks again, and no check can start.
+    verdict("old.uk", 2, -1);
+    ASSERT_EQ(SetCookie("http://www.old.uk/", "n=v; domain=old.uk"), 0);
+    EXPECT_EQ(Header("http://www.old.uk/"), "(none)");
+    // A domain on this machine never takes cookies.
+    verdict("local.uk", 2, 100);
+    manager_->FindOrCreateHostRecord("local.uk", true)->LoopbackFlag() = 1;
+    ASSERT_EQ(SetCookie("http://www.local.uk/", "n=v; domain=local.uk"), 0);
+    EXPECT_EQ(Header("http://www.local.uk/"), "(none)");
 }
 
 }  // namespace
