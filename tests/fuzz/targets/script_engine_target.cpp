@@ -69,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EsControlRequest protect{kEsControlProtect, HostValue::Object(global)};
     if (!EsControl(&protect)) return 0;
     Run(global, text);
+    // Removing the protection and collecting are always handled; a refusal
+    // is an engine fault.
     EsControlRequest release{kEsControlUnprotect, HostValue::Object(global)};
-    EsControl(&release);
+    if (!EsControl(&release)) std::abort();
     EsControlRequest collect{kEsControlCollectIfDue, HostValue()};
-    EsControl(&collect);
+    if (!EsControl(&collect)) std::abort();
     return 0;
 }
