@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/application/application.h"
+#include "platform/bookmarks/bookmark_manager.h"
 #include "platform/host/file_system.h"
 #include "platform/host/utf16.h"
 #include "platform/host/window_messages.h"
@@ -78,8 +79,8 @@ bool PostStartMessage() {
 
 void ShutDownApplication(Application*) {
     ConnectionManager::Instance()->Release();
-    // The bookmark manager, which saves the bookmarks file when it is
-    // destroyed, arrives with the bookmarks.
+    // Saves the bookmarks file.
+    DestroyBookmarkManager();
     ShutDownCore();
 }
 

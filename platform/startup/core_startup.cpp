@@ -18,6 +18,7 @@
 #include "documents/window_manager.h"
 #include "network/deferred_delete_pool.h"
 #include "network/socket_event_pool.h"
+#include "platform/bookmarks/bookmark_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/dialogs/queued_dialog_box.h"
@@ -147,6 +148,8 @@ void ShutDownCore() {
     ShowDialogBox = nullptr;
     Destroy(GlobalInputRouter);
     Destroy(GlobalDispatcher);
+    // A start that failed after the settings stage still has the bookmarks.
+    DestroyBookmarkManager();
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);
     Destroy(g_language_table);

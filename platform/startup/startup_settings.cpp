@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "encodings/names/charset_names.h"
 #include "encodings/tables/char_table_store.h"
+#include "platform/bookmarks/bookmark_manager.h"
 #include "platform/application/application.h"
 #include "platform/host/system_metrics.h"
 #include "platform/platform_factory.h"
@@ -123,8 +124,8 @@ void LoadStartupSettings(Application* application) {
     GetPreferenceHooks().make_language_table = MakePlatformLanguageTable;
     GlobalPreferenceStore->ReadAll(u"", u"");
     CreateCharTableStoreWhenMissing();
-    // The shared empty URL record and fragment arrive with the URL module,
-    // the bookmark manager with the bookmarks.
+    // The shared empty URL record and fragment arrive with the URL module.
+    CreateBookmarkManager();
     SetMemoryLimits();
     ChooseLanguageFile(application);
 }

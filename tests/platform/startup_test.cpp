@@ -10,6 +10,7 @@
 #include "core/prefs/preference_store.h"
 #include "documents/window_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"
+#include "platform/bookmarks/bookmark_manager.h"
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address_factory.h"
 #include "platform/network/socket_factory.h"
@@ -68,6 +69,7 @@ void ExpectNothingLeft() {
     EXPECT_EQ(velka::GlobalSocketFactory, nullptr);
     EXPECT_EQ(velka::GlobalSocketAddressFactory, nullptr);
     EXPECT_EQ(velka::MemoryMonitor::Running(), nullptr);
+    EXPECT_EQ(velka::GlobalBookmarkManager, nullptr);
 }
 
 // Whole runs of the start routine on a device that quits after 300 ms.
@@ -171,6 +173,19 @@ TEST_F(StartUpTest, AFirstStartTakesTheLanguageFileOfTheLocale) {
         EXPECT_NE(settings.find("Language File=\\Storage Card\\Application Data\\Velka\\de.lng"), std::string::npos)
             << settings;
     }
+}
+
+TEST_F(StartUpTest, TheBookmarksAreReadAtTheStartAndWrittenAtTheEnd) {
+    std::filesystem::create_directories(data_folder_);
+    std::ofstream(data_folder_ + "/velka6.adr", std::ios::binary)
+        << "Velka Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n#URL\n\tNAME=Example\n\tURL=http://example.com/\n";
+    EXPECT_EQ(Run(), 0);
+    std::ifstream in(data_folder_ + "/velka6.adr", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    // Written back in the system's own form, two equals signs to a key.
+    EXPECT_NE(text.str().find("\tNAME==Example\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\tURL==http://example.com/\n"), std::string::npos) << text.str();
 }
 
 TEST_F(StartUpTest, AFailingSettingsStageEndsTheStartAndLeavesNothingBehind) {
