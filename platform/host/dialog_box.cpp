@@ -27,6 +27,7 @@ struct DialogRecord {
     int value = 0;
     bool back_overridden = false;
     int header_height = 0;
+    LResult message_result = 0;
 };
 
 DialogAnswerer& Answerer() {
@@ -145,7 +146,10 @@ bool ForwardMouse(WindowHandle dialog, unsigned message, WParam wparam, LParam l
 
 LResult DialogWindowProc(WindowHandle dialog, unsigned message, WParam wparam, LParam lparam) {
     DialogRecord* record = reinterpret_cast<DialogRecord*>(GetWindowUserData(dialog));
-    if (record && record->procedure && record->procedure(dialog, message, wparam, lparam)) return 0;
+    if (record && record->procedure) {
+        record->message_result = 0;
+        if (record->procedure(dialog, message, wparam, lparam)) return record->message_result;
+    }
     switch (message) {
         case kWmPaint:
             if (record) PaintDialog(dialog, *record);
@@ -248,6 +252,10 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
     DestroyWindow(dialog);
     if (parent && IsWindow(parent)) system->SetForegroundWindow(parent);
     return record.value;
+}
+
+void SetDialogMessageResult(WindowHandle dialog, LResult result) {
+    if (DialogRecord* record = RecordOf(dialog)) record->message_result = result;
 }
 
 bool EndDialog(WindowHandle dialog, int value) {

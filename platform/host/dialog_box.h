@@ -42,6 +42,14 @@ inline constexpr unsigned kLbSetCurSel = 0x0186;
 inline constexpr unsigned kLbGetCurSel = 0x0188;
 inline constexpr unsigned kLbGetText = 0x0189;
 inline constexpr unsigned kLbGetCount = 0x018B;
+// Selects the first item after wparam (-1: from the start) that begins with
+// the text (lParam: const char16_t*), without regard to case: its index, or
+// -1. Item data: wparam index, lParam the value.
+inline constexpr unsigned kLbSelectString = 0x018C;
+inline constexpr unsigned kLbGetItemData = 0x0199;
+inline constexpr unsigned kLbSetItemData = 0x019A;
+// List-box style: the items are kept sorted without regard to case.
+inline constexpr unsigned kLbsSort = 0x0002;
 
 struct DialogItem {
     const char16_t* class_name;
@@ -88,6 +96,9 @@ void OverrideBackKey(WindowHandle dialog);
 // The Back key as the focused control would have it: a backspace in an
 // edit field.
 void SendBackToFocusWindow();
+// What the dialog procedure answers for the message it is handling, when it
+// handles it (the dialog's message result; 0 unless set).
+void SetDialogMessageResult(WindowHandle dialog, LResult result);
 // Pixels of dialog units in the dialog font.
 Point DialogUnitsToPixels(int x, int y);
 

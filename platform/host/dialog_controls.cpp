@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/control_painting.h"
 #include "platform/host/device_context.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/keyboard.h"
+#include "platform/host/list_view.h"
+#include "platform/host/up_down.h"
 #include "platform/host/region.h"
 #include "platform/host/system_metrics.h"
 #include "platform/host/window_device_context.h"
@@ -23,50 +26,39 @@ constexpr unsigned kVkDown = 0x28;
 constexpr int kSelectionChanged = 1;
 
 // What list boxes keep besides their window text.
+struct ListBoxItem {
+    std::u16string text;
+    LParam data = 0;
+};
+
 struct ListBoxState {
-    std::vector<std::u16string> items;
+    std::vector<ListBoxItem> items;
     int selection = -1;
 };
 
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+bool StartsWithIgnoringCase(const std::u16string& text, const char16_t* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i)
+        if (i >= text.size() || LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+    return true;
+}
+
+bool BeforeIgnoringCase(const ListBoxItem& a, const ListBoxItem& b) {
+    return std::lexicographical_compare(a.text.begin(), a.text.end(), b.text.begin(), b.text.end(),
+                                        [](char16_t x, char16_t y) { return LowerAscii(x) < LowerAscii(y); });
+}
+
+// The first row shown: the selection stays in view.
+int FirstShownRow(const ListBoxState& state, int client_height, int row_height) {
+    int visible = std::max(1, (client_height - 2) / row_height);
+    return std::max(0, state.selection - visible + 1);
+}
+
 WindowSystem& System() {
     return *WindowSystem::Current();
-}
-
-void Notify(WindowHandle control, int code) {
-    WindowHandle parent = System().GetParent(control);
-    if (parent) SendMessage(parent, kWmCommand, static_cast<WParam>(code << 16 | (GetDlgCtrlId(control) & 0xFFFF)),
-                            reinterpret_cast<LParam>(control));
-}
-
-// Paints the update region part by part with the drawing function.
-template <typename Draw>
-void Paint(WindowHandle window, Draw draw) {
-    Region update;
-    System().BeginPaint(window, update);
-    Rect client;
-    if (!System().GetClientRect(window, client)) return;
-    for (const Rect& part : update.rects()) {
-        std::unique_ptr<DeviceContext> context = GetWindowDeviceContext(window);
-        if (!context) return;
-        context->RestrictArea(part);
-        context->SetBkMode(BackgroundMode::kTransparent);
-        draw(*context, client);
-    }
-}
-
-void Frame(DeviceContext& context, const Rect& rect, std::uint32_t color) {
-    context.FillRect({rect.left, rect.top, rect.right, rect.top + 1}, color);
-    context.FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, color);
-    context.FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, color);
-    context.FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, color);
-}
-
-int TextWidth(DeviceContext& context, const std::u16string& text) {
-    return context.GetTextExtent(text.c_str(), static_cast<int>(text.size())).x;
-}
-
-int LineHeight(DeviceContext& context) {
-    return context.GetTextExtent(u"Ag", 2).y;
 }
 
 // Static text: words wrapped to the width, lines broken at "\n"; centred
@@ -75,7 +67,7 @@ LResult StaticProc(WindowHandle window, unsigned message, WParam wparam, LParam 
     if (message != kWmPaint) return DefWindowProc(window, message, wparam, lparam);
     std::u16string text = System().GetWindowText(window);
     bool centre = (System().GetStyle(window) & kSsCenter) != 0;
-    Paint(window, [&](DeviceContext& context, const Rect& client) {
+    PaintControl(window, [&](DeviceContext& context, const Rect& client) {
         context.FillRect(client, GetSysColor(kColorWindow));
         context.SetTextColor(GetSysColor(kColorWindowText));
         int y = 0;
@@ -120,10 +112,10 @@ LResult ButtonProc(WindowHandle window, unsigned message, WParam wparam, LParam 
         case kWmPaint: {
             std::u16string text = System().GetWindowText(window);
             bool strong = GetFocus() == window || (System().GetStyle(window) & kBsDefPushButton);
-            Paint(window, [&](DeviceContext& context, const Rect& client) {
+            PaintControl(window, [&](DeviceContext& context, const Rect& client) {
                 context.FillRect(client, GetSysColor(kColorButtonFace));
-                Frame(context, client, GetSysColor(kColorWindowFrame));
-                if (strong) Frame(context, {1, 1, client.right - 1, client.bottom - 1}, GetSysColor(kColorWindowFrame));
+                FrameRect(context, client, GetSysColor(kColorWindowFrame));
+                if (strong) FrameRect(context, {1, 1, client.right - 1, client.bottom - 1}, GetSysColor(kColorWindowFrame));
                 context.SetTextColor(GetSysColor(kColorButtonText));
                 Point extent = context.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
                 context.TextOut((client.right - extent.x) / 2, (client.bottom - extent.y) / 2, text.c_str(),
@@ -132,10 +124,10 @@ LResult ButtonProc(WindowHandle window, unsigned message, WParam wparam, LParam 
             return 0;
         }
         case kWmLButtonUp:
-            Notify(window, 0);
+            NotifyParent(window, 0);
             return 0;
         case kWmKeyDown:
-            if ((wparam & 0xFFFF) == kVkSpace) Notify(window, 0);
+            if ((wparam & 0xFFFF) == kVkSpace) NotifyParent(window, 0);
             return 0;
         case kWmSetFocus:
         case kWmKillFocus:
@@ -152,9 +144,9 @@ LResult EditProc(WindowHandle window, unsigned message, WParam wparam, LParam lp
             std::u16string text = System().GetWindowText(window);
             if (System().GetStyle(window) & kEsPassword) text.assign(text.size(), u'*');
             bool focused = GetFocus() == window;
-            Paint(window, [&](DeviceContext& context, const Rect& client) {
+            PaintControl(window, [&](DeviceContext& context, const Rect& client) {
                 context.FillRect(client, GetSysColor(kColorWindow));
-                Frame(context, client, GetSysColor(focused ? kColorWindowFrame : kColorButtonShadow));
+                FrameRect(context, client, GetSysColor(focused ? kColorWindowFrame : kColorButtonShadow));
                 context.SetTextColor(GetSysColor(kColorWindowText));
                 Point extent = context.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
                 int y = (client.bottom - LineHeight(context)) / 2;
@@ -198,7 +190,7 @@ void Select(WindowHandle window, ListBoxState& state, int index, bool notify) {
     if (index < -1 || index >= static_cast<int>(state.items.size()) || index == state.selection) return;
     state.selection = index;
     System().InvalidateRect(window, nullptr);
-    if (notify) Notify(window, kSelectionChanged);
+    if (notify) NotifyParent(window, kSelectionChanged);
 }
 
 LResult ListBoxProc(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {
@@ -216,10 +208,40 @@ LResult ListBoxProc(WindowHandle window, unsigned message, WParam wparam, LParam
     }
     if (!state) return DefWindowProc(window, message, wparam, lparam);
     switch (message) {
-        case kLbAddString:
-            state->items.emplace_back(reinterpret_cast<const char16_t*>(lparam));
+        case kLbAddString: {
+            ListBoxItem item{reinterpret_cast<const char16_t*>(lparam)};
+            auto at = state->items.end();
+            // Sorted lists keep their items in order without regard to case.
+            if (System().GetStyle(window) & kLbsSort)
+                at = std::upper_bound(state->items.begin(), state->items.end(), item, BeforeIgnoringCase);
+            int index = static_cast<int>(at - state->items.begin());
+            state->items.insert(at, std::move(item));
+            if (state->selection >= index) ++state->selection;
             System().InvalidateRect(window, nullptr);
-            return static_cast<LResult>(state->items.size()) - 1;
+            return index;
+        }
+        case kLbSetItemData:
+        case kLbGetItemData: {
+            int index = static_cast<int>(wparam);
+            if (index < 0 || index >= static_cast<int>(state->items.size())) return -1;
+            if (message == kLbGetItemData) return state->items[index].data;
+            state->items[index].data = lparam;
+            return 0;
+        }
+        case kLbSelectString: {
+            // The first item from the one after wparam on (wrapping) that
+            // begins with the text.
+            int count = static_cast<int>(state->items.size());
+            int start = static_cast<int>(wparam) + 1;
+            const char16_t* prefix = reinterpret_cast<const char16_t*>(lparam);
+            for (int i = 0; prefix && i < count; ++i) {
+                int index = ((start < 0 ? 0 : start) + i) % count;
+                if (!StartsWithIgnoringCase(state->items[index].text, prefix)) continue;
+                Select(window, *state, index, false);
+                return index;
+            }
+            return -1;
+        }
         case kLbResetContent:
             state->items.clear();
             state->selection = -1;
@@ -235,8 +257,8 @@ LResult ListBoxProc(WindowHandle window, unsigned message, WParam wparam, LParam
         case kLbGetText: {
             int index = static_cast<int>(wparam);
             if (index < 0 || index >= static_cast<int>(state->items.size()) || !lparam) return -1;
-            *reinterpret_cast<std::u16string*>(lparam) = state->items[index];
-            return static_cast<LResult>(state->items[index].size());
+            *reinterpret_cast<std::u16string*>(lparam) = state->items[index].text;
+            return static_cast<LResult>(state->items[index].text.size());
         }
         case kWmKeyDown: {
             unsigned key = static_cast<unsigned>(wparam & 0xFFFF);
@@ -248,22 +270,26 @@ LResult ListBoxProc(WindowHandle window, unsigned message, WParam wparam, LParam
             DeviceContext measure;
             int height = LineHeight(measure) + 2;
             int y = static_cast<std::int16_t>(lparam >> 16 & 0xFFFF);
-            Select(window, *state, std::min<int>((y - 1) / height, static_cast<int>(state->items.size()) - 1), true);
+            Rect client;
+            System().GetClientRect(window, client);
+            int first = FirstShownRow(*state, client.bottom, height);
+            Select(window, *state, std::min<int>(first + (y - 1) / height, static_cast<int>(state->items.size()) - 1), true);
             return 0;
         }
         case kWmPaint: {
             bool focused = GetFocus() == window;
-            Paint(window, [&](DeviceContext& context, const Rect& client) {
+            PaintControl(window, [&](DeviceContext& context, const Rect& client) {
                 context.FillRect(client, GetSysColor(kColorWindow));
-                Frame(context, client, GetSysColor(focused ? kColorWindowFrame : kColorButtonShadow));
+                FrameRect(context, client, GetSysColor(focused ? kColorWindowFrame : kColorButtonShadow));
                 int height = LineHeight(context) + 2;
-                for (int i = 0; i < static_cast<int>(state->items.size()); ++i) {
-                    int top = 1 + i * height;
+                int first = FirstShownRow(*state, client.bottom, height);
+                for (int i = first; i < static_cast<int>(state->items.size()); ++i) {
+                    int top = 1 + (i - first) * height;
                     if (top >= client.bottom - 1) break;
                     bool selected = i == state->selection;
                     if (selected) context.FillRect({1, top, client.right - 1, top + height}, GetSysColor(kColorHighlight));
                     context.SetTextColor(GetSysColor(selected ? kColorHighlightText : kColorWindowText));
-                    const std::u16string& item = state->items[i];
+                    const std::u16string& item = state->items[i].text;
                     context.TextOut(4, top + 1, item.c_str(), static_cast<int>(item.size()));
                 }
             });
@@ -280,11 +306,34 @@ LResult ListBoxProc(WindowHandle window, unsigned message, WParam wparam, LParam
 
 }  // namespace
 
+void NotifyParent(WindowHandle control, int code) {
+    WindowHandle parent = System().GetParent(control);
+    if (parent) SendMessage(parent, kWmCommand, static_cast<WParam>(code << 16 | (GetDlgCtrlId(control) & 0xFFFF)),
+                            reinterpret_cast<LParam>(control));
+}
+
+void FrameRect(DeviceContext& context, const Rect& rect, std::uint32_t color) {
+    context.FillRect({rect.left, rect.top, rect.right, rect.top + 1}, color);
+    context.FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, color);
+    context.FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, color);
+    context.FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, color);
+}
+
+int TextWidth(DeviceContext& context, const std::u16string& text) {
+    return context.GetTextExtent(text.c_str(), static_cast<int>(text.size())).x;
+}
+
+int LineHeight(DeviceContext& context) {
+    return context.GetTextExtent(u"Ag", 2).y;
+}
+
 void RegisterControlClasses() {
     RegisterWindowClass({0, &StaticProc, kStaticClass});
     RegisterWindowClass({0, &ButtonProc, kButtonClass});
     RegisterWindowClass({0, &EditProc, kEditClass});
     RegisterWindowClass({0, &ListBoxProc, kListBoxClass});
+    RegisterListViewClass();
+    RegisterUpDownClass();
 }
 
 void SetControlId(WindowHandle control, int id) {

@@ -1,13 +1,13 @@
 #include "platform/host/file_icon.h"
 
 #include "platform/host/file_system.h"
+#include "platform/host/image_list.h"
 
 namespace host {
 
 namespace {
 
-// The pictures, one character per pixel: '.' transparent, 'k' outline,
-// 'w' paper, 'g' fold, 'y' folder, 'o' folder shade.
+// The pictures, one character per pixel (see IconFromPicture).
 constexpr const char* kPage[kSmallIconSize] = {
     "................", "..kkkkkkkk......", "..kwwwwwwkk.....", "..kwwwwwwkgk....",
     "..kwwwwwwkggk...", "..kwwwwwwkkkkk..", "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..",
@@ -15,12 +15,16 @@ constexpr const char* kPage[kSmallIconSize] = {
     "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................",
 };
 
-constexpr const char* kFolder[kSmallIconSize] = {
+}  // namespace
+
+const char* const kFolderPicture[kSmallIconSize] = {
     "................", "................", ".kkkkk..........", "kyyyyyk.........",
     "kyyyyyykkkkkkkk.", "kyyyyyyyyyyyyyk.", "kyyyyyyyyyyyyyk.", "kyyyyyyyyyyyyyk.",
     "kyyyyyyyyyyyyyk.", "kyyyyyyyyyyyyyk.", "kyyyyyyyyyyyyyk.", "kyyyyyyyyyyyyyk.",
     "kooooooooooooook", ".kkkkkkkkkkkkkk.", "................", "................",
 };
+
+namespace {
 
 std::uint32_t PictureColor(char c) {
     switch (c) {
@@ -29,6 +33,8 @@ std::uint32_t PictureColor(char c) {
         case 'g': return 0xC0C0C0;
         case 'y': return 0xF0D060;
         case 'o': return 0xC0A040;
+        case 'b': return 0x2050B0;
+        case 'r': return 0xC03020;
         default: return 0;
     }
 }
@@ -38,7 +44,10 @@ std::uint32_t PictureColor(char c) {
 std::unique_ptr<Icon> GetSmallFileIcon(const char16_t* device_path) {
     unsigned attributes = device_path ? GetFileAttributes(device_path) : kInvalidFileAttributes;
     if (attributes == kInvalidFileAttributes) return nullptr;
-    const char* const* picture = (attributes & kFileAttributeDirectory) ? kFolder : kPage;
+    return IconFromPicture((attributes & kFileAttributeDirectory) ? kFolderPicture : kPage);
+}
+
+std::unique_ptr<Icon> IconFromPicture(const char* const (&picture)[kSmallIconSize]) {
     auto icon = std::make_unique<Icon>();
     icon->image = Bitmap::Create(kSmallIconSize, kSmallIconSize, 32);
     icon->mask = Bitmap::Create(kSmallIconSize, kSmallIconSize, 1, true);

@@ -16,6 +16,9 @@ struct Icon {
     std::unique_ptr<Bitmap> mask;
 };
 
+// The folder picture of the shell's icons (see IconFromPicture).
+extern const char* const kFolderPicture[kSmallIconSize];
+
 // The shell's small icon of a file or folder (16 x 16): a folder for a
 // folder, a page for any other file; null when the path names nothing.
 std::unique_ptr<Icon> GetSmallFileIcon(const char16_t* device_path);

@@ -5,7 +5,7 @@
 
 #include "core/language/language_table.h"
 #include "core/status.h"
-#include "core/text/uni_string.h"
+#include "platform/dialogs/language_text.h"
 #include "platform/host/menu.h"
 #include "platform/host/menu_bar.h"
 #include "platform/windows/menu_bar_resources.h"
@@ -38,13 +38,6 @@ constexpr PopupText kPopupTexts[] = {
     {u"Menu", 70800, true},       {u"Windows", 70802, false}, {u"Navigate", 70807, false},
     {u"Bookmarks", 70813, false}, {u"Display", 70816, false}, {u"Options", 70820, false},
 };
-
-// The language string, empty when there is none.
-std::u16string LanguageString(int id) {
-    UniString text;
-    if (!g_language_table || !g_language_table->GetString(id, text) || !text.Text()) return {};
-    return text.Text();
-}
 
 bool EqualsIgnoringCase(const std::u16string& a, const char16_t* b) {
     std::size_t i = 0;
