@@ -27,6 +27,16 @@ public:
         return load_status;
     }
 
+    ContentReader* GetContentReader() override { return reader; }
+    WindowPort* GetWindow() override { return window; }
+    void RequestRestart() override { restart = true; }
+    bool IsRestartRequested() const override { return restart; }
+    void UpdateTitle() override { ++titles; }
+
+    ContentReader* reader = nullptr;
+    WindowPort* window = nullptr;
+    bool restart = false;
+    int titles = 0;
     int layout_mode = 0;
     int document_kind = 0;
     std::vector<UrlHandle> loads;

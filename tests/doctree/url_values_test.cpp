@@ -17,11 +17,12 @@ protected:
         ElementFixture::SetUp();
         page_ = new UrlHandle;
         url_manager_->GetUrl(u"http://example.com/dir/page.html", *page_);
-        tree_.SetBaseUrl(page_);
-        tree_.SetDocumentUrl(page_);
+        tree_.SetBaseUrl(*page_);
+        tree_.SetDocumentUrl(*page_);
     }
     // Handles go before the manager that owns their records.
     void TearDown() override {
+        tree_.ReleaseUrls();
         delete page_;
         ElementFixture::TearDown();
     }
@@ -51,7 +52,7 @@ TEST_F(UrlValuesTest, AttributesResolveAgainstTheBase) {
 }
 
 TEST_F(UrlValuesTest, YenSignOfJapaneseDocumentsIsABackslash) {
-    tree_.SetCharset("iso-2022-jp");
+    ASSERT_EQ(tree_.SetCharset("iso-2022-jp"), 0);
     EXPECT_EQ(UrlText(Make(kTagA, {{u"href", u"a\u00a5b.html"}}), kAttrHref), "http://example.com/dir/a/b.html");
 }
 

@@ -3,15 +3,22 @@
 #include <new>
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "doctree/document/meta_element.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/scripting_hooks.h"
+#include "doctree/services/document_hooks.h"
 #include "doctree/services/tree_layout_hooks.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/tokenizer/token_attribute.h"
+#include "doctree/values/attr_keywords.h"
+#include "encodings/names/charset_names.h"
+#include "url/url_allocated.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
@@ -41,6 +48,46 @@ bool HasHtmlAncestorOfType(const MarkupElement* element, int type) {
     return false;
 }
 
+// Copies a URL into an owned handle, made on first use; false when out of
+// memory (the old value stays).
+bool CopyUrl(UrlHandle*& field, const UrlHandle& url) {
+    if (!field) {
+        field = NewOrNull<UrlHandle>(url);
+        return field != nullptr;
+    }
+    *field = url;
+    return true;
+}
+
+void FreeUrl(UrlHandle*& field) {
+    delete field;
+    field = nullptr;
+}
+
+bool IsFramesEnabled() {
+    return !GlobalPreferenceStore || GlobalPreferenceStore->IntegerPrefValue(kPrefFrames) != 0;
+}
+
+// The VALUE of text, submit, reset and button inputs and of buttons, in
+// place: white space other than the ideographic space becomes a space,
+// except that text inputs drop carriage returns and line feeds.
+void NormalizeInputValue(MarkupElement* node) {
+    const int input_type = static_cast<int>(node->GetAttr(kAttrType, kValueNumber, -1, kNsHtml));
+    const bool input = node->IsHtmlType(kTagInput);
+    const bool text = input && (input_type == kInputText || input_type < 0);
+    const bool button = (!input && input_type < 0) || input_type == kInputSubmit || input_type == kInputReset ||
+                        input_type == kInputButton;
+    if (!text && !button) return;
+    auto* value = const_cast<char16_t*>(node->GetAttrText(kAttrValue, kNsHtml, false, nullptr));
+    if (!value) return;
+    char16_t* out = value;
+    for (const char16_t* in = value; *in; ++in) {
+        if (text && (*in == u'\r' || *in == u'\n')) continue;
+        *out++ = IsMarkupSpace(*in) ? u' ' : *in;
+    }
+    *out = 0;
+}
+
 }  // namespace
 
 int ReportBuildFailure(DocumentTree* tree) {
@@ -49,7 +96,19 @@ int ReportBuildFailure(DocumentTree* tree) {
     return kStatusOutOfMemory;
 }
 
+int GetCharsetClass(const char* name) {
+    if (!name) return 0;
+    for (const char* japanese : {"iso-2022-jp", "euc-jp", "AUTODETECT-JP", "shift_jis"})
+        if (CharsetNameEquals(name, japanese)) return 3;
+    for (const char* traditional : {"big5", "big5-hkscs", "euc-tw"})
+        if (CharsetNameEquals(name, traditional)) return 2;
+    for (const char* simplified : {"x-gbk", "gbk", "gb18030", "gb2312"})
+        if (CharsetNameEquals(name, simplified)) return 1;
+    return 0;
+}
+
 DocumentTree::~DocumentTree() {
+    ReleaseUrls();
     while (namespace_scopes_) {
         NamespaceRef* next = namespace_scopes_->Next();
         delete namespace_scopes_;
@@ -60,6 +119,63 @@ DocumentTree::~DocumentTree() {
 void DocumentTree::SetError(int value) {
     error_ = value;
     if (value == 0) MemoryManager::ReportStatus(kStatusOutOfMemory);
+}
+
+void DocumentTree::SetBaseUrl(const UrlHandle& url) {
+    if (!CopyUrl(base_url_, url)) ReportBuildFailure(this);
+}
+
+void DocumentTree::SetDocumentUrl(const UrlHandle& url) {
+    if (!CopyUrl(document_url_, url)) ReportBuildFailure(this);
+}
+
+void DocumentTree::SetRefresh(const UrlHandle& url, int delay) {
+    if (!CopyUrl(refresh_url_, url)) {
+        ReportBuildFailure(this);
+        return;
+    }
+    refresh_delay_ = delay;
+}
+
+void DocumentTree::ReleaseUrls() {
+    FreeUrl(base_url_);
+    FreeUrl(document_url_);
+    FreeUrl(refresh_url_);
+}
+
+void DocumentTree::SetBaseTarget(const char16_t* text) {
+    if (base_target_.SetText(text) < 0) ReportBuildFailure(this);
+}
+
+int DocumentTree::SetDescription(const char16_t* text) {
+    return description_.SetText(text);
+}
+
+int DocumentTree::SetCharset(const char* name) {
+    if (const int status = charset_.SetText(name); status < 0) return ReportBuildFailure(this);
+    ApplyCharsetClass(name);
+    return kStatusOk;
+}
+
+void DocumentTree::ApplyCharsetClass(const char* name) {
+    if (const int charset_class = GetCharsetClass(name)) charset_class_ = charset_class;
+}
+
+void DocumentTree::SetBodyElement(MarkupElement* element) {
+    if (!body_ || !body_->HasAttr(kAttrBackground, kNsHtml)) body_ = element;
+}
+
+void DocumentTree::DetachRoot() {
+    root_ = nullptr;
+    document_element_ = nullptr;
+    body_ = nullptr;
+    insertion_element_ = nullptr;
+    current_form_ = nullptr;
+    background_sound_ = nullptr;
+}
+
+int DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
+    return element && insertion_element_ && element->IsAncestorOf(insertion_element_) ? 0 : 1;
 }
 
 void DocumentTree::SetBaseFontSize(int size) { base_font_size_ = size < 1 ? 1 : size > 7 ? 7 : size; }
@@ -145,22 +261,48 @@ int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
         if (!body_content_seen_ && !parent->IsHtmlType(kTagTitle) && !IsAllSpace(node->Text(), node->TextLength()))
             body_content_seen_ = true;
     } else if (node->IsHtml()) {
-        switch (type) {
-        case kTagA: inside_anchor_ = true; break;
-        case kTagBody:
-            if (!body_) body_ = node;
-            break;
-        case kTagHtml:
-            if (!document_element_) document_element_ = node;
-            break;
-        default: break;
-        }
+        result = ReactToHtmlElement(parent, node);
     }
-    if (layout_) {
+    if (result == 0 && !frameset_ && layout_) {
         result = layout_->LayoutInsertedNode(node);
         if (result == 1 || result < 0) return result;
     }
     return error_ ? kStatusOutOfMemory : result;
+}
+
+int DocumentTree::ReactToHtmlElement(MarkupElement* parent, MarkupElement* node) {
+    switch (node->Type()) {
+    case kTagA: inside_anchor_ = true; break;
+    case kTagMeta:
+        if (ProcessMetaElement(node, this, parent) == 0) {
+            if (document_) document_->RequestRestart();
+            return 2;
+        }
+        break;
+    case kTagBody:
+        if (!body_) body_ = node;
+        break;
+    case kTagBase:
+        if (auto* href = reinterpret_cast<const UrlHandle*>(node->GetAttr(kAttrHref, kValueUrl, 0, kNsHtml)))
+            SetBaseUrl(*href);
+        if (const char16_t* target = node->GetAttrText(kAttrTarget, kNsHtml, false, nullptr)) SetBaseTarget(target);
+        break;
+    case kTagHtml:
+        if (!document_element_) document_element_ = node;
+        break;
+    case kTagInput:
+    case kTagButton: NormalizeInputValue(node); break;
+    case kTagBgsound:
+        if (!background_sound_) background_sound_ = node;
+        break;
+    case kTagFrameset:
+        if (!body_content_seen_ && IsFramesEnabled() && !parent->IsHtmlType(kTagFrameset) &&
+            !(parent->IsHtmlType(kTagBody) && parent->InsertedBy() != kInsertedByBuilder))
+            frameset_ = true;
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 int DocumentTree::ElementClosed(MarkupElement* element) {
@@ -170,6 +312,9 @@ int DocumentTree::ElementClosed(MarkupElement* element) {
     case kTagForm:
         current_form_ = nullptr;
         form_ended_ = true;
+        break;
+    case kTagTitle:
+        if (document_) document_->UpdateTitle();
         break;
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/text/byte_text.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/style_sources.h"
 
@@ -12,10 +13,17 @@ class DocumentHooks;
 class StyleDeclarationSink;
 class MarkupElement;
 class NamespaceRef;
+class ParserDriver;
 class ScriptingHooks;
 class TreeLayoutHooks;
 class UrlHandle;
 struct TokenAttribute;
+
+// The charset class of a charset name (without regard to case): 3 Japanese
+// ("iso-2022-jp", "euc-jp", "AUTODETECT-JP", "shift_jis"), 2 traditional
+// Chinese ("big5", "big5-hkscs", "euc-tw"), 1 simplified Chinese ("x-gbk",
+// "gbk", "gb18030", "gb2312"), 0 any other name or none.
+int GetCharsetClass(const char* name);
 
 // The building state of one document's element tree: what the tree builder,
 // the element code and the attribute parser ask about the document being
@@ -119,14 +127,36 @@ public:
     bool IsScriptingOff() const { return scripting_off_; }
     void SetScriptingOff(bool off) { scripting_off_ = off; }
 
-    // The document's base and own URL (null until set; not owned).
+    // The parser driver that embeds the tree (null for a tree of its own).
+    ParserDriver* GetParserDriver() const { return owner_; }
+    void SetParserDriver(ParserDriver* driver) { owner_ = driver; }
+
+    // The document's base URL (from BASE HREF or the response), its own URL
+    // and the URL and delay of its refresh: owned copies, null until set. A
+    // copy that fails sets the error state and keeps the old value.
     const UrlHandle* BaseUrl() const { return base_url_; }
-    void SetBaseUrl(const UrlHandle* url) { base_url_ = url; }
+    void SetBaseUrl(const UrlHandle& url);
     const UrlHandle* DocumentUrl() const { return document_url_; }
-    void SetDocumentUrl(const UrlHandle* url) { document_url_ = url; }
-    // The document's charset name (8-bit, not owned), null for none.
-    const char* Charset() const { return charset_; }
-    void SetCharset(const char* charset) { charset_ = charset; }
+    void SetDocumentUrl(const UrlHandle& url);
+    const UrlHandle* RefreshUrl() const { return refresh_url_; }
+    int RefreshDelay() const { return refresh_delay_; }
+    void SetRefresh(const UrlHandle& url, int delay);
+    // Drops the three URLs (before the URL manager goes).
+    void ReleaseUrls();
+    // TARGET of the BASE element and the META description; the target's
+    // copy failing sets the error state, the description's answers -2.
+    const char16_t* BaseTarget() const { return base_target_.Text(); }
+    void SetBaseTarget(const char16_t* text);
+    const char16_t* Description() const { return description_.Text(); }
+    [[nodiscard]] int SetDescription(const char16_t* text);
+    // The document's charset name, null for none; storing a copy (failure
+    // sets the error state and answers -2) also applies its charset class.
+    const char* Charset() const { return charset_.Text(); }
+    [[nodiscard]] int SetCharset(const char* name);
+    // 0 none, 1 simplified Chinese, 2 traditional Chinese, 3 Japanese.
+    int CharsetClass() const { return charset_class_; }
+    // A name of a nonzero class sets the tree's class; 0 leaves it.
+    void ApplyCharsetClass(const char* name);
 
     // Base font size, 1..7 (BASEFONT SIZE), initially 3.
     int BaseFontSize() const { return base_font_size_; }
@@ -149,11 +179,22 @@ public:
     bool HasContent() const { return has_content_; }
     void SetHasContent() { has_content_ = true; }
     bool BodyContentSeen() const { return body_content_seen_; }
+    void SetBodyContentSeen() { body_content_seen_ = true; }
+    // A FRAMESET took over the document.
+    bool IsFrameset() const { return frameset_; }
+    // The first BGSOUND element.
+    MarkupElement* BackgroundSound() const { return background_sound_; }
 
     MarkupElement* GetRootElement() const { return root_; }
     void SetRootElement(MarkupElement* root) { root_ = root; }
     MarkupElement* GetDocumentElement() const { return document_element_; }
     MarkupElement* BodyElement() const { return body_; }
+    // Takes the element as body element when there is none, or when the
+    // present one has no BACKGROUND.
+    void SetBodyElement(MarkupElement* element);
+    // Forgets the root and the elements of its tree (which is being
+    // deleted).
+    void DetachRoot();
     bool InsideAnchor() const { return inside_anchor_; }
     bool UnclosedNoscript() const { return unclosed_noscript_; }
     void SetUnclosedNoscript() { unclosed_noscript_ = true; }
@@ -162,6 +203,9 @@ public:
     // over.
     MarkupElement* InsertionElement() const { return insertion_element_; }
     void SetInsertionElement(MarkupElement* element) { insertion_element_ = element; }
+    // 0 when the element is the insertion element or one of its ancestors
+    // (still open), else 1.
+    int IsOutsideParsePoint(const MarkupElement* element) const;
 
     // The script environment and the layout side, when the document has them.
     ScriptingHooks* Scripting() const { return scripting_; }
@@ -184,20 +228,26 @@ public:
     // element is to be left out (a FORM inside an open FORM). BASEFONT SIZE
     // sets the base font size.
     int CheckElementBeforeInsert(MarkupElement* parent, int type, const TokenAttribute* attributes, bool& skip);
-    // Links a parsed node as the parent's last child and reacts to it:
-    // 0 inserted; 5 inserted, a node without content (types 129 to 253);
-    // 1 refused (the node is unlinked again); 2 parsing must stop; -2 out of
+    // Links a parsed node as the parent's last child and reacts to it (the
+    // first BODY, BASE, META, FRAMESET, BGSOUND and the values of text and
+    // button inputs): 0 inserted; 5 inserted, a node without content (types
+    // 129 to 253); 1 refused (the node is unlinked again); 2 parsing must
+    // stop (a META named another charset: the document restarts); -2 out of
     // memory; -1 without parent or node.
     [[nodiscard]] int InsertParsedNode(MarkupElement* parent, MarkupElement* node);
-    // Reacts to the end of an element; 0 or a negative status.
+    // Reacts to the end of an element (A, FORM, TITLE); 0 or a negative
+    // status.
     [[nodiscard]] int ElementClosed(MarkupElement* element);
 
 private:
     // The match mode of a new tree: compatibility unless the preference
     // forces standards.
     static bool InitialMatchMode();
+    // The reactions to an HTML element; the insertion answer.
+    int ReactToHtmlElement(MarkupElement* parent, MarkupElement* node);
 
     int error_ = 0;
+    ParserDriver* owner_ = nullptr;
     bool xml_ = false;
     bool standards_mode_ = InitialMatchMode();
     bool xhtml_ = false;
@@ -213,9 +263,16 @@ private:
     DocumentStyleSources style_sources_;
     bool generated_page_ = false;
     bool scripting_off_ = false;
-    const UrlHandle* base_url_ = nullptr;
-    const UrlHandle* document_url_ = nullptr;
-    const char* charset_ = nullptr;
+    UrlHandle* base_url_ = nullptr;
+    UrlHandle* document_url_ = nullptr;
+    UrlHandle* refresh_url_ = nullptr;
+    int refresh_delay_ = -1;
+    UniString base_target_;
+    UniString description_;
+    ByteText charset_;
+    int charset_class_ = 0;
+    bool frameset_ = false;
+    MarkupElement* background_sound_ = nullptr;
     int base_font_size_ = 3;
     MarkupElement* current_form_ = nullptr;
     int form_count_ = 0;

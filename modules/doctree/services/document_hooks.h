@@ -2,7 +2,9 @@
 
 namespace velka {
 
+class ContentReader;
 class UrlHandle;
+class WindowPort;
 
 // What the document tree asks of its document, the page that a window's
 // document holder shows, which lies above it: the document side implements
@@ -31,6 +33,17 @@ public:
     // Loads a URL as an inline resource of a kind (128: a style sheet);
     // 0, or a negative status.
     [[nodiscard]] virtual int LoadInlineResource(const UrlHandle& url, int kind) = 0;
+
+    // The reader the document's text comes from, and the window it is shown
+    // in; null when none.
+    virtual ContentReader* GetContentReader() = 0;
+    virtual WindowPort* GetWindow() = 0;
+    // The document must be read again from its start (a META element named
+    // another charset): the holder's restart flag.
+    virtual void RequestRestart() = 0;
+    virtual bool IsRestartRequested() const = 0;
+    // The document's title changed.
+    virtual void UpdateTitle() = 0;
 };
 
 }  // namespace velka

@@ -1,0 +1,342 @@
+#include "doctree/document/parser_driver.h"
+
+#include <new>
+#include <string>
+
+#include "core/language/language_table.h"
+#include "core/memory/memory_manager.h"
+#include "core/messages/window_port.h"
+#include "core/status.h"
+#include "core/text/uni_string.h"
+#include "doctree/builder/html_tree_builder.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/tokenizer/token_pushback.h"
+#include "encodings/input/encoding_settings.h"
+#include "url/content_reader.h"
+#include "url/content_type.h"
+#include "url/url_handle.h"
+#include "url/url_record.h"
+#include "url/window_encoding.h"
+
+namespace velka {
+
+namespace {
+
+// The heading of the report appended to a document whose loading stopped.
+constexpr int kStringLoadingStopped = 20081;
+// The depth of the BODY below the root, where the report is parsed.
+constexpr int kBodyDepth = 2;
+
+ParserDriver*& DummyDriver() {
+    static ParserDriver* dummy = nullptr;
+    return dummy;
+}
+
+bool IsShownAsPlainText(int content_type) {
+    return content_type == kContentText || content_type == kContentScript || content_type == kContentCss;
+}
+
+// Makes the current memory pool the driver's for a parse step and puts the
+// previous one back when the step ends.
+class CurrentPoolScope {
+public:
+    explicit CurrentPoolScope(MemoryPool* pool)
+        : previous_(g_memory_manager ? g_memory_manager->SetCurrentPool(pool) : nullptr) {}
+    ~CurrentPoolScope() {
+        if (g_memory_manager) g_memory_manager->SetCurrentPool(previous_);
+    }
+    CurrentPoolScope(const CurrentPoolScope&) = delete;
+    CurrentPoolScope& operator=(const CurrentPoolScope&) = delete;
+
+private:
+    MemoryPool* previous_;
+};
+
+void AppendEscaped(std::u16string& out, const char16_t* text, int length) {
+    for (int i = 0; i < length; ++i) {
+        switch (text[i]) {
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'&': out += u"&amp;"; break;
+        default: out += text[i]; break;
+        }
+    }
+}
+
+bool TextEquals(const char16_t* a, const char16_t* b) {
+    if (!a || !b) return false;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+bool MatchesId(const MarkupElement* element, const char16_t* text) {
+    if (element->IsTextNode() || element->Type() == kElementRoot) return false;
+    if (TextEquals(element->GetAttrText(kAttrId, kNsHtml, false, nullptr), text)) return true;
+    return (element->IsHtmlType(kTagA) || element->IsHtmlType(kTagMap)) &&
+           TextEquals(element->GetAttrText(kAttrName, kNsHtml, false, nullptr), text);
+}
+
+}  // namespace
+
+ParserDriver::ParserDriver(DocumentHooks* document) : document_(document) {
+    tree_.SetParserDriver(this);
+    tree_.SetDocument(document);
+}
+
+ParserDriver::~ParserDriver() {
+    if (holds_url_use_) GiveBackUrlUse();
+    CleanRootSubtree();
+}
+
+int ParserDriver::Create(DocumentHooks* document, ParserDriver*& out) {
+    out = new (std::nothrow) ParserDriver(document);
+    if (!out) {
+        GetShared(1, out);
+        return kStatusOk;
+    }
+    const int status = out->Init();
+    if (status < 0) Release(out);
+    return status;
+}
+
+void ParserDriver::GetShared(int flag, ParserDriver*& out) {
+    out = nullptr;
+    if (!flag) return;
+    ParserDriver*& dummy = DummyDriver();
+    if (!dummy) dummy = new (std::nothrow) ParserDriver();
+    if (dummy) dummy->AddReference();
+    out = dummy;
+}
+
+void ParserDriver::Release(ParserDriver*& driver) {
+    if (!driver) return;
+    if (--driver->reference_count_ <= 0 && !driver->IsDummy()) delete driver;
+    driver = nullptr;
+}
+
+bool ParserDriver::IsDummy() const {
+    return this == DummyDriver();
+}
+
+int ParserDriver::Init() {
+    tree_.ApplyCharsetClass(SystemCharset());
+    WindowPort* window = document_ ? document_->GetWindow() : nullptr;
+    if (window) tree_.ApplyCharsetClass(WindowForcedEncoding(window));
+    ContentReader* reader = document_ ? document_->GetContentReader() : nullptr;
+    if (reader && reader->SourceCharset()) return tree_.SetCharset(reader->SourceCharset());
+    return kStatusOk;
+}
+
+int ParserDriver::StartDocument(const UrlHandle& url) {
+    g_token_pushback.Clear();
+    if (!tree_.BaseUrl()) tree_.SetBaseUrl(url);
+    tree_.SetDocumentUrl(url);
+    if (tree_.ErrorState()) return kStatusOutOfMemory;
+    auto* root = new (std::nothrow) MarkupElement;
+    if (!root) return ReportBuildFailure(&tree_);
+    if (root->Construct(&tree_, kNsHtml, kElementRoot, nullptr, 0) < 0) {
+        DeleteElementSubtree(root);
+        return kStatusOutOfMemory;
+    }
+    tree_.SetRootElement(root);
+    tree_.SetInsertionElement(root);
+    plain_text_ = IsShownAsPlainText(url.Record()->GetContentType()) && !tree_.IsGeneratedPage();
+    if (plain_text_ && BuildPlainTextPage() < 0) {
+        CleanRootSubtree();
+        return ReportBuildFailure(&tree_);
+    }
+    return kStatusOk;
+}
+
+int ParserDriver::BuildPlainTextPage() {
+    MarkupElement* parent = tree_.GetRootElement();
+    for (int type : {kTagHtml, kTagBody, kTagPre}) {
+        auto* element = new (std::nothrow) MarkupElement;
+        if (!element) return kStatusOutOfMemory;
+        if (element->Construct(&tree_, kNsHtml, type, nullptr, 0) < 0 ||
+            tree_.InsertParsedNode(parent, element) != 0) {
+            if (!element->Parent()) DeleteElementSubtree(element);
+            return kStatusOutOfMemory;
+        }
+        parent = element;
+    }
+    tree_.SetInsertionElement(parent);
+    return kStatusOk;
+}
+
+int ParserDriver::InsertPlainText(const char16_t* text, int count) {
+    tree_.SetBodyContentSeen();
+    while (count > 0) {
+        const int piece = count > MarkupElement::kMaxTextLength ? MarkupElement::kMaxTextLength : count;
+        auto* node = new (std::nothrow) MarkupElement;
+        if (!node) return ReportBuildFailure(&tree_);
+        if (node->ConstructTextEx(&tree_, text, piece, true, false, false) < 0 ||
+            tree_.InsertParsedNode(tree_.InsertionElement(), node) < 0) {
+            DeleteElementSubtree(node);
+            return ReportBuildFailure(&tree_);
+        }
+        text += piece;
+        count -= piece;
+    }
+    return kStatusOk;
+}
+
+int ParserDriver::ParseHtmlText(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted) {
+    SourceSlice slice{text, text + count, more_to_come};
+    const int result = ParseHtmlContent(tree_.GetRootElement(), &tree_, slice, 0, false, tree_.InsertionElement());
+    if (result == kBuilderSuspended) more_text_wanted = true;
+    if (result == kBuilderOutOfMemory) ReportBuildFailure(&tree_);
+    return static_cast<int>(slice.cursor - text);
+}
+
+int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int count, bool& more_text_wanted,
+                              bool more_to_come, bool stopped) {
+    more_text_wanted = false;
+    if (IsDummy()) return 0;
+    CurrentPoolScope pool(&string_pool_);
+    if (!holds_url_use_) {
+        url.Record()->IncUsed();
+        holds_url_use_ = true;
+    }
+    if (!more_to_come && stopped) stopped_ = true;
+    if (IsFinished()) {
+        if (!more_to_come) FinishReflow();
+        return 0;
+    }
+    if (!text) count = 0;
+    if (!tree_.GetRootElement() && StartDocument(url) < 0) more_to_come = false;
+
+    int consumed = 0;
+    if (tree_.ErrorState() || count == 0) {
+        // Nothing to parse: the document goes on with the next slice, or
+        // ends here.
+        if (more_to_come && !tree_.ErrorState()) return 0;
+        tree_.SetInsertionElement(nullptr);
+    } else if (plain_text_) {
+        if (InsertPlainText(text, count) == kStatusOk) consumed = count;
+    } else {
+        consumed = ParseHtmlText(text, count, more_to_come, more_text_wanted);
+    }
+    if (document_ && document_->IsRestartRequested()) return count - consumed;
+    if (tree_.ErrorState() || (!more_to_come && consumed == count)) tree_.SetInsertionElement(nullptr);
+    if (IsFinished()) {
+        if (stopped_ && tree_.GetRootElement()) AppendStoppedReport();
+        if (holds_url_use_) FinishReflow();
+    }
+    return count - consumed;
+}
+
+int ParserDriver::ParseMore() {
+    // Without a script side no text is ever written by scripts.
+    return 1;
+}
+
+void ParserDriver::FinishReflow() {
+    tree_.SetInsertionElement(nullptr);
+    if (!holds_url_use_) return;
+    GiveBackUrlUse();
+    string_pool_.ShrinkLast();
+}
+
+void ParserDriver::GiveBackUrlUse() {
+    holds_url_use_ = false;
+    if (const UrlHandle* url = tree_.DocumentUrl()) {
+        url->Record()->DecUsed();
+    } else {
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+    }
+}
+
+void ParserDriver::AppendStoppedReport() {
+    MarkupElement* document_element = tree_.GetDocumentElement();
+    MarkupElement* body = document_element ? document_element->LastChildElement() : nullptr;
+    if (!body || !body->IsHtmlType(kTagBody)) return;
+    UniString heading;
+    try {
+        if (g_language_table) g_language_table->GetString(kStringLoadingStopped, heading);
+    } catch (int status) {
+        MemoryManager::ReportStatus(status);
+        return;
+    }
+    std::u16string markup = u"<hr/><h2>";
+    AppendEscaped(markup, heading.Text() ? heading.Text() : u"", heading.Length());
+    markup += u"</h2>";
+    SourceSlice slice{markup.data(), markup.data() + markup.size(), false};
+    if (ParseHtmlContent(body, &tree_, slice, kBodyDepth, false, nullptr) == kBuilderOutOfMemory)
+        ReportBuildFailure(&tree_);
+    g_token_pushback.Clear();
+}
+
+int ParserDriver::IsReadyForLayout() const {
+    return tree_.GetRootElement() && !tree_.InsertionElement() ? 1 : 0;
+}
+
+int ParserDriver::GetLoadState() const {
+    if (tree_.IsFrameset()) return 2;
+    return tree_.BodyContentSeen() || IsReadyForLayout() ? 1 : 0;
+}
+
+MarkupElement* ParserDriver::FindElementOfType(int type) const {
+    MarkupElement* root = tree_.GetRootElement();
+    for (TreeNode* node = root; node; node = node->Next()) {
+        if (node != root && !root->IsAncestorOf(static_cast<MarkupElement*>(node))) break;
+        if (static_cast<MarkupElement*>(node)->Type() == type) return static_cast<MarkupElement*>(node);
+    }
+    return nullptr;
+}
+
+const char16_t* ParserDriver::GetTitle() const {
+    MarkupElement* root = tree_.GetRootElement();
+    for (TreeNode* node = root; node && root->IsAncestorOf(static_cast<MarkupElement*>(node)); node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (!element->IsHtmlType(kTagTitle)) continue;
+        MarkupElement* text = element->FirstChildElement();
+        return text && text->IsTextNode() ? text->Text() : nullptr;
+    }
+    return nullptr;
+}
+
+MarkupElement* ParserDriver::FindElementById(const char16_t* text) const {
+    MarkupElement* root = tree_.GetRootElement();
+    if (!root || !text) return nullptr;
+    // The element, then its children from the last to the first, each with
+    // its own subtree: a walk that takes the last child first.
+    for (TreeNode* node = root; node;) {
+        if (MatchesId(static_cast<MarkupElement*>(node), text)) return static_cast<MarkupElement*>(node);
+        if (node->LastChild()) {
+            node = node->LastChild();
+            continue;
+        }
+        while (node != root && !node->PrevSibling()) node = node->Parent();
+        node = node == root ? nullptr : node->PrevSibling();
+    }
+    return nullptr;
+}
+
+MarkupElement* ParserDriver::GetBodyElement() const {
+    return tree_.BodyElement();
+}
+
+void ParserDriver::ElementRemoved(MarkupElement* element, bool removing, bool whole_subtree) {
+    MarkupElement* insertion = tree_.InsertionElement();
+    if (!element || !insertion) return;
+    if (!removing) {
+        if (element != insertion && element->IsAncestorOf(insertion)) tree_.SetInsertionElement(element);
+        return;
+    }
+    if (element == insertion || (whole_subtree && element->IsAncestorOf(insertion)))
+        tree_.SetInsertionElement(element->ParentElement());
+}
+
+void ParserDriver::CleanRootSubtree() {
+    MarkupElement* root = tree_.GetRootElement();
+    if (!root) return;
+    tree_.DetachRoot();
+    DeleteElementSubtree(root);
+}
+
+}  // namespace velka

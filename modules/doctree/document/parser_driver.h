@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/memory/memory_pool.h"
+#include "doctree/document/document_tree.h"
+
+namespace velka {
+
+class MarkupElement;
+class DocumentHooks;
+class UrlHandle;
+
+// Turns the decoded UTF-16 text of one loaded URL into its document's
+// element tree, slice by slice: the document feeds it each time
+// MSG_URL_DATA_LOADED arrives and keeps the characters it did not consume
+// for the next step. It chooses the tree to build from the URL's content
+// type (HTML through the tree builder; plain text, scripts and style sheets
+// as a page of preformatted text), holds a parser use of the URL record
+// while it parses, and embeds the document's DocumentTree.
+//
+// Reference counted: the document, its scripts and pending work hold it.
+// When a driver cannot be allocated, one shared dummy driver stands in,
+// which has no tree and answers as an empty document. Main thread only.
+class ParserDriver {
+public:
+    // A driver for the document (its hooks, null for none), or the dummy
+    // with one more reference when none can be allocated (then 0 too); an
+    // initialisation failure is answered.
+    [[nodiscard]] static int Create(DocumentHooks* document, ParserDriver*& out);
+    // With a nonzero flag the dummy driver with one more reference, else
+    // null.
+    static void GetShared(int flag, ParserDriver*& out);
+    // Drops one reference; at zero the driver is destroyed. The pointer
+    // becomes null.
+    static void Release(ParserDriver*& driver);
+    void AddReference() { ++reference_count_; }
+
+    bool IsDummy() const;
+    DocumentTree* GetDocumentTree() { return IsDummy() ? nullptr : &tree_; }
+    DocumentHooks* Document() const { return document_; }
+
+    // One parse step over a slice of count characters of the URL's text:
+    // answers the characters not consumed (kept by the caller and handed
+    // in again, before the new text, with the next step). more_text_wanted
+    // is set when the step waits for more text at once (the caller then
+    // grows its buffer). more_to_come says that more text follows this
+    // slice; stopped that loading was stopped.
+    int ProcessData(const UrlHandle& url, const char16_t* text, int count, bool& more_text_wanted, bool more_to_come,
+                    bool stopped);
+    // Text that scripts wrote outside a data step: 1 when all was parsed.
+    int ParseMore();
+    // Ends loading: no insertion point is left and the URL use goes back.
+    void FinishReflow();
+
+    // 1 when the tree exists and parsing is over.
+    int IsReadyForLayout() const;
+    bool IsFinished() const { return tree_.GetRootElement() && !tree_.InsertionElement(); }
+    // 2 when a FRAMESET took over the document; 1 when body content was
+    // seen or the driver is ready for layout; else 0.
+    int GetLoadState() const;
+    // The text of the first child of the first TITLE, null when none.
+    const char16_t* GetTitle() const;
+    // From the root: the element whose ID, or NAME of an A or MAP, equals
+    // the text; the element first, then its children from the last.
+    MarkupElement* FindElementById(const char16_t* text) const;
+    // The first element of the type in document order.
+    MarkupElement* FindElementOfType(int type) const;
+    MarkupElement* GetBodyElement() const;
+    MarkupElement* GetRootElement() const { return tree_.GetRootElement(); }
+    MarkupElement* GetDocumentElement() const { return tree_.GetDocumentElement(); }
+    // Keeps the insertion point valid when an element leaves the tree.
+    void ElementRemoved(MarkupElement* element, bool removing, bool whole_subtree);
+    // Deletes the element tree before the document is discarded.
+    void CleanRootSubtree();
+
+    bool IsStopped() const { return stopped_; }
+
+private:
+    ParserDriver() = default;
+    explicit ParserDriver(DocumentHooks* document);
+    ~ParserDriver();
+    ParserDriver(const ParserDriver&) = delete;
+    ParserDriver& operator=(const ParserDriver&) = delete;
+
+    [[nodiscard]] int Init();
+    // The first data: base and document URL, the root and, for text shown
+    // as a page, its HTML, BODY and PRE; 0 or -2.
+    [[nodiscard]] int StartDocument(const UrlHandle& url);
+    [[nodiscard]] int BuildPlainTextPage();
+    // One text element per 32766 characters at the insertion point.
+    [[nodiscard]] int InsertPlainText(const char16_t* text, int count);
+    // The tree builder over the slice; answers the characters consumed.
+    int ParseHtmlText(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted);
+    // The report of a stopped load, after the body's content.
+    void AppendStoppedReport();
+    void GiveBackUrlUse();
+
+    MemoryPool string_pool_;
+    int reference_count_ = 1;
+    bool holds_url_use_ = false;
+    bool stopped_ = false;
+    bool plain_text_ = false;
+    DocumentHooks* document_ = nullptr;
+    DocumentTree tree_;
+};
+
+}  // namespace velka
