@@ -167,7 +167,11 @@ std::uint32_t ContentReader::RetrieveData(bool& more) {
         return buffered_;
     }
     if (!more && record_ && !record_->GetCharset()) SettleCharset(more);
-    if (more && consumer_ && !IsNotified() && !replaced_) {
+    // A retrieval that drew on the inner reader leaves the next message to
+    // the store, which announces new data to the same consumer at once; a
+    // message of our own would mark the reader notified and hold those
+    // announcements back until it came.
+    if (more && consumer_ && !IsNotified() && !replaced_ && !read_raw) {
         consumer_->PostDelayedMessage(MSG_URL_DATA_LOADED, reinterpret_cast<std::uintptr_t>(record_),
                                       record_ && record_->LoadState() ? record_->LoadState()->InlineFlag() : 0,
                                       kDataMessageDelayMs);

@@ -12,15 +12,21 @@
 #include "core/messages/window_port.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "doctree/services/sniffing_tag_names.h"
 #include "encodings/converters/charset_encoder.h"
 #include "encodings/names/charset_names.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/platform_message_queue.h"
+#include "platform/timer.h"
 #include "fake_document.h"
 #include "platform_fixture.h"
 #include "tree_dump.h"
 #include "url/content_reader.h"
+#include "url/content_sniffing.h"
 #include "url/generated_page.h"
+#include "url/load_handler.h"
+#include "url/load_handler_factory.h"
+#include "url/load_options.h"
 #include "url/url_load_state.h"
 #include "url/url_manager.h"
 #include "url/url_record.h"
@@ -62,6 +68,12 @@ public:
         ASSERT_EQ(url_.Record()->LoadState()->Dispatchers().Add(Dispatcher(), 0, 0, 0, 0, 0), 0);
         ASSERT_EQ(ParserDriver::Create(this, driver_), 0);
     }
+    // Asks the URL to load and waits for its data.
+    void Load() {
+        ASSERT_EQ(Dispatcher()->Subscribe(this, MSG_URL_DATA_LOADED, Id()), 0);
+        ASSERT_GE(url_.Record()->Load(Dispatcher(), UrlHandle(), LoadOptions()), 0);
+        ASSERT_EQ(ParserDriver::Create(this, driver_), 0);
+    }
 
     int OnMessage(unsigned message, std::uintptr_t, std::intptr_t) override {
         if (message == MSG_URL_DATA_LOADED) Feed();
@@ -77,6 +89,7 @@ public:
     ParserDriver* driver() const { return driver_; }
     int slices() const { return slices_; }
     int restarts() const { return restarts_; }
+    int fed_while_loading() const { return fed_while_loading_; }
 
 private:
     MessageDispatcher* Dispatcher() { return window_.message_dispatcher(); }
@@ -84,6 +97,7 @@ private:
 
     void Feed() {
         if (driver_->IsFinished()) return;
+        if (url_.Record()->GetLoadStatus() == kUrlLoading) ++fed_while_loading_;
         if (!reader_) reader_ = url_.Record()->LoadState()->CreateContentReader(Dispatcher(), false, false, &window_);
         ASSERT_NE(reader_, nullptr);
         for (int guard = 0; guard < 1000; ++guard) {
@@ -122,6 +136,69 @@ private:
     bool restart_ = false;
     int slices_ = 0;
     int restarts_ = 0;
+    int fed_while_loading_ = 0;
+};
+
+// A loader that receives its content over time, a piece each few
+// milliseconds, as a network loader does: the header names the type, each
+// piece is announced with MSG_COMM_DATA_READY and the end with
+// MSG_COMM_FINISHED.
+class TricklingHandler : public LoadHandler, public TimerListener {
+public:
+    using LoadHandler::LoadHandler;
+
+    int Load() override {
+        timer_.SetListener(this);
+        timer_.Start(kPieceDelayMs);
+        return 1;
+    }
+    std::uint32_t ReadData(char* buffer, std::uint32_t size) override {
+        const auto count = static_cast<std::uint32_t>(received_.size() < size ? received_.size() : size);
+        received_.copy(buffer, count);
+        received_.erase(0, count);
+        return count;
+    }
+    void Stop(int) override { timer_.Stop(); }
+    void StopLoading(bool) override { timer_.Stop(); }
+
+    void OnTimeOut(TimerPort*) override {
+        UrlLoadState* state = Record()->LoadState();
+        if (names_type && !header_sent_) {
+            header_sent_ = true;
+            ASSERT_EQ(state->SetMimeTypeText("text/html"), 0);
+            Record()->SetContentType(state->DecideContentTypeOf("text/html"));
+            state->SetFlags(UrlLoadState::kDataAnnounced, true);
+            state->AnnounceHeader(UrlLoadState::kToPagesNotQuiet);
+        }
+        const std::size_t size = content.size() - sent_ < kPieceSize ? content.size() - sent_ : kPieceSize;
+        received_.append(content, sent_, size);
+        sent_ += size;
+        ++pieces;
+        GlobalDispatcher->PostMessage(MSG_COMM_DATA_READY, Id(), 0);
+        if (sent_ < content.size()) {
+            timer_.Start(kPieceDelayMs);
+        } else {
+            GlobalDispatcher->PostMessage(MSG_COMM_FINISHED, Id(), 0);
+        }
+    }
+
+    static int Make(UrlRecord* record, MessageDispatcher* dispatcher, LoadHandler*& out) {
+        out = new TricklingHandler(record, dispatcher);
+        return 0;
+    }
+
+    static constexpr std::uint32_t kPieceDelayMs = 5;
+    static constexpr std::size_t kPieceSize = 1500;
+    static inline std::string content;
+    // Whether the header names the type; else sniffing decides it.
+    static inline bool names_type = true;
+    static inline int pieces = 0;
+
+private:
+    Timer timer_;
+    std::string received_;
+    std::size_t sent_ = 0;
+    bool header_sent_ = false;
 };
 
 std::string Encode(const std::u16string& text, const char* charset) {
@@ -155,17 +232,22 @@ protected:
         g_namespace_table = namespaces_;
         ASSERT_EQ(UrlManager::Create(urls_), 0);
         ASSERT_EQ(urls_->SetCacheFolder(u"\\cache4"), 0);
+        RegisterSniffingTagNames();
     }
     void TearDown() override {
+        SetHtmlTagLookup(nullptr);
         delete urls_;
         g_namespace_table = nullptr;
         delete namespaces_;
         PlatformTest::TearDown();
     }
 
+    // The URL of a document whose writer names its type, which it does
+    // once the load state exists: a new load state makes the type undecided.
     UrlHandle Url(const std::u16string& text, int content_type) {
         UrlHandle url;
         urls_->GetUrl(text.c_str(), url);
+        EXPECT_EQ(url.Record()->EnsureLoadState(), 1);
         url.Record()->SetContentType(content_type);
         return url;
     }
@@ -214,6 +296,35 @@ TEST_F(DocumentLoadingTest, LoadedContentIsDecodedSliceBySlice) {
     EXPECT_EQ(document.restarts(), 0);
 }
 
+// A loader's pieces reach the document as they arrive when the header
+// names the type; without one, sniffing decides it and the data is
+// announced when the load ends.
+TEST_F(DocumentLoadingTest, ContentArrivingOverTimeIsParsedAsItComes) {
+    RegisterLoadHandlerFactory(kHttpLoadHandler, &TricklingHandler::Make);
+    const std::u16string source = Page(u"<meta charset=utf-8>", u"na\u00efve caf\u00e9 \u2603");
+    TricklingHandler::content = Encode(source, "utf-8");
+    for (const bool names_type : {true, false}) {
+        SCOPED_TRACE(names_type ? "type named" : "type sniffed");
+        TricklingHandler::names_type = names_type;
+        TricklingHandler::pieces = 0;
+        UrlHandle url;
+        urls_->GetUrl(names_type ? u"http://network.test/named" : u"http://network.test/sniffed", url);
+        Window window;
+        FeedingDocument document(window, url);
+        document.Load();
+        RunUntilComplete(document);
+        EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
+        EXPECT_GT(TricklingHandler::pieces, 10);
+        if (names_type) {
+            EXPECT_GT(document.fed_while_loading(), TricklingHandler::pieces / 2) << document.fed_while_loading();
+        } else {
+            EXPECT_EQ(document.fed_while_loading(), 0);
+        }
+        EXPECT_EQ(document.restarts(), 0);
+    }
+    RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
+}
+
 TEST_F(DocumentLoadingTest, AMetaCharsetRestartsDecodingWithIt) {
     struct Case {
         const char* charset;
@@ -240,6 +351,7 @@ TEST_F(DocumentLoadingTest, AMetaCharsetRestartsDecodingWithIt) {
         RunUntilComplete(document);
         EXPECT_EQ(document.restarts(), 1);
         EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
+        ASSERT_NE(url.Record()->GetCharset(), nullptr);
         EXPECT_TRUE(CharsetNameEquals(url.Record()->GetCharset(), c.charset));
     }
 }
