@@ -39,6 +39,8 @@ public:
     void SetPendingUrl(const UrlHandle& url, bool) override { pending = url; }
     void TrimHistory() override { history.erase(history.begin(), history.end() - 1); }
     void ShowAccessDenied() override { steps.push_back("access denied"); }
+    WmlContext* GetWmlContext() override { return nullptr; }
+    int CreateWmlContext() override { return -2; }
 
     int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
         if (message != MSG_LOAD_PENDING_URL || second != FrameId()) return 0;

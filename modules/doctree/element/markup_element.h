@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class DocumentHolder;
 class DocumentTree;
 class DomNode;
 class DrawingDevice;
@@ -14,6 +15,7 @@ class FormFieldObject;
 class InlineImageRef;
 class WmlContext;
 class LayoutBox;
+class TextBuffer;
 class UniString;
 class UrlHandle;
 struct TokenAttribute;
@@ -352,6 +354,24 @@ public:
     // null when it has neither (element_wml.cpp).
     const char16_t* GetWmlName() const;
     const char16_t* GetWmlValue() const;
+
+    // Markup serialization (markup_serialization.cpp). Writes the element
+    // with its subtree (outer), or only its children, as markup: tag names
+    // as GetTagName answers them, attribute names lower-cased, attribute
+    // values and texts escaped so that parsing the markup gives the same
+    // tree; with text_only only the texts and a line feed for each BR.
+    // Elements that layout inserted write only their children. 0, or -2
+    // when the buffer could not grow (what was written stays).
+    [[nodiscard]] int SerializeMarkup(TextBuffer& buffer, bool text_only, bool outer) const;
+
+    // WML element bindings (wml_element_bindings.cpp): tells the WML context
+    // of the holder (made when missing) what the element contributes to the
+    // current card: which card is current (it becomes current_card, the
+    // parser driver's current-card element), the tasks of DO, ANCHOR and
+    // ONEVENT elements and of OPTIONs, the card events, the TIMER and the
+    // ACCESS check of the deck. 0, or -2 when the context cannot be made or
+    // a registration runs out of memory.
+    [[nodiscard]] int RegisterWmlBindings(DocumentHolder* holder, MarkupElement*& current_card);
 
     // Attribute store. A lookup matches an entry of the key whose namespace
     // index is the asked one or has the same NamespaceType (13 and 1 differ

@@ -5,6 +5,7 @@ namespace velka {
 class MarkupElement;
 class MessageDispatcher;
 class UrlHandle;
+class WmlContext;
 
 // The window or frame that shows documents and keeps their history, as the
 // WML context asks it: the documents-and-windows side implements it.
@@ -24,6 +25,10 @@ public:
     virtual void SetPendingUrl(const UrlHandle& url, bool extra) = 0;
     // Keeps only the current history entry.
     virtual void TrimHistory() = 0;
+    // The holder's WML context, null until made; CreateWmlContext makes it
+    // on demand with the holder as its owner and its state saved: 0 or -2.
+    virtual WmlContext* GetWmlContext() = 0;
+    [[nodiscard]] virtual int CreateWmlContext() = 0;
     // Tells the user that the deck refuses access.
     virtual void ShowAccessDenied() = 0;
 };
