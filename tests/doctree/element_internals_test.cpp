@@ -5,17 +5,24 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
-#include "doctree/services/form_field_object.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
 #include "doctree/wml/wml_context.h"
 #include "element_fixture.h"
+#include "fake_form_object.h"
 #include "tree_dump.h"
 #include "url/url_handle.h"
 
 namespace velka {
 namespace {
+
+// A form object that counts its deletion.
+FakeFormObject* Counted(const char16_t* text, int* deleted) {
+    auto* object = new FakeFormObject(text);
+    object->deleted = deleted;
+    return object;
+}
 
 class ElementInternalsTest : public ElementFixture {
 protected:
@@ -50,28 +57,6 @@ TEST_F(ElementInternalsTest, TagNamesAndInputTypes) {
     EXPECT_EQ(Find(kTagInput, 2)->GetInputType(), kInputPassword);
 }
 
-class ValueObject : public FormFieldObject {
-public:
-    explicit ValueObject(std::u16string text, int* deleted = nullptr) : text(std::move(text)), deleted_(deleted) {}
-    ~ValueObject() override {
-        if (deleted_) ++*deleted_;
-    }
-    int GetValueText(char16_t* buffer, bool) override {
-        if (buffer) std::copy(text.begin(), text.end(), buffer);
-        return static_cast<int>(text.size());
-    }
-    int SetValueText(const char16_t* value) override {
-        text = value;
-        return 0;
-    }
-    bool IsCheckedKind() const override { return false; }
-    bool IsChecked() const override { return false; }
-    std::u16string text;
-
-private:
-    int* deleted_;
-};
-
 TEST_F(ElementInternalsTest, ParkedValues) {
     Parse(u"<img src=\"http://example.org/i.png\"><div>");
     MarkupElement* div = Find(kTagDiv);
@@ -86,9 +71,9 @@ TEST_F(ElementInternalsTest, ParkedValues) {
 
     int deleted = 0;
     EXPECT_EQ(div->GetFormFieldObject(), nullptr);
-    ASSERT_EQ(div->SetFormFieldObject(new ValueObject(u"a", &deleted)), 0);
-    EXPECT_EQ(static_cast<ValueObject*>(div->GetFormFieldObject())->text, u"a");
-    ASSERT_EQ(div->SetFormFieldObject(new ValueObject(u"b", &deleted)), 0);
+    ASSERT_EQ(div->SetFormFieldObject(Counted(u"a", &deleted)), 0);
+    EXPECT_EQ(static_cast<FakeFormObject*>(div->GetFormFieldObject())->text, u"a");
+    ASSERT_EQ(div->SetFormFieldObject(Counted(u"b", &deleted)), 0);
     EXPECT_EQ(deleted, 1) << "the old object goes";
     div->DeleteStoredFormFieldObject();
     EXPECT_EQ(deleted, 2);
@@ -148,11 +133,11 @@ TEST_F(ElementInternalsTest, WmlControlValues) {
     SetWml(input, kWmlAttrFormat, u"5N");
     WmlContext context;
     EXPECT_EQ(input->GetWmlInitialValue(&context), nullptr) << "VALUE fails the format";
-    ValueObject good(u"12345");
+    FakeFormObject good(u"12345");
     EXPECT_EQ(input->StoreWmlControlValue(&good, &context), 1);
     EXPECT_EQ(Text(context.FindVariable(u"zip", -1)), u"12345");
     EXPECT_EQ(Text(input->GetWmlInitialValue(&context)), u"12345");
-    ValueObject bad(u"12x");
+    FakeFormObject bad(u"12x");
     EXPECT_EQ(input->StoreWmlControlValue(&bad, &context), 0);
     EXPECT_TRUE(context.Flags() & WmlContext::kInvalidInputFlag);
     EXPECT_EQ(bad.text, u"12345") << "the control gets its initial value back";

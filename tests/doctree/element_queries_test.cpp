@@ -11,11 +11,19 @@
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "element_fixture.h"
+#include "fake_form_object.h"
 #include "tree_dump.h"
 #include "url/url_handle.h"
 
 namespace velka {
 namespace {
+
+FakeFormObject* CheckedObject(bool checked) {
+    auto* object = new FakeFormObject;
+    object->checked_kind = true;
+    object->checked = checked;
+    return object;
+}
 
 class ElementQueriesTest : public ElementFixture {
 protected:
@@ -192,18 +200,6 @@ TEST_F(ElementQueriesTest, SelectValueAfterParsing) {
     EXPECT_EQ(Value(Find(kTagSelect, 3)), u"(null)") << "no options";
 }
 
-class CheckedObject : public FormFieldObject {
-public:
-    explicit CheckedObject(bool checked) : checked_(checked) {}
-    int GetValueText(char16_t*, bool) override { return 0; }
-    int SetValueText(const char16_t*) override { return 0; }
-    bool IsCheckedKind() const override { return true; }
-    bool IsChecked() const override { return checked_; }
-
-private:
-    bool checked_;
-};
-
 TEST_F(ElementQueriesTest, Forms) {
     Parse(u"<form><input name=a><isindex><select><option>o</select><img src=i.png></form>"
           u"<form><input type=radio name=Choice><input type=radio name=choice><textarea></textarea></form>"
@@ -237,7 +233,7 @@ TEST_F(ElementQueriesTest, Forms) {
     MarkupElement* radio_a = Find(kTagInput, 1);
     MarkupElement* radio_b = Find(kTagInput, 2);
     EXPECT_EQ(radio_a->IsSubmittable(&tree_), 1);
-    ASSERT_EQ(radio_b->SetAttr(kAttrFormObject, kValueNumber, reinterpret_cast<std::intptr_t>(new CheckedObject(true)),
+    ASSERT_EQ(radio_b->SetAttr(kAttrFormObject, kValueNumber, reinterpret_cast<std::intptr_t>(CheckedObject(true)),
                                false, 0, false),
               0);
     EXPECT_EQ(radio_a->IsSubmittable(&tree_), 0);

@@ -5,10 +5,10 @@
 
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
-#include "doctree/services/form_field_object.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
 #include "element_fixture.h"
+#include "fake_form_object.h"
 #include "tree_dump.h"
 
 namespace velka {
@@ -112,32 +112,6 @@ TEST_F(WmlVariablesTest, VariablesAndPendingValues) {
     EXPECT_EQ(Text(copy.Name()), u"x");
 }
 
-class TextWidget : public SelectFieldObject {
-public:
-    explicit TextWidget(std::u16string text, std::vector<int> selected = {})
-        : text_(std::move(text)), selected_(std::move(selected)) {}
-    int GetValueText(char16_t* buffer, bool) override {
-        if (buffer) std::copy(text_.begin(), text_.end(), buffer);
-        return static_cast<int>(text_.size());
-    }
-    int SetValueText(const char16_t* text) override {
-        text_ = text;
-        return 0;
-    }
-    bool IsCheckedKind() const override { return false; }
-    bool IsChecked() const override { return false; }
-    int IsSelected(int index) const override {
-        for (int i : selected_)
-            if (i == index) return 1;
-        return 0;
-    }
-    const std::u16string& text() const { return text_; }
-
-private:
-    std::u16string text_;
-    std::vector<int> selected_;
-};
-
 TEST_F(WmlVariablesTest, InputControls) {
     MarkupElement* root = ParseInto(tree_, u"<input name=city><input type=checkbox name=box><input>");
     made_.push_back(root);
@@ -147,16 +121,16 @@ TEST_F(WmlVariablesTest, InputControls) {
         if (static_cast<MarkupElement*>(node)->Type() == kTagInput) inputs[n++] = static_cast<MarkupElement*>(node);
     ASSERT_EQ(n, 3);
 
-    TextWidget widget(u"$x in $(name:e)");
+    FakeFormObject widget(u"$x in $(name:e)");
     EXPECT_EQ(context_.ProcessInputElement(inputs[0], &widget), 0);
-    EXPECT_EQ(widget.text(), u"1 in a%20b");
+    EXPECT_EQ(widget.text, u"1 in a%20b");
     EXPECT_EQ(Text(context_.FindVariable(u"city", -1)), u"1 in a%20b");
 
-    TextWidget empty(u"");
+    FakeFormObject empty(u"");
     EXPECT_EQ(context_.ProcessInputElement(inputs[0], &empty), 0);
     EXPECT_EQ(Text(context_.FindVariable(u"city", -1)), u"1 in a%20b") << "an empty text changes nothing";
 
-    TextWidget box(u"on");
+    FakeFormObject box(u"on");
     EXPECT_EQ(context_.ProcessInputElement(inputs[1], &box), 0);
     EXPECT_EQ(context_.FindVariable(u"box", -1), nullptr) << "only text inputs";
     EXPECT_EQ(context_.ProcessInputElement(inputs[2], &box), 0) << "an input without a name";
@@ -180,12 +154,12 @@ TEST_F(WmlVariablesTest, SelectControls) {
                                   false),
               0);
 
-    TextWidget first_and_third(u"", {0, 2});
+    FakeFormObject first_and_third(u"", {0, 2});
     EXPECT_EQ(context_.ProcessSelectElement(selects[0], &first_and_third, false), 0);
     EXPECT_EQ(Text(context_.FindVariable(u"picked", -1)), u"1;3");
     EXPECT_EQ(Text(context_.FindVariable(u"pick", -1)), u"a;c");
 
-    TextWidget second(u"1");
+    FakeFormObject second(u"1");
     EXPECT_EQ(context_.ProcessSelectElement(selects[1], &second, false), 0);
     EXPECT_EQ(Text(context_.FindVariable(u"one", -1)), u"y");
     EXPECT_EQ(context_.ProcessSelectElement(selects[1], nullptr, false), 0) << "without a widget nothing changes";

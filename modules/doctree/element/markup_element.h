@@ -11,6 +11,7 @@ class DocumentHolder;
 class DocumentTree;
 class DomNode;
 class DrawingDevice;
+struct ElementEvent;
 class FormFieldObject;
 class InlineImageRef;
 class WmlContext;
@@ -363,6 +364,31 @@ public:
     // Elements that layout inserted write only their children. 0, or -2
     // when the buffer could not grow (what was written stays).
     [[nodiscard]] int SerializeMarkup(TextBuffer& buffer, bool text_only, bool outer) const;
+
+    // Default actions (element_default_actions.cpp). The browser's own
+    // reaction to an event dispatched to the element, from the element up
+    // through its ancestors until one acts: links are followed, forms
+    // submitted and reset, keys passed to the input router, labels focus
+    // their controls, WML tasks run. Nonzero when the event was acted on
+    // (for keys the input router's answer); an out-of-memory failure of a
+    // follow, submission or WML task is reported to the window and
+    // answered.
+    int HandleEvent(const ElementEvent& event);
+    // TARGET of an A, null for other elements.
+    const char16_t* GetAnchorTarget() const;
+    // TARGET of the nearest BASE before the element in document order, null
+    // when there is none.
+    const char16_t* GetDefaultTarget() const;
+    // The next (previous) A or AREA after (before) the element in document
+    // order inside the subtree whose SHAPE is not "default"; null at the
+    // subtree's end.
+    MarkupElement* NextLinkInSubtree(bool forward, const MarkupElement* subtree_root) const;
+    // The URL the element leads to: with a WML context the URL its task
+    // resolves to (variables substituted), when that is not empty; else
+    // the HREF of an HTML A; else the empty URL. GetWmlHrefText answers its
+    // text (in a buffer the next URL text replaces), null for none.
+    void ResolveWmlHref(UrlHandle& out, WmlContext* context);
+    const char16_t* GetWmlHrefText(WmlContext* context);
 
     // WML element bindings (wml_element_bindings.cpp): tells the WML context
     // of the holder (made when missing) what the element contributes to the

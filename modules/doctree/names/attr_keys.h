@@ -69,6 +69,8 @@ enum AttrKey : int {
     kAttrTagName = 212,
     kAttrNumberText = 215,
     kAttrUnknownName = 216,
+    // The URL an element of unknown name links to.
+    kAttrLinkUrl = 218,
     kAttrFormValue = 222,
     kAttrScrollX = 224,
     kAttrScrollY = 225,

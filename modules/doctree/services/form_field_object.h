@@ -4,6 +4,8 @@
 
 namespace velka {
 
+class MarkupElement;
+
 // The form object of a form control, made by the forms side, which lies
 // above the document tree: the widget's value and state. An element keeps
 // one under its internal key 231 while it has no layout box, and deletes
@@ -16,17 +18,27 @@ public:
     // Check boxes and radio buttons, and whether one is checked.
     virtual bool IsCheckedKind() const = 0;
     virtual bool IsChecked() const = 0;
+    // The steps a LABEL takes for its control: focus it, and click it (a
+    // check box or radio button toggles).
+    virtual void Focus() = 0;
+    virtual void Click() = 0;
+    // The submit button that Enter in the field clicks, null for none.
+    virtual MarkupElement* DefaultSubmitButton() = 0;
 };
 
 }  // namespace velka
 
 namespace velka {
 
+class MarkupElement;
+
 // The form object of a SELECT: which options its list shows selected.
 class SelectFieldObject : public FormFieldObject {
 public:
     // 1 when the option at that index is selected.
     virtual int IsSelected(int index) const = 0;
+    // The index of the first selected option, -1 when none is.
+    virtual int SelectedIndex() const = 0;
 };
 
 }  // namespace velka

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doctree/services/form_field_object.h"
+
+namespace velka {
+
+// A form object for tests: a value text, a checked state for check boxes
+// and radio buttons, the selected options of a list, a default submit
+// button, and counts of what was asked of it.
+class FakeFormObject : public SelectFieldObject {
+public:
+    explicit FakeFormObject(std::u16string text = u"", std::vector<int> selected = {})
+        : text(std::move(text)), selected(std::move(selected)) {}
+    ~FakeFormObject() override {
+        if (deleted) ++*deleted;
+    }
+
+    int GetValueText(char16_t* buffer, bool) override {
+        if (buffer) std::copy(text.begin(), text.end(), buffer);
+        return static_cast<int>(text.size());
+    }
+    int SetValueText(const char16_t* value) override {
+        text = value;
+        return 0;
+    }
+    bool IsCheckedKind() const override { return checked_kind; }
+    bool IsChecked() const override { return checked; }
+    void Focus() override { ++focused; }
+    void Click() override {
+        ++clicked;
+        if (checked_kind) checked = !checked;
+    }
+    MarkupElement* DefaultSubmitButton() override { return default_submit; }
+    int IsSelected(int index) const override {
+        return std::find(selected.begin(), selected.end(), index) != selected.end();
+    }
+    int SelectedIndex() const override { return selected.empty() ? -1 : selected.front(); }
+
+    std::u16string text;
+    std::vector<int> selected;
+    bool checked_kind = false;
+    bool checked = false;
+    MarkupElement* default_submit = nullptr;
+    int focused = 0;
+    int clicked = 0;
+    int* deleted = nullptr;
+};
+
+}  // namespace velka
