@@ -390,6 +390,46 @@ public:
     void ResolveWmlHref(UrlHandle& out, WmlContext* context);
     const char16_t* GetWmlHrefText(WmlContext* context);
 
+    // Script-facing reads (dom_attribute_access.cpp, dom_text_access.cpp).
+    // Names are compared with case in XML documents (xml), else without.
+    // The attributes HTML implies for an element (SHAPE "rect" of an A,
+    // TYPE "text" of an INPUT, ...) count as present unless no_defaults.
+    int DomHasAttribute(const char16_t* name, int namespace_index, bool no_defaults, bool xml) const;
+    // The script-visible attributes (keys 10 to 199 and unknown names) and
+    // the implied ones not present.
+    int DomCountAttributes() const;
+    // The name (into name; table names lower-cased in XML documents) and
+    // namespace index of the n-th of them in stored order, then the implied
+    // ones; null past the end.
+    const char16_t* DomGetAttributeAt(int index, UniString& name, int& namespace_index, bool xml) const;
+    // The namespace index of a named attribute, -1 when absent.
+    int DomGetAttributeNamespace(const char16_t* name, int namespace_index, bool xml) const;
+    // The value text of a named attribute (HTML attributes as
+    // DomGetReflectedAttribute answers them, others into result), the
+    // implied text when absent, null when neither.
+    const char16_t* DomGetAttribute(const char16_t* name, int namespace_index, bool xml, UniString& result) const;
+    // The text of an HTML attribute by key (numbers in decimal, a
+    // percentage with "%"), else the implied text; null when neither.
+    const char16_t* DomGetReflectedAttribute(int key) const;
+    // 1 when present and its text is not "false".
+    int DomGetBooleanAttribute(int key) const;
+    // The decimal value of a numeric attribute; without one the value HTML
+    // implies (MAXLENGTH -1, START, ROWSPAN, COLSPAN and SPAN 1, else 0).
+    int DomGetImageSize(int key) const;
+    // The namespace table index of a URI and prefix (without a prefix the
+    // unprefixed twin of a prefixed entry), -2 when not found.
+    static int DomLookupNamespace(const char16_t* uri, const char16_t* prefix);
+    // 1 with the URI and prefix of a table entry, 0 for index 0 and empty
+    // entries.
+    static int DomGetNamespaceStrings(int index, const char16_t*& uri, const char16_t*& prefix);
+    // Appends the text of the node: a text node its text, comments and
+    // processing instructions their CONTENT, a SCRIPT its source unless it
+    // has a SRC, other elements the texts below them (an OPTION's with its
+    // white space collapsed). 0 or -2.
+    [[nodiscard]] int DomGetTextContent(TextBuffer& buffer) const;
+    // The text of a text node, null for other nodes.
+    const char16_t* GetTextContent() const { return IsTextNode() ? Text() : nullptr; }
+
     // WML element bindings (wml_element_bindings.cpp): tells the WML context
     // of the holder (made when missing) what the element contributes to the
     // current card: which card is current (it becomes current_card, the
