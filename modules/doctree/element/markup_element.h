@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class ContentPieceList;
 class DocumentHolder;
 class DocumentTree;
 class DomNode;
@@ -429,6 +430,16 @@ public:
     [[nodiscard]] int DomGetTextContent(TextBuffer& buffer) const;
     // The text of a text node, null for other nodes.
     const char16_t* GetTextContent() const { return IsTextNode() ? Text() : nullptr; }
+
+    // The text list of a SCRIPT, STYLE or LINK (internal key 201): its
+    // source text in pieces; null for other elements.
+    ContentPieceList* ContentPieces() const;
+    // Empties the text list of a STYLE and fills it again from the
+    // element's text children; 0, or -2 (the pieces made so far stay).
+    [[nodiscard]] int RefreshStyleText();
+    // Deletes the children that a style sheet generated (internal key 233,
+    // the elements of imported sheets), their own generated children first.
+    void DropGeneratedChildren();
 
     // WML element bindings (wml_element_bindings.cpp): tells the WML context
     // of the holder (made when missing) what the element contributes to the
