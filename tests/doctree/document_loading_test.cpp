@@ -23,6 +23,7 @@
 #include "tree_dump.h"
 #include "url/content_reader.h"
 #include "url/content_sniffing.h"
+#include "url/content_type.h"
 #include "url/generated_page.h"
 #include "url/load_handler.h"
 #include "url/load_handler_factory.h"
@@ -323,6 +324,21 @@ TEST_F(DocumentLoadingTest, ContentArrivingOverTimeIsParsedAsItComes) {
         EXPECT_EQ(document.restarts(), 0);
     }
     RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
+}
+
+// Bytes that are not UTF-8 in a document that says it is: the decoder
+// stands in for them and the XML front end gets well-formed UTF-16.
+TEST_F(DocumentLoadingTest, InvalidUtf8InXmlIsReadWithoutHarm) {
+    UrlHandle url = Url(u"http://loaded.test/broken.xml", kContentXml);
+    Window window;
+    FeedingDocument document(window, url);
+    document.Open();
+    Store(url, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><x>a\xC3\x28" "b\xFF\xFE\xED\xA0\x80" "c\xF4\x90\x80\x80</x>");
+    RunUntilComplete(document);
+    const std::string dump = DumpTree(document.driver()->GetRootElement());
+    EXPECT_FALSE(document.driver()->HasXmlError()) << dump;
+    EXPECT_EQ(dump.rfind("?x\n  \"a", 0), 0u) << dump;
+    EXPECT_NE(dump.find("c"), std::string::npos) << dump;
 }
 
 TEST_F(DocumentLoadingTest, AMetaCharsetRestartsDecodingWithIt) {

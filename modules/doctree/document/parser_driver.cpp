@@ -1,5 +1,7 @@
 #include "doctree/document/parser_driver.h"
 
+#include <strings.h>
+
 #include <new>
 #include <string>
 
@@ -15,10 +17,12 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/tokenizer/token_pushback.h"
+#include "doctree/xml/xml_tree_builder.h"
 #include "encodings/input/encoding_settings.h"
 #include "url/content_reader.h"
 #include "url/content_type.h"
 #include "url/url_handle.h"
+#include "url/url_load_state.h"
 #include "url/url_record.h"
 #include "url/window_encoding.h"
 
@@ -30,6 +34,16 @@ namespace {
 constexpr int kStringLoadingStopped = 20081;
 // The depth of the BODY below the root, where the report is parsed.
 constexpr int kBodyDepth = 2;
+// The report of malformed XML: its heading and the texts of expat's errors
+// (25000 + code for codes 1 to 22, code 6 showing 25005's, 25000 for the
+// rest), line and column.
+constexpr int kStringXmlError = 13046;
+constexpr int kStringXmlErrorBase = 25000;
+constexpr int kStringLine = 25023;
+constexpr int kStringColumn = 25024;
+constexpr std::size_t kMaxXmlHeading = 127;
+// The MIME type that makes a document mobile-profile before it is parsed.
+constexpr char kMobileXhtmlType[] = "APPLICATION/VND.WAP.XHTML+XML";
 
 ParserDriver*& DummyDriver() {
     static ParserDriver* dummy = nullptr;
@@ -38,6 +52,25 @@ ParserDriver*& DummyDriver() {
 
 bool IsShownAsPlainText(int content_type) {
     return content_type == kContentText || content_type == kContentScript || content_type == kContentCss;
+}
+
+bool IsXmlSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+int XmlErrorString(int code) {
+    if (code == 6) return kStringXmlErrorBase + 5;
+    return code >= 1 && code <= 22 ? kStringXmlErrorBase + code : kStringXmlErrorBase;
+}
+
+std::u16string LanguageString(int id) {
+    UniString text;
+    try {
+        if (g_language_table) g_language_table->GetString(id, text);
+    } catch (int status) {
+        MemoryManager::ReportStatus(status);
+    }
+    return text.Text() ? std::u16string(text.Text(), static_cast<std::size_t>(text.Length())) : std::u16string();
 }
 
 // Makes the current memory pool the driver's for a parse step and puts the
@@ -88,6 +121,7 @@ ParserDriver::ParserDriver(DocumentHooks* document) : document_(document) {
 }
 
 ParserDriver::~ParserDriver() {
+    delete xml_;
     if (holds_url_use_) GiveBackUrlUse();
     CleanRootSubtree();
 }
@@ -133,6 +167,19 @@ int ParserDriver::Init() {
 
 int ParserDriver::StartDocument(const UrlHandle& url) {
     g_token_pushback.Clear();
+    const UrlLoadState* state = url.Record()->LoadState();
+    if (state && state->MimeType() && strcasecmp(state->MimeType(), kMobileXhtmlType) == 0)
+        tree_.SetMobileProfileMode(1);
+    const int content_type = url.Record()->GetContentType();
+    if (IsParsedAsXml(content_type) && !tree_.IsGeneratedPage()) {
+        xml_chosen_ = true;
+        tree_.SetXml(true);
+        tree_.SetMatchMode(1);
+        tree_.SetContentType(content_type);
+        tree_.SetWml(content_type == kContentWml);
+        if (tree_.IsWml()) tree_.SetMobileProfileMode(1);
+        if (XmlTreeBuilder::Create(&tree_, tree_.IsWml(), xml_) < 0) return ReportBuildFailure(&tree_);
+    }
     if (!tree_.BaseUrl()) tree_.SetBaseUrl(url);
     tree_.SetDocumentUrl(url);
     if (tree_.ErrorState()) return kStatusOutOfMemory;
@@ -144,7 +191,7 @@ int ParserDriver::StartDocument(const UrlHandle& url) {
     }
     tree_.SetRootElement(root);
     tree_.SetInsertionElement(root);
-    plain_text_ = IsShownAsPlainText(url.Record()->GetContentType()) && !tree_.IsGeneratedPage();
+    plain_text_ = IsShownAsPlainText(content_type) && !tree_.IsGeneratedPage();
     if (plain_text_ && BuildPlainTextPage() < 0) {
         CleanRootSubtree();
         return ReportBuildFailure(&tree_);
@@ -207,11 +254,20 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
         if (!more_to_come) FinishReflow();
         return 0;
     }
-    if (!text) count = 0;
+    if (!text || xml_error_) count = 0;
     if (!tree_.GetRootElement() && StartDocument(url) < 0) more_to_come = false;
+    // XML begins at its first markup, however the white space before it
+    // is sliced.
+    int skipped = 0;
+    while (xml_ && xml_byte_offset_ == 0 && skipped < count && IsXmlSpace(text[skipped])) ++skipped;
+    text += skipped;
+    count -= skipped;
 
     int consumed = 0;
-    if (tree_.ErrorState() || count == 0) {
+    if (xml_ && !tree_.ErrorState() && (count > 0 || !more_to_come)) {
+        ParseXmlText(text, count, !more_to_come, stopped);
+        consumed = count;
+    } else if (tree_.ErrorState() || count == 0) {
         // Nothing to parse: the document goes on with the next slice, or
         // ends here.
         if (more_to_come && !tree_.ErrorState()) return 0;
@@ -224,10 +280,32 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
     if (document_ && document_->IsRestartRequested()) return count - consumed;
     if (tree_.ErrorState() || (!more_to_come && consumed == count)) tree_.SetInsertionElement(nullptr);
     if (IsFinished()) {
-        if (stopped_ && tree_.GetRootElement()) AppendStoppedReport();
+        if (xml_error_) {
+            AppendXmlErrorReport(text, count);
+        } else if (stopped_ && tree_.GetRootElement()) {
+            AppendStoppedReport();
+        }
         if (holds_url_use_) FinishReflow();
     }
     return count - consumed;
+}
+
+void ParserDriver::ParseXmlText(const char16_t* text, int count, bool last, bool stopped) {
+    if (!xml_->Parse(text, count, last) && !tree_.ErrorState()) {
+        xml_error_ = true;
+        xml_error_code_ = xml_->ErrorCode();
+        xml_error_line_ = xml_->ErrorLine();
+        xml_error_column_ = xml_->ErrorColumn();
+        xml_error_index_ = xml_->ErrorByteIndex();
+        if (xml_error_index_ >= xml_byte_offset_) xml_error_index_ -= xml_byte_offset_;
+    }
+    xml_byte_offset_ += static_cast<long>(count) * 2;
+    if (last || stopped || xml_error_ || tree_.ErrorState()) {
+        if (!tree_.ErrorState()) xml_->Finish();
+        delete xml_;
+        xml_ = nullptr;
+        tree_.SetInsertionElement(nullptr);
+    }
 }
 
 int ParserDriver::ParseMore() {
@@ -254,19 +332,46 @@ void ParserDriver::GiveBackUrlUse() {
 void ParserDriver::AppendStoppedReport() {
     MarkupElement* document_element = tree_.GetDocumentElement();
     MarkupElement* body = document_element ? document_element->LastChildElement() : nullptr;
-    if (!body || !body->IsHtmlType(kTagBody)) return;
-    UniString heading;
-    try {
-        if (g_language_table) g_language_table->GetString(kStringLoadingStopped, heading);
-    } catch (int status) {
-        MemoryManager::ReportStatus(status);
-        return;
-    }
+    MarkupElement* root = tree_.GetRootElement();
+    MarkupElement* target = xml_chosen_ ? root : body && body->IsHtmlType(kTagBody) ? body : nullptr;
+    if (!target) return;
     std::u16string markup = u"<hr/><h2>";
-    AppendEscaped(markup, heading.Text() ? heading.Text() : u"", heading.Length());
+    const std::u16string heading = LanguageString(kStringLoadingStopped);
+    AppendEscaped(markup, heading.data(), static_cast<int>(heading.size()));
     markup += u"</h2>";
+    AppendReport(target, target == root ? 0 : kBodyDepth, markup);
+}
+
+void ParserDriver::AppendXmlErrorReport(const char16_t* text, int count) {
+    MarkupElement* root = tree_.GetRootElement();
+    if (!root) return;
+    std::u16string heading = LanguageString(kStringXmlError) + u": " + LanguageString(XmlErrorString(xml_error_code_)) +
+                             u" (" + LanguageString(kStringLine) + u" ";
+    for (char c : std::to_string(xml_error_line_)) heading += static_cast<char16_t>(c);
+    heading += u", " + LanguageString(kStringColumn) + u" ";
+    for (char c : std::to_string(xml_error_column_)) heading += static_cast<char16_t>(c);
+    heading += u")";
+    if (heading.size() > kMaxXmlHeading) heading.resize(kMaxXmlHeading);
+    std::u16string markup = u"<hr/><h2>";
+    AppendEscaped(markup, heading.data(), static_cast<int>(heading.size()));
+    markup += u"</h2>";
+    // The slice's text with the character at the error marked.
+    const long at = xml_error_index_ / 2;
+    if (text && count > 0 && at >= 0 && at < count) {
+        markup += u"<pre style=\"border: thin solid\">";
+        AppendEscaped(markup, text, static_cast<int>(at));
+        markup += u"<span style=\"background: red\">";
+        AppendEscaped(markup, text + at, 1);
+        markup += u"</span>";
+        AppendEscaped(markup, text + at + 1, count - static_cast<int>(at) - 1);
+        markup += u"</pre>";
+    }
+    AppendReport(root, 0, markup);
+}
+
+void ParserDriver::AppendReport(MarkupElement* element, int depth, const std::u16string& markup) {
     SourceSlice slice{markup.data(), markup.data() + markup.size(), false};
-    if (ParseHtmlContent(body, &tree_, slice, kBodyDepth, false, nullptr) == kBuilderOutOfMemory)
+    if (ParseHtmlContent(element, &tree_, slice, depth, false, nullptr) == kBuilderOutOfMemory)
         ReportBuildFailure(&tree_);
     g_token_pushback.Clear();
 }

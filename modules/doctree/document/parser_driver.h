@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/memory/memory_pool.h"
 #include "doctree/document/document_tree.h"
@@ -10,13 +11,15 @@ namespace velka {
 class MarkupElement;
 class DocumentHooks;
 class UrlHandle;
+class XmlTreeBuilder;
 
 // Turns the decoded UTF-16 text of one loaded URL into its document's
 // element tree, slice by slice: the document feeds it each time
 // MSG_URL_DATA_LOADED arrives and keeps the characters it did not consume
 // for the next step. It chooses the tree to build from the URL's content
-// type (HTML through the tree builder; plain text, scripts and style sheets
-// as a page of preformatted text), holds a parser use of the URL record
+// type (HTML through the tree builder; XHTML, WML and other XML through the
+// XML front end; plain text, scripts and style sheets as a page of
+// preformatted text), holds a parser use of the URL record
 // while it parses, and embeds the document's DocumentTree.
 //
 // Reference counted: the document, its scripts and pending work hold it.
@@ -75,6 +78,9 @@ public:
     void CleanRootSubtree();
 
     bool IsStopped() const { return stopped_; }
+    // The XML front end was chosen, and found the document malformed.
+    bool IsXml() const { return xml_chosen_; }
+    bool HasXmlError() const { return xml_error_; }
 
 private:
     ParserDriver() = default;
@@ -92,8 +98,16 @@ private:
     [[nodiscard]] int InsertPlainText(const char16_t* text, int count);
     // The tree builder over the slice; answers the characters consumed.
     int ParseHtmlText(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted);
+    // The XML front end over the slice (all of it counts as consumed); the
+    // front end ends with the last slice or a stopped load.
+    void ParseXmlText(const char16_t* text, int count, bool last, bool stopped);
     // The report of a stopped load, after the body's content.
     void AppendStoppedReport();
+    // The report of malformed XML under the root: the error, and the
+    // slice with the failing character marked.
+    void AppendXmlErrorReport(const char16_t* text, int count);
+    // Parses report markup after the last child of the element.
+    void AppendReport(MarkupElement* element, int depth, const std::u16string& markup);
     void GiveBackUrlUse();
 
     MemoryPool string_pool_;
@@ -101,6 +115,15 @@ private:
     bool holds_url_use_ = false;
     bool stopped_ = false;
     bool plain_text_ = false;
+    bool xml_chosen_ = false;
+    bool xml_error_ = false;
+    XmlTreeBuilder* xml_ = nullptr;
+    // Bytes handed to expat before the current slice.
+    long xml_byte_offset_ = 0;
+    int xml_error_code_ = 0;
+    int xml_error_line_ = 0;
+    int xml_error_column_ = 0;
+    long xml_error_index_ = 0;
     DocumentHooks* document_ = nullptr;
     DocumentTree tree_;
 };
