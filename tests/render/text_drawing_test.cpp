@@ -183,23 +183,25 @@ TEST_F(TextDrawingTest, MixedScriptsFallBackPerBlock) {
     std::vector<int> fonts;
     for (int position = 0; position < static_cast<int>(line.size());) {
         int number = serif;
-        int run = table_->MeasureFontRun(line.data() + position, static_cast<int>(line.size()) - position, number);
+        int run = table_->ScanFontRun(line.data() + position, static_cast<int>(line.size()) - position, number);
         ASSERT_GT(run, 0);
         runs.push_back({run, table_->GetUnicodeBlock(line[position], nullptr, nullptr)});
         fonts.push_back(number);
         position += run;
     }
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].length, 24) << "Latin, Cyrillic, Greek and the spaces in the serif face";
-    EXPECT_EQ(fonts[0], -1);
-    EXPECT_EQ(runs[1].length, 4) << "the ideographs and the space after them";
-    ASSERT_GE(fonts[1], 0);
-    EXPECT_TRUE(table_->GetFontInfo(fonts[1])->unicode_ranges.test(59));
-    ASSERT_GE(fonts[2], 0);
-    EXPECT_TRUE(table_->GetFontInfo(fonts[2])->unicode_ranges.test(13));
+    // One run per word with the space behind it, the face changing at the
+    // ideographs and at the digits.
+    ASSERT_EQ(runs.size(), 5u);
+    const int lengths[] = {6, 9, 9, 4, 4};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(runs[i].length, lengths[i]) << "run " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fonts[i], -1) << "Latin, Cyrillic and Greek in the serif face";
+    ASSERT_GE(fonts[3], 0);
+    EXPECT_TRUE(table_->GetFontInfo(fonts[3])->unicode_ranges.test(59));
+    ASSERT_GE(fonts[4], 0);
+    EXPECT_TRUE(table_->GetFontInfo(fonts[4])->unicode_ranges.test(13));
 
     EXPECT_EQ(table_->FontForCharacter(u'\u0416', serif), serif);
-    EXPECT_EQ(table_->FontForCharacter(u'\u4E2D', serif), fonts[1]);
+    EXPECT_EQ(table_->FontForCharacter(u'\u4E2D', serif), fonts[3]);
 
     host::Surface surface = Paint([&](DrawingDevice* device) {
         device->SetFont(serif);

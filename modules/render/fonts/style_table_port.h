@@ -18,10 +18,12 @@ public:
     // The font description of the default style of element type 0, null
     // when it has none.
     virtual const FontDescription* GetDefaultFontDescription() = 0;
-    // The length of the run at the start of the text that one face can
-    // show, starting from the face of the font number; the font number
-    // becomes the face chosen for the run, or -1 when the given one serves.
-    virtual int MeasureFontRun(const char16_t* text, int length, int& font_number) = 0;
+    // The length of the next run of the text to draw with one face: the
+    // next word with the white space behind it, ended early where the face
+    // must change, starting from the face of the font number; the font
+    // number becomes the face chosen for the run, or -1 when the given one
+    // serves.
+    virtual int ScanFontRun(const char16_t* text, int length, int& font_number) = 0;
 };
 
 StyleTablePort* GetStyleTablePort();

@@ -43,6 +43,16 @@ void CascadeEntry::FreePool() {
 
 int CascadeEntry::PoolSize() { return g_pooled_entries; }
 
+bool CascadeEntry::SaveProperties(bool copy) {
+    if (!saved_props) saved_props = CascadedProps::Take();
+    if (!saved_props) return false;
+    if (copy)
+        *saved_props = properties;
+    else
+        saved_props->Reset(nullptr, nullptr);
+    return true;
+}
+
 CascadeEntry* AllocateCascadeEntry() { return new (std::nothrow) CascadeEntry(); }
 
 }  // namespace velka

@@ -8,10 +8,16 @@
 
 namespace velka {
 
+class CascadeWalker;
 class ContainerContent;
+class DocumentTree;
 class FloatArea;
+class LayoutBoxFace;
 class MarkupElement;
 class StackingList;
+class TableContent;
+struct LayoutContext;
+struct StyleDocumentFacts;
 
 // One level of the cascade stack that layout walks: the element, its
 // computed properties and the layout state of the level. Its next link is
@@ -33,6 +39,97 @@ public:
     static void operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
     static void FreePool();
     static int PoolSize();
+
+    // Keeps a saved copy of the properties: with copy the live properties
+    // are copied into it, else it is reset to the initial values. True when
+    // the level has a saved copy afterwards (false when memory ran out).
+    bool SaveProperties(bool copy);
+    // The properties that deeper levels inherit: the saved copy when there
+    // is one, else the live properties.
+    const CascadedProps& InheritedProperties() const { return saved_props ? *saved_props : properties; }
+    CascadeEntry* Deeper() const { return static_cast<CascadeEntry*>(Next()); }
+    CascadeEntry* Shallower() const { return static_cast<CascadeEntry*>(Prev()); }
+
+    // Chain queries: each walks from this level towards the root, passing
+    // over levels without an element and skipped levels (and, where said,
+    // detached ones).
+    //
+    // The box of the nearest level whose box is a table row group; null at
+    // a level whose box has a table content.
+    LayoutBoxFace* FindAncestorBox() const;
+    // The table content of the nearest level whose box has one.
+    TableContent* FindEnclosingTable() const;
+    // The element of the nearest level (not detached) whose box is not a
+    // plain inline box: the element whose box receives inline content.
+    MarkupElement* FindAncestorElement() const;
+    // The element of the nearest level (not detached) whose box is
+    // positioned, or with root the root element.
+    MarkupElement* FindContainingElement(bool root) const;
+    // 1 when for some level up to the root the linked element of its
+    // element is this level's element or inside it.
+    int IsInsideLinkedElement() const;
+    // The quote text for open-quote or close-quote at a quote depth from
+    // the QUOTES of the nearest level that decides (up to a skipped level);
+    // a straight double quote when none does. The text is not terminated.
+    const char16_t* FindContentText(int depth, bool open, int& length) const;
+    // 1 when a default top margin of this level would reach the top of the
+    // BODY or of a box with a float area: no level on the way up (inline
+    // holders passed over) lacks a container, stands after other content of
+    // its container or has a top padding or border.
+    int NeedsSavedProperties() const;
+    // A default (unspecified) top margin that NeedsSavedProperties finds is
+    // saved away and cleared; 1, or 0 when memory ran out.
+    int SaveIfNeeded();
+
+    // Chain changes while layout walks the element tree (statuses as the
+    // layout statuses; -2 out of memory).
+    //
+    // The next deeper level set up for the element, its properties
+    // computed; a deeper level that held another element is popped with
+    // its own deeper levels first. Null on failure (the level is left
+    // clear).
+    CascadeEntry* PushElement(LayoutContext* context, MarkupElement* element, bool run_in);
+    // Leaves the level (with the deeper levels first when asked): the
+    // element's box finishes its layout. 2 done, 3 the pass must restart,
+    // -2 out of memory.
+    int Pop(LayoutContext* context, bool with_deeper);
+    // Clears the level: element, flags, container and saved copy.
+    void Clear();
+    // Clears the deeper levels (and this one when asked) that hold an
+    // element; 1 when one of them was skipped.
+    int ClearDeeper(bool include_this);
+    // The same, ending the text decorations of the cleared levels on the
+    // walker.
+    int ReleaseDeeper(CascadeWalker* walker);
+    // Clears the deeper levels and this level's first-line state; skipped
+    // levels up to the root whose linked element does not precede this
+    // level's element take part again.
+    void ResetChain();
+    // After the element's children: a pending resynchronisation runs. 1, or
+    // 0 on failure.
+    int FinishElement(LayoutContext* context, bool move_floats, bool move_positioned);
+    // Takes levels whose element is linked to the element (exact) or to one
+    // before it out of use, and computes the properties again below them.
+    // 1, or 0 on failure.
+    int Resynchronise(MarkupElement* target, bool exact, DocumentTree* tree, LayoutContext* context, bool restart,
+                      CascadeWalker* walker);
+    // Computes the level's properties (or with save its saved copy) from
+    // the parent level's; the container, float area and stacking list come
+    // from the parent's box. 1, or 0 on failure.
+    int ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bool save, bool run_in);
+    // Lays out the children of the level's element from the one holding the
+    // resume element: 1 done, 0 the stop element was reached, 3 failure.
+    int LayoutChildren(LayoutContext* context, MarkupElement* resume, int resume_offset);
+    // Every non-skipped level from the deepest up to this one has its box's
+    // layout state reset, or its geometry compared after the pass.
+    void ResetLayoutStates();
+    void UpdateLayouts(LayoutContext* context);
+    // The nearest shallower level that is not skipped.
+    CascadeEntry* NearestActiveShallower() const;
+
+    // What the level's computations use of the document being laid out;
+    // without a document the defaults.
+    StyleDocumentFacts* facts = nullptr;
 
     MarkupElement* element = nullptr;
     CascadedProps properties{};

@@ -2,22 +2,26 @@
 
 #include "style/fonts/font_switch.h"
 #include "style/fonts/style_table.h"
+#include "style/words/word_scanner.h"
 
 namespace velka {
 
-int StyleTable::MeasureFontRun(const char16_t* text, int length, int& font_number) {
+int StyleTable::ScanFontRun(const char16_t* text, int length, int& font_number) {
     FontSwitchState state;
     state.Init(this, font_number);
-    font_number = -1;
-    int position = 0;
-    for (; position < length; ++position) {
-        char16_t c = text[position];
-        if (!NeedsFontCheck(state, c) || !SwitchFontForCharacter(this, c, state, 0)) continue;
-        // A new face at the first character serves the run; later it ends it.
-        if (position > 0) break;
-        font_number = state.current ? state.current->face_index : -1;
-    }
-    return position;
+    // Runs for drawing break only at spaces and font changes: "nowrap"
+    // words with the spaces behind them.
+    WordScanOptions options;
+    options.mode = kWhiteSpaceNowrap;
+    options.table = this;
+    options.fonts = &state;
+    WordInfo word;
+    word.SetFontNumber(WordInfo::kNoFont);
+    const char16_t* position = text;
+    if (!ScanNextWord(position, text + length, word, options)) return 0;
+    int chosen = word.FontNumber();
+    font_number = chosen == WordInfo::kNoFont || chosen == font_number ? -1 : chosen;
+    return static_cast<int>(position - text);
 }
 
 int StyleTable::FontForCharacter(char16_t character, int font_number) {

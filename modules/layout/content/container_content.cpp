@@ -1,0 +1,192 @@
+#include "layout/content/container_content.h"
+
+#include <algorithm>
+
+#include "layout/boxes/layout_box.h"
+#include "layout/lines/line_layout_state.h"
+#include "layout/lines/vertical_layout_element.h"
+#include "style/cascade/cascade_entry.h"
+
+namespace velka {
+
+namespace {
+
+// Line statistics classes.
+constexpr int kNoLines = 0;
+constexpr int kMostlyLongLines = 1;
+constexpr int kUncountedLines = 3;
+
+// The entry's box when it is the face of a block child.
+LayoutBox* BlockBoxOf(ListLink* link) {
+    return link ? static_cast<VerticalLayoutElement*>(link)->GetBlockBox() : nullptr;
+}
+
+}  // namespace
+
+ContainerContent::~ContainerContent() {
+    while (ListLink* link = entries_.First()) {
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        entry->Unlink();
+        if (!entry->IsBlock()) delete entry;
+    }
+    ReleaseLayoutState();
+}
+
+void ContainerContent::ReleaseLayoutState() {
+    LineLayoutState::Give(state_);
+    state_ = nullptr;
+}
+
+bool ContainerContent::TakeLayoutState() {
+    if (!state_) state_ = LineLayoutState::Take();
+    return state_ != nullptr;
+}
+
+int ContainerContent::CommitLine(LayoutContext* context, bool final_line) {
+    (void)context, (void)final_line;
+    if (!state_) return kLayoutFailed;
+    // Stand-in: lines are not built yet, so only a state without pending
+    // pieces can be committed; pending pieces cannot be placed and fail.
+    return state_->HasPendingPieces() ? kLayoutFailed : kLayoutDone;
+}
+
+int ContainerContent::FinishLayout(LayoutContext* context) {
+    if (!state_) return 1;
+    if (CommitLine(context, true) != kLayoutDone) return 0;
+    if (CascadedProps* props = owner()->GetLayoutProperties()) ClassifyLines(*props);
+    UpdateBoxSize(context);
+    ReleaseLayoutState();
+    return 1;
+}
+
+void ContainerContent::ClassifyLines(const CascadedProps& props) {
+    if (entries_.IsEmpty()) {
+        SetLineClass(kNoLines);
+        return;
+    }
+    int long_lines = state_->long_lines;
+    int short_lines = state_->short_lines;
+    if (long_lines < 0) {
+        SetLineClass(kUncountedLines);
+    } else if (short_lines == 0 || long_lines > short_lines) {
+        SetLineClass(kMostlyLongLines);
+    } else if (short_lines == 1 && static_cast<VerticalLayoutElement*>(entries_.First())->IsLine()) {
+        if (static_cast<int>(width_word2_ & kMaximumMask) < 2 * props.font_size) SetLineClass(kNoLines);
+    }
+}
+
+bool ContainerContent::CollapsesThroughTop(const CascadedProps& props) {
+    return !owner()->GetFloatArea() && props.padding_top == 0 && props.border.top.width <= 0;
+}
+
+bool ContainerContent::CollapsesThroughBottom(const CascadedProps& props) {
+    return !owner()->GetFloatArea() && props.padding_bottom == 0 && props.border.bottom.width <= 0;
+}
+
+void ContainerContent::UpdateBoxSize(LayoutContext* context) {
+    if (!state_) return;
+    CascadedProps* props = owner()->GetLayoutProperties();
+    if (props && CollapsesThroughBottom(*props))
+        owner()->UpdateContainerExtent(context, state_->collapsed_bottom_positive, state_->collapsed_bottom_negative);
+    else
+        owner()->UpdateContainerExtent(context, 0, 0);
+}
+
+int ContainerContent::GetWidth() { return owner() ? owner()->GetWidth() : 0; }
+
+std::int32_t ContainerContent::GetContentHeight() {
+    auto* last = static_cast<VerticalLayoutElement*>(entries_.Last());
+    return last ? last->GetY() + last->GetHeight() : 0;
+}
+
+std::int32_t ContainerContent::AddHeight(std::int32_t delta) {
+    std::int32_t previous = height_;
+    height_ += delta;
+    return previous;
+}
+
+int ContainerContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
+    (void)level, (void)context, (void)start, (void)restart;
+    // Stand-in: the layout start of a container and its line building are
+    // not built yet; a pass over a container fails instead of leaving it
+    // half laid out.
+    return kLayoutFailed;
+}
+
+std::int32_t ContainerContent::GetBaseline() {
+    auto* first = static_cast<VerticalLayoutElement*>(entries_.First());
+    return first ? first->GetY() + first->GetBaseline() : 0;
+}
+
+LayoutBox* ContainerContent::GetFirstBlockBox() { return BlockBoxOf(entries_.First()); }
+
+int ContainerContent::CollapseTopMargin(CascadeEntry* level, CollapsedMargins& margins) {
+    BoxContent::CollapseTopMargin(level, margins);
+    if (!CollapsesThroughTop(level->properties)) return 1;
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        if (!entry->TakesPart(0)) continue;
+        entry->CollapseTopMargin(level, margins);
+        break;
+    }
+    return 1;
+}
+
+int ContainerContent::CollapseBottomMargin(CascadeEntry* level, CollapsedMargins& margins, int flag) {
+    BoxContent::CollapseBottomMargin(level, margins, flag);
+    if (!CollapsesThroughBottom(level->properties)) return 1;
+    for (ListLink* link = entries_.Last(); link; link = link->Prev()) {
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        if (!entry->TakesPart(0)) continue;
+        entry->CollapseBottomMargin(level, margins, 1);
+        break;
+    }
+    return 1;
+}
+
+int ContainerContent::GetMinMaxWidths(int& minimum, int& maximum) {
+    minimum = static_cast<int>(width_word1_ & kMinimumMask);
+    maximum = static_cast<int>(width_word2_ & kMaximumMask);
+    return 1;
+}
+
+int ContainerContent::GetPreferredWidth() {
+    return static_cast<int>((width_word1_ >> kPreferredShift) & kMinimumMask);
+}
+
+std::uint32_t ContainerContent::ResetWidths() {
+    std::uint32_t previous = width_word1_;
+    width_word1_ &= ~((kMinimumMask << kPreferredShift) | kMinimumMask);
+    width_word2_ &= kBreakInsideBit;
+    return previous;
+}
+
+int ContainerContent::GetMinimumPercent() {
+    int percent = 100;
+    for (ListLink* link = entries_.First(); link; link = link->Next())
+        if (LayoutBox* box = BlockBoxOf(link)) percent = std::min(percent, box->GetMinimumPercent());
+    return percent;
+}
+
+std::int16_t ContainerContent::GetInnerWidth(const CascadedProps& props) {
+    int inner = GetWidth() - props.border.left.width - props.border.right.width - props.padding_left -
+                props.padding_right;
+    return static_cast<std::int16_t>(inner);
+}
+
+void ContainerContent::SetLineClass(int line_class) {
+    width_word1_ = (width_word1_ & ~(3u << kLineClassShift)) | (static_cast<std::uint32_t>(line_class & 3) << kLineClassShift);
+}
+
+void ContainerContent::SetWidths(int minimum, int preferred, int maximum) {
+    width_word1_ = (width_word1_ & (3u << kLineClassShift)) | (static_cast<std::uint32_t>(minimum) & kMinimumMask) |
+                   ((static_cast<std::uint32_t>(preferred) & kMinimumMask) << kPreferredShift);
+    width_word2_ = (width_word2_ & kBreakInsideBit) | (static_cast<std::uint32_t>(maximum) & kMaximumMask);
+}
+
+std::uint32_t ShrinkToFitContainer::ResetWidths() {
+    shrink_state_ = 0;
+    return ContainerContent::ResetWidths();
+}
+
+}  // namespace velka

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/layout_allocated.h"
+
+namespace velka {
+
+class LayoutBox;
+class MarkupElement;
+class VerticalLayoutElement;
+
+// The per-pass line-building state of a container: the running position,
+// the line being filled and the metrics gathered so far. Records come from
+// a pool of at most 40 spare records; the running inline position is the
+// sum of the used widths of the committed lines plus the position on the
+// current line.
+class LineLayoutState : public LayoutAllocated {
+public:
+    static constexpr int kMaxPooled = 40;
+    static constexpr std::int16_t kUnset16 = static_cast<std::int16_t>(0x8000);
+    static constexpr std::int32_t kUnset32 = static_cast<std::int32_t>(0x80000000u);
+    static constexpr std::int32_t kNoLeft = 0x7fffffff;
+
+    // A fresh record from the pool or new; null when memory runs out.
+    static LineLayoutState* Take();
+    // Back to the pool, or freed when the pool is full; null is ignored.
+    static void Give(LineLayoutState* state);
+    // Frees every pooled record (core shut-down).
+    static void FreePool();
+    static int PoolSize();
+
+    VerticalLayoutElement* current_entry = nullptr;
+    std::int32_t ended = 0;
+    std::int32_t current_y = 0;
+    std::int16_t pending_page_break_after = 12;
+    std::int16_t pending_positive_margin = 0;
+    std::int16_t pending_negative_margin = 0;
+    std::int32_t height_limit = kUnset32;
+    std::int32_t bottom_floor = kUnset32;
+    std::int16_t collapsed_bottom_positive = 0;
+    std::int16_t collapsed_bottom_negative = 0;
+    std::int16_t pending_bottom = 0;
+    std::int32_t room_height = 32767;
+    std::int32_t next_float_boundary = 0;
+    std::int32_t line_start_inline = 0;
+    std::int32_t accumulated_width = 0;
+    std::int16_t available_width = 0;
+    std::int16_t last_break_flags = 8;
+    MarkupElement* restart_element = nullptr;
+    MarkupElement* deferred_restart_element = nullptr;
+    std::int16_t words_width = 0;
+    std::int16_t piece_width = 0;
+    std::int16_t space_count = 0;
+    std::int16_t run_width = 0;
+    std::int16_t objects_width = 0;
+    std::int32_t statistic_width = 0;
+    std::int32_t long_lines = 0;
+    std::int32_t short_lines = 0;
+    std::int16_t float_left_room = 0;
+    std::int16_t float_right_room = 0;
+    std::int16_t float_width = 0;
+    std::int16_t float_left_offset = 0;
+    std::int16_t widest_float = 0;
+    std::int16_t pending_space_width = 0;
+    std::int16_t space_pending = 0;
+    std::int16_t deferred_width = 0;
+    std::int16_t deferred_run_width = 0;
+    std::int16_t deferred_offset = 0;
+    std::int16_t line_height_floor = 0;
+    std::int16_t pending_strut = 0;
+    std::int16_t pending_ascent = kUnset16;
+    std::int16_t pending_descent = kUnset16;
+    std::int32_t relayout_pending = 0;
+    std::int32_t first_letter = 0;
+    std::int32_t quirks_height = 0;
+    LayoutBox* pending_run_in = nullptr;
+    LayoutBox* list_item = nullptr;
+    std::int32_t list_counter_start = 0;
+    std::int32_t width_report_flags = 0;
+    std::int16_t inline_offset_x = 0;
+    std::int16_t inline_offset_y = 0;
+    std::int32_t ink_left = kNoLeft;
+    std::int32_t ink_right = kUnset32;
+    std::int16_t ink_above = 0;
+    std::int16_t ink_below = 0;
+    std::int32_t pending_ink_left = kNoLeft;
+    std::int32_t pending_ink_right = kUnset32;
+    std::int16_t pending_ink_above = 0;
+    std::int16_t pending_ink_below = 0;
+    std::int32_t float_band_top = 0x7fffffff;
+    std::int32_t float_band_bottom = kUnset32;
+
+    // True while pieces wait on the current line to be committed.
+    bool HasPendingPieces() const {
+        return words_width || piece_width || objects_width || space_pending || deferred_width;
+    }
+};
+
+}  // namespace velka

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+class DocumentTree;
+class DrawingDevice;
+class LayoutDocument;
+class MarkupElement;
+class TextSelection;
+
+// Pass modes of a layout context.
+inline constexpr int kPassNormal = 2;
+inline constexpr int kPassPaged = 4;
+inline constexpr int kPassSmallScreenSuspended = 8;
+
+// The record that one layout pass carries down the box tree: the document
+// with its drawing device and tree, the element at which the pass stops,
+// the pass mode and the rendering-mode settings that the boxes consult.
+struct LayoutContext {
+    // A context for the document, or an empty one (pass mode 2, "ttt" 2,
+    // everything else null or 0) without one.
+    explicit LayoutContext(LayoutDocument* document);
+
+    LayoutDocument* document = nullptr;
+    DrawingDevice* device = nullptr;
+    DocumentTree* tree = nullptr;
+    // A box sets it when its position or size changed in this pass.
+    int changed = 0;
+    // The document's window asks for a paged projection pass.
+    int window_flag = 0;
+    MarkupElement* second_element = nullptr;
+    // The pass ends when it reaches this element; null lays out everything.
+    MarkupElement* stop_element = nullptr;
+    int pass_mode = kPassNormal;
+    // The view's selection, null when there is none or it is empty.
+    TextSelection* selection = nullptr;
+    int box_value = 0;
+    // Set while a walker pushes a level only to read its properties: a
+    // pending level is then not resynchronised.
+    int properties_only = 0;
+    // Rendering-mode settings: table sizing "tcs", "ttt", "tfc" = 1,
+    // "tcn" = 1, the table-header flag, "ttm".
+    std::int16_t table_sizing = 0;
+    std::int16_t table_text = 2;
+    bool fit_columns = false;
+    bool column_nowrap = false;
+    bool table_headers = false;
+    std::int16_t table_mode = 0;
+};
+
+// The rendering-mode set (0 to 3) of a layout mode 1 to 4; -1 for mode 0.
+int RenderingModeIndex(int layout_mode);
+
+// A rendering-mode preference by key name ("iro", "tcs", ...): the
+// preference store's value, its default without a store, 0 for an unknown
+// key or mode.
+int RenderingModePref(int mode_index, const char* key);
+
+// What the small-screen image rule decides for an IMG element.
+inline constexpr int kImageKept = 0;
+inline constexpr int kImageHidden = 1;
+inline constexpr int kImageShownAsAltText = 48;
+
+// The small-screen rule for images: small spacer images and very large
+// images are hidden, small images with ALT text are replaced by it; images
+// inside links stay. Mode 0 and documents that suspend the small-screen
+// rules keep every image.
+int ApplyLayoutModeDefaults(const MarkupElement* image, LayoutDocument* document);
+
+// The current text selection, or null when it is empty.
+class TextSelection {
+public:
+    virtual ~TextSelection() = default;
+    virtual bool IsEmpty() const = 0;
+};
+
+}  // namespace velka

@@ -1,0 +1,48 @@
+#pragma once
+
+namespace velka {
+
+class DocumentTree;
+class DrawingDevice;
+class MarkupElement;
+class TextSelection;
+struct CascadeRootFacts;
+struct StyleDocumentFacts;
+
+// What a layout pass asks of the top-level document it lays out, which lies
+// above the style and layout code: the documents side implements it for
+// each of its documents. Every answer describes the document as it is now.
+class LayoutDocument {
+public:
+    virtual ~LayoutDocument() = default;
+
+    // The drawing device that measures and draws the document, null without
+    // a view.
+    virtual DrawingDevice* GetDrawingDevice() = 0;
+    // The element tree of the document's parser, null before parsing.
+    virtual DocumentTree* GetDocumentTree() = 0;
+    // The window's layout mode: 0 normal, 1 to 4 the small-screen modes.
+    virtual int GetLayoutMode() = 0;
+    // The small-screen rules are suspended for this document.
+    virtual bool SuspendsSmallScreenRules() = 0;
+    // The document's window asks for a paged projection pass.
+    virtual bool HasWindowPassFlag() = 0;
+    // The document's own table-header flag, which stands in for the
+    // rendering mode's "tsh" setting when set.
+    virtual bool HasTableHeaderFlag() = 0;
+    // The text selection of the document's view, null when there is none.
+    virtual TextSelection* GetTextSelection() = 0;
+    // Sets the blink flag of this document and of every parent document.
+    virtual void SetBlinkFlag() = 0;
+    // What the cascade needs of the document and its window, and what the
+    // root level of a layout pass takes from the view.
+    virtual StyleDocumentFacts& GetStyleFacts() = 0;
+    virtual CascadeRootFacts GetRootFacts() = 0;
+    // The media bit the cascade matches: projection, handheld or screen.
+    virtual int GetMediaType() = 0;
+    // The size of the decoded image of an element's resource: false when
+    // the resource is not known as an image yet.
+    virtual bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) = 0;
+};
+
+}  // namespace velka

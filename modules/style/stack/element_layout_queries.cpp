@@ -1,0 +1,110 @@
+#include "style/stack/element_layout_queries.h"
+
+#include "core/containers/tree_node.h"
+#include "core/prefs/preference_store.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "style/stack/layout_box_face.h"
+
+namespace velka {
+
+namespace {
+
+// An ancestor that the walks from start pass over.
+bool IsPassedOver(const MarkupElement* ancestor, const MarkupElement* start) {
+    if (!ancestor->GetLayoutBox()) return true;
+    const MarkupElement* linked = ancestor->LinkedElement();
+    return linked && linked->Precedes(start);
+}
+
+bool ShowsInlineFramesAsReplaced() {
+    return GlobalPreferenceStore && GlobalPreferenceStore->IntegerPrefValue(kPrefIFrames) != 0;
+}
+
+}  // namespace
+
+int IsReplacedElementType(int type) {
+    switch (type) {
+        case kTagImg: case kTagInput: case kTagEmbed: case kTagApplet:
+        case kTagSelect: case kTagKeygen: case kTagTextarea:
+            return 1;
+        case kTagIframe:
+            return ShowsInlineFramesAsReplaced() ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+MarkupElement* GetLayoutParent(const MarkupElement* element) {
+    LayoutBoxFace* face = BoxFaceOf(element);
+    if (!face || !face->IsRunInHolder()) return element->ParentElement();
+    for (MarkupElement* next = element->NextSiblingElement(); next; next = next->NextSiblingElement()) {
+        LayoutBoxFace* next_face = BoxFaceOf(next);
+        if (!next_face || next_face->IsEmptyText()) continue;
+        return next_face->IsBlockBox() ? next : nullptr;
+    }
+    return nullptr;
+}
+
+int IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e) {
+    for (const MarkupElement* at = e; at; at = GetLayoutParent(at))
+        if (at == a) return 1;
+    return 0;
+}
+
+MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement* e) {
+    MarkupElement* found = nullptr;
+    for (const MarkupElement* at = e == a ? e : GetLayoutParent(e); at; at = GetLayoutParent(at)) {
+        if (at == a) return found;
+        LayoutBoxFace* face = BoxFaceOf(at);
+        if (face && (face->GetContainer() || face->GetTableContent())) found = const_cast<MarkupElement*>(at);
+    }
+    return nullptr;
+}
+
+MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, bool root_only, bool stop_at_table) {
+    const MarkupElement* start = e;
+    for (MarkupElement* at = e->ParentElement(); at; at = at->ParentElement()) {
+        if (IsPassedOver(at, start)) continue;
+        LayoutBoxFace* box = BoxFaceOf(at);
+        if (!box) continue;
+        bool html = at->IsHtml();
+        if (!positioned) {
+            if (stop_at_table) {
+                if (html && at->Type() == kTagTable) return at;
+            } else if (box->IsTablePart()) {
+                return at;
+            }
+        }
+        if (html) {
+            int type = at->Type();
+            if ((type == kTagObject || type == kTagApplet || type == kTagIframe) && box->IsReplaced()) return at;
+            if (type == kTagOption) return at;
+            if (type == kTagSelect || type == kTagTextarea) {
+                int kind = at->PseudoElementKind();
+                if (!e->PseudoElementKind() && (kind == 0 || kind == 3)) return at;
+                e = at;  // the walk goes on above them as if they were e
+                continue;
+            }
+        }
+        bool is_root = !at->ParentElement();
+        if (root_only) {
+            if (is_root) return at;
+            continue;
+        }
+        if (box->GetContainer() && (!positioned || is_root || box->IsPositioned())) return at;
+        if (positioned && box->IsPositioned()) return at;
+    }
+    return nullptr;
+}
+
+MarkupElement* FindContainingBlockElement(const MarkupElement* e) {
+    for (MarkupElement* at = e->ParentElement(); at; at = at->ParentElement()) {
+        if (IsPassedOver(at, e)) continue;
+        LayoutBoxFace* box = BoxFaceOf(at);
+        if (box && box->IsOutOfFlow()) return at;
+    }
+    return nullptr;
+}
+
+}  // namespace velka

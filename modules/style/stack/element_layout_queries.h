@@ -1,0 +1,32 @@
+#pragma once
+
+namespace velka {
+
+class MarkupElement;
+
+// Finding the boxes around an element. Every walk passes over ancestors
+// without a layout box and ancestors whose linked element (mis-nested
+// markup) precedes the starting element in document order.
+
+// 1 for IMG, INPUT, EMBED, APPLET, SELECT, KEYGEN and TEXTAREA, and for
+// IFRAME when inline frames are shown as replaced content.
+int IsReplacedElementType(int type);
+
+// The element whose box lays this one out: for the holder of a run-in
+// element the next sibling with a box that is not empty text, when that box
+// is a block (else null); otherwise the tree parent.
+MarkupElement* GetLayoutParent(const MarkupElement* element);
+// 1 when a is e or is reached from e through layout parents.
+int IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e);
+// Walking layout parents from e (from its layout parent unless e is a) up
+// to a: the last element whose box has a container or a table content;
+// null when the walk does not meet a.
+MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement* e);
+// The nearest ancestor that holds e's content: with positioned the nearest
+// positioned one (or the root), with root_only the root element; table parts
+// answer unless positioned (only an HTML TABLE with stop_at_table).
+MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, bool root_only, bool stop_at_table);
+// The nearest ancestor whose box is absolutely or fixed positioned.
+MarkupElement* FindContainingBlockElement(const MarkupElement* e);
+
+}  // namespace velka

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+class BoxWalker;
+class CascadeEntry;
+class ContainerContent;
+class FloatArea;
+class LayoutBox;
+class Line;
+class MarkupElement;
+class StackingList;
+class TableContent;
+struct CascadedProps;
+struct LayoutContext;
+
+// Layout statuses: go on, the pass reached its stop element, start the pass
+// over, failure. Callers pass anything but kLayoutDone straight up.
+inline constexpr int kLayoutStopped = 0;
+inline constexpr int kLayoutDone = 1;
+inline constexpr int kLayoutRestart = 2;
+inline constexpr int kLayoutFailed = 3;
+
+// What the style side's layout walk asks of the layout box of an element:
+// the layout box root class, which lies above the style code, derives from
+// this face. Each query has the answer of a box that serves nothing; the
+// box classes override what they serve. Kind queries answer 0 or 1.
+class LayoutBoxFace {
+public:
+    LayoutBoxFace() = default;
+    LayoutBoxFace(const LayoutBoxFace&) = delete;
+    LayoutBoxFace& operator=(const LayoutBoxFace&) = delete;
+    virtual ~LayoutBoxFace() = default;
+
+    // Releases the box's (and its content's) per-pass layout state.
+    virtual void ResetLayoutState() {}
+    // The element's computed properties while its layout runs, else null.
+    virtual CascadedProps* GetLayoutProperties() { return nullptr; }
+    virtual ContainerContent* GetContainer() { return nullptr; }
+    virtual TableContent* GetTableContent() { return nullptr; }
+    virtual StackingList* GetStackingList() { return nullptr; }
+    virtual FloatArea* GetFloatArea() { return nullptr; }
+
+    // Lays the element out with its cascade level pushed: a layout status.
+    // The root step: blink marks the documents, a kind-3 pseudo-element
+    // takes its sizes from the shallower level, and a replaced element
+    // matched by before or after rules without content gets automatic
+    // sizes.
+    virtual int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset);
+    // Called when the element's cascade level is popped: 1, or 0 on failure.
+    virtual int FinishLayout(LayoutContext* context) {
+        (void)context;
+        return 1;
+    }
+    // Compares the new geometry with the one before the pass and repaints
+    // what changed; InvalidateArea repaints the whole box.
+    virtual void UpdateAfterLayout(LayoutContext* context) { (void)context; }
+    virtual void InvalidateArea(LayoutContext* context) { (void)context; }
+
+    virtual int IsRunInHolder() { return 0; }
+    virtual int IsBlockBox() { return 0; }
+    virtual int IsFloat() { return 0; }
+    virtual int IsInlineHolder() { return 0; }
+    virtual int IsInlineBlock() { return 0; }
+    virtual int IsCompact() { return 0; }
+    virtual int IsListItem() { return 0; }
+    virtual int IsTextBox() { return 0; }
+    virtual int IsEmptyText() { return 0; }
+    virtual int IsTablePart() { return 0; }
+    virtual int IsTableCell() { return 0; }
+    virtual int IsTableRow() { return 0; }
+    virtual int IsTableRowGroup() { return 0; }
+    virtual int IsTableColumn() { return 0; }
+    virtual int IsTableCaption() { return 0; }
+    virtual int IsPositioned() { return 0; }
+    virtual int IsOutOfFlow() { return 0; }
+    virtual int IsFixed() { return 0; }
+    virtual int IsContentHolder() { return 0; }
+    virtual int IsOption() { return 0; }
+    // The plain inline box: the walk passes over its level when it looks
+    // for the element that receives inline content.
+    virtual int IsInlineBox() { return 0; }
+    virtual int IsPlaceholder() { return 0; }
+    virtual int IsReplaced() { return 0; }
+
+    // The box's element, also while its layout runs.
+    virtual MarkupElement* GetElement() const = 0;
+
+    // Visits the box with a walker: 0 ends the walk.
+    virtual int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+        (void)walker, (void)level, (void)line, (void)offset;
+        return 1;
+    }
+};
+
+// What the style side needs of the layout module beyond the boxes
+// themselves: the face of an element's box and the box factory. The layout
+// module registers its implementation; without one no element has a box.
+class LayoutPort {
+public:
+    virtual ~LayoutPort() = default;
+    // The face of a box made by the layout module (null for null).
+    virtual LayoutBoxFace* Face(LayoutBox* box) = 0;
+    // Makes the element's box and content for its display: 0, 3 (restart)
+    // or -2.
+    [[nodiscard]] virtual int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) = 0;
+    // Commits the line the container is filling: a layout status.
+    virtual int StopCurrentLine(ContainerContent* container, LayoutContext* context) = 0;
+    // 1 when the element's box is the first content of the container (or
+    // the container holds nothing yet).
+    virtual int IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
+};
+
+LayoutPort* GetLayoutPort();
+void SetLayoutPort(LayoutPort* port);
+
+// The face of the element's box, null when it has none.
+LayoutBoxFace* BoxFaceOf(const MarkupElement* element);
+
+}  // namespace velka
