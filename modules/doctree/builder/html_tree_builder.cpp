@@ -7,6 +7,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/element/script_elements.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
@@ -145,6 +146,9 @@ private:
     int ReadRawText();
     int ReadSkipped(bool pieces);
     int ReadPlainText();
+    // A complete SCRIPT goes to the script side; kBuilderSliceEnded when
+    // the parser must wait for it.
+    int StartParsedScript();
     // Scans the content of a raw-text element to its own end tag; waiting
     // saves the insertion point.
     int ScanToEndTag(const char16_t*& text, int& length);
@@ -355,7 +359,23 @@ int Activation::ReadSkipped(bool pieces) {
         if (type_ == kTagNoscript) tree_->SetUnclosedNoscript();
         return kBuilderEnded;
     }
-    return CloseSelf();
+    const int closed = CloseSelf();
+    return closed < 0 || type_ != kTagScript || !element_->IsHtml() ? closed : StartParsedScript();
+}
+
+int Activation::StartParsedScript() {
+    if (!Preference(kPrefScripting)) {
+        return tree_->ScriptTracker()->ScriptFinished(element_) == kStatusOutOfMemory ? ReportBuildFailure(tree_)
+                                                                                       : kBuilderEnded;
+    }
+    if (IsInertScript(element_, tree_)) return kBuilderEnded;
+    const int result = StartScript(element_, tree_, 0);
+    if (result < 0) return kBuilderOutOfMemory;
+    if (result != kScriptWait) return kBuilderEnded;
+    // The parser stops behind the script until the script side lets it go
+    // on, in the script's parent.
+    tree_->SetInsertionElement(element_->ParentElement());
+    return kBuilderSliceEnded;
 }
 
 int Activation::ReadPlainText() {

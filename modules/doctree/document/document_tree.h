@@ -5,6 +5,7 @@
 #include "core/text/byte_text.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/style_sources.h"
+#include "doctree/services/script_load_tracker.h"
 
 namespace velka {
 
@@ -210,6 +211,10 @@ public:
     // The script environment and the layout side, when the document has them.
     ScriptingHooks* Scripting() const { return scripting_; }
     void SetScripting(ScriptingHooks* scripting) { scripting_ = scripting; }
+    // The script side's tracker of the document's scripts (not owned); the
+    // stand-in that runs nothing when none was handed over.
+    ScriptLoadTracker* ScriptTracker() const { return script_tracker_ ? script_tracker_ : NoScriptTracker(); }
+    void SetScriptTracker(ScriptLoadTracker* tracker) { script_tracker_ = tracker; }
     TreeLayoutHooks* Layout() const { return layout_; }
     void SetLayout(TreeLayoutHooks* layout) { layout_ = layout; }
 
@@ -288,6 +293,7 @@ private:
     MarkupElement* body_ = nullptr;
     MarkupElement* insertion_element_ = nullptr;
     ScriptingHooks* scripting_ = nullptr;
+    ScriptLoadTracker* script_tracker_ = nullptr;
     TreeLayoutHooks* layout_ = nullptr;
     NamespaceRef* namespace_scopes_ = nullptr;
     int namespace_depth_ = 0;

@@ -268,17 +268,22 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
         ParseXmlText(text, count, !more_to_come, stopped);
         consumed = count;
     } else if (tree_.ErrorState() || count == 0) {
-        // Nothing to parse: the document goes on with the next slice, or
-        // ends here.
-        if (more_to_come && !tree_.ErrorState()) return 0;
+        // Nothing to parse: the document goes on with the next slice or
+        // when its scripts are done, or ends here.
+        if ((more_to_come || !ScriptsDone()) && !tree_.ErrorState()) return 0;
         tree_.SetInsertionElement(nullptr);
     } else if (plain_text_) {
         if (InsertPlainText(text, count) == kStatusOk) consumed = count;
-    } else {
+    } else if (!tree_.ScriptTracker()->IsWaitingForScript()) {
+        // A running script holds the parser: the text waits for it.
         consumed = ParseHtmlText(text, count, more_to_come, more_text_wanted);
     }
-    if (document_ && document_->IsRestartRequested()) return count - consumed;
-    if (tree_.ErrorState() || (!more_to_come && consumed == count)) tree_.SetInsertionElement(nullptr);
+    if (document_ && document_->IsRestartRequested()) {
+        if (tree_.ScriptTracker()->AbortAll() == kStatusOutOfMemory) ReportBuildFailure(&tree_);
+        return count - consumed;
+    }
+    if (tree_.ErrorState() || (!more_to_come && consumed == count && ScriptsDone()))
+        tree_.SetInsertionElement(nullptr);
     if (IsFinished()) {
         if (xml_error_) {
             AppendXmlErrorReport(text, count);
@@ -306,6 +311,11 @@ void ParserDriver::ParseXmlText(const char16_t* text, int count, bool last, bool
         xml_ = nullptr;
         tree_.SetInsertionElement(nullptr);
     }
+}
+
+bool ParserDriver::ScriptsDone() const {
+    const ScriptLoadTracker* tracker = tree_.ScriptTracker();
+    return tracker->CanFinishLoading() && !tracker->IsWaitingForScript();
 }
 
 int ParserDriver::ParseMore() {

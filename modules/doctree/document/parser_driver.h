@@ -109,6 +109,8 @@ private:
     // Parses report markup after the last child of the element.
     void AppendReport(MarkupElement* element, int depth, const std::u16string& markup);
     void GiveBackUrlUse();
+    // No script holds the document open or the parser back.
+    bool ScriptsDone() const;
 
     MemoryPool string_pool_;
     int reference_count_ = 1;

@@ -1,0 +1,144 @@
+#include "doctree/element/script_elements.h"
+
+#include <new>
+
+#include "core/prefs/preference_store.h"
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/attribute_values.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
+
+namespace velka {
+
+namespace {
+
+bool PreferenceOn(IntegerPref pref) {
+    return !GlobalPreferenceStore || GlobalPreferenceStore->IntegerPrefValue(pref) != 0;
+}
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+
+bool HasSource(const MarkupElement* script) {
+    const char16_t* src = script->GetAttrText(kAttrSrc, kNsHtml, false, nullptr);
+    return src && *src;
+}
+
+// The first piece: after leading blanks, a line that begins "<!--" turns
+// into spaces.
+void BlankOpeningComment(std::u16string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (text.compare(at, 4, u"<!--") != 0) return;
+    for (; at < text.size() && !IsLineBreak(text[at]); ++at) text[at] = u' ';
+}
+
+// The last piece: before trailing blanks, a line that ends "-->" is cut
+// off at the line break before it, unless "//" comes before the "-->" on
+// that line (a script comment the language skips).
+void CutClosingComment(std::u16string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) --end;
+    if (end < 3 || text.compare(end - 3, 3, u"-->") != 0) return;
+    std::size_t line = end - 3;
+    while (line > 0 && !IsLineBreak(text[line - 1])) --line;
+    if (text.substr(line, end - 3 - line).find(u"//") != std::u16string::npos) return;
+    text.resize(line > 0 ? line - 1 : 0);
+}
+
+int Finish(MarkupElement* script, DocumentTree* tree) {
+    const int status = tree->ScriptTracker()->ScriptFinished(script);
+    return status == kStatusOutOfMemory ? ReportBuildFailure(tree) : kScriptDone;
+}
+
+}  // namespace
+
+bool IsInertScript(const MarkupElement* script, const DocumentTree* tree) {
+    for (const MarkupElement* up = script->ParentElement(); up; up = up->ParentElement()) {
+        if (up->IsHtmlType(kTagApplet)) return true;
+        if (up->IsHtmlType(kTagNoembed) && PreferenceOn(kPrefPlugins)) return true;
+    }
+    return tree && tree->IsFrameset() && PreferenceOn(kPrefFrames);
+}
+
+void CollectScriptSource(const MarkupElement* script, std::vector<ScriptPiece>& pieces,
+                         std::vector<std::u16string>& storage) {
+    pieces.clear();
+    storage.clear();
+    const auto* list = reinterpret_cast<const ContentPieceList*>(
+        script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
+    for (const ListLink* link = list ? list->First() : nullptr; link; link = link->Next()) {
+        const auto* piece = static_cast<const ContentPiece*>(link);
+        if (piece->Length() > 0) pieces.push_back({piece->Text(), piece->Length()});
+    }
+    if (pieces.empty() && !HasSource(script)) {
+        for (const MarkupElement* child = script->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            const char16_t* text = child->IsTextNode() ? child->Text()
+                                   : child->Type() == kElementComment
+                                       ? child->GetAttrText(kAttrContent, kNsHtml, false, nullptr)
+                                       : nullptr;
+            const int length = child->IsTextNode() ? child->TextLength()
+                                                   : text ? static_cast<int>(std::u16string(text).size()) : 0;
+            if (text && length > 0) pieces.push_back({text, length});
+        }
+    }
+    if (pieces.empty()) return;
+    // The first and the last piece as edited copies.
+    storage.reserve(2);
+    storage.emplace_back(pieces.front().text, static_cast<std::size_t>(pieces.front().length));
+    BlankOpeningComment(storage.back());
+    pieces.front() = {storage.back().data(), static_cast<int>(storage.back().size())};
+    std::u16string& last = pieces.size() == 1 ? storage.back()
+                                              : storage.emplace_back(pieces.back().text,
+                                                                     static_cast<std::size_t>(pieces.back().length));
+    CutClosingComment(last);
+    pieces.back() = {last.data(), static_cast<int>(last.size())};
+}
+
+int RunInlineScript(MarkupElement* script, DocumentTree* tree) {
+    ScriptLoadTracker* tracker = tree->ScriptTracker();
+    const int type = tracker->IsScriptingEnabled()
+                         ? tracker->DetectScriptType(script->GetAttrText(kAttrType, kNsHtml, false, nullptr),
+                                                     script->GetAttrText(kAttrLanguage, kNsHtml, false, nullptr))
+                         : 0;
+    // VBScript needs its source rewritten by the script side, which does
+    // not offer that: it counts as a type the engine does not run.
+    if (type != 1) {
+        tree->SetScriptingOff(true);
+        return Finish(script, tree);
+    }
+    if (script->HasAttr(kAttrDeclare, kNsHtml)) return Finish(script, tree);
+    tree->SetScriptingOff(false);
+    std::vector<ScriptPiece> pieces;
+    std::vector<std::u16string> storage;
+    try {
+        CollectScriptSource(script, pieces, storage);
+    } catch (const std::bad_alloc&) {
+        return ReportBuildFailure(tree);
+    }
+    if (pieces.empty()) return Finish(script, tree);
+    const int result = tracker->RunScriptElement(script, pieces.data(), static_cast<int>(pieces.size()), false);
+    if (result == kStatusOutOfMemory) return ReportBuildFailure(tree);
+    return tracker->IsWaitingForScript() ? kScriptWait : kScriptDone;
+}
+
+int StartScript(MarkupElement* script, DocumentTree* tree, int position) {
+    ScriptLoadTracker* tracker = tree->ScriptTracker();
+    const bool external = HasSource(script);
+    if (int status = tracker->AddScriptElement(script, external, position); status < 0)
+        return status == kStatusOutOfMemory ? ReportBuildFailure(tree) : kScriptDone;
+    // Loading the source of external scripts is not offered by the
+    // document side: such a script finishes unrun.
+    if (external) return Finish(script, tree);
+    return RunInlineScript(script, tree);
+}
+
+}  // namespace velka

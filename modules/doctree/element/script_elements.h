@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "doctree/services/script_load_tracker.h"
+
+namespace velka {
+
+class DocumentTree;
+class MarkupElement;
+
+// StartScript's answers: the element is finished (or runs without holding
+// the parser), or the parser must wait until the script is done.
+inline constexpr int kScriptDone = 2;
+inline constexpr int kScriptWait = 3;
+
+// A SCRIPT whose content is kept as text and never run: inside an APPLET,
+// inside a NOEMBED while plug-ins are on, or in a document that became a
+// frameset while frames are on.
+bool IsInertScript(const MarkupElement* script, const DocumentTree* tree);
+
+// Hands a complete SCRIPT element to the document's script side at a
+// position of the document's text: kScriptDone, kScriptWait, or -2 (the
+// tree's error state is then set).
+int StartScript(MarkupElement* script, DocumentTree* tree, int position);
+
+// Runs an inline SCRIPT through the script side when its type is runnable
+// (else the document shows NOSCRIPT content from now on): kScriptDone,
+// kScriptWait or -2.
+int RunInlineScript(MarkupElement* script, DocumentTree* tree);
+
+// The source of a SCRIPT: its text list, or else the text of its text and
+// comment children, with the HTML comment wrapping old pages put around
+// scripts taken off (a first line starting "<!--" becomes spaces, a last
+// line ending "-->" goes unless "//" comes before it there). Changed
+// pieces are copied into storage, which must outlive the pieces.
+void CollectScriptSource(const MarkupElement* script, std::vector<ScriptPiece>& pieces,
+                         std::vector<std::u16string>& storage);
+
+}  // namespace velka

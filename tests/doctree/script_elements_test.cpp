@@ -1,0 +1,177 @@
+// SCRIPT elements met while parsing: their source goes to the document's
+// script side with the comment wrapping of old pages taken off, scripts of
+// other types or with DECLARE never run (and make NOSCRIPT content show),
+// and a script that runs on holds the parser, which goes on where it
+// stopped once the script is done.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/element/script_elements.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/script_load_tracker.h"
+#include "element_fixture.h"
+#include "fake_document.h"
+#include "tree_dump.h"
+#include "url/url_handle.h"
+#include "url/url_record.h"
+
+namespace velka {
+namespace {
+
+// A script side that runs JavaScript by keeping its source, and holds the
+// parser while asked to.
+class RecordingScriptSide : public ScriptLoadTracker {
+public:
+    bool IsScriptingEnabled() const override { return true; }
+    int DetectScriptType(const char16_t* type, const char16_t* language) const override {
+        const std::u16string named = type ? type : language ? language : u"";
+        if (named.empty() || named == u"text/javascript" || named == u"JavaScript") return 1;
+        return named == u"VBScript" ? -1 : 0;
+    }
+    int AddScriptElement(MarkupElement*, bool, int) override {
+        ++added;
+        return kStatusOk;
+    }
+    int RunScriptElement(MarkupElement*, const ScriptPiece* pieces, int count, bool) override {
+        std::u16string source;
+        for (int i = 0; i < count; ++i) source.append(pieces[i].text, static_cast<std::size_t>(pieces[i].length));
+        runs.push_back(source);
+        if (!hold) return kStatusOk;
+        waiting = true;
+        return kScriptRunning;
+    }
+    int ScriptFinished(MarkupElement*) override {
+        ++finished;
+        return kStatusOk;
+    }
+    bool IsWaitingForScript() const override { return waiting; }
+    bool CanFinishLoading() const override { return true; }
+    int AbortAll() override {
+        waiting = false;
+        return kStatusOk;
+    }
+
+    std::vector<std::u16string> runs;
+    int added = 0;
+    int finished = 0;
+    bool hold = false;
+    bool waiting = false;
+};
+
+class ScriptElementsTest : public ElementFixture {
+protected:
+    void SetUp() override {
+        ElementFixture::SetUp();
+        url_manager_->GetUrl(u"http://example.com/page.html", url_);
+        url_.Record()->SetContentType(0);
+        NewDriver(&side_);
+    }
+    void TearDown() override {
+        ParserDriver::Release(driver_);
+        url_ = UrlHandle();
+        ElementFixture::TearDown();
+    }
+
+    void NewDriver(ScriptLoadTracker* side) {
+        ParserDriver::Release(driver_);
+        ASSERT_EQ(ParserDriver::Create(&document_, driver_), 0);
+        driver_->GetDocumentTree()->SetScriptTracker(side);
+    }
+    // One data step: answers the characters left for the next.
+    int Step(const std::u16string& text, bool more) {
+        bool wanted = false;
+        return driver_->ProcessData(url_, text.data(), static_cast<int>(text.size()), wanted, more, false);
+    }
+    std::string Dump() const { return DumpTree(driver_->GetRootElement()); }
+
+    RecordingScriptSide side_;
+    FakeDocument document_;
+    ParserDriver* driver_ = nullptr;
+    UrlHandle url_;
+};
+
+TEST_F(ScriptElementsTest, RunnableScriptsRunWithTheirSourceUnwrapped) {
+    struct Case {
+        const char* name;
+        std::u16string markup;
+        std::vector<std::u16string> runs;
+    } cases[] = {
+        {"plain", u"<script>a = 1;</script><script type=\"text/javascript\">b = 2;</script>", {u"a = 1;", u"b = 2;"}},
+        {"comment kept by a script comment", u"<script>\n<!-- hide\nx = 1;\n// -->\n</script>",
+         {u"\n         \nx = 1;\n// -->\n"}},
+        {"comment cut", u"<script><!--\nx = 2;\n--></script>", {u"    \nx = 2;"}},
+        {"another language", u"<script type=\"text/tcl\">puts x</script>", {}},
+        {"VBScript", u"<script language=\"VBScript\">MsgBox 1</script>", {}},
+        {"declared", u"<script declare>never()</script>", {}},
+        {"inside an applet", u"<applet code=a.class><script>never()</script></applet>", {}},
+        {"empty", u"<script></script>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        side_ = RecordingScriptSide();
+        NewDriver(&side_);
+        EXPECT_EQ(Step(u"<html><body>" + c.markup + u"<p>after</p></body></html>", false), 0);
+        EXPECT_TRUE(driver_->IsFinished());
+        EXPECT_EQ(side_.runs, c.runs);
+    }
+}
+
+TEST_F(ScriptElementsTest, AScriptTheEngineCannotRunShowsNoscriptContent) {
+    const std::u16string page =
+        u"<html><body><noscript><p>hidden</p></noscript><script type=\"text/tcl\">x</script>"
+        u"<noscript><p>shown</p></noscript></body></html>";
+    EXPECT_EQ(Step(page, false), 0);
+    EXPECT_EQ(Dump(), "html\n  body\n    noscript\n    script\n    noscript\n      p\n        \"shown\"\n");
+    EXPECT_TRUE(driver_->GetDocumentTree()->IsScriptingOff());
+    EXPECT_EQ(side_.finished, 1);
+
+    // Without a script side no script runs, and the page reads as one
+    // without scripting.
+    NewDriver(nullptr);
+    EXPECT_EQ(Step(u"<html><body><script>x()</script><noscript><p>shown</p></noscript></body></html>", false), 0);
+    EXPECT_TRUE(driver_->GetDocumentTree()->IsScriptingOff());
+    EXPECT_NE(Dump().find("\"shown\""), std::string::npos);
+}
+
+TEST_F(ScriptElementsTest, ARunningScriptStopsTheParserUntilItIsDone) {
+    const std::u16string page = u"<html><body><p>before<script>slow()</script><p>after</p></body></html>";
+    const std::u16string rest = u"<p>after</p></body></html>";
+    side_.hold = true;
+    // The parser stops behind the script's end tag, the rest left over.
+    EXPECT_EQ(Step(page, false), static_cast<int>(rest.size()));
+    EXPECT_EQ(side_.runs, std::vector<std::u16string>{u"slow()"});
+    EXPECT_FALSE(driver_->IsFinished());
+    EXPECT_EQ(Dump(), "html\n  body\n    p\n      \"before\"\n      script\n");
+    // While it runs, nothing more is parsed and the document stays open.
+    EXPECT_EQ(Step(rest, false), static_cast<int>(rest.size()));
+    EXPECT_FALSE(driver_->IsFinished());
+    // Done: parsing goes on where it stopped.
+    side_.waiting = false;
+    EXPECT_EQ(Step(rest, false), 0);
+    EXPECT_TRUE(driver_->IsFinished());
+    EXPECT_EQ(Dump(), ParseToDump(page));
+    EXPECT_EQ(url_.Record()->UsedCount(), 0);
+}
+
+TEST_F(ScriptElementsTest, ScriptsArrivingInSlicesRunOnceWhole) {
+    std::u16string body(5000, u'x');
+    const std::u16string page = u"<html><body><script>" + body + u"</script><p>end</p></body></html>";
+    std::u16string pending;
+    for (std::size_t offset = 0; offset < page.size(); offset += 1000) {
+        pending += page.substr(offset, 1000);
+        const bool more = offset + 1000 < page.size();
+        const int left = Step(pending, more);
+        pending.erase(0, pending.size() - static_cast<std::size_t>(left));
+    }
+    EXPECT_TRUE(driver_->IsFinished());
+    EXPECT_EQ(side_.runs, std::vector<std::u16string>{body});
+    EXPECT_EQ(side_.added, 1);
+}
+
+}  // namespace
+}  // namespace velka
