@@ -28,6 +28,7 @@ public:
     StyleDocumentFacts& GetStyleFacts() override { return facts; }
     CascadeRootFacts GetRootFacts() override { return {}; }
     int GetMediaType() override { return 2; }
+    void ElementLayoutDropped(MarkupElement*, bool) override {}
     void SetBlinkFlag() override { ++blink_calls; }
     bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
     int blink_calls = 0;

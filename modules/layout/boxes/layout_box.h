@@ -94,7 +94,6 @@ public:
 
     // Marks the element dirty for reflow (and the content's widths).
     virtual void MarkContentDirty(DocumentTree* tree);
-    virtual void DetachContent(LayoutDocument* document) { (void)document; }
     // Form controls: the widget is handed out and back across a rebuild;
     // SELECT lists keep their options.
     virtual void* TakeWidget() { return nullptr; }

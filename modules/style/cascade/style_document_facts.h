@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class LayoutDocument;
 struct CascadedProps;
 
 // The metrics of a font as the drawing device reports them.
@@ -31,6 +32,15 @@ struct StyleDocumentFacts {
     // The small-screen rules of the window's layout mode are suspended for
     // the document.
     bool small_screen_suspended = false;
+    // The document as layout sees it, null without one: the small-screen
+    // image rule asks it for the sizes of decoded images.
+    LayoutDocument* layout_document = nullptr;
+    // Small-screen settings of the document: the BODY keeps its own width
+    // in the two narrowest modes; inline frames take the heights of their
+    // documents; every box is placed statically.
+    bool keeps_body_width = false;
+    bool inline_frames_follow_documents = false;
+    bool static_positioning = false;
     // How far (percent) the small-screen font sizes blend towards the next
     // mode's or the specified ones.
     int font_blend_percent = 0;

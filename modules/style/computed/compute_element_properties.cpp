@@ -13,6 +13,7 @@
 #include "style/cascade/style_module.h"
 #include "style/computed/hint_decoder.h"
 #include "style/computed/mode_font_size.h"
+#include "style/computed/small_screen_rules.h"
 #include "style/computed/type_attribute_defaults.h"
 #include "style/vocabulary/css_keyword_list.h"
 
@@ -215,6 +216,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
     FixDisplay(element, r, p, owner && owner->Type() != kElementRoot, IsImageLike(type));
     if (IsFormControl(type) && type != kTagKeygen && (r.has_before_rules || r.has_after_rules))
         r.display = kCssKeywordInlineBlock;
+    ApplySmallScreenRules(element, r, p, document, facts, mode);
 
     r.parent_ascent = p.font_ascent;
     r.parent_descent = p.font_descent;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/prefs/display_mode_tables.h"
 #include "core/prefs/preference_store.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
@@ -21,8 +22,10 @@ constexpr int kModeFontRuleKey = 0;
 constexpr int kModeFirstSizeKey = 1;
 constexpr int kModeAuthorStyleKey = 32;
 
-int ModePref(int mode, int key, int fallback) {
-    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode, key) : fallback;
+// A rendering-mode preference: the store's value, its default without one.
+int ModePref(int mode, int key) {
+    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode, key)
+                                 : kRenderingModeTable[key].defaults[mode];
 }
 
 // The size step (1 to 5) of an element, 0 without one.
@@ -56,8 +59,8 @@ ModeSettings ReadModeSettings(const DocumentTree* document, const StyleDocumentF
     if (layout_mode < 1 || layout_mode > 4 || facts.small_screen_suspended) return mode;
     mode.mode_index = std::min(layout_mode - 1, 3);
     mode.next_index = std::min(mode.mode_index + 1, 3);
-    mode.font_rule = ModePref(mode.mode_index, kModeFontRuleKey, kNoFontRule);
-    mode.author_level = ModePref(mode.mode_index, kModeAuthorStyleKey, 2);
+    mode.font_rule = ModePref(mode.mode_index, kModeFontRuleKey);
+    mode.author_level = ModePref(mode.mode_index, kModeAuthorStyleKey);
     if (layout_mode <= 2) {
         if (mode.font_rule == 3) mode.font_rule = 0;
         if (mode.font_rule == 2) mode.font_rule = 1;
@@ -74,8 +77,8 @@ void ApplyModeFontSize(const MarkupElement* element, CascadedProps& r, const Cas
     int base;
     int next = 0;
     if (step) {
-        base = ModePref(mode.mode_index, kModeFirstSizeKey + step - 1, 0);
-        next = ModePref(mode.next_index, kModeFirstSizeKey + step - 1, 0);
+        base = ModePref(mode.mode_index, kModeFirstSizeKey + step - 1);
+        next = ModePref(mode.next_index, kModeFirstSizeKey + step - 1);
     } else {
         base = mode.font_rule == 2 ? p.mode_base_font_size : -1;
         if (base < 0) {

@@ -69,7 +69,11 @@ bool IsTiny(int w, int h) { return w > 0 && h > 0 && (std::min(w, h) <= 4 || (w 
 
 int ApplyLayoutModeDefaults(const MarkupElement* image, LayoutDocument* document) {
     if (!document || document->SuspendsSmallScreenRules()) return kImageKept;
-    int mode = RenderingModeIndex(document->GetLayoutMode());
+    return ApplyImageRule(image, document->GetLayoutMode(), document);
+}
+
+int ApplyImageRule(const MarkupElement* image, int layout_mode, LayoutDocument* sizes) {
+    int mode = RenderingModeIndex(layout_mode);
     if (mode < 0) return kImageKept;
     int small_rule = RenderingModePref(mode, "iro");
     int large_rule = RenderingModePref(mode, "irl");
@@ -80,7 +84,7 @@ int ApplyLayoutModeDefaults(const MarkupElement* image, LayoutDocument* document
     ImageSizes s;
     s.w = static_cast<int>(image->GetAttr(kAttrWidth, kValueNumber, 0, ns));
     s.h = static_cast<int>(image->GetAttr(kAttrHeight, kValueNumber, 0, ns));
-    if (!document->GetKnownImageSize(image, s.real_w, s.real_h)) s.real_w = s.real_h = 0;
+    if (!sizes || !sizes->GetKnownImageSize(image, s.real_w, s.real_h)) s.real_w = s.real_h = 0;
     bool in_link = image->FindEnclosingA() != nullptr;
     bool has_alt = image->HasAttr(kAttrAlt, ns) != 0;
     int hidden_unless_linked = in_link ? kImageKept : kImageHidden;

@@ -68,6 +68,9 @@ inline constexpr int kImageShownAsAltText = 48;
 // inside links stay. Mode 0 and documents that suspend the small-screen
 // rules keep every image.
 int ApplyLayoutModeDefaults(const MarkupElement* image, LayoutDocument* document);
+// The same rule in a known layout mode; the document, when given, tells the
+// sizes of decoded images.
+int ApplyImageRule(const MarkupElement* image, int layout_mode, LayoutDocument* sizes);
 
 // The current text selection, or null when it is empty.
 class TextSelection {

@@ -32,6 +32,10 @@ public:
     virtual bool HasTableHeaderFlag() = 0;
     // The text selection of the document's view, null when there is none.
     virtual TextSelection* GetTextSelection() = 0;
+    // The element's layout is being dropped: the document forgets what it
+    // kept of it (its place in the element lists when asked, counters,
+    // focus and access key) and counts the document as changed.
+    virtual void ElementLayoutDropped(MarkupElement* element, bool unregister) = 0;
     // Sets the blink flag of this document and of every parent document.
     virtual void SetBlinkFlag() = 0;
     // What the cascade needs of the document and its window, and what the

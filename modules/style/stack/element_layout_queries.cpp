@@ -4,6 +4,7 @@
 #include "core/prefs/preference_store.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
+#include "style/context/layout_document.h"
 #include "style/stack/layout_box_face.h"
 
 namespace velka {
@@ -96,6 +97,19 @@ MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, boo
         if (positioned && box->IsPositioned()) return at;
     }
     return nullptr;
+}
+
+void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unregister) {
+    if (LayoutBoxFace* box = BoxFaceOf(element)) {
+        if (document) {
+            document->ElementLayoutDropped(element, unregister);
+            box->DetachContent(document);
+        }
+        delete box;
+        element->SetLayoutBox(nullptr);
+    }
+    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (child->GetLayoutBox()) DeleteLayoutBox(child, document, unregister);
 }
 
 MarkupElement* FindContainingBlockElement(const MarkupElement* e) {

@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class LayoutDocument;
 class MarkupElement;
 
 // Finding the boxes around an element. Every walk passes over ancestors
@@ -28,5 +29,10 @@ MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement
 MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, bool root_only, bool stop_at_table);
 // The nearest ancestor whose box is absolutely or fixed positioned.
 MarkupElement* FindContainingBlockElement(const MarkupElement* e);
+
+// Drops the layout of the element and of every descendant that has a box:
+// with a document, the document forgets the element and the content lets
+// go of it; then the box is deleted.
+void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unregister);
 
 }  // namespace velka

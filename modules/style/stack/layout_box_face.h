@@ -9,6 +9,7 @@ class CascadeEntry;
 class ContainerContent;
 class FloatArea;
 class LayoutBox;
+class LayoutDocument;
 class Line;
 class MarkupElement;
 class StackingList;
@@ -87,6 +88,9 @@ public:
 
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
+
+    // The box's layout is dropped: its content lets go of the document.
+    virtual void DetachContent(LayoutDocument* document) { (void)document; }
 
     // Visits the box with a walker: 0 ends the walk.
     virtual int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {

@@ -24,6 +24,7 @@ public:
     StyleDocumentFacts& GetStyleFacts() override { return facts; }
     CascadeRootFacts GetRootFacts() override { return {}; }
     int GetMediaType() override { return 2; }
+    void ElementLayoutDropped(MarkupElement*, bool) override {}
     void SetBlinkFlag() override {}
     bool GetKnownImageSize(const MarkupElement*, int& width, int& height) override {
         width = real_width;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/boxes/flow_box.h"
+#include "layout/lines/vertical_layout_element.h"
+
+namespace velka {
+
+class BlockBox;
+
+// The entry through which a block box sits in its container's vertical
+// layout list, between lines.
+class BlockFace final : public VerticalLayoutElement {
+public:
+    explicit BlockFace(BlockBox* box) : box_(box) {}
+    int IsBlock() override { return 1; }
+    LayoutBox* GetBlockBox() override;
+    std::int32_t GetHeight() override;
+    std::int32_t GetBaseline() override;
+    std::int32_t GetY() override;
+    int BreakAllowedBefore() override;
+    int BreakAllowedAfter() override;
+    int GetLineClass() override;
+
+private:
+    BlockBox* box_;
+};
+
+// A block-level box: a flow box that is also an entry of its container's
+// vertical layout list, at x and y inside the container.
+class BlockBox : public FlowBox {
+public:
+    // Flags: a page may break before, after the box; the width was given as
+    // a length; the top margin of a float (bits 4-15).
+    static constexpr std::uint32_t kBreakBefore = 1u << 0;
+    static constexpr std::uint32_t kBreakAfter = 1u << 1;
+    static constexpr std::uint32_t kFixedWidth = 1u << 2;
+
+    BlockBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
+
+    int IsBlockBox() override { return 1; }
+    int HasFixedWidth() override { return (flags_ & kFixedWidth) ? 1 : 0; }
+
+    BlockFace* face() { return &face_; }
+    int x() const { return x_; }
+    void SetX(int x) { x_ = static_cast<std::int16_t>(x); }
+    std::int32_t y() const { return y_; }
+    // Relatively positioned classes add their stored offset.
+    virtual void SetY(std::int32_t y) { y_ = y; }
+    virtual void SetRelativeOffsetY(int offset) { (void)offset; }
+    std::uint32_t flags() const { return flags_; }
+    void SetFlags(std::uint32_t flags) { flags_ = flags; }
+    // 1 when the element is this box's element or laid out inside it.
+    int ContainsElement(const MarkupElement* element);
+
+private:
+    BlockFace face_;
+    std::int16_t x_ = 0;
+    std::uint32_t flags_ = 0;
+    std::int32_t y_ = 0;
+};
+
+}  // namespace velka

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/boxes/content_holder_box.h"
+
+namespace velka {
+
+// A content holder that keeps how far its painted content reaches outside
+// the box: the base of blocks, table cells and tables.
+class FlowBox : public ContentHolderBox {
+public:
+    static constexpr std::int16_t kUnboundedRight = 0x7fff;
+    static constexpr std::uint16_t kUnboundedTop = 0xffff;
+    static constexpr std::int32_t kUnboundedBottom = 0x7fffffff;
+    static constexpr std::int32_t kUnboundedTopY = static_cast<std::int32_t>(0xc0000000u);
+
+    using ContentHolderBox::ContentHolderBox;
+
+    int AddOverflow(const OverflowExtent& extent) override;
+    void ClampBottomOverflow(int amount, int minimum) override;
+    // The box with its overflow: the area its content may paint.
+    OverflowExtent GetOverflowExtent();
+    // The area the box clips its content to: the box less the right and
+    // bottom borders with overflow hidden (when asked), narrowed by the
+    // clip of an out-of-flow box.
+    OverflowExtent GetClipExtent(const CascadedProps& props, bool with_borders);
+    void ResetOverflow() { overflow_left_ = overflow_right_ = 0, overflow_top_ = 0, overflow_bottom_ = 0; }
+
+    std::int16_t overflow_left() const { return overflow_left_; }
+    std::int16_t overflow_right() const { return overflow_right_; }
+    std::uint16_t overflow_top() const { return overflow_top_; }
+    std::int32_t overflow_bottom() const { return overflow_bottom_; }
+
+private:
+    std::int16_t overflow_left_ = 0;
+    std::int16_t overflow_right_ = 0;
+    std::uint16_t overflow_top_ = 0;
+    std::int32_t overflow_bottom_ = 0;
+};
+
+}  // namespace velka
