@@ -3,6 +3,8 @@
 // other types or with DECLARE never run (and make NOSCRIPT content show),
 // and a script that runs on holds the parser, which goes on where it
 // stopped once the script is done.
+#include "doctree/element/script_elements.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,13 +13,15 @@
 #include "core/status.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/element/script_elements.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/script_load_tracker.h"
 #include "element_fixture.h"
 #include "fake_document.h"
 #include "tree_dump.h"
+#include "url/content_type.h"
+#include "url/generated_page.h"
 #include "url/url_handle.h"
+#include "url/url_load_state.h"
 #include "url/url_record.h"
 
 namespace velka {
@@ -33,20 +37,25 @@ public:
         if (named.empty() || named == u"text/javascript" || named == u"JavaScript") return 1;
         return named == u"VBScript" ? -1 : 0;
     }
-    int AddScriptElement(MarkupElement*, bool, int) override {
+    // An external script holds the parser until its source has run.
+    int AddScriptElement(MarkupElement*, bool external, int) override {
         ++added;
+        if (external) waiting = true;
         return kStatusOk;
     }
     int RunScriptElement(MarkupElement*, const ScriptPiece* pieces, int count, bool) override {
         std::u16string source;
-        for (int i = 0; i < count; ++i) source.append(pieces[i].text, static_cast<std::size_t>(pieces[i].length));
+        for (int i = 0; i < count; ++i)
+            source.append(pieces[i].text, static_cast<std::size_t>(pieces[i].length));
         runs.push_back(source);
+        waiting = false;
         if (!hold) return kStatusOk;
         waiting = true;
         return kScriptRunning;
     }
     int ScriptFinished(MarkupElement*) override {
         ++finished;
+        waiting = false;
         return kStatusOk;
     }
     bool IsWaitingForScript() const override { return waiting; }
@@ -74,6 +83,7 @@ protected:
     void TearDown() override {
         ParserDriver::Release(driver_);
         url_ = UrlHandle();
+        document_.loads.clear();
         ElementFixture::TearDown();
     }
 
@@ -101,8 +111,11 @@ TEST_F(ScriptElementsTest, RunnableScriptsRunWithTheirSourceUnwrapped) {
         std::u16string markup;
         std::vector<std::u16string> runs;
     } cases[] = {
-        {"plain", u"<script>a = 1;</script><script type=\"text/javascript\">b = 2;</script>", {u"a = 1;", u"b = 2;"}},
-        {"comment kept by a script comment", u"<script>\n<!-- hide\nx = 1;\n// -->\n</script>",
+        {"plain",
+         u"<script>a = 1;</script><script type=\"text/javascript\">b = 2;</script>",
+         {u"a = 1;", u"b = 2;"}},
+        {"comment kept by a script comment",
+         u"<script>\n<!-- hide\nx = 1;\n// -->\n</script>",
          {u"\n         \nx = 1;\n// -->\n"}},
         {"comment cut", u"<script><!--\nx = 2;\n--></script>", {u"    \nx = 2;"}},
         {"another language", u"<script type=\"text/tcl\">puts x</script>", {}},
@@ -133,7 +146,8 @@ TEST_F(ScriptElementsTest, AScriptTheEngineCannotRunShowsNoscriptContent) {
     // Without a script side no script runs, and the page reads as one
     // without scripting.
     NewDriver(nullptr);
-    EXPECT_EQ(Step(u"<html><body><script>x()</script><noscript><p>shown</p></noscript></body></html>", false), 0);
+    EXPECT_EQ(Step(u"<html><body><script>x()</script><noscript><p>shown</p></noscript></body></html>", false),
+              0);
     EXPECT_TRUE(driver_->GetDocumentTree()->IsScriptingOff());
     EXPECT_NE(Dump().find("\"shown\""), std::string::npos);
 }
@@ -171,6 +185,54 @@ TEST_F(ScriptElementsTest, ScriptsArrivingInSlicesRunOnceWhole) {
     EXPECT_TRUE(driver_->IsFinished());
     EXPECT_EQ(side_.runs, std::vector<std::u16string>{body});
     EXPECT_EQ(side_.added, 1);
+}
+
+// The source of a SCRIPT with SRC comes from its loaded URL: the parser
+// waits while it loads and goes on once it ran.
+TEST_F(ScriptElementsTest, ExternalScriptsRunTheirLoadedSource) {
+    UrlHandle source;
+    url_manager_->GetUrl(u"file://localhost/scripts/code.js", source);
+    const auto load_source = [&] {
+        ASSERT_EQ(source.Record()->EnsureLoadState(), 1);
+        source.Record()->SetContentType(kContentScript);
+        WriteToGeneratedPage(source, u"loaded(\u00e9);");
+        source.Record()->LoadState()->FinishDocumentData();
+    };
+    const std::u16string page =
+        u"<html><body><p>a<script src=\"file://localhost/scripts/code.js\"></script><p>b</p></body></html>";
+    const std::u16string rest = u"<p>b</p></body></html>";
+
+    // Loading: the parser waits; the loaded source runs when the document
+    // reports it.
+    document_.load_status = 0;
+    EXPECT_EQ(Step(page, false), static_cast<int>(rest.size()));
+    ASSERT_EQ(document_.loads.size(), 1u);
+    EXPECT_EQ(document_.loads[0].Record(), source.Record());
+    EXPECT_EQ(document_.load_kinds[0], kScriptResource);
+    EXPECT_EQ(Step(rest, false), static_cast<int>(rest.size()));
+    load_source();
+    MarkupElement* script = driver_->FindElementOfType(kTagScript);
+    EXPECT_EQ(ProcessScriptElement(script, driver_->GetDocumentTree()), kScriptDone);
+    EXPECT_EQ(side_.runs, std::vector<std::u16string>{u"loaded(\u00e9);"});
+    EXPECT_EQ(Step(rest, false), 0);
+    EXPECT_TRUE(driver_->IsFinished());
+    EXPECT_EQ(Dump(), ParseToDump(page));
+
+    // Already loaded: it runs at once and the parser reads on.
+    side_ = RecordingScriptSide();
+    NewDriver(&side_);
+    document_.load_status = kResourcePresent;
+    EXPECT_EQ(Step(page, false), 0);
+    EXPECT_EQ(side_.runs, std::vector<std::u16string>{u"loaded(\u00e9);"});
+
+    // A load that cannot start: the script finishes unrun.
+    side_ = RecordingScriptSide();
+    NewDriver(&side_);
+    document_.load_status = kResourceUnavailable;
+    EXPECT_EQ(Step(page, false), 0);
+    EXPECT_TRUE(side_.runs.empty());
+    EXPECT_EQ(side_.finished, 1);
+    EXPECT_TRUE(driver_->IsFinished());
 }
 
 }  // namespace

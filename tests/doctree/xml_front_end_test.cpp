@@ -61,8 +61,8 @@ protected:
             offset += take;
             const bool more = offset < source.size();
             bool wanted = false;
-            const int left =
-                driver_->ProcessData(url_, pending.data(), static_cast<int>(pending.size()), wanted, more, false);
+            const int left = driver_->ProcessData(url_, pending.data(), static_cast<int>(pending.size()),
+                                                  wanted, more, false);
             EXPECT_GE(left, 0);
             pending.erase(0, pending.size() - static_cast<std::size_t>(left));
             if (!more) break;
@@ -83,7 +83,8 @@ const std::u16string kXhtmlDoctype =
     u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
     u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">";
 const std::u16string kXhtmlBody =
-    u"<head><title>A page</title></head><body><h1 id=\"top\">Heading</h1><p class=\"a\">One <b>bold <i>and</i></b> "
+    u"<head><title>A page</title></head><body><h1 id=\"top\">Heading</h1><p class=\"a\">One <b>bold "
+    u"<i>and</i></b> "
     u"text.</p><ul><li>first</li><li>second</li></ul><table><tbody><tr><td>cell</td></tr></tbody></table>"
     u"<form action=\"x\"><p><input type=\"text\" name=\"q\"/><br/></p></form><!-- note --></body></html>";
 
@@ -127,7 +128,8 @@ TEST_F(XmlFrontEndTest, ElementsTakeTheirNamespaces) {
     MarkupElement* widget = Find(kElementUnknown);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(NamespaceTypeOf(widget->NamespaceIndex()), kNamespaceHtml);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(widget->GetAttr(kAttrTagName, 3, 0, 0))), u"widget");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(widget->GetAttr(kAttrTagName, 3, 0, 0))),
+              u"widget");
     EXPECT_TRUE(driver_->GetDocumentTree()->IsXml());
 
     // A WML deck: its elements in the WML namespace, HTML ones in HTML's.
@@ -151,8 +153,9 @@ TEST_F(XmlFrontEndTest, ElementsTakeTheirNamespaces) {
     EXPECT_EQ(NamespaceTypeOf(driver_->GetDocumentElement()->NamespaceIndex()), kNamespaceAtom);
 
     // A prefix declared on the element that carries it.
-    Parse(u"<html><body><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"><svg:rect/></svg:svg></body></html>",
-          kContentXml);
+    Parse(
+        u"<html><body><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"><svg:rect/></svg:svg></body></html>",
+        kContentXml);
     MarkupElement* svg = Find(kElementUnknown);
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(NamespaceTypeOf(svg->NamespaceIndex()), kNamespaceSvg);
@@ -164,7 +167,8 @@ TEST_F(XmlFrontEndTest, CdataCommentsAndStyleSheetInstructions) {
                     u"<?xml-stylesheet href=\"b.css\" alternate=\"yes\" title=\"B\"?><?other x?>"
                     u"<html><body><p>a<![CDATA[<b>&raw</b>]]>z<!-- said --></p></body></html>",
                     kContentXml),
-              "link\nlink\nhtml\n  body\n    p\n      \"a\"\n      \"<b>&raw</b>\"\n      \"z\"\n      <!-- said -->\n");
+              "link\nlink\nhtml\n  body\n    p\n      \"a\"\n      \"<b>&raw</b>\"\n      \"z\"\n      <!-- "
+              "said -->\n");
     MarkupElement* first = driver_->GetRootElement()->FirstChildElement();
     EXPECT_EQ(std::u16string(first->GetAttrText(kAttrRel, kNsHtml, false, nullptr)), u"stylesheet");
     EXPECT_EQ(std::u16string(first->GetAttrText(kAttrType, kNsHtml, false, nullptr)), u"text/css");
@@ -225,11 +229,12 @@ TEST_F(XmlFrontEndTest, HostileDocumentsAreRefusedCleanly) {
         bool error;
     } cases[] = {
         {"billion laughs", laughs, true},
-        {"external general entity", u"<!DOCTYPE x [<!ENTITY s SYSTEM \"" + secret_url + u"\">]><x>&s;</x>", false},
+        {"external general entity", u"<!DOCTYPE x [<!ENTITY s SYSTEM \"" + secret_url + u"\">]><x>&s;</x>",
+         false},
         {"external parameter entity",
          u"<!DOCTYPE x [<!ENTITY % p SYSTEM \"" + secret_url + u"\"> %p;]><x>text</x>", false},
-        {"external DTD on the network",
-         u"<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/evil.dtd\"><x>&s;</x>", false},
+        {"external DTD on the network", u"<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/evil.dtd\"><x>&s;</x>",
+         false},
         {"100000 deep", deep, true},
         {"lone surrogate", u"<x>a\xD800z</x>", false},
         {"undeclared entity", u"<x>&nothing;</x>", true},

@@ -10,6 +10,12 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/document_hooks.h"
+#include "url/content_reader.h"
+#include "url/url_handle.h"
+#include "url/url_load_state.h"
+#include "url/url_record.h"
+#include "url/url_type.h"
 
 namespace velka {
 
@@ -25,11 +31,6 @@ bool IsBlank(char16_t c) {
 
 bool IsLineBreak(char16_t c) {
     return c == u'\r' || c == u'\n';
-}
-
-bool HasSource(const MarkupElement* script) {
-    const char16_t* src = script->GetAttrText(kAttrSrc, kNsHtml, false, nullptr);
-    return src && *src;
 }
 
 // The first piece: after leading blanks, a line that begins "<!--" turns
@@ -52,6 +53,46 @@ void CutClosingComment(std::u16string& text) {
     while (line > 0 && !IsLineBreak(text[line - 1])) --line;
     if (text.substr(line, end - 3 - line).find(u"//") != std::u16string::npos) return;
     text.resize(line > 0 ? line - 1 : 0);
+}
+
+const UrlHandle* SourceUrl(const MarkupElement* script) {
+    const auto* url = reinterpret_cast<const UrlHandle*>(script->GetAttr(kAttrSrc, kValueUrl, 0, kNsHtml));
+    return url && !url->IsEmpty() ? url : nullptr;
+}
+
+// Replaces the element's text list with the URL's loaded content, read as
+// UTF-16 text; 0 or -2.
+int ReadLoadedSource(MarkupElement* script, const UrlHandle& url) {
+    auto* list = reinterpret_cast<ContentPieceList*>(
+        script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
+    UrlLoadState* state = url.Record()->LoadState();
+    if (!list || !state) return kStatusOk;
+    list->DeleteAll();
+    ContentReader* reader = state->CreateContentReader(nullptr, false, false, nullptr);
+    if (!reader) return kStatusOk;
+    int status = kStatusOk;
+    try {
+        for (int guard = 0; guard < 100000; ++guard) {
+            bool more = false;
+            const std::uint32_t bytes = reader->RetrieveData(more);
+            const int units = static_cast<int>(bytes / 2);
+            if (units > 0) {
+                ContentPiece* piece =
+                    ContentPiece::Create(reinterpret_cast<const char16_t*>(reader->Buffer()), units);
+                if (!piece) {
+                    status = kStatusOutOfMemory;
+                    break;
+                }
+                piece->AppendTo(list);
+                reader->ConsumeData(static_cast<std::uint32_t>(units) * 2);
+            }
+            if (!more || (units == 0 && reader->IsComplete())) break;
+        }
+    } catch (int thrown) {
+        status = thrown;
+    }
+    delete reader;
+    return status;
 }
 
 int Finish(MarkupElement* script, DocumentTree* tree) {
@@ -79,14 +120,16 @@ void CollectScriptSource(const MarkupElement* script, std::vector<ScriptPiece>& 
         const auto* piece = static_cast<const ContentPiece*>(link);
         if (piece->Length() > 0) pieces.push_back({piece->Text(), piece->Length()});
     }
-    if (pieces.empty() && !HasSource(script)) {
-        for (const MarkupElement* child = script->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    if (pieces.empty() && !SourceUrl(script)) {
+        for (const MarkupElement* child = script->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
             const char16_t* text = child->IsTextNode() ? child->Text()
                                    : child->Type() == kElementComment
                                        ? child->GetAttrText(kAttrContent, kNsHtml, false, nullptr)
                                        : nullptr;
             const int length = child->IsTextNode() ? child->TextLength()
-                                                   : text ? static_cast<int>(std::u16string(text).size()) : 0;
+                               : text              ? static_cast<int>(std::u16string(text).size())
+                                                   : 0;
             if (text && length > 0) pieces.push_back({text, length});
         }
     }
@@ -96,19 +139,21 @@ void CollectScriptSource(const MarkupElement* script, std::vector<ScriptPiece>& 
     storage.emplace_back(pieces.front().text, static_cast<std::size_t>(pieces.front().length));
     BlankOpeningComment(storage.back());
     pieces.front() = {storage.back().data(), static_cast<int>(storage.back().size())};
-    std::u16string& last = pieces.size() == 1 ? storage.back()
-                                              : storage.emplace_back(pieces.back().text,
-                                                                     static_cast<std::size_t>(pieces.back().length));
+    std::u16string& last =
+        pieces.size() == 1
+            ? storage.back()
+            : storage.emplace_back(pieces.back().text, static_cast<std::size_t>(pieces.back().length));
     CutClosingComment(last);
     pieces.back() = {last.data(), static_cast<int>(last.size())};
 }
 
 int RunInlineScript(MarkupElement* script, DocumentTree* tree) {
     ScriptLoadTracker* tracker = tree->ScriptTracker();
-    const int type = tracker->IsScriptingEnabled()
-                         ? tracker->DetectScriptType(script->GetAttrText(kAttrType, kNsHtml, false, nullptr),
-                                                     script->GetAttrText(kAttrLanguage, kNsHtml, false, nullptr))
-                         : 0;
+    const int type =
+        tracker->IsScriptingEnabled()
+            ? tracker->DetectScriptType(script->GetAttrText(kAttrType, kNsHtml, false, nullptr),
+                                        script->GetAttrText(kAttrLanguage, kNsHtml, false, nullptr))
+            : 0;
     // VBScript needs its source rewritten by the script side, which does
     // not offer that: it counts as a type the engine does not run.
     if (type != 1) {
@@ -125,19 +170,49 @@ int RunInlineScript(MarkupElement* script, DocumentTree* tree) {
         return ReportBuildFailure(tree);
     }
     if (pieces.empty()) return Finish(script, tree);
-    const int result = tracker->RunScriptElement(script, pieces.data(), static_cast<int>(pieces.size()), false);
+    const int result =
+        tracker->RunScriptElement(script, pieces.data(), static_cast<int>(pieces.size()), false);
     if (result == kStatusOutOfMemory) return ReportBuildFailure(tree);
     return tracker->IsWaitingForScript() ? kScriptWait : kScriptDone;
 }
 
 int StartScript(MarkupElement* script, DocumentTree* tree, int position) {
     ScriptLoadTracker* tracker = tree->ScriptTracker();
-    const bool external = HasSource(script);
+    const bool external = SourceUrl(script) != nullptr;
     if (int status = tracker->AddScriptElement(script, external, position); status < 0)
         return status == kStatusOutOfMemory ? ReportBuildFailure(tree) : kScriptDone;
-    // Loading the source of external scripts is not offered by the
-    // document side: such a script finishes unrun.
-    if (external) return Finish(script, tree);
+    return external ? LoadExternalScript(script, tree) : RunInlineScript(script, tree);
+}
+
+int LoadExternalScript(MarkupElement* script, DocumentTree* tree) {
+    if (script->HasAttr(kAttrDeclare, kNsHtml)) return kScriptDone;
+    const UrlHandle* url = SourceUrl(script);
+    DocumentHooks* document = tree->Document();
+    const int status =
+        url && document ? document->LoadInlineResource(*url, kScriptResource) : kResourceUnavailable;
+    if (status == kStatusOutOfMemory) return ReportBuildFailure(tree);
+    if (status == kResourcePresent && url->Record()->GetLoadStatus() == kUrlLoaded)
+        return ProcessScriptElement(script, tree);
+    if (status < 0 && status != kResourcePresent) return Finish(script, tree);
+    return kScriptWait;
+}
+
+int ProcessScriptElement(MarkupElement* script, DocumentTree* tree) {
+    if (!tree->ScriptTracker()->IsScriptingEnabled()) return Finish(script, tree);
+    const UrlHandle* url = SourceUrl(script);
+    if (!url) return Finish(script, tree);
+    const int type = url->Record()->Name().GetType();
+    const int code =
+        type == kUrlTypeHttp || type == kUrlTypeHttps ? url->Record()->GetHttpResponseCode() : 200;
+    auto* list = reinterpret_cast<ContentPieceList*>(
+        script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
+    if (list) list->DeleteAll();
+    // Another answer than 200 or 304 runs the script without source.
+    if (code == 200 || code == 304) {
+        UrlRecord* moved = url->Record()->GetMovedToRecord(true);
+        const UrlHandle source = moved ? UrlHandle(moved, nullptr) : *url;
+        if (ReadLoadedSource(script, source) == kStatusOutOfMemory) return ReportBuildFailure(tree);
+    }
     return RunInlineScript(script, tree);
 }
 

@@ -25,6 +25,22 @@ bool IsInertScript(const MarkupElement* script, const DocumentTree* tree);
 // tree's error state is then set).
 int StartScript(MarkupElement* script, DocumentTree* tree, int position);
 
+// The resource kind under which the document loads a script's SRC, and
+// its answers when the resource is there already or cannot be loaded.
+inline constexpr int kScriptResource = 2;
+inline constexpr int kResourcePresent = -4096;
+inline constexpr int kResourceUnavailable = -4095;
+
+// Starts or checks the load of a SCRIPT's SRC through the document:
+// kScriptDone (DECLARE, the load could not start, or the loaded source
+// ran), kScriptWait while the source loads, or -2.
+int LoadExternalScript(MarkupElement* script, DocumentTree* tree);
+
+// The SRC of a SCRIPT has loaded (the document calls it): its source,
+// read through a content reader when the response was 200 or 304, runs
+// as an inline script's. kScriptDone, kScriptWait or -2.
+int ProcessScriptElement(MarkupElement* script, DocumentTree* tree);
+
 // Runs an inline SCRIPT through the script side when its type is runnable
 // (else the document shows NOSCRIPT content from now on): kScriptDone,
 // kScriptWait or -2.
