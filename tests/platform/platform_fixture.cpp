@@ -42,21 +42,31 @@ void PlatformTest::CreateMainWindow() {
     ASSERT_EQ(window, velka::MainWindowHandle);
 }
 
+// After every window message, as the main loop does: a core message posted
+// while a window message waited has no wake-up of its own until the queue
+// is kicked again.
+static void KickCoreQueue() {
+    if (velka::GlobalMessageQueue) velka::GlobalMessageQueue->Kick();
+}
+
 void PlatformTest::Drain() {
     host::Message message;
     while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-        if (message.id == host::kWmTimer) continue;
-        host::TranslateMessage(message);
-        host::DispatchMessage(message);
+        if (message.id != host::kWmTimer) {
+            host::TranslateMessage(message);
+            host::DispatchMessage(message);
+        }
+        KickCoreQueue();
     }
 }
 
 void PlatformTest::DrainThroughRouter() {
     host::Message message;
     while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-        if (message.id == host::kWmTimer) continue;
-        if (velka::PreTranslateKey(velka::GlobalMessageQueue, message)) continue;
-        host::TranslateMessage(message);
-        host::DispatchMessage(message);
+        if (message.id != host::kWmTimer && !velka::PreTranslateKey(velka::GlobalMessageQueue, message)) {
+            host::TranslateMessage(message);
+            host::DispatchMessage(message);
+        }
+        KickCoreQueue();
     }
 }

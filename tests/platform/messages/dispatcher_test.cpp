@@ -210,3 +210,17 @@ TEST_F(DispatcherTest, TheOwnerWindowHandlesAMessageBeforeTheSubscribers) {
 }
 
 }  // namespace
+
+// A core message posted while a window message waits gets no wake-up of
+// its own; draining the window messages kicks the queue after each, as the
+// main loop does, so that it still arrives.
+TEST_F(DispatcherTest, DrainingDeliversCoreMessagesPostedBehindWindowMessages) {
+    Listener listener("late");
+    ASSERT_EQ(GlobalDispatcher->Subscribe(&listener, kMessage, 0), 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host::PostMessage(velka::MessageWindowHandle, host::kWmNull, 0, 0));
+        ASSERT_EQ(GlobalDispatcher->PostMessage(kMessage, static_cast<std::uintptr_t>(i), 0), 1);
+        Drain();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"late:0:0", "late:1:0", "late:2:0"}));
+}
