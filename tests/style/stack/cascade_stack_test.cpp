@@ -63,22 +63,23 @@ public:
     LayoutBoxFace* Face(LayoutBox* box) override { return reinterpret_cast<RecordingBox*>(box); }
     int CreateLayoutBox(MarkupElement* element, CascadeEntry*, LayoutContext*) override {
         auto* box = new RecordingBox(element, &log, element->IsHtmlType(kTagSpan) ? RecordingBox::kInline : kind);
-        boxes.push_back(box);
+        holders.push_back(element);
         element->SetLayoutBox(reinterpret_cast<LayoutBox*>(box));
         return 0;
     }
     int StopCurrentLine(ContainerContent*, LayoutContext*) override { return kLayoutDone; }
     int IsFirstContent(ContainerContent*, const MarkupElement*) override { return 1; }
     ~RecordingPort() override { DeleteBoxes(); }
+    // The boxes that are still held (dropping a layout deletes some).
     void DeleteBoxes() {
-        for (RecordingBox* box : boxes) {
-            box->GetElement()->SetLayoutBox(nullptr);
-            delete box;
+        for (MarkupElement* element : holders) {
+            delete BoxFaceOf(element);
+            element->SetLayoutBox(nullptr);
         }
-        boxes.clear();
+        holders.clear();
     }
     std::vector<std::string> log;
-    std::vector<RecordingBox*> boxes;
+    std::vector<MarkupElement*> holders;
     int kind = RecordingBox::kBlock;
 };
 
@@ -282,6 +283,40 @@ TEST_F(CascadeStackTest, ADefaultTopMarginAtTheTopOfTheBodyIsSavedAndCleared) {
     EXPECT_EQ(div_level->properties.margin_top, 7) << "a specified margin stays";
     div_level->properties.padding_top = 1;
     EXPECT_EQ(p_level->NeedsSavedProperties(), 0) << "a padding between them keeps it";
+}
+
+TEST_F(CascadeStackTest, ATableCellWithoutARowGetsAWrapperAndThePassRestarts) {
+    MarkupElement* table = Make(kTagTable, body_);
+    MarkupElement* td = Make(kTagTd, table);
+    MarkupElement* second = Make(kTagTd, table);
+    Restyle(table, u"display: table");
+    Restyle(td, u"display: table-cell");
+    Restyle(second, u"display: table-cell");
+    CascadeEntry* table_level = Chain(table);
+    ASSERT_NE(table_level, nullptr);
+    CascadeEntry* td_level = table_level->PushElement(&context_, td, false);
+    ASSERT_NE(td_level, nullptr);
+    ASSERT_EQ(port_.CreateLayoutBox(td, td_level, &context_), 0);
+    EXPECT_EQ(td_level->EnsureTableWrapper(&context_, kTagTr), 3);
+    EXPECT_EQ(td_level->element, nullptr) << "the level is cleared for the restart";
+    MarkupElement* row = td->ParentElement();
+    ASSERT_NE(row, table);
+    EXPECT_EQ(row->Type(), kTagTr);
+    EXPECT_EQ(row->InsertedBy(), kInsertedByLayout);
+    EXPECT_EQ(row->ParentElement(), table);
+    EXPECT_EQ(second->ParentElement(), row) << "the following cells move along";
+    EXPECT_EQ(td->GetLayoutBox(), nullptr) << "moved elements lose their boxes";
+
+    // Inside the new row a cell needs nothing more.
+    Restyle(row, u"display: table-row");
+    chain_.DeleteAll();
+    port_.DeleteBoxes();
+    CascadeEntry* row_level = Chain(row);
+    ASSERT_NE(row_level, nullptr);
+    td_level = row_level->PushElement(&context_, td, false);
+    ASSERT_NE(td_level, nullptr);
+    EXPECT_EQ(td_level->EnsureTableWrapper(&context_, kTagTr), 2);
+    EXPECT_EQ(td->ParentElement(), row);
 }
 
 TEST_F(CascadeStackTest, PushesAndChainsFailCleanlyWhenMemoryRunsOut) {
