@@ -108,6 +108,13 @@ int UrlLoadState::Reload(MessageDispatcher* dispatcher, const UrlHandle& referre
     return StartLoad(dispatcher, from, options);
 }
 
+int UrlRecord::LoadLocalContent(bool sniff) {
+    if (GetLoadStatus() == kUrlLoaded) return 1;
+    int type = name_.GetType();
+    if (type != kUrlTypeFile && type != kUrlTypeData) return 0;
+    return EnsureLoadState() ? load_state_->LoadLocalNow(sniff) : 0;
+}
+
 int UrlRecord::Reload(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options,
                       const ReloadOptions& reload) {
     if (!dispatcher || !EnsureLoadState()) return 0;
@@ -221,8 +228,7 @@ int UrlLoadState::AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptio
         case kUrlTypeNewsAtt:
         case kUrlTypeSnewsAtt: {
             record_->SetLoadStatus(kUrlLoadFailed);
-            const ListHead& entries = dispatchers_->entries();
-            if (entries.IsEmpty() || !static_cast<MessageDispatcherListEntry*>(entries.First())->flag_c) {
+            if (!FirstRegistrationQuiet()) {
                 if (!dispatchers_->Contains(dispatcher, options.inline_load, 0, options.quiet) &&
                     AddDispatcher(dispatcher, options.inline_load, options.quiet) < 0)
                     MemoryManager::ReportStatus(kStatusOutOfMemory);
@@ -389,6 +395,9 @@ int UrlLoadState::CreateLoadHandlerByType(MessageDispatcher* dispatcher, const U
             int status = CreateRegisteredLoadHandler(kHttpLoadHandler, record_, GlobalDispatcher, handler);
             if (status == kStatusOutOfMemory) MemoryManager::ReportStatus(status);
         }
+    } else if (type == kUrlTypeData) {
+        LoadDataUrl();
+        return 1;
     } else if (type == kUrlTypeNews || type == kUrlTypeSnews || type == kUrlTypeInternalMail) {
         // The MIME and news code fills the content.
         KeepEarlierContent();
@@ -399,13 +408,27 @@ int UrlLoadState::CreateLoadHandlerByType(MessageDispatcher* dispatcher, const U
         return 1;
     } else {
         record_->SetLoadStatus(kUrlLoadFailed);
-        const ListHead& entries = dispatchers_->entries();
-        if (entries.IsEmpty() || !static_cast<MessageDispatcherListEntry*>(entries.First())->flag_c)
-            FailStart(kErrorUnsupportedType);
+        if (!FirstRegistrationQuiet()) FailStart(kErrorUnsupportedType);
     }
     MarkInsecure(dispatcher, HasFlags(kInlineRequester) ? 1 : 0);
     if (store_ && !HasFlags(kHandlerNeeded)) return 1;
     return RunHandler(handler);
+}
+
+bool UrlLoadState::FirstRegistrationQuiet() const {
+    const ListHead& entries = dispatchers_->entries();
+    return !entries.IsEmpty() && static_cast<MessageDispatcherListEntry*>(entries.First())->flag_c;
+}
+
+int UrlLoadState::LoadLocalNow(bool sniff) {
+    (void)sniff;
+    if (record_->GetLoadStatus() == kUrlLoading) return 1;
+    if (record_->Name().GetType() == kUrlTypeData) {
+        LoadDataUrl();
+        return 1;
+    }
+    // The file loader is not part of the URL layer yet: nothing is stored.
+    return 0;
 }
 
 int UrlLoadState::RunHandler(LoadHandler* handler) {

@@ -123,6 +123,13 @@ public:
     void HandlePragmaHeader(const char* text);
     void HandleCacheControlHeader(const char* text);
 
+    // The data: loader: the content is the URL's own text, typed by its
+    // media type; runs to its end inside the call (loaded or failed).
+    void LoadDataUrl();
+    // Loads a file: or data: URL at once, without dispatcher: 1 when
+    // content is stored afterwards (or a load runs), else 0.
+    int LoadLocalNow(bool sniff);
+
     // Sets or clears the cross-site flag of a record's load state (made when
     // needed).
     static void SetCrossSiteFlag(UrlRecord* record, bool value);
@@ -212,6 +219,20 @@ public:
     void FailStart(int error);
 
     // Texts of the load.
+    // A Content-Type text: its first token becomes the MIME type and decides
+    // the record's content type (37 for an empty type); for text types the
+    // charset parameter becomes the charset. 0 (also when the text has no
+    // token) or the failure status.
+    [[nodiscard]] int SetMimeType(const char* content_type);
+    // The MIME type, or the response's Content-Type text when it is empty;
+    // null without either.
+    const char* GetMimeType() const;
+    // The current store's content coding when it has one, else the
+    // response's; null without.
+    const char* GetContentCoding() const;
+    // Seconds since 1970: the Last-Modified date of an http or https
+    // response, the file's modification time of a file: URL; 0 when unknown.
+    std::uint32_t GetLastModified();
     [[nodiscard]] int SetMimeTypeText(const char* text) { return mime_type_.SetText(text); }
     [[nodiscard]] int SetCharset(const char* text) { return charset_.SetText(text); }
     [[nodiscard]] int SetCharsetSetting(const char* text) { return charset_setting_.SetText(text); }
@@ -268,8 +289,9 @@ public:
     void SetExtras(LoadStateExtras* extras);
 
     // The content-type code of a MIME type for the record's URL (the URL's
-    // extension judges an octet stream when server types are not trusted).
-    int DecideContentTypeOf(const char* mime_type);
+    // extension, unless left out, judges an octet stream when server types
+    // are not trusted).
+    int DecideContentTypeOf(const char* mime_type, bool with_extension = true);
     // The second parameter of MSG_URL_LOADING_STATUS: the status in the low
     // 16 bits, the error code (0: none) in the high 16 bits.
     static std::intptr_t LoadingStatusValue(int status, int error);
@@ -303,6 +325,12 @@ public:
     UrlHandle* GetMovedToUrl(bool to_end);
 
 private:
+    // The type of a data: URL from the (escaped) text before its comma;
+    // base64 tells whether the data is base64. 0 or the failure status.
+    [[nodiscard]] int SetDataUrlType(std::string header, bool& base64);
+    void FailDataUrl();
+    // True when the first registration of the list is quiet (flag C).
+    bool FirstRegistrationQuiet() const;
     // The common tail of a finished, failed or stopped load for the list.
     void AnnounceData();
     void TakeDataAndAnnounce();

@@ -203,7 +203,7 @@ void UrlLoadState::FreeUnusedContent() {
     }
 }
 
-int UrlLoadState::DecideContentTypeOf(const char* content_type) {
+int UrlLoadState::DecideContentTypeOf(const char* content_type, bool with_extension) {
     // A Content-Type text names its type before the first ";".
     std::string mime_type;
     try {
@@ -213,7 +213,7 @@ int UrlLoadState::DecideContentTypeOf(const char* content_type) {
     }
     std::string extension;
     try {
-        UniText uni = record_->Name().GetUniFileExtension();
+        UniText uni = with_extension ? record_->Name().GetUniFileExtension() : UniText();
         for (int i = 0; uni.Text() && i < uni.Length(); ++i)
             extension.push_back(uni.Text()[i] < 0x80 ? static_cast<char>(uni.Text()[i]) : '?');
     } catch (int) {

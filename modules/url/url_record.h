@@ -144,6 +144,9 @@ public:
     // (inline content follows the image rule for redirects; lenient leaves
     // out the server's freshness and the revalidation mark).
     int IsExpired(bool inline_content, bool lenient);
+    // Loads a file: or data: URL at once, inside the call: 1 when loaded
+    // afterwards; 0 for other URLs and when nothing could be stored.
+    int LoadLocalContent(bool sniff);
     // The same without the URL filter, asking for the content anew.
     int Reload(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options,
                const ReloadOptions& reload);
@@ -198,6 +201,15 @@ public:
     int GetUserAgentMode();
     // The host's own user-agent mode, else the current identity's.
     int GetHostUserAgentMode();
+    // The Refresh of the final record: its URL text (null without) and its
+    // delay in seconds (-1 without).
+    const char* GetRefreshUrl();
+    int GetRefreshDelay();
+    // The Content-Location of the response resolved into a unique record,
+    // the document's base; the empty handle without one, and when it names
+    // another server (type, host or port) and the page is not trusted: that
+    // text is then dropped.
+    void GetContentBaseUrl(UrlHandle& out);
     // The referrer kept for the load, else the empty handle.
     void GetReferrer(UrlHandle& out);
     // For the record and each record down its moved-to chain that has a
