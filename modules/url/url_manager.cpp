@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/messages/message_dispatcher.h"
 #include "core/memory/memory_manager.h"
 #include "core/prefs/preference_store.h"
 #include "core/url/url_escapes.h"
@@ -50,7 +51,11 @@ bool StartsWithJavascript(const char16_t* text) {
 
 int UrlManager::Create(UrlManager*& out) {
     int status = CreateInitialised(out, [](UrlManager& manager) { return manager.Initialize(); });
-    if (status >= 0 && !g_url_manager) g_url_manager = out;
+    if (status >= 0 && !g_url_manager) {
+        g_url_manager = out;
+        // The global dispatcher hands the manager its housekeeping messages.
+        CacheMessageTarget = out;
+    }
     return status;
 }
 
@@ -66,14 +71,11 @@ int UrlManager::Initialize() {
 }
 
 UrlManager::~UrlManager() {
+    StopPeriodicWrites();
     if (cookies_) {
         // Cookies stored since the last write are saved at shut-down; a
         // failed write leaves the file as it was.
-        try {
-            cookies_->WriteCookieFileIfChanged();
-        } catch (int) {
-        } catch (const std::bad_alloc&) {
-        }
+        (void)WriteFiles();
         delete cookies_;
     }
     UrlRecordTable* cache = cache_table_;

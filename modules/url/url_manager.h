@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/messages/message_target.h"
 #include "url/host_record_store.h"
 #include "url/url_allocated.h"
 
@@ -20,7 +21,7 @@ class UrlRecordTable;
 // table for records without a loading state, the cache table for those with
 // one) and keeps the scheme table and the parser's working buffers. Made at
 // core start-up after the message dispatcher; main thread only.
-class UrlManager : public UrlAllocated {
+class UrlManager : public MessageTarget, public UrlAllocated {
 public:
     static constexpr std::uint32_t kUrlTableBuckets = 512;
     static constexpr std::uint32_t kCacheTableBuckets = 128;
@@ -30,7 +31,7 @@ public:
 
     // A new, initialised manager; the first failing step's status otherwise.
     [[nodiscard]] static int Create(UrlManager*& out);
-    ~UrlManager();
+    ~UrlManager() override;
     UrlManager(const UrlManager&) = delete;
     UrlManager& operator=(const UrlManager&) = delete;
 
@@ -84,6 +85,23 @@ public:
     // The cookies: read from responses and documents, kept, saved and sent.
     CookieStore& Cookies() { return *cookies_; }
 
+    // Files of the manager (url_file_writing.cpp).
+    // The periodic write: the cookie file when a cookie was stored since the
+    // last write. 0, or the status of the failed write (the files stay as
+    // they were).
+    [[nodiscard]] int WriteAllFiles();
+    // The shut-down write of the cookie file; 0 or the failure status.
+    [[nodiscard]] int WriteFiles();
+    // Start-up: the manager writes its files every 60 seconds on
+    // MSG_CACHE_WRITE_INDEX of the global dispatcher (which hands its cache
+    // messages to the program's manager, g_url_manager), the first time 60
+    // seconds from now. 0; -1 when there is no global dispatcher, this is not
+    // the program's manager or the post failed.
+    [[nodiscard]] int StartPeriodicWrites();
+    // The cache messages of the global dispatcher. MSG_CACHE_WRITE_INDEX:
+    // WriteAllFiles, and the next write is posted.
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+
     // 1 when a connection to the port for a URL of the type is refused.
     static int IsPortBlocked(int port, int type);
     // 1 for names the history keeps; 0 for those with a privacy mark.
@@ -119,6 +137,9 @@ private:
 
     UrlManager() = default;
     [[nodiscard]] int Initialize();
+    // The next write is taken back and the global dispatcher's cache
+    // messages go nowhere.
+    void StopPeriodicWrites();
     // Raises the working capacity to hold a text of length characters plus
     // its margin (a multiple of 256).
     void SizeWorkingBuffers(std::size_t length);
@@ -153,6 +174,8 @@ private:
     std::uint64_t disk_usage_ = 0;
     std::u16string cache_folder_;
     std::uint32_t cache_file_counter_ = 0;
+    // Set while a periodic write is posted.
+    bool writes_started_ = false;
 };
 
 // The manager from core start-up to core shut-down; null outside.

@@ -77,8 +77,10 @@ TEST_F(DecodingInputStreamTest, AFileOfWholeBlocksEndsWithoutAnError) {
     EXPECT_EQ(stream->IsOk(), 1);
 }
 
-TEST_F(DecodingInputStreamTest, AnOddByteAtTheEndOfUtf16TextBecomesAReplacementCharacter) {
-    for (const std::string& content : {std::string("\xff\xfe" "A\0" "B", 5), std::string("\xfe\xff" "\0A" "\0", 5)}) {
+TEST_F(DecodingInputStreamTest, APartialUnitAtTheEndOfTheTextBecomesAReplacementCharacter) {
+    for (const std::string& content :
+         {std::string("\xff\xfe" "A\0" "B", 5), std::string("\xfe\xff" "\0A" "\0", 5),
+          std::string("\xff\xfe\0\0" "A\0\0\0" "B", 9), std::string("\0\0\xfe\xff" "\0\0\0A" "\0\0\0", 11)}) {
         DecodingInputStream stream;
         ASSERT_EQ(stream.InitForTextFile(&FileWith(content), DecodingInputStream::kModeByteOrderMark, false), 0);
         EXPECT_EQ(ReadAll(stream), u"A\uFFFD");

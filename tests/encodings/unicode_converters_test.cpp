@@ -52,7 +52,7 @@ const DecodeCase kDecodeCases[] = {
     {"utf-32", "41 00 00 00 42 00 00 00", u"AB", 0},  // no mark: scored little-endian
     {"utf-32", "00 00 00 41 00 00 00 42", u"AB", 0},  // no mark: scored big-endian
     {"utf-32le", "00 D8 00 00 00 00 11 00 41 00 00 00", u"\ufffd\ufffdA", 2},
-    {"utf-32be", "00 01 F6 00 00 00 00", u"\U0001F600", 0},  // a trailing partial unit waits
+    {"utf-32be", "00 01 F6 00 00 00 00", u"\U0001F600", 0},  // a trailing partial unit is kept
     {"utf-7", "41 2B 2D 42", u"A+B", 0},
     {"utf-7", "2B 41 4F 6B 2D", u"\u00e9", 0},
     {"utf-7", "2B 32 44 33 65 41 41 2D 21", u"\U0001F600!", 0},
@@ -199,10 +199,10 @@ TEST(Utf8EncoderTest, StopsBeforeACharacterThatDoesNotFit) {
     EXPECT_EQ(encoder.LongestCharBytes(), 3);
 }
 
-// Each decoder of UTF-16 fed one byte at a time, then the end of the text
-// (a call with a null source): an odd byte is kept for the next call and
-// becomes U+FFFD only at the end.
-TEST(Utf16DecoderTest, AnOddByteIsKeptUntilTheEndOfTheText) {
+// Each decoder of UTF-16 and UTF-32 fed one byte at a time, then the end of
+// the text (a call with a null source): the bytes of a partial unit are kept
+// for the next call and become U+FFFD only at the end.
+TEST(WideUnitDecoderTest, APartialUnitIsKeptUntilTheEndOfTheText) {
     struct Case {
         const char* charset;
         const char* bytes;
@@ -215,6 +215,13 @@ TEST(Utf16DecoderTest, AnOddByteIsKeptUntilTheEndOfTheText) {
         {"utf-16", "41", "FD FF"},
         {"utf-16", "FF", "FD FF"},
         {"utf-16", "", ""},
+        {"utf-32le", "41 00 00 00 42 00", "41 00 FD FF"},
+        {"utf-32le", "00 F6 01 00", "3D D8 00 DE"},
+        {"utf-32be", "00 00 00 41 00 00 00", "41 00 FD FF"},
+        {"utf-32", "FF FE 00 00 41 00 00 00 42", "41 00 FD FF"},
+        {"utf-32", "00 00 FE FF 00 01 F6 00 00", "3D D8 00 DE FD FF"},
+        {"utf-32", "41 00 00", "FD FF"},
+        {"utf-32", "", ""},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(c.charset));

@@ -217,16 +217,17 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
         if (hooks.script_request_collection) hooks.script_request_collection(1, first == 0 ? 0 : -1);
     }
     switch (message) {
-        // System-wide cases: consumed here. Their handlers belong to the URL
-        // manager, the window manager and the security dialogs; until those
-        // exist there is nothing to run.
-        case MSG_AUTH_PROCESS_WAITING:
+        // System-wide cases: consumed here. The cache messages go to the URL
+        // manager; the others' handlers belong to the window manager and the
+        // security dialogs, and until those exist there is nothing to run.
         case MSG_CACHE_CHECK_SIZE:
         case MSG_CACHE_DELETE_FILES:
         case MSG_CACHE_WRITE_INDEX:
+        case MSG_URL_IDLE_CHECK:
+            return CacheMessageTarget ? CacheMessageTarget->OnMessage(message, first, second) : 0;
+        case MSG_AUTH_PROCESS_WAITING:
         case MSG_OPEN_IN_NEW_WINDOW:
         case MSG_SECURITY_DIALOGS:
-        case MSG_URL_IDLE_CHECK:
             return 0;
         case MSG_SHOW_MESSAGE_DIALOGS:
             return ShowQueuedDialogs(static_cast<std::uint32_t>(first));

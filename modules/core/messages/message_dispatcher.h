@@ -100,4 +100,10 @@ inline MessageDispatcher* GlobalDispatcher = nullptr;
 // exists. Null means the results are dropped.
 inline MessageTarget* ResolverMessageTarget = nullptr;
 
+// Receiver of the URL manager's housekeeping messages (MSG_CACHE_CHECK_SIZE,
+// MSG_CACHE_DELETE_FILES, MSG_CACHE_WRITE_INDEX, MSG_URL_IDLE_CHECK) on the
+// global dispatcher: the manager puts itself here while it exists. Null
+// means the messages are dropped.
+inline MessageTarget* CacheMessageTarget = nullptr;
+
 }  // namespace velka

@@ -14,6 +14,8 @@ public:
 protected:
     CharsetDecoder* Choose(const std::uint8_t* source, int source_size, int destination_size, int& skipped,
                            bool& need_more) const override;
+    // Up to three first bytes are kept until a whole unit has come.
+    int KeptBytesLimit() const override { return 3; }
 };
 
 }  // namespace velka

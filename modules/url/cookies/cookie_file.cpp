@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/files/disk_file.h"
 #include "core/files/file_kind.h"
@@ -17,11 +19,21 @@
 #include "url/cookies/cookie_domain.h"
 #include "url/cookies/cookie_file_format.h"
 #include "url/cookies/cookie_path.h"
+#include "url/cookies/cookie_rules.h"
 #include "url/cookies/cookie_store.h"
 
 namespace velka {
 
 namespace {
+
+std::string PortListText(const std::vector<std::uint16_t>& ports) {
+    std::string text;
+    for (std::uint16_t port : ports) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(port);
+    }
+    return text;
+}
 
 // Writes the cookies that outlive the session, depth first.
 class CookieFileWriter {
@@ -91,6 +103,10 @@ private:
             record.AddStringField(&kCookieFileSizes, kCookieReceivedDomainField, cookie.ReceivedDomain().c_str());
             record.AddStringField(&kCookieFileSizes, kCookieReceivedPathField, cookie.ReceivedPath().c_str());
             record.AddIntegerField(&kCookieFileSizes, kCookiePortGivenField, cookie.Has(Cookie::kPortGiven) ? 1 : 0, false);
+            if (!fields.port_text.empty())
+                record.AddStringField(&kCookieFileSizes, kCookiePortTextField, fields.port_text.c_str());
+            if (!fields.ports.empty())
+                record.AddStringField(&kCookieFileSizes, kCookiePortListField, PortListText(fields.ports).c_str());
         }
         if (cookie.Marks() & Cookie::kMark1) record.AddFlagField(&kCookieFileSizes, kCookieMark1Flag);
         if (cookie.Marks() & Cookie::kMark2) record.AddFlagField(&kCookieFileSizes, kCookieMark2Flag);
@@ -188,6 +204,8 @@ private:
         cookie->ReceivedDomain() = StringField(record, kCookieReceivedDomainField);
         cookie->ReceivedPath() = StringField(record, kCookieReceivedPathField);
         cookie->Set(Cookie::kPortGiven, record.GetIntegerField(kCookiePortGivenField) != 0);
+        fields.port_text = StringField(record, kCookiePortTextField);
+        fields.ports = ReadPortList(StringField(record, kCookiePortListField));
         cookie->SetMarks(static_cast<std::uint8_t>((record.HasField(kCookieMark1Flag) ? Cookie::kMark1 : 0) |
                                                    (record.HasField(kCookieMark2Flag) ? Cookie::kMark2 : 0)));
         return cookie.release();

@@ -36,6 +36,11 @@ inline constexpr std::uint32_t kCookieCommentUrlField = 21;
 inline constexpr std::uint32_t kCookieReceivedDomainField = 22;
 inline constexpr std::uint32_t kCookieReceivedPathField = 23;
 inline constexpr std::uint32_t kCookiePortGivenField = 24;
+// The Port attribute as written, and the ports it allows as decimal numbers
+// separated by commas (a cookie restricted to ports stays restricted after
+// a restart).
+inline constexpr std::uint32_t kCookiePortTextField = 25;
+inline constexpr std::uint32_t kCookiePortListField = 27;
 inline constexpr std::uint32_t kCookieVersionField = 26;
 inline constexpr std::uint32_t kCookieSegmentField = 29;
 inline constexpr std::uint32_t kCookieLabelField = 30;

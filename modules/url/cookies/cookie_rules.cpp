@@ -134,19 +134,24 @@ bool ApplyPathRules(CookieWaitItem& cookie, std::string_view url_path, std::stri
     return true;
 }
 
+std::vector<std::uint16_t> ReadPortList(std::string_view text) {
+    std::vector<std::uint16_t> ports;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = std::min(text.find(',', start), text.size());
+        long port = LeadingNumber(text.substr(start, comma - start));
+        if (port >= 1 && port <= 65535) ports.push_back(static_cast<std::uint16_t>(port));
+        start = comma + 1;
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
 bool ApplyPortRules(CookieWaitItem& cookie, std::string_view port_attribute, int request_port) {
     CookieFields& fields = cookie.Fields();
     fields.port_text = port_attribute;
-    fields.ports.clear();
-    std::size_t start = 0;
-    while (start <= port_attribute.size()) {
-        std::size_t comma = std::min(port_attribute.find(',', start), port_attribute.size());
-        long port = LeadingNumber(port_attribute.substr(start, comma - start));
-        if (port >= 1 && port <= 65535) fields.ports.push_back(static_cast<std::uint16_t>(port));
-        start = comma + 1;
-    }
+    fields.ports = ReadPortList(port_attribute);
     if (fields.ports.empty()) fields.ports.push_back(static_cast<std::uint16_t>(request_port));
-    std::sort(fields.ports.begin(), fields.ports.end());
     return std::binary_search(fields.ports.begin(), fields.ports.end(), request_port);
 }
 

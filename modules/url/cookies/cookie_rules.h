@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace velka {
 
@@ -24,6 +26,10 @@ bool ApplyDomainRules(CookieWaitItem& cookie, std::string_view host, std::string
 // else the folder of the URL's path. url_path starts with "/" (empty when
 // the URL has none).
 bool ApplyPathRules(CookieWaitItem& cookie, std::string_view url_path, std::string_view path_attribute);
+
+// The ports 1 to 65535 of a comma-separated list, sorted ascending; other
+// items are passed over.
+std::vector<std::uint16_t> ReadPortList(std::string_view text);
 
 // The port list of an RFC 2965 Port attribute, which must hold the request
 // port.

@@ -64,12 +64,12 @@ TEST_F(CookieTest, TheCookieFileKeepsLastingCookiesOverARestart) {
     EXPECT_EQ(Dump(),
               "example.com / parent=2 +262304000\n"
               "www.example.com /a/ lasting=1 +262304000 secure host-only\n"
-              "www.example.com /x v1=4 v1 +1000 host-only path=x port=\n"
+              "www.example.com /x v1=4 v1 +1000 host-only path=x port=8080\n"
               "intranet.local / single=6 +262304000 host-only\n")
         << "before the restart:\n" << before;
     EXPECT_EQ(Header("https://www.example.com/a/b"), "lasting=1; parent=2");
-    EXPECT_EQ(Header("http://www.example.com:8080/x"), "v1=4; $Path=\"/x\"; $Port; parent=2")
-        << "the port list is not kept in the file";
+    EXPECT_EQ(Header("http://www.example.com:8080/x"), "v1=4; $Path=\"/x\"; $Port=8080; parent=2");
+    EXPECT_EQ(Header("http://www.example.com/x"), "parent=2") << "the port list holds after the restart";
 }
 
 TEST_F(CookieTest, AFileWithOnlyExpiredCookiesHoldsTheFinalRecordAlone) {
@@ -131,8 +131,13 @@ TEST_F(CookieTest, TheOlderCookieFileIsReadOnce) {
     MakeFile("data/cookies.dat", file);
     Store().EnsureCookiesLoaded();
     EXPECT_EQ(Dump(), "example.com /p n=v v1 +500 secure host-only\nbox.local / n=v v1 +500 secure host-only\n");
+    // The shut-down writes the cookies into the current file: without it
+    // the older file is read again.
+    delete manager_;
+    manager_ = nullptr;
+    std::filesystem::remove(Host("data/cookies4.dat"));
     MakeFile("data/cookies.dat", u16(8193) + file.substr(2));
-    Restart();
+    Start();
     Store().EnsureCookiesLoaded();
     EXPECT_FALSE(Store().IsRead()) << "a newer version than known is not read";
     EXPECT_EQ(Dump(), "");
