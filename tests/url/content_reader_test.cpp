@@ -15,6 +15,7 @@ namespace velka {
 namespace {
 
 using testing::ContentTest;
+using testing::DecodeAll;
 using testing::Encode;
 using testing::TestWindow;
 
@@ -31,17 +32,6 @@ protected:
     std::unique_ptr<ContentReader> Reader(const UrlHandle& url, MessageDispatcher* consumer = nullptr) {
         return std::unique_ptr<ContentReader>(
             url.Record()->LoadState()->CreateContentReader(consumer, false, false, nullptr));
-    }
-    // Everything the reader delivers, as UTF-16.
-    static std::u16string DecodeAll(ContentReader* reader) {
-        std::u16string text;
-        bool more = true;
-        for (int i = 0; i < 1000 && more && !reader->IsReplaced(); ++i) {
-            std::uint32_t count = reader->RetrieveData(more);
-            text.append(reinterpret_cast<const char16_t*>(reader->Buffer()), count / 2);
-            reader->ConsumeData(count & ~1u);
-        }
-        return text;
     }
 };
 

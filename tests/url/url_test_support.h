@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text/utf8_codec.h"
+#include "url/content_reader.h"
 #include "url/empty_url_objects.h"
 #include "url/url_handle.h"
 #include "url/url_manager.h"
@@ -25,6 +26,19 @@ inline std::string Utf8(const char16_t* text) {
     std::string bytes(static_cast<std::size_t>(MeasureUtf8(text, length)), '\0');
     EncodeUtf8(text, length, bytes.data(), static_cast<int>(bytes.size()), nullptr);
     return bytes;
+}
+
+// Everything a decoding reader delivers, as UTF-16 (until it has no more
+// or was replaced).
+inline std::u16string DecodeAll(ContentReader* reader) {
+    std::u16string text;
+    bool more = true;
+    for (int i = 0; i < 1000 && more && !reader->IsReplaced(); ++i) {
+        std::uint32_t count = reader->RetrieveData(more);
+        text.append(reinterpret_cast<const char16_t*>(reader->Buffer()), count / 2);
+        reader->ConsumeData(count & ~1u);
+    }
+    return text;
 }
 
 // A URL manager for the length of a test; every record is gone when it is

@@ -15,15 +15,7 @@ protected:
     static std::u16string Decoded(const UrlHandle& url, WaitingWindow& window) {
         std::unique_ptr<ContentReader> reader(
             url.Record()->LoadState()->CreateContentReader(window.Dispatcher(), false, false, nullptr));
-        if (!reader) return u"(no reader)";
-        std::u16string text;
-        bool more = true;
-        for (int i = 0; i < 1000 && more; ++i) {
-            std::uint32_t count = reader->RetrieveData(more);
-            text.append(reinterpret_cast<const char16_t*>(reader->Buffer()), count / 2);
-            reader->ConsumeData(count & ~1u);
-        }
-        return text;
+        return reader ? DecodeAll(reader.get()) : u"(no reader)";
     }
 };
 
