@@ -99,6 +99,20 @@ MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, boo
     return nullptr;
 }
 
+TableContent* FindAncestorTableContent(const MarkupElement* e) {
+    for (MarkupElement* at = FindContainerElement(e, false, false, false); at;
+         at = FindContainerElement(at, false, false, false))
+        if (TableContent* table = BoxFaceOf(at)->GetTableContent()) return table;
+    return nullptr;
+}
+
+LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e) {
+    for (MarkupElement* at = FindContainerElement(e, false, false, false); at;
+         at = FindContainerElement(at, false, false, false))
+        if (LayoutBoxFace* box = BoxFaceOf(at); box->IsTableRowGroup()) return box;
+    return nullptr;
+}
+
 void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unregister) {
     if (LayoutBoxFace* box = BoxFaceOf(element)) {
         if (document) {

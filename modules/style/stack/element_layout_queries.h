@@ -2,8 +2,10 @@
 
 namespace velka {
 
+class LayoutBoxFace;
 class LayoutDocument;
 class MarkupElement;
+class TableContent;
 
 // Finding the boxes around an element. Every walk passes over ancestors
 // without a layout box and ancestors whose linked element (mis-nested
@@ -29,6 +31,11 @@ MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement
 MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, bool root_only, bool stop_at_table);
 // The nearest ancestor whose box is absolutely or fixed positioned.
 MarkupElement* FindContainingBlockElement(const MarkupElement* e);
+// Going outward through the containers of e: the table content of the
+// first whose box has one, and the box of the first that is a table row
+// group.
+TableContent* FindAncestorTableContent(const MarkupElement* e);
+LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e);
 
 // Drops the layout of the element and of every descendant that has a box:
 // with a document, the document forgets the element and the content lets

@@ -39,11 +39,17 @@ public:
     int IsRunInHolder() override { return kind_ == kRunIn; }
     int IsBlockBox() override { return kind_ == kBlock || kind_ == kPositioned; }
     int IsTextBox() override { return element_->IsTextNode() ? 1 : 0; }
+    int IsTablePart() override { return kind_ == kTable || kind_ == kRowGroup; }
+    int IsTableRowGroup() override { return kind_ == kRowGroup; }
+    // A table's content is stood in for by the box itself.
+    TableContent* GetTableContent() override { return kind_ == kTable ? reinterpret_cast<TableContent*>(this) : nullptr; }
 
     static constexpr int kBlock = 0;
     static constexpr int kPositioned = 1;
     static constexpr int kRunIn = 2;
     static constexpr int kInline = 3;
+    static constexpr int kTable = 4;
+    static constexpr int kRowGroup = 5;
 
     static std::string Name(const MarkupElement* element) {
         if (element->IsTextNode()) return "text";
@@ -227,6 +233,24 @@ TEST_F(CascadeStackTest, ChainQueriesFindTheBoxesAbove) {
     EXPECT_EQ(GetLayoutParent(p_), div_);
     EXPECT_EQ(IsLayoutAncestor(body_, span_), 1);
     EXPECT_EQ(IsLayoutAncestor(p2_, span_), 0);
+}
+
+TEST_F(CascadeStackTest, TablesAndRowGroupsAreFoundOutwardThroughTheContainers) {
+    MarkupElement* table = Make(kTagTable, body_);
+    MarkupElement* group = Make(kTagTbody, table);
+    MarkupElement* row = Make(kTagTr, group);
+    MarkupElement* cell = Make(kTagTd, row);
+    MarkupElement* inner = Make(kTagDiv, cell);
+    for (MarkupElement* e : {html_, body_, cell, inner}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    EXPECT_EQ(FindAncestorTableContent(inner), nullptr) << "no table box yet";
+    port_.kind = RecordingBox::kTable;
+    ASSERT_EQ(port_.CreateLayoutBox(table, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kRowGroup;
+    ASSERT_EQ(port_.CreateLayoutBox(group, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kBlock;
+    EXPECT_EQ(FindAncestorTableContent(inner), reinterpret_cast<TableContent*>(BoxFaceOf(table)));
+    EXPECT_EQ(FindAncestorBoxOfKind(inner), BoxFaceOf(group));
+    EXPECT_EQ(FindAncestorBoxOfKind(div_), nullptr);
 }
 
 TEST_F(CascadeStackTest, ARunInElementsLayoutParentIsTheFollowingBlock) {
