@@ -64,7 +64,7 @@ int ContentReader::AttachCharsetDecoder(bool raw, WindowPort* window) {
 }
 
 WindowPort* ContentReader::ConsumerWindow() const {
-    return consumer_ ? consumer_->owner() : nullptr;
+    return consumer_ ? consumer_->Owner() : nullptr;
 }
 
 std::uint32_t ContentReader::GrowBuffer(std::uint32_t needed) {

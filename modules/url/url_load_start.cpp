@@ -155,7 +155,7 @@ void UrlLoadState::MarkInsecure(MessageDispatcher* dispatcher, int flag) {
     if (record_->Name().GetType() == kUrlTypeHttps) return;
     SetSecurityLevel(0);
     security_text_.Empty();
-    if (WindowPort* window = dispatcher ? dispatcher->owner() : nullptr) window->SetSecurityState(0, flag, nullptr);
+    if (WindowPort* window = dispatcher ? dispatcher->Owner() : nullptr) window->SetSecurityState(0, flag, nullptr);
 }
 
 int UrlLoadState::StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options) {
@@ -185,7 +185,7 @@ int UrlLoadState::JoinLoad(MessageDispatcher* dispatcher, const LoadOptions& opt
             dispatcher->PostMessage(MSG_URL_DATA_LOADED, first, HasFlags(kInlineRequester) ? 1 : 0);
         }
         std::uint32_t stored = GetContentSize();
-        if (WindowPort* window = dispatcher->owner(); window && stored >= 1)
+        if (WindowPort* window = dispatcher->Owner(); window && stored >= 1)
             window->AddProgress(static_cast<std::int32_t>(stored), 0, nullptr);
     }
     if (options.inline_load) SetFlags(kInlineRequester, true);

@@ -142,7 +142,7 @@ int UrlLoadState::FollowRedirect() {
         delete dispatchers_;
         dispatchers_ = waiting;
         MessageDispatcher* dispatcher = dispatchers_->FirstHandler();
-        WindowPort* window = dispatcher ? dispatcher->owner() : nullptr;
+        WindowPort* window = dispatcher ? dispatcher->Owner() : nullptr;
         auto open = GetRedirectWindowHooks().open_url_in_holder;
         return window && open ? open(window, target, info_->referrer) : kStatusFailed;
     }
@@ -159,7 +159,7 @@ int UrlLoadState::PrepareTarget(const UrlHandle& target, MessageDispatcherList& 
         (method != LoadingInformation::kPost && method != LoadingInformation::kPut))
         return 1;
     MessageDispatcher* dispatcher = waiting.FirstHandler();
-    WindowPort* window = dispatcher ? dispatcher->owner() : nullptr;
+    WindowPort* window = dispatcher ? dispatcher->Owner() : nullptr;
     auto ask = GetRedirectWindowHooks().ask_repeat_body;
     int answer = 2;
     if (window && ask) {

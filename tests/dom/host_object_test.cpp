@@ -27,16 +27,16 @@ public:
     }
     void Init(ScriptGlobalContext*) override {
         ++inits;
-        if (initStatus) throw initStatus;
+        if (init_status) throw init_status;
     }
     int SecurityCheck(ScriptGlobalContext*) override {
-        ++securityChecks;
+        ++security_checks;
         return 0;
     }
 
     int inits = 0;
-    int initStatus = 0;
-    int securityChecks = 0;
+    int init_status = 0;
+    int security_checks = 0;
 
 private:
     int* deleted_;
@@ -51,8 +51,8 @@ protected:
     static void Collect() { GcCollect(GcReason::kThresholdPassed); }
 
     ScriptObject* root_ = nullptr;
-    ScriptGlobalContext ownRuntime_;
-    ScriptGlobalContext otherRuntime_;
+    ScriptGlobalContext own_runtime_;
+    ScriptGlobalContext other_runtime_;
 };
 
 TEST_F(HostObjectTest, UnboundObjectAnswersTheDefaults) {
@@ -76,8 +76,8 @@ TEST_F(HostObjectTest, UnboundObjectAnswersTheDefaults) {
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(host.GetTargetObject(&target), 0);
     EXPECT_EQ(target, nullptr);
-    EXPECT_EQ(host.GetName(u"x", &value, nullptr, nullptr), GetNotFound);
-    EXPECT_EQ(host.PutName(u"x", &value, nullptr, nullptr), PutNotHandled);
+    EXPECT_EQ(host.GetName(u"x", &value, nullptr, nullptr), kGetNotFound);
+    EXPECT_EQ(host.PutName(u"x", &value, nullptr, nullptr), kPutNotHandled);
     EXPECT_EQ(host.Call(nullptr, nullptr, 0, &value, nullptr), 0u);
     EXPECT_EQ(host.DeleteName(u"x", nullptr), 0);
 }
@@ -89,15 +89,15 @@ TEST_F(HostObjectTest, InitRunsOnceAndOnlyForABoundRuntime) {
     EXPECT_FALSE(unbound.IsInitialised());
 
     CountingHost host;
-    ASSERT_EQ(host.Bind(&ownRuntime_, nullptr, "Thing", false), 0);
+    ASSERT_EQ(host.Bind(&own_runtime_, nullptr, "Thing", false), 0);
     EXPECT_EQ(HostEnsureInitAdaptor(&host), 0);
     EXPECT_EQ(HostEnsureInitAdaptor(&host), 0);
     EXPECT_EQ(host.inits, 1);
-    EXPECT_EQ(host.Runtime(), &ownRuntime_);
+    EXPECT_EQ(host.Runtime(), &own_runtime_);
 
     CountingHost failing;
-    failing.initStatus = -2;
-    ASSERT_EQ(failing.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
+    failing.init_status = -2;
+    ASSERT_EQ(failing.Bind(&own_runtime_, nullptr, nullptr, false), 0);
     EXPECT_EQ(failing.EnsureInit(), -2);
     EXPECT_EQ(failing.EnsureInit(), 0);
     EXPECT_EQ(failing.inits, 1);
@@ -105,23 +105,23 @@ TEST_F(HostObjectTest, InitRunsOnceAndOnlyForABoundRuntime) {
 
 TEST_F(HostObjectTest, AccessCheckAsksOnlyForeignRuntimes) {
     CountingHost host;
-    ASSERT_EQ(host.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
-    EXPECT_EQ(HostAccessAllowed(&host, &ownRuntime_), 1);
-    EXPECT_EQ(host.securityChecks, 0);
-    EXPECT_EQ(HostAccessAllowed(&host, &otherRuntime_), 0);
-    EXPECT_EQ(host.securityChecks, 1);
+    ASSERT_EQ(host.Bind(&own_runtime_, nullptr, nullptr, false), 0);
+    EXPECT_EQ(HostAccessAllowed(&host, &own_runtime_), 1);
+    EXPECT_EQ(host.security_checks, 0);
+    EXPECT_EQ(HostAccessAllowed(&host, &other_runtime_), 0);
+    EXPECT_EQ(host.security_checks, 1);
 
     HostObject plain;
-    ASSERT_EQ(plain.Bind(&ownRuntime_, nullptr, nullptr, false), 0);
-    EXPECT_EQ(plain.SecurityCheck(&ownRuntime_), 1);
-    EXPECT_EQ(plain.SecurityCheck(&otherRuntime_), 0);
+    ASSERT_EQ(plain.Bind(&own_runtime_, nullptr, nullptr, false), 0);
+    EXPECT_EQ(plain.SecurityCheck(&own_runtime_), 1);
+    EXPECT_EQ(plain.SecurityCheck(&other_runtime_), 0);
 }
 
 TEST_F(HostObjectTest, BindingCreatesAProxyAndRebindingOnlyChangesThePrototype) {
     ScriptObject* first = NewObject(nullptr, ClassId::kObject);
     root_ = first;
     CountingHost host;
-    ASSERT_EQ(host.Bind(&ownRuntime_, first, "HTMLDivElement", false), 0);
+    ASSERT_EQ(host.Bind(&own_runtime_, first, "HTMLDivElement", false), 0);
     ScriptObject* engine = host.EngineObject();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(EsGetHostObject(engine), &host);
@@ -129,10 +129,10 @@ TEST_F(HostObjectTest, BindingCreatesAProxyAndRebindingOnlyChangesThePrototype) 
     EXPECT_EQ(engine->prototype, first);
 
     ScriptObject* second = NewObject(nullptr, ClassId::kObject);
-    ASSERT_EQ(host.Bind(&otherRuntime_, second, "Other", false), 0);
+    ASSERT_EQ(host.Bind(&other_runtime_, second, "Other", false), 0);
     EXPECT_EQ(host.EngineObject(), engine);
     EXPECT_EQ(engine->prototype, second);
-    EXPECT_EQ(host.Runtime(), &otherRuntime_);
+    EXPECT_EQ(host.Runtime(), &other_runtime_);
 
     EXPECT_EQ(EsGetHostObject(first), nullptr);
     HostObject unnamed;
@@ -167,7 +167,7 @@ TEST_F(HostObjectTest, DeletingTheHostObjectUnbindsItsEngineObject) {
     delete host;
     EXPECT_EQ(EsGetHostObject(root_), nullptr);
     // The protection went with the host object: only the root keeps it now.
-    EXPECT_EQ(EngineState().heap.protectedObjects.count, 0);
+    EXPECT_EQ(EngineState().heap.protected_objects.count, 0);
     Collect();
 }
 

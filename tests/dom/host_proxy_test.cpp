@@ -54,28 +54,28 @@ public:
 
     int GetName(const char16_t* name, HostValue* out, ScriptObject*, ScriptGlobalContext*) override {
         log.push_back((out ? "GetName " : "Has ") + Narrow(name));
-        return AnswerGet(name, out, getAnswers);
+        return AnswerGet(name, out, get_answers);
     }
     int GetNameRestart(const char16_t* name, HostValue* out, ScriptObject*, ScriptGlobalContext*,
                        ScriptObject* restart) override {
-        log.push_back("GetNameRestart " + Narrow(name) + (restart == restartObject ? " restart" : " other"));
-        return AnswerGet(name, out, restartAnswers);
+        log.push_back("GetNameRestart " + Narrow(name) + (restart == restart_object ? " restart" : " other"));
+        return AnswerGet(name, out, restart_answers);
     }
     int GetIndex(uint32_t index, HostValue* out, ScriptObject*, ScriptGlobalContext*) override {
         log.push_back("GetIndex " + std::to_string(index));
-        if (index != 3 || !out) return index == 3 ? GetFound : GetNotFound;
+        if (index != 3 || !out) return index == 3 ? kGetFound : kGetNotFound;
         *out = HostValue::String(u"three");
-        return GetFound;
+        return kGetFound;
     }
     int PutName(const char16_t* name, HostValue* value, ScriptObject*, ScriptGlobalContext*) override {
         log.push_back("PutName " + Narrow(name) + " " + Describe(*value));
-        return AnswerPut(name, value, putAnswers);
+        return AnswerPut(name, value, put_answers);
     }
     int PutNameRestart(const char16_t* name, HostValue* value, ScriptObject*, ScriptGlobalContext*,
                        ScriptObject* restart) override {
         log.push_back("PutNameRestart " + Narrow(name) + " " + Describe(*value) +
-                      (restart == restartObject ? " restart" : " other"));
-        return AnswerPut(name, value, restartAnswers);
+                      (restart == restart_object ? " restart" : " other"));
+        return AnswerPut(name, value, restart_answers);
     }
     int DeleteName(const char16_t* name, ScriptGlobalContext*) override {
         log.push_back("DeleteName " + Narrow(name));
@@ -89,14 +89,14 @@ public:
         *name = position < names.size() ? names[position].c_str() : nullptr;
         return 0;
     }
-    int SecurityCheck(ScriptGlobalContext*) override { return allowStrangers; }
+    int SecurityCheck(ScriptGlobalContext*) override { return allow_strangers; }
 
     // Answers popped in order per name; the last one stays.
-    std::map<std::u16string, std::vector<Answer>> getAnswers, putAnswers, restartAnswers;
+    std::map<std::u16string, std::vector<Answer>> get_answers, put_answers, restart_answers;
     std::vector<std::u16string> names;
     std::vector<std::string> log;
-    ScriptObject* restartObject = nullptr;
-    int allowStrangers = 0;
+    ScriptObject* restart_object = nullptr;
+    int allow_strangers = 0;
 
 private:
     static Answer Next(const char16_t* name, std::map<std::u16string, std::vector<Answer>>& answers,
@@ -109,14 +109,14 @@ private:
     }
     static int AnswerGet(const char16_t* name, HostValue* out,
                          std::map<std::u16string, std::vector<Answer>>& answers) {
-        Answer answer = Next(name, answers, GetNotFound);
+        Answer answer = Next(name, answers, kGetNotFound);
         if (out) *out = answer.value;
         return answer.code;
     }
     static int AnswerPut(const char16_t* name, HostValue* value,
                          std::map<std::u16string, std::vector<Answer>>& answers) {
-        Answer answer = Next(name, answers, PutNotHandled);
-        if (answer.code == PutSuspend || answer.code == PutException) *value = answer.value;
+        Answer answer = Next(name, answers, kPutNotHandled);
+        if (answer.code == kPutSuspend || answer.code == kPutException) *value = answer.value;
         return answer.code;
     }
 };
@@ -127,14 +127,14 @@ class ScriptedFunction : public HostObject {
 public:
     unsigned Call(ScriptObject*, HostValue* arguments, int32_t count, HostValue* result,
                   ScriptGlobalContext*) override {
-        return Answer("Call", arguments, count, result, callFlags);
+        return Answer("Call", arguments, count, result, call_flags);
     }
     unsigned Construct(ScriptObject*, HostValue* arguments, int32_t count, HostValue* result,
                        ScriptGlobalContext*) override {
-        return Answer("Construct", arguments, count, result, constructFlags);
+        return Answer("Construct", arguments, count, result, construct_flags);
     }
 
-    std::vector<unsigned> callFlags{CallValue}, constructFlags{0};
+    std::vector<unsigned> call_flags{kCallValue}, construct_flags{0};
     std::vector<HostValue> results{HostValue::Number(1)};
     std::vector<std::string> log;
 
@@ -160,25 +160,25 @@ class HostProxyTest : public ScriptHostTest {
 protected:
     void SetUp() override {
         ScriptHostTest::SetUp();
-        runtime = &ownRuntime;
-        host = Expose(u"host", new ScriptedHost);
+        runtime_ = &own_runtime_;
+        host_ = Expose(u"host", new ScriptedHost);
     }
 
     template <typename Host>
     Host* Expose(const char16_t* name, Host* object) {
-        EXPECT_EQ(object->Bind(&ownRuntime, EsGetStandardPrototype(global, 0), "Thing", false), 0);
+        EXPECT_EQ(object->Bind(&own_runtime_, EsGetStandardPrototype(global_, 0), "Thing", false), 0);
         Publish(name, object);
         return object;
     }
     ScriptedFunction* ExposeFunction(const char16_t* name) {
         auto* function = new ScriptedFunction;
-        EXPECT_EQ(function->BindFunction(&ownRuntime, EsGetStandardPrototype(global, 1), "probe", nullptr),
+        EXPECT_EQ(function->BindFunction(&own_runtime_, EsGetStandardPrototype(global_, 1), "probe", nullptr),
                   0);
         Publish(name, function);
         return function;
     }
     void Publish(const char16_t* name, HostObject* object) {
-        EXPECT_EQ(EsPutProperty(global, name, HostValue::Object(object->EngineObject()), 0), 0);
+        EXPECT_EQ(EsPutProperty(global_, name, HostValue::Object(object->EngineObject()), 0), 0);
     }
 
     // The text of what the program throws.
@@ -188,14 +188,14 @@ protected:
                     u"e.name + ': ' + e.message : 'thrown ' + e }");
     }
 
-    ScriptGlobalContext ownRuntime;
-    ScriptGlobalContext strangerRuntime;
-    ScriptedHost* host = nullptr;
+    ScriptGlobalContext own_runtime_;
+    ScriptGlobalContext stranger_runtime_;
+    ScriptedHost* host_ = nullptr;
 };
 
 TEST_F(HostProxyTest, ReadsAskTheHostThenTheObjectItself) {
-    host->getAnswers[u"answer"] = {{GetFound, HostValue::Number(42)}};
-    host->getAnswers[u"title"] = {{GetFound, HostValue::String(u"Velka")}};
+    host_->get_answers[u"answer"] = {{kGetFound, HostValue::Number(42)}};
+    host_->get_answers[u"title"] = {{kGetFound, HostValue::String(u"Velka")}};
     EXPECT_EQ(Eval(u"host.answer + ':' + host.title + ':' + host[3] + ':' + host.missing"),
               u"42:Velka:three:undefined");
     // Not found by the host: the prototype chain answers.
@@ -205,93 +205,93 @@ TEST_F(HostProxyTest, ReadsAskTheHostThenTheObjectItself) {
 
 TEST_F(HostProxyTest, PropertyTheHostLeavesIsStoredOnTheObjectAndReadWithoutTheHost) {
     EXPECT_EQ(Eval(u"host.own = 5; host.own"), u"5");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"PutName own number 5"}));
-    host->log.clear();
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName own number 5"}));
+    host_->log.clear();
     EXPECT_EQ(Eval(u"host.own = 6; host.own"), u"6");
-    EXPECT_TRUE(host->log.empty());
+    EXPECT_TRUE(host_->log.empty());
 }
 
 TEST_F(HostProxyTest, PropertyTestAsksTheHostWithoutAValue) {
-    host->getAnswers[u"present"] = {{GetFound, HostValue::Null()}};
+    host_->get_answers[u"present"] = {{kGetFound, HostValue::Null()}};
     EXPECT_EQ(Eval(u"Object.prototype.shared = 1;"
                    u"('present' in host) + ':' + ('absent' in host) + ':' + ('shared' in host)"),
               u"true:false:true");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"Has present", "Has absent"}));
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"Has present", "Has absent"}));
 }
 
 TEST_F(HostProxyTest, HostExceptionsReachTheScript) {
-    host->getAnswers[u"bad"] = {{GetException, HostValue::String(u"read failed")}};
-    host->putAnswers[u"bad"] = {{PutException, HostValue::Number(13)}};
+    host_->get_answers[u"bad"] = {{kGetException, HostValue::String(u"read failed")}};
+    host_->put_answers[u"bad"] = {{kPutException, HostValue::Number(13)}};
     EXPECT_EQ(Caught(u"host.bad"), u"thrown read failed");
     EXPECT_EQ(Caught(u"host.bad = 1"), u"thrown 13");
 }
 
 TEST_F(HostProxyTest, HostOutOfMemoryEndsTheRun) {
-    host->getAnswers[u"huge"] = {{GetNoMemory, HostValue::Undefined()}};
+    host_->get_answers[u"huge"] = {{kGetNoMemory, HostValue::Undefined()}};
     EXPECT_EQ(Run(u"try { host.huge } catch (e) {}"), kRunNoMemory);
 }
 
 TEST_F(HostProxyTest, ConversionIsGrantedOnce) {
-    host->putAnswers[u"count"] = {{PutNeedsNumber, {}}, {PutDone, {}}};
+    host_->put_answers[u"count"] = {{kPutNeedsNumber, {}}, {kPutDone, {}}};
     EXPECT_EQ(Eval(u"host.count = '5'; typeof host.count"), u"undefined");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"PutName count string 5", "PutName count number 5",
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName count string 5", "PutName count number 5",
                                                    "GetName count"}));
 
-    host->log.clear();
-    host->putAnswers[u"stubborn"] = {{PutNeedsNumber, {}}};
+    host_->log.clear();
+    host_->put_answers[u"stubborn"] = {{kPutNeedsNumber, {}}};
     EXPECT_EQ(Eval(u"host.stubborn = '7'; typeof host.stubborn"), u"undefined");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"PutName stubborn string 7", "PutName stubborn number 7",
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName stubborn string 7", "PutName stubborn number 7",
                                                    "GetName stubborn"}));
 }
 
 TEST_F(HostProxyTest, ObjectValueIsConvertedByTheScriptBeforeThePutIsRepeated) {
-    host->putAnswers[u"label"] = {{PutNeedsString, {}}, {PutDone, {}}};
+    host_->put_answers[u"label"] = {{kPutNeedsString, {}}, {kPutDone, {}}};
     EXPECT_EQ(Eval(u"host.label = { toString: function () { return 'made' } }; 'ok'"), u"ok");
-    ASSERT_EQ(host->log.size(), 2u);
-    EXPECT_EQ(host->log[0], "PutName label object");
-    EXPECT_EQ(host->log[1], "PutName label string made");
+    ASSERT_EQ(host_->log.size(), 2u);
+    EXPECT_EQ(host_->log[0], "PutName label object");
+    EXPECT_EQ(host_->log[1], "PutName label string made");
 }
 
 TEST_F(HostProxyTest, SuspendedReadRestartsWithTheRestartObject) {
-    host->restartObject = host->EngineObject();
-    host->getAnswers[u"slow"] = {{GetSuspend, HostValue::Object(host->restartObject)}};
-    host->restartAnswers[u"slow"] = {{GetFound, HostValue::Number(7)}};
+    host_->restart_object = host_->EngineObject();
+    host_->get_answers[u"slow"] = {{kGetSuspend, HostValue::Object(host_->restart_object)}};
+    host_->restart_answers[u"slow"] = {{kGetFound, HostValue::Number(7)}};
 
     HostValue result;
     int suspensions = 0;
     EXPECT_EQ(Run(u"var before = 1; host.slow + 1", &result, true, &suspensions), kRunValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 8");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"GetName slow", "GetNameRestart slow restart"}));
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"GetName slow", "GetNameRestart slow restart"}));
 }
 
 TEST_F(HostProxyTest, SuspendedWriteRestartsWithTheRestartObject) {
-    host->restartObject = host->EngineObject();
-    host->putAnswers[u"slow"] = {{PutSuspend, HostValue::Object(host->restartObject)}};
-    host->restartAnswers[u"slow"] = {{PutDone, {}}};
+    host_->restart_object = host_->EngineObject();
+    host_->put_answers[u"slow"] = {{kPutSuspend, HostValue::Object(host_->restart_object)}};
+    host_->restart_answers[u"slow"] = {{kPutDone, {}}};
     HostValue result;
     int suspensions = 0;
     EXPECT_EQ(Run(u"host.slow = 3; 'stored'", &result, true, &suspensions), kRunValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string stored");
-    EXPECT_EQ(host->log,
+    EXPECT_EQ(host_->log,
               (std::vector<std::string>{"PutName slow number 3", "PutNameRestart slow number 3 restart"}));
 }
 
 TEST_F(HostProxyTest, WriteThatYieldsCountsAsDoneAndStopsTheRun) {
-    host->putAnswers[u"pause"] = {{PutYield, {}}};
+    host_->put_answers[u"pause"] = {{kPutYield, {}}};
     HostValue result;
     int suspensions = 0;
     EXPECT_EQ(Run(u"host.pause = 1; 'after'", &result, true, &suspensions), kRunValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string after");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"PutName pause number 1"}));
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName pause number 1"}));
 }
 
 TEST_F(HostProxyTest, StrangerRuntimeIsRefused) {
     EXPECT_EQ(Eval(u"host.own = 1; 'stored'"), u"stored");
-    runtime = &strangerRuntime;
-    host->log.clear();
+    runtime_ = &stranger_runtime_;
+    host_->log.clear();
 
     EXPECT_EQ(Caught(u"host.own"), u"ReferenceError: Security error: attempted to read protected variable");
     EXPECT_EQ(Caught(u"host.other"), u"ReferenceError: Security error: attempted to read protected variable");
@@ -301,18 +301,18 @@ TEST_F(HostProxyTest, StrangerRuntimeIsRefused) {
               u"ReferenceError: Security error: attempted to write protected variable");
     EXPECT_EQ(Caught(u"delete host.own"),
               u"ReferenceError: Security error: attempted to delete protected variable");
-    EXPECT_EQ(host->log, (std::vector<std::string>{"GetName other", "PutName own number 2"}));
+    EXPECT_EQ(host_->log, (std::vector<std::string>{"GetName other", "PutName own number 2"}));
 
-    host->names = {u"hosted"};
+    host_->names = {u"hosted"};
     EXPECT_EQ(Eval(u"var seen = ''; for (var name in host) seen += name; seen"), u"");
 
-    host->allowStrangers = 1;
+    host_->allow_strangers = 1;
     EXPECT_EQ(Eval(u"host.own"), u"1");
 }
 
 TEST_F(HostProxyTest, HostSecurityAnswersAreRefusals) {
-    host->getAnswers[u"secret"] = {{GetSecurityError, {}}};
-    host->putAnswers[u"secret"] = {{PutSecurityError, {}}};
+    host_->get_answers[u"secret"] = {{kGetSecurityError, {}}};
+    host_->put_answers[u"secret"] = {{kPutSecurityError, {}}};
     EXPECT_EQ(Caught(u"host.secret"),
               u"ReferenceError: Security error: attempted to read protected variable");
     EXPECT_EQ(Caught(u"host.secret = 1"),
@@ -322,14 +322,14 @@ TEST_F(HostProxyTest, HostSecurityAnswersAreRefusals) {
 TEST_F(HostProxyTest, DeleteGoesToTheHostUnlessTheObjectOwnsTheProperty) {
     EXPECT_EQ(Eval(u"host.own = 1; (delete host.own) + ':' + (delete host.hosted) + ':' + typeof host.own"),
               u"true:true:undefined");
-    EXPECT_EQ(host->log,
+    EXPECT_EQ(host_->log,
               (std::vector<std::string>{"PutName own number 1", "DeleteName hosted", "GetName own"}));
 }
 
 TEST_F(HostProxyTest, EnumerationListsOwnNamesThenTheHostsNames) {
-    host->names = {u"first", u"second"};
-    host->getAnswers[u"first"] = {{GetFound, HostValue::Number(1)}};
-    host->getAnswers[u"second"] = {{GetFound, HostValue::Number(2)}};
+    host_->names = {u"first", u"second"};
+    host_->get_answers[u"first"] = {{kGetFound, HostValue::Number(1)}};
+    host_->get_answers[u"second"] = {{kGetFound, HostValue::Number(2)}};
     EXPECT_EQ(Eval(u"host.own = 0; var seen = ''; for (var name in host) seen += name + ','; seen"),
               u"own,first,second,");
 }
@@ -351,22 +351,22 @@ TEST_F(HostProxyTest, HostFunctionCallFlags) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {"value", CallValue, HostValue::Number(5), u"probe() + 1", u"6"},
-        {"value as string", CallValue | CallContinue, HostValue::Number(5), u"probe() + 1", u"51"},
-        {"continue alone", CallContinue, HostValue::Number(5), u"typeof probe()", u"undefined"},
+        {"value", kCallValue, HostValue::Number(5), u"probe() + 1", u"6"},
+        {"value as string", kCallValue | kCallContinue, HostValue::Number(5), u"probe() + 1", u"51"},
+        {"continue alone", kCallContinue, HostValue::Number(5), u"typeof probe()", u"undefined"},
         {"no flag", 0, HostValue::Number(5), u"typeof probe()", u"undefined"},
-        {"yield", CallYield | CallValue, HostValue::Number(5), u"probe() + 1", u"6"},
-        {"exception", CallException, HostValue::String(u"boom"),
+        {"yield", kCallYield | kCallValue, HostValue::Number(5), u"probe() + 1", u"6"},
+        {"exception", kCallException, HostValue::String(u"boom"),
          u"try { probe() } catch (e) { 'caught ' + e }", u"caught boom"},
-        {"security", CallSecurityError, HostValue::Undefined(),
+        {"security", kCallSecurityError, HostValue::Undefined(),
          u"try { probe() } catch (e) { e.name + ': ' + e.message }",
          u"Error: Statement on line 1: Security violation"},
-        {"terminate", CallTerminate, HostValue::Undefined(), u"probe(); 'went on'", u"<status 3>"},
+        {"terminate", kCallTerminate, HostValue::Undefined(), u"probe(); 'went on'", u"<status 3>"},
     };
     ScriptedFunction* probe = ExposeFunction(u"probe");
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        probe->callFlags = {row.flags};
+        probe->call_flags = {row.flags};
         probe->results = {row.result};
         EXPECT_EQ(Eval(row.script), row.expected);
     }
@@ -374,10 +374,10 @@ TEST_F(HostProxyTest, HostFunctionCallFlags) {
 
 TEST_F(HostProxyTest, ValueAsStringRunsTheObjectsOwnConversion) {
     ScriptedFunction* probe = ExposeFunction(u"probe");
-    probe->callFlags = {CallValue | CallContinue};
+    probe->call_flags = {kCallValue | kCallContinue};
     EXPECT_EQ(Eval(u"var made = { toString: function () { return 'converted' } }; 'ok'"), u"ok");
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"made", &made), kPropertyFound);
+    ASSERT_EQ(EsGetProperty(global_, u"made", &made), kPropertyFound);
     probe->results = {made};
     EXPECT_EQ(Eval(u"typeof probe() + ':' + probe()"), u"string:converted");
 }
@@ -387,8 +387,8 @@ TEST_F(HostProxyTest, HostFunctionConstruct) {
     EXPECT_EQ(Caught(u"new probe(1)"),
               u"TypeError: Statement on line 1: The Object does not implement [[Construct]]");
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kPropertyFound);
-    probe->constructFlags = {CallValue | CallContinue};
+    ASSERT_EQ(EsGetProperty(global_, u"Math", &made), kPropertyFound);
+    probe->construct_flags = {kCallValue | kCallContinue};
     probe->results = {made};
     // Construct ignores the string request: the object itself is the value.
     EXPECT_EQ(Eval(u"new probe(2) === Math"), u"true");
@@ -397,7 +397,7 @@ TEST_F(HostProxyTest, HostFunctionConstruct) {
 
 TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     ScriptedFunction* probe = ExposeFunction(u"probe");
-    probe->callFlags = {CallSuspend, CallValue};
+    probe->call_flags = {kCallSuspend, kCallValue};
     probe->results = {HostValue::Number(10), HostValue::Number(11)};
     HostValue result;
     int suspensions = 0;
@@ -408,9 +408,9 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
 
     // Construction resumes the same way, through the construct restart.
     probe->log.clear();
-    probe->constructFlags = {CallSuspend, CallValue};
+    probe->construct_flags = {kCallSuspend, kCallValue};
     HostValue made;
-    ASSERT_EQ(EsGetProperty(global, u"Math", &made), kPropertyFound);
+    ASSERT_EQ(EsGetProperty(global_, u"Math", &made), kPropertyFound);
     probe->results = {HostValue::Number(20), made};
     suspensions = 0;
     EXPECT_EQ(Run(u"new probe(1, 2) === Math", &result, true, &suspensions), kRunValue);
@@ -428,10 +428,10 @@ TEST_F(HostProxyTest, InstanceTestWalksThePrototypeChainOfHostObjects) {
 
     EXPECT_EQ(Eval(u"var shared = {}; 'made'"), u"made");
     HostValue shared;
-    ASSERT_EQ(EsGetProperty(global, u"shared", &shared), kPropertyFound);
+    ASSERT_EQ(EsGetProperty(global_, u"shared", &shared), kPropertyFound);
     probe->PutEngineObject(u"prototype", shared.payload.object, 0);
     auto* element = new ScriptedHost;
-    ASSERT_EQ(element->Bind(&ownRuntime, shared.payload.object, "Element", false), 0);
+    ASSERT_EQ(element->Bind(&own_runtime_, shared.payload.object, "Element", false), 0);
     Publish(u"element", element);
     EXPECT_EQ(Eval(u"function Made() {} Made.prototype = shared;"
                    u"(new Made() instanceof probe) + ',' + (element instanceof probe) + ',' + "

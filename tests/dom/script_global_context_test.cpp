@@ -128,14 +128,14 @@ TEST_F(ScriptGlobalContextTest, ClosedRuntimeLivesWhileOneOfItsObjectsIsReachabl
 TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     auto* runtime = new CountedRuntime(&deleted_);
     ASSERT_EQ(runtime->Create(nullptr, nullptr), 0);
-    int keptDeleted = 0;
+    int kept_deleted = 0;
     struct Kept : HostObject {
         explicit Kept(int* deleted) : deleted(deleted) {}
         ~Kept() override { ++*deleted; }
         int* deleted;
     };
-    auto* first = new Kept(&keptDeleted);
-    auto* second = new Kept(&keptDeleted);
+    auto* first = new Kept(&kept_deleted);
+    auto* second = new Kept(&kept_deleted);
     ASSERT_EQ(first->Bind(nullptr, nullptr, nullptr, false), 0);
     ASSERT_EQ(second->Bind(nullptr, nullptr, nullptr, false), 0);
     ASSERT_EQ(runtime->KeepAlive(first), 0);
@@ -146,13 +146,13 @@ TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     EXPECT_EQ(ObjectAt(keeper, ScriptGlobalContext::kFirstKeptIndex + 1), second->EngineObject());
     Collect();
     Collect();
-    EXPECT_EQ(keptDeleted, 0);
+    EXPECT_EQ(kept_deleted, 0);
 
     runtime->Close();
     Collect();
     Collect();
     EXPECT_EQ(deleted_, 1);
-    EXPECT_EQ(keptDeleted, 2);
+    EXPECT_EQ(kept_deleted, 2);
 }
 
 int gAllocationsLeft = 0;
@@ -166,9 +166,9 @@ bool FailAfterCountdown(size_t) {
 TEST_F(ScriptGlobalContextTest, EachAllocationOfACreationCanFail) {
     bool created = false;
     int failures = 0;
-    for (int failAt = 0; !created && failAt < 2000; ++failAt) {
+    for (int fail_at = 0; !created && fail_at < 2000; ++fail_at) {
         auto* runtime = new CountedRuntime(&deleted_);
-        gAllocationsLeft = failAt;
+        gAllocationsLeft = fail_at;
         SetAllocationFailureHook(FailAfterCountdown);
         int status = runtime->Create(nullptr, nullptr);
         SetAllocationFailureHook(nullptr);

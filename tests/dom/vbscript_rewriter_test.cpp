@@ -169,7 +169,7 @@ TEST_F(VbScriptRecognisersTest, RealPlayerPresenceIsFoundAmongThePlugins) {
 
 // The pattern of recogniser n (1 to 6) as the rewriter holds it.
 std::u16string RecogniserPattern(int n) {
-    FunctionTemplate* rewriter = EngineState().cachedTemplates[kRewriterTemplateSlot];
+    FunctionTemplate* rewriter = EngineState().cached_templates[kRewriterTemplateSlot];
     auto* recogniser = static_cast<FunctionTemplate*>(rewriter->code->constants->Items()[n]);
     auto* pattern = static_cast<StringValue*>(recogniser->code->constants->Items()[1]);
     return std::u16string(StringChars(pattern), pattern->length);
@@ -270,11 +270,11 @@ TEST_F(VbScriptRewriterTest, EveryGlobalObjectGetsItsOwnFunctionOfOneTemplate) {
     ASSERT_NE(second, nullptr);
     HostValue first;
     HostValue other;
-    ASSERT_EQ(EsGetProperty(global, kVbScriptRewriterName, &first), kPropertyFound);
+    ASSERT_EQ(EsGetProperty(global_, kVbScriptRewriterName, &first), kPropertyFound);
     ASSERT_EQ(EsGetProperty(second, kVbScriptRewriterName, &other), kPropertyFound);
     EXPECT_NE(first.payload.object, other.payload.object);
-    EXPECT_EQ(static_cast<ScriptFunction*>(first.payload.object)->functionTemplate,
-              static_cast<ScriptFunction*>(other.payload.object)->functionTemplate);
+    EXPECT_EQ(static_cast<ScriptFunction*>(first.payload.object)->function_template,
+              static_cast<ScriptFunction*>(other.payload.object)->function_template);
 }
 
 }  // namespace

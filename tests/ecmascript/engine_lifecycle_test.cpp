@@ -36,11 +36,11 @@ TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
 TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
     ASSERT_EQ(EsInitEngine(), 0);
     EXPECT_EQ(EsInitEngine(), -1);
-    EXPECT_EQ(EngineState().collectThreshold, 65536u);
-    EXPECT_EQ(EngineState().entryDepth, 0);
-    EXPECT_EQ(EngineState().emptyString->length, 0u);
-    EXPECT_TRUE(EngineState().aliasMarker.IsBoolean());
-    EXPECT_EQ(EngineState().aliasMarker.payload, 666u);
+    EXPECT_EQ(EngineState().collect_threshold, 65536u);
+    EXPECT_EQ(EngineState().entry_depth, 0);
+    EXPECT_EQ(EngineState().empty_string->length, 0u);
+    EXPECT_TRUE(EngineState().alias_marker.IsBoolean());
+    EXPECT_EQ(EngineState().alias_marker.payload, 666u);
     EsShutdownEngine();
     EXPECT_EQ(gEngineState, nullptr);
     EsShutdownEngine();

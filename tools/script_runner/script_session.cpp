@@ -67,7 +67,7 @@ public:
         if (count < 1 || arguments[0].type != kHostString) return 0;
         std::string path = Narrow(arguments[0].payload.string);
         *result = HostValue::Boolean(session_->RunFile(path));
-        return CallValue;
+        return kCallValue;
     }
 
 private:
@@ -98,9 +98,9 @@ bool ScriptSession::Start() {
     if (!EsControl(&protect)) return false;
     auto* print = new PrintFunction(this);
     auto* load = new LoadFunction(this);
-    ScriptObject* functionPrototype = EsGetStandardPrototype(global_, 1);
-    if (print->BindNativeFunction(nullptr, functionPrototype, u"print", nullptr, "s") != 0 ||
-        load->BindNativeFunction(nullptr, functionPrototype, u"load", nullptr, "s") != 0) {
+    ScriptObject* function_prototype = EsGetStandardPrototype(global_, 1);
+    if (print->BindNativeFunction(nullptr, function_prototype, u"print", nullptr, "s") != 0 ||
+        load->BindNativeFunction(nullptr, function_prototype, u"load", nullptr, "s") != 0) {
         delete print;
         delete load;
         return false;
@@ -123,12 +123,12 @@ bool ScriptSession::Run(const std::u16string& text, const std::u16string& origin
     SyntaxErrorReport report;
     CompiledProgram* program = nullptr;
     CompileRequest request;
-    request.globalObject = global_;
+    request.global_object = global_;
     request.segments = &segment;
-    request.segmentCount = 1;
-    request.errorSlot = &report;
-    request.originUrl = origin.c_str();
-    request.kindText = u"linked";
+    request.segment_count = 1;
+    request.error_slot = &report;
+    request.origin_url = origin.c_str();
+    request.kind_text = u"linked";
     request.result = &program;
     int status = EsCompileProgram(&request);
     if (status != 0) {

@@ -39,17 +39,17 @@ std::u16string ExpandIncludes(const std::u16string& text, const std::filesystem:
     std::u16string out;
     size_t at = 0;
     for (size_t found; (found = text.find(kInclude, at)) != std::u16string::npos;) {
-        size_t nameStart = found + kInclude.size();
-        size_t nameEnd = text.find(u'"', nameStart);
-        if (nameEnd == std::u16string::npos) break;
-        size_t callEnd = text.find(u')', nameEnd);
-        if (callEnd == std::u16string::npos) break;
-        std::string name(text.begin() + static_cast<long>(nameStart), text.begin() + static_cast<long>(nameEnd));
+        size_t name_start = found + kInclude.size();
+        size_t name_end = text.find(u'"', name_start);
+        if (name_end == std::u16string::npos) break;
+        size_t call_end = text.find(u')', name_end);
+        if (call_end == std::u16string::npos) break;
+        std::string name(text.begin() + static_cast<long>(name_start), text.begin() + static_cast<long>(name_end));
         std::u16string included;
         ReadScriptFile((library / name).string(), included);
         out.append(text, at, found - at);
         out += u"\n" + included + u"\n";
-        at = callEnd + 1;
+        at = call_end + 1;
     }
     out.append(text, at, std::u16string::npos);
     return out;
@@ -94,16 +94,16 @@ std::set<std::string> ReadList(const char* path) {
 
 }  // namespace
 
-int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList) {
+int RunSputnikSuite(const char* tests_folder, const char* library_folder, const char* expected_list) {
     namespace fs = std::filesystem;
-    const fs::path root(testsFolder);
+    const fs::path root(tests_folder);
     if (!fs::is_directory(root)) {
         const char* ci = std::getenv("CI");
         if (ci && std::strcmp(ci, "true") == 0) {
-            std::printf("conformance tests missing under CI: %s\n", testsFolder);
+            std::printf("conformance tests missing under CI: %s\n", tests_folder);
             return 1;
         }
-        std::printf("conformance tests missing, run skipped: %s\n", testsFolder);
+        std::printf("conformance tests missing, run skipped: %s\n", tests_folder);
         return kSputnikSkipped;
     }
     std::vector<fs::path> files;
@@ -112,14 +112,14 @@ int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const ch
     }
     std::sort(files.begin(), files.end());
 
-    const std::set<std::string> expected = ReadList(expectedList);
+    const std::set<std::string> expected = ReadList(expected_list);
     std::set<std::string> failed;
     int passed = 0;
     int unexpected = 0;
     for (const fs::path& file : files) {
         std::string message;
         std::string name = fs::relative(file, root).generic_string();
-        Outcome outcome = RunTest(file, libraryFolder, message);
+        Outcome outcome = RunTest(file, library_folder, message);
         if (outcome == Outcome::kPassed) {
             ++passed;
             if (expected.count(name)) {
@@ -138,7 +138,7 @@ int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const ch
     }
     std::printf("%d passed, %zu failed\n", passed, failed.size());
     if (std::getenv("SPUTNIK_WRITE_EXPECTED")) {
-        std::ofstream out(expectedList);
+        std::ofstream out(expected_list);
         out << "# Conformance tests that fail today; the list may only shrink.\n";
         for (const std::string& name : failed) out << name << '\n';
         return 0;

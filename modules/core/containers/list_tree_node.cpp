@@ -4,7 +4,7 @@ namespace velka {
 
 ListTreeNode* ListTreeNode::Parent() const {
     auto* list = dynamic_cast<ChildList*>(Head());
-    return list ? list->owner() : nullptr;
+    return list ? list->Owner() : nullptr;
 }
 
 ListTreeNode* ListTreeNode::FirstLeaf() {

@@ -38,7 +38,7 @@ private:
     class ChildList : public ListHead {
     public:
         explicit ChildList(ListTreeNode* owner) : owner_(owner) {}
-        ListTreeNode* owner() const { return owner_; }
+        ListTreeNode* Owner() const { return owner_; }
 
     private:
         ListTreeNode* owner_;

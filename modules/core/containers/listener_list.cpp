@@ -36,9 +36,9 @@ void ListenerList::Broadcast(int code) {
     // notified, unless it went elsewhere meanwhile. Whatever is left waiting
     // when a listener throws goes back too.
     struct Pending : ListHead {
-        explicit Pending(ListenerList* list) : list_(list) { TakeAll(list); }
-        ~Pending() override { list_->TakeAll(this); }
-        ListenerList* list_;
+        explicit Pending(ListenerList* owner) : list(owner) { TakeAll(owner); }
+        ~Pending() override { list->TakeAll(this); }
+        ListenerList* list;
     } pending(this);
     while (auto* listener = static_cast<ListenerLink*>(pending.First())) {
         listener->Notify(code);

@@ -26,7 +26,7 @@ public:
     // Leaves the list and frees every subscriber and subscription.
     ~MessageDispatcher() override;
 
-    WindowPort* owner() const { return owner_; }
+    WindowPort* Owner() const { return owner_; }
 
     // Subscription: 0, or -2 when memory ran out.
     [[nodiscard]] int Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id);

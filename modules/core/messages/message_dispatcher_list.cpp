@@ -105,7 +105,7 @@ void MessageDispatcherList::SetFlagB(std::int32_t value) {
 void MessageDispatcherList::NotifyWindows(int type, std::int32_t value, void* data) {
     for (ListLink* link = entries_.First(); link; link = link->Next()) {
         MessageDispatcherListEntry* entry = EntryOf(link);
-        WindowPort* window = entry->dispatcher->owner();
+        WindowPort* window = entry->dispatcher->Owner();
         if (!window) continue;
         if (SetsLoadingState(type)) {
             window->SetLoadingState(type, data);

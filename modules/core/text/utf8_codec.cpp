@@ -28,7 +28,7 @@ public:
             Put(static_cast<char16_t>(value));
         }
     }
-    int count() const { return count_; }
+    int Count() const { return count_; }
 
 private:
     char16_t* destination_;
@@ -109,7 +109,7 @@ int DecodeUtf8(const char* bytes, int length, char16_t* destination, int* invali
         }
     }
     if (invalid) *invalid = replaced;
-    return sink.count();
+    return sink.Count();
 }
 
 int EncodeUtf8(const char16_t* units, int count, char* destination, int limit, int* consumed) {

@@ -25,35 +25,35 @@ int HostObject::IsOfType(int32_t) {
 }
 
 int HostObject::GetIndex(uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*) {
-    return GetNotFound;
+    return kGetNotFound;
 }
 
 int HostObject::GetIndexRestart(uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*) {
-    return GetNotFound;
+    return kGetNotFound;
 }
 
 int HostObject::GetName(const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*) {
-    return GetNotFound;
+    return kGetNotFound;
 }
 
 int HostObject::GetNameRestart(const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*) {
-    return GetNotFound;
+    return kGetNotFound;
 }
 
 int HostObject::PutIndex(uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*) {
-    return PutNotHandled;
+    return kPutNotHandled;
 }
 
 int HostObject::PutIndexRestart(uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*) {
-    return PutNotHandled;
+    return kPutNotHandled;
 }
 
 int HostObject::PutName(const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*) {
-    return PutNotHandled;
+    return kPutNotHandled;
 }
 
 int HostObject::PutNameRestart(const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*) {
-    return PutNotHandled;
+    return kPutNotHandled;
 }
 
 int HostObject::DeleteIndex(uint32_t, ScriptGlobalContext*) {

@@ -406,7 +406,7 @@ FunctionTemplate* BuildVbScriptRewriter() {
 }
 
 void InstallVbScriptRewriter(ScriptGlobalObject* global) {
-    FunctionTemplate*& rewriter = EngineState().cachedTemplates[kRewriterTemplateSlot];
+    FunctionTemplate*& rewriter = EngineState().cached_templates[kRewriterTemplateSlot];
     if (!rewriter) rewriter = BuildVbScriptRewriter();
     ScopeNode* scope = BuildScopeChain(global, nullptr, 0);
     ScriptFunction* function =

@@ -19,11 +19,11 @@ std::size_t WideLength(const char16_t* text) {
 
 }  // namespace
 
-FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, std::uint16_t parameterCount,
-                                       const std::uint32_t* code, std::uint32_t codeLength,
-                                       std::uint32_t constantCount, const BuiltinWord* list) {
+FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, std::uint16_t parameter_count,
+                                       const std::uint32_t* code, std::uint32_t code_length,
+                                       std::uint32_t constant_count, const BuiltinWord* list) {
     // Allocation never collects, so the unfinished code object needs no root.
-    CodeObject* codeObject = NewBuiltinCodeObject(code, codeLength, constantCount);
+    CodeObject* code_object = NewBuiltinCodeObject(code, code_length, constant_count);
     FunctionTemplate* result = nullptr;
     std::uint32_t filled = 0;
     for (;;) {
@@ -38,13 +38,13 @@ FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, st
         }
         case kBuiltinString: constant = NewAsciiString((list++)->narrow); break;
         case kBuiltinWideString: constant = NewString((list++)->wide); break;
-        case kBuiltinEmptyString: constant = EngineState().emptyString; break;
+        case kBuiltinEmptyString: constant = EngineState().empty_string; break;
         case kBuiltinFunction: constant = (list++)->builder(); break;
         case kBuiltinTemplate: {
-            auto slotCount = static_cast<std::uint16_t>((list++)->number);
-            auto argumentsSlot = static_cast<std::uint16_t>((list++)->number);
-            result = NewSlotTemplate(codeObject, name ? InternAsciiName(name) : nullptr, flags, parameterCount,
-                                     slotCount, argumentsSlot);
+            auto slot_count = static_cast<std::uint16_t>((list++)->number);
+            auto arguments_slot = static_cast<std::uint16_t>((list++)->number);
+            result = NewSlotTemplate(code_object, name ? InternAsciiName(name) : nullptr, flags, parameter_count,
+                                     slot_count, arguments_slot);
             continue;
         }
         case kBuiltinEnd:
@@ -55,8 +55,8 @@ FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, st
             constant = PredefinedByCode(static_cast<int>(tag));
             break;
         }
-        if (filled >= constantCount) throw -1;
-        codeObject->constants->Items()[filled++] = constant;
+        if (filled >= constant_count) throw -1;
+        code_object->constants->Items()[filled++] = constant;
     }
 }
 

@@ -41,8 +41,8 @@ enum BuiltinTag : int {
 // static words with constantCount constants filled from the list in order.
 // Out of memory throws -2; a list that overfills its constants or ends
 // without a template throws -1.
-FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, std::uint16_t parameterCount,
-                                       const std::uint32_t* code, std::uint32_t codeLength,
-                                       std::uint32_t constantCount, const BuiltinWord* list);
+FunctionTemplate* BuildBuiltinFunction(const char* name, std::uint16_t flags, std::uint16_t parameter_count,
+                                       const std::uint32_t* code, std::uint32_t code_length,
+                                       std::uint32_t constant_count, const BuiltinWord* list);
 
 }  // namespace velka

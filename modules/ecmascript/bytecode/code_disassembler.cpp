@@ -110,7 +110,7 @@ void AppendInstruction(std::string& out, const CodeObject* code, std::uint32_t& 
         if (word & kDeclareDontDelete) out += " DontDelete";
         break;
     case ArgumentForm::kDouble:
-        if (next + 1 < code->codeLength) {
+        if (next + 1 < code->code_length) {
             std::uint64_t bits = code->code[next] | (static_cast<std::uint64_t>(code->code[next + 1]) << 32);
             char text[32];
             std::snprintf(text, sizeof text, " %.17g", std::bit_cast<double>(bits));
@@ -130,7 +130,7 @@ void AppendInstruction(std::string& out, const CodeObject* code, std::uint32_t& 
 
 std::string DisassembleCode(const CodeObject* code) {
     std::string out;
-    for (std::uint32_t i = 0; i < code->codeLength;) AppendInstruction(out, code, i);
+    for (std::uint32_t i = 0; i < code->code_length;) AppendInstruction(out, code, i);
     if (!code->constants) return out;
     for (std::uint32_t k = 0; k < code->constants->count; ++k) {
         const void* constant = code->constants->Items()[k];

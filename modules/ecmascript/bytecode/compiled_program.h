@@ -12,7 +12,7 @@ struct CodeObject;
 // program's code alive until it is deleted.
 class CompiledProgram final : public RootProvider {
 public:
-    explicit CompiledProgram(CodeObject* programCode) : code(programCode) {}
+    explicit CompiledProgram(CodeObject* program_code) : code(program_code) {}
     // Out of memory throws -2.
     static CompiledProgram* Create(CodeObject* code);
     void GcTrace() override;

@@ -7,27 +7,27 @@ namespace velka {
 namespace {
 
 FunctionTemplate* AllocateTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
-                                   std::uint16_t parameterCount) {
+                                   std::uint16_t parameter_count) {
     auto* result = static_cast<FunctionTemplate*>(AllocateCell(sizeof(FunctionTemplate), CellType::kFunctionTemplate));
-    *result = FunctionTemplate{code, name, flags, parameterCount, 0, kNoArgumentsSlot, nullptr};
+    *result = FunctionTemplate{code, name, flags, parameter_count, 0, kNoArgumentsSlot, nullptr};
     return result;
 }
 
 }  // namespace
 
 FunctionTemplate* NewSlotTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
-                                  std::uint16_t parameterCount, std::uint16_t slotCount,
-                                  std::uint16_t argumentsSlot) {
-    FunctionTemplate* result = AllocateTemplate(code, name, flags | kTemplateSlotForm, parameterCount);
-    result->slotCount = slotCount;
-    result->argumentsSlot = argumentsSlot;
+                                  std::uint16_t parameter_count, std::uint16_t slot_count,
+                                  std::uint16_t arguments_slot) {
+    FunctionTemplate* result = AllocateTemplate(code, name, flags | kTemplateSlotForm, parameter_count);
+    result->slot_count = slot_count;
+    result->arguments_slot = arguments_slot;
     return result;
 }
 
 FunctionTemplate* NewNamedTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
-                                   std::uint16_t parameterCount, ConstantTable* parameterNames) {
-    FunctionTemplate* result = AllocateTemplate(code, name, flags & ~kTemplateSlotForm, parameterCount);
-    result->parameterNames = parameterNames;
+                                   std::uint16_t parameter_count, ConstantTable* parameter_names) {
+    FunctionTemplate* result = AllocateTemplate(code, name, flags & ~kTemplateSlotForm, parameter_count);
+    result->parameter_names = parameter_names;
     return result;
 }
 
@@ -35,7 +35,7 @@ void TraceFunctionTemplate(void* cell) {
     auto* function = static_cast<FunctionTemplate*>(cell);
     GcPush(function->code);
     GcMarkOnly(function->name);
-    GcPush(function->parameterNames);
+    GcPush(function->parameter_names);
 }
 
 }  // namespace velka

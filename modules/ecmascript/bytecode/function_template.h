@@ -22,20 +22,20 @@ struct FunctionTemplate {
     CodeObject* code;
     InternedName* name;  // or null
     std::uint16_t flags;
-    std::uint16_t parameterCount;
-    std::uint16_t slotCount;
-    std::uint16_t argumentsSlot;
-    ConstantTable* parameterNames;  // named form only
+    std::uint16_t parameter_count;
+    std::uint16_t slot_count;
+    std::uint16_t arguments_slot;
+    ConstantTable* parameter_names;  // named form only
 
     bool IsSlotForm() const { return flags & kTemplateSlotForm; }
 };
 
 // Out of memory throws -2.
 FunctionTemplate* NewSlotTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
-                                  std::uint16_t parameterCount, std::uint16_t slotCount,
-                                  std::uint16_t argumentsSlot);
+                                  std::uint16_t parameter_count, std::uint16_t slot_count,
+                                  std::uint16_t arguments_slot);
 FunctionTemplate* NewNamedTemplate(CodeObject* code, InternedName* name, std::uint16_t flags,
-                                   std::uint16_t parameterCount, ConstantTable* parameterNames);
+                                   std::uint16_t parameter_count, ConstantTable* parameter_names);
 
 void TraceFunctionTemplate(void* cell);
 

@@ -12,8 +12,8 @@ namespace velka {
 StringValue* AppendTemplateSource(const FunctionTemplate* function, StringValue* output) {
     // A function whose source was kept prints from its syntax tree.
     const CodeObject* code = function->code;
-    if (code && code->debugInfo) {
-        if (FunctionInfo* record = FindFunctionRecord(code->debugInfo, code->functionIndex, nullptr)) {
+    if (code && code->debug_info) {
+        if (FunctionInfo* record = FindFunctionRecord(code->debug_info, code->function_index, nullptr)) {
             return RegenerateFunction(record, output, -1);
         }
     }

@@ -53,9 +53,9 @@ void EmitPlainCall(CallNode* node, CompileContext& context, CompileScope* scope)
 }
 
 // The object, converted, below the function read from it: CALL kind 1.
-void EmitMethodCall(ExpressionNode* objectNode, ExpressionNode* arguments, CompileContext& context,
+void EmitMethodCall(ExpressionNode* object_node, ExpressionNode* arguments, CompileContext& context,
                     CompileScope* scope, InternedName* name, ExpressionNode* index) {
-    unsigned object = EmitValue(objectNode, context, scope, kWantValue);
+    unsigned object = EmitValue(object_node, context, scope, kWantValue);
     if (!KnownObject(object)) context.Emit(Opcode::kToObject);
     context.Emit(Opcode::kDup);
     if (name) {

@@ -49,7 +49,7 @@ enum CompletionFlags : unsigned {
 inline constexpr int kBranchIfFalse = 1;
 inline constexpr int kBranchIfTrue = 3;
 
-unsigned Emit(StatementNode* statement, CompileContext& context, CompileScope* scope, bool completionWanted);
+unsigned Emit(StatementNode* statement, CompileContext& context, CompileScope* scope, bool completion_wanted);
 unsigned EmitValue(ExpressionNode* expression, CompileContext& context, CompileScope* scope, unsigned flags);
 void EmitBranch(ExpressionNode* expression, CompileContext& context, CompileScope* scope, int mode, int label);
 

@@ -65,22 +65,22 @@ CompileContext::~CompileContext() {
     buckets_.Clear();
 }
 
-CompileContext* CompileContext::Acquire(std::int32_t programNumber) {
-    CompileContext*& spare = EngineState().spareCompileContext;
+CompileContext* CompileContext::Acquire(std::int32_t program_number) {
+    CompileContext*& spare = EngineState().spare_compile_context;
     CompileContext* context = spare;
     if (context) {
         spare = nullptr;
     } else {
         context = new (AllocateOrThrow(sizeof(CompileContext))) CompileContext();
     }
-    context->programNumber = programNumber;
+    context->program_number = program_number;
     return context;
 }
 
 void CompileContext::Release(CompileContext* context) {
     if (!context) return;
     context->Reset();
-    CompileContext*& spare = EngineState().spareCompileContext;
+    CompileContext*& spare = EngineState().spare_compile_context;
     if (!spare) {
         spare = context;
         return;
@@ -90,7 +90,7 @@ void CompileContext::Release(CompileContext* context) {
 }
 
 void CompileContext::FreeSpare() {
-    CompileContext*& spare = EngineState().spareCompileContext;
+    CompileContext*& spare = EngineState().spare_compile_context;
     if (!spare) return;
     spare->~CompileContext();
     Deallocate(spare);
@@ -105,9 +105,9 @@ void CompileContext::Reset() {
     Empty(lines_);
     buckets_.Clear();
     completion = nullptr;
-    noLineInformation = false;
-    linesDropped_ = false;
-    lastOpcode_ = -1;
+    no_line_information = false;
+    lines_dropped_ = false;
+    last_opcode_ = -1;
 }
 
 void CompileContext::Append(std::uint32_t word) {
@@ -117,8 +117,8 @@ void CompileContext::Append(std::uint32_t word) {
 
 void CompileContext::Emit(std::uint32_t word) {
     Opcode opcode = InstructionOpcode(word);
-    if (lastOpcode_ >= 0) {
-        auto last = static_cast<Opcode>(lastOpcode_);
+    if (last_opcode_ >= 0) {
+        auto last = static_cast<Opcode>(last_opcode_);
         std::uint32_t& previous = words_.items[words_.count - 1];
         switch (opcode) {
         case Opcode::kToString:
@@ -145,7 +145,7 @@ void CompileContext::Emit(std::uint32_t word) {
         }
     }
     Append(word);
-    lastOpcode_ = static_cast<int>(opcode);
+    last_opcode_ = static_cast<int>(opcode);
 }
 
 void CompileContext::EmitRaw(std::uint32_t word) {
@@ -176,7 +176,7 @@ int CompileContext::NewLabel() {
 
 void CompileContext::PlaceLabel(int label) {
     labels_.items[label] = words_.count;
-    lastOpcode_ = -1;
+    last_opcode_ = -1;
 }
 
 void CompileContext::EmitJumpTo(int label, Opcode forward, Opcode backward) {
@@ -196,9 +196,9 @@ void CompileContext::EmitJump(int label) {
 }
 
 void CompileContext::EmitJumpIfFalse(int label) {
-    if (lastOpcode_ == static_cast<int>(Opcode::kNot)) {
+    if (last_opcode_ == static_cast<int>(Opcode::kNot)) {
         --words_.count;
-        lastOpcode_ = -1;
+        last_opcode_ = -1;
         EmitJumpTo(label, Opcode::kJumpIfTrue, Opcode::kJumpBackIfTrue);
         return;
     }
@@ -206,9 +206,9 @@ void CompileContext::EmitJumpIfFalse(int label) {
 }
 
 void CompileContext::EmitJumpIfTrue(int label) {
-    if (lastOpcode_ == static_cast<int>(Opcode::kNot)) {
+    if (last_opcode_ == static_cast<int>(Opcode::kNot)) {
         --words_.count;
-        lastOpcode_ = -1;
+        last_opcode_ = -1;
         EmitJumpTo(label, Opcode::kJumpIfFalse, Opcode::kJumpBackIfFalse);
         return;
     }
@@ -258,9 +258,9 @@ void CompileContext::IndexConstant(std::uint32_t index) {
 }
 
 void CompileContext::RebuildIndex() {
-    std::int32_t bucketCount = 3 * constants_.count;
-    buckets_.SetCount(2 * bucketCount);
-    for (std::int32_t i = 0; i < 2 * bucketCount; ++i) buckets_.items[i] = 0;
+    std::int32_t bucket_count = 3 * constants_.count;
+    buckets_.SetCount(2 * bucket_count);
+    for (std::int32_t i = 0; i < 2 * bucket_count; ++i) buckets_.items[i] = 0;
     for (std::int32_t i = 0; i < constants_.count; ++i) IndexConstant(static_cast<std::uint32_t>(i));
 }
 
@@ -280,11 +280,11 @@ std::uint32_t CompileContext::AddConstant(void* reference) {
 
 void CompileContext::DropLines() {
     lines_.Clear();
-    linesDropped_ = true;
+    lines_dropped_ = true;
 }
 
 void CompileContext::EmitLine(int line) {
-    if (noLineInformation || linesDropped_ || line == -1) return;
+    if (no_line_information || lines_dropped_ || line == -1) return;
     if (line > 0xFFFF || line < 0 || words_.count > 0xFFFF) {
         DropLines();
         return;
@@ -292,7 +292,7 @@ void CompileContext::EmitLine(int line) {
     lines_.Push(LineEntry(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(words_.count)));
 }
 
-CodeObject* CompileContext::FinishCode(ScriptObject* debugInfo, std::int32_t functionIndex) {
+CodeObject* CompileContext::FinishCode(ScriptObject* debug_info, std::int32_t function_index) {
     for (std::int32_t i = patches_.count - 1; i >= 0; --i) {
         std::int32_t at = patches_.items[i];
         std::uint32_t& word = words_.items[at];
@@ -304,11 +304,11 @@ CodeObject* CompileContext::FinishCode(ScriptObject* debugInfo, std::int32_t fun
     }
     patches_.count = 0;
     if (words_.count > 0xFFFF) DropLines();
-    bool withLines = !linesDropped_ && !noLineInformation;
+    bool with_lines = !lines_dropped_ && !no_line_information;
     return NewCodeObject({words_.items, static_cast<std::uint32_t>(words_.count), constants_.items,
                           static_cast<std::uint32_t>(constants_.count), lines_.items,
-                          withLines ? static_cast<std::uint32_t>(lines_.count) : 0u, debugInfo, functionIndex,
-                          programNumber});
+                          with_lines ? static_cast<std::uint32_t>(lines_.count) : 0u, debug_info, function_index,
+                          program_number});
 }
 
 }  // namespace velka

@@ -18,7 +18,7 @@ class CompileContext {
 public:
     ~CompileContext();
 
-    static CompileContext* Acquire(std::int32_t programNumber);
+    static CompileContext* Acquire(std::int32_t program_number);
     static void Release(CompileContext* context);
     // Deletes the spare context (a collection the host asked for).
     static void FreeSpare();
@@ -51,14 +51,14 @@ public:
     void EmitLine(int line);
 
     // Patches the pending jumps and makes the code object.
-    CodeObject* FinishCode(ScriptObject* debugInfo, std::int32_t functionIndex);
+    CodeObject* FinishCode(ScriptObject* debug_info, std::int32_t function_index);
 
     std::uint32_t Count() const { return static_cast<std::uint32_t>(words_.count); }
-    int LastOpcode() const { return lastOpcode_; }
+    int LastOpcode() const { return last_opcode_; }
 
     IdentifierNode* completion = nullptr;
-    std::int32_t programNumber = 0;
-    bool noLineInformation = false;
+    std::int32_t program_number = 0;
+    bool no_line_information = false;
 
 private:
     void EmitJumpTo(int label, Opcode forward, Opcode backward);
@@ -71,18 +71,18 @@ private:
     EngineVector<std::uint32_t> words_;
     EngineIntVector labels_;
     EngineIntVector patches_;
-    int lastOpcode_ = -1;
+    int last_opcode_ = -1;
     EnginePointerVector constants_;
     EngineVector<std::uint32_t> lines_;
     // Per bucket: smallest and one past the largest index of its constants.
     EngineVector<std::uint32_t> buckets_;
-    bool linesDropped_ = false;
+    bool lines_dropped_ = false;
 };
 
 // A context from the pool that goes back to it however the compile ends.
 class PooledCompileContext {
 public:
-    explicit PooledCompileContext(std::int32_t programNumber) : context_(CompileContext::Acquire(programNumber)) {}
+    explicit PooledCompileContext(std::int32_t program_number) : context_(CompileContext::Acquire(program_number)) {}
     ~PooledCompileContext() { CompileContext::Release(context_); }
     PooledCompileContext(const PooledCompileContext&) = delete;
     PooledCompileContext& operator=(const PooledCompileContext&) = delete;

@@ -48,18 +48,18 @@ bool IsSyntaxError(int status) {
 
 // A program (isEval false) takes the next program number once it has
 // parsed; eval code has number 0.
-CompiledProgram* CompileUnit(const ProgramSource& source, bool isEval, SyntaxErrorReport* report) {
+CompiledProgram* CompileUnit(const ProgramSource& source, bool is_eval, SyntaxErrorReport* report) {
     ParseContext parse(source.mode, source.segments, source.count, source.names);
     try {
         parse.BeginArena();
         BeginFunction(&parse, nullptr, false);
         parse.Parse();
-        if (source.keepSource && !parse.no_debug)
+        if (source.keep_source && !parse.no_debug)
             parse.debug_info =
                 MakeDebugInfo(source.segments, source.count, source.mode, source.origin, source.kind, source.sequence);
-        PooledCompileContext context(isEval ? 0 : ++EngineState().programCounter);
+        PooledCompileContext context(is_eval ? 0 : ++EngineState().program_counter);
         FunctionInfo* unit = EndFunction(&parse, nullptr);
-        CompiledProgram* program = CompileTopLevel(*context, unit, source.wantCompletion, isEval);
+        CompiledProgram* program = CompileTopLevel(*context, unit, source.want_completion, is_eval);
         if (parse.debug_info) TreeCache::Insert(parse.debug_info, unit);
         return program;
     } catch (int status) {
@@ -79,7 +79,7 @@ CompiledProgram* CompileProgram(const ProgramSource& source, SyntaxErrorReport* 
     return CompileUnit(source, false, report);
 }
 
-CompiledProgram* CompileEvalCode(const SourceSegment* segments, int count, DefinedNameList* names, bool keepSource,
+CompiledProgram* CompileEvalCode(const SourceSegment* segments, int count, DefinedNameList* names, bool keep_source,
                                  SyntaxErrorReport* report) {
     EmptyReport(report);
     if (report) report->subject = "in call to eval";
@@ -87,23 +87,23 @@ CompiledProgram* CompileEvalCode(const SourceSegment* segments, int count, Defin
     source.segments = segments;
     source.count = count;
     source.names = names;
-    source.wantCompletion = true;
-    source.keepSource = keepSource;
+    source.want_completion = true;
+    source.keep_source = keep_source;
     source.kind = u"eval";
     return CompileUnit(source, true, report);
 }
 
 FunctionTemplate* CompileFunctionFromText(const SourceSegment* segments, int count, InternedName* const* parameters,
-                                          int parameterCount, DefinedNameList* names, bool keepSource,
+                                          int parameter_count, DefinedNameList* names, bool keep_source,
                                           SyntaxErrorReport* report) {
     EmptyReport(report);
     ParseContext parse(1, segments, count, names);
     try {
         parse.BeginArena();
         FunctionInfo* function = BeginFunction(&parse, nullptr, false);
-        for (int i = 0; i < parameterCount; ++i) FunctionInfo::Declare(function, parameters[i], VariableKind::kParameter);
+        for (int i = 0; i < parameter_count; ++i) FunctionInfo::Declare(function, parameters[i], VariableKind::kParameter);
         parse.Parse();
-        if (keepSource && !parse.no_debug) parse.debug_info = MakeDebugInfo(segments, count, 1, nullptr, nullptr, 0);
+        if (keep_source && !parse.no_debug) parse.debug_info = MakeDebugInfo(segments, count, 1, nullptr, nullptr, 0);
         PooledCompileContext context(0);
         FunctionInfo* unit = EndFunction(&parse, nullptr);
         FunctionTemplate* result = CompileFunction(*context, unit, false, nullptr);
@@ -115,18 +115,18 @@ FunctionTemplate* CompileFunctionFromText(const SourceSegment* segments, int cou
     }
 }
 
-FunctionInfo* FindFunctionRecord(ScriptObject* debugInfo, std::int32_t functionIndex, DefinedNameList* names) {
-    if (!debugInfo) return nullptr;
-    if (FunctionInfo* unit = TreeCache::Find(debugInfo)) return FunctionInfo::FindByNumber(unit, functionIndex);
+FunctionInfo* FindFunctionRecord(ScriptObject* debug_info, std::int32_t function_index, DefinedNameList* names) {
+    if (!debug_info) return nullptr;
+    if (FunctionInfo* unit = TreeCache::Find(debug_info)) return FunctionInfo::FindByNumber(unit, function_index);
     ScriptValue source;
-    if (debugInfo->GetName(Predefined(PredefinedName::kDebugSource), &source, debugInfo) != kPropertyFound ||
+    if (debug_info->GetName(Predefined(PredefinedName::kDebugSource), &source, debug_info) != kPropertyFound ||
         !source.IsString())
         return nullptr;
-    ScriptValue parsedAsProgram;
+    ScriptValue parsed_as_program;
     int mode = 0;
-    if (debugInfo->GetName(Predefined(PredefinedName::kDebugParseMode), &parsedAsProgram, debugInfo) ==
+    if (debug_info->GetName(Predefined(PredefinedName::kDebugParseMode), &parsed_as_program, debug_info) ==
             kPropertyFound &&
-        !PrimitiveToBoolean(parsedAsProgram).AsBoolean())
+        !PrimitiveToBoolean(parsed_as_program).AsBoolean())
         mode = 1;
     StringValue* text = source.AsString();
     SourceSegment segment{StringChars(text), static_cast<int>(text->length)};
@@ -135,10 +135,10 @@ FunctionInfo* FindFunctionRecord(ScriptObject* debugInfo, std::int32_t functionI
         parse.BeginArena();
         BeginFunction(&parse, nullptr, false);
         parse.Parse();
-        parse.debug_info = debugInfo;
+        parse.debug_info = debug_info;
         FunctionInfo* unit = EndFunction(&parse, nullptr);
-        TreeCache::Insert(debugInfo, unit);
-        return FunctionInfo::FindByNumber(unit, functionIndex);
+        TreeCache::Insert(debug_info, unit);
+        return FunctionInfo::FindByNumber(unit, function_index);
     } catch (int status) {
         if (!IsSyntaxError(status)) throw;
         return nullptr;

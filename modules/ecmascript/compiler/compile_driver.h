@@ -23,8 +23,8 @@ struct ProgramSource {
     int count = 0;
     int mode = 0;
     DefinedNameList* names = nullptr;
-    bool wantCompletion = false;
-    bool keepSource = false;
+    bool want_completion = false;
+    bool keep_source = false;
     const char16_t* origin = nullptr;
     const char16_t* kind = nullptr;
     int sequence = 0;
@@ -39,18 +39,18 @@ CompiledProgram* CompileProgram(const ProgramSource& source, SyntaxErrorReport* 
 
 // Eval text: program number 0, the completion value returned, a syntax
 // error reported "in call to eval".
-CompiledProgram* CompileEvalCode(const SourceSegment* segments, int count, DefinedNameList* names, bool keepSource,
+CompiledProgram* CompileEvalCode(const SourceSegment* segments, int count, DefinedNameList* names, bool keep_source,
                                  SyntaxErrorReport* report);
 
 // A Function-constructor body with its parameter names.
 FunctionTemplate* CompileFunctionFromText(const SourceSegment* segments, int count, InternedName* const* parameters,
-                                          int parameterCount, DefinedNameList* names, bool keepSource,
+                                          int parameter_count, DefinedNameList* names, bool keep_source,
                                           SyntaxErrorReport* report);
 
 // The record of the function with the index in the kept source of a debug
 // information object, from the syntax-tree cache or by parsing the source
 // again (then cached). Null when the source is not kept, does not parse, or
 // has no such function. The record lives until the cache lets it go.
-FunctionInfo* FindFunctionRecord(ScriptObject* debugInfo, std::int32_t functionIndex, DefinedNameList* names);
+FunctionInfo* FindFunctionRecord(ScriptObject* debug_info, std::int32_t function_index, DefinedNameList* names);
 
 }  // namespace velka

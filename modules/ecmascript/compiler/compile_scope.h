@@ -31,7 +31,7 @@ struct CompileScope {
     InternedName* label = nullptr;            // kinds 0, 1 and 8
     int target = -1;                          // continue, break or finally label
     FunctionInfo* function = nullptr;         // kind 6
-    ScriptObject* labelMap = nullptr;         // kind 6: goto label numbers, made on first use
+    ScriptObject* label_map = nullptr;         // kind 6: goto label numbers, made on first use
     LabelledStatement* statement = nullptr;   // kind 8
 };
 

@@ -123,17 +123,17 @@ unsigned EmitMember(MemberNode* node, CompileContext& context, CompileScope* sco
     bool wanted = Wanted(flags);
     if (node->name) {
         if (!wanted) return kResultUnknown;
-        int notString = -1;
+        int not_string = -1;
         int done = -1;
         if (node->name == Predefined(PredefinedName::kLength) && !KnownObject(object)) {
-            notString = context.NewLabel();
+            not_string = context.NewLabel();
             done = context.NewLabel();
             context.Emit(Opcode::kDup);
             context.EmitSigned(Opcode::kTestType, kTestStringValue);
-            context.EmitJumpIfFalse(notString);
+            context.EmitJumpIfFalse(not_string);
             context.Emit(Opcode::kStringLength);
             context.EmitJump(done);
-            context.PlaceLabel(notString);
+            context.PlaceLabel(not_string);
         }
         ToObjectUnlessKnown(context, object);
         context.EmitConstant(Opcode::kGetProperty, context.AddConstant(node->name));
@@ -217,12 +217,12 @@ unsigned EmitDelete(DeleteNode* node, CompileContext& context, CompileScope* sco
 
 unsigned EmitTypeof(TypeofNode* node, CompileContext& context, CompileScope* scope, unsigned flags) {
     ExpressionNode* operand = node->operand;
-    bool isName = operand->Kind() == ExpressionKind::kIdentifier;
+    bool is_name = operand->Kind() == ExpressionKind::kIdentifier;
     if (!Wanted(flags)) {
-        if (!isName) EmitValue(operand, context, scope, flags);
+        if (!is_name) EmitValue(operand, context, scope, flags);
         return kResultString;
     }
-    if (!isName) {
+    if (!is_name) {
         EmitValue(operand, context, scope, flags);
         context.Emit(Opcode::kTypeof);
         return kResultString;
@@ -494,8 +494,8 @@ void EmitBranch(ExpressionNode* expression, CompileContext& context, CompileScop
     context.EnsureSpace();
     if (expression->Kind() == ExpressionKind::kLogical) {
         auto* logical = static_cast<LogicalNode*>(expression);
-        bool isAnd = logical->Operator() == kOpLogicalAnd;
-        if (isAnd == (mode == kBranchIfFalse)) {
+        bool is_and = logical->Operator() == kOpLogicalAnd;
+        if (is_and == (mode == kBranchIfFalse)) {
             EmitBranch(logical->left, context, scope, mode, label);
             EmitBranch(logical->right, context, scope, mode, label);
             return;

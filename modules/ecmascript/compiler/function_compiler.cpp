@@ -18,35 +18,35 @@ namespace velka {
 
 namespace {
 
-CodeObject* CompileBody(CompileContext& context, FunctionInfo* function, bool completionWanted,
+CodeObject* CompileBody(CompileContext& context, FunctionInfo* function, bool completion_wanted,
                         CompileScope* enclosing) {
     CompileScope scope{ScopeKind::kFunction, enclosing};
     scope.function = function;
-    context.noLineInformation = function->debug_info == nullptr;
-    bool byName = function->flags & kFunctionVariablesByName;
-    std::uint32_t declareBits = (function->flags & kFunctionEvalCode) ? 0 : kDeclareDontDelete;
+    context.no_line_information = function->debug_info == nullptr;
+    bool by_name = function->flags & kFunctionVariablesByName;
+    std::uint32_t declare_bits = (function->flags & kFunctionEvalCode) ? 0 : kDeclareDontDelete;
 
     // Function declarations are bound before any statement runs.
     for (FunctionInfo* declared = function->declared_functions; declared; declared = declared->next_sibling) {
         context.EnsureSpace();
-        if (byName) EmitDeclare(context, declared->name->variable->name, declareBits);
+        if (by_name) EmitDeclare(context, declared->name->variable->name, declare_bits);
         FunctionTemplate* nested = CompileNestedFunction(context, declared, &scope);
         context.EmitConstant(Opcode::kMakeClosure, context.AddConstant(nested));
         StoreVariable(context, declared->name, &scope);
     }
-    if (byName) {
+    if (by_name) {
         for (NameLink* link = function->variables; link; link = link->next) {
             context.EnsureSpace();
             if (link->identifier->variable->Kind() == VariableKind::kVar)
-                EmitDeclare(context, link->identifier->variable->name, declareBits);
+                EmitDeclare(context, link->identifier->variable->name, declare_bits);
         }
     }
-    if (completionWanted) {
+    if (completion_wanted) {
         context.completion = AllocTemp(context, &scope);
         context.Emit(Opcode::kPushUndefined);
         StoreVariable(context, context.completion, &scope);
     }
-    unsigned flags = Emit(function->body, context, &scope, completionWanted);
+    unsigned flags = Emit(function->body, context, &scope, completion_wanted);
     if (!(flags & kNeverCompletes)) {
         if (IdentifierNode* completion = context.completion) {
             LoadVariable(context, completion, &scope);
@@ -73,44 +73,44 @@ std::uint32_t ParameterCount(const FunctionInfo* function) {
 }  // namespace
 
 FunctionTemplate* CompileNestedFunction(CompileContext& outer, FunctionInfo* function, CompileScope* enclosing) {
-    PooledCompileContext context(outer.programNumber);
+    PooledCompileContext context(outer.program_number);
     return CompileFunction(*context, function, false, enclosing);
 }
 
-FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* function, bool completionWanted,
+FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* function, bool completion_wanted,
                                   CompileScope* enclosing) {
     std::uint32_t parameters = ParameterCount(function);
     if (parameters > 0xFFFF) CompileError(kCompileErrorTooLarge);
-    bool byName = function->flags & kFunctionVariablesByName;
+    bool by_name = function->flags & kFunctionVariablesByName;
     // The parameter names are taken before the body adds temporaries to
     // the front of the variable list.
     ConstantTable* names = nullptr;
-    if (byName) {
+    if (by_name) {
         names = NewConstantTable(parameters);
         std::uint32_t i = 0;
         for (NameLink* link = function->variables; link && i < parameters; link = link->next)
             names->Items()[i++] = link->identifier->variable->name;
     }
-    CodeObject* code = CompileBody(context, function, completionWanted, enclosing);
+    CodeObject* code = CompileBody(context, function, completion_wanted, enclosing);
     InternedName* name = function->name ? function->name->variable->name : nullptr;
     std::uint16_t flags = (function->flags & (kFunctionUsesArguments | kFunctionUsesEval)) ? kTemplateArguments : 0;
-    if (byName) return NewNamedTemplate(code, name, flags, static_cast<std::uint16_t>(parameters), names);
+    if (by_name) return NewNamedTemplate(code, name, flags, static_cast<std::uint16_t>(parameters), names);
     if (function->slot_count > 0xFFFF) CompileError(kCompileErrorTooLarge);
     if (function->flags & kFunctionSimple) flags |= kTemplateSharesStack;
-    std::uint16_t argumentsSlot = kNoArgumentsSlot;
+    std::uint16_t arguments_slot = kNoArgumentsSlot;
     InternedName* arguments = Predefined(PredefinedName::kArguments);
     for (NameLink* link = function->variables; link; link = link->next) {
         if (link->identifier->variable->name == arguments)
-            argumentsSlot = static_cast<std::uint16_t>(link->identifier->variable->Slot());
+            arguments_slot = static_cast<std::uint16_t>(link->identifier->variable->Slot());
     }
     return NewSlotTemplate(code, name, flags, static_cast<std::uint16_t>(parameters),
-                           static_cast<std::uint16_t>(function->slot_count), argumentsSlot);
+                           static_cast<std::uint16_t>(function->slot_count), arguments_slot);
 }
 
-CompiledProgram* CompileTopLevel(CompileContext& context, FunctionInfo* unit, bool completionWanted, bool isEval) {
+CompiledProgram* CompileTopLevel(CompileContext& context, FunctionInfo* unit, bool completion_wanted, bool is_eval) {
     unit->flags |= kFunctionTopLevel | kFunctionVariablesByName;
-    if (isEval) unit->flags |= kFunctionEvalCode;
-    CodeObject* code = CompileBody(context, unit, completionWanted, nullptr);
+    if (is_eval) unit->flags |= kFunctionEvalCode;
+    CodeObject* code = CompileBody(context, unit, completion_wanted, nullptr);
     return CompiledProgram::Create(code);
 }
 

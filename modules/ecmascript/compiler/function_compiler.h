@@ -12,7 +12,7 @@ struct FunctionTemplate;
 
 // Compiles a function record into its template. The enclosing chain is the
 // scope chain of the function around it (null for none).
-FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* function, bool completionWanted,
+FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* function, bool completion_wanted,
                                   CompileScope* enclosing);
 
 // A nested function with a pooled context of its own and the same program
@@ -21,6 +21,6 @@ FunctionTemplate* CompileNestedFunction(CompileContext& outer, FunctionInfo* fun
 
 // Compiles the unit of a program or of eval code: its variables are always
 // reached by name.
-CompiledProgram* CompileTopLevel(CompileContext& context, FunctionInfo* unit, bool completionWanted, bool isEval);
+CompiledProgram* CompileTopLevel(CompileContext& context, FunctionInfo* unit, bool completion_wanted, bool is_eval);
 
 }  // namespace velka

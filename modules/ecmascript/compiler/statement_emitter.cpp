@@ -23,12 +23,12 @@ bool CompletesNormally(unsigned flags) {
 // when the name is first seen.
 int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) {
     CompileScope* function = FunctionRecord(scope);
-    if (!function->labelMap) function->labelMap = NewObject(nullptr, ClassId::kObject);
+    if (!function->label_map) function->label_map = NewObject(nullptr, ClassId::kObject);
     ScriptValue number;
-    if (function->labelMap->GetName(name, &number, function->labelMap) == kPropertyFound)
+    if (function->label_map->GetName(name, &number, function->label_map) == kPropertyFound)
         return static_cast<int>(number.AsNumber());
     int label = context.NewLabel();
-    function->labelMap->PutName(name, ScriptValue::Number(label), function->labelMap, 0);
+    function->label_map->PutName(name, ScriptValue::Number(label), function->label_map, 0);
     return label;
 }
 
@@ -37,33 +37,33 @@ int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) 
 struct LoopScopes {
     static constexpr int kMaxLabels = 16;
 
-    LoopScopes(CompileScope* scope, StatementNode* loop, int continueLabel, int breakLabel) {
+    LoopScopes(CompileScope* scope, StatementNode* loop, int continue_label, int break_label) {
         CompileScope* parent = scope;
         for (CompileScope* record = scope; record; record = record->parent) {
             if (record->kind == ScopeKind::kBreakTarget && record->label) continue;
             if (record->kind != ScopeKind::kLabel || record->statement->body != loop) break;
             if (count < kMaxLabels) {
-                labels[count] = {ScopeKind::kContinueTarget, parent, record->label, continueLabel};
+                labels[count] = {ScopeKind::kContinueTarget, parent, record->label, continue_label};
                 parent = &labels[count++];
             }
         }
-        breakTarget = {ScopeKind::kBreakTarget, parent, nullptr, breakLabel};
-        continueTarget = {ScopeKind::kContinueTarget, &breakTarget, nullptr, continueLabel};
+        break_target = {ScopeKind::kBreakTarget, parent, nullptr, break_label};
+        continue_target = {ScopeKind::kContinueTarget, &break_target, nullptr, continue_label};
     }
 
     CompileScope labels[kMaxLabels];
     int count = 0;
-    CompileScope breakTarget{};
-    CompileScope continueTarget{};
+    CompileScope break_target{};
+    CompileScope continue_target{};
 };
 
 unsigned EmitBlock(BlockStatement* block, CompileContext& context, CompileScope* scope, bool completion) {
-    bool hasGoto = FunctionRecord(scope)->function->flags & kFunctionHasGoto;
+    bool has_goto = FunctionRecord(scope)->function->flags & kFunctionHasGoto;
     for (StatementNode* statement = block->statements; statement; statement = statement->next) {
         unsigned flags = Emit(statement, context, scope, completion);
         // Nothing after a statement that never completes can run, unless a
         // goto jumps there.
-        if (!hasGoto && !CompletesNormally(flags)) return flags;
+        if (!has_goto && !CompletesNormally(flags)) return flags;
     }
     return kCompletesNormally;
 }
@@ -73,17 +73,17 @@ unsigned EmitIf(IfStatement* statement, CompileContext& context, CompileScope* s
     int otherwise = context.NewLabel();
     int end = context.NewLabel();
     EmitBranch(statement->condition, context, scope, kBranchIfFalse, otherwise);
-    unsigned thenFlags = Emit(statement->then_statement, context, scope, completion);
-    unsigned elseFlags = kCompletesNormally;
-    if (statement->else_statement && CompletesNormally(thenFlags)) context.EmitJump(end);
+    unsigned then_flags = Emit(statement->then_statement, context, scope, completion);
+    unsigned else_flags = kCompletesNormally;
+    if (statement->else_statement && CompletesNormally(then_flags)) context.EmitJump(end);
     context.PlaceLabel(otherwise);
     if (statement->else_statement) {
-        elseFlags = Emit(statement->else_statement, context, scope, completion);
+        else_flags = Emit(statement->else_statement, context, scope, completion);
     } else {
-        thenFlags = kCompletesNormally;
+        then_flags = kCompletesNormally;
     }
     context.PlaceLabel(end);
-    return thenFlags & elseFlags;
+    return then_flags & else_flags;
 }
 
 unsigned EmitWhile(WhileStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
@@ -93,7 +93,7 @@ unsigned EmitWhile(WhileStatement* statement, CompileContext& context, CompileSc
     if (statement->test_first) context.EmitJump(next);
     context.PlaceLabel(start);
     LoopScopes loop(scope, statement, next, end);
-    Emit(statement->body, context, &loop.continueTarget, completion);
+    Emit(statement->body, context, &loop.continue_target, completion);
     context.PlaceLabel(next);
     context.EmitLine(statement->line);
     EmitBranch(statement->condition, context, scope, kBranchIfTrue, start);
@@ -111,7 +111,7 @@ unsigned EmitFor(ForStatement* statement, CompileContext& context, CompileScope*
     if (statement->condition) context.EmitJump(test);
     context.PlaceLabel(start);
     LoopScopes loop(scope, statement, next, end);
-    Emit(statement->body, context, &loop.continueTarget, completion);
+    Emit(statement->body, context, &loop.continue_target, completion);
     if (statement->update) {
         context.PlaceLabel(next);
         context.EmitLine(statement->line);
@@ -156,7 +156,7 @@ unsigned EmitForIn(ForInStatement* statement, CompileContext& context, CompileSc
     IdentifierNode* object = AllocTemp(context, scope);
     IdentifierNode* keys = AllocTemp(context, scope);
     IdentifierNode* counter = AllocTemp(context, scope);
-    int loopStart = context.NewLabel();
+    int loop_start = context.NewLabel();
     int found = context.NewLabel();
     int exit = context.NewLabel();
     int end = context.NewLabel();
@@ -180,7 +180,7 @@ unsigned EmitForIn(ForInStatement* statement, CompileContext& context, CompileSc
     context.EmitSigned(Opcode::kPushInt, 0);
     StoreVariable(context, counter, scope);
 
-    context.PlaceLabel(loopStart);
+    context.PlaceLabel(loop_start);
     context.EmitLine(statement->line);
     LoadVariable(context, keys, scope);
     LoadVariable(context, counter, scope);
@@ -198,14 +198,14 @@ unsigned EmitForIn(ForInStatement* statement, CompileContext& context, CompileSc
     context.Emit(Opcode::kIn);
     context.EmitJumpIfTrue(found);
     context.Emit(Opcode::kPop);
-    context.EmitJump(loopStart);
+    context.EmitJump(loop_start);
 
     context.PlaceLabel(found);
     context.Emit(Opcode::kToString, 0);
     AssignForInTarget(statement->target, context, scope);
-    LoopScopes loop(scope, statement, loopStart, end);
-    Emit(statement->body, context, &loop.continueTarget, completion);
-    context.EmitJump(loopStart);
+    LoopScopes loop(scope, statement, loop_start, end);
+    Emit(statement->body, context, &loop.continue_target, completion);
+    context.EmitJump(loop_start);
     context.PlaceLabel(exit);
     context.Emit(Opcode::kPop);
     context.PlaceLabel(end);
@@ -222,8 +222,8 @@ unsigned EmitLabelled(LabelledStatement* statement, CompileContext& context, Com
     }
     context.PlaceLabel(GotoLabel(context, scope, statement->label));
     int end = context.NewLabel();
-    CompileScope breakTarget{ScopeKind::kBreakTarget, scope, statement->label, end};
-    CompileScope label{ScopeKind::kLabel, &breakTarget, statement->label};
+    CompileScope break_target{ScopeKind::kBreakTarget, scope, statement->label, end};
+    CompileScope label{ScopeKind::kLabel, &break_target, statement->label};
     label.statement = statement;
     if (statement->body) Emit(statement->body, context, &label, completion);
     context.PlaceLabel(end);
@@ -283,13 +283,13 @@ unsigned EmitSwitch(SwitchStatement* statement, CompileContext& context, Compile
     int dispatch = context.NewLabel();
     int end = context.NewLabel();
     context.EmitJump(dispatch);
-    CompileScope breakTarget{ScopeKind::kBreakTarget, scope, nullptr, end};
+    CompileScope break_target{ScopeKind::kBreakTarget, scope, nullptr, end};
     int count = 0;
     for (CaseClause* clause = statement->first_clause; clause; clause = clause->next) {
         if ((count++ & 15) == 0) context.EnsureSpace();
         clause->code_position = context.NewLabel();
         context.PlaceLabel(clause->code_position);
-        if (clause->statements) Emit(clause->statements, context, &breakTarget, completion);
+        if (clause->statements) Emit(clause->statements, context, &break_target, completion);
     }
     // A last clause that runs to its end leaves the completion value as it
     // was before the switch.
@@ -333,19 +333,19 @@ void BindException(CatchClause* clause, CompileContext& context) {
 
 // The exception on the stack is kept in a temporary while the finally
 // block runs, then thrown again.
-void RethrowAfterFinally(CompileContext& context, CompileScope* scope, int finallyLabel) {
+void RethrowAfterFinally(CompileContext& context, CompileScope* scope, int finally_label) {
     IdentifierNode* temp = AllocTemp(context, scope);
     StoreVariable(context, temp, scope);
-    context.EmitCallFinally(finallyLabel);
+    context.EmitCallFinally(finally_label);
     LoadVariable(context, temp, scope);
     FreeTemp(context, temp, scope);
     context.Emit(Opcode::kThrow);
 }
 
-void EmitFinallyBlock(StatementNode* block, CompileContext& context, CompileScope* scope, int finallyLabel) {
-    context.PlaceLabel(finallyLabel);
-    CompileScope finallyScope{ScopeKind::kFinally, scope};
-    if (CompletesNormally(Emit(block, context, &finallyScope, false))) context.Emit(Opcode::kEndFinally);
+void EmitFinallyBlock(StatementNode* block, CompileContext& context, CompileScope* scope, int finally_label) {
+    context.PlaceLabel(finally_label);
+    CompileScope finally_scope{ScopeKind::kFinally, scope};
+    if (CompletesNormally(Emit(block, context, &finally_scope, false))) context.Emit(Opcode::kEndFinally);
 }
 
 void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
@@ -361,8 +361,8 @@ void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope
     CatchClause* clause = statement->catch_clause;
     if (clause->block) {
         BindException(clause, context);
-        CompileScope catchScope{ScopeKind::kScopeObject, scope};
-        if (CompletesNormally(Emit(clause->block, context, &catchScope, completion))) context.Emit(Opcode::kPopWith);
+        CompileScope catch_scope{ScopeKind::kScopeObject, scope};
+        if (CompletesNormally(Emit(clause->block, context, &catch_scope, completion))) context.Emit(Opcode::kPopWith);
     } else {
         context.Emit(Opcode::kPop);
     }
@@ -371,55 +371,55 @@ void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope
 
 void EmitTryFinally(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
     int handler = context.NewLabel();
-    int finallyLabel = context.NewLabel();
+    int finally_label = context.NewLabel();
     int end = context.NewLabel();
     context.EmitTry(handler);
     CompileScope region{ScopeKind::kProtectedFinally, scope};
-    region.target = finallyLabel;
+    region.target = finally_label;
     if (CompletesNormally(Emit(statement->block, context, &region, completion))) {
         context.Emit(Opcode::kLeaveTry);
-        context.EmitCallFinally(finallyLabel);
+        context.EmitCallFinally(finally_label);
         context.EmitJump(end);
     }
     context.PlaceLabel(handler);
-    RethrowAfterFinally(context, scope, finallyLabel);
-    EmitFinallyBlock(statement->finally_block, context, scope, finallyLabel);
+    RethrowAfterFinally(context, scope, finally_label);
+    EmitFinallyBlock(statement->finally_block, context, scope, finally_label);
     context.PlaceLabel(end);
 }
 
 void EmitTryCatchFinally(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
     int after = context.NewLabel();
     int handler = context.NewLabel();
-    int catchHandler = context.NewLabel();
+    int catch_handler = context.NewLabel();
     int end = context.NewLabel();
-    int finallyLabel = context.NewLabel();
+    int finally_label = context.NewLabel();
     context.EmitTry(handler);
     CompileScope region{ScopeKind::kProtectedFinally, scope};
-    region.target = finallyLabel;
+    region.target = finally_label;
     if (CompletesNormally(Emit(statement->block, context, &region, completion))) context.Emit(Opcode::kLeaveTry);
     context.PlaceLabel(after);
-    context.EmitCallFinally(finallyLabel);
+    context.EmitCallFinally(finally_label);
     context.EmitJump(end);
-    EmitFinallyBlock(statement->finally_block, context, scope, finallyLabel);
+    EmitFinallyBlock(statement->finally_block, context, scope, finally_label);
     context.PlaceLabel(handler);
     CatchClause* clause = statement->catch_clause;
     if (clause->block) {
         BindException(clause, context);
-        context.EmitTry(catchHandler);
-        CompileScope catchScope{ScopeKind::kScopeObject, scope};
-        CompileScope catchRegion{ScopeKind::kProtectedFinally, &catchScope};
-        catchRegion.target = finallyLabel;
-        if (CompletesNormally(Emit(clause->block, context, &catchRegion, completion))) {
+        context.EmitTry(catch_handler);
+        CompileScope catch_scope{ScopeKind::kScopeObject, scope};
+        CompileScope catch_region{ScopeKind::kProtectedFinally, &catch_scope};
+        catch_region.target = finally_label;
+        if (CompletesNormally(Emit(clause->block, context, &catch_region, completion))) {
             context.Emit(Opcode::kLeaveTry);
             context.Emit(Opcode::kPopWith);
             context.EmitJump(after);
         }
-        context.PlaceLabel(catchHandler);
+        context.PlaceLabel(catch_handler);
         context.Emit(Opcode::kPopWith);
-        RethrowAfterFinally(context, scope, finallyLabel);
+        RethrowAfterFinally(context, scope, finally_label);
     } else {
         context.Emit(Opcode::kPop);
-        context.EmitCallFinally(finallyLabel);
+        context.EmitCallFinally(finally_label);
     }
     context.PlaceLabel(end);
 }

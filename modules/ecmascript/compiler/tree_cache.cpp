@@ -8,7 +8,7 @@
 namespace velka {
 
 FunctionInfo* TreeCache::Find(ScriptObject* key) {
-    TreeCacheEntry* entries = EngineState().treeCache;
+    TreeCacheEntry* entries = EngineState().tree_cache;
     for (int i = 0; i < kTreeCacheEntries; ++i) {
         if (entries[i].key && entries[i].key == key) {
             std::swap(entries[0], entries[i]);
@@ -19,7 +19,7 @@ FunctionInfo* TreeCache::Find(ScriptObject* key) {
 }
 
 void TreeCache::Insert(ScriptObject* key, FunctionInfo* unit) {
-    TreeCacheEntry* entries = EngineState().treeCache;
+    TreeCacheEntry* entries = EngineState().tree_cache;
     TreeCacheEntry& last = entries[kTreeCacheEntries - 1];
     if (last.key) SyntaxArena::FreeChain(last.arena);
     for (int i = kTreeCacheEntries - 1; i > 0; --i) entries[i] = entries[i - 1];
@@ -28,7 +28,7 @@ void TreeCache::Insert(ScriptObject* key, FunctionInfo* unit) {
 }
 
 void TreeCache::Clear() {
-    for (TreeCacheEntry& entry : EngineState().treeCache) {
+    for (TreeCacheEntry& entry : EngineState().tree_cache) {
         if (entry.key) SyntaxArena::FreeChain(entry.arena);
         entry = TreeCacheEntry{};
     }

@@ -53,13 +53,13 @@ void EmitAccess(CompileContext& context, const IdentifierNode* identifier, Compi
     EmitNameAccess(context, static_cast<int>(named), identifier->variable->name, where.depth);
 }
 
-InternedName* NewTemporaryName(bool inFunction) {
-    std::uint32_t& counter = EngineState().temporaryCounter;
+InternedName* NewTemporaryName(bool in_function) {
+    std::uint32_t& counter = EngineState().temporary_counter;
     std::uint32_t number = counter;
     counter = counter >= 0x7FFFFFFF ? 0 : counter + 1;
     char16_t text[10];
     text[0] = u'.';
-    text[1] = inFunction ? u'T' : u'G';
+    text[1] = in_function ? u'T' : u'G';
     for (int i = 0; i < 8; ++i) text[2 + i] = static_cast<char16_t>(u'A' + ((number >> (4 * i)) & 0xF));
     return InternName(text, 10);
 }
@@ -79,14 +79,14 @@ void EmitNameAccess(CompileContext& context, int opcode, InternedName* name, std
     context.Emit(static_cast<Opcode>(opcode + 1));
 }
 
-void EmitDeclare(CompileContext& context, InternedName* name, std::uint32_t attributeBits) {
+void EmitDeclare(CompileContext& context, InternedName* name, std::uint32_t attribute_bits) {
     std::uint32_t index = context.AddConstant(name);
     if (index <= 0xFFFF) {
-        context.Emit(IndexInstruction(Opcode::kDeclareVar, index, 0) | attributeBits);
+        context.Emit(IndexInstruction(Opcode::kDeclareVar, index, 0) | attribute_bits);
         return;
     }
     context.EmitNumber(index);
-    context.Emit(Instruction(Opcode::kDeclareVarDyn) | attributeBits);
+    context.Emit(Instruction(Opcode::kDeclareVarDyn) | attribute_bits);
 }
 
 void EmitNameString(CompileContext& context, const InternedName* name) {
@@ -111,10 +111,10 @@ bool IsLocal(const IdentifierNode* identifier, CompileScope* scope) {
     return false;
 }
 
-std::uint32_t FunctionLevels(CompileScope* scope, bool throughScopeObjects) {
+std::uint32_t FunctionLevels(CompileScope* scope, bool through_scope_objects) {
     std::uint32_t levels = 0;
     for (CompileScope* record = scope; record; record = record->parent) {
-        if (record->kind == ScopeKind::kScopeObject && !throughScopeObjects) break;
+        if (record->kind == ScopeKind::kScopeObject && !through_scope_objects) break;
         if (record->kind != ScopeKind::kFunction) continue;
         if (record->function->flags & kFunctionVariablesByName) break;
         ++levels;
@@ -125,11 +125,11 @@ std::uint32_t FunctionLevels(CompileScope* scope, bool throughScopeObjects) {
 IdentifierNode* AllocTemp(CompileContext& context, CompileScope* scope) {
     CompileScope* record = FunctionRecord(scope);
     FunctionInfo* function = record ? record->function : nullptr;
-    bool inFunction = function && !(function->flags & kFunctionTopLevel);
+    bool in_function = function && !(function->flags & kFunctionTopLevel);
     IdentifierNode* temp = nullptr;
-    if (inFunction) {
-        bool byName = function->flags & kFunctionVariablesByName;
-        VariableKind kind = byName ? VariableKind::kTemporaryName : VariableKind::kTemporarySlot;
+    if (in_function) {
+        bool by_name = function->flags & kFunctionVariablesByName;
+        VariableKind kind = by_name ? VariableKind::kTemporaryName : VariableKind::kTemporarySlot;
         for (NameLink* link = function->variables; link; link = link->next) {
             VariableRef* variable = link->identifier->variable;
             if (variable->Kind() == kind && !variable->InUse()) {
@@ -140,7 +140,7 @@ IdentifierNode* AllocTemp(CompileContext& context, CompileScope* scope) {
         if (!temp) {
             InternedName* name = NewTemporaryName(true);
             temp = FunctionInfo::Declare(function, name, kind);
-            if (byName) EmitDeclare(context, name, kDeclareDontEnum);
+            if (by_name) EmitDeclare(context, name, kDeclareDontEnum);
         }
     } else {
         InternedName* name = NewTemporaryName(false);
@@ -177,13 +177,13 @@ void EmitJumpOut(CompileContext& context, CompileScope* scope, int kind, Interne
         case ScopeKind::kScopeObject: context.Emit(Opcode::kPopWith); break;
         case ScopeKind::kFinally: context.Emit(Opcode::kLeaveFinally); break;
         case ScopeKind::kProtectedFinally: {
-            int finallyLabel = record->target;
+            int finally_label = record->target;
             context.Emit(Opcode::kLeaveTry);
             if (record->parent && record->parent->kind == ScopeKind::kScopeObject) {
                 context.Emit(Opcode::kPopWith);
                 record = record->parent;
             }
-            context.EmitCallFinally(finallyLabel);
+            context.EmitCallFinally(finally_label);
             break;
         }
         default: break;

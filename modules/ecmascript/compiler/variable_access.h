@@ -17,13 +17,13 @@ void StoreVariable(CompileContext& context, const IdentifierNode* identifier, Co
 bool IsLocal(const IdentifierNode* identifier, CompileScope* scope);
 // The slot-accessed functions passed before a function that accesses its
 // variables by name (and before a scope object unless going through them).
-std::uint32_t FunctionLevels(CompileScope* scope, bool throughScopeObjects);
+std::uint32_t FunctionLevels(CompileScope* scope, bool through_scope_objects);
 
 // An instruction with a name constant and a skip count; the _DYN form with
 // index and count pushed first when they do not fit 16 and 8 bits.
 void EmitNameAccess(CompileContext& context, int opcode, InternedName* name, std::uint32_t skip);
 // DECLARE_VAR of the name with the given DontEnum/DontDelete bits.
-void EmitDeclare(CompileContext& context, InternedName* name, std::uint32_t attributeBits);
+void EmitDeclare(CompileContext& context, InternedName* name, std::uint32_t attribute_bits);
 // PUSH_STRING of the name's text.
 void EmitNameString(CompileContext& context, const InternedName* name);
 

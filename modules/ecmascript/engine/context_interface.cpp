@@ -29,11 +29,11 @@ constexpr StandardClass kPrototypeKinds[] = {StandardClass::kObject, StandardCla
 CodeObject* CompileCallWithValues(ScriptObject* function, int32_t count, const HostValue* arguments) {
     std::vector<uint32_t> words;
     std::vector<void*> constants;
-    auto pushConstant = [&](Opcode opcode, void* constant) {
+    auto push_constant = [&](Opcode opcode, void* constant) {
         words.push_back(Instruction(opcode, static_cast<uint32_t>(constants.size())));
         constants.push_back(constant);
     };
-    pushConstant(Opcode::kPushObject, function);
+    push_constant(Opcode::kPushObject, function);
     words.push_back(Instruction(Opcode::kPushThis));
     for (int32_t i = 0; i < count; ++i) {
         const HostValue& argument = arguments[i];
@@ -49,8 +49,8 @@ CodeObject* CompileCallWithValues(ScriptObject* function, int32_t count, const H
             words.push_back(static_cast<uint32_t>(bits >> 32));
             break;
         }
-        case kHostString: pushConstant(Opcode::kPushString, NewString(argument.payload.string)); break;
-        case kHostObject: pushConstant(Opcode::kPushObject, argument.payload.object); break;
+        case kHostString: push_constant(Opcode::kPushString, NewString(argument.payload.string)); break;
+        case kHostObject: push_constant(Opcode::kPushObject, argument.payload.object); break;
         default: words.push_back(Instruction(Opcode::kPushUndefined)); break;
         }
     }
@@ -58,18 +58,18 @@ CodeObject* CompileCallWithValues(ScriptObject* function, int32_t count, const H
     words.push_back(Instruction(Opcode::kReturn));
     CodeObjectParts parts{};
     parts.words = words.data();
-    parts.wordCount = static_cast<uint32_t>(words.size());
+    parts.word_count = static_cast<uint32_t>(words.size());
     parts.constants = constants.data();
-    parts.constantCount = static_cast<uint32_t>(constants.size());
+    parts.constant_count = static_cast<uint32_t>(constants.size());
     return NewCodeObject(parts);
 }
 
 }  // namespace
 
-ScriptObject* EsCreateGlobalObject(const char* className) {
-    NoCurrentContext noContext;
+ScriptObject* EsCreateGlobalObject(const char* class_name) {
+    NoCurrentContext no_context;
     try {
-        return CreateScriptGlobalObject(className);
+        return CreateScriptGlobalObject(class_name);
     } catch (int) {
         return nullptr;
     }
@@ -80,13 +80,13 @@ ScriptObject* EsGetStandardPrototype(ScriptObject* global, int kind) {
     return StandardPrototype(global, which);
 }
 
-ExecutionContext* EsCreateExecutionContext(ScriptObject* global, ScriptObject* thisObject, void* runtime) {
-    NoCurrentContext noContext;
+ExecutionContext* EsCreateExecutionContext(ScriptObject* global, ScriptObject* this_object, void* runtime) {
+    NoCurrentContext no_context;
     ExecutionContext* context = nullptr;
     if (ExecutionContext::Create(context, global, runtime) != 0) return nullptr;
-    if (thisObject) {
+    if (this_object) {
         try {
-            context->PushThis(thisObject);
+            context->PushThis(this_object);
         } catch (int) {
             delete context;
             return nullptr;
@@ -99,17 +99,17 @@ void EsReleaseExecutionContext(ExecutionContext* context) {
     if (!context) return;
     if (context->counted) {
         context->counted = 0;
-        EngineState().liveContexts -= 1;
+        EngineState().live_contexts -= 1;
     }
     delete context;
 }
 
 int EsPrepareCall(ScriptObject* global, ExecutionContext* context, CompiledProgram* program,
-                  ScriptObject* const* scopes, int32_t scopeCount) {
+                  ScriptObject* const* scopes, int32_t scope_count) {
     WithCurrentContext current(context);
     try {
         context->Reset();
-        context->PushScope(BuildScopeChain(global, scopes, scopeCount));
+        context->PushScope(BuildScopeChain(global, scopes, scope_count));
         context->PushFrame(FrameKind::kCode, program->code);
         return 0;
     } catch (int status) {

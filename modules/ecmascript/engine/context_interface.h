@@ -12,7 +12,7 @@ class ScriptObject;
 
 // A new global object of the class name with the standard library; null
 // when out of memory.
-ScriptObject* EsCreateGlobalObject(const char* className);
+ScriptObject* EsCreateGlobalObject(const char* class_name);
 // Kind 1 Function, 2 Number, 3 String, 4 Boolean, 5 Array, 6 Date, 7 Error;
 // any other kind the Object prototype.
 ScriptObject* EsGetStandardPrototype(ScriptObject* global, int kind);
@@ -20,13 +20,13 @@ ScriptObject* EsGetStandardPrototype(ScriptObject* global, int kind);
 // A context for the global object (with the this object above it when one
 // is given) whose errors are reported for the runtime; null when out of
 // memory.
-ExecutionContext* EsCreateExecutionContext(ScriptObject* global, ScriptObject* thisObject, void* runtime);
+ExecutionContext* EsCreateExecutionContext(ScriptObject* global, ScriptObject* this_object, void* runtime);
 void EsReleaseExecutionContext(ExecutionContext* context);
 
 // Readies the context to run the program in the global object's scope with
 // the given objects (non-null ones) as the next inner scopes. 0, -2.
 [[nodiscard]] int EsPrepareCall(ScriptObject* global, ExecutionContext* context, CompiledProgram* program,
-                                ScriptObject* const* scopes, int32_t scopeCount);
+                                ScriptObject* const* scopes, int32_t scope_count);
 // Readies the context to call the function with the arguments. 0, -2.
 [[nodiscard]] int EsPrepareCallWithValues(ExecutionContext* context, ScriptObject* function, int32_t count,
                                           const HostValue* arguments);

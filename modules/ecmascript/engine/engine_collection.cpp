@@ -9,10 +9,10 @@ int EsForceCollection() {
     return 0;
 }
 
-int EsMarkObject(ScriptObject* object, bool hostFlag) {
+int EsMarkObject(ScriptObject* object, bool host_flag) {
     if (!object) return 1;
     HeaderWord* header = HeaderOfCell(object);
-    if (hostFlag && (*header & kHeaderHostBacked)) *header |= kHeaderHostTraced;
+    if (host_flag && (*header & kHeaderHostBacked)) *header |= kHeaderHostTraced;
     if (*header & kHeaderMark) return 1;
     GcMark(header);
     return 0;

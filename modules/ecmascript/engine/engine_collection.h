@@ -11,6 +11,6 @@ class ScriptObject;
 // For the host's tracing of the engine objects it holds: with hostFlag set
 // on a host-backed object, records that the host traced it; marks the object
 // and what it reaches and answers 0, or 1 when it is null or already marked.
-[[nodiscard]] int EsMarkObject(ScriptObject* object, bool hostFlag);
+[[nodiscard]] int EsMarkObject(ScriptObject* object, bool host_flag);
 
 }  // namespace velka

@@ -8,7 +8,7 @@ namespace velka {
 int EsControl(EsControlRequest* request) {
     switch (request->code) {
     case kEsControlHeapBytes:
-        request->value = HostValue::Number(static_cast<double>(EngineState().heap.bytesInUse));
+        request->value = HostValue::Number(static_cast<double>(EngineState().heap.bytes_in_use));
         return 1;
     case kEsControlProtect:
         if (request->value.type != kHostObject) return 0;

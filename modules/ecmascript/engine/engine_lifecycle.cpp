@@ -35,7 +35,7 @@ void EsShutdownEngine() {
         ShutdownEngineState();
         GcShutdown();
     }
-    gEngineState->nameTable.Free();
+    gEngineState->name_table.Free();
     MarkEngineShutDown();
     delete gEngineState;
     gEngineState = nullptr;

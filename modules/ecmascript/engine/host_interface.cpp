@@ -14,11 +14,11 @@ HostProxyObject* AsProxy(ScriptObject* object) {
 
 }  // namespace
 
-ScriptObject* EsCreateHostObject(HostObjectInterface* host, ScriptObject* prototype, const char* className,
-                                 bool surviveOnce) {
+ScriptObject* EsCreateHostObject(HostObjectInterface* host, ScriptObject* prototype, const char* class_name,
+                                 bool survive_once) {
     try {
-        HostProxyObject* object = NewHostProxyObject(host, prototype, className);
-        if (surviveOnce) *HeaderOfCell(object) |= kHeaderSurviveOnce;
+        HostProxyObject* object = NewHostProxyObject(host, prototype, class_name);
+        if (survive_once) *HeaderOfCell(object) |= kHeaderSurviveOnce;
         return object;
     } catch (int) {
         return nullptr;
@@ -26,9 +26,9 @@ ScriptObject* EsCreateHostObject(HostObjectInterface* host, ScriptObject* protot
 }
 
 ScriptObject* EsCreateHostFunction(ScriptObject* prototype, HostObjectInterface* host, const char16_t* name,
-                                   const char* className, const char* signature) {
+                                   const char* class_name, const char* signature) {
     try {
-        return NewHostFunctionProxy(host, prototype, name, className, signature);
+        return NewHostFunctionProxy(host, prototype, name, class_name, signature);
     } catch (int) {
         return nullptr;
     }

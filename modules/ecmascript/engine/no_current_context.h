@@ -8,8 +8,8 @@ namespace velka {
 // or a creation does is not attributed to a running script.
 class NoCurrentContext {
 public:
-    NoCurrentContext() : saved_(EngineState().currentContext) { EngineState().currentContext = nullptr; }
-    ~NoCurrentContext() { EngineState().currentContext = saved_; }
+    NoCurrentContext() : saved_(EngineState().current_context) { EngineState().current_context = nullptr; }
+    ~NoCurrentContext() { EngineState().current_context = saved_; }
     NoCurrentContext(const NoCurrentContext&) = delete;
     NoCurrentContext& operator=(const NoCurrentContext&) = delete;
 
@@ -20,10 +20,10 @@ private:
 // Makes a context the current one for a scope.
 class WithCurrentContext {
 public:
-    explicit WithCurrentContext(ExecutionContext* context) : saved_(EngineState().currentContext) {
-        EngineState().currentContext = context;
+    explicit WithCurrentContext(ExecutionContext* context) : saved_(EngineState().current_context) {
+        EngineState().current_context = context;
     }
-    ~WithCurrentContext() { EngineState().currentContext = saved_; }
+    ~WithCurrentContext() { EngineState().current_context = saved_; }
     WithCurrentContext(const WithCurrentContext&) = delete;
     WithCurrentContext& operator=(const WithCurrentContext&) = delete;
 

@@ -19,26 +19,26 @@ namespace {
 
 DefinedNameList* DefinedNamesOf(ScriptObject* global) {
     ScriptGlobalObject* realm = AsGlobalObject(global);
-    return realm ? &realm->definedNames : nullptr;
+    return realm ? &realm->defined_names : nullptr;
 }
 
 }  // namespace
 
 int EsCompileProgram(CompileRequest* request) {
-    NoCurrentContext noContext;
+    NoCurrentContext no_context;
     if (request->result) *request->result = nullptr;
     ProgramSource source;
     source.segments = request->segments;
-    source.count = request->segmentCount;
-    source.mode = request->parseFlag ? 1 : 0;
-    source.names = DefinedNamesOf(request->globalObject);
-    source.wantCompletion = request->wantCompletion != 0;
-    source.keepSource = request->wantDebugInfo != 0;
-    source.origin = request->originUrl;
-    source.kind = request->kindText;
-    source.sequence = request->sequenceNumber;
+    source.count = request->segment_count;
+    source.mode = request->parse_flag ? 1 : 0;
+    source.names = DefinedNamesOf(request->global_object);
+    source.want_completion = request->want_completion != 0;
+    source.keep_source = request->want_debug_info != 0;
+    source.origin = request->origin_url;
+    source.kind = request->kind_text;
+    source.sequence = request->sequence_number;
     try {
-        CompiledProgram* program = CompileProgram(source, request->errorSlot);
+        CompiledProgram* program = CompileProgram(source, request->error_slot);
         if (request->result) {
             *request->result = program;
         } else {
@@ -54,22 +54,22 @@ void EsReleaseProgram(CompiledProgram* program) {
     delete program;
 }
 
-int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scopeCount, const char16_t* body,
-                      int32_t length, int32_t, int32_t parameterCount, const char16_t* const* parameters,
+int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scope_count, const char16_t* body,
+                      int32_t length, int32_t, int32_t parameter_count, const char16_t* const* parameters,
                       SyntaxErrorReport* report, ScriptObject** out) {
-    NoCurrentContext noContext;
+    NoCurrentContext no_context;
     *out = nullptr;
     try {
         std::vector<InternedName*> names;
-        for (int32_t i = 0; i < parameterCount; ++i) {
+        for (int32_t i = 0; i < parameter_count; ++i) {
             names.push_back(InternName(parameters[i], std::char_traits<char16_t>::length(parameters[i])));
         }
         SourceSegment segment{body, length};
-        FunctionTemplate* functionTemplate = CompileFunctionFromText(
-            &segment, 1, names.data(), parameterCount, DefinedNamesOf(global), true, report);
-        ScopeNode* scope = BuildScopeChain(global, scopes, scopeCount);
+        FunctionTemplate* function_template = CompileFunctionFromText(
+            &segment, 1, names.data(), parameter_count, DefinedNamesOf(global), true, report);
+        ScopeNode* scope = BuildScopeChain(global, scopes, scope_count);
         *out = NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction), scope,
-                                 functionTemplate);
+                                 function_template);
         return 0;
     } catch (int) {
         return -1;

@@ -11,19 +11,19 @@ struct SyntaxErrorReport;
 
 // What the host asks to compile (the constructor sets the defaults).
 struct CompileRequest {
-    ScriptObject* globalObject = nullptr;  // its #define names are used
+    ScriptObject* global_object = nullptr;  // its #define names are used
     void* runtime = nullptr;
     const SourceSegment* segments = nullptr;
-    int32_t segmentCount = 0;
+    int32_t segment_count = 0;
     // Nonzero: parse as a function body (return allowed at top level).
-    int32_t parseFlag = 0;
-    int32_t wantCompletion = 0;
-    int32_t wantDebugInfo = 1;
+    int32_t parse_flag = 0;
+    int32_t want_completion = 0;
+    int32_t want_debug_info = 1;
     // Emptied first; receives the message of a syntax error.
-    SyntaxErrorReport* errorSlot = nullptr;
-    const char16_t* originUrl = nullptr;
-    const char16_t* kindText = u"unknown";
-    int32_t sequenceNumber = 0;
+    SyntaxErrorReport* error_slot = nullptr;
+    const char16_t* origin_url = nullptr;
+    const char16_t* kind_text = u"unknown";
+    int32_t sequence_number = 0;
     CompiledProgram** result = nullptr;
 };
 
@@ -36,9 +36,9 @@ void EsReleaseProgram(CompiledProgram* program);
 // whose scope is the global object with the given objects (non-null ones,
 // each the next innermost). 0 and the function, else -1 and null; a syntax
 // error is written into the report when one is given.
-[[nodiscard]] int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scopeCount,
+[[nodiscard]] int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scope_count,
                                     const char16_t* body, int32_t length, int32_t flags,
-                                    int32_t parameterCount, const char16_t* const* parameters,
+                                    int32_t parameter_count, const char16_t* const* parameters,
                                     SyntaxErrorReport* report, ScriptObject** out);
 
 }  // namespace velka

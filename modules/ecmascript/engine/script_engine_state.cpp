@@ -20,19 +20,19 @@ constexpr uint64_t kNanBits = 0x7FF7FFFFFFFFFFFF;
 constexpr uint64_t kMinDenormalBits = 0x0000000000000001;
 
 void SetNumberConstants(ScriptEngineState& state) {
-    state.nanValue = std::bit_cast<double>(kNanBits);
-    state.negativeZero = -0.0;
-    state.minDenormal = std::bit_cast<double>(kMinDenormalBits);
-    state.positiveInfinity = std::numeric_limits<double>::infinity();
-    state.negativeInfinity = -std::numeric_limits<double>::infinity();
-    state.undefinedValue = ScriptValue::Undefined();
-    state.aliasMarker = ScriptValue{ValueTag::kBoolean, kAliasMarkerPayload};
+    state.nan_value = std::bit_cast<double>(kNanBits);
+    state.negative_zero = -0.0;
+    state.min_denormal = std::bit_cast<double>(kMinDenormalBits);
+    state.positive_infinity = std::numeric_limits<double>::infinity();
+    state.negative_infinity = -std::numeric_limits<double>::infinity();
+    state.undefined_value = ScriptValue::Undefined();
+    state.alias_marker = ScriptValue{ValueTag::kBoolean, kAliasMarkerPayload};
 }
 
 void RegisterRoots(ScriptEngineState& state) {
-    GcAddRoot(&state.emptyString);
-    for (InternedName*& slot : state.predefinedNames) GcAddRoot(&slot);
-    for (FunctionTemplate*& slot : state.cachedTemplates) GcAddRoot(&slot);
+    GcAddRoot(&state.empty_string);
+    for (InternedName*& slot : state.predefined_names) GcAddRoot(&slot);
+    for (FunctionTemplate*& slot : state.cached_templates) GcAddRoot(&slot);
 }
 
 }  // namespace
@@ -40,22 +40,22 @@ void RegisterRoots(ScriptEngineState& state) {
 void InitEngineState() {
     ScriptEngineState& state = EngineState();
     SetNumberConstants(state);
-    state.collecting = state.noLiveContexts = state.entryDepth = state.liveContexts = 0;
+    state.collecting = state.no_live_contexts = state.entry_depth = state.live_contexts = 0;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    state.emptyString = NewStringOfLength(0);
+    state.empty_string = NewStringOfLength(0);
     RegisterRoots(state);
-    state.nameTable.Init();
+    state.name_table.Init();
     InternPredefinedNames();
     state.initialised = 1;
 }
 
 void ShutdownEngineState() {
     ScriptEngineState& state = EngineState();
-    state.heap.rootAddressCount = 0;
+    state.heap.root_address_count = 0;
     GcCollect(GcReason::kShutdown);
     TreeCache::Clear();
     CompileContext::FreeSpare();
-    state.nameTable.Free();
+    state.name_table.Free();
     ReleaseConversionMemory();
 }
 

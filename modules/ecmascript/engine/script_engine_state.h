@@ -32,46 +32,46 @@ struct ScriptEngineState {
     // execution context; number of script slices running (collections wait
     // while it is not 0).
     int collecting = 0;
-    int noLiveContexts = 0;
-    int entryDepth = 0;
+    int no_live_contexts = 0;
+    int entry_depth = 0;
     // Number of unfinished execution contexts.
-    int liveContexts = 0;
+    int live_contexts = 0;
     // The execution context that runs, or null.
-    ExecutionContext* currentContext = nullptr;
-    size_t collectThreshold = kInitialCollectThreshold;
-    double growthFactor = 1.5;
+    ExecutionContext* current_context = nullptr;
+    size_t collect_threshold = kInitialCollectThreshold;
+    double growth_factor = 1.5;
 
-    ScriptValue undefinedValue;
-    StringValue* emptyString = nullptr;
-    ScriptValue aliasMarker;
+    ScriptValue undefined_value;
+    StringValue* empty_string = nullptr;
+    ScriptValue alias_marker;
 
-    InternedName* predefinedNames[kPredefinedNameSlots] = {};
-    NameTable nameTable;
+    InternedName* predefined_names[kPredefinedNameSlots] = {};
+    NameTable name_table;
     // Functions the library builds once per engine: the precompiled replace
     // function and the rewriting function. Both are collector roots.
-    FunctionTemplate* cachedTemplates[2] = {};
+    FunctionTemplate* cached_templates[2] = {};
 
-    double nanValue = 0;
-    double negativeZero = 0;
-    double minDenormal = 0;
-    double positiveInfinity = 0;
-    double negativeInfinity = 0;
+    double nan_value = 0;
+    double negative_zero = 0;
+    double min_denormal = 0;
+    double positive_infinity = 0;
+    double negative_infinity = 0;
 
     // Date: the locale's date conventions, 0 until the first date text is
     // read, then 1 (United States) or 2 (others) for the engine's life.
-    int dateState = 0;
+    int date_state = 0;
 
     GcHeap heap;
     // Property tables: where recent name lookups found their slot.
-    NameSlotCache nameSlots;
+    NameSlotCache name_slots;
 
     // Compiler: the pooled compile context, the counter that names compiler
     // temporaries, the serial number of the last compiled program, and the
     // syntax-tree cache.
-    CompileContext* spareCompileContext = nullptr;
-    uint32_t temporaryCounter = 0;
-    int32_t programCounter = 0;
-    TreeCacheEntry treeCache[kTreeCacheEntries];
+    CompileContext* spare_compile_context = nullptr;
+    uint32_t temporary_counter = 0;
+    int32_t program_counter = 0;
+    TreeCacheEntry tree_cache[kTreeCacheEntries];
 };
 
 extern ScriptEngineState* gEngineState;

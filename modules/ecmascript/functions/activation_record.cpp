@@ -6,7 +6,7 @@ namespace velka {
 
 ActivationRecord* NewActivationRecord() {
     auto* record = static_cast<ActivationRecord*>(AllocateCell(sizeof(ActivationRecord), CellType::kActivationRecord));
-    record->valueSource = nullptr;
+    record->value_source = nullptr;
     record->word = 0;
     record->next = nullptr;
     return record;
@@ -14,7 +14,7 @@ ActivationRecord* NewActivationRecord() {
 
 void TraceActivationRecord(void* cell) {
     auto* record = static_cast<ActivationRecord*>(cell);
-    GcPush(record->valueSource);
+    GcPush(record->value_source);
     GcPush(record->next);
 }
 

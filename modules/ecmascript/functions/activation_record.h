@@ -10,7 +10,7 @@ namespace velka {
 struct ActivationRecord {
     // The arguments object once made, else the call's value-array or object
     // scope node.
-    void* valueSource;
+    void* value_source;
     // Bits 0-15 the argument count, bit 16 set once the arguments object exists.
     uint32_t word;
     ActivationRecord* next;

@@ -22,23 +22,23 @@ void* HiddenCell(ScriptObject* object, PredefinedName name) {
 }  // namespace
 
 bool IsAliasMarker(ScriptValue value) {
-    ScriptValue marker = EngineState().aliasMarker;
+    ScriptValue marker = EngineState().alias_marker;
     return value.tag == marker.tag && value.payload == marker.payload;
 }
 
 ScriptValue ArgumentsObject::ReadAlias(uint32_t index) {
-    auto* functionTemplate = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
+    auto* function_template = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
     void* source = HiddenCell(this, PredefinedName::kArgumentsValues);
-    uint32_t f = functionTemplate->parameterCount;
-    if (functionTemplate->IsSlotForm()) {
+    uint32_t f = function_template->parameter_count;
+    if (function_template->IsSlotForm()) {
         auto* node = static_cast<ValueArrayNode*>(source);
-        uint32_t slot = index < f ? index : index - f + functionTemplate->slotCount;
+        uint32_t slot = index < f ? index : index - f + function_template->slot_count;
         return slot < node->count ? node->values[slot] : ScriptValue::Undefined();
     }
     ScriptObject* variables = static_cast<ObjectScopeNode*>(source)->object;
     ScriptValue value;
     if (index < f) {
-        auto* name = static_cast<InternedName*>(functionTemplate->parameterNames->Items()[index]);
+        auto* name = static_cast<InternedName*>(function_template->parameter_names->Items()[index]);
         variables->GetName(name, &value, variables);
     } else {
         variables->GetIndex(index - f, &value, variables);
@@ -47,18 +47,18 @@ ScriptValue ArgumentsObject::ReadAlias(uint32_t index) {
 }
 
 void ArgumentsObject::WriteAlias(uint32_t index, ScriptValue value) {
-    auto* functionTemplate = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
+    auto* function_template = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
     void* source = HiddenCell(this, PredefinedName::kArgumentsValues);
-    uint32_t f = functionTemplate->parameterCount;
-    if (functionTemplate->IsSlotForm()) {
+    uint32_t f = function_template->parameter_count;
+    if (function_template->IsSlotForm()) {
         auto* node = static_cast<ValueArrayNode*>(source);
-        uint32_t slot = index < f ? index : index - f + functionTemplate->slotCount;
+        uint32_t slot = index < f ? index : index - f + function_template->slot_count;
         if (slot < node->count) node->values[slot] = value;
         return;
     }
     ScriptObject* variables = static_cast<ObjectScopeNode*>(source)->object;
     if (index < f) {
-        auto* name = static_cast<InternedName*>(functionTemplate->parameterNames->Items()[index]);
+        auto* name = static_cast<InternedName*>(function_template->parameter_names->Items()[index]);
         variables->PutName(name, value, variables, kAttributeDontDelete);
     } else {
         variables->PutIndex(index - f, value, variables, kAttributeDontDelete);
@@ -76,22 +76,22 @@ int ArgumentsObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* r
 
 bool ArgumentsObject::GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) {
     uint32_t key;
-    unsigned ownAttributes;
-    ScriptValue ownValue;
-    if (!ScriptObject::GetIndexAt(n, &key, &ownAttributes, &ownValue)) return false;
-    bool aliased = IsAliasMarker(ownValue);
+    unsigned own_attributes;
+    ScriptValue own_value;
+    if (!ScriptObject::GetIndexAt(n, &key, &own_attributes, &own_value)) return false;
+    bool aliased = IsAliasMarker(own_value);
     if (index) *index = key;
     // Aliased indexes do not enumerate.
-    if (attributes) *attributes = aliased ? kAttributesPresent | kAttributeDontEnum : ownAttributes | kAttributesPresent;
-    if (value) *value = aliased ? ReadAlias(key) : ownValue;
+    if (attributes) *attributes = aliased ? kAttributesPresent | kAttributeDontEnum : own_attributes | kAttributesPresent;
+    if (value) *value = aliased ? ReadAlias(key) : own_value;
     return true;
 }
 
 void ArgumentsObject::SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes,
                                  const ScriptValue* value) {
     uint32_t key;
-    ScriptValue ownValue;
-    if (value && ScriptObject::GetIndexAt(n, &key, nullptr, &ownValue) && IsAliasMarker(ownValue)) {
+    ScriptValue own_value;
+    if (value && ScriptObject::GetIndexAt(n, &key, nullptr, &own_value) && IsAliasMarker(own_value)) {
         WriteAlias(key, *value);
         ScriptObject::SetIndexAt(n, index, attributes, nullptr);
         return;
@@ -113,16 +113,16 @@ void ArgumentsObject::SetValueSource(void* node) {
     PutName(Predefined(PredefinedName::kArgumentsValues), ScriptValue::Internal(node), this, kAttributeDontEnum);
 }
 
-ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* functionTemplate,
-                                    void* valueSource) {
+ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* function_template,
+                                    void* value_source) {
     void* cell = AllocateCell(sizeof(ArgumentsObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     auto* arguments = new (cell) ArgumentsObject(prototype);
-    ScriptValue marker = EngineState().aliasMarker;
+    ScriptValue marker = EngineState().alias_marker;
     for (uint32_t i = 0; i < n; ++i) arguments->ScriptObject::PutIndex(i, marker, arguments, 0);
     arguments->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(n), arguments, kAttributeDontEnum);
-    arguments->PutName(Predefined(PredefinedName::kArgumentsTemplate), ScriptValue::Internal(functionTemplate),
+    arguments->PutName(Predefined(PredefinedName::kArgumentsTemplate), ScriptValue::Internal(function_template),
                        arguments, kAttributeDontEnum);
-    arguments->SetValueSource(valueSource);
+    arguments->SetValueSource(value_source);
     return arguments;
 }
 

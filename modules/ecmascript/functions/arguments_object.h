@@ -33,8 +33,8 @@ private:
 
 // An arguments object for n arguments, each index holding the alias marker.
 // Out of memory throws -2.
-ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* functionTemplate,
-                                    void* valueSource);
+ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* function_template,
+                                    void* value_source);
 
 bool IsAliasMarker(ScriptValue value);
 

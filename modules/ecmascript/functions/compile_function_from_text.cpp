@@ -11,23 +11,23 @@
 namespace velka {
 
 ScriptFunction* CompileFunctionFromText(ScriptObject* global, InternedName* const* parameters,
-                                        uint32_t parameterCount, StringValue* body, ScriptObject* const* scopeObjects,
-                                        uint32_t scopeCount, SyntaxErrorReport* report, bool keepSource) {
+                                        uint32_t parameter_count, StringValue* body, ScriptObject* const* scope_objects,
+                                        uint32_t scope_count, SyntaxErrorReport* report, bool keep_source) {
     SourceSegment segment{StringChars(body), static_cast<int>(body->length)};
     ScriptGlobalObject* realm = AsGlobalObject(global);
-    FunctionTemplate* functionTemplate;
+    FunctionTemplate* function_template;
     try {
-        functionTemplate = CompileFunctionFromText(&segment, 1, parameters, static_cast<int>(parameterCount),
-                                                   realm ? &realm->definedNames : nullptr, keepSource, report);
+        function_template = CompileFunctionFromText(&segment, 1, parameters, static_cast<int>(parameter_count),
+                                                   realm ? &realm->defined_names : nullptr, keep_source, report);
     } catch (int status) {
         if (status != kStatusSyntaxError) throw;
         return nullptr;
     }
     ScopeNode* scope = NewObjectNode(global, 0);
-    for (uint32_t i = 0; i < scopeCount; ++i) {
-        if (scopeObjects[i]) scope = LinkObjectNode(scope, scopeObjects[i], 0);
+    for (uint32_t i = 0; i < scope_count; ++i) {
+        if (scope_objects[i]) scope = LinkObjectNode(scope, scope_objects[i], 0);
     }
-    return NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction), scope, functionTemplate);
+    return NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction), scope, function_template);
 }
 
 }  // namespace velka

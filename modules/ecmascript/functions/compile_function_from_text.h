@@ -16,7 +16,7 @@ struct SyntaxErrorReport;
 // keepSource is set. Null after a syntax error, whose message is written
 // into the report when one is given. Out of memory throws -2.
 ScriptFunction* CompileFunctionFromText(ScriptObject* global, InternedName* const* parameters,
-                                        uint32_t parameterCount, StringValue* body, ScriptObject* const* scopeObjects,
-                                        uint32_t scopeCount, SyntaxErrorReport* report, bool keepSource);
+                                        uint32_t parameter_count, StringValue* body, ScriptObject* const* scope_objects,
+                                        uint32_t scope_count, SyntaxErrorReport* report, bool keep_source);
 
 }  // namespace velka

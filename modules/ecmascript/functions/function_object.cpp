@@ -6,11 +6,11 @@ namespace velka {
 
 int FunctionObject::HasInstance(ScriptValue value) {
     if (!value.IsObject()) return 1;
-    ScriptValue prototypeValue;
-    GetName(Predefined(PredefinedName::kPrototype), &prototypeValue, this);
-    if (!prototypeValue.IsObject()) return kHasInstanceUnanswered;
+    ScriptValue prototype_value;
+    GetName(Predefined(PredefinedName::kPrototype), &prototype_value, this);
+    if (!prototype_value.IsObject()) return kHasInstanceUnanswered;
     for (ScriptObject* link = value.AsObject()->prototype; link; link = link->prototype) {
-        if (link == prototypeValue.AsObject()) return 0;
+        if (link == prototype_value.AsObject()) return 0;
     }
     return 1;
 }

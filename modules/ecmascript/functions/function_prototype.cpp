@@ -21,35 +21,35 @@ namespace {
 // The this value of a call made by apply or call: an object as it is, a
 // primitive wrapped, undefined and null the realm's global object (then
 // the call supplies no this of its own).
-ScriptObject* CallThis(ScriptValue thisArgument, int32_t* subKind) {
+ScriptObject* CallThis(ScriptValue this_argument, int32_t* sub_kind) {
     ExecutionContext* context = CurrentContext();
-    *subKind = 1;
-    if (thisArgument.IsObject()) return thisArgument.AsObject();
-    if (!thisArgument.IsUndefined() && !thisArgument.IsNull()) {
-        return PrimitiveToObject(context->GlobalObject(), thisArgument);
+    *sub_kind = 1;
+    if (this_argument.IsObject()) return this_argument.AsObject();
+    if (!this_argument.IsUndefined() && !this_argument.IsNull()) {
+        return PrimitiveToObject(context->GlobalObject(), this_argument);
     }
-    *subKind = 0;
+    *sub_kind = 0;
     return context->GlobalObject();
 }
 
-int StartCall(ScriptObject* function, ScriptObject* thisObject, int32_t subKind) {
+int StartCall(ScriptObject* function, ScriptObject* this_object, int32_t sub_kind) {
     ExecutionContext* context = CurrentContext();
-    context->PushThis(thisObject);
-    context->PushFrame(FrameKind::kCall, function, subKind);
+    context->PushThis(this_object);
+    context->PushFrame(FrameKind::kCall, function, sub_kind);
     return 1;
 }
 
-int FinishCall(ScriptFrame* ownFrame) {
+int FinishCall(ScriptFrame* own_frame) {
     CurrentContext()->PopThis();
-    return ownFrame->status;
+    return own_frame->status;
 }
 
 }  // namespace
 
-int FunctionPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int FunctionPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
     ScriptObject* function = CurrentContext()->CurrentThis();
     if (!function || function->GetClassId() != static_cast<unsigned>(ClassId::kFunction)) {
-        return ReportRuntimeError(ownFrame, kTypeError, kTextFunctionToString);
+        return ReportRuntimeError(own_frame, kTypeError, kTextFunctionToString);
     }
     StringValue* text = NewStringOfLength(0);
     FunctionObject* own = AsFunctionObject(function);
@@ -60,57 +60,57 @@ int FunctionPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
         function->GetName(Predefined(PredefinedName::kFunctionName), &name, function);
         text = AppendNativeSourceText(text, name.IsString() ? name.AsString() : nullptr);
     }
-    ownFrame->Push(ScriptValue::String(text));
+    own_frame->Push(ScriptValue::String(text));
     return kFrameReturned;
 }
 
-int FunctionPrototypeApply(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (ownFrame->resume != 0) return FinishCall(ownFrame);
+int FunctionPrototypeApply(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (own_frame->resume != 0) return FinishCall(own_frame);
     ScriptObject* function = CurrentContext()->CurrentThis();
-    uint32_t argumentCount = callerFrame->stackCount;
-    int32_t subKind = 0;
-    ScriptObject* thisObject = CallThis(argumentCount >= 1 ? callerFrame->stackData[0] : ScriptValue::Undefined(),
-                                        &subKind);
-    if (argumentCount >= 2) {
-        ScriptValue array = callerFrame->stackData[1];
+    uint32_t argument_count = caller_frame->stack_count;
+    int32_t sub_kind = 0;
+    ScriptObject* this_object = CallThis(argument_count >= 1 ? caller_frame->stack_data[0] : ScriptValue::Undefined(),
+                                        &sub_kind);
+    if (argument_count >= 2) {
+        ScriptValue array = caller_frame->stack_data[1];
         if (array.IsObject()) {
             ScriptObject* elements = array.AsObject();
             ScriptValue length;
             elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
             int32_t count = length.IsNumber() ? ValueToInt32(length) : 0;
             for (int32_t i = 0; i < count; ++i) {
-                ownFrame->Push(ScriptValue::Undefined());
-                elements->GetIndex(static_cast<uint32_t>(i), &ownFrame->Top(), elements);
+                own_frame->Push(ScriptValue::Undefined());
+                elements->GetIndex(static_cast<uint32_t>(i), &own_frame->Top(), elements);
             }
         } else if (!array.IsUndefined() && !array.IsNull()) {
-            return ReportRuntimeError(ownFrame, kTypeError, kTextApplyArguments);
+            return ReportRuntimeError(own_frame, kTypeError, kTextApplyArguments);
         }
     }
-    if (!function) return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
-    return StartCall(function, thisObject, subKind);
+    if (!function) return ReportRuntimeError(own_frame, kTypeError, kTextNoCall);
+    return StartCall(function, this_object, sub_kind);
 }
 
-int FunctionPrototypeCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (ownFrame->resume != 0) return FinishCall(ownFrame);
+int FunctionPrototypeCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (own_frame->resume != 0) return FinishCall(own_frame);
     ScriptObject* function = CurrentContext()->CurrentThis();
-    uint32_t argumentCount = callerFrame->stackCount;
-    int32_t subKind = 0;
-    ScriptObject* thisObject = CallThis(argumentCount >= 1 ? callerFrame->stackData[0] : ScriptValue::Undefined(),
-                                        &subKind);
-    for (uint32_t i = 1; i < argumentCount; ++i) ownFrame->Push(callerFrame->stackData[i]);
-    if (!function) return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
-    return StartCall(function, thisObject, subKind);
+    uint32_t argument_count = caller_frame->stack_count;
+    int32_t sub_kind = 0;
+    ScriptObject* this_object = CallThis(argument_count >= 1 ? caller_frame->stack_data[0] : ScriptValue::Undefined(),
+                                        &sub_kind);
+    for (uint32_t i = 1; i < argument_count; ++i) own_frame->Push(caller_frame->stack_data[i]);
+    if (!function) return ReportRuntimeError(own_frame, kTypeError, kTextNoCall);
+    return StartCall(function, this_object, sub_kind);
 }
 
-void InstallFunctionPrototype(ScriptObject* functionPrototype, ScriptObject* functionConstructor) {
-    functionPrototype->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(functionConstructor),
-                               functionPrototype, kAttributeDontEnum);
+void InstallFunctionPrototype(ScriptObject* function_prototype, ScriptObject* function_constructor) {
+    function_prototype->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(function_constructor),
+                               function_prototype, kAttributeDontEnum);
     static constexpr NativeFunctionEntry kMethods[] = {
         {PredefinedName::kToString, FunctionPrototypeToString, 0, 0},
         {PredefinedName::kApply, FunctionPrototypeApply, 2, 0},
         {PredefinedName::kCall, FunctionPrototypeCall, 1, 0},
     };
-    InstallNativeFunctions(functionPrototype, NativeFunctionGlobal(functionPrototype), kMethods, std::size(kMethods));
+    InstallNativeFunctions(function_prototype, NativeFunctionGlobal(function_prototype), kMethods, std::size(kMethods));
 }
 
 }  // namespace velka

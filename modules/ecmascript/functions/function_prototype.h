@@ -6,12 +6,12 @@ class ScriptObject;
 struct ScriptFrame;
 
 // Function.prototype.toString, apply and call (native routines).
-int FunctionPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int FunctionPrototypeApply(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int FunctionPrototypeCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int FunctionPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int FunctionPrototypeApply(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int FunctionPrototypeCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Stores "constructor" on the Function prototype and installs toString,
 // apply and call. Out of memory throws -2.
-void InstallFunctionPrototype(ScriptObject* functionPrototype, ScriptObject* functionConstructor);
+void InstallFunctionPrototype(ScriptObject* function_prototype, ScriptObject* function_constructor);
 
 }  // namespace velka

@@ -13,12 +13,12 @@ namespace velka {
 
 // Whether the caller passed argument n.
 inline bool HasArgument(const ScriptFrame* caller_frame, uint32_t n) {
-    return n < caller_frame->stackCount;
+    return n < caller_frame->stack_count;
 }
 
 // Argument n, undefined when the caller passed fewer.
 inline ScriptValue Argument(const ScriptFrame* caller_frame, uint32_t n) {
-    return HasArgument(caller_frame, n) ? caller_frame->stackData[n] : ScriptValue::Undefined();
+    return HasArgument(caller_frame, n) ? caller_frame->stack_data[n] : ScriptValue::Undefined();
 }
 
 // Whether argument n was passed and is not undefined.
@@ -28,7 +28,7 @@ inline bool Defined(const ScriptFrame* caller_frame, uint32_t n) {
 
 // Argument n once ConvertArguments has made it a number on the own frame.
 inline double NumberArgument(const ScriptFrame* own_frame, uint32_t n) {
-    return own_frame->stackData[n].AsNumber();
+    return own_frame->stack_data[n].AsNumber();
 }
 
 // Leaves the value as the routine's result.

@@ -36,40 +36,40 @@ bool ReadMethod(ScriptObject* object, PredefinedName name, ScriptValue* method) 
     return object->GetNameRestartable(Predefined(name), method, object) != 2;
 }
 
-int CallMethod(ScriptObject* object, ScriptValue method, int nextState) {
+int CallMethod(ScriptObject* object, ScriptValue method, int next_state) {
     ExecutionContext* context = CurrentContext();
     context->PushThis(object);
     context->PushFrame(FrameKind::kCall, method.AsObject(), 1);
-    return nextState;
+    return next_state;
 }
 
 }  // namespace
 
-int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, int length) {
-    uint32_t argumentCount = callerFrame->stackCount;
-    uint32_t step = ownFrame->resume;
-    while (step < 2 * argumentCount) {
+int ConvertArguments(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, int length) {
+    uint32_t argument_count = caller_frame->stack_count;
+    uint32_t step = own_frame->resume;
+    while (step < 2 * argument_count) {
         uint32_t k = step / 2;
         char letter = length > 0 ? signature[std::min<uint32_t>(k, static_cast<uint32_t>(length - 1))] : '-';
         if (step % 2 == 1) {
-            if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-            ScriptValue converted = ownFrame->Pop();
-            ownFrame->Top() = ConvertPrimitive(converted, letter);
+            if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+            ScriptValue converted = own_frame->Pop();
+            own_frame->Top() = ConvertPrimitive(converted, letter);
             ++step;
             continue;
         }
-        ScriptValue argument = callerFrame->stackData[k];
-        ownFrame->Push(argument);
+        ScriptValue argument = caller_frame->stack_data[k];
+        own_frame->Push(argument);
         if (argument.IsObject() && (letter == 'n' || letter == 'p' || letter == 's' || letter == 'S')) {
-            bool numberHint = letter == 'n' || letter == 'p';
-            FrameKind kind = numberHint ? FrameKind::kPrimitiveNumber : FrameKind::kPrimitiveString;
-            CurrentContext()->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(ownFrame->stackCount - 1));
+            bool number_hint = letter == 'n' || letter == 'p';
+            FrameKind kind = number_hint ? FrameKind::kPrimitiveNumber : FrameKind::kPrimitiveString;
+            CurrentContext()->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(own_frame->stack_count - 1));
             return static_cast<int>(step + 1);
         }
         if (argument.IsObject()) {
-            if (letter == 'b') ownFrame->Top() = ScriptValue::Boolean(true);
+            if (letter == 'b') own_frame->Top() = ScriptValue::Boolean(true);
         } else {
-            ownFrame->Top() = ConvertPrimitive(argument, letter);
+            own_frame->Top() = ConvertPrimitive(argument, letter);
         }
         step += 2;
     }
@@ -77,10 +77,10 @@ int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char
 }
 
 int ToPrimitiveStep(ScriptObject* object, ScriptFrame* frame, int hint) {
-    bool stringFirst = hint == kHintString ||
+    bool string_first = hint == kHintString ||
                        (hint == kHintNone && object->GetClassId() == static_cast<unsigned>(ClassId::kDate));
-    PredefinedName first = stringFirst ? PredefinedName::kToString : PredefinedName::kValueOf;
-    PredefinedName second = stringFirst ? PredefinedName::kValueOf : PredefinedName::kToString;
+    PredefinedName first = string_first ? PredefinedName::kToString : PredefinedName::kValueOf;
+    PredefinedName second = string_first ? PredefinedName::kValueOf : PredefinedName::kToString;
     ExecutionContext* context = CurrentContext();
     ScriptValue method;
     switch (frame->resume) {

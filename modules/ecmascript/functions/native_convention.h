@@ -21,14 +21,14 @@ inline constexpr int kHintString = 5;
 // resume word of its next step; it is run again with that word once the
 // frame finished, whose result is then on top of its own stack and whose
 // status is in its own frame's status.
-using NativeRoutine = int (*)(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+using NativeRoutine = int (*)(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Converts every argument by its signature letter onto the own frame ("n"
 // number, "p" primitive by the number hint, "s" string, "S" string or null,
 // "b" boolean, anything else kept; the last letter serves the arguments
 // beyond the signature, an empty signature keeps everything). 0 when done, else a resume word to answer or
 // a frame result (a conversion failed).
-int ConvertArguments(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, int length);
+int ConvertArguments(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, int length);
 
 // The body of the to-primitive frames: calls valueOf and toString in the
 // order of the hint and produces the first primitive result.

@@ -39,50 +39,50 @@ private:
 }  // namespace
 
 NativeFunction::NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct,
-                               PredefinedName nameSlot, int magic)
+                               PredefinedName name_slot, int magic)
     : FunctionObject(prototype),
-      callRoutine(call),
-      constructRoutine(construct),
+      call_routine(call),
+      construct_routine(construct),
       magic(static_cast<int16_t>(magic)),
-      nameSlot(nameSlot) {}
+      name_slot(name_slot) {}
 
-int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame,
-                               bool ownScope) {
+int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame,
+                               bool own_scope) {
     // A host access inside the routine threw a status that a frame above
     // turned into an exception: it ends this call. A call the routine
     // started itself that threw comes back to the routine instead, which
     // undoes what it set up for the call and passes the status on.
-    if (ownFrame->resume == kResumeExecuting) return ownFrame->status;
+    if (own_frame->resume == kResumeExecuting) return own_frame->status;
     try {
-        if (!ownScope) return routine(callerFrame, ownFrame, magic);
+        if (!own_scope) return routine(caller_frame, own_frame, magic);
         RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
-        return routine(callerFrame, ownFrame, magic);
+        return routine(caller_frame, own_frame, magic);
     } catch (...) {
-        ownFrame->resume = kResumeExecuting;
+        own_frame->resume = kResumeExecuting;
         throw;
     }
 }
 
-int NativeFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    if (!callRoutine) return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
-    return RunRoutine(callRoutine, callerFrame, ownFrame, magic != kMagicCallerScope);
+int NativeFunction::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    if (!call_routine) return ReportRuntimeError(own_frame, kTypeError, kTextNoCall);
+    return RunRoutine(call_routine, caller_frame, own_frame, magic != kMagicCallerScope);
 }
 
-int NativeFunction::Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    if (!constructRoutine) return ReportRuntimeError(ownFrame, kTypeError, kTextNoConstruct);
-    return RunRoutine(constructRoutine, callerFrame, ownFrame, true);
+int NativeFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    if (!construct_routine) return ReportRuntimeError(own_frame, kTypeError, kTextNoConstruct);
+    return RunRoutine(construct_routine, caller_frame, own_frame, true);
 }
 
 StringValue* NativeFunction::GetSourceText(StringValue* string) {
-    StringValue* name = nameSlot != PredefinedName::kNone ? StringFromName(Predefined(nameSlot)) : nullptr;
+    StringValue* name = name_slot != PredefinedName::kNone ? StringFromName(Predefined(name_slot)) : nullptr;
     return AppendNativeSourceText(string, name);
 }
 
 NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype, NativeRoutine call,
-                                  NativeRoutine construct, PredefinedName nameSlot, int length, int magic) {
+                                  NativeRoutine construct, PredefinedName name_slot, int length, int magic) {
     void* cell = AllocateCell(sizeof(NativeFunction), CellType::kNativeFunction,
                               static_cast<unsigned>(ClassId::kFunction));
-    auto* function = new (cell) NativeFunction(prototype, call, construct, nameSlot, magic);
+    auto* function = new (cell) NativeFunction(prototype, call, construct, name_slot, magic);
     function->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), function,
                       kLengthAttributes);
     function->PutName(Predefined(PredefinedName::kNativeGlobal), ScriptValue::Object(global), function,
@@ -90,23 +90,23 @@ NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype,
     return function;
 }
 
-NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototypeObject, NativeRoutine call,
-                                     NativeRoutine construct, PredefinedName nameSlot, int length, int magic) {
+NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototype_object, NativeRoutine call,
+                                     NativeRoutine construct, PredefinedName name_slot, int length, int magic) {
     NativeFunction* function = NewNativeFunction(global, StandardPrototype(global, StandardClass::kFunction),
-                                                 call, construct, nameSlot, length, magic);
-    function->PutName(Predefined(PredefinedName::kPrototype), ScriptValue::Object(prototypeObject), function,
+                                                 call, construct, name_slot, length, magic);
+    function->PutName(Predefined(PredefinedName::kPrototype), ScriptValue::Object(prototype_object), function,
                       kLengthAttributes);
     return function;
 }
 
 void InstallNativeFunctions(ScriptObject* object, ScriptObject* global, const NativeFunctionEntry* entries,
                             size_t count) {
-    ScriptObject* functionPrototype = StandardPrototype(global, StandardClass::kFunction);
+    ScriptObject* function_prototype = StandardPrototype(global, StandardClass::kFunction);
     for (size_t i = 0; i < count; ++i) {
         const NativeFunctionEntry& entry = entries[i];
         ScriptValue value;
         if (entry.routine) {
-            value = ScriptValue::Object(NewNativeFunction(global, functionPrototype, entry.routine, nullptr,
+            value = ScriptValue::Object(NewNativeFunction(global, function_prototype, entry.routine, nullptr,
                                                           entry.name, entry.length, entry.magic));
         }
         object->PutName(Predefined(entry.name), value, object, kAttributeDontEnum);

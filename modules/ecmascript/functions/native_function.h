@@ -17,29 +17,29 @@ inline constexpr int kMagicCallerScope = -1;
 // global object as the current scope chain (its realm).
 class NativeFunction : public FunctionObject {
 public:
-    NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct, PredefinedName nameSlot,
+    NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct, PredefinedName name_slot,
                    int magic);
 
-    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
-    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
 
-    NativeRoutine callRoutine;
-    NativeRoutine constructRoutine;
+    NativeRoutine call_routine;
+    NativeRoutine construct_routine;
     int16_t magic;
-    PredefinedName nameSlot;
+    PredefinedName name_slot;
 
 private:
-    int RunRoutine(NativeRoutine routine, ScriptFrame* callerFrame, ScriptFrame* ownFrame, bool ownScope);
+    int RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool own_scope);
 };
 
 // Out of memory throws -2.
 NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype, NativeRoutine call,
-                                  NativeRoutine construct, PredefinedName nameSlot, int length, int magic);
+                                  NativeRoutine construct, PredefinedName name_slot, int length, int magic);
 // A native function with the global object's Function prototype whose
 // "prototype" is the given object.
-NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototypeObject, NativeRoutine call,
-                                     NativeRoutine construct, PredefinedName nameSlot, int length, int magic);
+NativeFunction* NewNativeConstructor(ScriptObject* global, ScriptObject* prototype_object, NativeRoutine call,
+                                     NativeRoutine construct, PredefinedName name_slot, int length, int magic);
 
 // One method of a library table; a null routine installs undefined.
 struct NativeFunctionEntry {

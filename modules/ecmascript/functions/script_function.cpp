@@ -33,12 +33,12 @@ ScriptObject* ObjectPrototypeOf(ScriptObject* global) {
 
 }  // namespace
 
-ScriptFunction::ScriptFunction(ScriptObject* prototype, FunctionTemplate* functionTemplate, ScopeNode* scope)
-    : FunctionObject(prototype), functionTemplate(functionTemplate), scope(scope) {}
+ScriptFunction::ScriptFunction(ScriptObject* prototype, FunctionTemplate* function_template, ScopeNode* scope)
+    : FunctionObject(prototype), function_template(function_template), scope(scope) {}
 
 void ScriptFunction::GcTrace() {
     FunctionObject::GcTrace();
-    GcPush(functionTemplate);
+    GcPush(function_template);
     GcPush(scope);
     GcPush(activation);
 }
@@ -69,43 +69,43 @@ uint32_t ScriptFunction::CountNames() {
 
 void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
     ExecutionContext* context = CurrentContext();
-    ScriptObject* arrayPrototype = StandardPrototype(context->GlobalObject(), StandardClass::kArray);
-    void* source = record->valueSource;
+    ScriptObject* array_prototype = StandardPrototype(context->GlobalObject(), StandardClass::kArray);
+    void* source = record->value_source;
     ArgumentsObject* arguments =
-        NewArgumentsObject(arrayPrototype, record->ArgumentCount(), functionTemplate, source);
+        NewArgumentsObject(array_prototype, record->ArgumentCount(), function_template, source);
     arguments->PutName(Predefined(PredefinedName::kCallee), ScriptValue::Object(this), arguments,
                        kAttributeDontEnum);
     ScriptValue value = ScriptValue::Object(arguments);
     PutName(Predefined(PredefinedName::kArguments), value, this,
             kAttributeDontEnum | kAttributeDontDelete | kAttributeOverwrite);
-    if (functionTemplate->flags & kTemplateArguments) {
-        if (functionTemplate->IsSlotForm()) {
+    if (function_template->flags & kTemplateArguments) {
+        if (function_template->IsSlotForm()) {
             auto* node = static_cast<ValueArrayNode*>(source);
-            if (functionTemplate->argumentsSlot < node->count) node->values[functionTemplate->argumentsSlot] = value;
+            if (function_template->arguments_slot < node->count) node->values[function_template->arguments_slot] = value;
         } else {
             ScriptObject* variables = static_cast<ObjectScopeNode*>(source)->object;
             variables->PutName(Predefined(PredefinedName::kArguments), value, variables, kAttributeDontDelete);
         }
     }
-    record->valueSource = arguments;
+    record->value_source = arguments;
     record->word |= ActivationRecord::kHasArgumentsObject;
 }
 
-void ScriptFunction::StartArguments(ScopeNode* node, uint32_t argumentCount) {
+void ScriptFunction::StartArguments(ScopeNode* node, uint32_t argument_count) {
     ActivationRecord* record = CurrentContext()->TakeActivation(activation);
-    record->valueSource = node;
-    record->word = argumentCount & 0xFFFF;
+    record->value_source = node;
+    record->word = argument_count & 0xFFFF;
     activation = record;
-    if (functionTemplate->flags & kTemplateArguments) MakeArgumentsObject(record);
+    if (function_template->flags & kTemplateArguments) MakeArgumentsObject(record);
 }
 
 void ScriptFunction::EndArguments() {
     ExecutionContext* context = CurrentContext();
     ActivationRecord* record = activation;
-    if (record->HasArgumentsObject() && (functionTemplate->flags & kTemplateSharesStack)) {
+    if (record->HasArgumentsObject() && (function_template->flags & kTemplateSharesStack)) {
         // The slots live on the caller's stack, which is about to be reused:
         // the arguments object keeps a copy.
-        auto* arguments = static_cast<ArgumentsObject*>(record->valueSource);
+        auto* arguments = static_cast<ArgumentsObject*>(record->value_source);
         PropertySlot slot;
         arguments->properties.FindName(Predefined(PredefinedName::kArgumentsValues), &slot);
         auto* shared = static_cast<ValueArrayNode*>(slot.Value().AsPointer());
@@ -117,64 +117,64 @@ void ScriptFunction::EndArguments() {
     context->ReturnActivation(record);
     ScriptValue outer = ScriptValue::Null();
     if (activation && activation->HasArgumentsObject()) {
-        outer = ScriptValue::Object(static_cast<ScriptObject*>(activation->valueSource));
+        outer = ScriptValue::Object(static_cast<ScriptObject*>(activation->value_source));
     }
     PutName(Predefined(PredefinedName::kArguments), outer, this,
             kAttributeDontEnum | kAttributeDontDelete | kAttributeOverwrite);
 }
 
-int ScriptFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+int ScriptFunction::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     ExecutionContext* context = CurrentContext();
-    FunctionTemplate* code = functionTemplate;
-    if (ownFrame->resume != 0) {
-        auto* node = static_cast<ScopeNode*>(ownFrame->stackData[0].AsPointer());
+    FunctionTemplate* code = function_template;
+    if (own_frame->resume != 0) {
+        auto* node = static_cast<ScopeNode*>(own_frame->stack_data[0].AsPointer());
         EndArguments();
         context->PopScope();
         if ((code->flags & kTemplateSlotForm) && (code->flags & kTemplateSharesStack)) {
             context->ReturnValueNode(static_cast<ValueArrayNode*>(node));
         }
-        if (ownFrame->status == kFrameDoneNoValue) {
-            ownFrame->Push(ScriptValue::Undefined());
+        if (own_frame->status == kFrameDoneNoValue) {
+            own_frame->Push(ScriptValue::Undefined());
             return kFrameReturned;
         }
-        return ownFrame->status;
+        return own_frame->status;
     }
-    uint32_t a = callerFrame->stackCount;
-    uint32_t f = code->parameterCount;
+    uint32_t a = caller_frame->stack_count;
+    uint32_t f = code->parameter_count;
     uint32_t k = std::min(a, f);
     uint32_t x = std::max(a, f) - f;
     ScopeNode* node;
     if (code->IsSlotForm()) {
-        uint32_t r = code->slotCount;
+        uint32_t r = code->slot_count;
         uint32_t c = x + r;
         ValueArrayNode* values;
         if (code->flags & kTemplateSharesStack) {
             values = context->TakeValueNode();
-            callerFrame->FillTo(c);
-            ScriptValue* stack = callerFrame->stackData;
+            caller_frame->FillTo(c);
+            ScriptValue* stack = caller_frame->stack_data;
             for (uint32_t j = x; j-- > 0;) stack[r + j] = stack[f + j];
             for (uint32_t i = k; i < r; ++i) stack[i] = ScriptValue::Undefined();
             values->values = stack;
             values->count = c;
         } else {
             values = NewValueArrayNode(c);
-            std::copy(callerFrame->stackData, callerFrame->stackData + k, values->values);
-            std::copy(callerFrame->stackData + f, callerFrame->stackData + f + x, values->values + r);
+            std::copy(caller_frame->stack_data, caller_frame->stack_data + k, values->values);
+            std::copy(caller_frame->stack_data + f, caller_frame->stack_data + f + x, values->values + r);
         }
         node = values;
     } else {
         ScriptObject* variables = NewObject(ObjectPrototypeOf(ScriptFunctionGlobal(this)), ClassId::kObject);
         node = NewObjectNode(variables, kScopeFlagVariableObject);
         for (uint32_t i = 0; i < f; ++i) {
-            auto* name = static_cast<InternedName*>(code->parameterNames->Items()[i]);
-            ScriptValue argument = i < a ? callerFrame->stackData[i] : ScriptValue::Undefined();
+            auto* name = static_cast<InternedName*>(code->parameter_names->Items()[i]);
+            ScriptValue argument = i < a ? caller_frame->stack_data[i] : ScriptValue::Undefined();
             variables->PutName(name, argument, variables, kAttributeDontDelete);
         }
         for (uint32_t j = 0; j < x; ++j) {
-            variables->PutIndex(j, callerFrame->stackData[f + j], variables, kAttributeDontDelete);
+            variables->PutIndex(j, caller_frame->stack_data[f + j], variables, kAttributeDontDelete);
         }
     }
-    ownFrame->Push(ScriptValue::Internal(node));
+    own_frame->Push(ScriptValue::Internal(node));
     StartArguments(node, a);
     node->next = scope;
     context->PushScope(node);
@@ -182,41 +182,41 @@ int ScriptFunction::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
     return 1;
 }
 
-int ScriptFunction::Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
+int ScriptFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     ExecutionContext* context = CurrentContext();
-    if (ownFrame->resume == 0) {
-        ScriptValue prototypeValue;
-        GetName(Predefined(PredefinedName::kPrototype), &prototypeValue, this);
-        ScriptObject* prototypeObject = prototypeValue.IsObject() ? prototypeValue.AsObject()
+    if (own_frame->resume == 0) {
+        ScriptValue prototype_value;
+        GetName(Predefined(PredefinedName::kPrototype), &prototype_value, this);
+        ScriptObject* prototype_object = prototype_value.IsObject() ? prototype_value.AsObject()
                                                                   : ObjectPrototypeOf(context->GlobalObject());
-        context->PushThis(NewObject(prototypeObject, ClassId::kObject));
-        return Call(callerFrame, ownFrame);
+        context->PushThis(NewObject(prototype_object, ClassId::kObject));
+        return Call(caller_frame, own_frame);
     }
-    int status = Call(callerFrame, ownFrame);
+    int status = Call(caller_frame, own_frame);
     ScriptObject* created = context->CurrentThis();
     context->PopThis();
     if (status == kFrameAborted || status == kFrameThrew) return status;
-    if (status == kFrameReturned && ownFrame->Top().IsObject()) return kFrameReturned;
-    ownFrame->Push(ScriptValue::Object(created));
+    if (status == kFrameReturned && own_frame->Top().IsObject()) return kFrameReturned;
+    own_frame->Push(ScriptValue::Object(created));
     return kFrameReturned;
 }
 
 StringValue* ScriptFunction::GetSourceText(StringValue* string) {
-    return AppendTemplateSource(functionTemplate, string);
+    return AppendTemplateSource(function_template, string);
 }
 
 ScriptFunction* NewScriptFunction(ScriptObject* global, ScriptObject* prototype, ScopeNode* scope,
-                                  FunctionTemplate* functionTemplate) {
+                                  FunctionTemplate* function_template) {
     void* cell = AllocateCell(sizeof(ScriptFunction), CellType::kObject, static_cast<unsigned>(ClassId::kFunction));
-    auto* function = new (cell) ScriptFunction(prototype, functionTemplate, scope);
-    function->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(functionTemplate->parameterCount),
+    auto* function = new (cell) ScriptFunction(prototype, function_template, scope);
+    function->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(function_template->parameter_count),
                       function, kFixedAttributes);
-    ScriptObject* prototypeObject = NewObject(ObjectPrototypeOf(global), ClassId::kObject);
-    function->PutName(Predefined(PredefinedName::kPrototype), ScriptValue::Object(prototypeObject), function,
+    ScriptObject* prototype_object = NewObject(ObjectPrototypeOf(global), ClassId::kObject);
+    function->PutName(Predefined(PredefinedName::kPrototype), ScriptValue::Object(prototype_object), function,
                       kAttributeDontEnum | kAttributeDontDelete);
-    prototypeObject->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(function),
-                             prototypeObject, kAttributeDontEnum);
-    if (InternedName* name = functionTemplate->name) {
+    prototype_object->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(function),
+                             prototype_object, kAttributeDontEnum);
+    if (InternedName* name = function_template->name) {
         function->PutName(Predefined(PredefinedName::kFunctionName), ScriptValue::String(StringFromName(name)),
                           function, kAttributeDontEnum);
     }

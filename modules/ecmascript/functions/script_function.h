@@ -15,7 +15,7 @@ struct ScopeNode;
 // when the code finished and tears the activation down.
 class ScriptFunction : public FunctionObject {
 public:
-    ScriptFunction(ScriptObject* prototype, FunctionTemplate* functionTemplate, ScopeNode* scope);
+    ScriptFunction(ScriptObject* prototype, FunctionTemplate* function_template, ScopeNode* scope);
 
     // The reads of "arguments" and enumeration make the arguments object of
     // the running call first.
@@ -24,17 +24,17 @@ public:
     int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
     uint32_t CountNames() override;
 
-    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
-    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;
 
-    FunctionTemplate* functionTemplate;
+    FunctionTemplate* function_template;
     ScopeNode* scope;
     ActivationRecord* activation = nullptr;
 
 private:
-    void StartArguments(ScopeNode* node, uint32_t argumentCount);
+    void StartArguments(ScopeNode* node, uint32_t argument_count);
     void EndArguments();
     void MakeArgumentsObject(ActivationRecord* record);
     void EnsureArgumentsObject();
@@ -42,7 +42,7 @@ private:
 
 // Out of memory throws -2.
 ScriptFunction* NewScriptFunction(ScriptObject* global, ScriptObject* prototype, ScopeNode* scope,
-                                  FunctionTemplate* functionTemplate);
+                                  FunctionTemplate* function_template);
 
 // The object of the outermost node of the function's scope chain.
 ScriptObject* ScriptFunctionGlobal(ScriptFunction* function);

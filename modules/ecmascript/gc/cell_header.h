@@ -85,10 +85,10 @@ inline void SetCellTag(const void* cell, unsigned tag) {
 
 // Sets up the header of a freshly allocated block: keeps the size, clears
 // the mark, survive-once and tag bits, and sets the cell type and class id.
-inline void InitCellHeader(HeaderWord* header, CellType type, unsigned classId) {
+inline void InitCellHeader(HeaderWord* header, CellType type, unsigned class_id) {
     *header = (*header & ~((HeaderWord{1} << kHeaderSizeShift) - 1)) |
               (static_cast<HeaderWord>(type) << kHeaderTypeShift) |
-              ((classId << kHeaderClassShift) & kHeaderClassMask);
+              ((class_id << kHeaderClassShift) & kHeaderClassMask);
 }
 
 }  // namespace velka

@@ -33,7 +33,7 @@ MarkStackBlock* NewMarkStackBlock() {
     auto* block = static_cast<MarkStackBlock*>(AllocateOrNull(sizeof(MarkStackBlock)));
     if (!block) return nullptr;
     block->entries[0] = nullptr;
-    block->savedTop = &block->entries[0];
+    block->saved_top = &block->entries[0];
     block->below = nullptr;
     return block;
 }
@@ -49,21 +49,21 @@ void FreeMarkStackList(MarkStackBlock*& list) {
 // none can be had.
 bool GrowMarkStack() {
     GcHeap& heap = Heap();
-    MarkStack& stack = heap.markStack;
+    MarkStack& stack = heap.mark_stack;
     MarkStackBlock* block = stack.spare;
     if (block) {
         stack.spare = block->below;
     } else {
         block = NewMarkStackBlock();
         if (!block) return false;
-        heap.statistics.markStackBlocksAllocated += 1;
+        heap.statistics.mark_stack_blocks_allocated += 1;
     }
-    stack.current->savedTop = stack.top;
+    stack.current->saved_top = stack.top;
     block->below = stack.current;
     stack.current = block;
     stack.top = &block->entries[0];
-    heap.markStackDepth += 1;
-    heap.markStackDeepest = std::max(heap.markStackDeepest, heap.markStackDepth);
+    heap.mark_stack_depth += 1;
+    heap.mark_stack_deepest = std::max(heap.mark_stack_deepest, heap.mark_stack_depth);
     return true;
 }
 
@@ -71,12 +71,12 @@ void PushHeader(HeaderWord* header) {
     if (*header & kHeaderMark) return;
     *header |= kHeaderMark;
     GcHeap& heap = Heap();
-    MarkStack& stack = heap.markStack;
+    MarkStack& stack = heap.mark_stack;
     if (stack.top == &stack.current->entries[kMarkStackEntries] && !GrowMarkStack()) {
         // The dropped entries stay marked but untraced; the rescan after
         // marking traces them.
         heap.overflow = 1;
-        heap.statistics.markStackOverflows += 1;
+        heap.statistics.mark_stack_overflows += 1;
         stack.top = &stack.current->entries[0];
         return;
     }
@@ -87,7 +87,7 @@ void PushHeader(HeaderWord* header) {
 // when the bottom sentinel is reached.
 HeaderWord* PopHeader() {
     GcHeap& heap = Heap();
-    MarkStack& stack = heap.markStack;
+    MarkStack& stack = heap.mark_stack;
     for (;;) {
         if (HeaderWord* header = *stack.top) {
             --stack.top;
@@ -98,8 +98,8 @@ HeaderWord* PopHeader() {
         stack.current->below = stack.spare;
         stack.spare = stack.current;
         stack.current = below;
-        stack.top = below->savedTop;
-        heap.markStackDepth -= 1;
+        stack.top = below->saved_top;
+        heap.mark_stack_depth -= 1;
     }
 }
 
@@ -122,17 +122,17 @@ void ClearMarkBits(HeaderWord* header) {
 
 void MarkRoots() {
     GcHeap& heap = Heap();
-    for (int32_t i = heap.rootAddressCount - 1; i >= 0; --i) {
-        if (void* cell = *heap.rootAddresses[i]; cell && !GcIsMarked(cell)) {
+    for (int32_t i = heap.root_address_count - 1; i >= 0; --i) {
+        if (void* cell = *heap.root_addresses[i]; cell && !GcIsMarked(cell)) {
             GcMark(HeaderOfCell(cell));
         }
     }
-    for (int32_t i = heap.protectedObjects.count - 1; i >= 0; --i) {
-        if (void* cell = heap.protectedObjects.items[i]; cell && !GcIsMarked(cell)) {
+    for (int32_t i = heap.protected_objects.count - 1; i >= 0; --i) {
+        if (void* cell = heap.protected_objects.items[i]; cell && !GcIsMarked(cell)) {
             GcMark(HeaderOfCell(cell));
         }
     }
-    if (RootProvider* first = heap.rootProviders) {
+    if (RootProvider* first = heap.root_providers) {
         RootProvider* provider = first;
         do {
             provider->GcTrace();
@@ -182,13 +182,13 @@ void FinaliseBlock(HeaderWord* header) {
 // Sweeps one chunk; answers false when the whole chunk is dead.
 bool SweepChunk(GcChunk* chunk) {
     GcHeap& heap = Heap();
-    uintptr_t runStart = 0;
-    size_t runBytes = 0;
-    auto flushRun = [&] {
-        if (runBytes) {
-            PutFreeBlock(reinterpret_cast<void*>(runStart), runBytes);
-            heap.freeBytes += runBytes;
-            runBytes = 0;
+    uintptr_t run_start = 0;
+    size_t run_bytes = 0;
+    auto flush_run = [&] {
+        if (run_bytes) {
+            PutFreeBlock(reinterpret_cast<void*>(run_start), run_bytes);
+            heap.free_bytes += run_bytes;
+            run_bytes = 0;
         }
     };
     for (uintptr_t at = chunk->first; at < chunk->end;) {
@@ -202,74 +202,74 @@ bool SweepChunk(GcChunk* chunk) {
                 *header &= ~kHeaderSurviveOnce;
             }
             ClearMarkBits(header);
-            heap.liveBytes += bytes;
-            flushRun();
+            heap.live_bytes += bytes;
+            flush_run();
         } else {
             FinaliseBlock(header);
-            if (!runBytes) runStart = at;
-            runBytes += bytes;
+            if (!run_bytes) run_start = at;
+            run_bytes += bytes;
         }
         at += bytes;
     }
-    if (runBytes == chunk->end - chunk->first) return false;
-    flushRun();
+    if (run_bytes == chunk->end - chunk->first) return false;
+    flush_run();
     return true;
 }
 
 void FreeChunk(GcChunk* chunk) {
     GcHeap& heap = Heap();
-    heap.chunkBytes -= chunk->end - chunk->first;
-    heap.chunkCount -= 1;
+    heap.chunk_bytes -= chunk->end - chunk->first;
+    heap.chunk_count -= 1;
     Deallocate(chunk);
 }
 
 void Sweep() {
     GcHeap& heap = Heap();
-    std::fill(std::begin(heap.smallFreeLists), std::end(heap.smallFreeLists), nullptr);
-    heap.largeFreeList = nullptr;
-    heap.liveBytes = 0;
-    heap.freeBytes = 0;
-    heap.lastChunk = nullptr;
+    std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
+    heap.large_free_list = nullptr;
+    heap.live_bytes = 0;
+    heap.free_bytes = 0;
+    heap.last_chunk = nullptr;
     for (GcChunk** link = &heap.chunks; *link;) {
         GcChunk* chunk = *link;
         if (SweepChunk(chunk)) {
-            heap.lastChunk = chunk;
+            heap.last_chunk = chunk;
             link = &chunk->next;
         } else {
             *link = chunk->next;
             FreeChunk(chunk);
         }
     }
-    heap.bytesInUse = heap.liveBytes;
+    heap.bytes_in_use = heap.live_bytes;
 }
 
-void RunCollection(bool freeSpareStackBlocks) {
+void RunCollection(bool free_spare_stack_blocks) {
     GcHeap& heap = Heap();
     GcStatistics& statistics = heap.statistics;
-    statistics.largestChunkBytes = std::max(statistics.largestChunkBytes, heap.chunkBytes);
-    statistics.bytesAllocatedSum += heap.bytesInUse - heap.liveBytes;
-    heap.markStackDeepest = heap.markStackDepth;
+    statistics.largest_chunk_bytes = std::max(statistics.largest_chunk_bytes, heap.chunk_bytes);
+    statistics.bytes_allocated_sum += heap.bytes_in_use - heap.live_bytes;
+    heap.mark_stack_deepest = heap.mark_stack_depth;
     heap.overflow = 0;
-    statistics.timerBase = GetTickMilliseconds();
+    statistics.timer_base = GetTickMilliseconds();
 
     MarkRoots();
     Rescan();
 
-    uint32_t markDone = GetTickMilliseconds();
-    statistics.markTime[statistics.ringIndex] = markDone - statistics.timerBase;
+    uint32_t mark_done = GetTickMilliseconds();
+    statistics.mark_time[statistics.ring_index] = mark_done - statistics.timer_base;
     Sweep();
     // Dead cells are free for other tables now.
-    EngineState().nameSlots.Clear();
-    statistics.largestNameCount = std::max(statistics.largestNameCount, EngineState().nameTable.count);
-    EngineState().nameTable.Prune();
-    if (freeSpareStackBlocks) FreeMarkStackList(heap.markStack.spare);
+    EngineState().name_slots.Clear();
+    statistics.largest_name_count = std::max(statistics.largest_name_count, EngineState().name_table.count);
+    EngineState().name_table.Prune();
+    if (free_spare_stack_blocks) FreeMarkStackList(heap.mark_stack.spare);
 
     uint32_t done = GetTickMilliseconds();
-    statistics.sweepTime[statistics.ringIndex] = done - markDone;
+    statistics.sweep_time[statistics.ring_index] = done - mark_done;
     statistics.collections += 1;
-    statistics.collectionTime[statistics.ringIndex] = done - statistics.timerBase;
-    statistics.totalTime += done - statistics.timerBase;
-    statistics.ringIndex = (statistics.ringIndex + 1) % kGcTimingRing;
+    statistics.collection_time[statistics.ring_index] = done - statistics.timer_base;
+    statistics.total_time += done - statistics.timer_base;
+    statistics.ring_index = (statistics.ring_index + 1) % kGcTimingRing;
 }
 
 // Finalises whatever is still in the heap and returns every chunk: once
@@ -281,10 +281,10 @@ void ReleaseAllChunks() {
         heap.chunks = chunk->next;
         FreeChunk(chunk);
     }
-    heap.lastChunk = nullptr;
-    std::fill(std::begin(heap.smallFreeLists), std::end(heap.smallFreeLists), nullptr);
-    heap.largeFreeList = nullptr;
-    heap.bytesInUse = heap.liveBytes = heap.freeBytes = 0;
+    heap.last_chunk = nullptr;
+    std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
+    heap.large_free_list = nullptr;
+    heap.bytes_in_use = heap.live_bytes = heap.free_bytes = 0;
 }
 
 }  // namespace
@@ -292,17 +292,17 @@ void ReleaseAllChunks() {
 void GcInit() {
     GcHeap& heap = Heap();
     heap = GcHeap{};
-    heap.markStack.current = NewMarkStackBlock();
-    if (!heap.markStack.current) ThrowStatus(kStatusOutOfMemory);
+    heap.mark_stack.current = NewMarkStackBlock();
+    if (!heap.mark_stack.current) ThrowStatus(kStatusOutOfMemory);
     try {
-        heap.protectedObjects.Resize(4);
+        heap.protected_objects.Resize(4);
     } catch (int) {
-        FreeMarkStackList(heap.markStack.current);
+        FreeMarkStackList(heap.mark_stack.current);
         throw;
     }
-    heap.markStack.top = &heap.markStack.current->entries[0];
-    heap.markStackDepth = 1;
-    heap.markStackDeepest = 1;
+    heap.mark_stack.top = &heap.mark_stack.current->entries[0];
+    heap.mark_stack_depth = 1;
+    heap.mark_stack_deepest = 1;
     heap.initialised = 1;
 }
 
@@ -311,32 +311,32 @@ void GcShutdown() {
     if (!heap.initialised) return;
     ScriptEngineState& state = EngineState();
     state.collecting = 1;
-    size_t previous = heap.chunkBytes;
+    size_t previous = heap.chunk_bytes;
     for (;;) {
         RunCollection(true);
-        if (heap.liveBytes >= previous) break;
-        previous = heap.liveBytes;
+        if (heap.live_bytes >= previous) break;
+        previous = heap.live_bytes;
     }
     state.collecting = 0;
     ReleaseAllChunks();
-    heap.protectedObjects.Clear();
-    Deallocate(heap.rootAddresses);
-    heap.rootAddresses = nullptr;
-    heap.rootAddressCount = heap.rootAddressCapacity = 0;
-    FreeMarkStackList(heap.markStack.spare);
-    FreeMarkStackList(heap.markStack.current);
-    heap.markStack = MarkStack{};
+    heap.protected_objects.Clear();
+    Deallocate(heap.root_addresses);
+    heap.root_addresses = nullptr;
+    heap.root_address_count = heap.root_address_capacity = 0;
+    FreeMarkStackList(heap.mark_stack.spare);
+    FreeMarkStackList(heap.mark_stack.current);
+    heap.mark_stack = MarkStack{};
     heap.initialised = 0;
 }
 
 void GcCollect(GcReason reason) {
     ScriptEngineState& state = EngineState();
     GcHeap& heap = state.heap;
-    if (state.entryDepth != 0 || state.collecting) return;
-    if (reason == GcReason::kWhenWorthIt && heap.bytesInUse - heap.liveBytes < kGcWorthwhileBytes) {
+    if (state.entry_depth != 0 || state.collecting) return;
+    if (reason == GcReason::kWhenWorthIt && heap.bytes_in_use - heap.live_bytes < kGcWorthwhileBytes) {
         return;
     }
-    if (reason == GcReason::kWhenWorthIt) state.noLiveContexts = state.liveContexts == 0;
+    if (reason == GcReason::kWhenWorthIt) state.no_live_contexts = state.live_contexts == 0;
     state.collecting = 1;
     // Cached syntax trees hold no roots; a host-asked collection also lets
     // the pooled compile context go.
@@ -344,29 +344,29 @@ void GcCollect(GcReason reason) {
     if (reason == GcReason::kWhenWorthIt) CompileContext::FreeSpare();
     RunCollection(false);
     state.collecting = 0;
-    state.collectThreshold = GcNextThreshold(heap.bytesInUse);
-    state.noLiveContexts = 0;
+    state.collect_threshold = GcNextThreshold(heap.bytes_in_use);
+    state.no_live_contexts = 0;
     HostAfterCollection();
 }
 
-size_t GcNextThreshold(size_t bytesInUse) {
-    auto grown = static_cast<size_t>(static_cast<double>(bytesInUse) * EngineState().growthFactor);
-    return std::min(std::max(grown, kGcMinimumThreshold), bytesInUse + kGcThresholdHeadroom);
+size_t GcNextThreshold(size_t bytes_in_use) {
+    auto grown = static_cast<size_t>(static_cast<double>(bytes_in_use) * EngineState().growth_factor);
+    return std::min(std::max(grown, kGcMinimumThreshold), bytes_in_use + kGcThresholdHeadroom);
 }
 
 void GcCollectIfDue() {
-    if (EngineState().heap.bytesInUse > EngineState().collectThreshold) {
+    if (EngineState().heap.bytes_in_use > EngineState().collect_threshold) {
         GcCollect(GcReason::kThresholdPassed);
     }
 }
 
 void GcInhibit() {
     GcCollectIfDue();
-    EngineState().entryDepth += 1;
+    EngineState().entry_depth += 1;
 }
 
 void GcAllow() {
-    EngineState().entryDepth -= 1;
+    EngineState().entry_depth -= 1;
 }
 
 void GcMark(HeaderWord* block) {
@@ -389,11 +389,11 @@ void GcPushUnmarked(HeaderWord* header) {
 }
 
 void GcProtect(ScriptObject* object) {
-    Heap().protectedObjects.Push(object);
+    Heap().protected_objects.Push(object);
 }
 
 void GcUnprotect(ScriptObject* object) {
-    EnginePointerVector& objects = Heap().protectedObjects;
+    EnginePointerVector& objects = Heap().protected_objects;
     for (int32_t i = objects.count - 1; i >= 0; --i) {
         if (objects.items[i] == object) {
             std::memmove(&objects.items[i], &objects.items[i + 1],
@@ -406,18 +406,18 @@ void GcUnprotect(ScriptObject* object) {
 
 void GcAddRootAddress(void** address) {
     GcHeap& heap = Heap();
-    if (heap.rootAddressCount == heap.rootAddressCapacity) {
-        int32_t capacity = std::max(heap.rootAddressCapacity * 2, kMinimumRootAddressCapacity);
+    if (heap.root_address_count == heap.root_address_capacity) {
+        int32_t capacity = std::max(heap.root_address_capacity * 2, kMinimumRootAddressCapacity);
         auto* items = static_cast<void***>(AllocateOrThrow(sizeof(void**) * static_cast<size_t>(capacity)));
-        if (heap.rootAddressCount) {
-            std::memcpy(items, heap.rootAddresses,
-                        sizeof(void**) * static_cast<size_t>(heap.rootAddressCount));
+        if (heap.root_address_count) {
+            std::memcpy(items, heap.root_addresses,
+                        sizeof(void**) * static_cast<size_t>(heap.root_address_count));
         }
-        Deallocate(heap.rootAddresses);
-        heap.rootAddresses = items;
-        heap.rootAddressCapacity = capacity;
+        Deallocate(heap.root_addresses);
+        heap.root_addresses = items;
+        heap.root_address_capacity = capacity;
     }
-    heap.rootAddresses[heap.rootAddressCount++] = address;
+    heap.root_addresses[heap.root_address_count++] = address;
 }
 
 }  // namespace velka

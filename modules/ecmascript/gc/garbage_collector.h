@@ -36,7 +36,7 @@ void* GcAllocate(size_t size);
 [[noreturn]] void RaiseAllocationFailure(size_t size);
 
 // GcAllocate that raises on failure and sets up the cell header.
-void* AllocateCell(size_t size, CellType type, unsigned classId = 0);
+void* AllocateCell(size_t size, CellType type, unsigned class_id = 0);
 
 // The trigger policy: refused while a slice runs or a collection runs, and
 // for kWhenWorthIt while little was allocated since the last sweep.
@@ -44,7 +44,7 @@ void GcCollect(GcReason reason);
 void GcCollectIfDue();
 // The threshold after a collection that left bytesInUse: grown by the
 // growth factor, at least 64 KB, at most 128 KB above what is in use.
-size_t GcNextThreshold(size_t bytesInUse);
+size_t GcNextThreshold(size_t bytes_in_use);
 // Bracket every script slice: collections happen between slices only.
 void GcInhibit();
 void GcAllow();

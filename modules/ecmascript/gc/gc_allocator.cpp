@@ -31,7 +31,7 @@ FreeBlock* PopList(FreeBlock*& list) {
 
 // Takes the first large free block of at least `bytes` off the list.
 FreeBlock* TakeLargeFit(size_t bytes) {
-    for (FreeBlock** link = &Heap().largeFreeList; *link; link = &(*link)->next) {
+    for (FreeBlock** link = &Heap().large_free_list; *link; link = &(*link)->next) {
         FreeBlock* block = *link;
         if (HeaderBlockBytes(block->header) >= bytes) {
             *link = block->next;
@@ -60,15 +60,15 @@ HeaderWord* SplitOff(FreeBlock* block, size_t bytes) {
 // Refills small list k (blocks of 8k bytes); false when nothing could be had.
 bool RefillSmallList(int k) {
     GcHeap& heap = Heap();
-    const size_t blockBytes = static_cast<size_t>(k) * 8;
+    const size_t block_bytes = static_cast<size_t>(k) * 8;
     // 1. Ten blocks' worth or more from the large list, taken whole.
-    if (FreeBlock* large = TakeLargeFit(blockBytes * kRefillBlocks)) {
+    if (FreeBlock* large = TakeLargeFit(block_bytes * kRefillBlocks)) {
         auto* start = reinterpret_cast<char*>(large);
         size_t rest = HeaderBlockBytes(large->header);
         int carved = 0;
-        while (rest >= blockBytes && (carved < kRefillBlocks || rest < blockBytes * kRefillBlocks)) {
-            size_t take = rest - blockBytes < kSplitRemainderBytes ? rest : blockBytes;
-            PutFreeBlockOnList(start, take, heap.smallFreeLists[k]);
+        while (rest >= block_bytes && (carved < kRefillBlocks || rest < block_bytes * kRefillBlocks)) {
+            size_t take = rest - block_bytes < kSplitRemainderBytes ? rest : block_bytes;
+            PutFreeBlockOnList(start, take, heap.small_free_lists[k]);
             start += take;
             rest -= take;
             ++carved;
@@ -78,31 +78,31 @@ bool RefillSmallList(int k) {
     }
     // 2. Split a block of a multiple of the size.
     for (int multiple = 2 * k; multiple < kSmallFreeLists; multiple += k) {
-        if (FreeBlock* block = PopList(heap.smallFreeLists[multiple])) {
-            HeaderWord* header = SplitOff(block, blockBytes);
-            PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.smallFreeLists[k]);
+        if (FreeBlock* block = PopList(heap.small_free_lists[multiple])) {
+            HeaderWord* header = SplitOff(block, block_bytes);
+            PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.small_free_lists[k]);
             return true;
         }
     }
     // 3. A block 8 bytes larger, used whole.
     if (k + 1 < kSmallFreeLists) {
-        if (FreeBlock* block = PopList(heap.smallFreeLists[k + 1])) {
-            PutFreeBlockOnList(block, HeaderBlockBytes(block->header), heap.smallFreeLists[k]);
+        if (FreeBlock* block = PopList(heap.small_free_lists[k + 1])) {
+            PutFreeBlockOnList(block, HeaderBlockBytes(block->header), heap.small_free_lists[k]);
             return true;
         }
     }
     // 4. Split the first block of a list at least 24 bytes larger.
     for (int larger = k + 3; larger < kSmallFreeLists; ++larger) {
-        if (FreeBlock* block = PopList(heap.smallFreeLists[larger])) {
-            HeaderWord* header = SplitOff(block, blockBytes);
-            PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.smallFreeLists[k]);
+        if (FreeBlock* block = PopList(heap.small_free_lists[larger])) {
+            HeaderWord* header = SplitOff(block, block_bytes);
+            PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.small_free_lists[k]);
             return true;
         }
     }
     // 5. One block from the large list.
-    if (FreeBlock* block = TakeLargeFit(blockBytes)) {
-        HeaderWord* header = SplitOff(block, blockBytes);
-        PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.smallFreeLists[k]);
+    if (FreeBlock* block = TakeLargeFit(block_bytes)) {
+        HeaderWord* header = SplitOff(block, block_bytes);
+        PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.small_free_lists[k]);
         return true;
     }
     return false;
@@ -117,36 +117,36 @@ bool AddChunk(size_t wanted) {
     chunk->first = reinterpret_cast<uintptr_t>(chunk + 1);
     chunk->end = chunk->first + wanted;
     GcChunk** link = &heap.chunks;
-    if (heap.lastChunk && reinterpret_cast<uintptr_t>(heap.lastChunk) < reinterpret_cast<uintptr_t>(chunk)) {
-        link = &heap.lastChunk->next;
+    if (heap.last_chunk && reinterpret_cast<uintptr_t>(heap.last_chunk) < reinterpret_cast<uintptr_t>(chunk)) {
+        link = &heap.last_chunk->next;
     }
     while (*link && reinterpret_cast<uintptr_t>(*link) < reinterpret_cast<uintptr_t>(chunk))
         link = &(*link)->next;
     chunk->next = *link;
     *link = chunk;
-    if (!chunk->next) heap.lastChunk = chunk;
+    if (!chunk->next) heap.last_chunk = chunk;
     PutFreeBlock(reinterpret_cast<void*>(chunk->first), wanted);
-    heap.chunkBytes += wanted;
-    heap.chunkCount += 1;
-    heap.statistics.largestChunkCount = std::max(heap.statistics.largestChunkCount, heap.chunkCount);
+    heap.chunk_bytes += wanted;
+    heap.chunk_count += 1;
+    heap.statistics.largest_chunk_count = std::max(heap.statistics.largest_chunk_count, heap.chunk_count);
     return true;
 }
 
-HeaderWord* AllocateLarge(size_t blockBytes) {
+HeaderWord* AllocateLarge(size_t block_bytes) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (FreeBlock* block = TakeLargeFit(blockBytes)) return SplitOff(block, blockBytes);
-        if (attempt == 0 && !AddChunk(std::max(blockBytes, kMinimumChunkBytes))) return nullptr;
+        if (FreeBlock* block = TakeLargeFit(block_bytes)) return SplitOff(block, block_bytes);
+        if (attempt == 0 && !AddChunk(std::max(block_bytes, kMinimumChunkBytes))) return nullptr;
     }
     return nullptr;
 }
 
-HeaderWord* AllocateSmall(size_t blockBytes) {
+HeaderWord* AllocateSmall(size_t block_bytes) {
     GcHeap& heap = Heap();
-    const int k = static_cast<int>(blockBytes / 8);
-    if (!heap.smallFreeLists[k] && !RefillSmallList(k)) {
+    const int k = static_cast<int>(block_bytes / 8);
+    if (!heap.small_free_lists[k] && !RefillSmallList(k)) {
         if (!AddChunk(kMinimumChunkBytes) || !RefillSmallList(k)) return nullptr;
     }
-    return reinterpret_cast<HeaderWord*>(PopList(heap.smallFreeLists[k]));
+    return reinterpret_cast<HeaderWord*>(PopList(heap.small_free_lists[k]));
 }
 
 }  // namespace
@@ -161,9 +161,9 @@ void PutFreeBlockOnList(void* start, size_t bytes, FreeBlock*& list) {
 void PutFreeBlock(void* start, size_t bytes) {
     GcHeap& heap = Heap();
     if (bytes < kLargeBlockBytes) {
-        PutFreeBlockOnList(start, bytes, heap.smallFreeLists[bytes / 8]);
+        PutFreeBlockOnList(start, bytes, heap.small_free_lists[bytes / 8]);
     } else {
-        PutFreeBlockOnList(start, bytes, heap.largeFreeList);
+        PutFreeBlockOnList(start, bytes, heap.large_free_list);
     }
 }
 
@@ -174,24 +174,24 @@ size_t GcBlockSize(size_t size) {
 }
 
 void* GcAllocate(size_t size) {
-    size_t blockBytes = GcBlockSize(size);
-    if (blockBytes == 0) return nullptr;
+    size_t block_bytes = GcBlockSize(size);
+    if (block_bytes == 0) return nullptr;
     HeaderWord* header =
-        blockBytes < kLargeBlockBytes ? AllocateSmall(blockBytes) : AllocateLarge(blockBytes);
+        block_bytes < kLargeBlockBytes ? AllocateSmall(block_bytes) : AllocateLarge(block_bytes);
     if (!header) return nullptr;
-    Heap().bytesInUse += HeaderBlockBytes(*header);
+    Heap().bytes_in_use += HeaderBlockBytes(*header);
     return CellOfHeader(header);
 }
 
 void RaiseAllocationFailure(size_t size) {
-    size_t blockBytes = size < 12 ? 24 : size + 15;
-    ThrowStatus(blockBytes >= kTooLargeBlockBytes ? kStatusObjectTooLarge : kStatusOutOfMemory);
+    size_t block_bytes = size < 12 ? 24 : size + 15;
+    ThrowStatus(block_bytes >= kTooLargeBlockBytes ? kStatusObjectTooLarge : kStatusOutOfMemory);
 }
 
-void* AllocateCell(size_t size, CellType type, unsigned classId) {
+void* AllocateCell(size_t size, CellType type, unsigned class_id) {
     void* cell = GcAllocate(size);
     if (!cell) RaiseAllocationFailure(size);
-    InitCellHeader(HeaderOfCell(cell), type, classId);
+    InitCellHeader(HeaderOfCell(cell), type, class_id);
     return cell;
 }
 

@@ -36,31 +36,31 @@ struct FreeBlock {
 struct GcHeap {
     int initialised = 0;
     // Ring of root providers (first one, or null when empty).
-    RootProvider* rootProviders = nullptr;
+    RootProvider* root_providers = nullptr;
     // Addresses of variables that hold a cell pointer.
-    void*** rootAddresses = nullptr;
-    int32_t rootAddressCapacity = 0;
-    int32_t rootAddressCount = 0;
+    void*** root_addresses = nullptr;
+    int32_t root_address_capacity = 0;
+    int32_t root_address_count = 0;
     // Objects the host keeps alive.
-    EnginePointerVector protectedObjects;
+    EnginePointerVector protected_objects;
     // Chunks in ascending address order, and the last of them (new chunks
     // mostly come at higher addresses and are appended there at once).
     GcChunk* chunks = nullptr;
-    GcChunk* lastChunk = nullptr;
-    FreeBlock* smallFreeLists[kSmallFreeLists] = {};
+    GcChunk* last_chunk = nullptr;
+    FreeBlock* small_free_lists[kSmallFreeLists] = {};
     // Free blocks of 128 bytes or more, newest first.
-    FreeBlock* largeFreeList = nullptr;
-    MarkStack markStack;
+    FreeBlock* large_free_list = nullptr;
+    MarkStack mark_stack;
     int marking = 0;
     int overflow = 0;
-    size_t chunkBytes = 0;
-    size_t chunkCount = 0;
+    size_t chunk_bytes = 0;
+    size_t chunk_count = 0;
     // Bytes in live blocks plus bytes allocated since the last sweep.
-    size_t bytesInUse = 0;
-    size_t liveBytes = 0;
-    size_t freeBytes = 0;
-    int markStackDepth = 0;
-    int markStackDeepest = 0;
+    size_t bytes_in_use = 0;
+    size_t live_bytes = 0;
+    size_t free_bytes = 0;
+    int mark_stack_depth = 0;
+    int mark_stack_deepest = 0;
     GcStatistics statistics;
 };
 

@@ -11,7 +11,7 @@ inline constexpr int kMarkStackEntries = 49;
 // the current one, savedTop keeps its top; below links to the block under it.
 struct MarkStackBlock {
     HeaderWord* entries[kMarkStackEntries + 1];
-    HeaderWord** savedTop;
+    HeaderWord** saved_top;
     MarkStackBlock* below;
 };
 

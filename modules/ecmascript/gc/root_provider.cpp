@@ -5,7 +5,7 @@
 namespace velka {
 
 RootProvider::RootProvider() {
-    RootProvider*& first = EngineState().heap.rootProviders;
+    RootProvider*& first = EngineState().heap.root_providers;
     if (first) {
         next = first;
         previous = first->previous;
@@ -20,7 +20,7 @@ RootProvider::RootProvider() {
 void RootProvider::GcTrace() {}
 
 RootProvider::~RootProvider() {
-    RootProvider*& first = EngineState().heap.rootProviders;
+    RootProvider*& first = EngineState().heap.root_providers;
     if (next == this) {
         first = nullptr;
     } else {

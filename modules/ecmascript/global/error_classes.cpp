@@ -14,7 +14,7 @@ namespace {
 
 struct ErrorClass {
     const char* name;
-    const char* defaultMessage;
+    const char* default_message;
 };
 
 constexpr ErrorClass kErrorClasses[] = {
@@ -34,23 +34,23 @@ void PutHidden(ScriptObject* object, PredefinedName name, ScriptValue value) {
 
 }  // namespace
 
-int ErrorConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int ErrorConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     ScriptObject* realm = CurrentContext()->GlobalObject();
     ScriptObject* error = NewObject(ErrorPrototypeOfKind(realm, magic), ClassId::kError);
-    if (callerFrame->stackCount > 0) {
-        error->PutName(Predefined(PredefinedName::kMessage), callerFrame->stackData[0], error, 0);
+    if (caller_frame->stack_count > 0) {
+        error->PutName(Predefined(PredefinedName::kMessage), caller_frame->stack_data[0], error, 0);
     }
-    return Answer(ownFrame, ScriptValue::Object(error));
+    return Answer(own_frame, ScriptValue::Object(error));
 }
 
-int ErrorPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    ScriptObject* thisObject = CurrentContext()->CurrentThis();
+int ErrorPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
+    ScriptObject* this_object = CurrentContext()->CurrentThis();
     StringValue* result = NewAsciiString("[");
-    if (StringValue* description = thisObject ? DescribeError(thisObject) : nullptr) {
+    if (StringValue* description = this_object ? DescribeError(this_object) : nullptr) {
         result = AppendString(result, description, -1);
     }
     result = AppendAscii(result, "]", 1);
-    return Answer(ownFrame, ScriptValue::String(result));
+    return Answer(own_frame, ScriptValue::String(result));
 }
 
 void FillErrorPrototype(ScriptObject* global, int kind) {
@@ -60,7 +60,7 @@ void FillErrorPrototype(ScriptObject* global, int kind) {
     PutHidden(prototype, PredefinedName::kConstructor, ScriptValue::Object(realm->constructors[which]));
     PutHidden(prototype, PredefinedName::kName, ScriptValue::String(NewAsciiString(kErrorClasses[kind].name)));
     PutHidden(prototype, PredefinedName::kMessage,
-              ScriptValue::String(NewAsciiString(kErrorClasses[kind].defaultMessage)));
+              ScriptValue::String(NewAsciiString(kErrorClasses[kind].default_message)));
     if (kind == 0) {
         static constexpr NativeFunctionEntry kToString[] = {{PredefinedName::kToString, ErrorPrototypeToString, 0, 0}};
         InstallNativeFunctions(prototype, global, kToString, 1);

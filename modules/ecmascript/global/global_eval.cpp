@@ -24,32 +24,32 @@ constexpr uint32_t kResumeEvaluated = 1;
 // eval reached as a value (direct calls are the interpreter's own
 // instruction): the text runs as a program at global scope of the global
 // object the call was made on.
-int GlobalEval(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int GlobalEval(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ExecutionContext* context = CurrentContext();
-    if (ownFrame->resume == kResumeEvaluated) {
+    if (own_frame->resume == kResumeEvaluated) {
         context->PopThis();
         context->PopScope();
-        if (ownFrame->status == kFrameDoneNoValue) {
-            return Answer(ownFrame, ScriptValue::Undefined());
+        if (own_frame->status == kFrameDoneNoValue) {
+            return Answer(own_frame, ScriptValue::Undefined());
         }
-        return ownFrame->status == kFrameDoneValue ? kFrameReturned : ownFrame->status;
+        return own_frame->status == kFrameDoneValue ? kFrameReturned : own_frame->status;
     }
-    ScriptObject* thisObject = context->CurrentThis();
-    ScriptGlobalObject* global = ownFrame->subKind == 1 && thisObject ? AsGlobalObject(thisObject->ResolveTarget())
+    ScriptObject* this_object = context->CurrentThis();
+    ScriptGlobalObject* global = own_frame->sub_kind == 1 && this_object ? AsGlobalObject(this_object->ResolveTarget())
                                                                      : nullptr;
-    if (!global) return ReportRuntimeError(ownFrame, kEvalError, kTextIllegalEval);
-    if (callerFrame->stackCount == 0 || !callerFrame->stackData[0].IsString()) {
-        return Answer(ownFrame, callerFrame->stackCount ? callerFrame->stackData[0] : ScriptValue::Undefined());
+    if (!global) return ReportRuntimeError(own_frame, kEvalError, kTextIllegalEval);
+    if (caller_frame->stack_count == 0 || !caller_frame->stack_data[0].IsString()) {
+        return Answer(own_frame, caller_frame->stack_count ? caller_frame->stack_data[0] : ScriptValue::Undefined());
     }
-    StringValue* text = callerFrame->stackData[0].AsString();
+    StringValue* text = caller_frame->stack_data[0].AsString();
     SourceSegment segment{StringChars(text), static_cast<int>(text->length)};
     auto report = std::make_unique<SyntaxErrorReport>();
     std::unique_ptr<CompiledProgram> program;
     try {
-        program.reset(CompileEvalCode(&segment, 1, &global->definedNames, context->HasDebugInfo(), report.get()));
+        program.reset(CompileEvalCode(&segment, 1, &global->defined_names, context->HasDebugInfo(), report.get()));
     } catch (int status) {
         if (status != kHostStatusSyntaxError) throw;
-        return ReportRuntimeError(ownFrame, kSyntaxError, kNoErrorText, std::u16string_view(report->text));
+        return ReportRuntimeError(own_frame, kSyntaxError, kNoErrorText, std::u16string_view(report->text));
     }
     context->PushScope(NewObjectNode(global, 0));
     context->PushThis(global);

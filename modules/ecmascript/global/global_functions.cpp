@@ -23,24 +23,24 @@ constexpr int kTextMalformedUri = 46;
 
 // Converts the first argument (undefined when there is none) by the
 // signature letter onto the own frame: 0 when done, else what to answer.
-int ConvertFirst(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* letter) {
-    if (callerFrame->stackCount == 0 && ownFrame->resume == 0) {
-        ownFrame->Push(ScriptValue::Undefined());
-        ownFrame->Top() = *letter == 's' ? PrimitiveToString(ownFrame->Top()) : PrimitiveToNumber(ownFrame->Top());
+int ConvertFirst(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* letter) {
+    if (caller_frame->stack_count == 0 && own_frame->resume == 0) {
+        own_frame->Push(ScriptValue::Undefined());
+        own_frame->Top() = *letter == 's' ? PrimitiveToString(own_frame->Top()) : PrimitiveToNumber(own_frame->Top());
         return 0;
     }
-    return ConvertArguments(callerFrame, ownFrame, letter, 1);
+    return ConvertArguments(caller_frame, own_frame, letter, 1);
 }
 
 using TextCoder = StringValue* (*)(const char16_t*, uint32_t, const char*);
 
-int CodeText(ScriptFrame* callerFrame, ScriptFrame* ownFrame, TextCoder coder, const char* set, int failureText) {
-    int answer = ConvertFirst(callerFrame, ownFrame, "s");
+int CodeText(ScriptFrame* caller_frame, ScriptFrame* own_frame, TextCoder coder, const char* set, int failure_text) {
+    int answer = ConvertFirst(caller_frame, own_frame, "s");
     if (answer != 0) return answer;
-    StringValue* text = ownFrame->stackData[0].AsString();
+    StringValue* text = own_frame->stack_data[0].AsString();
     StringValue* result = coder(StringChars(text), text->length, set);
-    if (!result) return ReportRuntimeError(ownFrame, kURIError, failureText);
-    return Answer(ownFrame, ScriptValue::String(result));
+    if (!result) return ReportRuntimeError(own_frame, kURIError, failure_text);
+    return Answer(own_frame, ScriptValue::String(result));
 }
 
 StringValue* Escape(const char16_t* chars, uint32_t length, const char*) {
@@ -60,64 +60,64 @@ int ConvertToPrimitiveNumber(uint32_t slot) {
 
 }  // namespace
 
-int GlobalParseInt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    uint32_t state = ownFrame->resume;
+int GlobalParseInt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    uint32_t state = own_frame->resume;
     if (state == 0) {
-        ownFrame->Push(Argument(callerFrame, 0));
-        ownFrame->Push(Argument(callerFrame, 1));
+        own_frame->Push(Argument(caller_frame, 0));
+        own_frame->Push(Argument(caller_frame, 1));
     } else {
-        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-        ScriptValue converted = ownFrame->Pop();
-        ownFrame->stackData[state - 1] = converted;
+        if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+        ScriptValue converted = own_frame->Pop();
+        own_frame->stack_data[state - 1] = converted;
     }
     for (uint32_t slot = state; slot < 2; ++slot) {
-        if (ownFrame->stackData[slot].IsObject()) return ConvertToPrimitiveNumber(slot);
+        if (own_frame->stack_data[slot].IsObject()) return ConvertToPrimitiveNumber(slot);
     }
-    StringValue* text = PrimitiveToString(ownFrame->stackData[0]).AsString();
-    ScriptValue radixValue = ownFrame->stackData[1];
+    StringValue* text = PrimitiveToString(own_frame->stack_data[0]).AsString();
+    ScriptValue radix_value = own_frame->stack_data[1];
     double radix = 0;
     const double* given = nullptr;
-    if (!radixValue.IsUndefined()) {
-        radix = PrimitiveToNumber(radixValue).AsNumber();
+    if (!radix_value.IsUndefined()) {
+        radix = PrimitiveToNumber(radix_value).AsNumber();
         given = &radix;
     }
-    return Answer(ownFrame, ScriptValue::Number(ParseIntText(StringChars(text), text->length, given)));
+    return Answer(own_frame, ScriptValue::Number(ParseIntText(StringChars(text), text->length, given)));
 }
 
-int GlobalParseFloat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int answer = ConvertFirst(callerFrame, ownFrame, "s");
+int GlobalParseFloat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int answer = ConvertFirst(caller_frame, own_frame, "s");
     if (answer != 0) return answer;
-    StringValue* text = ownFrame->stackData[0].AsString();
-    return Answer(ownFrame, ScriptValue::Number(StringToNumber(GetChars(text), true, true)));
+    StringValue* text = own_frame->stack_data[0].AsString();
+    return Answer(own_frame, ScriptValue::Number(StringToNumber(GetChars(text), true, true)));
 }
 
-int GlobalIsNaN(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int answer = ConvertFirst(callerFrame, ownFrame, "n");
+int GlobalIsNaN(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int answer = ConvertFirst(caller_frame, own_frame, "n");
     if (answer != 0) return answer;
-    return Answer(ownFrame, ScriptValue::Boolean(std::isnan(ownFrame->stackData[0].AsNumber())));
+    return Answer(own_frame, ScriptValue::Boolean(std::isnan(own_frame->stack_data[0].AsNumber())));
 }
 
-int GlobalIsFinite(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int answer = ConvertFirst(callerFrame, ownFrame, "n");
+int GlobalIsFinite(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int answer = ConvertFirst(caller_frame, own_frame, "n");
     if (answer != 0) return answer;
-    return Answer(ownFrame, ScriptValue::Boolean(std::isfinite(ownFrame->stackData[0].AsNumber())));
+    return Answer(own_frame, ScriptValue::Boolean(std::isfinite(own_frame->stack_data[0].AsNumber())));
 }
 
-int GlobalEscape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    return CodeText(callerFrame, ownFrame, Escape, nullptr, 0);
+int GlobalEscape(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    return CodeText(caller_frame, own_frame, Escape, nullptr, 0);
 }
 
-int GlobalUnescape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    return CodeText(callerFrame, ownFrame, Unescape, nullptr, 0);
+int GlobalUnescape(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    return CodeText(caller_frame, own_frame, Unescape, nullptr, 0);
 }
 
-int GlobalEncodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    return CodeText(callerFrame, ownFrame, EncodeUriText, magic == kMagicUriComponent ? kUriComponentUnescapedSet : kUriUnescapedSet,
+int GlobalEncodeUri(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    return CodeText(caller_frame, own_frame, EncodeUriText, magic == kMagicUriComponent ? kUriComponentUnescapedSet : kUriUnescapedSet,
                     kTextInvalidUriCharacters);
 }
 
-int GlobalDecodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    return CodeText(callerFrame, ownFrame, DecodeUriText, magic == kMagicUriComponent ? kUriComponentReservedSet : kUriReservedSet,
+int GlobalDecodeUri(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    return CodeText(caller_frame, own_frame, DecodeUriText, magic == kMagicUriComponent ? kUriComponentReservedSet : kUriReservedSet,
                     kTextMalformedUri);
 }
 

@@ -7,18 +7,18 @@ struct ScriptFrame;
 
 // The global functions (native routines) and their installation on a
 // global object (each DontEnum).
-int GlobalEval(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalParseInt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalParseFloat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalIsNaN(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalIsFinite(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalEscape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalUnescape(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int GlobalEval(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalParseInt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalParseFloat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalIsNaN(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalIsFinite(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalEscape(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalUnescape(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // Magic selects the form: the whole URI or a component.
 inline constexpr int kMagicWholeUri = 0;
 inline constexpr int kMagicUriComponent = 1;
-int GlobalEncodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int GlobalDecodeUri(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int GlobalEncodeUri(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int GlobalDecodeUri(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 void InstallGlobalFunctions(ScriptObject* global);
 

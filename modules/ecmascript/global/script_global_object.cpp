@@ -13,10 +13,10 @@ void ScriptGlobalObject::GcTrace() {
     GcPush(math);
 }
 
-ScriptGlobalObject* NewScriptGlobalObject(const char* className) {
+ScriptGlobalObject* NewScriptGlobalObject(const char* class_name) {
     void* cell = AllocateCell(sizeof(ScriptGlobalObject), CellType::kGlobalObject,
                               static_cast<unsigned>(ClassId::kObject));
-    auto* global = new (cell) ScriptGlobalObject(className);
+    auto* global = new (cell) ScriptGlobalObject(class_name);
     *HeaderOfCell(global) |= kHeaderHostBacked;
     return global;
 }

@@ -35,19 +35,19 @@ inline constexpr int kStandardClassCount = static_cast<int>(StandardClass::kCoun
 // makes, and the #define names of its scripts.
 class ScriptGlobalObject : public HostProxyObject {
 public:
-    explicit ScriptGlobalObject(const char* className) : HostProxyObject(nullptr, nullptr, className) {}
+    explicit ScriptGlobalObject(const char* class_name) : HostProxyObject(nullptr, nullptr, class_name) {}
 
     void GcTrace() override;
 
     ScriptObject* prototypes[kStandardClassCount] = {};
     ScriptObject* constructors[kStandardClassCount] = {};
     ScriptObject* math = nullptr;
-    DefinedNameList definedNames;
+    DefinedNameList defined_names;
 };
 
 // An empty global object without prototype and without host object;
 // out of memory throws -2.
-ScriptGlobalObject* NewScriptGlobalObject(const char* className);
+ScriptGlobalObject* NewScriptGlobalObject(const char* class_name);
 
 // The object as a global object, or null when it is not one.
 ScriptGlobalObject* AsGlobalObject(ScriptObject* object);

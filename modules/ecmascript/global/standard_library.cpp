@@ -29,13 +29,13 @@ namespace {
 
 GlobalObjectExtension global_object_extension = nullptr;
 
-int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    return Answer(ownFrame, ScriptValue::Undefined());
+int ReturnUndefined(ScriptFrame*, ScriptFrame* own_frame, int) {
+    return Answer(own_frame, ScriptValue::Undefined());
 }
 
 // A prototype that is an object of its class holding a primitive value.
-ScriptObject* NewValuePrototype(ScriptObject* objectPrototype, ClassId classId, ScriptValue value) {
-    ScriptObject* prototype = NewObject(objectPrototype, classId);
+ScriptObject* NewValuePrototype(ScriptObject* object_prototype, ClassId class_id, ScriptValue value) {
+    ScriptObject* prototype = NewObject(object_prototype, class_id);
     prototype->PutName(Predefined(PredefinedName::kPrimitiveValue), value, prototype,
                        kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly);
     return prototype;
@@ -80,51 +80,51 @@ void SetGlobalObjectExtension(GlobalObjectExtension extension) {
 }
 
 void SetUpStandardLibrary(ScriptGlobalObject* global) {
-    auto prototypeOf = [global](StandardClass which) -> ScriptObject*& {
+    auto prototype_of = [global](StandardClass which) -> ScriptObject*& {
         return global->prototypes[static_cast<int>(which)];
     };
-    ScriptObject* objectPrototype = NewObject(nullptr, ClassId::kObject);
-    prototypeOf(StandardClass::kObject) = objectPrototype;
-    global->prototype = objectPrototype;
-    prototypeOf(StandardClass::kFunction) =
-        NewNativeFunction(global, objectPrototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
+    ScriptObject* object_prototype = NewObject(nullptr, ClassId::kObject);
+    prototype_of(StandardClass::kObject) = object_prototype;
+    global->prototype = object_prototype;
+    prototype_of(StandardClass::kFunction) =
+        NewNativeFunction(global, object_prototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
 
     const ScriptEngineState& state = EngineState();
-    prototypeOf(StandardClass::kNumber) = NewValuePrototype(objectPrototype, ClassId::kNumber, ScriptValue::Number(0));
-    prototypeOf(StandardClass::kDate) =
-        NewValuePrototype(objectPrototype, ClassId::kDate, ScriptValue::Number(state.nanValue));
+    prototype_of(StandardClass::kNumber) = NewValuePrototype(object_prototype, ClassId::kNumber, ScriptValue::Number(0));
+    prototype_of(StandardClass::kDate) =
+        NewValuePrototype(object_prototype, ClassId::kDate, ScriptValue::Number(state.nan_value));
 
-    ScriptObject* errorPrototype = NewObject(objectPrototype, ClassId::kError);
-    prototypeOf(StandardClass::kError) = errorPrototype;
+    ScriptObject* error_prototype = NewObject(object_prototype, ClassId::kError);
+    prototype_of(StandardClass::kError) = error_prototype;
     for (int kind = 1; kind < kErrorKinds; ++kind) {
-        prototypeOf(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) =
-            NewObject(errorPrototype, ClassId::kError);
+        prototype_of(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) =
+            NewObject(error_prototype, ClassId::kError);
     }
 
     for (const ConstructorEntry& entry : kConstructors) {
         global->constructors[static_cast<int>(entry.which)] = NewNativeConstructor(
-            global, prototypeOf(entry.which), entry.call, entry.construct, entry.name, entry.length, entry.magic);
+            global, prototype_of(entry.which), entry.call, entry.construct, entry.name, entry.length, entry.magic);
     }
-    global->math = NewMathObject(global, objectPrototype);
+    global->math = NewMathObject(global, object_prototype);
 
     // Each prototype starts with its constructor.
     for (const ConstructorEntry& entry : kConstructors) {
         if (entry.which >= StandardClass::kError) break;
-        ScriptObject* prototype = prototypeOf(entry.which);
+        ScriptObject* prototype = prototype_of(entry.which);
         prototype->PutName(Predefined(PredefinedName::kConstructor),
                            ScriptValue::Object(global->constructors[static_cast<int>(entry.which)]), prototype,
                            kAttributeDontEnum);
     }
-    InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
+    InstallFunctionPrototype(prototype_of(StandardClass::kFunction),
                              global->constructors[static_cast<int>(StandardClass::kFunction)]);
-    InstallNumber(global, prototypeOf(StandardClass::kNumber),
+    InstallNumber(global, prototype_of(StandardClass::kNumber),
                   global->constructors[static_cast<int>(StandardClass::kNumber)]);
-    InstallDate(global, prototypeOf(StandardClass::kDate), global->constructors[static_cast<int>(StandardClass::kDate)]);
+    InstallDate(global, prototype_of(StandardClass::kDate), global->constructors[static_cast<int>(StandardClass::kDate)]);
     for (int kind = 0; kind < kErrorKinds; ++kind) FillErrorPrototype(global, kind);
 
     const unsigned fixed = kAttributeDontEnum | kAttributeDontDelete;
-    PutGlobal(global, PredefinedName::kNaN, ScriptValue::Number(state.nanValue), fixed);
-    PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positiveInfinity), fixed);
+    PutGlobal(global, PredefinedName::kNaN, ScriptValue::Number(state.nan_value), fixed);
+    PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positive_infinity), fixed);
     PutGlobal(global, PredefinedName::kUndefined, ScriptValue::Undefined(), fixed);
     InstallGlobalFunctions(global);
     if (global_object_extension) global_object_extension(global);
@@ -153,8 +153,8 @@ void InstallObjectLibraries(ScriptGlobalObject* global) {
     InstallStringRegExpMethods(global);
 }
 
-ScriptGlobalObject* CreateScriptGlobalObject(const char* className) {
-    ScriptGlobalObject* global = NewScriptGlobalObject(className);
+ScriptGlobalObject* CreateScriptGlobalObject(const char* class_name) {
+    ScriptGlobalObject* global = NewScriptGlobalObject(class_name);
     SetUpStandardLibrary(global);
     return global;
 }

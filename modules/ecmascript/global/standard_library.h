@@ -7,7 +7,7 @@ class ScriptGlobalObject;
 // A new global object of the class name with every standard prototype,
 // constructor, error class, Math, the global constants and the global
 // functions. Out of memory throws -2.
-ScriptGlobalObject* CreateScriptGlobalObject(const char* className);
+ScriptGlobalObject* CreateScriptGlobalObject(const char* class_name);
 
 // Fills an empty global object in the fixed order of the library, the
 // embedder's extension last among the global functions.

@@ -84,17 +84,17 @@ inline int HostDeleteNameAdaptor(HostObjectInterface* host, const char16_t* name
 
 // Call and Construct share one signature, so the engine's call routine
 // takes either as its function.
-using HostCallFunction = unsigned (*)(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+using HostCallFunction = unsigned (*)(HostObjectInterface* host, ScriptObject* this_object, ScriptGlobalContext* runtime,
                                       HostValue* arguments, int32_t count, HostValue* result);
 
-inline unsigned HostConstructAdaptor(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+inline unsigned HostConstructAdaptor(HostObjectInterface* host, ScriptObject* this_object, ScriptGlobalContext* runtime,
                                      HostValue* arguments, int32_t count, HostValue* result) {
-    return host->Construct(thisObject, arguments, count, result, runtime);
+    return host->Construct(this_object, arguments, count, result, runtime);
 }
 
-inline unsigned HostCallAdaptor(HostObjectInterface* host, ScriptObject* thisObject, ScriptGlobalContext* runtime,
+inline unsigned HostCallAdaptor(HostObjectInterface* host, ScriptObject* this_object, ScriptGlobalContext* runtime,
                                 HostValue* arguments, int32_t count, HostValue* result) {
-    return host->Call(thisObject, arguments, count, result, runtime);
+    return host->Call(this_object, arguments, count, result, runtime);
 }
 
 inline int HostGetNameCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {

@@ -35,7 +35,7 @@ public:
                                            : static_cast<HostValue*>(AllocateOrThrow(sizeof(HostValue) * count));
         for (uint32_t i = 0; i < count; ++i) {
             values_[i] = HostValue::Undefined();
-            EsScriptToHostValue(frame->stackData[i], &values_[i]);
+            EsScriptToHostValue(frame->stack_data[i], &values_[i]);
         }
     }
     ~HostArguments() {
@@ -54,63 +54,63 @@ private:
 };
 
 ScriptGlobalContext* CallingRuntime(ExecutionContext* context) {
-    return static_cast<ScriptGlobalContext*>(context->reportSink);
+    return static_cast<ScriptGlobalContext*>(context->report_sink);
 }
 
 // Turns the host's call flags into the frame result of the call.
-int HandleCallFlags(HostFunctionProxy* function, unsigned flags, const HostValue& result, ScriptFrame* ownFrame,
+int HandleCallFlags(HostFunctionProxy* function, unsigned flags, const HostValue& result, ScriptFrame* own_frame,
                     bool construct) {
     ExecutionContext* context = CurrentContext();
-    auto pushResult = [&] {
-        ownFrame->Push(ScriptValue::Undefined());
-        EsHostToScriptValue(result, &ownFrame->Top());
+    auto push_result = [&] {
+        own_frame->Push(ScriptValue::Undefined());
+        EsHostToScriptValue(result, &own_frame->Top());
     };
-    if (flags & CallSuspend) {
-        pushResult();
+    if (flags & kCallSuspend) {
+        push_result();
         ScriptFrame* top = context->TopFrame();
         top->kind = construct ? FrameKind::kConstructRestart : FrameKind::kCallRestart;
         top->target = function;
         context->suspended = 1;
-        context->yieldRequested = 0;
+        context->yield_requested = 0;
         context->budget = 0;
         return kResumeRestart;
     }
-    if (flags & CallYield) context->RequestYield();
-    if (flags & CallValue) {
-        pushResult();
-        if (construct || !(flags & CallContinue)) return kFrameReturned;
+    if (flags & kCallYield) context->RequestYield();
+    if (flags & kCallValue) {
+        push_result();
+        if (construct || !(flags & kCallContinue)) return kFrameReturned;
         context->PushFrame(FrameKind::kToString, nullptr)
-            ->SetTargetNumber(static_cast<int32_t>(ownFrame->stackCount - 1));
+            ->SetTargetNumber(static_cast<int32_t>(own_frame->stack_count - 1));
         return kResumeAfterToString;
     }
-    if (flags & CallTerminate) return kFrameAborted;
-    if (flags & CallNoMemory) throw -2;
-    if (flags & CallException) {
-        pushResult();
+    if (flags & kCallTerminate) return kFrameAborted;
+    if (flags & kCallNoMemory) throw -2;
+    if (flags & kCallException) {
+        push_result();
         return kFrameThrew;
     }
-    if (flags & CallSecurityError) return ReportRuntimeError(ownFrame, kError, kTextSecurityViolation);
-    if (construct && flags == 0) return ReportRuntimeError(ownFrame, kTypeError, kTextNoConstruct);
-    ownFrame->Push(ScriptValue::Undefined());
+    if (flags & kCallSecurityError) return ReportRuntimeError(own_frame, kError, kTextSecurityViolation);
+    if (construct && flags == 0) return ReportRuntimeError(own_frame, kTypeError, kTextNoConstruct);
+    own_frame->Push(ScriptValue::Undefined());
     return kFrameDoneValue;
 }
 
-int Invoke(HostFunctionProxy* function, ScriptFrame* callerFrame, ScriptFrame* ownFrame, bool construct) {
-    if (ownFrame->resume == kResumeAfterToString) return kFrameReturned;
+int Invoke(HostFunctionProxy* function, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool construct) {
+    if (own_frame->resume == kResumeAfterToString) return kFrameReturned;
     ScriptObject* target = function->ResolveTarget();
     HostObjectInterface* host = HostOfObject(target);
     if (!host) {
-        ownFrame->Push(ScriptValue::Undefined());
+        own_frame->Push(ScriptValue::Undefined());
         return kFrameReturned;
     }
-    const ScriptFrame* source = callerFrame;
-    uint32_t count = callerFrame->stackCount;
+    const ScriptFrame* source = caller_frame;
+    uint32_t count = caller_frame->stack_count;
     if (function->signature) {
-        int answer = ConvertArguments(callerFrame, ownFrame, function->signature,
-                                      static_cast<int>(function->signatureLength));
+        int answer = ConvertArguments(caller_frame, own_frame, function->signature,
+                                      static_cast<int>(function->signature_length));
         if (answer != 0) return answer;
-        source = ownFrame;
-        count = std::min(count, ownFrame->stackCount);
+        source = own_frame;
+        count = std::min(count, own_frame->stack_count);
     }
     HostArguments arguments(source, count);
     ExecutionContext* context = CurrentContext();
@@ -118,46 +118,46 @@ int Invoke(HostFunctionProxy* function, ScriptFrame* callerFrame, ScriptFrame* o
     HostCallFunction call = construct ? HostConstructAdaptor : HostCallAdaptor;
     unsigned flags = call(host, context->CurrentThis(), CallingRuntime(context), arguments.Values(),
                           arguments.Count(), &result);
-    return HandleCallFlags(function, flags, result, ownFrame, construct);
+    return HandleCallFlags(function, flags, result, own_frame, construct);
 }
 
-int Restart(HostFunctionProxy* function, ScriptFrame* ownFrame, bool construct) {
+int Restart(HostFunctionProxy* function, ScriptFrame* own_frame, bool construct) {
     ScriptObject* target = function->ResolveTarget();
     HostObjectInterface* host = HostOfObject(target);
     if (!host) {
-        ownFrame->Push(ScriptValue::Undefined());
+        own_frame->Push(ScriptValue::Undefined());
         return kFrameReturned;
     }
     HostValue result;
-    EsScriptToHostValue(ownFrame->Top(), &result);
+    EsScriptToHostValue(own_frame->Top(), &result);
     ExecutionContext* context = CurrentContext();
     HostCallFunction call = construct ? HostConstructAdaptor : HostCallAdaptor;
     unsigned flags = call(host, context->CurrentThis(), CallingRuntime(context), nullptr, -1, &result);
-    return HandleCallFlags(function, flags, result, ownFrame, construct);
+    return HandleCallFlags(function, flags, result, own_frame, construct);
 }
 
 }  // namespace
 
-HostFunctionProxy::HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* className,
+HostFunctionProxy::HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* class_name,
                                      const char* signature)
-    : HostProxyObject(prototype, host, className),
+    : HostProxyObject(prototype, host, class_name),
       signature(signature),
-      signatureLength(signature ? static_cast<uint32_t>(std::strlen(signature)) : 0) {}
+      signature_length(signature ? static_cast<uint32_t>(std::strlen(signature)) : 0) {}
 
-int HostFunctionProxy::Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    return Invoke(this, callerFrame, ownFrame, false);
+int HostFunctionProxy::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    return Invoke(this, caller_frame, own_frame, false);
 }
 
-int HostFunctionProxy::Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    return Invoke(this, callerFrame, ownFrame, true);
+int HostFunctionProxy::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    return Invoke(this, caller_frame, own_frame, true);
 }
 
-int HostFunctionProxy::CallRestart(ScriptFrame*, ScriptFrame* ownFrame) {
-    return Restart(this, ownFrame, false);
+int HostFunctionProxy::CallRestart(ScriptFrame*, ScriptFrame* own_frame) {
+    return Restart(this, own_frame, false);
 }
 
-int HostFunctionProxy::ConstructRestart(ScriptFrame*, ScriptFrame* ownFrame) {
-    return Restart(this, ownFrame, true);
+int HostFunctionProxy::ConstructRestart(ScriptFrame*, ScriptFrame* own_frame) {
+    return Restart(this, own_frame, true);
 }
 
 int HostFunctionProxy::HasInstance(ScriptValue value) {
@@ -175,10 +175,10 @@ int HostFunctionProxy::HasInstance(ScriptValue value) {
 }
 
 HostFunctionProxy* NewHostFunctionProxy(HostObjectInterface* host, ScriptObject* prototype, const char16_t* name,
-                                        const char* className, const char* signature) {
+                                        const char* class_name, const char* signature) {
     void* cell =
         AllocateCell(sizeof(HostFunctionProxy), CellType::kObject, static_cast<unsigned>(ClassId::kFunction));
-    auto* function = new (cell) HostFunctionProxy(prototype, host, className ? className : "Function", signature);
+    auto* function = new (cell) HostFunctionProxy(prototype, host, class_name ? class_name : "Function", signature);
     *HeaderOfCell(function) |= kHeaderHostBacked;
     if (name) {
         ScriptValue text = ScriptValue::String(NewString(name));

@@ -14,20 +14,20 @@ struct ScriptFrame;
 // suspension, a yield, an exception or the end of the script.
 class HostFunctionProxy : public HostProxyObject {
 public:
-    HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* className, const char* signature);
+    HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* class_name, const char* signature);
 
     int HasInstance(ScriptValue value) override;
-    int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
-    int CallRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
-    int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
-    int ConstructRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame) override;
+    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    int CallRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    int ConstructRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
 
     const char* signature;
-    uint32_t signatureLength;
+    uint32_t signature_length;
 };
 
 // The name is kept as a hidden DontEnum string. Out of memory throws -2.
 HostFunctionProxy* NewHostFunctionProxy(HostObjectInterface* host, ScriptObject* prototype, const char16_t* name,
-                                        const char* className, const char* signature);
+                                        const char* class_name, const char* signature);
 
 }  // namespace velka

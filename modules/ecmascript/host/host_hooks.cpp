@@ -50,11 +50,11 @@ char Lower(char c) {
 // Position of the first case-blind occurrence of word in text from start, or -1.
 long FindFolded(const char* text, const char* word, size_t start) {
     size_t length = std::strlen(text);
-    size_t wordLength = std::strlen(word);
-    for (size_t at = start; at + wordLength <= length; ++at) {
+    size_t word_length = std::strlen(word);
+    for (size_t at = start; at + word_length <= length; ++at) {
         size_t i = 0;
-        while (i < wordLength && Lower(text[at + i]) == word[i]) ++i;
-        if (i == wordLength) return static_cast<long>(at);
+        while (i < word_length && Lower(text[at + i]) == word[i]) ++i;
+        if (i == word_length) return static_cast<long>(at);
     }
     return -1;
 }

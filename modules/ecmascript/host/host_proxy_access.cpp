@@ -43,7 +43,7 @@ struct HostAccess {
 HostAccess Resolve(ScriptObject* object) {
     HostAccess access{object->ResolveTarget(), nullptr, CurrentContext(), nullptr};
     access.host = HostOfObject(access.target);
-    if (access.context) access.runtime = static_cast<ScriptGlobalContext*>(access.context->reportSink);
+    if (access.context) access.runtime = static_cast<ScriptGlobalContext*>(access.context->report_sink);
     return access;
 }
 
@@ -78,11 +78,11 @@ ScriptObject* RestartObject(ScriptValue pending) {
 // The four adaptors of one kind of host access (a get or a put), by name
 // and by index, plain and with a restart object; they share one signature.
 struct HostAccessAdaptors {
-    int (*byName)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*);
-    int (*byNameRestart)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*,
+    int (*by_name)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*by_name_restart)(HostObjectInterface*, const char16_t*, HostValue*, ScriptObject*, ScriptGlobalContext*,
                          ScriptObject*);
-    int (*byIndex)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*);
-    int (*byIndexRestart)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*);
+    int (*by_index)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*);
+    int (*by_index_restart)(HostObjectInterface*, uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*, ScriptObject*);
 };
 
 constexpr HostAccessAdaptors kHostGets{HostGetNameAdaptor, HostGetNameRestartAdaptor, HostGetIndexAdaptor,
@@ -96,13 +96,13 @@ int AskHost(const HostAccessAdaptors& adaptors, const HostAccess& access, const 
     bool restart = !pending.IsUndefined();
     if (key.name) {
         const char16_t* name = key.name->Chars();
-        return restart ? adaptors.byNameRestart(access.host, name, value, origin, access.runtime,
+        return restart ? adaptors.by_name_restart(access.host, name, value, origin, access.runtime,
                                                 RestartObject(pending))
-                       : adaptors.byName(access.host, name, value, origin, access.runtime);
+                       : adaptors.by_name(access.host, name, value, origin, access.runtime);
     }
-    return restart ? adaptors.byIndexRestart(access.host, key.index, value, origin, access.runtime,
+    return restart ? adaptors.by_index_restart(access.host, key.index, value, origin, access.runtime,
                                              RestartObject(pending))
-                   : adaptors.byIndex(access.host, key.index, value, origin, access.runtime);
+                   : adaptors.by_index(access.host, key.index, value, origin, access.runtime);
 }
 
 int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver,
@@ -121,35 +121,35 @@ int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, Scr
     ScriptValue pending = restartable ? access.context->TakeRestart() : ScriptValue::Undefined();
     HostValue value;
     switch (AskHost(kHostGets, access, key, &value, receiver, pending)) {
-    case GetFound:
+    case kGetFound:
         EsHostToScriptValue(value, out);
         return kPropertyFound;
-    case GetSuspend: {
+    case kGetSuspend: {
         ScriptValue restart;
         EsHostToScriptValue(value, &restart);
         if (restartable) access.context->StoreRestart(restart);
         return kGetSuspended;
     }
-    case GetSecurityError:
+    case kGetSecurityError:
         throw kHostStatusSecurityRead;
-    case GetNoMemory:
+    case kGetNoMemory:
         throw -2;
-    case GetException:
+    case kGetException:
         ThrowHostException(access.context, value, kHostStatusExceptionAgain);
     default:
         break;
     }
     ScriptObject* prototype = access.target->prototype;
-    bool hostPrototype = prototype && HostOfObject(prototype);
-    if (!hostPrototype && !HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityRead;
+    bool host_prototype = prototype && HostOfObject(prototype);
+    if (!host_prototype && !HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityRead;
     return BaseGet(access.target, key, out, receiver);
 }
 
 // The put's conversion of a primitive to the kind the host asked for.
 ScriptValue ConvertForHost(ScriptValue value, int request) {
     switch (request) {
-    case PutNeedsString: return value.IsString() ? value : PrimitiveToString(value);
-    case PutNeedsNumber: return value.IsNumber() ? value : PrimitiveToNumber(value);
+    case kPutNeedsString: return value.IsString() ? value : PrimitiveToString(value);
+    case kPutNeedsNumber: return value.IsNumber() ? value : PrimitiveToNumber(value);
     default: return value.IsBoolean() ? value : PrimitiveToBoolean(value);
     }
 }
@@ -169,38 +169,38 @@ int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, Sc
             if (!(slot.Attributes() & kAttributeReadOnly)) slot.segment->SetValue(slot.slot, value);
             return 0;
         }
-        HostValue hostValue;
-        EsScriptToHostValue(value, &hostValue);
-        int answer = AskHost(kHostPuts, access, key, &hostValue, receiver, pending);
+        HostValue host_value;
+        EsScriptToHostValue(value, &host_value);
+        int answer = AskHost(kHostPuts, access, key, &host_value, receiver, pending);
         switch (answer) {
-        case PutDone:
+        case kPutDone:
             return 0;
-        case PutNotHandled:
+        case kPutNotHandled:
             if (!allowed) throw kHostStatusSecurityWrite;
             return BasePut(access.target, key, value, receiver, attributes);
-        case PutSecurityError:
+        case kPutSecurityError:
             throw kHostStatusSecurityWrite;
-        case PutNoMemory:
+        case kPutNoMemory:
             throw -2;
-        case PutAbandoned:
+        case kPutAbandoned:
             return 1;
-        case PutYield:
+        case kPutYield:
             access.context->suspended = 1;
-            access.context->yieldRequested = 0;
+            access.context->yield_requested = 0;
             access.context->budget = 0;
             return 0;
-        case PutSuspend: {
+        case kPutSuspend: {
             ScriptValue restart;
-            EsHostToScriptValue(hostValue, &restart);
+            EsHostToScriptValue(host_value, &restart);
             if (restartable) access.context->StoreRestart(restart);
             return kPutSuspended;
         }
-        case PutException:
-            ThrowHostException(access.context, hostValue, kHostStatusException);
-        case PutNeedsString:
-        case PutNeedsNumber:
-        case PutNeedsBoolean:
-            if (value.IsObject()) return answer == PutNeedsString ? kPutConvertString : kPutConvertOther;
+        case kPutException:
+            ThrowHostException(access.context, host_value, kHostStatusException);
+        case kPutNeedsString:
+        case kPutNeedsNumber:
+        case kPutNeedsBoolean:
+            if (value.IsObject()) return answer == kPutNeedsString ? kPutConvertString : kPutConvertOther;
             if (converted) return 1;
             converted = true;
             value = ConvertForHost(value, answer);
@@ -220,21 +220,21 @@ int ProxyHas(ScriptObject* object, const PropertyKey& key, ScriptObject* receive
     if (found || !Consulted(access)) return found;
     int answer = key.name ? HostHasNameAdaptor(access.host, key.name->Chars(), receiver, access.runtime)
                           : HostHasIndexAdaptor(access.host, key.index, receiver, access.runtime);
-    return answer == GetFound ? 1 : 0;
+    return answer == kGetFound ? 1 : 0;
 }
 
 int ProxyDelete(ScriptObject* object, const PropertyKey& key) {
     HostAccess access = Resolve(object);
-    auto baseDelete = [&] {
+    auto base_delete = [&] {
         return key.name ? access.target->ScriptObject::DeleteName(key.name)
                         : access.target->ScriptObject::DeleteIndex(key.index);
     };
-    if (!Consulted(access)) return baseDelete();
+    if (!Consulted(access)) return base_delete();
     if (!HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityDelete;
     PropertySlot slot;
     bool own = key.name ? access.target->properties.FindName(key.name, &slot)
                         : access.target->properties.FindIndex(key.index, &slot);
-    if (own) return baseDelete();
+    if (own) return base_delete();
     return key.name ? HostDeleteNameAdaptor(access.host, key.name->Chars(), access.runtime)
                     : HostDeleteIndexAdaptor(access.host, key.index, access.runtime);
 }

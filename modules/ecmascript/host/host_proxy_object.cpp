@@ -26,7 +26,7 @@ ScriptObject* HostProxyObject::ResolveTarget() {
 }
 
 const char* HostProxyObject::GetClassName() {
-    return className;
+    return class_name;
 }
 
 void HostProxyObject::GcTrace() {
@@ -39,9 +39,9 @@ HostObjectInterface* HostOfObject(ScriptObject* object) {
     return static_cast<HostProxyObject*>(object)->host;
 }
 
-HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* className) {
+HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* class_name) {
     void* cell = AllocateCell(sizeof(HostProxyObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
-    auto* object = new (cell) HostProxyObject(prototype, host, className ? className : "Object");
+    auto* object = new (cell) HostProxyObject(prototype, host, class_name ? class_name : "Object");
     *HeaderOfCell(object) |= kHeaderHostBacked;
     return object;
 }

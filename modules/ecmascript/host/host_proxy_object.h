@@ -14,8 +14,8 @@ class HostObjectInterface;
 // creator sets another; the global object is one too (cell type 13).
 class HostProxyObject : public ScriptObject {
 public:
-    HostProxyObject(ScriptObject* prototype, HostObjectInterface* host, const char* className)
-        : ScriptObject(prototype), host(host), className(className) {}
+    HostProxyObject(ScriptObject* prototype, HostObjectInterface* host, const char* class_name)
+        : ScriptObject(prototype), host(host), class_name(class_name) {}
     // Deletes the host object when the sweep frees this object.
     ~HostProxyObject() override;
 
@@ -46,13 +46,13 @@ public:
     void GcTrace() override;
 
     HostObjectInterface* host;
-    const char* className;
+    const char* class_name;
 };
 
 // The host object behind an engine object, or null when it has none.
 HostObjectInterface* HostOfObject(ScriptObject* object);
 
 // Out of memory throws -2.
-HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* className);
+HostProxyObject* NewHostProxyObject(HostObjectInterface* host, ScriptObject* prototype, const char* class_name);
 
 }  // namespace velka

@@ -64,9 +64,9 @@ void Collect(ScriptObject* keys, uint32_t* count, ScriptValue key) {
 
 }  // namespace
 
-ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* arrayPrototype) {
+ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* array_prototype) {
     if (uint32_t n = DenseIndexCount(object)) return ScriptValue::Number(n);
-    ScriptObject* keys = NewObject(arrayPrototype, ClassId::kArray);
+    ScriptObject* keys = NewObject(array_prototype, ClassId::kArray);
     uint32_t count = 0;
     for (ScriptObject* link = object; link; link = link->prototype) {
         uint32_t index;

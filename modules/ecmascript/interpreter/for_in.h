@@ -10,7 +10,7 @@ class ScriptObject;
 // indexes are exactly 0 to n-1 and nothing else along its prototype chain
 // enumerates, else an array of the keys (indexes as numbers, names as
 // strings, each key once, DontEnum skipped). Out of memory throws -2.
-ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* arrayPrototype);
+ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* array_prototype);
 // The key at position i of an enumeration, or false past its end.
 ScriptValue ForInKeyAt(ScriptValue enumeration, uint32_t i);
 

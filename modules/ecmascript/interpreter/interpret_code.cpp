@@ -81,19 +81,19 @@ private:
         context_->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(position));
         return Here(mode);
     }
-    int ConvertTop(FrameKind kind) { return Convert(kind, frame_->stackCount - 1); }
+    int ConvertTop(FrameKind kind) { return Convert(kind, frame_->stack_count - 1); }
 
     ScriptObject* Global() { return context_->GlobalObject(); }
 
     // Steps of single instructions; each answers -1 to go on with the next
     // instruction, else the frame result to return.
     int GetVar(InternedName* name, uint32_t skip);
-    int PutVar(InternedName* name, uint32_t skip, uint32_t valueDepth, uint32_t popCount);
+    int PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count);
     void FindVarHolder(InternedName* name, uint32_t skip);
     void DeclareVar(InternedName* name, unsigned attributes);
-    int GetProperty(ScriptObject* object, ScriptValue key, uint32_t popCount);
-    int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t popCount);
-    int PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount);
+    int GetProperty(ScriptObject* object, ScriptValue key, uint32_t pop_count);
+    int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count);
+    int PutAnswer(int answer, uint32_t value_depth, uint32_t pop_count);
     // The object below the key or value; primitives are wrapped.
     int ObjectOperand(uint32_t depth, ScriptObject** out) {
         ScriptValue operand = frame_->Below(depth);
@@ -104,7 +104,7 @@ private:
     int WrapOperand(uint32_t depth, ScriptObject** out);
     int ToObject();
     int Equality(bool negate);
-    int Call(uint32_t argumentCount, uint32_t kind);
+    int Call(uint32_t argument_count, uint32_t kind);
     int BuildApply();
     int Construct(StandardClass which);
     int Delete();
@@ -280,8 +280,8 @@ int Interpreter::GetVar(InternedName* name, uint32_t skip) {
     return kContinue;
 }
 
-int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t valueDepth, uint32_t popCount) {
-    ScriptValue value = frame_->Below(valueDepth);
+int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count) {
+    ScriptValue value = frame_->Below(value_depth);
     ScopeLookup found;
     int answer;
     if (context_->FindInScope(name, skip, &found)) {
@@ -300,11 +300,11 @@ int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t valueDepth, 
         ScriptObject* global = Global();
         answer = global->PutNameRestartable(name, value, global, 0);
     }
-    return PutAnswer(answer, valueDepth, popCount);
+    return PutAnswer(answer, value_depth, pop_count);
 }
 
-int Interpreter::PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount) {
-    uint32_t position = frame_->stackCount - 1 - valueDepth;
+int Interpreter::PutAnswer(int answer, uint32_t value_depth, uint32_t pop_count) {
+    uint32_t position = frame_->stack_count - 1 - value_depth;
     switch (answer) {
         case kPutNeedsNumber:
             return Convert(FrameKind::kPrimitiveNumber, position);
@@ -315,7 +315,7 @@ int Interpreter::PutAnswer(int answer, uint32_t valueDepth, uint32_t popCount) {
         case kPutLater:
             return Here();
         default:
-            frame_->Drop(popCount);
+            frame_->Drop(pop_count);
             return kContinue;
     }
 }
@@ -330,9 +330,9 @@ void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
     ScriptObject* variables = nullptr;
     for (; node; node = node->next) {
         if (HeaderCellType(*HeaderOfCell(node)) != CellType::kObjectScope) continue;
-        auto* objectNode = static_cast<ObjectScopeNode*>(node);
-        variables = objectNode->object;
-        if (ObjectNodeFlag(objectNode) != 0) break;
+        auto* object_node = static_cast<ObjectScopeNode*>(node);
+        variables = object_node->object;
+        if (ObjectNodeFlag(object_node) != 0) break;
     }
     // A global object's host is not asked: the variable lives in its own table.
     if (AsGlobalObject(variables)) {
@@ -357,20 +357,20 @@ int Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
     return kContinue;
 }
 
-int Interpreter::GetProperty(ScriptObject* object, ScriptValue key, uint32_t popCount) {
+int Interpreter::GetProperty(ScriptObject* object, ScriptValue key, uint32_t pop_count) {
     ScriptValue value;
     int answer = key.IsNumber() ? object->GetIndexRestartable(KeyIndex(key), &value, object)
                                 : object->GetNameRestartable(KeyName(key), &value, object);
     if (answer == kGetLater) return Here();
-    frame_->Drop(popCount);
+    frame_->Drop(pop_count);
     Push(value);
     return kContinue;
 }
 
-int Interpreter::PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t popCount) {
+int Interpreter::PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count) {
     int answer = key.IsNumber() ? object->PutIndexRestartable(KeyIndex(key), value, object, 0)
                                 : object->PutNameRestartable(KeyName(key), value, object, 0);
-    return PutAnswer(answer, 0, popCount);
+    return PutAnswer(answer, 0, pop_count);
 }
 
 int Interpreter::ToObject() {
@@ -405,10 +405,10 @@ int Interpreter::Equality(bool negate) {
             continue;
         } else if ((a.IsString() || a.IsNumber()) && b.IsObject()) {
             FrameKind kind = a.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
-            return Convert(kind, frame_->stackCount - 1, 1);
+            return Convert(kind, frame_->stack_count - 1, 1);
         } else if (a.IsObject() && (b.IsString() || b.IsNumber())) {
             FrameKind kind = b.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
-            return Convert(kind, frame_->stackCount - 2, 2);
+            return Convert(kind, frame_->stack_count - 2, 2);
         } else {
             equal = false;
         }
@@ -418,23 +418,23 @@ int Interpreter::Equality(bool negate) {
     }
 }
 
-int Interpreter::Call(uint32_t argumentCount, uint32_t kind) {
+int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     if (OutOfBudget()) return Here();
-    ScriptValue function = frame_->Below(argumentCount + 1);
-    ScriptValue thisValue = frame_->Below(argumentCount);
+    ScriptValue function = frame_->Below(argument_count + 1);
+    ScriptValue this_value = frame_->Below(argument_count);
     if (!function.IsObject() || !function.AsObject()) {
         return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
     }
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
-    continuation->Reserve(argumentCount);
-    const ScriptValue* arguments = frame_->stackData + frame_->stackCount - argumentCount;
-    for (uint32_t i = 0; i < argumentCount; ++i) continuation->Push(arguments[i]);
+    continuation->Reserve(argument_count);
+    const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
+    for (uint32_t i = 0; i < argument_count; ++i) continuation->Push(arguments[i]);
     if (kind == kCallConstruct) {
         context_->PushFrame(FrameKind::kConstruct, function.AsObject());
     } else {
         context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
     }
-    context_->PushThis(thisValue.IsObject() ? thisValue.AsObject() : nullptr);
+    context_->PushThis(this_value.IsObject() ? this_value.AsObject() : nullptr);
     return Here(2);
 }
 
@@ -443,11 +443,11 @@ int Interpreter::Call(uint32_t argumentCount, uint32_t kind) {
 int Interpreter::BuildApply() {
     ScriptFrame* below = context_->FrameBelow(frame_);
     ScriptValue function = below->Below(2);
-    ScriptValue thisValue = below->Below(1);
+    ScriptValue this_value = below->Below(1);
     ScriptValue array = below->Below(0);
     if (!function.IsObject() || !function.AsObject()) return Raise(kTypeError, kTextNoCall);
-    ScriptObject* thisObject = thisValue.IsObject() ? thisValue.AsObject() : PrimitiveToObject(Global(), thisValue);
-    if (!thisObject) thisObject = Global();
+    ScriptObject* this_object = this_value.IsObject() ? this_value.AsObject() : PrimitiveToObject(Global(), this_value);
+    if (!this_object) this_object = Global();
     if (!array.IsUndefined() && !array.IsNull()) {
         if (!array.IsObject()) return Raise(kTypeError, kTextApplyArguments);
         ScriptObject* elements = array.AsObject();
@@ -460,8 +460,8 @@ int Interpreter::BuildApply() {
             Push(element);
         }
     }
-    context_->PushThis(thisObject);
-    context_->PushFrame(FrameKind::kCall, function.AsObject(), thisValue.IsObject() ? 1 : 0);
+    context_->PushThis(this_object);
+    context_->PushFrame(FrameKind::kCall, function.AsObject(), this_value.IsObject() ? 1 : 0);
     return Here(3);
 }
 
@@ -485,7 +485,7 @@ int Interpreter::Delete() {
             deleted = object->DeleteIndex(KeyIndex(key)) != 0;
         } else {
             if (!key.IsString()) key = PrimitiveToString(key);
-            InternedName* name = EngineState().nameTable.FindString(key.AsString());
+            InternedName* name = EngineState().name_table.FindString(key.AsString());
             if (name) deleted = object->DeleteName(name) != 0;
         }
     }
@@ -499,14 +499,14 @@ int Interpreter::In() {
     if (!target.IsObject() || !target.AsObject()) return Raise(kTypeError, kNoErrorText, "object required");
     ScriptObject* object = target.AsObject();
     uint32_t index;
-    bool isIndex = false;
+    bool is_index = false;
     if (key.IsNumber()) {
         index = ValueToUint32(key);
-        isIndex = static_cast<double>(index) == key.AsNumber();
+        is_index = static_cast<double>(index) == key.AsNumber();
     } else if (key.IsString()) {
-        isIndex = TextIsArrayIndex(StringChars(key.AsString()), key.AsString()->length, &index);
+        is_index = TextIsArrayIndex(StringChars(key.AsString()), key.AsString()->length, &index);
     }
-    int found = isIndex ? object->HasIndex(index, object, nullptr)
+    int found = is_index ? object->HasIndex(index, object, nullptr)
                         : object->HasName(KeyName(key), object, nullptr);
     Push(ScriptValue::Boolean(found != 0));
     return kContinue;
@@ -587,15 +587,15 @@ int Interpreter::StringOperation(Opcode opcode) {
                                                    : NewStringOfLength(0));
             } else {
                 Top() = ScriptValue::Number(inside ? StringChars(string)[static_cast<uint32_t>(position)]
-                                                   : EngineState().nanValue);
+                                                   : EngineState().nan_value);
             }
             break;
         }
         case Opcode::kStringIndexOf: {
-            ScriptValue positionValue = Pop();
+            ScriptValue position_value = Pop();
             StringValue* search = Pop().AsString();
             StringValue* string = Top().AsString();
-            int32_t start = ClampedPosition(positionValue, static_cast<int32_t>(string->length));
+            int32_t start = ClampedPosition(position_value, static_cast<int32_t>(string->length));
             int32_t found = -1;
             for (uint32_t i = static_cast<uint32_t>(start); i + search->length <= string->length; ++i) {
                 if (StringMatchesAt(string, search, i)) {
@@ -607,12 +607,12 @@ int Interpreter::StringOperation(Opcode opcode) {
             break;
         }
         case Opcode::kStringSubstring: {
-            ScriptValue endValue = Pop();
-            ScriptValue startValue = Pop();
+            ScriptValue end_value = Pop();
+            ScriptValue start_value = Pop();
             StringValue* string = Top().AsString();
             int32_t length = static_cast<int32_t>(string->length);
-            int32_t start = ClampedPosition(startValue, length);
-            int32_t end = ClampedPosition(endValue, length);
+            int32_t start = ClampedPosition(start_value, length);
+            int32_t end = ClampedPosition(end_value, length);
             if (start > end) std::swap(start, end);
             Top() = ScriptValue::String(Substring(string, start, end - start));
             break;
@@ -622,7 +622,7 @@ int Interpreter::StringOperation(Opcode opcode) {
             double a = PrimitiveToNumber(Top()).AsNumber();
             double result;
             if (std::isnan(a) || std::isnan(b)) {
-                result = EngineState().nanValue;
+                result = EngineState().nan_value;
             } else if (opcode == Opcode::kNumberMax) {
                 result = b > a ? b : a;
             } else {
@@ -773,10 +773,10 @@ int Interpreter::Execute() {
             case Opcode::kNewArray:
                 return Construct(StandardClass::kArray);
             case Opcode::kMakeClosure: {
-                auto* functionTemplate = static_cast<FunctionTemplate*>(Constant(InstructionU24(word)));
+                auto* function_template = static_cast<FunctionTemplate*>(Constant(InstructionU24(word)));
                 ScriptObject* global = Global();
                 Push(ScriptValue::Object(NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction),
-                                                           context_->CurrentScope(), functionTemplate)));
+                                                           context_->CurrentScope(), function_template)));
                 break;
             }
             case Opcode::kForInEnumerate: {
@@ -931,8 +931,8 @@ int Interpreter::Execute() {
                 Top() = TypeOfValue(Top());
                 break;
             case Opcode::kPushThis: {
-                ScriptObject* thisObject = context_->CurrentThis();
-                Push(ScriptValue::Object(thisObject ? thisObject : Global()));
+                ScriptObject* this_object = context_->CurrentThis();
+                Push(ScriptValue::Object(this_object ? this_object : Global()));
                 break;
             }
             case Opcode::kPushDefaultThis:

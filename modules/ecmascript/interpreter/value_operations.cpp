@@ -32,14 +32,14 @@ ScriptValue AddValues(ScriptValue a, ScriptValue b) {
     return ScriptValue::Number(PrimitiveToNumber(a).AsNumber() + PrimitiveToNumber(b).AsNumber());
 }
 
-bool LessThan(ScriptValue a, ScriptValue b, bool orEqual) {
+bool LessThan(ScriptValue a, ScriptValue b, bool or_equal) {
     if (a.IsString() && b.IsString()) {
         int order = CompareStrings(a.AsString(), b.AsString());
-        return orEqual ? order <= 0 : order < 0;
+        return or_equal ? order <= 0 : order < 0;
     }
     double x = PrimitiveToNumber(a).AsNumber();
     double y = PrimitiveToNumber(b).AsNumber();
-    return orEqual ? x <= y : x < y;
+    return or_equal ? x <= y : x < y;
 }
 
 bool StrictEquals(ScriptValue a, ScriptValue b) {

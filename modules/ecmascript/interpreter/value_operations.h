@@ -11,7 +11,7 @@ namespace velka {
 // sum of their numbers.
 ScriptValue AddValues(ScriptValue a, ScriptValue b);
 // a < b by strings when both are strings, else by numbers (NaN: false).
-bool LessThan(ScriptValue a, ScriptValue b, bool orEqual);
+bool LessThan(ScriptValue a, ScriptValue b, bool or_equal);
 bool StrictEquals(ScriptValue a, ScriptValue b);
 // The type name of typeof.
 ScriptValue TypeOfValue(ScriptValue value);

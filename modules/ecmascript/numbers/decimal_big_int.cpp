@@ -37,7 +37,7 @@ DecimalBigInt* CopyInto(const DecimalBigInt* b, int k) {
 
 // The cached power 5^(4 * 2^index), extending the chain as needed.
 const DecimalBigInt* CachedPowerOfFive(int index) {
-    DecimalBigInt** link = &conversion_state.powersOfFive;
+    DecimalBigInt** link = &conversion_state.powers_of_five;
     if (!*link) *link = BigIntFromInt(625);
     DecimalBigInt* power = *link;
     for (int i = 0; i < index; ++i) {
@@ -55,14 +55,14 @@ DecimalConversionState& ConversionState() {
 
 DecimalBigInt* BigIntAlloc(int k) {
     DecimalBigInt* b = nullptr;
-    if (k < kDecimalFreeListCount && conversion_state.conversionFreeLists[k]) {
-        b = conversion_state.conversionFreeLists[k];
-        conversion_state.conversionFreeLists[k] = b->next;
+    if (k < kDecimalFreeListCount && conversion_state.conversion_free_lists[k]) {
+        b = conversion_state.conversion_free_lists[k];
+        conversion_state.conversion_free_lists[k] = b->next;
     } else {
         std::size_t words = std::size_t{1} << k;
         b = static_cast<DecimalBigInt*>(
             AllocateOrThrow(sizeof(DecimalBigInt) + words * sizeof(uint32_t)));
-        b->sizeClass = k;
+        b->size_class = k;
         b->capacity = static_cast<int32_t>(words);
     }
     b->next = nullptr;
@@ -73,12 +73,12 @@ DecimalBigInt* BigIntAlloc(int k) {
 
 void BigIntFree(DecimalBigInt* b) {
     if (!b) return;
-    if (b->sizeClass >= kDecimalFreeListCount) {
+    if (b->size_class >= kDecimalFreeListCount) {
         Deallocate(b);
         return;
     }
-    b->next = conversion_state.conversionFreeLists[b->sizeClass];
-    conversion_state.conversionFreeLists[b->sizeClass] = b;
+    b->next = conversion_state.conversion_free_lists[b->size_class];
+    conversion_state.conversion_free_lists[b->size_class] = b;
 }
 
 DecimalBigInt* BigIntFromInt(uint32_t value) {
@@ -97,7 +97,7 @@ DecimalBigInt* BigIntFromUint64(uint64_t value) {
 }
 
 DecimalBigInt* BigIntCopy(const DecimalBigInt* b) {
-    return CopyInto(b, b->sizeClass);
+    return CopyInto(b, b->size_class);
 }
 
 DecimalBigInt* BigIntMulAdd(DecimalBigInt* b, uint32_t m, uint32_t a) {
@@ -111,23 +111,23 @@ DecimalBigInt* BigIntMulAdd(DecimalBigInt* b, uint32_t m, uint32_t a) {
     if (carry) {
         if (b->used >= b->capacity) {
             OwnedBigInt owned(b);
-            DecimalBigInt* larger = CopyInto(b, b->sizeClass + 1);
-            owned.reset(larger);
-            b = owned.release();
+            DecimalBigInt* larger = CopyInto(b, b->size_class + 1);
+            owned.Reset(larger);
+            b = owned.Release();
         }
         b->Words()[b->used++] = static_cast<uint32_t>(carry);
     }
     return b;
 }
 
-DecimalBigInt* BigIntFromDigits(const char* text, int digitsBeforePoint, int digitCount,
-                                uint32_t firstNine) {
-    DecimalBigInt* b = BigIntAlloc(ClassForWords(digitCount / 9 + 1));
-    b->Words()[0] = firstNine;
+DecimalBigInt* BigIntFromDigits(const char* text, int digits_before_point, int digit_count,
+                                uint32_t first_nine) {
+    DecimalBigInt* b = BigIntAlloc(ClassForWords(digit_count / 9 + 1));
+    b->Words()[0] = first_nine;
     b->used = 1;
     const char* p = text;
-    for (int i = 0; i < digitCount; ++i, ++p) {
-        if (i == digitsBeforePoint && *p == '.') ++p;
+    for (int i = 0; i < digit_count; ++i, ++p) {
+        if (i == digits_before_point && *p == '.') ++p;
         if (i >= 9) b = BigIntMulAdd(b, 10, static_cast<uint32_t>(*p - '0'));
     }
     return b;
@@ -136,7 +136,7 @@ DecimalBigInt* BigIntFromDigits(const char* text, int digitsBeforePoint, int dig
 DecimalBigInt* BigIntMultiply(const DecimalBigInt* a, const DecimalBigInt* b) {
     if (a->used < b->used) std::swap(a, b);
     int words = a->used + b->used;
-    int k = a->sizeClass;
+    int k = a->size_class;
     if (words > a->capacity) ++k;
     if ((1 << k) < words) k = ClassForWords(words);
     DecimalBigInt* product = BigIntAlloc(k);
@@ -166,30 +166,30 @@ DecimalBigInt* BigIntMulPow5(DecimalBigInt* b, int e) {
     OwnedBigInt owned(b);
     e >>= 2;
     for (int index = 0; e; ++index, e >>= 1) {
-        if (e & 1) owned.reset(BigIntMultiply(owned.get(), CachedPowerOfFive(index)));
+        if (e & 1) owned.Reset(BigIntMultiply(owned.Get(), CachedPowerOfFive(index)));
     }
-    return owned.release();
+    return owned.Release();
 }
 
 DecimalBigInt* BigIntShiftLeft(DecimalBigInt* b, int n) {
-    int wordShift = n >> 5;
-    int bitShift = n & 31;
-    int words = b->used + wordShift + 1;
+    int word_shift = n >> 5;
+    int bit_shift = n & 31;
+    int words = b->used + word_shift + 1;
     OwnedBigInt owned(b);
     DecimalBigInt* shifted = BigIntAlloc(ClassForWords(words));
     uint32_t* out = shifted->Words();
     const uint32_t* in = b->Words();
-    std::memset(out, 0, sizeof(uint32_t) * wordShift);
+    std::memset(out, 0, sizeof(uint32_t) * word_shift);
     uint32_t carry = 0;
     for (int i = 0; i < b->used; ++i) {
-        if (bitShift) {
-            out[i + wordShift] = (in[i] << bitShift) | carry;
-            carry = in[i] >> (32 - bitShift);
+        if (bit_shift) {
+            out[i + word_shift] = (in[i] << bit_shift) | carry;
+            carry = in[i] >> (32 - bit_shift);
         } else {
-            out[i + wordShift] = in[i];
+            out[i + word_shift] = in[i];
         }
     }
-    out[b->used + wordShift] = carry;
+    out[b->used + word_shift] = carry;
     shifted->used = words;
     Trim(shifted);
     return shifted;
@@ -222,8 +222,8 @@ int BigIntCompareSum(const DecimalBigInt* a, const DecimalBigInt* b, const Decim
     }
     out[a->used] = static_cast<uint32_t>(carry);
     sum->used = a->used + 1;
-    Trim(sum.get());
-    return BigIntCompare(sum.get(), c);
+    Trim(sum.Get());
+    return BigIntCompare(sum.Get(), c);
 }
 
 DecimalBigInt* BigIntDifference(const DecimalBigInt* a, const DecimalBigInt* b) {
@@ -231,7 +231,7 @@ DecimalBigInt* BigIntDifference(const DecimalBigInt* a, const DecimalBigInt* b) 
     if (order == 0) return BigIntFromInt(0);
     bool swapped = order < 0;
     if (swapped) std::swap(a, b);
-    DecimalBigInt* d = BigIntAlloc(a->sizeClass);
+    DecimalBigInt* d = BigIntAlloc(a->size_class);
     const uint32_t* x = a->Words();
     const uint32_t* y = b->Words();
     uint32_t* out = d->Words();
@@ -333,15 +333,15 @@ int LowZeroBits(uint32_t w) {
 }
 
 void ReleaseConversionMemory() {
-    FreeDigits(conversion_state.currentDigits);
-    DecimalBigInt* power = conversion_state.powersOfFive;
+    FreeDigits(conversion_state.current_digits);
+    DecimalBigInt* power = conversion_state.powers_of_five;
     while (power) {
         DecimalBigInt* next = power->next;
         Deallocate(power);
         power = next;
     }
-    conversion_state.powersOfFive = nullptr;
-    for (DecimalBigInt*& list : conversion_state.conversionFreeLists) {
+    conversion_state.powers_of_five = nullptr;
+    for (DecimalBigInt*& list : conversion_state.conversion_free_lists) {
         while (list) {
             DecimalBigInt* next = list->next;
             Deallocate(list);

@@ -10,7 +10,7 @@ namespace velka {
 // Numbers of the classes 0 to 15 are recycled through per-class free lists.
 struct DecimalBigInt {
     DecimalBigInt* next;  // free-list link or power-of-five chain link
-    int32_t sizeClass;
+    int32_t size_class;
     int32_t capacity;
     int32_t negative;  // set only by BigIntDifference: the second operand was larger
     int32_t used;      // at least 1; zero is one word holding 0
@@ -24,9 +24,9 @@ inline constexpr int kDecimalFreeListCount = 16;
 // The conversion memory that lives as long as the engine: the free lists,
 // the cached chain 5^4, 5^8, 5^16, ... and the digit text last handed out.
 struct DecimalConversionState {
-    DecimalBigInt* conversionFreeLists[kDecimalFreeListCount];
-    DecimalBigInt* powersOfFive;
-    char* currentDigits;
+    DecimalBigInt* conversion_free_lists[kDecimalFreeListCount];
+    DecimalBigInt* powers_of_five;
+    char* current_digits;
 };
 
 // The engine's single conversion state (the engine runs on one thread).
@@ -35,7 +35,7 @@ DecimalConversionState& ConversionState();
 // Every operation that makes a number may throw the out-of-memory status.
 // The operations that take a number over (BigIntMulAdd, BigIntMulPow5,
 // BigIntShiftLeft) free it also when they throw, so they can be chained.
-DecimalBigInt* BigIntAlloc(int sizeClass);
+DecimalBigInt* BigIntAlloc(int size_class);
 void BigIntFree(DecimalBigInt* b);
 DecimalBigInt* BigIntFromInt(uint32_t value);
 DecimalBigInt* BigIntFromUint64(uint64_t value);
@@ -45,8 +45,8 @@ DecimalBigInt* BigIntMulAdd(DecimalBigInt* b, uint32_t m, uint32_t a);
 // The integer of digitCount decimal digits starting at text; a '.' after
 // the first digitsBeforePoint digits is skipped; firstNine is the value of
 // the first nine digits (or of all of them when there are fewer).
-DecimalBigInt* BigIntFromDigits(const char* text, int digitsBeforePoint, int digitCount,
-                                uint32_t firstNine);
+DecimalBigInt* BigIntFromDigits(const char* text, int digits_before_point, int digit_count,
+                                uint32_t first_nine);
 DecimalBigInt* BigIntMultiply(const DecimalBigInt* a, const DecimalBigInt* b);
 // b * 5^e; b is freed when replaced.
 DecimalBigInt* BigIntMulPow5(DecimalBigInt* b, int e);
@@ -81,14 +81,14 @@ public:
     OwnedBigInt(const OwnedBigInt&) = delete;
     OwnedBigInt& operator=(const OwnedBigInt&) = delete;
 
-    DecimalBigInt* get() const { return b_; }
+    DecimalBigInt* Get() const { return b_; }
     DecimalBigInt* operator->() const { return b_; }
-    DecimalBigInt* release() {
+    DecimalBigInt* Release() {
         DecimalBigInt* b = b_;
         b_ = nullptr;
         return b;
     }
-    void reset(DecimalBigInt* b) {
+    void Reset(DecimalBigInt* b) {
         BigIntFree(b_);
         b_ = b;
     }

@@ -33,27 +33,27 @@ constexpr int kKeptDigits = 780;
 // value is their integer times 10^exponent.
 struct DecimalDigits {
     const char* first = nullptr;
-    int digitsBeforePoint = 0;
-    int digitCount = 0;
-    uint32_t firstNine = 0;  // value of the first nine digits
-    uint32_t nextSeven = 0;  // value of the 10th to 16th digits
+    int digits_before_point = 0;
+    int digit_count = 0;
+    uint32_t first_nine = 0;  // value of the first nine digits
+    uint32_t next_seven = 0;  // value of the 10th to 16th digits
     int exponent = 0;
-    bool nonZeroBeyondKept = false;
+    bool non_zero_beyond_kept = false;
 
     void Add(int digit) {
-        if (digitCount >= kKeptDigits && digit) nonZeroBeyondKept = true;
-        if (digitCount < 9) {
-            firstNine = firstNine * 10 + digit;
-        } else if (digitCount < 16) {
-            nextSeven = nextSeven * 10 + digit;
+        if (digit_count >= kKeptDigits && digit) non_zero_beyond_kept = true;
+        if (digit_count < 9) {
+            first_nine = first_nine * 10 + digit;
+        } else if (digit_count < 16) {
+            next_seven = next_seven * 10 + digit;
         }
-        ++digitCount;
+        ++digit_count;
     }
 
     // The integer of the first `count` (at most 16) digits, rounded once.
     double Leading(int count) const {
-        if (count <= 9) return firstNine;
-        return firstNine * kExactPowersOfTen[count - 9] + nextSeven;
+        if (count <= 9) return first_nine;
+        return first_nine * kExactPowersOfTen[count - 9] + next_seven;
     }
 };
 
@@ -62,13 +62,13 @@ struct DecimalDigits {
 // (half a unit in the last place of x), all on one scale.
 double CorrectApproximation(double x, const DecimalDigits& digits) {
     int e = digits.exponent;
-    const int kept = digits.digitCount < kKeptDigits ? digits.digitCount : kKeptDigits;
-    OwnedBigInt base(BigIntFromDigits(digits.first, digits.digitsBeforePoint, kept, digits.firstNine));
-    if (kept < digits.digitCount) {
-        base.reset(BigIntMulAdd(base.release(), 10, digits.nonZeroBeyondKept ? 1 : 0));
-        e += digits.digitCount - kept - 1;
+    const int kept = digits.digit_count < kKeptDigits ? digits.digit_count : kKeptDigits;
+    OwnedBigInt base(BigIntFromDigits(digits.first, digits.digits_before_point, kept, digits.first_nine));
+    if (kept < digits.digit_count) {
+        base.Reset(BigIntMulAdd(base.Release(), 10, digits.non_zero_beyond_kept ? 1 : 0));
+        e += digits.digit_count - kept - 1;
     }
-    if (e > 0) base.reset(BigIntMulPow5(base.release(), e));
+    if (e > 0) base.Reset(BigIntMulPow5(base.Release(), e));
     const int fives = e < 0 ? -e : 0;
     for (;;) {
         uint64_t raw = std::bit_cast<uint64_t>(x);
@@ -77,33 +77,33 @@ double CorrectApproximation(double x, const DecimalDigits& digits) {
         int e2 = (biased ? biased : 1) - 1075;
         int lowest = e < e2 - 1 ? e : e2 - 1;
 
-        OwnedBigInt d(BigIntShiftLeft(BigIntCopy(base.get()), e - lowest));
-        int oddExponent = 0;
+        OwnedBigInt d(BigIntShiftLeft(BigIntCopy(base.Get()), e - lowest));
+        int odd_exponent = 0;
         int bits = 0;
-        OwnedBigInt b(DoubleToBigInt(x, oddExponent, bits));
-        b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), fives), oddExponent - lowest));
+        OwnedBigInt b(DoubleToBigInt(x, odd_exponent, bits));
+        b.Reset(BigIntShiftLeft(BigIntMulPow5(b.Release(), fives), odd_exponent - lowest));
         OwnedBigInt h(BigIntShiftLeft(BigIntMulPow5(BigIntFromInt(1), fives), e2 - 1 - lowest));
-        OwnedBigInt delta(BigIntDifference(b.get(), d.get()));
+        OwnedBigInt delta(BigIntDifference(b.Get(), d.Get()));
         const bool up = delta->negative;
         // Approaching a power of two from above: the double below is only
         // half a unit away, so the half-way point is at H / 2.
-        const bool halfGapBelow = !up && significand == kHiddenBit && biased > 1;
-        if (halfGapBelow) delta.reset(BigIntShiftLeft(delta.release(), 1));
-        int order = BigIntCompare(delta.get(), h.get());
-        double halfUnits = order > 0 ? BigIntRatio(delta.get(), h.get()) : 0;
+        const bool half_gap_below = !up && significand == kHiddenBit && biased > 1;
+        if (half_gap_below) delta.Reset(BigIntShiftLeft(delta.Release(), 1));
+        int order = BigIntCompare(delta.Get(), h.Get());
+        double half_units = order > 0 ? BigIntRatio(delta.Get(), h.Get()) : 0;
         if (order < 0) break;
         if (order == 0) {
             // Exactly half-way: ties go to the even significand.
-            if ((significand & 1) && !halfGapBelow) x = std::nextafter(x, up ? HUGE_VAL : 0.0);
+            if ((significand & 1) && !half_gap_below) x = std::nextafter(x, up ? HUGE_VAL : 0.0);
             break;
         }
-        double units = std::floor(halfUnits / 2);
+        double units = std::floor(half_units / 2);
         if (units < 2) {
             x = std::nextafter(x, up ? HUGE_VAL : 0.0);
             if (x == 0 || std::isinf(x)) break;
             continue;
         }
-        double unit = UnitInLastPlace(x) * (halfGapBelow ? 0.5 : 1.0);
+        double unit = UnitInLastPlace(x) * (half_gap_below ? 0.5 : 1.0);
         double moved = up ? x + units * unit : x - units * unit;
         if (std::isinf(moved)) {
             if (x == DBL_MAX) {
@@ -126,7 +126,7 @@ double CorrectApproximation(double x, const DecimalDigits& digits) {
 // The magnitude of the digits times 10^exponent.
 double Convert(const DecimalDigits& digits) {
     const int e = digits.exponent;
-    const int count = digits.digitCount;
+    const int count = digits.digit_count;
     if (count <= 15) {
         double r = digits.Leading(count);
         if (e == 0) return r;
@@ -166,80 +166,80 @@ double Convert(const DecimalDigits& digits) {
 
 double DigitsToDouble(const char* text, const char** end) {
     const char* s = text;
-    auto notANumber = [&]() {
+    auto not_a_number = [&]() {
         if (end) *end = text;
         return 0.0;
     };
     while (IsSpace(*s)) ++s;
-    if (!*s) return notANumber();
+    if (!*s) return not_a_number();
     bool negative = false;
     if (*s == '+' || *s == '-') {
         negative = *s == '-';
-        if (!*++s) return notANumber();
+        if (!*++s) return not_a_number();
     }
-    const double signedZero = negative ? -0.0 : 0.0;
-    bool sawZero = false;
+    const double signed_zero = negative ? -0.0 : 0.0;
+    bool saw_zero = false;
     while (*s == '0') {
-        sawZero = true;
+        saw_zero = true;
         ++s;
     }
-    if (sawZero && !*s) {
+    if (saw_zero && !*s) {
         if (end) *end = s;
-        return signedZero;
+        return signed_zero;
     }
 
     DecimalDigits digits;
     digits.first = s;
     for (; IsDigit(*s); ++s) digits.Add(*s - '0');
-    digits.digitsBeforePoint = digits.digitCount;
-    int fractionDigits = 0;
+    digits.digits_before_point = digits.digit_count;
+    int fraction_digits = 0;
     if (*s == '.') {
         ++s;
-        if (digits.digitCount == 0) {
+        if (digits.digit_count == 0) {
             for (; *s == '0'; ++s) {
-                sawZero = true;
-                ++fractionDigits;
+                saw_zero = true;
+                ++fraction_digits;
             }
             digits.first = s;
         }
-        int heldZeros = 0;
+        int held_zeros = 0;
         for (; IsDigit(*s); ++s) {
             if (*s == '0') {
-                sawZero = true;
-                ++heldZeros;
+                saw_zero = true;
+                ++held_zeros;
                 continue;
             }
-            for (; heldZeros; --heldZeros, ++fractionDigits) digits.Add(0);
+            for (; held_zeros; --held_zeros, ++fraction_digits) digits.Add(0);
             digits.Add(*s - '0');
-            ++fractionDigits;
+            ++fraction_digits;
         }
     }
     if (*s == 'e' || *s == 'E') {
-        if (digits.digitCount == 0 && !sawZero) return notANumber();
-        const char* exponentStart = s;
+        if (digits.digit_count == 0 && !saw_zero) return not_a_number();
+        const char* exponent_start = s;
         ++s;
-        bool exponentNegative = false;
-        if (*s == '+' || *s == '-') exponentNegative = *s++ == '-';
+        bool exponent_negative = false;
+        if (*s == '+' || *s == '-') exponent_negative = *s++ == '-';
         if (IsDigit(*s)) {
             while (*s == '0') ++s;
             int exponent = 0;
-            int exponentDigits = 0;
+            int exponent_digits = 0;
             for (; IsDigit(*s); ++s) {
-                if (++exponentDigits <= 8) exponent = exponent * 10 + (*s - '0');
+                if (++exponent_digits <= 8) exponent = exponent * 10 + (*s - '0');
             }
-            if (exponentDigits > 8 || exponent > kExponentLimit) exponent = kExponentLimit;
-            digits.exponent = exponentNegative ? -exponent : exponent;
+            if (exponent_digits > 8 || exponent > kExponentLimit) exponent = kExponentLimit;
+            digits.exponent = exponent_negative ? -exponent : exponent;
         } else {
-            s = exponentStart;
+            s = exponent_start;
         }
     }
-    if (digits.digitCount == 0) {
-        if (!sawZero) return notANumber();
+    if (digits.digit_count == 0) {
+        if (!saw_zero) return not_a_number();
         if (end) *end = s;
-        return signedZero;
+        return signed_zero;
     }
     if (end) *end = s;
-    digits.exponent -= fractionDigits;
+    digits.exponent -= fraction_digits;
     double magnitude = Convert(digits);
     return negative ? -magnitude : magnitude;
 }

@@ -29,11 +29,11 @@ char* AllocateDigitText(int characters) {
         ++k;
     }
     DecimalBigInt* block = BigIntAlloc(k);
-    int32_t sizeClass = k;
-    std::memcpy(block, &sizeClass, sizeof sizeClass);
+    int32_t size_class = k;
+    std::memcpy(block, &size_class, sizeof size_class);
     // Current at once, so that a conversion that throws later loses nothing.
     char* text = reinterpret_cast<char*>(block) + kTextOffset;
-    ConversionState().currentDigits = text;
+    ConversionState().current_digits = text;
     return text;
 }
 
@@ -70,16 +70,16 @@ struct DigitGenerator {
     OwnedBigInt upper;  // empty when the upper margin equals the lower one
 
     static void TimesTen(OwnedBigInt& b) {
-        if (b.get()) b.reset(BigIntMulAdd(b.release(), 10, 0));
+        if (b.Get()) b.Reset(BigIntMulAdd(b.Release(), 10, 0));
     }
     static void Shift(OwnedBigInt& b, int n) {
-        if (b.get()) b.reset(BigIntShiftLeft(b.release(), n));
+        if (b.Get()) b.Reset(BigIntShiftLeft(b.Release(), n));
     }
     static void TimesPowerOfTen(OwnedBigInt& b, int n) {
-        if (b.get()) b.reset(BigIntShiftLeft(BigIntMulPow5(b.release(), n), n));
+        if (b.Get()) b.Reset(BigIntShiftLeft(BigIntMulPow5(b.Release(), n), n));
     }
 
-    const DecimalBigInt* Upper() const { return upper.get() ? upper.get() : lower.get(); }
+    const DecimalBigInt* Upper() const { return upper.Get() ? upper.Get() : lower.Get(); }
 
     void AllTimesTen() {
         TimesTen(rest);
@@ -100,13 +100,13 @@ struct DigitGenerator {
     void SetUp(uint64_t significand, int e2, int boundary, bool shortest, int& k) {
         // value = rest / scale with rest = significand * 2^(e2 + 1 + boundary),
         // scale = 2^(1 + boundary); lower = 2^e2 and upper = 2^(e2 + boundary).
-        int shiftUp = e2 >= 0 ? e2 : 0;
-        int shiftDown = e2 < 0 ? -e2 : 0;
-        rest.reset(BigIntShiftLeft(BigIntFromUint64(significand), shiftUp + 1 + boundary));
-        scale.reset(BigIntShiftLeft(BigIntFromInt(1), shiftDown + 1 + boundary));
+        int shift_up = e2 >= 0 ? e2 : 0;
+        int shift_down = e2 < 0 ? -e2 : 0;
+        rest.Reset(BigIntShiftLeft(BigIntFromUint64(significand), shift_up + 1 + boundary));
+        scale.Reset(BigIntShiftLeft(BigIntFromInt(1), shift_down + 1 + boundary));
         if (shortest) {
-            lower.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp));
-            if (boundary) upper.reset(BigIntShiftLeft(BigIntFromInt(1), shiftUp + boundary));
+            lower.Reset(BigIntShiftLeft(BigIntFromInt(1), shift_up));
+            if (boundary) upper.Reset(BigIntShiftLeft(BigIntFromInt(1), shift_up + boundary));
         }
 
         if (k >= 0) {
@@ -116,13 +116,13 @@ struct DigitGenerator {
             TimesPowerOfTen(lower, -k);
             TimesPowerOfTen(upper, -k);
         }
-        if (BigIntCompare(rest.get(), scale.get()) < 0) {
+        if (BigIntCompare(rest.Get(), scale.Get()) < 0) {
             AllTimesTen();
             --k;
         } else {
-            OwnedBigInt tenfold(BigIntMulAdd(BigIntCopy(scale.get()), 10, 0));
-            if (BigIntCompare(rest.get(), tenfold.get()) >= 0) {
-                scale.reset(tenfold.release());
+            OwnedBigInt tenfold(BigIntMulAdd(BigIntCopy(scale.Get()), 10, 0));
+            if (BigIntCompare(rest.Get(), tenfold.Get()) >= 0) {
+                scale.Reset(tenfold.Release());
                 ++k;
             }
         }
@@ -131,10 +131,10 @@ struct DigitGenerator {
     }
 
     // Compares twice the rest with the scale.
-    int CompareDoubledRest() const { return BigIntCompareSum(rest.get(), rest.get(), scale.get()); }
+    int CompareDoubledRest() const { return BigIntCompareSum(rest.Get(), rest.Get(), scale.Get()); }
 
     // Compares rest + upper with the scale.
-    int CompareUpperReach() const { return BigIntCompareSum(rest.get(), Upper(), scale.get()); }
+    int CompareUpperReach() const { return BigIntCompareSum(rest.Get(), Upper(), scale.Get()); }
 };
 
 // Adds one unit at the last digit, carrying through trailing nines; all
@@ -149,19 +149,19 @@ void RoundUp(char* digits, int& length, int& k) {
     }
 }
 
-char* Finish(char* digits, int length, int decimalPointValue, int& decimalPoint, char** end) {
+char* Finish(char* digits, int length, int decimal_point_value, int& decimal_point, char** end) {
     digits[length] = '\0';
-    decimalPoint = decimalPointValue;
+    decimal_point = decimal_point_value;
     if (end) *end = digits + length;
-    ConversionState().currentDigits = digits;
+    ConversionState().current_digits = digits;
     return digits;
 }
 
-char* Special(const char* text, int point, int& decimalPoint, char** end) {
+char* Special(const char* text, int point, int& decimal_point, char** end) {
     int length = static_cast<int>(std::strlen(text));
     char* digits = AllocateDigitText(length);
     std::memcpy(digits, text, length);
-    return Finish(digits, length, point, decimalPoint, end);
+    return Finish(digits, length, point, decimal_point, end);
 }
 
 // The most digits a conversion produces: every double's exact decimal
@@ -183,18 +183,18 @@ int DigitLimit(int mode, int ndigits, int k) {
 
 // Rounding at a place above the first digit gives no digits (the value
 // rounds to 0 there) or the single digit 1 one place higher.
-char* RoundAboveFirstDigit(bool roundsToZero, int ndigits, int k, int& decimalPoint, char** end) {
+char* RoundAboveFirstDigit(bool rounds_to_zero, int ndigits, int k, int& decimal_point, char** end) {
     char* digits = AllocateDigitText(1);
-    if (roundsToZero) return Finish(digits, 0, -ndigits, decimalPoint, end);
+    if (rounds_to_zero) return Finish(digits, 0, -ndigits, decimal_point, end);
     digits[0] = '1';
-    return Finish(digits, 1, k + 2, decimalPoint, end);
+    return Finish(digits, 1, k + 2, decimal_point, end);
 }
 
 // The floating-point attempt for at most 14 digits: the value scaled by
 // 10^-k, with a count of the roundings that went into it. Answers null
 // when the error bound leaves a digit or the rounding open; the exact
 // method then decides.
-char* QuickDigits(double value, int mode, int ndigits, int k, bool kExact, int& decimalPoint, char** end) {
+char* QuickDigits(double value, int mode, int ndigits, int k, bool k_exact, int& decimal_point, char** end) {
     // Far from both ends of the range, so that no step leaves the normal range.
     if (value < 1e-290 || value > 1e290) return nullptr;
     int limit = DigitLimit(mode, ndigits, k);
@@ -219,7 +219,7 @@ char* QuickDigits(double value, int mode, int ndigits, int k, bool kExact, int& 
             }
         }
     }
-    if (!kExact && d < 1 && limit > 0) {
+    if (!k_exact && d < 1 && limit > 0) {
         int lower = DigitLimit(mode, ndigits, k - 1);
         if (lower <= 0) return nullptr;
         limit = lower;
@@ -229,8 +229,8 @@ char* QuickDigits(double value, int mode, int ndigits, int k, bool kExact, int& 
     }
     double eps = std::ldexp(roundings * d + 7, -52);
     if (limit == 0) {
-        if (d - 5 > eps) return RoundAboveFirstDigit(false, ndigits, k, decimalPoint, end);
-        if (d - 5 < -eps) return RoundAboveFirstDigit(true, ndigits, k, decimalPoint, end);
+        if (d - 5 > eps) return RoundAboveFirstDigit(false, ndigits, k, decimal_point, end);
+        if (d - 5 < -eps) return RoundAboveFirstDigit(true, ndigits, k, decimal_point, end);
         return nullptr;
     }
     if (d < 1 || d >= 10) return nullptr;
@@ -279,14 +279,14 @@ char* QuickDigits(double value, int mode, int ndigits, int k, bool kExact, int& 
         return nullptr;
     }
     while (length > 1 && digits[length - 1] == '0') --length;
-    return Finish(digits, length, k + 1, decimalPoint, end);
+    return Finish(digits, length, k + 1, decimal_point, end);
 }
 
 // Integers below 10^15: division by 10^k in floating point is exact, and
 // the exact digits are also the shortest ones.
-char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decimalPoint, char** end) {
+char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decimal_point, char** end) {
     const double unit = kExactPowersOfTen[k];
-    if (limit <= 0) return RoundAboveFirstDigit(limit < 0 || value <= 5 * unit, ndigits, k, decimalPoint, end);
+    if (limit <= 0) return RoundAboveFirstDigit(limit < 0 || value <= 5 * unit, ndigits, k, decimal_point, end);
     char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
     int length = 0;
     double rest = value;
@@ -303,7 +303,7 @@ char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decim
         rest *= 10;
     }
     while (length > 1 && digits[length - 1] == '0') --length;
-    return Finish(digits, length, k + 1, decimalPoint, end);
+    return Finish(digits, length, k + 1, decimal_point, end);
 }
 
 }  // namespace
@@ -311,30 +311,30 @@ char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decim
 void FreeDigits(char* digits) {
     if (!digits) return;
     DecimalConversionState& state = ConversionState();
-    if (state.currentDigits == digits) state.currentDigits = nullptr;
+    if (state.current_digits == digits) state.current_digits = nullptr;
     auto* block = reinterpret_cast<DecimalBigInt*>(digits - kTextOffset);
-    int32_t sizeClass = 0;
-    std::memcpy(&sizeClass, block, sizeof sizeClass);
-    block->sizeClass = sizeClass;
-    block->capacity = 1 << sizeClass;
+    int32_t size_class = 0;
+    std::memcpy(&size_class, block, sizeof size_class);
+    block->size_class = size_class;
+    block->capacity = 1 << size_class;
     BigIntFree(block);
 }
 
-char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int& negative,
+char* DoubleToDigits(double value, int mode, int ndigits, int& decimal_point, int& negative,
                      char** end) {
-    if (ConversionState().currentDigits) FreeDigits(ConversionState().currentDigits);
+    if (ConversionState().current_digits) FreeDigits(ConversionState().current_digits);
     uint64_t raw = std::bit_cast<uint64_t>(value);
     negative = static_cast<int>(raw >> 63);
     raw &= ~(uint64_t{1} << 63);
     int biased = static_cast<int>(raw >> 52);
     if (biased == 0x7ff)
         return Special((raw & kFractionMask) ? "NaN" : "Infinity", kSpecialDecimalPoint,
-                       decimalPoint, end);
-    if (raw == 0) return Special("0", 1, decimalPoint, end);
+                       decimal_point, end);
+    if (raw == 0) return Special("0", 1, decimal_point, end);
     value = std::bit_cast<double>(raw);
 
     if (mode < 0 || mode > 9) mode = kDigitsShortest;
-    const bool tryQuick = mode <= 5;
+    const bool try_quick = mode <= 5;
     if (mode > 5) mode -= 4;
     const bool shortest = mode != kDigitsSignificant && mode != kDigitsFixed;
 
@@ -345,12 +345,12 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
 
     bool kExact = false;
     int k = EstimateDecimalExponent(value, raw, kExact);
-    if (tryQuick && mode != kDigitsShortest && mode != kDigitsShortestStrict) {
-        if (char* digits = QuickDigits(value, mode, ndigits, k, kExact, decimalPoint, end)) return digits;
+    if (try_quick && mode != kDigitsShortest && mode != kDigitsShortestStrict) {
+        if (char* digits = QuickDigits(value, mode, ndigits, k, kExact, decimal_point, end)) return digits;
     }
     if (e2 >= 0 || (-e2 < 53 && (significand & ((uint64_t{1} << -e2) - 1)) == 0)) {
         if (k >= 0 && k <= 14)
-            return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimalPoint, end);
+            return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimal_point, end);
     }
 
     DigitGenerator g;
@@ -358,40 +358,40 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
 
     const int limit = DigitLimit(mode, ndigits, k);
     if (limit <= 0) {
-        OwnedBigInt half(BigIntMulAdd(BigIntCopy(g.scale.get()), 5, 0));
-        bool roundsToZero = limit < 0 || BigIntCompare(g.rest.get(), half.get()) <= 0;
-        return RoundAboveFirstDigit(roundsToZero, ndigits, k, decimalPoint, end);
+        OwnedBigInt half(BigIntMulAdd(BigIntCopy(g.scale.Get()), 5, 0));
+        bool rounds_to_zero = limit < 0 || BigIntCompare(g.rest.Get(), half.Get()) <= 0;
+        return RoundAboveFirstDigit(rounds_to_zero, ndigits, k, decimal_point, end);
     }
     char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
     int length = 0;
-    const bool evenTied = mode != kDigitsShortestStrict && (significand & 1) == 0;
+    const bool even_tied = mode != kDigitsShortestStrict && (significand & 1) == 0;
 
     for (;;) {
-        int digit = QuotientRemainder(g.rest.get(), g.scale.get());
+        int digit = QuotientRemainder(g.rest.Get(), g.scale.Get());
         if (shortest) {
-            int j = BigIntCompare(g.rest.get(), g.lower.get());
+            int j = BigIntCompare(g.rest.Get(), g.lower.Get());
             int j1 = g.CompareUpperReach();
-            bool lowSuffices = j < 0 || (j == 0 && evenTied);
-            bool highSuffices = j1 > 0 || (j1 == 0 && evenTied);
-            if (lowSuffices && highSuffices) {
+            bool low_suffices = j < 0 || (j == 0 && even_tied);
+            bool high_suffices = j1 > 0 || (j1 == 0 && even_tied);
+            if (low_suffices && high_suffices) {
                 int order = g.CompareDoubledRest();
                 bool up = order > 0 || (order == 0 && (digit & 1));
                 digits[length++] = static_cast<char>('0' + digit);
                 if (up) RoundUp(digits, length, k);
                 break;
             }
-            if (lowSuffices) {
+            if (low_suffices) {
                 digits[length++] = static_cast<char>('0' + digit);
                 break;
             }
-            if (highSuffices) {
+            if (high_suffices) {
                 digits[length++] = static_cast<char>('0' + digit);
                 RoundUp(digits, length, k);
                 break;
             }
         }
         digits[length++] = static_cast<char>('0' + digit);
-        if (BigIntIsZero(g.rest.get())) break;
+        if (BigIntIsZero(g.rest.Get())) break;
         if (length == limit) {
             // Round half-way cases to the even last digit.
             int order = g.CompareDoubledRest();
@@ -401,7 +401,7 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int
         g.AllTimesTen();
     }
     while (length > 1 && digits[length - 1] == '0') --length;
-    return Finish(digits, length, k + 1, decimalPoint, end);
+    return Finish(digits, length, k + 1, decimal_point, end);
 }
 
 }  // namespace velka

@@ -17,7 +17,7 @@ inline constexpr int kSpecialDecimalPoint = 9999;
 // "NaN" and "Infinity" with decimalPoint 9999. The text is the caller's
 // until FreeDigits, and at the latest until the next DoubleToDigits, which
 // releases it. Throws the out-of-memory status.
-char* DoubleToDigits(double value, int mode, int ndigits, int& decimalPoint, int& negative,
+char* DoubleToDigits(double value, int mode, int ndigits, int& decimal_point, int& negative,
                      char** end = nullptr);
 
 // Releases a digit text of DoubleToDigits.

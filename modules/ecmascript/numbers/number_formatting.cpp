@@ -58,12 +58,12 @@ public:
 
     // d.ddd, then zeros until `fractionDigits` follow the point (-1: none
     // added), then e, the exponent sign and |p - 1|.
-    void PutExponential(int fractionDigits) {
+    void PutExponential(int fraction_digits) {
         Put(digits_[0]);
-        if (count_ > 1 || fractionDigits > 0) {
+        if (count_ > 1 || fraction_digits > 0) {
             Put('.');
             PutDigits(1, count_);
-            PutZeros(fractionDigits - (count_ - 1));
+            PutZeros(fraction_digits - (count_ - 1));
         }
         Put('e');
         int exponent = point_ - 1;

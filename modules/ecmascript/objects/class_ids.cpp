@@ -18,8 +18,8 @@ constexpr std::array<const char*, 16> kClassNames = MakeClassNames();
 
 }  // namespace
 
-const char* ClassNameOfId(unsigned classId) {
-    return classId < kClassNames.size() ? kClassNames[classId] : nullptr;
+const char* ClassNameOfId(unsigned class_id) {
+    return class_id < kClassNames.size() ? kClassNames[class_id] : nullptr;
 }
 
 }  // namespace velka

@@ -23,6 +23,6 @@ enum class ClassId : unsigned {
 };
 
 // The class name of an id, or null for ids without one.
-const char* ClassNameOfId(unsigned classId);
+const char* ClassNameOfId(unsigned class_id);
 
 }  // namespace velka

@@ -10,27 +10,27 @@ namespace velka {
 
 ScriptObject* PrimitiveToObject(ScriptObject* global, ScriptValue value) {
     StandardClass which;
-    ClassId classId;
+    ClassId class_id;
     switch (value.tag) {
         case ValueTag::kObject:
             return value.AsObject();
         case ValueTag::kBoolean:
             which = StandardClass::kBoolean;
-            classId = ClassId::kBoolean;
+            class_id = ClassId::kBoolean;
             break;
         case ValueTag::kNumber:
             which = StandardClass::kNumber;
-            classId = ClassId::kNumber;
+            class_id = ClassId::kNumber;
             break;
         case ValueTag::kString:
             which = StandardClass::kString;
-            classId = ClassId::kString;
+            class_id = ClassId::kString;
             break;
         default:
             return nullptr;
     }
     // The wrapper is new: its properties are added without looking for them.
-    ScriptObject* wrapper = NewObject(StandardPrototype(global, which), classId);
+    ScriptObject* wrapper = NewObject(StandardPrototype(global, which), class_id);
     wrapper->properties.AddName(Predefined(PredefinedName::kPrimitiveValue),
                                 kAttributeDontEnum | kAttributeDontDelete | kAttributeReadOnly, value);
     // A String object also has its length as an own property.

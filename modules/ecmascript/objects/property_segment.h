@@ -41,9 +41,9 @@ struct PropertySegment {
                                                 (static_cast<unsigned>(value.tag) << kSlotTagShift));
         payloads[slot] = value.payload;
     }
-    void SetAttributes(int slot, unsigned attributeBits) {
+    void SetAttributes(int slot, unsigned attribute_bits) {
         attributes[slot] =
-            static_cast<uint8_t>((attributes[slot] & ~kAttributeMask) | (attributeBits & kAttributeMask));
+            static_cast<uint8_t>((attributes[slot] & ~kAttributeMask) | (attribute_bits & kAttributeMask));
     }
     void Clear(int slot) {
         attributes[slot] = 0;

@@ -83,7 +83,7 @@ void PropertyTable::SetRootWord(int word, const void* cell) {
 
 bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
     auto key = reinterpret_cast<uintptr_t>(name);
-    NameSlotCache::Entry& cached = EngineState().nameSlots.EntryFor(this, name);
+    NameSlotCache::Entry& cached = EngineState().name_slots.EntryFor(this, name);
     if (cached.table == this && cached.name == name && cached.segment->keys[cached.slot] == key &&
         !cached.segment->IsIndex(cached.slot)) {
         *out = {cached.segment, cached.slot, 0};
@@ -283,11 +283,11 @@ void PropertyTable::InsertName(InternedName* name, PropertySegment* segment) {
 
 bool PropertyTable::ShiftInsert(PropertySegment* segment, int slot, Entry entry, PropertySegment* spare) {
     for (;;) {
-        bool wasFree = segment->IsFree(slot);
+        bool was_free = segment->IsFree(slot);
         std::swap(segment->attributes[slot], entry.attributes);
         std::swap(segment->keys[slot], entry.key);
         std::swap(segment->payloads[slot], entry.payload);
-        if (wasFree) return false;
+        if (was_free) return false;
         if (++slot == kSegmentSlots) {
             if (!segment->next) {
                 segment->next = spare;
@@ -342,12 +342,12 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
         return;
     }
     PropertySegment* last = DirectoryEntry(directory, directory->count - 1);
-    bool lastFull = !last->IsFree(kSegmentSlots - 1);
-    if (lastFull && directory->count == directory->capacity) {
+    bool last_full = !last->IsFree(kSegmentSlots - 1);
+    if (last_full && directory->count == directory->capacity) {
         directory = GrowPointerArray(directory);
         SetRootWord(2, directory);
     }
-    PropertySegment* spare = lastFull ? NewPropertySegment() : nullptr;
+    PropertySegment* spare = last_full ? NewPropertySegment() : nullptr;
     uint32_t d = position / kSegmentSlots;
     bool appended;
     if (d == directory->count) {
@@ -362,29 +362,29 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
 }
 
 PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment* segment, int slot) {
-    const bool repointNames = IsSplit() && first == NameChain();
+    const bool repoint_names = IsSplit() && first == NameChain();
     for (;;) {
-        PropertySegment* nextSegment = segment;
-        int nextSlot = slot + 1;
-        if (nextSlot == kSegmentSlots) {
-            nextSegment = segment->next;
-            nextSlot = 0;
+        PropertySegment* next_segment = segment;
+        int next_slot = slot + 1;
+        if (next_slot == kSegmentSlots) {
+            next_segment = segment->next;
+            next_slot = 0;
         }
-        if (!nextSegment || nextSegment->IsFree(nextSlot)) {
+        if (!next_segment || next_segment->IsFree(next_slot)) {
             segment->Clear(slot);
             break;
         }
-        segment->attributes[slot] = nextSegment->attributes[nextSlot];
-        segment->keys[slot] = nextSegment->keys[nextSlot];
-        segment->payloads[slot] = nextSegment->payloads[nextSlot];
-        if (repointNames && nextSegment != segment) {
+        segment->attributes[slot] = next_segment->attributes[next_slot];
+        segment->keys[slot] = next_segment->keys[next_slot];
+        segment->payloads[slot] = next_segment->payloads[next_slot];
+        if (repoint_names && next_segment != segment) {
             // The name moved into the previous segment: its pair follows it.
             PointerArray* index = NameIndex();
             uint32_t pair = NamePairPosition(index, segment->Name(slot));
             index->Items()[2 * pair + 1] = segment;
         }
-        segment = nextSegment;
-        slot = nextSlot;
+        segment = next_segment;
+        slot = next_slot;
     }
     if (slot != 0 || segment == first) return nullptr;
     PropertySegment* previous = first;
@@ -427,14 +427,14 @@ void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
     }
     PointerArray* directory = Directory();
     if (!directory) return;
-    bool reachedBound = false;
-    while (directory->count > 0 && !reachedBound) {
+    bool reached_bound = false;
+    while (directory->count > 0 && !reached_bound) {
         uint32_t d = directory->count - 1;
         PropertySegment* segment = DirectoryEntry(directory, d);
         for (int slot = kSegmentSlots - 1; slot >= 0; --slot) {
             if (segment->IsFree(slot)) continue;
             if (segment->Index(slot) < bound) {
-                reachedBound = true;
+                reached_bound = true;
                 break;
             }
             segment->Clear(slot);
@@ -448,7 +448,7 @@ void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
 
 void PropertyTable::ConvertToSplit() {
     // Segments of the linear chain may be left behind with their keys.
-    EngineState().nameSlots.Clear();
+    EngineState().name_slots.Clear();
     Entry entries[kLargestLinearEntries];
     uint32_t count = 0;
     uint32_t names = 0;
@@ -459,55 +459,55 @@ void PropertyTable::ConvertToSplit() {
         }
     }
     const uint32_t indices = count - names;
-    const bool keepNames = indices == 0 || (names > 0 && names >= indices);
-    const uint32_t moved = keepNames ? indices : names;
+    const bool keep_names = indices == 0 || (names > 0 && names >= indices);
+    const uint32_t moved = keep_names ? indices : names;
 
     // Allocate everything first, so that running out of memory leaves the
     // table as it was.
     PropertySegment* copy = NewPropertySegment();
-    PropertySegment* newChain[kLinearSegments + 1] = {};
-    for (uint32_t i = 0; i < SegmentsFor(moved); ++i) newChain[i] = NewPropertySegment();
-    PointerArray* nameIndex = names ? NewPointerArray((names + 3) * 2) : nullptr;
+    PropertySegment* new_chain[kLinearSegments + 1] = {};
+    for (uint32_t i = 0; i < SegmentsFor(moved); ++i) new_chain[i] = NewPropertySegment();
+    PointerArray* name_index = names ? NewPointerArray((names + 3) * 2) : nullptr;
     PointerArray* directory = indices ? NewPointerArray(SegmentsFor(indices) + 3) : nullptr;
 
     // The old chain now starts at the copy of the root and keeps one kind,
     // compacted in order; the other kind fills the new chain.
     *copy = root_;
-    for (uint32_t i = 0; i + 1 < SegmentsFor(moved); ++i) newChain[i]->next = newChain[i + 1];
+    for (uint32_t i = 0; i + 1 < SegmentsFor(moved); ++i) new_chain[i]->next = new_chain[i + 1];
     PropertySegment* kept = copy;
-    int keptSlot = 0;
-    uint32_t movedCount = 0;
+    int kept_slot = 0;
+    uint32_t moved_count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const Entry& entry = entries[i];
-        bool isName = !(entry.attributes & kSlotIndexKey);
+        bool is_name = !(entry.attributes & kSlotIndexKey);
         PropertySegment* target;
         int slot;
-        if (isName == keepNames) {
-            if (keptSlot == kSegmentSlots) {
+        if (is_name == keep_names) {
+            if (kept_slot == kSegmentSlots) {
                 kept = kept->next;
-                keptSlot = 0;
+                kept_slot = 0;
             }
             target = kept;
-            slot = keptSlot++;
+            slot = kept_slot++;
         } else {
-            target = newChain[movedCount / kSegmentSlots];
-            slot = static_cast<int>(movedCount++ % kSegmentSlots);
+            target = new_chain[moved_count / kSegmentSlots];
+            slot = static_cast<int>(moved_count++ % kSegmentSlots);
         }
         target->attributes[slot] = entry.attributes;
         target->keys[slot] = entry.key;
         target->payloads[slot] = entry.payload;
     }
-    for (int slot = keptSlot; slot < kSegmentSlots; ++slot) kept->Clear(slot);
+    for (int slot = kept_slot; slot < kSegmentSlots; ++slot) kept->Clear(slot);
     kept->next = nullptr;
 
     root_ = PropertySegment{};
     for (uint8_t& attributes : root_.attributes) attributes = kRootSplitLayout;
-    PropertySegment* nameChain = keepNames ? copy : newChain[0];
-    PropertySegment* indexChain = keepNames ? newChain[0] : copy;
+    PropertySegment* name_chain = keep_names ? copy : new_chain[0];
+    PropertySegment* index_chain = keep_names ? new_chain[0] : copy;
     if (names) {
-        SetRootWord(0, nameIndex);
-        SetRootWord(1, nameChain);
-        for (PropertySegment* segment = nameChain; segment; segment = segment->next) {
+        SetRootWord(0, name_index);
+        SetRootWord(1, name_chain);
+        for (PropertySegment* segment = name_chain; segment; segment = segment->next) {
             for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
                 InsertName(segment->Name(slot), segment);
             }
@@ -515,8 +515,8 @@ void PropertyTable::ConvertToSplit() {
     }
     if (indices) {
         SetRootWord(2, directory);
-        SetRootWord(3, indexChain);
-        for (PropertySegment* segment = indexChain; segment; segment = segment->next) {
+        SetRootWord(3, index_chain);
+        for (PropertySegment* segment = index_chain; segment; segment = segment->next) {
             directory->Items()[directory->count++] = segment;
         }
     }

@@ -147,20 +147,20 @@ int ScriptObject::HasInstance(ScriptValue) {
     return kHasInstanceUnanswered;
 }
 
-int ScriptObject::Call(ScriptFrame*, ScriptFrame* ownFrame) {
-    return ReportRuntimeError(ownFrame, kTypeError, kTextNoCall);
+int ScriptObject::Call(ScriptFrame*, ScriptFrame* own_frame) {
+    return ReportRuntimeError(own_frame, kTypeError, kTextNoCall);
 }
 
-int ScriptObject::CallRestart(ScriptFrame*, ScriptFrame* ownFrame) {
-    return ReportRuntimeError(ownFrame, kTypeError, kTextImplementation);
+int ScriptObject::CallRestart(ScriptFrame*, ScriptFrame* own_frame) {
+    return ReportRuntimeError(own_frame, kTypeError, kTextImplementation);
 }
 
-int ScriptObject::Construct(ScriptFrame*, ScriptFrame* ownFrame) {
-    return ReportRuntimeError(ownFrame, kTypeError, kTextNoConstruct);
+int ScriptObject::Construct(ScriptFrame*, ScriptFrame* own_frame) {
+    return ReportRuntimeError(own_frame, kTypeError, kTextNoConstruct);
 }
 
-int ScriptObject::ConstructRestart(ScriptFrame*, ScriptFrame* ownFrame) {
-    return ReportRuntimeError(ownFrame, kTypeError, kTextImplementation);
+int ScriptObject::ConstructRestart(ScriptFrame*, ScriptFrame* own_frame) {
+    return ReportRuntimeError(own_frame, kTypeError, kTextImplementation);
 }
 
 int ScriptObject::DeleteIndex(uint32_t index) {
@@ -243,8 +243,8 @@ unsigned ScriptObject::GetClassId() const {
     return HeaderClassId(*HeaderOfCell(this));
 }
 
-ScriptObject* NewObject(ScriptObject* prototype, ClassId classId) {
-    void* cell = AllocateCell(sizeof(ScriptObject), CellType::kObject, static_cast<unsigned>(classId));
+ScriptObject* NewObject(ScriptObject* prototype, ClassId class_id) {
+    void* cell = AllocateCell(sizeof(ScriptObject), CellType::kObject, static_cast<unsigned>(class_id));
     return new (cell) ScriptObject(prototype);
 }
 
@@ -259,7 +259,7 @@ int PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value) {
 
 int GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out) {
     // A name nobody interned cannot be a property: look it up without making it.
-    InternedName* name = EngineState().nameTable.FindAscii(IntegerText(integer).text);
+    InternedName* name = EngineState().name_table.FindAscii(IntegerText(integer).text);
     PropertySlot slot;
     if (name && object->properties.FindName(name, &slot)) {
         *out = slot.Value();

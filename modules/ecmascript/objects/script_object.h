@@ -66,10 +66,10 @@ public:
     // arguments, the own frame is the call frame; a frame result. The
     // defaults raise TypeError. The restart forms complete a host call that
     // answered finish later.
-    virtual int Call(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
-    virtual int CallRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
-    virtual int Construct(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
-    virtual int ConstructRestart(ScriptFrame* callerFrame, ScriptFrame* ownFrame);
+    virtual int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    virtual int CallRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    virtual int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    virtual int ConstructRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame);
 
     // 0 for a DontDelete property; else removes it (when present) and 1.
     virtual int DeleteIndex(uint32_t index);
@@ -105,7 +105,7 @@ public:
 };
 
 // A plain object (cell type 12) of the class id; out of memory throws -2.
-ScriptObject* NewObject(ScriptObject* prototype, ClassId classId);
+ScriptObject* NewObject(ScriptObject* prototype, ClassId class_id);
 
 // Interns an 8-bit name and puts by it.
 int PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,

@@ -11,7 +11,7 @@ namespace velka {
 CharClassSingle::CharClassSingle(char16_t c) : character_(c), invariant_(FoldCharacter(c) == c) {}
 
 bool CharClassSingle::Matches(const MatchState& state, char16_t c) {
-    if (state.ignoreCase && !invariant_) {
+    if (state.ignore_case && !invariant_) {
         character_ = FoldCharacter(character_);
         invariant_ = true;
     }
@@ -46,7 +46,7 @@ CharClassRange::CharClassRange(char16_t low, char16_t high, PatternArena* arena)
 }
 
 bool CharClassRange::Matches(const MatchState& state, char16_t c) {
-    if (!state.ignoreCase || invariant_) return c >= low_ && c <= high_;
+    if (!state.ignore_case || invariant_) return c >= low_ && c <= high_;
     if (FoldsIntoUpperAsciiLetters(low_, high_)) return c >= FoldCharacter(low_) && c <= FoldCharacter(high_);
     // Whether any character of the range as written folds to c; ranges of
     // patterns compiled with ignoreCase always have their fold set.
@@ -58,7 +58,7 @@ CharClassList::CharClassList(char16_t* characters) : characters_(characters), in
 }
 
 bool CharClassList::Matches(const MatchState& state, char16_t c) {
-    if (state.ignoreCase && !invariant_) {
+    if (state.ignore_case && !invariant_) {
         for (char16_t* p = characters_; *p; ++p) *p = FoldCharacter(*p);
         invariant_ = true;
     }

@@ -9,25 +9,25 @@ namespace velka {
 void InitPattern(CompiledPattern& pattern) {
     pattern.root = nullptr;
     pattern.arena = PatternArena();
-    pattern.ignoreCase = -1;
+    pattern.ignore_case = -1;
     pattern.multiline = -1;
-    pattern.groupCount = 0;
+    pattern.group_count = 0;
 }
 
-int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end, int ignoreCase,
+int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end, int ignore_case,
                    int multiline) {
     FreePattern(pattern);
-    pattern.ignoreCase = ignoreCase;
+    pattern.ignore_case = ignore_case;
     pattern.multiline = multiline;
-    PatternCompiler compiler(pattern.arena, text, end, ignoreCase);
+    PatternCompiler compiler(pattern.arena, text, end, ignore_case);
     try {
         pattern.root = compiler.Parse();
     } catch (int status) {
-        pattern.groupCount = compiler.GroupCount();
+        pattern.group_count = compiler.GroupCount();
         if (status == kStatusPatternSyntaxError) return -1;
         throw;
     }
-    pattern.groupCount = compiler.GroupCount();
+    pattern.group_count = compiler.GroupCount();
     return 0;
 }
 
@@ -35,21 +35,21 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
                    int*& results, const MatchLimits& limits) {
     results = nullptr;
     if (!pattern.root || start < 0) return 0;
-    MatchState state(text, length, pattern.multiline == 1, pattern.ignoreCase == 1, limits);
+    MatchState state(text, length, pattern.multiline == 1, pattern.ignore_case == 1, limits);
     for (int position = start; position <= length; ++position) {
         state.position = position;
         state.captures = nullptr;
         state.continuation = Continuation();
         RegExpMatcher(state, pattern.root);
-        if (state.resultPosition < 0) continue;
+        if (state.result_position < 0) continue;
 
-        const int pairs = pattern.groupCount + 1;
+        const int pairs = pattern.group_count + 1;
         int* found = static_cast<int*>(AllocateOrThrow(sizeof(int) * 2 * pairs));
         found[0] = position;
-        found[1] = state.resultPosition - 1;
+        found[1] = state.result_position - 1;
         for (int i = 2; i < 2 * pairs; ++i) found[i] = -2;  // not seen yet
         // The first record of a group is its value.
-        for (const CaptureRecord* record = state.resultCaptures; record; record = record->next) {
+        for (const CaptureRecord* record = state.result_captures; record; record = record->next) {
             if (record->group < pairs && found[2 * record->group] == -2) {
                 found[2 * record->group] = record->start;
                 found[2 * record->group + 1] = record->start < 0 ? -1 : record->end;

@@ -12,9 +12,9 @@ struct PatternNode;
 struct CompiledPattern {
     PatternNode* root;
     PatternArena arena;
-    int ignoreCase;
+    int ignore_case;
     int multiline;
-    int groupCount;
+    int group_count;
 };
 
 // Makes an empty pattern: no tree, both flags undecided.
@@ -26,7 +26,7 @@ void InitPattern(CompiledPattern& pattern);
 // the compile fails). Throws the out-of-memory status. Either way the
 // caller releases the pattern with FreePattern.
 [[nodiscard]] int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end,
-                                 int ignoreCase, int multiline);
+                                 int ignore_case, int multiline);
 
 // Searches the text from `start` on: groupCount + 1 when a match was found,
 // with `results` a new array (AllocateOrThrow; the caller frees it) of

@@ -13,14 +13,14 @@ void MarkList(CaptureRecord* record) {
 
 }  // namespace
 
-MatchState::MatchState(const char16_t* text_, int length_, bool multiline_, bool ignoreCase_,
-                       const MatchLimits& limits_)
-    : text(text_), length(length_), multiline(multiline_), ignoreCase(ignoreCase_), limits(limits_) {
+MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
+                       const MatchLimits& limits)
+    : text(text), length(length), multiline(multiline), ignore_case(ignore_case), limits(limits) {
     Push(kFrameBottom);
 }
 
 MatchState::~MatchState() {
-    FrameChunk* lists[] = {chunk, spareChunks};
+    FrameChunk* lists[] = {chunk, spare_chunks};
     for (FrameChunk* list : lists) {
         while (list) {
             FrameChunk* next = list->next;
@@ -28,19 +28,19 @@ MatchState::~MatchState() {
             list = next;
         }
     }
-    while (recordBlocks) {
-        RecordBlock* previous = recordBlocks->previous;
-        Deallocate(recordBlocks);
-        recordBlocks = previous;
+    while (record_blocks) {
+        RecordBlock* previous = record_blocks->previous;
+        Deallocate(record_blocks);
+        record_blocks = previous;
     }
 }
 
 MatchFrame* MatchState::Push(int kind) {
-    if (++frameCount > limits.maxFrames) ThrowStatus(kStatusMatchTooComplex);
+    if (++frame_count > limits.max_frames) ThrowStatus(kStatusMatchTooComplex);
     if (!chunk || top == kFramesPerChunk - 1) {
-        FrameChunk* next = spareChunks;
+        FrameChunk* next = spare_chunks;
         if (next) {
-            spareChunks = next->next;
+            spare_chunks = next->next;
         } else {
             next = static_cast<FrameChunk*>(AllocateOrThrow(sizeof(FrameChunk)));
         }
@@ -60,22 +60,22 @@ MatchFrame* MatchState::Push(int kind) {
 }
 
 void MatchState::Pop() {
-    --frameCount;
+    --frame_count;
     if (top > 0) {
         --top;
         return;
     }
     FrameChunk* emptied = chunk;
     chunk = emptied->next;
-    emptied->next = spareChunks;
-    spareChunks = emptied;
+    emptied->next = spare_chunks;
+    spare_chunks = emptied;
     top = kFramesPerChunk - 1;
 }
 
 CaptureRecord* MatchState::Prepend(int group, int start, int end, CaptureRecord* tail) {
-    underConstruction = tail;
+    under_construction = tail;
     CaptureRecord* record = NewRecord();
-    underConstruction = nullptr;
+    under_construction = nullptr;
     record->group = group;
     record->start = start;
     record->end = end;
@@ -89,7 +89,7 @@ CaptureRecord* MatchState::ResetGroups(int first, int count, CaptureRecord* tail
 }
 
 CaptureRecord* MatchState::NewRecord() {
-    if (!freeRecords) {
+    if (!free_records) {
         if (countdown != 0) {
             AddRecordBlock();
             --countdown;
@@ -97,20 +97,20 @@ CaptureRecord* MatchState::NewRecord() {
             CollectRecords();
         }
     }
-    CaptureRecord* record = freeRecords;
-    freeRecords = record->next;
+    CaptureRecord* record = free_records;
+    free_records = record->next;
     record->marked = false;
     return record;
 }
 
 void MatchState::AddRecordBlock() {
     auto* block = static_cast<RecordBlock*>(AllocateOrThrow(sizeof(RecordBlock)));
-    block->previous = recordBlocks;
-    recordBlocks = block;
+    block->previous = record_blocks;
+    record_blocks = block;
     for (CaptureRecord& record : block->records) {
         record.marked = false;
-        record.next = freeRecords;
-        freeRecords = &record;
+        record.next = free_records;
+        free_records = &record;
     }
 }
 
@@ -119,30 +119,30 @@ void MatchState::AddRecordBlock() {
 // records come to at least 1.2 times the live ones.
 void MatchState::CollectRecords() {
     MarkList(captures);
-    MarkList(resultCaptures);
-    MarkList(underConstruction);
+    MarkList(result_captures);
+    MarkList(under_construction);
     int slots = top;
     for (FrameChunk* c = chunk; c; c = c->next, slots = kFramesPerChunk - 1) {
         for (int i = 0; i <= slots; ++i) MarkList(c->frames[i].captures);
     }
     int64_t total = 0;
     int64_t live = 0;
-    freeRecords = nullptr;
-    for (RecordBlock* block = recordBlocks; block; block = block->previous) {
+    free_records = nullptr;
+    for (RecordBlock* block = record_blocks; block; block = block->previous) {
         for (CaptureRecord& record : block->records) {
             ++total;
             if (record.marked) {
                 ++live;
                 record.marked = false;
             } else {
-                record.next = freeRecords;
-                freeRecords = &record;
+                record.next = free_records;
+                free_records = &record;
             }
         }
     }
     int64_t wanted = (live * 12 + 9) / 10;
     if (total < wanted) countdown = static_cast<int>((wanted - total + kRecordsPerBlock - 1) / kRecordsPerBlock);
-    if (!freeRecords) {
+    if (!free_records) {
         AddRecordBlock();
         if (countdown > 0) --countdown;
     }

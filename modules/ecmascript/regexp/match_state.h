@@ -58,8 +58,8 @@ struct MatchFrame {
 // Bounds of one search, so that a pattern that backtracks without end can
 // neither hang the engine's thread nor take all memory.
 struct MatchLimits {
-    int64_t maxSteps = int64_t{1} << 26;
-    int64_t maxFrames = int64_t{1} << 20;
+    int64_t max_steps = int64_t{1} << 26;
+    int64_t max_frames = int64_t{1} << 20;
 };
 
 // Thrown when a search passes its limits: the script sees the engine's
@@ -81,7 +81,7 @@ struct MatchState {
         CaptureRecord records[kRecordsPerBlock];
     };
 
-    MatchState(const char16_t* text, int length, bool multiline, bool ignoreCase,
+    MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
                const MatchLimits& limits);
     ~MatchState();
     MatchState(const MatchState&) = delete;
@@ -101,26 +101,26 @@ struct MatchState {
     const char16_t* text;
     int length;
     bool multiline;
-    bool ignoreCase;
+    bool ignore_case;
     MatchLimits limits;
     int64_t steps = 0;
-    int64_t frameCount = 0;
+    int64_t frame_count = 0;
 
-    RecordBlock* recordBlocks = nullptr;
-    CaptureRecord* freeRecords = nullptr;
+    RecordBlock* record_blocks = nullptr;
+    CaptureRecord* free_records = nullptr;
     int countdown = 1;  // blocks still to add before the next collection
 
     int position = 0;
     CaptureRecord* captures = nullptr;
     Continuation continuation;
     PatternNode* node = nullptr;
-    int resultPosition = -1;
-    CaptureRecord* resultCaptures = nullptr;
-    CaptureRecord* underConstruction = nullptr;
+    int result_position = -1;
+    CaptureRecord* result_captures = nullptr;
+    CaptureRecord* under_construction = nullptr;
 
     int top = -1;  // slot of the top frame in the current chunk
     FrameChunk* chunk = nullptr;
-    FrameChunk* spareChunks = nullptr;
+    FrameChunk* spare_chunks = nullptr;
 
 private:
     CaptureRecord* NewRecord();

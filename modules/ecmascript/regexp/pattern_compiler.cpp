@@ -77,13 +77,13 @@ constexpr char16_t kSpaceCharacters[] = {0x0009, 0x000b, 0x000c, 0x0020, 0x000a,
 }  // namespace
 
 PatternCompiler::PatternCompiler(PatternArena& arena, const char16_t* text, const char16_t** end,
-                                 int ignoreCase)
-    : arena_(arena), position_(text), end_(end), start_(text), ignoreCase_(ignoreCase) {}
+                                 int ignore_case)
+    : arena_(arena), position_(text), end_(end), start_(text), ignore_case_(ignore_case) {}
 
 PatternNode* PatternCompiler::Parse() {
     PatternNode* root = ParsePattern();
-    if (highestBackReference_ > groups_) {
-        firstPassGroups_ = groups_;
+    if (highest_back_reference_ > groups_) {
+        first_pass_groups_ = groups_;
         position_ = start_;
         groups_ = 0;
         root = ParsePattern();
@@ -163,9 +163,9 @@ PatternNode* PatternCompiler::ParseTerm(int depth) {
         if (IsQuantifierStart(*position_)) SyntaxError(kReasonQuantifiedAssertion);
         return NewNode(assertion);
     }
-    int groupsBefore = groups_;
+    int groups_before = groups_;
     PatternNode* atom = ParseAtom(depth);
-    if (atom && IsQuantifierStart(*position_)) return ParseQuantifier(atom, groupsBefore);
+    if (atom && IsQuantifierStart(*position_)) return ParseQuantifier(atom, groups_before);
     return atom;
 }
 
@@ -252,7 +252,7 @@ int PatternCompiler::ParseDecimal() {
     return static_cast<int>(value);
 }
 
-PatternNode* PatternCompiler::ParseQuantifier(PatternNode* atom, int groupsBefore) {
+PatternNode* PatternCompiler::ParseQuantifier(PatternNode* atom, int groups_before) {
     int minimum = 0;
     int maximum = kUnboundedRepeat;
     char16_t c = *position_++;
@@ -277,7 +277,7 @@ PatternNode* PatternCompiler::ParseQuantifier(PatternNode* atom, int groupsBefor
         greedy = 0;
     }
     PatternNode* node = NewNode(kNodeQuantifier);
-    node->quantifier = {atom, minimum, maximum, greedy, groupsBefore, groups_ - groupsBefore};
+    node->quantifier = {atom, minimum, maximum, greedy, groups_before, groups_ - groups_before};
     return node;
 }
 
@@ -328,10 +328,10 @@ PatternNode* PatternCompiler::ParseEscape() {
         const char16_t* digits = position_;
         int number = ParseDecimal();
         if (number == 0) return CharacterNode(0);
-        if (firstPassGroups_ < 0 || number <= firstPassGroups_) {
-            if (number > highestBackReference_) highestBackReference_ = number;
+        if (first_pass_groups_ < 0 || number <= first_pass_groups_) {
+            if (number > highest_back_reference_) highest_back_reference_ = number;
             PatternNode* node = NewNode(kNodeBackReference);
-            node->backReference.number = number;
+            node->back_reference.number = number;
             return node;
         }
         // More than the pattern's groups: at most two digits of a character code.
@@ -446,7 +446,7 @@ CharClassItem* PatternCompiler::SharedClass(char16_t letter) {
 }
 
 PatternArena* PatternCompiler::FoldArena() {
-    return ignoreCase_ == 1 ? &arena_ : nullptr;
+    return ignore_case_ == 1 ? &arena_ : nullptr;
 }
 
 PatternNode* PatternCompiler::NewNode(int kind) {
@@ -457,28 +457,28 @@ PatternNode* PatternCompiler::NewNode(int kind) {
 }
 
 PatternNode* PatternCompiler::CharacterNode(char16_t c) {
-    PatternNode* node = NewNode(ignoreCase_ == 1   ? kNodeCharacterFolded
-                                : ignoreCase_ == 0 ? kNodeCharacter
+    PatternNode* node = NewNode(ignore_case_ == 1   ? kNodeCharacterFolded
+                                : ignore_case_ == 0 ? kNodeCharacter
                                                    : kNodeCharacterUndecided);
-    node->character.character = ignoreCase_ == 1 ? FoldCharacter(c) : c;
-    node->character.folded = ignoreCase_ == 1;
+    node->character.character = ignore_case_ == 1 ? FoldCharacter(c) : c;
+    node->character.folded = ignore_case_ == 1;
     return node;
 }
 
 PatternNode* PatternCompiler::TextNode(const char16_t* start, int length) {
-    PatternNode* node = NewNode(ignoreCase_ == 1   ? kNodeStringFolded
-                                : ignoreCase_ == 0 ? kNodeString
+    PatternNode* node = NewNode(ignore_case_ == 1   ? kNodeStringFolded
+                                : ignore_case_ == 0 ? kNodeString
                                                    : kNodeStringUndecided);
     auto* characters = static_cast<char16_t*>(arena_.Allocate(sizeof(char16_t) * (length + 1)));
-    for (int i = 0; i < length; ++i) characters[i] = ignoreCase_ == 1 ? FoldCharacter(start[i]) : start[i];
+    for (int i = 0; i < length; ++i) characters[i] = ignore_case_ == 1 ? FoldCharacter(start[i]) : start[i];
     characters[length] = 0;
-    node->text = {length, characters, ignoreCase_ == 1};
+    node->text = {length, characters, ignore_case_ == 1};
     return node;
 }
 
 PatternNode* PatternCompiler::ClassNode(CharClassItem* item, int negated) {
     PatternNode* node = NewNode(kNodeClass);
-    node->charClass = {item, negated};
+    node->char_class = {item, negated};
     return node;
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kStatusPatternSyntaxError = -4000;
 // the arena; one compiler serves one compile.
 class PatternCompiler {
 public:
-    PatternCompiler(PatternArena& arena, const char16_t* text, const char16_t** end, int ignoreCase);
+    PatternCompiler(PatternArena& arena, const char16_t* text, const char16_t** end, int ignore_case);
 
     // The root of the tree. The text is read a second time when it holds
     // back-references to more groups than it has, which then read as
@@ -37,7 +37,7 @@ private:
     PatternNode* ParseTerm(int depth);
     PatternNode* ParseAtom(int depth);
     PatternNode* ParseGroup(int depth);
-    PatternNode* ParseQuantifier(PatternNode* atom, int groupsBefore);
+    PatternNode* ParseQuantifier(PatternNode* atom, int groups_before);
     PatternNode* ParseEscape();
     PatternNode* ParseClass();
     ClassAtom ParseClassAtom();
@@ -60,10 +60,10 @@ private:
     const char16_t** end_;
     int groups_ = 0;
     const char16_t* start_;
-    int firstPassGroups_ = -1;
-    int highestBackReference_ = 0;
+    int first_pass_groups_ = -1;
+    int highest_back_reference_ = 0;
     CharClassItem* shared_[6] = {};  // \d \D \s \S \w \W
-    int ignoreCase_;
+    int ignore_case_;
 };
 
 }  // namespace velka

@@ -67,8 +67,8 @@ struct PatternNode {
         int minimum;
         int maximum;  // kUnboundedRepeat for no limit
         int greedy;
-        int firstGroup;  // groups before the atom
-        int groupCount;  // groups inside the atom
+        int first_group;  // groups before the atom
+        int group_count;  // groups inside the atom
     };
 
     int kind;
@@ -76,10 +76,10 @@ struct PatternNode {
         Pair pair;
         Character character;
         Text text;
-        Class charClass;
+        Class char_class;
         Lookahead lookahead;
         Group group;
-        BackReference backReference;
+        BackReference back_reference;
         Quantifier quantifier;
     };
 };

@@ -23,8 +23,8 @@ bool IsWordCharacter(char16_t c) {
 }
 
 Step Fail(MatchState& s) {
-    s.resultPosition = -1;
-    s.resultCaptures = nullptr;
+    s.result_position = -1;
+    s.result_captures = nullptr;
     return Step::kUnwind;
 }
 
@@ -34,7 +34,7 @@ Step Advance(MatchState& s, int count) {
 }
 
 char16_t TextAt(const MatchState& s, int position) {
-    return s.ignoreCase ? FoldCharacter(s.text[position]) : s.text[position];
+    return s.ignore_case ? FoldCharacter(s.text[position]) : s.text[position];
 }
 
 // Compares `length` characters at the position with `characters`, folding
@@ -66,7 +66,7 @@ Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed)
         MatchFrame* frame = s.Push(mandatory > 0 ? kFrameRestore : kFrameGreedyIteration);
         iteration.restore = &frame->continuation;
         s.continuation = iteration;
-        s.captures = s.ResetGroups(q.firstGroup, q.groupCount, s.captures);
+        s.captures = s.ResetGroups(q.first_group, q.group_count, s.captures);
         s.node = q.atom;
         return Step::kRun;
     }
@@ -77,7 +77,7 @@ Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed)
     MatchFrame* lazy = s.Push(kFrameLazyIteration);
     lazy->node = q.atom;
     lazy->continuation = iteration;
-    lazy->captures = s.ResetGroups(q.firstGroup, q.groupCount, s.captures);
+    lazy->captures = s.ResetGroups(q.first_group, q.group_count, s.captures);
     return Step::kApply;
 }
 
@@ -137,9 +137,9 @@ Step Run(MatchState& s) {
         }
         case kNodeClass: {
             if (s.position >= s.length) return Fail(s);
-            const PatternNode::Class& c = node->charClass;
-            bool inClass = c.item && c.item->Matches(s, TextAt(s, s.position));
-            if (inClass != (c.negated != 0)) return Advance(s, 1);
+            const PatternNode::Class& c = node->char_class;
+            bool in_class = c.item && c.item->Matches(s, TextAt(s, s.position));
+            if (in_class != (c.negated != 0)) return Advance(s, 1);
             return Fail(s);
         }
         case kNodeGroup: {
@@ -155,7 +155,7 @@ Step Run(MatchState& s) {
         }
         case kNodeBackReference: {
             const CaptureRecord* record = s.captures;
-            while (record && record->group != node->backReference.number) record = record->next;
+            while (record && record->group != node->back_reference.number) record = record->next;
             if (!record || record->start < 0) return Step::kApply;
             int length = record->end - record->start + 1;
             if (length > s.length - s.position) return Fail(s);
@@ -199,8 +199,8 @@ Step Apply(MatchState& s) {
             s.continuation = *k.restore;
             return Step::kApply;
         default:
-            s.resultPosition = s.position;
-            s.resultCaptures = s.captures;
+            s.result_position = s.position;
+            s.result_captures = s.captures;
             return Step::kUnwind;
     }
 }
@@ -216,7 +216,7 @@ void Restore(MatchState& s, const MatchFrame& frame) {
 Step Unwind(MatchState& s) {
     const MatchFrame frame = *s.Top();
     s.Pop();
-    const bool matched = s.resultPosition >= 0;
+    const bool matched = s.result_position >= 0;
     switch (frame.kind) {
         case kFrameAlternation:
             if (matched) return Step::kUnwind;
@@ -234,7 +234,7 @@ Step Unwind(MatchState& s) {
         case kFrameLookaheadPositive:
             if (!matched) return Step::kUnwind;
             // Keeps the captures made inside; the position stays.
-            s.captures = s.resultCaptures;
+            s.captures = s.result_captures;
             s.position = frame.position;
             s.continuation = frame.continuation;
             return Step::kApply;
@@ -251,11 +251,11 @@ Step Unwind(MatchState& s) {
 
 void RegExpMatcher(MatchState& s, PatternNode* root) {
     s.node = root;
-    s.resultPosition = -1;
-    s.resultCaptures = nullptr;
+    s.result_position = -1;
+    s.result_captures = nullptr;
     Step step = Step::kRun;
     for (;;) {
-        if (++s.steps > s.limits.maxSteps) ThrowStatus(kStatusMatchTooComplex);
+        if (++s.steps > s.limits.max_steps) ThrowStatus(kStatusMatchTooComplex);
         switch (step) {
             case Step::kRun:
                 step = Run(s);

@@ -3,14 +3,14 @@
 
 namespace velka {
 
-int32_t ExecutionContext::CurrentLine(void** codeObject) {
-    for (int32_t number = frameCount - 1; number >= 0; --number) {
+int32_t ExecutionContext::CurrentLine(void** code_object) {
+    for (int32_t number = frame_count - 1; number >= 0; --number) {
         ScriptFrame* frame = FrameAt(number);
         if (frame->kind != FrameKind::kCode) continue;
         auto* code = static_cast<CodeObject*>(frame->target);
         SourcePosition position = FindSourcePosition(code, ResumeIndex(frame->resume));
         if (position.line != -1) {
-            if (codeObject) *codeObject = code;
+            if (code_object) *code_object = code;
             return position.line;
         }
     }
@@ -18,9 +18,9 @@ int32_t ExecutionContext::CurrentLine(void** codeObject) {
 }
 
 bool ExecutionContext::HasDebugInfo() {
-    for (int32_t number = frameCount - 1; number >= 0; --number) {
+    for (int32_t number = frame_count - 1; number >= 0; --number) {
         ScriptFrame* frame = FrameAt(number);
-        if (frame->kind == FrameKind::kCode) return static_cast<CodeObject*>(frame->target)->debugInfo != nullptr;
+        if (frame->kind == FrameKind::kCode) return static_cast<CodeObject*>(frame->target)->debug_info != nullptr;
     }
     return true;
 }

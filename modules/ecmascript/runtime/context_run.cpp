@@ -38,7 +38,7 @@ private:
 // and the slice runs again. Answers the frame result of Run, or a thrown
 // status that ends the run (as a value above 0 cannot be confused: it is
 // returned through thrownStatus).
-int RunSlice(ExecutionContext* context, int32_t steps, int* thrownStatus) {
+int RunSlice(ExecutionContext* context, int32_t steps, int* thrown_status) {
     for (;;) {
         try {
             SliceScope scope(context);
@@ -48,9 +48,9 @@ int RunSlice(ExecutionContext* context, int32_t steps, int* thrownStatus) {
                 context->PushFrame(FrameKind::kHostStatus, nullptr)->SetTargetNumber(status);
                 continue;
             }
-            *thrownStatus = status;
+            *thrown_status = status;
         } catch (const std::bad_alloc&) {
-            *thrownStatus = kStatusOutOfMemory;
+            *thrown_status = kStatusOutOfMemory;
         }
         return 0;
     }
@@ -82,21 +82,21 @@ void PushStringConversion(ExecutionContext* context, ScriptValue value) {
     words[count++] = Instruction(Opcode::kReturn);
     CodeObjectParts parts{};
     parts.words = words;
-    parts.wordCount = count;
+    parts.word_count = count;
     parts.constants = &constant;
-    parts.constantCount = constant ? 1 : 0;
+    parts.constant_count = constant ? 1 : 0;
     CodeObject* code = NewCodeObject(parts);
     context->Reset();
     context->PushFrame(FrameKind::kCode, code);
 }
 
-int MapSliceResult(ExecutionContext* context, int result, bool wantString) {
+int MapSliceResult(ExecutionContext* context, int result, bool want_string) {
     switch (result) {
         case 0:
             if (context->suspended) return kRunSuspended;
-            return context->yieldRequested ? kRunYielded : kRunPending;
+            return context->yield_requested ? kRunYielded : kRunPending;
         case kFrameReturned: {
-            if (!wantString) return kRunValue;
+            if (!want_string) return kRunValue;
             ScriptValue value = CompletionValue(context);
             if (value.IsUndefined()) return kRunUndefined;
             if (value.IsString()) return kRunValue;
@@ -113,20 +113,20 @@ int MapSliceResult(ExecutionContext* context, int result, bool wantString) {
 }  // namespace
 
 ScriptValue CompletionValue(ExecutionContext* context) {
-    if (context->frameCount == 0) return ScriptValue::Undefined();
+    if (context->frame_count == 0) return ScriptValue::Undefined();
     ScriptFrame* bottom = context->FrameAt(0);
-    return bottom->stackCount ? bottom->Top() : ScriptValue::Undefined();
+    return bottom->stack_count ? bottom->Top() : ScriptValue::Undefined();
 }
 
-int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool wantString, bool hostHandlesExceptions) {
+int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_string, bool host_handles_exceptions) {
     ScriptEngineState& state = EngineState();
     if (context->counted) {
         context->counted = 0;
-        --state.liveContexts;
+        --state.live_contexts;
     }
-    ExecutionContext* previous = state.currentContext;
-    state.currentContext = context;
-    context->hostHandlesExceptions = hostHandlesExceptions ? 1 : 0;
+    ExecutionContext* previous = state.current_context;
+    state.current_context = context;
+    context->host_handles_exceptions = host_handles_exceptions ? 1 : 0;
     int status;
     do {
         int32_t steps = std::min(*budget, kStepsPerSlice);
@@ -139,19 +139,19 @@ int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool wantS
             break;
         }
         try {
-            status = MapSliceResult(context, result, wantString);
+            status = MapSliceResult(context, result, want_string);
         } catch (...) {
             context->Reset();
             status = kRunNoMemory;
         }
     } while (status == kRunPending && *budget > 0);
     if (status == kRunYielded) status = kRunPending;
-    context->lastStatus = status;
+    context->last_status = status;
     if (status == kRunPending || status == kRunSuspended) {
         context->counted = 1;
-        ++state.liveContexts;
+        ++state.live_contexts;
     }
-    state.currentContext = previous;
+    state.current_context = previous;
     return status;
 }
 

@@ -14,7 +14,7 @@ class ExecutionContext;
 // wantString a finished run's completion value is converted to a string
 // first; with hostHandlesExceptions an uncaught exception ends the run
 // with kRunException instead of being reported.
-int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool wantString, bool hostHandlesExceptions);
+int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_string, bool host_handles_exceptions);
 
 // The top value of the bottom frame (undefined when there is none).
 ScriptValue CompletionValue(ExecutionContext* context);

@@ -53,9 +53,9 @@ CodeObject* CompileNameAccess(InternedName* name, InternedName* property) {
     words[count++] = Instruction(Opcode::kReturn);
     CodeObjectParts parts{};
     parts.words = words;
-    parts.wordCount = count;
+    parts.word_count = count;
     parts.constants = constants;
-    parts.constantCount = property ? 2 : 1;
+    parts.constant_count = property ? 2 : 1;
     return NewCodeObject(parts);
 }
 
@@ -79,14 +79,14 @@ CodeObject* CompileFastPath(const StringValue* source) {
 
 // The eval text as a program returning its completion value, its source
 // kept when the calling code keeps its own; null after raising SyntaxError.
-CodeObject* CompileEvalProgram(CodeObject* callerCode, ScriptFrame* frame, StringValue* source) {
+CodeObject* CompileEvalProgram(CodeObject* caller_code, ScriptFrame* frame, StringValue* source) {
     SourceSegment segment{StringChars(source), static_cast<int>(source->length)};
     ScriptGlobalObject* realm = AsGlobalObject(CurrentContext()->GlobalObject());
     SyntaxErrorReport report;
     CompiledProgram* program;
     try {
-        program = CompileEvalCode(&segment, 1, realm ? &realm->definedNames : nullptr,
-                                  callerCode->debugInfo != nullptr, &report);
+        program = CompileEvalCode(&segment, 1, realm ? &realm->defined_names : nullptr,
+                                  caller_code->debug_info != nullptr, &report);
     } catch (int status) {
         if (status != kStatusSyntaxError) throw;
         ReportRuntimeError(frame, kSyntaxError, kNoErrorText, std::u16string_view(report.text));
@@ -99,9 +99,9 @@ CodeObject* CompileEvalProgram(CodeObject* callerCode, ScriptFrame* frame, Strin
 
 }  // namespace
 
-int EvalSource(CodeObject* callerCode, ScriptFrame* frame, StringValue* source) {
+int EvalSource(CodeObject* caller_code, ScriptFrame* frame, StringValue* source) {
     CodeObject* code = CompileFastPath(source);
-    if (!code) code = CompileEvalProgram(callerCode, frame, source);
+    if (!code) code = CompileEvalProgram(caller_code, frame, source);
     if (!code) return kFrameThrew;
     CurrentContext()->PushFrame(FrameKind::kCode, code);
     return 0;

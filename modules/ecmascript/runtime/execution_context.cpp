@@ -35,13 +35,13 @@ void TraceFrame(const ScriptFrame& frame) {
         default:
             break;
     }
-    TraceValues(frame.stackData, frame.stackCount);
+    TraceValues(frame.stack_data, frame.stack_count);
 }
 
 }  // namespace
 
 ExecutionContext* CurrentContext() {
-    return EngineState().currentContext;
+    return EngineState().current_context;
 }
 
 void* ExecutionContext::operator new(size_t size) {
@@ -52,12 +52,12 @@ void ExecutionContext::operator delete(void* block) {
     Deallocate(block);
 }
 
-int ExecutionContext::Create(ExecutionContext*& out, ScriptObject* global, void* reportSink) {
+int ExecutionContext::Create(ExecutionContext*& out, ScriptObject* global, void* report_sink) {
     out = nullptr;
     ExecutionContext* context = nullptr;
     try {
         context = new ExecutionContext();
-        context->reportSink = reportSink;
+        context->report_sink = report_sink;
         context->Construct(global);
     } catch (int status) {
         delete context;
@@ -71,68 +71,68 @@ int ExecutionContext::Create(ExecutionContext*& out, ScriptObject* global, void*
 }
 
 void ExecutionContext::Construct(ScriptObject* global) {
-    firstBlock_ = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
-    currentBlock = firstBlock_;
-    globalObject = global;
-    thisObjects.Push(global);
-    scopeChains.Push(nullptr);
-    scopeChains.items[0] = NewObjectNode(global, 0);
+    first_block_ = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
+    current_block = first_block_;
+    global_object = global;
+    this_objects.Push(global);
+    scope_chains.Push(nullptr);
+    scope_chains.items[0] = NewObjectNode(global, 0);
 }
 
 ExecutionContext::~ExecutionContext() {
-    for (FrameBlock* block = firstBlock_; block;) {
+    for (FrameBlock* block = first_block_; block;) {
         FrameBlock* next = block->next;
         for (ScriptFrame& frame : block->frames) frame.FreeStack();
         block->~FrameBlock();
         Deallocate(block);
         block = next;
     }
-    scopeChains.Clear();
-    thisObjects.Clear();
+    scope_chains.Clear();
+    this_objects.Clear();
 }
 
 void ExecutionContext::GcTrace() {
-    GcPush(globalObject);
-    GcPush(freeScopeNodes);
-    GcPush(freeObjectNodes);
-    GcPush(freeActivations);
+    GcPush(global_object);
+    GcPush(free_scope_nodes);
+    GcPush(free_object_nodes);
+    GcPush(free_activations);
     if (restart.HoldsCell()) GcPush(restart.AsPointer());
-    if (frameCount > 0) {
-        for (FrameBlock* block = firstBlock_; block; block = block->next) {
+    if (frame_count > 0) {
+        for (FrameBlock* block = first_block_; block; block = block->next) {
             for (int32_t i = 0; i <= block->top; ++i) TraceFrame(block->frames[i]);
-            if (block == currentBlock) break;
+            if (block == current_block) break;
         }
     }
-    for (int32_t i = 0; i < scopeChains.count; ++i) GcPush(scopeChains.items[i]);
-    for (int32_t i = 0; i < thisObjects.count; ++i) GcPush(thisObjects.items[i]);
+    for (int32_t i = 0; i < scope_chains.count; ++i) GcPush(scope_chains.items[i]);
+    for (int32_t i = 0; i < this_objects.count; ++i) GcPush(this_objects.items[i]);
 }
 
 ScriptFrame* ExecutionContext::PushFrame() {
-    FrameBlock* block = currentBlock;
+    FrameBlock* block = current_block;
     if (block->top == kFramesPerBlock - 1) {
         if (!block->next) {
             auto* added = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
-            added->firstNumber = block->firstNumber + kFramesPerBlock;
+            added->first_number = block->first_number + kFramesPerBlock;
             added->previous = block;
             block->next = added;
         }
-        block = currentBlock = block->next;
+        block = current_block = block->next;
     }
     ScriptFrame* frame = &block->frames[++block->top];
-    ++frameCount;
-    frame->stackCount = 0;
+    ++frame_count;
+    frame->stack_count = 0;
     frame->kind = FrameKind::kCode;
-    frame->subKind = 0;
+    frame->sub_kind = 0;
     frame->resume = 0;
     frame->status = kFrameDoneValue;
     return frame;
 }
 
-ScriptFrame* ExecutionContext::PushFrame(FrameKind kind, void* target, int32_t subKind) {
+ScriptFrame* ExecutionContext::PushFrame(FrameKind kind, void* target, int32_t sub_kind) {
     ScriptFrame* frame = PushFrame();
     frame->kind = kind;
     frame->target = target;
-    frame->subKind = subKind;
+    frame->sub_kind = sub_kind;
     return frame;
 }
 
@@ -144,20 +144,20 @@ ScriptFrame* ExecutionContext::PushContinuation(uint32_t resume) {
 }
 
 void ExecutionContext::PopFrame() {
-    FrameBlock* block = currentBlock;
+    FrameBlock* block = current_block;
     --block->top;
-    if (block->top < 0 && block->previous) currentBlock = block->previous;
-    --frameCount;
+    if (block->top < 0 && block->previous) current_block = block->previous;
+    --frame_count;
 }
 
 ScriptFrame* ExecutionContext::FrameAt(int32_t number) {
-    FrameBlock* block = currentBlock;
-    while (block->firstNumber > number) block = block->previous;
-    return &block->frames[number - block->firstNumber];
+    FrameBlock* block = current_block;
+    while (block->first_number > number) block = block->previous;
+    return &block->frames[number - block->first_number];
 }
 
 ScriptFrame* ExecutionContext::FrameBelow(ScriptFrame* frame) {
-    for (FrameBlock* block = currentBlock; block; block = block->previous) {
+    for (FrameBlock* block = current_block; block; block = block->previous) {
         if (frame >= block->frames && frame < block->frames + kFramesPerBlock) {
             if (frame > block->frames) return frame - 1;
             return &block->previous->frames[kFramesPerBlock - 1];
@@ -167,13 +167,13 @@ ScriptFrame* ExecutionContext::FrameBelow(ScriptFrame* frame) {
 }
 
 void ExecutionContext::Reset() {
-    for (FrameBlock* block = firstBlock_; block; block = block->next) block->top = -1;
-    currentBlock = firstBlock_;
-    frameCount = 0;
-    ScopeNode* outermost = scopeChains.items[0];
+    for (FrameBlock* block = first_block_; block; block = block->next) block->top = -1;
+    current_block = first_block_;
+    frame_count = 0;
+    ScopeNode* outermost = scope_chains.items[0];
     while (outermost->next) outermost = outermost->next;
-    scopeChains.count = 1;
-    scopeChains.items[0] = outermost;
+    scope_chains.count = 1;
+    scope_chains.items[0] = outermost;
     restart = ScriptValue::Undefined();
 }
 
@@ -187,7 +187,7 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
     ScriptObject* constructor = StandardConstructor(GlobalObject(), StandardClass::kRegExp);
     if (!constructor) return;
     for (int i = 0; i < 9; ++i) {
-        StringValue* text = groups[i] ? groups[i] : EngineState().emptyString;
+        StringValue* text = groups[i] ? groups[i] : EngineState().empty_string;
         auto name = static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i);
         constructor->ScriptObject::PutName(Predefined(name), ScriptValue::String(text), constructor, 0);
     }
@@ -220,20 +220,20 @@ ScriptValue ExecutionContext::TakeRestart() {
 void ExecutionContext::StoreRestart(ScriptValue value) {
     restart = value;
     suspended = 1;
-    yieldRequested = 0;
+    yield_requested = 0;
     budget = 0;
 }
 
 void ExecutionContext::RequestYield() {
     budget = 0;
     suspended = 0;
-    yieldRequested = 1;
+    yield_requested = 1;
 }
 
 ValueArrayNode* ExecutionContext::TakeValueNode() {
-    ValueArrayNode* node = freeScopeNodes;
+    ValueArrayNode* node = free_scope_nodes;
     if (node) {
-        freeScopeNodes = static_cast<ValueArrayNode*>(node->next);
+        free_scope_nodes = static_cast<ValueArrayNode*>(node->next);
     } else {
         node = NewValueArrayNode(0);
     }
@@ -246,14 +246,14 @@ ValueArrayNode* ExecutionContext::TakeValueNode() {
 void ExecutionContext::ReturnValueNode(ValueArrayNode* node) {
     node->count = 0;
     node->values = nullptr;
-    node->next = freeScopeNodes;
-    freeScopeNodes = node;
+    node->next = free_scope_nodes;
+    free_scope_nodes = node;
 }
 
 ObjectScopeNode* ExecutionContext::TakeObjectNode(ScriptObject* object, unsigned flag) {
-    ObjectScopeNode* node = freeObjectNodes;
+    ObjectScopeNode* node = free_object_nodes;
     if (node) {
-        freeObjectNodes = static_cast<ObjectScopeNode*>(node->next);
+        free_object_nodes = static_cast<ObjectScopeNode*>(node->next);
         SetCellTag(node, flag);
         node->object = object;
         node->next = nullptr;
@@ -264,14 +264,14 @@ ObjectScopeNode* ExecutionContext::TakeObjectNode(ScriptObject* object, unsigned
 
 void ExecutionContext::ReturnObjectNode(ObjectScopeNode* node) {
     node->object = nullptr;
-    node->next = freeObjectNodes;
-    freeObjectNodes = node;
+    node->next = free_object_nodes;
+    free_object_nodes = node;
 }
 
 ActivationRecord* ExecutionContext::TakeActivation(ActivationRecord* next) {
-    ActivationRecord* record = freeActivations;
+    ActivationRecord* record = free_activations;
     if (record) {
-        freeActivations = record->next;
+        free_activations = record->next;
     } else {
         record = NewActivationRecord();
     }
@@ -280,10 +280,10 @@ ActivationRecord* ExecutionContext::TakeActivation(ActivationRecord* next) {
 }
 
 void ExecutionContext::ReturnActivation(ActivationRecord* record) {
-    record->valueSource = nullptr;
+    record->value_source = nullptr;
     record->word &= ~ActivationRecord::kHasArgumentsObject;
-    record->next = freeActivations;
-    freeActivations = record;
+    record->next = free_activations;
+    free_activations = record;
 }
 
 }  // namespace velka

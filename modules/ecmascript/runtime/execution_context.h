@@ -38,7 +38,7 @@ public:
     // A context for the global object (also its first this object and the
     // only node of its first scope chain), reporting through reportSink.
     // 0, or -2 when out of memory.
-    [[nodiscard]] static int Create(ExecutionContext*& out, ScriptObject* global, void* reportSink);
+    [[nodiscard]] static int Create(ExecutionContext*& out, ScriptObject* global, void* report_sink);
     ~ExecutionContext() override;
 
     static void* operator new(size_t size);
@@ -52,11 +52,11 @@ public:
     // resume word.
     ScriptFrame* PushContinuation(uint32_t resume);
     // A frame of the kind and target on top of the current one.
-    ScriptFrame* PushFrame(FrameKind kind, void* target, int32_t subKind = 0);
+    ScriptFrame* PushFrame(FrameKind kind, void* target, int32_t sub_kind = 0);
     void PopFrame();
-    ScriptFrame* TopFrame() { return &currentBlock->frames[currentBlock->top]; }
+    ScriptFrame* TopFrame() { return &current_block->frames[current_block->top]; }
     // The argument frame of a call frame on top.
-    ScriptFrame* FrameBelowTop() { return FrameAt(frameCount - 2); }
+    ScriptFrame* FrameBelowTop() { return FrameAt(frame_count - 2); }
     ScriptFrame* FrameAt(int32_t number);
     // The frame below the given one (the given one must not be the bottom).
     ScriptFrame* FrameBelow(ScriptFrame* frame);
@@ -70,10 +70,10 @@ public:
     int Run(int32_t steps);
 
     // Scope chains: the innermost node of each.
-    ScopeNode* CurrentScope() { return scopeChains.items[scopeChains.count - 1]; }
-    void SetCurrentScope(ScopeNode* head) { scopeChains.items[scopeChains.count - 1] = head; }
-    void PushScope(ScopeNode* head) { scopeChains.Push(head); }
-    void PopScope() { scopeChains.Pop(); }
+    ScopeNode* CurrentScope() { return scope_chains.items[scope_chains.count - 1]; }
+    void SetCurrentScope(ScopeNode* head) { scope_chains.items[scope_chains.count - 1] = head; }
+    void PushScope(ScopeNode* head) { scope_chains.Push(head); }
+    void PopScope() { scope_chains.Pop(); }
     // The object of the outermost node of the current chain.
     ScriptObject* GlobalObject();
     bool FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out);
@@ -82,13 +82,13 @@ public:
     // constructor.
     void SetRegExpGroups(StringValue* const groups[9]);
 
-    ScriptObject* CurrentThis() { return thisObjects.items[thisObjects.count - 1]; }
-    void PushThis(ScriptObject* object) { thisObjects.Push(object); }
-    void PopThis() { thisObjects.Pop(); }
+    ScriptObject* CurrentThis() { return this_objects.items[this_objects.count - 1]; }
+    void PushThis(ScriptObject* object) { this_objects.Push(object); }
+    void PopThis() { this_objects.Pop(); }
 
     // The line of the first code frame from the top whose position has
     // one, and that frame's code object; -1 when none.
-    int32_t CurrentLine(void** codeObject = nullptr);
+    int32_t CurrentLine(void** code_object = nullptr);
     // Whether the topmost code frame's code carries debug information
     // (true when there is no code frame).
     bool HasDebugInfo();
@@ -112,31 +112,31 @@ public:
     void ReturnActivation(ActivationRecord* record);
 
     int32_t suspended = 0;
-    int32_t yieldRequested = 0;
+    int32_t yield_requested = 0;
     int32_t running = 0;
     int32_t counted = 0;
-    FrameBlock* currentBlock = nullptr;
-    int32_t frameCount = 0;
-    EngineVector<ScopeNode*> scopeChains;
-    EngineVector<ScriptObject*> thisObjects;
-    ScriptObject* globalObject = nullptr;
+    FrameBlock* current_block = nullptr;
+    int32_t frame_count = 0;
+    EngineVector<ScopeNode*> scope_chains;
+    EngineVector<ScriptObject*> this_objects;
+    ScriptObject* global_object = nullptr;
     int32_t budget = 0;
-    void* reportSink = nullptr;
-    int32_t lastStatus = 0;
+    void* report_sink = nullptr;
+    int32_t last_status = 0;
     // Bit 0: runtime error messages get a back-trace.
     uint32_t flags = 0;
-    int32_t hostHandlesExceptions = 0;
+    int32_t host_handles_exceptions = 0;
     ScriptValue restart;
-    ValueArrayNode* freeScopeNodes = nullptr;
-    ObjectScopeNode* freeObjectNodes = nullptr;
-    ActivationRecord* freeActivations = nullptr;
+    ValueArrayNode* free_scope_nodes = nullptr;
+    ObjectScopeNode* free_object_nodes = nullptr;
+    ActivationRecord* free_activations = nullptr;
 
 private:
     ExecutionContext() = default;
     void Construct(ScriptObject* global);
     int RunFrame(ScriptFrame* frame);
     int RunHostStatusFrame(ScriptFrame* frame);
-    FrameBlock* firstBlock_ = nullptr;
+    FrameBlock* first_block_ = nullptr;
 };
 
 inline constexpr uint32_t kContextFlagBacktrace = 1;

@@ -12,7 +12,7 @@ namespace velka {
 // context is deleted.
 struct FrameBlock {
     int32_t top = -1;          // index of the top frame, -1 when empty
-    int32_t firstNumber = 0;   // frame number of frames[0]
+    int32_t first_number = 0;   // frame number of frames[0]
     ScriptFrame frames[kFramesPerBlock];
     FrameBlock* next = nullptr;
     FrameBlock* previous = nullptr;

@@ -46,11 +46,11 @@ int ExecutionContext::RunFrame(ScriptFrame* frame) {
         case FrameKind::kCode:
             return InterpretCode(static_cast<CodeObject*>(frame->target), frame);
         case FrameKind::kToString:
-            return ToStringStep(FrameBelow(frame)->stackData[frame->TargetNumber()], frame);
+            return ToStringStep(FrameBelow(frame)->stack_data[frame->TargetNumber()], frame);
         case FrameKind::kPrimitiveNumber:
         case FrameKind::kPrimitiveDefault:
         case FrameKind::kPrimitiveString: {
-            ScriptValue value = FrameBelow(frame)->stackData[frame->TargetNumber()];
+            ScriptValue value = FrameBelow(frame)->stack_data[frame->TargetNumber()];
             if (!value.IsObject()) {
                 frame->Push(value);
                 return kFrameDoneValue;
@@ -75,17 +75,17 @@ int ExecutionContext::RunFrame(ScriptFrame* frame) {
 }
 
 int ExecutionContext::Run(int32_t steps) {
-    if (frameCount > kFrameLimit) {
-        ReportContextError(kStackOverflowMessage, reportSink);
+    if (frame_count > kFrameLimit) {
+        ReportContextError(kStackOverflowMessage, report_sink);
         return kFrameAborted;
     }
     budget = steps;
     suspended = 0;
-    yieldRequested = 0;
+    yield_requested = 0;
     if (steps < 0) return 0;
     int result;
     for (;;) {
-        int32_t count = frameCount;
+        int32_t count = frame_count;
         ScriptFrame* frame = TopFrame();
         result = RunFrame(frame);
         if (result >= 0) {
@@ -105,7 +105,7 @@ int ExecutionContext::Run(int32_t steps) {
         if (--budget < 0) return 0;
     }
     if (result == kFrameAborted) return kFrameAborted;
-    if (result != kFrameThrew || hostHandlesExceptions) return result;
+    if (result != kFrameThrew || host_handles_exceptions) return result;
     ReportUncaughtException(this, TopFrame()->Top());
     return kFrameAborted;
 }

@@ -48,22 +48,22 @@ std::u16string BacktraceEntry(const SourcePosition& position) {
         AppendAscii(entry, "  At unknown location");
         return entry;
     }
-    std::u16string_view kind = ViewOf(position.kind, position.kindLength);
-    bool isInline = kind == u"inline";
-    std::u16string kindPart = u" ";
-    kindPart += kind;
-    if (isInline) {
-        kindPart += u"#";
-        AppendInteger(kindPart, position.sequence);
+    std::u16string_view kind = ViewOf(position.kind, position.kind_length);
+    bool is_inline = kind == u"inline";
+    std::u16string kind_part = u" ";
+    kind_part += kind;
+    if (is_inline) {
+        kind_part += u"#";
+        AppendInteger(kind_part, position.sequence);
     }
-    if (kindPart.size() > kKindPartLimit) kindPart.resize(kKindPartLimit);
+    if (kind_part.size() > kKindPartLimit) kind_part.resize(kKindPartLimit);
     AppendAscii(entry, "  Line ");
     AppendInteger(entry, position.line);
     AppendAscii(entry, " of");
-    entry += kindPart;
+    entry += kind_part;
     AppendAscii(entry, " script ");
-    if (isInline) AppendAscii(entry, "in ");
-    entry += ViewOf(position.url, position.urlLength);
+    if (is_inline) AppendAscii(entry, "in ");
+    entry += ViewOf(position.url, position.url_length);
     if (entry.size() > kEntryLimit) entry.resize(kEntryLimit);
     return entry;
 }
@@ -75,20 +75,20 @@ void AppendStatementText(std::u16string& text) {
 }
 
 void AppendBacktrace(std::u16string& text, ExecutionContext* context) {
-    bool listNext = true;
+    bool list_next = true;
     int entries = 0;
-    for (int32_t number = context->frameCount - 1; number >= 0; --number) {
+    for (int32_t number = context->frame_count - 1; number >= 0; --number) {
         ScriptFrame* frame = context->FrameAt(number);
         if (IsCallFrame(frame->kind)) {
-            listNext = true;
+            list_next = true;
             continue;
         }
-        if (frame->kind != FrameKind::kCode || !listNext) continue;
+        if (frame->kind != FrameKind::kCode || !list_next) continue;
         auto* code = static_cast<CodeObject*>(frame->target);
         text += BacktraceEntry(FindSourcePosition(code, ResumeIndex(frame->resume)));
         AppendAscii(text, "\r\n    ");
         AppendStatementText(text);
-        listNext = false;
+        list_next = false;
         if (++entries == kBacktraceEntries) {
             AppendAscii(text, "\r\n...\r\n");
             break;
@@ -113,7 +113,7 @@ bool ReadStringProperty(ScriptObject* object, PredefinedName name, StringValue**
 
 }  // namespace
 
-int ReportRuntimeError(ScriptFrame* frame, int kind, int textIndex, std::u16string_view extra) {
+int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, std::u16string_view extra) {
     ExecutionContext* context = CurrentContext();
     int32_t line = context->CurrentLine();
     std::u16string message;
@@ -121,7 +121,7 @@ int ReportRuntimeError(ScriptFrame* frame, int kind, int textIndex, std::u16stri
         AppendAscii(message, "Statement on line ");
         AppendInteger(message, line);
     }
-    if (const char* text = RuntimeErrorTextOf(textIndex)) {
+    if (const char* text = RuntimeErrorTextOf(text_index)) {
         if (!message.empty()) AppendAscii(message, ": ");
         AppendAscii(message, text);
     }
@@ -136,15 +136,15 @@ int ReportRuntimeError(ScriptFrame* frame, int kind, int textIndex, std::u16stri
     return PushError(frame, kind, message, line);
 }
 
-int ReportRuntimeError(ScriptFrame* frame, int kind, int textIndex, const char* extra) {
+int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, const char* extra) {
     std::u16string text;
     AppendAscii(text, extra);
-    return ReportRuntimeError(frame, kind, textIndex, std::u16string_view(text));
+    return ReportRuntimeError(frame, kind, text_index, std::u16string_view(text));
 }
 
-int RaiseRuntimeError(ScriptFrame* frame, int kind, int textIndex) {
+int RaiseRuntimeError(ScriptFrame* frame, int kind, int text_index) {
     std::u16string message;
-    if (const char* text = RuntimeErrorTextOf(textIndex)) AppendAscii(message, text);
+    if (const char* text = RuntimeErrorTextOf(text_index)) AppendAscii(message, text);
     return PushError(frame, kind, message, CurrentContext()->CurrentLine());
 }
 

@@ -7,25 +7,25 @@
 namespace velka {
 
 void ScriptFrame::Reserve(uint32_t count) {
-    if (count <= stackCapacity) return;
-    uint64_t capacity = stackCapacity ? stackCapacity : 4;
+    if (count <= stack_capacity) return;
+    uint64_t capacity = stack_capacity ? stack_capacity : 4;
     while (capacity < count) capacity *= 3;
     auto* data = static_cast<ScriptValue*>(AllocateOrThrow(sizeof(ScriptValue) * capacity));
-    if (stackCount) std::memcpy(static_cast<void*>(data), stackData, sizeof(ScriptValue) * stackCount);
-    Deallocate(stackData);
-    stackData = data;
-    stackCapacity = static_cast<uint32_t>(capacity);
+    if (stack_count) std::memcpy(static_cast<void*>(data), stack_data, sizeof(ScriptValue) * stack_count);
+    Deallocate(stack_data);
+    stack_data = data;
+    stack_capacity = static_cast<uint32_t>(capacity);
 }
 
 void ScriptFrame::FillTo(uint32_t count) {
     Reserve(count);
-    while (stackCount < count) stackData[stackCount++] = ScriptValue::Undefined();
+    while (stack_count < count) stack_data[stack_count++] = ScriptValue::Undefined();
 }
 
 void ScriptFrame::FreeStack() {
-    Deallocate(stackData);
-    stackData = nullptr;
-    stackCapacity = stackCount = 0;
+    Deallocate(stack_data);
+    stack_data = nullptr;
+    stack_capacity = stack_count = 0;
 }
 
 }  // namespace velka

@@ -13,12 +13,12 @@ namespace velka {
 // blocks and never move while they exist; the value stack's storage stays
 // with the slot when the frame is popped and is reused by the next frame.
 struct ScriptFrame {
-    uint32_t stackCapacity = 0;
-    uint32_t stackCount = 0;
-    ScriptValue* stackData = nullptr;
+    uint32_t stack_capacity = 0;
+    uint32_t stack_count = 0;
+    ScriptValue* stack_data = nullptr;
     FrameKind kind = FrameKind::kCode;
     // Call frames: 1 when the call supplies its own this value.
-    int32_t subKind = 0;
+    int32_t sub_kind = 0;
     uint32_t resume = 0;
     int32_t status = kFrameDoneValue;
     // Code object, function object, stack index or host status, by kind.
@@ -27,14 +27,14 @@ struct ScriptFrame {
     // Storage grows from nothing to 4 values, then triples; out of memory
     // throws -2.
     void Push(ScriptValue value) {
-        if (stackCount == stackCapacity) Reserve(stackCount + 1);
-        stackData[stackCount++] = value;
+        if (stack_count == stack_capacity) Reserve(stack_count + 1);
+        stack_data[stack_count++] = value;
     }
-    ScriptValue Pop() { return stackData[--stackCount]; }
-    ScriptValue& Top() { return stackData[stackCount - 1]; }
+    ScriptValue Pop() { return stack_data[--stack_count]; }
+    ScriptValue& Top() { return stack_data[stack_count - 1]; }
     // The value n places below the top (0 is the top).
-    ScriptValue& Below(uint32_t n) { return stackData[stackCount - 1 - n]; }
-    void Drop(uint32_t n) { stackCount -= n; }
+    ScriptValue& Below(uint32_t n) { return stack_data[stack_count - 1 - n]; }
+    void Drop(uint32_t n) { stack_count -= n; }
     // Grows the stack to at least count values, pushing undefined.
     void FillTo(uint32_t count);
     void Reserve(uint32_t count);

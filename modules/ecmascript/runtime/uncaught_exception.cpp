@@ -20,10 +20,10 @@ void ReportUncaughtException(ExecutionContext* context, ScriptValue exception) {
     char text[kFormattedLimit];
     switch (exception.tag) {
         case ValueTag::kUndefined:
-            ReportContextError("Unhandled exception: undefined", context->reportSink);
+            ReportContextError("Unhandled exception: undefined", context->report_sink);
             return;
         case ValueTag::kNull:
-            ReportContextError("Unhandled exception: null", context->reportSink);
+            ReportContextError("Unhandled exception: null", context->report_sink);
             return;
         case ValueTag::kBoolean:
             std::snprintf(text, sizeof text, "Unhandled exception: %s", exception.AsBoolean() ? "true" : "false");
@@ -35,24 +35,24 @@ void ReportUncaughtException(ExecutionContext* context, ScriptValue exception) {
             StringValue* message = NewAsciiString("Unhandled exception: \"");
             message = AppendString(message, exception.AsString(), -1);
             message = AppendAscii(message, "\"", 1);
-            ReportContextError(message, context->reportSink);
+            ReportContextError(message, context->report_sink);
             return;
         }
         case ValueTag::kObject: {
             ScriptObject* object = exception.AsObject();
             if (StringValue* description = DescribeError(object)) {
-                ReportContextError(description, context->reportSink);
+                ReportContextError(description, context->report_sink);
                 return;
             }
-            const char* className = object->GetClassName();
-            std::snprintf(text, sizeof text, "Unhandled exception: [Object %s]", className ? className : "");
+            const char* class_name = object->GetClassName();
+            std::snprintf(text, sizeof text, "Unhandled exception: [Object %s]", class_name ? class_name : "");
             break;
         }
         default:
             std::snprintf(text, sizeof text, "Internal error in unhandled-exception handler: bogus value");
             break;
     }
-    ReportContextError(text, context->reportSink);
+    ReportContextError(text, context->report_sink);
 }
 
 }  // namespace velka

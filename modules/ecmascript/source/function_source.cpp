@@ -9,11 +9,11 @@
 
 namespace velka {
 
-StringValue* RegenerateFunction(FunctionInfo* function, StringValue* output, int32_t targetLine) {
+StringValue* RegenerateFunction(FunctionInfo* function, StringValue* output, int32_t target_line) {
     if (!output) output = NewString(u"", 0);
-    SourcePrinter printer(output, targetLine, 0);
+    SourcePrinter printer(output, target_line, 0);
     printer.PrintFunction(function);
-    return printer.output();
+    return printer.Output();
 }
 
 StringValue* AppendValueSource(ScriptValue value, StringValue* output) {

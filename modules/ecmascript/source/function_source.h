@@ -17,7 +17,7 @@ struct StringValue;
 // only the statement on that line, without its sub-statements (the
 // "Statement on line" of runtime error messages). The text goes onto output
 // (a new string when null), which is answered. Out of memory throws -2.
-StringValue* RegenerateFunction(FunctionInfo* function, StringValue* output, int32_t targetLine);
+StringValue* RegenerateFunction(FunctionInfo* function, StringValue* output, int32_t target_line);
 
 // The source form of a constant: undefined, null, true, false, the number's
 // text, a double-quoted string with escapes, "#<object>".

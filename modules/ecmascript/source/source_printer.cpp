@@ -64,8 +64,8 @@ bool IsPlainName(const char16_t* name) {
 
 }  // namespace
 
-SourcePrinter::SourcePrinter(StringValue* output, int32_t targetLine, int indent)
-    : output_(output), targetLine_(targetLine), printing_(targetLine == -1), indent_(indent), pending_(indent) {}
+SourcePrinter::SourcePrinter(StringValue* output, int32_t target_line, int indent)
+    : output_(output), target_line_(target_line), printing_(target_line == -1), indent_(indent), pending_(indent) {}
 
 void SourcePrinter::PutPending() {
     if (pending_ > 0) {
@@ -190,44 +190,44 @@ void SourcePrinter::PrintFunction(const FunctionInfo* function) {
         first = false;
     }
     Format(")\n{>\n", {});
-    if (targetLine_ == -1) {
+    if (target_line_ == -1) {
         for (const FunctionInfo* nested = function->declared_functions; nested; nested = nested->next_sibling) {
             SourcePrinter inner(output_, -1, indent_);
             inner.PrintFunction(nested);
-            output_ = inner.output();
+            output_ = inner.Output();
         }
     }
     Format("%B<}\n", {function->body ? function->body->statements : nullptr});
 }
 
 void SourcePrinter::PrintStatement(const StatementNode* statement) {
-    int savedIndent = indent_;
+    int saved_indent = indent_;
     bool alone = false;
-    if (targetLine_ != -1) {
+    if (target_line_ != -1) {
         // Only the statement of the target line prints, without the
         // statements inside it.
         if (printing_) return;
-        if (statement && statement->line == targetLine_) alone = BeginTargetStatement();
+        if (statement && statement->line == target_line_) alone = BeginTargetStatement();
     }
     if (!statement) {
         Format("{}\n", {});
         return;
     }
     PrintStatementKind(statement);
-    if (alone) EndTargetStatement(savedIndent);
+    if (alone) EndTargetStatement(saved_indent);
 }
 
 bool SourcePrinter::BeginTargetStatement() {
     printing_ = true;
-    targetLine_ = -2;
+    target_line_ = -2;
     indent_ = 0;
     pending_ = 0;
     return true;
 }
 
-void SourcePrinter::EndTargetStatement(int savedIndent) {
+void SourcePrinter::EndTargetStatement(int saved_indent) {
     printing_ = false;
-    indent_ = savedIndent;
+    indent_ = saved_indent;
 }
 
 void SourcePrinter::PrintStatementKind(const StatementNode* statement) {
@@ -320,9 +320,9 @@ void SourcePrinter::PrintCaseClauses(const StatementNode* statement) {
     auto* node = static_cast<const SwitchStatement*>(statement);
     for (const CaseClause* clause = node->first_clause; clause; clause = clause->next) {
         const StatementNode* body = clause->statements ? clause->statements->statements : nullptr;
-        int savedIndent = indent_;
-        bool onTarget = targetLine_ >= 0 && !printing_ && clause->line == targetLine_;
-        if (onTarget) {
+        int saved_indent = indent_;
+        bool on_target = target_line_ >= 0 && !printing_ && clause->line == target_line_;
+        if (on_target) {
             BeginTargetStatement();
             body = nullptr;
         }
@@ -331,7 +331,7 @@ void SourcePrinter::PrintCaseClauses(const StatementNode* statement) {
         } else {
             Format(body ? "case %E:\n>%B<" : "case %E:\n", {clause->test, body});
         }
-        if (onTarget) EndTargetStatement(savedIndent);
+        if (on_target) EndTargetStatement(saved_indent);
     }
 }
 

@@ -34,14 +34,14 @@ struct SourceArgument {
 // indentation pending for the next character.
 class SourcePrinter {
 public:
-    SourcePrinter(StringValue* output, int32_t targetLine, int indent);
+    SourcePrinter(StringValue* output, int32_t target_line, int indent);
 
     void Format(const char* format, std::initializer_list<SourceArgument> arguments);
     void PrintFunction(const FunctionInfo* function);
     void PrintStatement(const StatementNode* statement);
     void PrintExpression(const ExpressionNode* expression, int context);
 
-    StringValue* output() const { return output_; }
+    StringValue* Output() const { return output_; }
 
 private:
     void PutChars(const char16_t* chars, int count);
@@ -50,12 +50,12 @@ private:
     void PrintStatementKind(const StatementNode* statement);
     // The statement of the target line prints from the left margin.
     bool BeginTargetStatement();
-    void EndTargetStatement(int savedIndent);
+    void EndTargetStatement(int saved_indent);
     void PrintCaseClauses(const StatementNode* statement);
     void PrintObjectLiteral(const ExpressionNode* expression);
 
     StringValue* output_;
-    int32_t targetLine_;
+    int32_t target_line_;
     bool printing_;
     int indent_;
     int pending_;

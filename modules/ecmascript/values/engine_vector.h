@@ -20,13 +20,13 @@ struct EngineVector {
     // Reallocates to max(n, 4) items, keeping the items that fit; the count
     // drops when the new capacity is smaller.
     void Resize(int32_t n) {
-        int32_t newCapacity = std::max(n, 4);
-        auto* newItems = static_cast<Item*>(AllocateOrThrow(sizeof(Item) * newCapacity));
-        int32_t kept = std::min(count, newCapacity);
-        if (kept > 0) std::memcpy(newItems, items, sizeof(Item) * kept);
+        int32_t new_capacity = std::max(n, 4);
+        auto* new_items = static_cast<Item*>(AllocateOrThrow(sizeof(Item) * new_capacity));
+        int32_t kept = std::min(count, new_capacity);
+        if (kept > 0) std::memcpy(new_items, items, sizeof(Item) * kept);
         Deallocate(items);
-        items = newItems;
-        capacity = newCapacity;
+        items = new_items;
+        capacity = new_capacity;
         count = kept;
     }
 

@@ -54,7 +54,7 @@ InternedName* AllocateName(size_t length, uint32_t hash) {
 }
 
 InternedName* InsertNew(InternedName* name) {
-    EngineState().nameTable.Insert(name);
+    EngineState().name_table.Insert(name);
     return name;
 }
 
@@ -79,21 +79,21 @@ uint32_t HashNameAscii(const char* text, size_t length) {
 void NameTable::Init() {
     buckets = static_cast<InternedName**>(AllocateOrThrow(sizeof(InternedName*) * kInitialBuckets));
     std::memset(buckets, 0, sizeof(InternedName*) * kInitialBuckets);
-    bucketCount = kInitialBuckets;
+    bucket_count = kInitialBuckets;
     count = 0;
 }
 
 void NameTable::Free() {
     Deallocate(buckets);
     buckets = nullptr;
-    bucketCount = 0;
+    bucket_count = 0;
     count = 0;
 }
 
-InternedName* NameTable::Find(const char16_t* chars, size_t length, uint32_t* outHash) const {
+InternedName* NameTable::Find(const char16_t* chars, size_t length, uint32_t* out_hash) const {
     uint32_t hash = HashNameChars(chars, length);
-    if (outHash) *outHash = hash;
-    for (InternedName* name = buckets[hash % bucketCount]; name; name = name->next) {
+    if (out_hash) *out_hash = hash;
+    for (InternedName* name = buckets[hash % bucket_count]; name; name = name->next) {
         if (NameEquals(name, chars, length)) return name;
     }
     return nullptr;
@@ -110,36 +110,36 @@ InternedName* NameTable::FindTerminated(const char16_t* chars) const {
 InternedName* NameTable::FindAscii(const char* text) const {
     size_t length = AsciiLength(text);
     uint32_t hash = HashNameAscii(text, length);
-    for (InternedName* name = buckets[hash % bucketCount]; name; name = name->next) {
+    for (InternedName* name = buckets[hash % bucket_count]; name; name = name->next) {
         if (NameEqualsAscii(name, text, length)) return name;
     }
     return nullptr;
 }
 
 void NameTable::Insert(InternedName* name) {
-    if (count > bucketCount * 3 / 4) {
-        uint32_t newCount = bucketCount * 2;
-        auto* newBuckets = static_cast<InternedName**>(AllocateOrThrow(sizeof(InternedName*) * newCount));
-        std::memset(newBuckets, 0, sizeof(InternedName*) * newCount);
-        for (uint32_t i = 0; i < bucketCount; ++i) {
+    if (count > bucket_count * 3 / 4) {
+        uint32_t new_count = bucket_count * 2;
+        auto* new_buckets = static_cast<InternedName**>(AllocateOrThrow(sizeof(InternedName*) * new_count));
+        std::memset(new_buckets, 0, sizeof(InternedName*) * new_count);
+        for (uint32_t i = 0; i < bucket_count; ++i) {
             while (InternedName* moved = buckets[i]) {
                 buckets[i] = moved->next;
-                moved->next = newBuckets[moved->hash % newCount];
-                newBuckets[moved->hash % newCount] = moved;
+                moved->next = new_buckets[moved->hash % new_count];
+                new_buckets[moved->hash % new_count] = moved;
             }
         }
         Deallocate(buckets);
-        buckets = newBuckets;
-        bucketCount = newCount;
+        buckets = new_buckets;
+        bucket_count = new_count;
     }
-    InternedName*& head = buckets[name->hash % bucketCount];
+    InternedName*& head = buckets[name->hash % bucket_count];
     name->next = head;
     head = name;
     count += 1;
 }
 
 void NameTable::Prune() {
-    for (uint32_t i = 0; i < bucketCount; ++i) {
+    for (uint32_t i = 0; i < bucket_count; ++i) {
         for (InternedName** link = &buckets[i]; *link;) {
             InternedName* name = *link;
             if (*HeaderOfCell(name) & kHeaderSurviveOnce) {
@@ -178,7 +178,7 @@ InternedName* NewNameFromAscii(const char* text) {
 
 InternedName* InternName(const char16_t* chars, size_t length) {
     uint32_t hash = 0;
-    if (InternedName* name = EngineState().nameTable.Find(chars, length, &hash)) return name;
+    if (InternedName* name = EngineState().name_table.Find(chars, length, &hash)) return name;
     return NewNameWithHash(chars, length, hash);
 }
 
@@ -187,7 +187,7 @@ InternedName* InternName(const StringValue* string) {
 }
 
 InternedName* InternAsciiName(const char* text) {
-    if (InternedName* name = EngineState().nameTable.FindAscii(text)) return name;
+    if (InternedName* name = EngineState().name_table.FindAscii(text)) return name;
     return NewNameFromAscii(text);
 }
 

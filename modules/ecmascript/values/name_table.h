@@ -14,7 +14,7 @@ struct StringValue;
 // refers to alive through one more sweep, after which Prune unlinks it.
 struct NameTable {
     InternedName** buckets = nullptr;
-    uint32_t bucketCount = 0;
+    uint32_t bucket_count = 0;
     uint32_t count = 0;
 
     // Allocates 10 empty buckets; out of memory throws -2.
@@ -23,7 +23,7 @@ struct NameTable {
 
     // The name with this text, or null; outHash, when given, receives the
     // text's hash.
-    InternedName* Find(const char16_t* chars, size_t length, uint32_t* outHash = nullptr) const;
+    InternedName* Find(const char16_t* chars, size_t length, uint32_t* out_hash = nullptr) const;
     InternedName* FindString(const StringValue* string) const;
     InternedName* FindTerminated(const char16_t* chars) const;
     InternedName* FindAscii(const char* text) const;

@@ -30,7 +30,7 @@ static_assert(std::size(kPredefinedNameEntries) == kPredefinedNameSlots);
 }  // namespace
 
 void InternPredefinedNames() {
-    InternedName** slots = EngineState().predefinedNames;
+    InternedName** slots = EngineState().predefined_names;
     for (int slot = 1; slot < kPredefinedNameSlots; ++slot) {
         slots[slot] = InternAsciiName(kPredefinedNameEntries[slot].text);
         if (kPredefinedNameEntries[slot].reserved) SetCellTag(slots[slot], kNameTagReserved);
@@ -38,11 +38,11 @@ void InternPredefinedNames() {
 }
 
 InternedName* Predefined(PredefinedName slot) {
-    return EngineState().predefinedNames[static_cast<int>(slot)];
+    return EngineState().predefined_names[static_cast<int>(slot)];
 }
 
 InternedName* PredefinedByCode(int code) {
-    return EngineState().predefinedNames[code - kPredefinedNameCodeBase];
+    return EngineState().predefined_names[code - kPredefinedNameCodeBase];
 }
 
 }  // namespace velka

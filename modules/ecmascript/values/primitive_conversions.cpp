@@ -39,7 +39,7 @@ public:
     }
     ScratchText(const ScratchText&) = delete;
     ScratchText& operator=(const ScratchText&) = delete;
-    Char* get() { return chars_; }
+    Char* Get() { return chars_; }
 
 private:
     Char stack_[kStackSize];
@@ -64,11 +64,11 @@ double ParseDecimalPrefix(const char16_t* chars, const char16_t** end) {
     size_t length = 0;
     while (chars[length] && chars[length] < 256) ++length;
     ScratchText<char, kStackDigits> narrow(length + 1);
-    for (size_t i = 0; i < length; ++i) narrow.get()[i] = static_cast<char>(chars[i]);
-    narrow.get()[length] = 0;
+    for (size_t i = 0; i < length; ++i) narrow.Get()[i] = static_cast<char>(chars[i]);
+    narrow.Get()[length] = 0;
     const char* stop = nullptr;
-    double value = DigitsToDouble(narrow.get(), &stop);
-    if (end) *end = chars + (stop - narrow.get());
+    double value = DigitsToDouble(narrow.Get(), &stop);
+    if (end) *end = chars + (stop - narrow.Get());
     return value;
 }
 
@@ -81,8 +81,8 @@ double ParseRadixInteger(const char16_t* chars, const char16_t** end, int radix)
     return value;
 }
 
-double StringToNumber(const char16_t* chars, bool allowTrailing, bool strict) {
-    const double nan = EngineState().nanValue;
+double StringToNumber(const char16_t* chars, bool allow_trailing, bool strict) {
+    const double nan = EngineState().nan_value;
     const char16_t* at = SkipWhiteSpace(chars);
     if (!*at) return strict ? nan : 0.0;
     bool negative = false;
@@ -93,7 +93,7 @@ double StringToNumber(const char16_t* chars, bool allowTrailing, bool strict) {
     }
     double value;
     if (StartsWithInfinity(at)) {
-        value = EngineState().positiveInfinity;
+        value = EngineState().positive_infinity;
         at += kInfinityLength;
     } else {
         const char16_t* end = at;
@@ -106,7 +106,7 @@ double StringToNumber(const char16_t* chars, bool allowTrailing, bool strict) {
         }
         at = end;
     }
-    if (!allowTrailing && *SkipWhiteSpace(at)) return nan;
+    if (!allow_trailing && *SkipWhiteSpace(at)) return nan;
     return negative ? -value : value;
 }
 
@@ -128,7 +128,7 @@ ScriptValue PrimitiveToString(ScriptValue value) {
         case ValueTag::kObject:
             break;
     }
-    return ScriptValue::String(EngineState().emptyString);
+    return ScriptValue::String(EngineState().empty_string);
 }
 
 ScriptValue PrimitiveToNumber(ScriptValue value) {
@@ -143,16 +143,16 @@ ScriptValue PrimitiveToNumber(ScriptValue value) {
             // A private 0-terminated copy: the string's characters need not end in a 0.
             StringValue* string = value.AsString();
             ScratchText<char16_t, kStackChars + 1> copy(string->length + 1);
-            std::memcpy(copy.get(), StringChars(string), string->length * sizeof(char16_t));
-            copy.get()[string->length] = 0;
-            return ScriptValue::Number(StringToNumber(copy.get(), false, false));
+            std::memcpy(copy.Get(), StringChars(string), string->length * sizeof(char16_t));
+            copy.Get()[string->length] = 0;
+            return ScriptValue::Number(StringToNumber(copy.Get(), false, false));
         }
         case ValueTag::kUndefined:
         case ValueTag::kInternal:
         case ValueTag::kObject:
             break;
     }
-    return ScriptValue::Number(EngineState().nanValue);
+    return ScriptValue::Number(EngineState().nan_value);
 }
 
 ScriptValue PrimitiveToBoolean(ScriptValue value) {

@@ -37,7 +37,7 @@ inline uint32_t ValueToUint32(ScriptValue value) {
 // (unless strict) or a decimal number, white space. The text ends in a 0.
 // allowTrailing accepts any text after the number; strict makes the empty
 // text NaN and refuses hexadecimal.
-double StringToNumber(const char16_t* chars, bool allowTrailing, bool strict);
+double StringToNumber(const char16_t* chars, bool allow_trailing, bool strict);
 // Digits of a radix from 2 to 36 (10 reads decimal text with fraction and
 // exponent); end receives the first character not used.
 double ParseRadixInteger(const char16_t* chars, const char16_t** end, int radix);

@@ -31,8 +31,8 @@ public:
     ObjectOfSize(const ObjectOfSize&) = delete;
     ObjectOfSize& operator=(const ObjectOfSize&) = delete;
 
-    ScriptObject* object() const { return object_; }
-    InternedName* name(size_t i) const { return names_[i % names_.size()]; }
+    ScriptObject* Object() const { return object_; }
+    InternedName* Name(size_t i) const { return names_[i % names_.size()]; }
 
 private:
     ScriptObject* object_ = nullptr;
@@ -41,29 +41,29 @@ private:
 
 void PropertyGet(benchmark::State& state) {
     ObjectOfSize fixture(static_cast<int>(state.range(0)));
-    ScriptObject* object = fixture.object();
+    ScriptObject* object = fixture.Object();
     ScriptValue value;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(object->GetName(fixture.name(i++ * 7), &value, object));
+        benchmark::DoNotOptimize(object->GetName(fixture.Name(i++ * 7), &value, object));
         benchmark::DoNotOptimize(value);
     }
 }
 
 void PropertyPut(benchmark::State& state) {
     ObjectOfSize fixture(static_cast<int>(state.range(0)));
-    ScriptObject* object = fixture.object();
+    ScriptObject* object = fixture.Object();
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            object->PutName(fixture.name(i * 7), ScriptValue::Number(static_cast<double>(i)), object, 0));
+            object->PutName(fixture.Name(i * 7), ScriptValue::Number(static_cast<double>(i)), object, 0));
         ++i;
     }
 }
 
 void IndexGet(benchmark::State& state) {
     ObjectOfSize fixture(0);
-    ScriptObject* object = fixture.object();
+    ScriptObject* object = fixture.Object();
     const auto size = static_cast<uint32_t>(state.range(0));
     for (uint32_t index = 0; index < size; ++index) {
         object->PutIndex(index, ScriptValue::Number(index), object, 0);

@@ -17,11 +17,11 @@ class DateHostHooksTest : public ScriptHostTest {};
 
 TEST_F(DateHostHooksTest, EngineStartsWithTheHostsHooks) {
     const DateHostHooks& hooks = GetDateHostHooks();
-    EXPECT_EQ(hooks.currentTime, &HostCurrentTime);
-    EXPECT_EQ(hooks.timeZoneBias, &HostGetTimeZoneBias);
-    EXPECT_EQ(hooks.daylightBias, &HostGetDaylightBias);
-    EXPECT_EQ(hooks.isUsLocale, &IsUsLocale);
-    EXPECT_EQ(hooks.formatLocaleDate, &HostFormatLocaleDate);
+    EXPECT_EQ(hooks.current_time, &HostCurrentTime);
+    EXPECT_EQ(hooks.time_zone_bias, &HostGetTimeZoneBias);
+    EXPECT_EQ(hooks.daylight_bias, &HostGetDaylightBias);
+    EXPECT_EQ(hooks.is_us_locale, &IsUsLocale);
+    EXPECT_EQ(hooks.format_locale_date, &HostFormatLocaleDate);
 }
 
 TEST_F(DateHostHooksTest, NewDateIsTheHostsCurrentTime) {

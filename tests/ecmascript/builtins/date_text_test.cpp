@@ -114,7 +114,7 @@ TEST_F(DateTest, NumericDatesFollowTheLocaleAskedOnce) {
     // The answer is kept for the engine's life.
     TestDateHost::localeKind = 2;
     EXPECT_EQ(Utc(2000, 0, 2), Parse(u"01/02/2000"));
-    EXPECT_EQ(1, EngineState().dateState);
+    EXPECT_EQ(1, EngineState().date_state);
 }
 
 TEST_F(DateTest, TextsWithoutZoneAreLocalTime) {
@@ -146,14 +146,14 @@ namespace {
 // The host layer's own hooks read the process's time zone.
 TEST_F(EngineTest, DatesFollowTheHostTimeZone) {
     const char* saved = std::getenv("TZ");
-    std::string savedZone = saved ? saved : "";
+    std::string saved_zone = saved ? saved : "";
     setenv("TZ", "XST+5:30", 1);
     tzset();
     EXPECT_EQ(-330 * 60000.0, LocalTime(0));
     EXPECT_EQ("Wed, 31 Dec 1969 18:30:00 GMT-0530", DateText(DateTextType::kString, 0));
     EXPECT_EQ(MakeDate(MakeDay(2000, 0, 1), MakeTime(5, 30, 0, 0)), Parse(u"Jan 1 2000"));
     if (saved) {
-        setenv("TZ", savedZone.c_str(), 1);
+        setenv("TZ", saved_zone.c_str(), 1);
     } else {
         unsetenv("TZ");
     }

@@ -107,9 +107,9 @@ TEST_F(DateTest, DaylightOutsideTheHooksRangeAsksAnEquivalentYear) {
         EXPECT_EQ(WeekDay(TimeFromYear(year)), WeekDay(start)) << c.year;
         EXPECT_EQ(asked - TimeFromYear(year), t - start) << c.year;
     }
-    double inRange = MakeDate(MakeDay(2000, 6, 1), 0);
-    DaylightSavingTa(inRange);
-    EXPECT_EQ(inRange, TestDateHost::lastDaylightQuery);
+    double in_range = MakeDate(MakeDay(2000, 6, 1), 0);
+    DaylightSavingTa(in_range);
+    EXPECT_EQ(in_range, TestDateHost::lastDaylightQuery);
 }
 
 }  // namespace

@@ -25,20 +25,20 @@ class LibraryScriptTest : public RealmTest {
 protected:
     void SetUp() override {
         RealmTest::SetUp();
-        ScriptObject* math = NewMathObject(global, StandardPrototype(global, StandardClass::kObject));
-        global->PutName(InternAsciiName("Math"), ScriptValue::Object(math), global, kAttributeDontEnum);
-        ScriptObject*& numberPrototype = global->prototypes[static_cast<int>(StandardClass::kNumber)];
-        numberPrototype = NewNumberObject(StandardPrototype(global, StandardClass::kObject), 0);
-        ScriptObject* number = NewNativeConstructor(global, numberPrototype, NumberCall, NumberConstruct,
+        ScriptObject* math = NewMathObject(global_, StandardPrototype(global_, StandardClass::kObject));
+        global_->PutName(InternAsciiName("Math"), ScriptValue::Object(math), global_, kAttributeDontEnum);
+        ScriptObject*& number_prototype = global_->prototypes[static_cast<int>(StandardClass::kNumber)];
+        number_prototype = NewNumberObject(StandardPrototype(global_, StandardClass::kObject), 0);
+        ScriptObject* number = NewNativeConstructor(global_, number_prototype, NumberCall, NumberConstruct,
                                                     PredefinedName::kNumber, 1, 0);
-        InstallNumber(global, numberPrototype, number);
-        global->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global, kAttributeDontEnum);
-        ScriptObject*& datePrototype = global->prototypes[static_cast<int>(StandardClass::kDate)];
-        datePrototype = DateCreate(StandardPrototype(global, StandardClass::kObject), EngineState().nanValue);
+        InstallNumber(global_, number_prototype, number);
+        global_->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global_, kAttributeDontEnum);
+        ScriptObject*& date_prototype = global_->prototypes[static_cast<int>(StandardClass::kDate)];
+        date_prototype = DateCreate(StandardPrototype(global_, StandardClass::kObject), EngineState().nan_value);
         ScriptObject* date =
-            NewNativeConstructor(global, datePrototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
-        InstallDate(global, datePrototype, date);
-        global->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global, kAttributeDontEnum);
+            NewNativeConstructor(global_, date_prototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+        InstallDate(global_, date_prototype, date);
+        global_->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global_, kAttributeDontEnum);
         TestDateHost::now = 0;
         TestDateHost::zoneMs = 0;
         TestDateHost::daylightMs = 0;
@@ -65,10 +65,10 @@ protected:
         ProgramSource request;
         request.segments = &segment;
         request.count = 1;
-        request.wantCompletion = true;
+        request.want_completion = true;
         std::unique_ptr<CompiledProgram> program(CompileProgram(request, nullptr));
-        context->Reset();
-        context->PushFrame(FrameKind::kCode, program->code);
+        context_->Reset();
+        context_->PushFrame(FrameKind::kCode, program->code);
         int status = RunToEnd();
         if (status != kRunValue) return u"status " + Utf16(std::to_string(status));
         return CompletionText();

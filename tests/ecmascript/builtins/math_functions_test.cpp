@@ -69,9 +69,9 @@ TEST(MathFunctions, MinAndMaxKeepTheFirstOfEqualValues) {
     EXPECT_EQ(kInf, FoldMinMax(nullptr, 0, true));
     double three[] = {3};
     EXPECT_EQ(3, FoldMinMax(three, 1, false));
-    double withNaN[] = {1, kNaN, 5};
-    EXPECT_TRUE(std::isnan(FoldMinMax(withNaN, 3, false)));
-    EXPECT_TRUE(std::isnan(FoldMinMax(withNaN, 3, true)));
+    double with_na_n[] = {1, kNaN, 5};
+    EXPECT_TRUE(std::isnan(FoldMinMax(with_na_n, 3, false)));
+    EXPECT_TRUE(std::isnan(FoldMinMax(with_na_n, 3, true)));
     double zeros[] = {-0.0, 0.0};
     EXPECT_TRUE(IsNegativeZero(FoldMinMax(zeros, 2, false)));
     EXPECT_TRUE(IsNegativeZero(FoldMinMax(zeros, 2, true)));
@@ -117,12 +117,12 @@ TEST(MathFunctions, RandomNumbersFillTheUnitInterval) {
     EXPECT_NEAR(0.5, sum / count, 0.01);
     // The low bits vary too: the 32-bit mix reaches below 2^-15.
     std::srand(1);
-    bool fineBits = false;
-    for (int i = 0; i < 100 && !fineBits; ++i) {
+    bool fine_bits = false;
+    for (int i = 0; i < 100 && !fine_bits; ++i) {
         double scaled = NextRandomNumber() * 32768;
-        fineBits = scaled != std::floor(scaled);
+        fine_bits = scaled != std::floor(scaled);
     }
-    EXPECT_TRUE(fineBits);
+    EXPECT_TRUE(fine_bits);
 }
 
 TEST(MathFunctions, ConstantsAreTheNearestDoubles) {

@@ -22,10 +22,10 @@ namespace {
 class CodeObjectTest : public EngineTest {
 protected:
     static CodeObject* Code(const std::vector<std::uint32_t>& words, const std::vector<void*>& constants = {},
-                            const std::vector<std::uint32_t>& lines = {}, ScriptObject* debugInfo = nullptr) {
+                            const std::vector<std::uint32_t>& lines = {}, ScriptObject* debug_info = nullptr) {
         return NewCodeObject({words.data(), static_cast<std::uint32_t>(words.size()), constants.data(),
                               static_cast<std::uint32_t>(constants.size()), lines.data(),
-                              static_cast<std::uint32_t>(lines.size()), debugInfo, 3, 7});
+                              static_cast<std::uint32_t>(lines.size()), debug_info, 3, 7});
     }
     static void Collect() { GcCollect(GcReason::kThresholdPassed); }
 };
@@ -79,8 +79,8 @@ TEST_F(CodeObjectTest, DisassemblyReadsJumpsDoublesAndConstants) {
               "10 RETURN\n"
               "function f:\n"
               "0 RETURN\n");
-    EXPECT_EQ(code->functionIndex, 3);
-    EXPECT_EQ(code->programNumber, 7);
+    EXPECT_EQ(code->function_index, 3);
+    EXPECT_EQ(code->program_number, 7);
 }
 
 TEST_F(CodeObjectTest, LineLookupFindsTheStatementOfAnInstruction) {
@@ -106,34 +106,34 @@ TEST_F(CodeObjectTest, SourcePositionReadsTheDebugInformation) {
         Code({Instruction(Opcode::kPushUndefined), Instruction(Opcode::kReturn)}, {}, {LineEntry(12, 1)}, info);
     SourcePosition position = FindSourcePosition(code, 1);
     EXPECT_EQ(position.line, 12);
-    EXPECT_EQ(std::u16string(position.url, position.urlLength), u"http://a/");
-    EXPECT_EQ(std::u16string(position.kind, position.kindLength), u"inline");
+    EXPECT_EQ(std::u16string(position.url, position.url_length), u"http://a/");
+    EXPECT_EQ(std::u16string(position.kind, position.kind_length), u"inline");
     EXPECT_EQ(position.sequence, 2);
-    EXPECT_EQ(position.reparseMode, 1);
+    EXPECT_EQ(position.reparse_mode, 1);
 
     SourcePosition bare = FindSourcePosition(Code({Instruction(Opcode::kReturn)}), 0);
     EXPECT_EQ(bare.line, -1);
-    EXPECT_EQ(bare.urlLength, 0u);
-    EXPECT_EQ(bare.reparseMode, 0);
+    EXPECT_EQ(bare.url_length, 0u);
+    EXPECT_EQ(bare.reparse_mode, 0);
 }
 
 TEST_F(CodeObjectTest, ACompiledProgramKeepsItsCodeConstantsAndTemplatesAlive) {
     Collect();
     Collect();
-    std::size_t baseline = EngineState().heap.liveBytes;
+    std::size_t baseline = EngineState().heap.live_bytes;
     CodeObject* inner = Code({Instruction(Opcode::kPushString, 0), Instruction(Opcode::kReturn)},
                              {NewAsciiString("inner")});
     FunctionTemplate* function = NewSlotTemplate(inner, nullptr, kTemplateArguments, 1, 2, 1);
     auto* program = CompiledProgram::Create(Code({Instruction(Opcode::kMakeClosure, 0)}, {function}));
     Collect();
-    EXPECT_GT(EngineState().heap.liveBytes, baseline);
+    EXPECT_GT(EngineState().heap.live_bytes, baseline);
     EXPECT_EQ(DisassembleCode(program->code),
               "0 MAKE_CLOSURE function (anonymous)\nfunction (anonymous):\n0 PUSH_STRING \"inner\"\n1 RETURN\n");
     EXPECT_TRUE(function->IsSlotForm());
     EXPECT_EQ(function->flags, kTemplateSlotForm | kTemplateArguments);
     delete program;
     Collect();
-    EXPECT_EQ(EngineState().heap.liveBytes, baseline);
+    EXPECT_EQ(EngineState().heap.live_bytes, baseline);
 }
 
 FunctionTemplate* BuildInner() {
@@ -152,21 +152,21 @@ TEST_F(CodeObjectTest, APrecompiledTableBuildsItsTemplate) {
     FunctionTemplate* function = BuildBuiltinFunction("outer", kTemplateSlotForm, 2, code, 2, 6, list);
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(function->name, InternAsciiName("outer"));
-    EXPECT_EQ(function->parameterCount, 2);
-    EXPECT_EQ(function->slotCount, 4);
-    EXPECT_EQ(function->argumentsSlot, 2);
+    EXPECT_EQ(function->parameter_count, 2);
+    EXPECT_EQ(function->slot_count, 4);
+    EXPECT_EQ(function->arguments_slot, 2);
     CodeObject* built = function->code;
     EXPECT_EQ(built->code, code);
-    EXPECT_EQ(built->lineCount, 0u);
-    EXPECT_EQ(built->debugInfo, nullptr);
-    EXPECT_EQ(built->functionIndex, 0);
+    EXPECT_EQ(built->line_count, 0u);
+    EXPECT_EQ(built->debug_info, nullptr);
+    EXPECT_EQ(built->function_index, 0);
     void** constants = built->constants->Items();
     EXPECT_EQ(constants[0], InternAsciiName("alpha"));
     EXPECT_EQ(constants[1], InternAsciiName("beta"));
     EXPECT_EQ(Text(static_cast<StringValue*>(constants[2])), u"gamma");
     EXPECT_EQ(Text(static_cast<StringValue*>(constants[3])), u"delta");
     auto* inner = static_cast<FunctionTemplate*>(constants[4]);
-    EXPECT_EQ(inner->code->constants->Items()[0], EngineState().emptyString);
+    EXPECT_EQ(inner->code->constants->Items()[0], EngineState().empty_string);
     EXPECT_EQ(constants[5], Predefined(static_cast<PredefinedName>(5)));
 }
 
@@ -174,8 +174,8 @@ TEST_F(CodeObjectTest, AMalformedPrecompiledTableIsRefused) {
     static const std::uint32_t code[] = {Instruction(Opcode::kReturn)};
     static const BuiltinWord overfilled[] = {kBuiltinEmptyString, kBuiltinEmptyString, kBuiltinEnd};
     EXPECT_THROW(BuildBuiltinFunction(nullptr, 1, 0, code, 1, 1, overfilled), int);
-    static const BuiltinWord noTemplate[] = {kBuiltinEnd};
-    EXPECT_THROW(BuildBuiltinFunction(nullptr, 1, 0, code, 1, 0, noTemplate), int);
+    static const BuiltinWord no_template[] = {kBuiltinEnd};
+    EXPECT_THROW(BuildBuiltinFunction(nullptr, 1, 0, code, 1, 0, no_template), int);
 }
 
 TEST_F(CodeObjectTest, AFunctionWithoutKeptSourcePrintsAsNativeCode) {

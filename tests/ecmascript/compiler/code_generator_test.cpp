@@ -216,7 +216,7 @@ TEST_F(CodeGeneratorTest, EachConstructEmitsItsCode) {
     for (const EmittedCase& c : kFunctionCases) {
         EXPECT_EQ(FunctionListing(c.body), c.code) << c.body;
         // Compiling again starts the temporary names over.
-        EngineState().temporaryCounter = 0;
+        EngineState().temporary_counter = 0;
     }
 }
 
@@ -270,7 +270,7 @@ const ProgramCase kProgramCases[] = {
 
 TEST_F(CodeGeneratorTest, TopLevelCodeReachesVariablesByName) {
     for (const ProgramCase& c : kProgramCases) {
-        EngineState().temporaryCounter = 0;
+        EngineState().temporary_counter = 0;
         EXPECT_EQ(ProgramListing(c.source, c.completion), c.code) << c.source;
     }
 }

@@ -29,14 +29,14 @@ protected:
 
     // Compiles and keeps the program until the test ends; null after a
     // thrown status, which goes to status_.
-    CompiledProgram* Compile(const std::string& text, bool keepSource = true, const char16_t* kind = nullptr,
+    CompiledProgram* Compile(const std::string& text, bool keep_source = true, const char16_t* kind = nullptr,
                              const char16_t* origin = nullptr) {
         source_ = Utf16(text);
         segment_ = {source_.data(), static_cast<int>(source_.size())};
         ProgramSource request;
         request.segments = &segment_;
         request.count = 1;
-        request.keepSource = keepSource;
+        request.keep_source = keep_source;
         request.kind = kind;
         request.origin = origin;
         try {
@@ -146,7 +146,7 @@ TEST_F(CompileDriverTest, EvalCodeReportsInCallToEval) {
     text = u"1";
     segment = {text.data(), 1};
     CompiledProgram* program = CompileEvalCode(&segment, 1, nullptr, false, &report_);
-    EXPECT_EQ(program->code->programNumber, 0);
+    EXPECT_EQ(program->code->program_number, 0);
     EXPECT_NE(DisassembleCode(program->code).find("PUSH_INT 1"), std::string::npos);
     delete program;
 }
@@ -156,10 +156,10 @@ TEST_F(CompileDriverTest, ProgramsAreNumberedAndFunctionsShareTheirNumber) {
     CompiledProgram* second = Compile("function g() {}");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->code->programNumber, first->code->programNumber + 1);
+    EXPECT_EQ(second->code->program_number, first->code->program_number + 1);
     auto* g = static_cast<FunctionTemplate*>(second->code->constants->Items()[1]);
-    EXPECT_EQ(g->code->programNumber, second->code->programNumber);
-    EXPECT_EQ(g->code->functionIndex, 1);
+    EXPECT_EQ(g->code->program_number, second->code->program_number);
+    EXPECT_EQ(g->code->function_index, 1);
 }
 
 TEST_F(CompileDriverTest, LinesAreRecordedPerStatementWhenTheSourceIsKept) {
@@ -168,11 +168,11 @@ TEST_F(CompileDriverTest, LinesAreRecordedPerStatementWhenTheSourceIsKept) {
     EXPECT_EQ(FindSourcePosition(program->code, 1).line, 1);
     SourcePosition position = FindSourcePosition(program->code, 6);
     EXPECT_EQ(position.line, 3);
-    EXPECT_EQ(std::u16string(position.kind, position.kindLength), u"inline");
-    EXPECT_EQ(std::u16string(position.url, position.urlLength), u"http://host/");
+    EXPECT_EQ(std::u16string(position.kind, position.kind_length), u"inline");
+    EXPECT_EQ(std::u16string(position.url, position.url_length), u"http://host/");
     program = Compile("a();\n\nb();\n", false);
-    EXPECT_EQ(program->code->lineCount, 0u);
-    EXPECT_EQ(program->code->debugInfo, nullptr);
+    EXPECT_EQ(program->code->line_count, 0u);
+    EXPECT_EQ(program->code->debug_info, nullptr);
 }
 
 TEST_F(CompileDriverTest, AFunctionOfMoreThan65535InstructionsHasNoLineTable) {
@@ -182,10 +182,10 @@ TEST_F(CompileDriverTest, AFunctionOfMoreThan65535InstructionsHasNoLineTable) {
     ASSERT_NE(program, nullptr);
     auto* f = static_cast<FunctionTemplate*>(program->code->constants->Items()[1]);
     auto* g = static_cast<FunctionTemplate*>(program->code->constants->Items()[3]);
-    EXPECT_GT(f->code->codeLength, 65535u);
-    EXPECT_EQ(f->code->lineCount, 0u);
+    EXPECT_GT(f->code->code_length, 65535u);
+    EXPECT_EQ(f->code->line_count, 0u);
     EXPECT_EQ(FindSourcePosition(f->code, 5).line, -1);
-    EXPECT_EQ(g->code->lineCount, 1u);
+    EXPECT_EQ(g->code->line_count, 1u);
 }
 
 TEST_F(CompileDriverTest, LongChainsCompileAndDeepNestingIsRefusedCleanly) {
@@ -199,7 +199,7 @@ TEST_F(CompileDriverTest, LongChainsCompileAndDeepNestingIsRefusedCleanly) {
 
 TEST_F(CompileDriverTest, TheTreeCacheKeepsFourUnitsAndCollectionsEmptyIt) {
     CompiledProgram* first = Compile("function f() { return 1; }");
-    ScriptObject* key = first->code->debugInfo;
+    ScriptObject* key = first->code->debug_info;
     ASSERT_NE(key, nullptr);
     EXPECT_NE(TreeCache::Find(key), nullptr);
     for (int i = 0; i < 4; ++i) Compile("function g" + std::to_string(i) + "() {}");
@@ -217,12 +217,12 @@ TEST_F(CompileDriverTest, TheTreeCacheKeepsFourUnitsAndCollectionsEmptyIt) {
 
 TEST_F(CompileDriverTest, AHostAskedCollectionFreesThePooledContext) {
     Compile("x = 1;");
-    EXPECT_NE(EngineState().spareCompileContext, nullptr);
+    EXPECT_NE(EngineState().spare_compile_context, nullptr);
     GcCollect(GcReason::kThresholdPassed);
-    EXPECT_NE(EngineState().spareCompileContext, nullptr);
+    EXPECT_NE(EngineState().spare_compile_context, nullptr);
     for (int i = 0; i < 2000; ++i) NewAsciiString("enough garbage for a collection worth it");
     GcCollect(GcReason::kWhenWorthIt);
-    EXPECT_EQ(EngineState().spareCompileContext, nullptr);
+    EXPECT_EQ(EngineState().spare_compile_context, nullptr);
 }
 
 TEST_F(CompileDriverTest, AFunctionBodyFromTextGetsItsParameters) {
@@ -231,8 +231,8 @@ TEST_F(CompileDriverTest, AFunctionBodyFromTextGetsItsParameters) {
     InternedName* parameters[] = {InternAsciiName("a"), InternAsciiName("b")};
     FunctionTemplate* function = CompileFunctionFromText(&segment, 1, parameters, 2, nullptr, true, &report_);
     EXPECT_TRUE(function->IsSlotForm());
-    EXPECT_EQ(function->parameterCount, 2);
-    EXPECT_EQ(function->slotCount, 2);
+    EXPECT_EQ(function->parameter_count, 2);
+    EXPECT_EQ(function->slot_count, 2);
     EXPECT_EQ(DisassembleCode(function->code),
               "0 LOAD_LOCAL 0 0\n1 TO_PRIMITIVE\n2 LOAD_LOCAL 1 0\n3 TO_PRIMITIVE\n4 ADD\n5 RETURN\n");
     body = u"return (;";
@@ -251,19 +251,19 @@ TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     auto* slots = static_cast<FunctionTemplate*>(constants[1]);
     EXPECT_TRUE(slots->IsSlotForm());
     EXPECT_EQ(slots->flags, kTemplateSlotForm | kTemplateArguments | kTemplateSharesStack);
-    EXPECT_EQ(slots->parameterCount, 2);
-    EXPECT_EQ(slots->slotCount, 3);
-    EXPECT_EQ(slots->argumentsSlot, 2);
+    EXPECT_EQ(slots->parameter_count, 2);
+    EXPECT_EQ(slots->slot_count, 3);
+    EXPECT_EQ(slots->arguments_slot, 2);
     // The temporary of the return inside try is no parameter.
     auto* named = static_cast<FunctionTemplate*>(constants[3]);
     EXPECT_FALSE(named->IsSlotForm());
     EXPECT_EQ(named->flags, kTemplateArguments);
-    ASSERT_EQ(named->parameterNames->count, 2u);
-    EXPECT_EQ(named->parameterNames->Items()[0], InternAsciiName("p"));
-    EXPECT_EQ(named->parameterNames->Items()[1], InternAsciiName("q"));
+    ASSERT_EQ(named->parameter_names->count, 2u);
+    EXPECT_EQ(named->parameter_names->Items()[0], InternAsciiName("p"));
+    EXPECT_EQ(named->parameter_names->Items()[1], InternAsciiName("q"));
     // A repeated parameter name means the later parameter.
     auto* repeated = static_cast<FunctionTemplate*>(constants[5]);
-    EXPECT_EQ(repeated->parameterCount, 2);
+    EXPECT_EQ(repeated->parameter_count, 2);
     EXPECT_EQ(DisassembleCode(repeated->code), "0 LOAD_LOCAL 1 0\n1 RETURN\n");
 }
 

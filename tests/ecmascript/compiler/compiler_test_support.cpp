@@ -21,12 +21,12 @@ std::string JoinLines(const std::string& text) {
 
 }  // namespace
 
-std::string CompileListing(const std::u16string& source, bool wantCompletion, SyntaxErrorReport* report) {
+std::string CompileListing(const std::u16string& source, bool want_completion, SyntaxErrorReport* report) {
     SourceSegment segment{source.data(), static_cast<int>(source.size())};
     ProgramSource request;
     request.segments = &segment;
     request.count = 1;
-    request.wantCompletion = wantCompletion;
+    request.want_completion = want_completion;
     try {
         CompiledProgram* program = CompileProgram(request, report);
         std::string listing = DisassembleCode(program->code);
@@ -44,8 +44,8 @@ std::string FunctionListing(const std::string& body) {
     return JoinLines(listing.substr(start + 12));
 }
 
-std::string ProgramListing(const std::string& source, bool wantCompletion) {
-    return JoinLines(CompileListing(Utf16(source), wantCompletion));
+std::string ProgramListing(const std::string& source, bool want_completion) {
+    return JoinLines(CompileListing(Utf16(source), want_completion));
 }
 
 }  // namespace velka

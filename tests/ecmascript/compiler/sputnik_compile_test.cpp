@@ -22,7 +22,7 @@ bool Compiles(const std::string& text) {
     ProgramSource request;
     request.segments = &segment;
     request.count = 1;
-    request.keepSource = true;
+    request.keep_source = true;
     try {
         delete CompileProgram(request, nullptr);
         return true;
@@ -53,9 +53,9 @@ TEST(SputnikCompile, CompilesExactlyWhereItParses) {
     fs::path tests = fs::path(VELKA_SOURCE_DIR) / "tests" / "ecmascript";
     std::set<std::string> expected;
     ReadExpectationLines(tests / "syntax" / "sputnik_parse_expectations.txt", expected);
-    std::set<std::string> compileOnly;
-    ReadExpectationLines(tests / "compiler" / "sputnik_compile_expectations.txt", compileOnly);
-    for (const std::string& line : compileOnly) {
+    std::set<std::string> compile_only;
+    ReadExpectationLines(tests / "compiler" / "sputnik_compile_expectations.txt", compile_only);
+    for (const std::string& line : compile_only) {
         // "rejects X": parses, but the code generator refuses it.
         std::string file = line.substr(line.find(' ') + 1);
         if (!expected.erase("parses " + file)) expected.insert("fails " + file);

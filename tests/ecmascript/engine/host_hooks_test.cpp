@@ -80,8 +80,8 @@ TEST_F(ZoneTest, DaylightBiasFollowsTheDate) {
     struct Case {
         const char* rule;
         double standard;
-        double inJanuary;
-        double inJuly;
+        double in_january;
+        double in_july;
     };
     const Case cases[] = {
         {"EST5EDT,M3.2.0,M11.1.0", -5 * 3600000.0, 0.0, 3600000.0},
@@ -91,8 +91,8 @@ TEST_F(ZoneTest, DaylightBiasFollowsTheDate) {
     for (const Case& c : cases) {
         UseZone(c.rule);
         EXPECT_EQ(HostGetTimeZoneBias(), c.standard) << c.rule;
-        EXPECT_EQ(HostGetDaylightBias(january), c.inJanuary) << c.rule;
-        EXPECT_EQ(HostGetDaylightBias(july), c.inJuly) << c.rule;
+        EXPECT_EQ(HostGetDaylightBias(january), c.in_january) << c.rule;
+        EXPECT_EQ(HostGetDaylightBias(july), c.in_july) << c.rule;
     }
 }
 

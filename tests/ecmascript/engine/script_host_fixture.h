@@ -21,9 +21,9 @@ class ScriptHostTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        global = EsCreateGlobalObject("Window");
-        ASSERT_NE(global, nullptr);
-        EsControlRequest protect{kEsControlProtect, HostValue::Object(global)};
+        global_ = EsCreateGlobalObject("Window");
+        ASSERT_NE(global_, nullptr);
+        EsControlRequest protect{kEsControlProtect, HostValue::Object(global_)};
         ASSERT_EQ(EsControl(&protect), 1);
     }
 
@@ -34,16 +34,16 @@ protected:
         SourceSegment segment{text.data(), static_cast<int>(text.size())};
         *program = nullptr;
         CompileRequest request;
-        request.globalObject = global;
+        request.global_object = global_;
         request.segments = &segment;
-        request.segmentCount = 1;
-        request.wantCompletion = 1;
-        request.errorSlot = &report;
+        request.segment_count = 1;
+        request.want_completion = 1;
+        request.error_slot = &report_;
         request.result = program;
-        compileStatus = EsCompileProgram(&request);
-        if (compileStatus != 0) return nullptr;
-        ExecutionContext* context = EsCreateExecutionContext(global, nullptr, runtime);
-        if (context && EsPrepareCall(global, context, *program, nullptr, 0) != 0) {
+        compile_status_ = EsCompileProgram(&request);
+        if (compile_status_ != 0) return nullptr;
+        ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, runtime_);
+        if (context && EsPrepareCall(global_, context, *program, nullptr, 0) != 0) {
             EsReleaseExecutionContext(context);
             context = nullptr;
         }
@@ -54,25 +54,25 @@ protected:
     // Compiles and runs the text; the run status, the completion value in
     // result (as a string when wantString). With suspensions, a run that
     // suspends is run again (and counted) until it ends.
-    int Run(const std::u16string& text, HostValue* result = nullptr, bool wantString = true,
+    int Run(const std::u16string& text, HostValue* result = nullptr, bool want_string = true,
             int* suspensions = nullptr) {
         CompiledProgram* program = nullptr;
         ExecutionContext* context = Start(text, &program);
         if (!context) return -1;
-        int status = RunContext(context, wantString, result);
+        int status = RunContext(context, want_string, result);
         for (; suspensions && status == kRunSuspended; ++*suspensions) {
-            status = RunContext(context, wantString, result);
+            status = RunContext(context, want_string, result);
         }
         EsReleaseExecutionContext(context);
         EsReleaseProgram(program);
         return status;
     }
 
-    static int RunContext(ExecutionContext* context, bool wantString, HostValue* result) {
+    static int RunContext(ExecutionContext* context, bool want_string, HostValue* result) {
         int status;
         do {
             int32_t budget = 100000;
-            status = EsRunExecutionContext(context, &budget, wantString, true);
+            status = EsRunExecutionContext(context, &budget, want_string, true);
         } while (status == kRunPending);
         if (result) EsGetCompletionValue(context, result);
         return status;
@@ -91,11 +91,11 @@ protected:
         return std::u16string(text.begin(), text.end());
     }
 
-    ScriptObject* global = nullptr;
+    ScriptObject* global_ = nullptr;
     // The runtime the contexts report for (and the host objects see).
-    ScriptGlobalContext* runtime = nullptr;
-    SyntaxErrorReport report;
-    int compileStatus = 0;
+    ScriptGlobalContext* runtime_ = nullptr;
+    SyntaxErrorReport report_;
+    int compile_status_ = 0;
 };
 
 }  // namespace velka

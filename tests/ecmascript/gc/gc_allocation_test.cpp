@@ -20,14 +20,14 @@ TEST_F(GcAllocationTest, BlockSizesRoundUpWithTheBlockPrefix) {
 }
 
 TEST_F(GcAllocationTest, AllocationCountsTheBlockBytesInUse) {
-    size_t before = EngineState().heap.bytesInUse;
+    size_t before = EngineState().heap.bytes_in_use;
     void* small = GcAllocate(1);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(HeaderBlockBytes(*HeaderOfCell(small)), 24u);
     void* large = GcAllocate(1000);
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(HeaderBlockBytes(*HeaderOfCell(large)), 1008u);
-    EXPECT_EQ(EngineState().heap.bytesInUse - before, 24u + 1008u);
+    EXPECT_EQ(EngineState().heap.bytes_in_use - before, 24u + 1008u);
 }
 
 TEST_F(GcAllocationTest, TheLargestBlockCanBeHadAndOneByteMoreCannot) {

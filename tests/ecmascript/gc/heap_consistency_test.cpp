@@ -18,15 +18,15 @@ class HeapConsistencyTest : public EngineTest {
 protected:
     static void ExpectConsistentHeap() {
         const GcHeap& heap = EngineState().heap;
-        std::set<uintptr_t> freeBlocks;
+        std::set<uintptr_t> free_blocks;
         size_t live = 0;
         size_t free = 0;
-        size_t chunkBytes = 0;
-        uintptr_t previousChunk = 0;
+        size_t chunk_bytes = 0;
+        uintptr_t previous_chunk = 0;
         for (const GcChunk* chunk = heap.chunks; chunk; chunk = chunk->next) {
-            ASSERT_GT(reinterpret_cast<uintptr_t>(chunk), previousChunk) << "chunks out of order";
-            previousChunk = reinterpret_cast<uintptr_t>(chunk);
-            chunkBytes += chunk->end - chunk->first;
+            ASSERT_GT(reinterpret_cast<uintptr_t>(chunk), previous_chunk) << "chunks out of order";
+            previous_chunk = reinterpret_cast<uintptr_t>(chunk);
+            chunk_bytes += chunk->end - chunk->first;
             uintptr_t at = chunk->first;
             while (at < chunk->end) {
                 HeaderWord header = *reinterpret_cast<const HeaderWord*>(at);
@@ -34,7 +34,7 @@ protected:
                 ASSERT_GE(bytes, 16u);
                 ASSERT_EQ(header & kHeaderMark, 0u) << "mark bit left after the sweep";
                 if (HeaderCellType(header) == CellType::kFree) {
-                    freeBlocks.insert(at);
+                    free_blocks.insert(at);
                     free += bytes;
                 } else {
                     live += bytes;
@@ -43,14 +43,14 @@ protected:
             }
             ASSERT_EQ(at, chunk->end) << "blocks do not tile the chunk";
         }
-        EXPECT_EQ(chunkBytes, heap.chunkBytes);
-        EXPECT_EQ(live, heap.liveBytes);
-        EXPECT_EQ(free, heap.freeBytes);
-        EXPECT_EQ(live, heap.bytesInUse);
+        EXPECT_EQ(chunk_bytes, heap.chunk_bytes);
+        EXPECT_EQ(live, heap.live_bytes);
+        EXPECT_EQ(free, heap.free_bytes);
+        EXPECT_EQ(live, heap.bytes_in_use);
         size_t listed = 0;
-        auto checkList = [&](const FreeBlock* block, size_t smallest, size_t largest) {
+        auto check_list = [&](const FreeBlock* block, size_t smallest, size_t largest) {
             for (; block; block = block->next) {
-                ASSERT_EQ(freeBlocks.erase(reinterpret_cast<uintptr_t>(block)), 1u)
+                ASSERT_EQ(free_blocks.erase(reinterpret_cast<uintptr_t>(block)), 1u)
                     << "listed block is not free";
                 size_t bytes = HeaderBlockBytes(block->header);
                 ASSERT_GE(bytes, smallest);
@@ -58,9 +58,9 @@ protected:
                 listed += bytes;
             }
         };
-        for (int k = 0; k < kSmallFreeLists; ++k) checkList(heap.smallFreeLists[k], k * 8u, k * 8u);
-        checkList(heap.largeFreeList, kLargeBlockBytes, kLargestBlockBytes);
-        EXPECT_TRUE(freeBlocks.empty()) << "free blocks missing from the lists";
+        for (int k = 0; k < kSmallFreeLists; ++k) check_list(heap.small_free_lists[k], k * 8u, k * 8u);
+        check_list(heap.large_free_list, kLargeBlockBytes, kLargestBlockBytes);
+        EXPECT_TRUE(free_blocks.empty()) << "free blocks missing from the lists";
         EXPECT_EQ(listed, free);
     }
 };

@@ -129,7 +129,7 @@ TEST_F(ObjectCollectionTest, RootProvidersTraceWhatTheyHold) {
         Collect();
         EXPECT_EQ(finalised, 2);
     }
-    EXPECT_EQ(EngineState().heap.rootProviders, nullptr);
+    EXPECT_EQ(EngineState().heap.root_providers, nullptr);
     Collect();
     EXPECT_EQ(finalised, 3);
 }
@@ -141,12 +141,12 @@ public:
     using CountedObject::CountedObject;
     void GcTrace() override {
         CountedObject::GcTrace();
-        markAnswer = EsMarkObject(held, true);
-        markAgain = EsMarkObject(held, true);
+        mark_answer = EsMarkObject(held, true);
+        mark_again = EsMarkObject(held, true);
     }
     ScriptObject* held = nullptr;
-    int markAnswer = -1;
-    int markAgain = -1;
+    int mark_answer = -1;
+    int mark_again = -1;
 };
 
 TEST_F(ObjectCollectionTest, HostTracingMarksThroughEsMarkObject) {
@@ -160,8 +160,8 @@ TEST_F(ObjectCollectionTest, HostTracingMarksThroughEsMarkObject) {
     Link(held, "child", NewCounted());
     host->held = held;
     Collect();
-    EXPECT_EQ(host->markAnswer, 0);
-    EXPECT_EQ(host->markAgain, 1);
+    EXPECT_EQ(host->mark_answer, 0);
+    EXPECT_EQ(host->mark_again, 1);
     EXPECT_EQ(EsMarkObject(nullptr, true), 1);
     EXPECT_EQ(finalised, 0);
     // The host-traced type is undone by the sweep.
@@ -220,15 +220,15 @@ TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) 
                 fan->PutIndex(i, ScriptValue::Object(NewCounted()), fan, 0);
             }
         }
-        uint32_t overflowsBefore = EngineState().heap.statistics.markStackOverflows;
+        uint32_t overflows_before = EngineState().heap.statistics.mark_stack_overflows;
         Collect();
         Collect();
         SetAllocationFailureHook(nullptr);
         EXPECT_EQ(finalised, 0) << starve;
         if (starve) {
-            EXPECT_GT(EngineState().heap.statistics.markStackOverflows, overflowsBefore);
+            EXPECT_GT(EngineState().heap.statistics.mark_stack_overflows, overflows_before);
         } else {
-            EXPECT_GT(EngineState().heap.markStackDeepest, 0);
+            EXPECT_GT(EngineState().heap.mark_stack_deepest, 0);
         }
         root_ = nullptr;
         Collect();
@@ -238,12 +238,12 @@ TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) 
 
 TEST_F(ObjectCollectionTest, NoCollectionWhileASliceRuns) {
     NewCounted();
-    size_t threshold = EngineState().collectThreshold;
+    size_t threshold = EngineState().collect_threshold;
     GcInhibit();
     Collect();
     GcCollect(GcReason::kWhenWorthIt);
     EXPECT_EQ(finalised, 0);
-    EXPECT_EQ(EngineState().collectThreshold, threshold);
+    EXPECT_EQ(EngineState().collect_threshold, threshold);
     GcAllow();
     Collect();
     EXPECT_EQ(finalised, 1);
@@ -261,21 +261,21 @@ TEST_F(ObjectCollectionTest, HostRequestsWaitForEnoughNewAllocation) {
 
 TEST_F(ObjectCollectionTest, CollectionsFollowTheThreshold) {
     Collect();
-    EXPECT_EQ(EngineState().collectThreshold, GcNextThreshold(EngineState().heap.bytesInUse));
+    EXPECT_EQ(EngineState().collect_threshold, GcNextThreshold(EngineState().heap.bytes_in_use));
     NewCounted();
     GcCollectIfDue();
     EXPECT_EQ(finalised, 0);
-    while (EngineState().heap.bytesInUse <= EngineState().collectThreshold) NewString(u"filler");
+    while (EngineState().heap.bytes_in_use <= EngineState().collect_threshold) NewString(u"filler");
     GcCollectIfDue();
     EXPECT_EQ(finalised, 1);
 }
 
 TEST_F(ObjectCollectionTest, ThresholdTable) {
     struct Case {
-        size_t inUse;
+        size_t in_use;
         size_t threshold;
     } cases[] = {{0, 0x10000}, {10000, 0x10000}, {100000, 150000}, {1000000, 1131072}};
-    for (const Case& c : cases) EXPECT_EQ(GcNextThreshold(c.inUse), c.threshold) << c.inUse;
+    for (const Case& c : cases) EXPECT_EQ(GcNextThreshold(c.in_use), c.threshold) << c.in_use;
 }
 
 // Releases an object it keeps protected when it dies, as a host object does
@@ -306,9 +306,9 @@ TEST_F(ObjectCollectionTest, StatisticsCountCollectionsInARingOfTen) {
     uint32_t before = statistics.collections;
     for (int i = 0; i < 12; ++i) Collect();
     EXPECT_EQ(statistics.collections, before + 12);
-    EXPECT_EQ(statistics.ringIndex, static_cast<int>((before + 12) % 10));
-    EXPECT_GE(statistics.largestNameCount, 240u);
-    EXPECT_GT(statistics.largestChunkBytes, 0u);
+    EXPECT_EQ(statistics.ring_index, static_cast<int>((before + 12) % 10));
+    EXPECT_GE(statistics.largest_name_count, 240u);
+    EXPECT_GT(statistics.largest_chunk_bytes, 0u);
 }
 
 TEST_F(ObjectCollectionTest, ShutdownFinalisesWhatIsStillHeld) {

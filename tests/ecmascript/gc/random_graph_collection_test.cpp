@@ -36,9 +36,9 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
     std::mt19937 random(2026);
     std::map<int, NumberedObject*> live;
     std::map<int, std::map<std::string, int>> edges;  // model: object -> key -> target
-    std::multiset<int> protectedIds;
-    int nextId = 0;
-    size_t totalFreed = 0;
+    std::multiset<int> protected_ids;
+    int next_id = 0;
+    size_t total_freed = 0;
     auto pick = [&]() {
         auto at = live.begin();
         std::advance(at, random() % live.size());
@@ -49,8 +49,8 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
         int action = live.empty() ? 0 : static_cast<int>(random() % 10);
         if (action <= 2) {
             void* cell = AllocateCell(sizeof(NumberedObject), CellType::kObject, 10);
-            auto* object = new (cell) NumberedObject(nextId);
-            live[nextId++] = object;
+            auto* object = new (cell) NumberedObject(next_id);
+            live[next_id++] = object;
         } else if (action <= 6) {
             NumberedObject* from = pick();
             NumberedObject* to = pick();
@@ -78,19 +78,19 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
             roots[random() % kRootSlots] = random() % 3 ? pick() : nullptr;
         } else {
             NumberedObject* object = pick();
-            if (protectedIds.count(object->id) && random() % 2) {
+            if (protected_ids.count(object->id) && random() % 2) {
                 GcUnprotect(object);
-                protectedIds.erase(protectedIds.find(object->id));
+                protected_ids.erase(protected_ids.find(object->id));
             } else {
                 GcProtect(object);
-                protectedIds.insert(object->id);
+                protected_ids.insert(object->id);
             }
         }
         if (step % 50 != 49) continue;
 
         // The model's reachable set.
         std::set<int> reachable;
-        std::vector<int> pending(protectedIds.begin(), protectedIds.end());
+        std::vector<int> pending(protected_ids.begin(), protected_ids.end());
         for (ScriptObject* root : roots) {
             if (root) pending.push_back(static_cast<NumberedObject*>(root)->id);
         }
@@ -113,8 +113,8 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
                 ++at;
             }
         }
-        totalFreed += freedIds.size();
-        ASSERT_EQ(totalFreed + live.size(), static_cast<size_t>(nextId));
+        total_freed += freedIds.size();
+        ASSERT_EQ(total_freed + live.size(), static_cast<size_t>(next_id));
     }
     EsShutdownEngine();
 }

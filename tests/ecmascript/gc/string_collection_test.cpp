@@ -12,65 +12,65 @@ class StringCollectionTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GcAddRoot(&rootString_);
-        GcAddRoot(&rootName_);
+        GcAddRoot(&root_string_);
+        GcAddRoot(&root_name_);
     }
 
     static void Collect() { GcCollect(GcReason::kThresholdPassed); }
 
-    StringValue* rootString_ = nullptr;
-    InternedName* rootName_ = nullptr;
+    StringValue* root_string_ = nullptr;
+    InternedName* root_name_ = nullptr;
 };
 
 TEST_F(StringCollectionTest, ARootedStringAndItsBufferSurvive) {
     Collect();
-    size_t baseline = EngineState().heap.liveBytes;
-    rootString_ = Substring(NewString(u"keep this text"), 5, 4);
+    size_t baseline = EngineState().heap.live_bytes;
+    root_string_ = Substring(NewString(u"keep this text"), 5, 4);
     for (int i = 0; i < 1000; ++i) NewString(u"garbage that nothing refers to");
     Collect();
     Collect();
-    EXPECT_EQ(Text(rootString_), u"this");
+    EXPECT_EQ(Text(root_string_), u"this");
     // The substring, its buffer and nothing else.
-    EXPECT_EQ(EngineState().heap.liveBytes - baseline,
+    EXPECT_EQ(EngineState().heap.live_bytes - baseline,
               GcBlockSize(sizeof(StringValue)) + GcBlockSize(sizeof(CharBuffer) + 15 * 2));
 }
 
 TEST_F(StringCollectionTest, UnreachableStringsAreFreedAndTheirChunksReturned) {
     Collect();
-    size_t baseChunks = EngineState().heap.chunkCount;
+    size_t base_chunks = EngineState().heap.chunk_count;
     for (int i = 0; i < 5000; ++i) NewString(u"garbage that nothing refers to");
-    EXPECT_GT(EngineState().heap.chunkCount, baseChunks);
+    EXPECT_GT(EngineState().heap.chunk_count, base_chunks);
     Collect();
-    EXPECT_LE(EngineState().heap.chunkCount, baseChunks + 1);
-    EXPECT_EQ(EngineState().heap.bytesInUse, EngineState().heap.liveBytes);
+    EXPECT_LE(EngineState().heap.chunk_count, base_chunks + 1);
+    EXPECT_EQ(EngineState().heap.bytes_in_use, EngineState().heap.live_bytes);
 }
 
 TEST_F(StringCollectionTest, ANameHeldOnlyByTheTableLastsOneCollection) {
     InternedName* name = InternAsciiName("onlyInTheTable");
-    uint32_t count = EngineState().nameTable.count;
+    uint32_t count = EngineState().name_table.count;
     Collect();
     // Survived, but the table let go of it.
-    EXPECT_EQ(EngineState().nameTable.count, count - 1);
-    EXPECT_EQ(EngineState().nameTable.FindAscii("onlyInTheTable"), nullptr);
+    EXPECT_EQ(EngineState().name_table.count, count - 1);
+    EXPECT_EQ(EngineState().name_table.FindAscii("onlyInTheTable"), nullptr);
     EXPECT_EQ(name->length, 14u);
     Collect();
     EXPECT_NE(InternAsciiName("onlyInTheTable"), nullptr);
 }
 
 TEST_F(StringCollectionTest, AReferencedNameStaysInternedAcrossCollections) {
-    rootName_ = InternAsciiName("referenced");
+    root_name_ = InternAsciiName("referenced");
     for (int i = 0; i < 3; ++i) Collect();
-    EXPECT_EQ(InternAsciiName("referenced"), rootName_);
+    EXPECT_EQ(InternAsciiName("referenced"), root_name_);
     EXPECT_EQ(InternAsciiName("length"), Predefined(PredefinedName::kLength));
 }
 
 TEST_F(StringCollectionTest, RepeatedCollectionsWithChurnKeepRootedText) {
     for (int round = 0; round < 20; ++round) {
-        rootString_ = NewString(u"round");
-        AppendAscii(rootString_, " of twenty", -1);
+        root_string_ = NewString(u"round");
+        AppendAscii(root_string_, " of twenty", -1);
         for (int i = 0; i < 300; ++i) InternName(NewString(u"temporary name"));
         Collect();
-        EXPECT_EQ(Text(rootString_).substr(0, 5), u"round");
+        EXPECT_EQ(Text(root_string_).substr(0, 5), u"round");
     }
 }
 

@@ -114,12 +114,12 @@ TEST_F(GlobalObjectTest, GlobalPropertiesAndPrototypes) {
     EXPECT_EQ(Eval(u"var names = ''; for (var n in this) names += n; names"), u"namesn");
     EXPECT_EQ(Eval(u"delete NaN"), u"false");
     EXPECT_EQ(Eval(u"Math.constructor === Object"), u"true");
-    ScriptObject* object = EsGetStandardPrototype(global, 0);
-    EXPECT_EQ(EsGetStandardPrototype(global, 8), object);
-    EXPECT_EQ(global->prototype, object);
-    EXPECT_EQ(EsGetStandardPrototype(global, 7), StandardPrototype(global, StandardClass::kError));
-    EXPECT_EQ(EsGetStandardPrototype(global, 3), StandardPrototype(global, StandardClass::kString));
-    EXPECT_STREQ(global->GetClassName(), "Window");
+    ScriptObject* object = EsGetStandardPrototype(global_, 0);
+    EXPECT_EQ(EsGetStandardPrototype(global_, 8), object);
+    EXPECT_EQ(global_->prototype, object);
+    EXPECT_EQ(EsGetStandardPrototype(global_, 7), StandardPrototype(global_, StandardClass::kError));
+    EXPECT_EQ(EsGetStandardPrototype(global_, 3), StandardPrototype(global_, StandardClass::kString));
+    EXPECT_STREQ(global_->GetClassName(), "Window");
 }
 
 TEST_F(GlobalObjectTest, ProgramsAndSyntaxErrors) {
@@ -128,8 +128,8 @@ TEST_F(GlobalObjectTest, ProgramsAndSyntaxErrors) {
     EXPECT_TRUE(status == kRunUndefined || status == kRunValue) << status;
     EXPECT_EQ(result.type, kHostUndefined);
     EXPECT_EQ(Run(u"var = 1;"), -1);
-    EXPECT_EQ(compileStatus, -1);
-    EXPECT_NE(report.text[0], 0);
+    EXPECT_EQ(compile_status_, -1);
+    EXPECT_NE(report_.text[0], 0);
     EXPECT_EQ(Run(u"throw 1"), kRunException);
 }
 
@@ -137,8 +137,8 @@ TEST_F(GlobalObjectTest, HostCallsFunctionsWithValues) {
     ASSERT_EQ(Run(u"function add(a, b, c) { return a + b + (c === null) + this.marker; } var marker = '!';"),
               kRunUndefined);
     HostValue function;
-    ASSERT_EQ(EsGetProperty(global, u"add", &function), kPropertyFound);
-    ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
+    ASSERT_EQ(EsGetProperty(global_, u"add", &function), kPropertyFound);
+    ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     const HostValue arguments[] = {HostValue::String(u"x"), HostValue::Number(2.5), HostValue::Null()};
     ASSERT_EQ(EsPrepareCallWithValues(context, function.payload.object, 3, arguments), 0);
     HostValue result;
@@ -152,8 +152,8 @@ TEST_F(GlobalObjectTest, CompiledFunctionsSeeTheirScopes) {
     ASSERT_EQ(EsPutProperty(scope, u"base", HostValue::Number(40), 0), 0);
     const char16_t* parameters[] = {u"n"};
     ScriptObject* function = nullptr;
-    ASSERT_EQ(EsCompileFunction(global, &scope, 1, u"return base + n;", 16, 0, 1, parameters, &report, &function), 0);
-    ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
+    ASSERT_EQ(EsCompileFunction(global_, &scope, 1, u"return base + n;", 16, 0, 1, parameters, &report_, &function), 0);
+    ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     const HostValue two = HostValue::Number(2);
     ASSERT_EQ(EsPrepareCallWithValues(context, function, 1, &two), 0);
     HostValue result;
@@ -161,9 +161,9 @@ TEST_F(GlobalObjectTest, CompiledFunctionsSeeTheirScopes) {
     EXPECT_EQ(result.payload.number, 42);
     EsReleaseExecutionContext(context);
 
-    EXPECT_EQ(EsCompileFunction(global, nullptr, 0, u"return )", 8, 0, 0, nullptr, &report, &function), -1);
+    EXPECT_EQ(EsCompileFunction(global_, nullptr, 0, u"return )", 8, 0, 0, nullptr, &report_, &function), -1);
     EXPECT_EQ(function, nullptr);
-    EXPECT_NE(report.text[0], 0);
+    EXPECT_NE(report_.text[0], 0);
 }
 
 TEST_F(GlobalObjectTest, YieldStopsARunThatCanBeContinued) {
@@ -171,14 +171,14 @@ TEST_F(GlobalObjectTest, YieldStopsARunThatCanBeContinued) {
     SourceSegment segment{text.data(), static_cast<int>(text.size())};
     CompiledProgram* program = nullptr;
     CompileRequest request;
-    request.globalObject = global;
+    request.global_object = global_;
     request.segments = &segment;
-    request.segmentCount = 1;
-    request.wantCompletion = 1;
+    request.segment_count = 1;
+    request.want_completion = 1;
     request.result = &program;
     ASSERT_EQ(EsCompileProgram(&request), 0);
-    ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
-    ASSERT_EQ(EsPrepareCall(global, context, program, nullptr, 0), 0);
+    ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
+    ASSERT_EQ(EsPrepareCall(global_, context, program, nullptr, 0), 0);
     EsRequestYield(context);
     int32_t budget = 5;
     EXPECT_EQ(EsRunExecutionContext(context, &budget, false, true), kRunPending);

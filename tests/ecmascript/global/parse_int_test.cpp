@@ -31,17 +31,17 @@ TEST_F(ParseIntTest, WithoutRadix) {
 }
 
 TEST_F(ParseIntTest, WithRadix) {
-    const double zero = 0, one = 1, two = 2, half = 2.5, sixteen = 16, thirtySix = 36, thirtySeven = 37;
+    const double zero = 0, one = 1, two = 2, half = 2.5, sixteen = 16, thirty_six = 36, thirty_seven = 37;
     const double nan = std::nan("");
     EXPECT_EQ(Parse(u"12", &zero), 12);
     EXPECT_TRUE(std::isnan(Parse(u"12", &one)));
-    EXPECT_TRUE(std::isnan(Parse(u"12", &thirtySeven)));
+    EXPECT_TRUE(std::isnan(Parse(u"12", &thirty_seven)));
     EXPECT_TRUE(std::isnan(Parse(u"12", &half)));
     EXPECT_TRUE(std::isnan(Parse(u"12", &nan)));
     EXPECT_EQ(Parse(u"1012", &two), 5);
     EXPECT_EQ(Parse(u"0xff", &sixteen), 255);
     EXPECT_EQ(Parse(u"ff", &sixteen), 255);
-    EXPECT_EQ(Parse(u"Zz", &thirtySix), 35 * 36 + 35);
+    EXPECT_EQ(Parse(u"Zz", &thirty_six), 35 * 36 + 35);
     EXPECT_EQ(Parse(u"0x10", &zero), 16);
 }
 

@@ -12,7 +12,7 @@ class LibraryTest : public RealmTest {
 protected:
     void SetUp() override {
         RealmTest::SetUp();
-        InstallObjectLibraries(global);
+        InstallObjectLibraries(global_);
     }
 };
 

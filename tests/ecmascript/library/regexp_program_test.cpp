@@ -116,14 +116,14 @@ TEST_F(RegExpLibraryTest, StringMethods) {
 class RegExpInstructionTest : public LibraryTest {
 protected:
     int Run(CodeObject* code) {
-        context->Reset();
-        context->PushFrame(FrameKind::kCode, code);
+        context_->Reset();
+        context_->PushFrame(FrameKind::kCode, code);
         return RunToEnd();
     }
 };
 
 TEST_F(RegExpInstructionTest, MatchInstructionAnswersTheMatchArrayOrNull) {
-    RegExpObject* regexp = RegExpCreate(StandardPrototype(global, StandardClass::kRegExp), NewAsciiString("b+"),
+    RegExpObject* regexp = RegExpCreate(StandardPrototype(global_, StandardClass::kRegExp), NewAsciiString("b+"),
                                         nullptr);
     ASSERT_NE(regexp, nullptr);
     auto program = [&](const char* text) {

@@ -38,12 +38,12 @@ void ExpectReadsLikeStrtod(const std::string& text) {
 void ExpectShortestRoundTrip(double value) {
     DigitForm form = DigitsOf(value, kDigitsShortest);
     ASSERT_EQ(ShortestReference(value), form) << "value " << value;
-    std::string text = "0." + form.digits + "e" + std::to_string(form.decimalPoint);
+    std::string text = "0." + form.digits + "e" + std::to_string(form.decimal_point);
     ASSERT_EQ(Bits(std::fabs(value)), Bits(DigitsToDouble(text.c_str()))) << text;
     // The strict mode never lands half-way, so it reads back under any tie rule.
     DigitForm strict = DigitsOf(value, kDigitsShortestStrict);
-    std::string strictText = "0." + strict.digits + "e" + std::to_string(strict.decimalPoint);
-    ASSERT_EQ(Bits(std::fabs(value)), Bits(std::strtod(strictText.c_str(), nullptr))) << strictText;
+    std::string strict_text = "0." + strict.digits + "e" + std::to_string(strict.decimal_point);
+    ASSERT_EQ(Bits(std::fabs(value)), Bits(std::strtod(strict_text.c_str(), nullptr))) << strict_text;
     ASSERT_LE(strict.digits.size(), 17u);
 }
 
@@ -145,9 +145,9 @@ TEST(DoubleToDigitsTest, NextConversionReleasesAnUnfreedText) {
     DoubleToDigits(0.1, 0, 0, point, negative);
     char* digits = DoubleToDigits(123.456, 0, 0, point, negative);
     EXPECT_STREQ("123456", digits);
-    EXPECT_EQ(ConversionState().currentDigits, digits);
+    EXPECT_EQ(ConversionState().current_digits, digits);
     FreeDigits(digits);
-    EXPECT_EQ(nullptr, ConversionState().currentDigits);
+    EXPECT_EQ(nullptr, ConversionState().current_digits);
 }
 
 struct ModeCase {
@@ -155,7 +155,7 @@ struct ModeCase {
     int mode;
     int ndigits;
     const char* digits;
-    int decimalPoint;
+    int decimal_point;
 };
 
 TEST(DoubleToDigitsTest, ModesGiveTheirDigits) {
@@ -194,9 +194,9 @@ TEST(DoubleToDigitsTest, ModesGiveTheirDigits) {
     };
     for (const ModeCase& c : cases) {
         DigitForm form = DigitsOf(c.value, c.mode, c.ndigits);
-        EXPECT_EQ((DigitForm{c.digits, c.decimalPoint}), form)
+        EXPECT_EQ((DigitForm{c.digits, c.decimal_point}), form)
             << c.value << " mode " << c.mode << " ndigits " << c.ndigits << " got " << form.digits
-            << " point " << form.decimalPoint;
+            << " point " << form.decimal_point;
     }
 }
 
@@ -214,7 +214,7 @@ TEST(DoubleToDigitsTest, FixedModesMatchPrintf) {
         }
         while (expected.size() > 1 && expected.back() == '0') expected.pop_back();
         ASSERT_EQ(expected, form.digits) << reference;
-        ASSERT_EQ(std::atoi(std::strchr(reference, 'e') + 1) + 1, form.decimalPoint) << reference;
+        ASSERT_EQ(std::atoi(std::strchr(reference, 'e') + 1) + 1, form.decimal_point) << reference;
 
         int places = static_cast<int>(random() % 25) - 4;
         if (places < 0 || std::fabs(value) >= 1e21) continue;
@@ -224,15 +224,15 @@ TEST(DoubleToDigitsTest, FixedModesMatchPrintf) {
         for (char* p = reference; *p; ++p) {
             if (*p != '.') all += *p;
         }
-        std::size_t firstNonZero = all.find_first_not_of('0');
-        std::string digits = firstNonZero == std::string::npos ? "" : all.substr(firstNonZero);
+        std::size_t first_non_zero = all.find_first_not_of('0');
+        std::string digits = first_non_zero == std::string::npos ? "" : all.substr(first_non_zero);
         while (!digits.empty() && digits.back() == '0') digits.pop_back();
         ASSERT_EQ(digits, fixed.digits) << reference << " places " << places;
         if (!digits.empty()) {
-            int integerDigits = static_cast<int>(std::strcspn(reference, "."));
-            ASSERT_EQ(integerDigits - static_cast<int>(firstNonZero), fixed.decimalPoint) << reference;
+            int integer_digits = static_cast<int>(std::strcspn(reference, "."));
+            ASSERT_EQ(integer_digits - static_cast<int>(first_non_zero), fixed.decimal_point) << reference;
         } else {
-            ASSERT_EQ(-places, fixed.decimalPoint) << reference;
+            ASSERT_EQ(-places, fixed.decimal_point) << reference;
         }
     }
 }
@@ -260,9 +260,9 @@ TEST(DoubleToDigitsTest, SmallIntegersInEveryMode) {
         double value = static_cast<double>(integer);
         ASSERT_EQ(ShortestReference(value), DigitsOf(value, kDigitsShortest)) << integer;
         ASSERT_EQ(ShortestReference(value), DigitsOf(value, kDigitsShortestStrict)) << integer;
-        int digitCount = static_cast<int>(std::to_string(integer).size());
+        int digit_count = static_cast<int>(std::to_string(integer).size());
         int precision = 1 + static_cast<int>(random() % 17);
-        int power = digitCount > precision ? digitCount - precision : 0;
+        int power = digit_count > precision ? digit_count - precision : 0;
         ASSERT_EQ(RoundedInteger(integer, power), DigitsOf(value, kDigitsSignificant, precision))
             << integer << " precision " << precision;
         int places = static_cast<int>(random() % 20) - 17;
@@ -288,7 +288,7 @@ TEST(DoubleToDigitsTest, LimitedShortestModes) {
 
         int places = static_cast<int>(random() % 30) - 5;
         DigitForm fixed = DigitsOf(value, kDigitsFixed, places);
-        bool fits = static_cast<int>(shortest.digits.size()) - shortest.decimalPoint <= places;
+        bool fits = static_cast<int>(shortest.digits.size()) - shortest.decimal_point <= places;
         ASSERT_EQ(fits ? shortest : fixed, DigitsOf(value, 5, places)) << value << " places " << places;
         ASSERT_EQ(fixed, DigitsOf(value, 7, places)) << value;
     }
@@ -359,13 +359,13 @@ TEST(DecimalConversionOracleTest, RandomTextsNearHalfWay) {
     }
 }
 
-bool failing_allocations(std::size_t) {
+bool FailingAllocations(std::size_t) {
     return true;
 }
 
 int allocations_left = 0;
 
-bool fail_after_countdown(std::size_t) {
+bool FailAfterCountdown(std::size_t) {
     return allocations_left-- <= 0;
 }
 
@@ -375,10 +375,10 @@ bool fail_after_countdown(std::size_t) {
 template <typename Conversion>
 void ExpectEachAllocationCanFail(Conversion conversion) {
     bool finished = false;
-    for (int failAt = 0; !finished && failAt < 1000; ++failAt) {
+    for (int fail_at = 0; !finished && fail_at < 1000; ++fail_at) {
         ReleaseConversionMemory();
-        allocations_left = failAt;
-        SetAllocationFailureHook(fail_after_countdown);
+        allocations_left = fail_at;
+        SetAllocationFailureHook(FailAfterCountdown);
         try {
             conversion();
             finished = true;
@@ -403,7 +403,7 @@ TEST(DecimalConversionMemoryTest, EachAllocationCanFail) {
 
 TEST(DecimalConversionMemoryTest, OutOfMemoryIsThrown) {
     ReleaseConversionMemory();
-    SetAllocationFailureHook(failing_allocations);
+    SetAllocationFailureHook(FailingAllocations);
     int status = 0;
     try {
         (void)DigitsToDouble("1.2345678901234567890123e-200");
@@ -414,8 +414,8 @@ TEST(DecimalConversionMemoryTest, OutOfMemoryIsThrown) {
     EXPECT_EQ(-2, status);
     EXPECT_EQ(1.2345678901234567890123e-200, DigitsToDouble("1.2345678901234567890123e-200"));
     ReleaseConversionMemory();
-    for (DecimalBigInt* list : ConversionState().conversionFreeLists) EXPECT_EQ(nullptr, list);
-    EXPECT_EQ(nullptr, ConversionState().powersOfFive);
+    for (DecimalBigInt* list : ConversionState().conversion_free_lists) EXPECT_EQ(nullptr, list);
+    EXPECT_EQ(nullptr, ConversionState().powers_of_five);
 }
 
 }  // namespace

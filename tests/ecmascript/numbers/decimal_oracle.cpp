@@ -18,7 +18,7 @@ DigitForm ShortestReference(double value) {
         if (mantissa[i] != '.') form.digits += mantissa[i];
     }
     while (form.digits.size() > 1 && form.digits.back() == '0') form.digits.pop_back();
-    form.decimalPoint = std::atoi(mantissa.c_str() + e + 1) + 1;
+    form.decimal_point = std::atoi(mantissa.c_str() + e + 1) + 1;
     return form;
 }
 

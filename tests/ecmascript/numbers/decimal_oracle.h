@@ -8,7 +8,7 @@ namespace velka::testing {
 
 struct DigitForm {
     std::string digits;  // no trailing zeros
-    int decimalPoint = 0;  // value = 0.digits x 10^decimalPoint
+    int decimal_point = 0;  // value = 0.digits x 10^decimalPoint
     bool operator==(const DigitForm&) const = default;
 };
 

@@ -73,9 +73,9 @@ TEST_F(PropertyTableGrowthTest, RandomPutsAndDeletesMatchTheModel) {
     for (int round = 0; round < 6; ++round) {
         ScriptObject* object = NewObject(nullptr, ClassId::kObject);
         Model model;
-        const int keySpace = round < 3 ? 20 : 300;
+        const int key_space = round < 3 ? 20 : 300;
         for (int step = 0; step < 3000; ++step) {
-            int key = static_cast<int>(random() % keySpace);
+            int key = static_cast<int>(random() % key_space);
             double number = step;
             switch (random() % 5) {
                 case 0:

@@ -168,23 +168,23 @@ TEST_F(ScriptObjectTest, ConversionSplitsMixedNamesAndIndices) {
     // Both orders of majority: more names than indices, and the reverse.
     for (int names : {8, 4}) {
         ScriptObject* object = NewObject(nullptr, ClassId::kObject);
-        std::vector<std::string> expectedNames;
-        std::vector<uint32_t> expectedIndices;
+        std::vector<std::string> expected_names;
+        std::vector<uint32_t> expected_indices;
         for (int i = 0; i < 13; ++i) {
             if (i % 13 < names) {
-                expectedNames.push_back("n" + std::to_string(i));
-                object->PutName(Name(expectedNames.back()), Number(i), object, 0);
+                expected_names.push_back("n" + std::to_string(i));
+                object->PutName(Name(expected_names.back()), Number(i), object, 0);
             } else {
                 uint32_t index = 100 - static_cast<uint32_t>(i);
-                expectedIndices.insert(expectedIndices.begin(), index);
+                expected_indices.insert(expected_indices.begin(), index);
                 object->PutIndex(index, Number(i), object, 0);
             }
         }
         ASSERT_TRUE(object->properties.IsSplit()) << names;
-        EXPECT_EQ(NamesOf(object), expectedNames);
-        EXPECT_EQ(IndicesOf(object), expectedIndices);
+        EXPECT_EQ(NamesOf(object), expected_names);
+        EXPECT_EQ(IndicesOf(object), expected_indices);
         ScriptValue value;
-        for (uint32_t index : expectedIndices) {
+        for (uint32_t index : expected_indices) {
             EXPECT_EQ(object->GetIndex(index, &value, object), kPropertyFound);
             EXPECT_EQ(value.AsNumber(), 100 - index);
         }

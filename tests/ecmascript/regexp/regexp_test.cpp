@@ -33,10 +33,10 @@ std::string Search(const std::u16string& pattern, const char* flags, const std::
                    int start = 0, const MatchLimits& limits = MatchLimits()) {
     CompiledPattern compiled;
     InitPattern(compiled);
-    std::string flagText = flags;
-    int ignoreCase = flagText.find('i') != std::string::npos;
-    int multiline = flagText.find('m') != std::string::npos;
-    if (CompilePattern(compiled, pattern.c_str(), nullptr, ignoreCase, multiline) != 0) {
+    std::string flag_text = flags;
+    int ignore_case = flag_text.find('i') != std::string::npos;
+    int multiline = flag_text.find('m') != std::string::npos;
+    if (CompilePattern(compiled, pattern.c_str(), nullptr, ignore_case, multiline) != 0) {
         FreePattern(compiled);
         return "syntax error";
     }
@@ -56,7 +56,7 @@ std::string Search(const std::u16string& pattern, const char* flags, const std::
             int to = results[2 * i + 1];
             answer += from < 0 ? "~" : "[" + Narrow(text.substr(from, to - from + 1)) + "]";
         }
-        EXPECT_EQ(compiled.groupCount + 1, pairs);
+        EXPECT_EQ(compiled.group_count + 1, pairs);
     }
     Deallocate(results);
     FreePattern(compiled);
@@ -242,23 +242,23 @@ int ThrownStatus(const std::u16string& pattern, const std::u16string& text, cons
 TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
     std::u16string text(40, u'a');
     MatchLimits limits;
-    limits.maxSteps = 2000000;
+    limits.max_steps = 2000000;
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a*)*b", text, limits));
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a|aa)+$", text + u"b", limits));
     limits = MatchLimits();
-    limits.maxFrames = 10000;
+    limits.max_frames = 10000;
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"a*", std::u16string(50000, u'a'), limits));
     // Within the limits the same shapes finish.
     EXPECT_EQ("0[aaaaab][aaaaa]", Search(u"(a*)*b", "", u"aaaaab"));
 }
 
-bool failing_allocations(std::size_t) {
+bool FailingAllocations(std::size_t) {
     return true;
 }
 
 int allocations_left = 0;
 
-bool fail_after_countdown(std::size_t) {
+bool FailAfterCountdown(std::size_t) {
     return allocations_left-- <= 0;
 }
 
@@ -269,11 +269,11 @@ TEST(RegExpTest, EachAllocationCanFail) {
     for (int i = 0; i < 400; ++i) text += u"ab";
     text += u"x";
     bool finished = false;
-    for (int failAt = 0; !finished && failAt < 5000; ++failAt) {
+    for (int fail_at = 0; !finished && fail_at < 5000; ++fail_at) {
         CompiledPattern pattern;
         InitPattern(pattern);
-        allocations_left = failAt;
-        SetAllocationFailureHook(fail_after_countdown);
+        allocations_left = fail_at;
+        SetAllocationFailureHook(FailAfterCountdown);
         int status = 0;
         int pairs = 0;
         int* results = nullptr;
@@ -299,7 +299,7 @@ TEST(RegExpTest, EachAllocationCanFail) {
 TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
     CompiledPattern pattern;
     InitPattern(pattern);
-    SetAllocationFailureHook(failing_allocations);
+    SetAllocationFailureHook(FailingAllocations);
     int status = 0;
     try {
         (void)CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0);
@@ -309,7 +309,7 @@ TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
     SetAllocationFailureHook(nullptr);
     EXPECT_EQ(-2, status);
     ASSERT_EQ(0, CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0));
-    SetAllocationFailureHook(failing_allocations);
+    SetAllocationFailureHook(FailingAllocations);
     status = 0;
     int* results = nullptr;
     try {
@@ -340,9 +340,9 @@ TEST(RegExpMatcherTest, FailedSearchLeavesOnlyTheBottomFrame) {
         state.captures = nullptr;
         state.continuation = Continuation();
         RegExpMatcher(state, pattern.root);
-        EXPECT_EQ(-1, state.resultPosition);
+        EXPECT_EQ(-1, state.result_position);
         EXPECT_EQ(kFrameBottom, state.Top()->kind);
-        EXPECT_EQ(1, state.frameCount);
+        EXPECT_EQ(1, state.frame_count);
     }
     FreePattern(pattern);
 }

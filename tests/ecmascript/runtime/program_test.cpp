@@ -254,8 +254,8 @@ constexpr ProgramCase kThrowsThroughNativeCalls[] = {
 TEST_F(ProgramTest, ThrowsThroughNativeCallsLeaveTheContextAsItWas) {
     for (const ProgramCase& program : kThrowsThroughNativeCalls) {
         ExpectTable(&program, 1);
-        EXPECT_EQ(context->thisObjects.count, 1);
-        EXPECT_EQ(context->scopeChains.count, 1);
+        EXPECT_EQ(context_->this_objects.count, 1);
+        EXPECT_EQ(context_->scope_chains.count, 1);
         GcCollect(GcReason::kThresholdPassed);
     }
 }
@@ -271,7 +271,7 @@ TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
     int runs = 0;
     do {
         int32_t budget = 50;
-        status = EsRunExecutionContext(context, &budget, false, false);
+        status = EsRunExecutionContext(context_, &budget, false, false);
         GcCollect(GcReason::kThresholdPassed);
         // Fresh cells take the place of anything the collection freed.
         for (int i = 0; i < 20; ++i) NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
@@ -351,7 +351,7 @@ TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
 }
 
 TEST_F(ProgramTest, BacktraceListsTwentyCallsThenStops) {
-    context->flags |= kContextFlagBacktrace;
+    context_->flags |= kContextFlagBacktrace;
     std::u16string source = u"function f0() { return nothing }\n";
     for (int i = 1; i < 25; ++i) {
         std::u16string n = ValueText(ScriptValue::Number(i));
@@ -376,12 +376,12 @@ TEST_F(ProgramTest, StringResultIsConvertedInAFurtherSlice) {
     ASSERT_NE(program, nullptr);
     // The conversion program runs in a further slice of the same run.
     int32_t budget = 100000;
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, false), kRunValue);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), kRunValue);
     EXPECT_TRUE(Completion().IsString());
     EXPECT_EQ(CompletionText(), u"3");
     delete program;
     program = PrepareSource(u"var u; u");
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, true, false), kRunUndefined);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), kRunUndefined);
     delete program;
 }
 

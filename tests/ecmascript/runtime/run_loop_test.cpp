@@ -35,8 +35,8 @@ InternedName* Name(const char* text) {
 class RunLoopTest : public RealmTest {
 protected:
     void Prepare(CodeObject* code) {
-        context->Reset();
-        context->PushFrame(FrameKind::kCode, code);
+        context_->Reset();
+        context_->PushFrame(FrameKind::kCode, code);
     }
 };
 
@@ -59,29 +59,29 @@ TEST_F(RunLoopTest, LongLoopSuspendsAfterEachSliceAndResumesToTheResult) {
     EXPECT_EQ(CompletionNumber(), 20000);
     // Each run has a budget of 50 steps; the loop needs many runs.
     EXPECT_GT(runs, 1000);
-    EXPECT_EQ(context->counted, 0);
-    EXPECT_EQ(EngineState().liveContexts, 0);
+    EXPECT_EQ(context_->counted, 0);
+    EXPECT_EQ(EngineState().live_contexts, 0);
 }
 
 TEST_F(RunLoopTest, UnfinishedRunCountsTheContextUntilItIsRunAgain) {
     Prepare(CountingLoop(100000));
     int32_t budget = 10;
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, false, false), kRunPending);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, false, false), kRunPending);
     EXPECT_EQ(budget, 0);
-    EXPECT_EQ(context->counted, 1);
-    EXPECT_EQ(EngineState().liveContexts, 1);
+    EXPECT_EQ(context_->counted, 1);
+    EXPECT_EQ(EngineState().live_contexts, 1);
     // Collections between runs keep the suspended frames' values.
     GcCollect(GcReason::kThresholdPassed);
     EXPECT_EQ(RunToEnd(), kRunValue);
     EXPECT_EQ(CompletionNumber(), 100000);
-    EXPECT_EQ(EngineState().liveContexts, 0);
+    EXPECT_EQ(EngineState().live_contexts, 0);
 }
 
 TEST_F(RunLoopTest, NegativeBudgetRunsNothingAndZeroRunsOneStep) {
     Prepare(Assemble({S(O::kPushInt, 4), I(O::kReturn)}));
-    EXPECT_EQ(context->Run(-1), 0);
-    EXPECT_EQ(context->TopFrame()->stackCount, 0u);
-    EXPECT_EQ(context->Run(0), kFrameReturned);
+    EXPECT_EQ(context_->Run(-1), 0);
+    EXPECT_EQ(context_->TopFrame()->stack_count, 0u);
+    EXPECT_EQ(context_->Run(0), kFrameReturned);
     EXPECT_EQ(CompletionNumber(), 4);
 }
 
@@ -103,9 +103,9 @@ TEST_F(RunLoopTest, UncaughtExceptionsAreReportedByValue) {
         CodeObjectParts parts{};
         void* constants[] = {text};
         parts.words = c.words.data();
-        parts.wordCount = static_cast<uint32_t>(c.words.size());
+        parts.word_count = static_cast<uint32_t>(c.words.size());
         parts.constants = constants;
-        parts.constantCount = 1;
+        parts.constant_count = 1;
         Prepare(NewCodeObject(parts));
         reports.clear();
         EXPECT_EQ(RunToEnd(), kRunFailed);
@@ -161,11 +161,11 @@ TEST_F(RunLoopTest, FinallySubroutineRunsAndReturns) {
 TEST_F(RunLoopTest, TenThousandFramesRunAndOneMoreOverflows) {
     CodeObject* code = Assemble({S(O::kPushInt, 1), I(O::kReturn)});
     for (int frames : {10000, 10001}) {
-        context->Reset();
-        for (int i = 0; i < frames; ++i) context->PushFrame(FrameKind::kCode, code);
+        context_->Reset();
+        for (int i = 0; i < frames; ++i) context_->PushFrame(FrameKind::kCode, code);
         reports.clear();
         int32_t budget = 1000000;
-        int status = EsRunExecutionContext(context, &budget, false, false);
+        int status = EsRunExecutionContext(context_, &budget, false, false);
         if (frames == 10000) {
             EXPECT_EQ(status, kRunValue);
             EXPECT_TRUE(reports.empty());
@@ -193,25 +193,25 @@ TEST_F(RunLoopTest, MillionDeepRecursionEndsWithStackOverflow) {
     EXPECT_EQ(reports[0], u"ECMAScript interpreter stack overflow.\r\nScript terminated.");
 }
 
-int AddNumbers(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int converted = ConvertArguments(callerFrame, ownFrame, "n", 1);
+int AddNumbers(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
     if (converted != 0) return converted;
     double sum = 0;
-    for (uint32_t i = 0; i < ownFrame->stackCount; ++i) sum += ownFrame->stackData[i].AsNumber();
-    ownFrame->Push(ScriptValue::Number(sum));
+    for (uint32_t i = 0; i < own_frame->stack_count; ++i) sum += own_frame->stack_data[i].AsNumber();
+    own_frame->Push(ScriptValue::Number(sum));
     return kFrameReturned;
 }
 
-int ReturnSeven(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Number(7));
+int ReturnSeven(ScriptFrame*, ScriptFrame* own_frame, int) {
+    own_frame->Push(ScriptValue::Number(7));
     return kFrameReturned;
 }
 
 TEST_F(RunLoopTest, NativeRoutineConvertsObjectArgumentsThroughTheirValueOf) {
-    ScriptObject* functionPrototype = StandardPrototype(global, StandardClass::kFunction);
-    NativeFunction* add = NewNativeFunction(global, functionPrototype, AddNumbers, nullptr, PredefinedName::kNone, 2, 0);
-    NativeFunction* seven = NewNativeFunction(global, functionPrototype, ReturnSeven, nullptr, PredefinedName::kNone, 0, 0);
-    ScriptObject* valued = NewObject(StandardPrototype(global, StandardClass::kObject), ClassId::kObject);
+    ScriptObject* function_prototype = StandardPrototype(global_, StandardClass::kFunction);
+    NativeFunction* add = NewNativeFunction(global_, function_prototype, AddNumbers, nullptr, PredefinedName::kNone, 2, 0);
+    NativeFunction* seven = NewNativeFunction(global_, function_prototype, ReturnSeven, nullptr, PredefinedName::kNone, 0, 0);
+    ScriptObject* valued = NewObject(StandardPrototype(global_, StandardClass::kObject), ClassId::kObject);
     PutNamed(valued, "valueOf", ScriptValue::Object(seven), valued, 0);
     // add("3", valued, true) = 3 + 7 + 1
     Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), I(O::kPushString, 1), I(O::kPushObject, 2),
@@ -245,7 +245,7 @@ int ThrowHostStatus(ScriptFrame*, ScriptFrame*, int magic) {
 TEST_F(RunLoopTest, HostStatusesThrownByAccessesBecomeScriptExceptions) {
     struct Case {
         int status;
-        int runStatus;
+        int run_status;
         std::u16string report;
     };
     const Case cases[] = {
@@ -258,15 +258,15 @@ TEST_F(RunLoopTest, HostStatusesThrownByAccessesBecomeScriptExceptions) {
         {-1, kRunFailed, u""},
     };
     for (const Case& c : cases) {
-        NativeFunction* thrower = NewNativeFunction(global, StandardPrototype(global, StandardClass::kFunction),
+        NativeFunction* thrower = NewNativeFunction(global_, StandardPrototype(global_, StandardClass::kFunction),
                                                     ThrowHostStatus, nullptr, PredefinedName::kNone, 0, c.status);
         Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), N(O::kCall, 0, kCallPlain), I(O::kReturn)},
                          {thrower}));
         reports.clear();
-        EXPECT_EQ(RunToEnd(), c.runStatus) << c.status;
+        EXPECT_EQ(RunToEnd(), c.run_status) << c.status;
         EXPECT_EQ(reports.empty() ? u"" : reports[0], c.report) << c.status;
-        if (c.runStatus == kRunNoMemory) {
-            EXPECT_EQ(context->frameCount, 0);
+        if (c.run_status == kRunNoMemory) {
+            EXPECT_EQ(context_->frame_count, 0);
         }
     }
 }

@@ -20,16 +20,16 @@ std::vector<std::u16string> RealmTest::reports;
 
 namespace {
 
-int ReturnUndefined(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    ownFrame->Push(ScriptValue::Undefined());
+int ReturnUndefined(ScriptFrame*, ScriptFrame* own_frame, int) {
+    own_frame->Push(ScriptValue::Undefined());
     return kFrameReturned;
 }
 
-int ConstructPlain(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+int ConstructPlain(ScriptFrame*, ScriptFrame* own_frame, int magic) {
     ScriptObject* global = CurrentContext()->GlobalObject();
     auto which = static_cast<StandardClass>(magic);
-    ClassId classId = which == StandardClass::kArray ? ClassId::kArray : ClassId::kObject;
-    ownFrame->Push(ScriptValue::Object(NewObject(StandardPrototype(global, which), classId)));
+    ClassId class_id = which == StandardClass::kArray ? ClassId::kArray : ClassId::kObject;
+    own_frame->Push(ScriptValue::Object(NewObject(StandardPrototype(global, which), class_id)));
     return kFrameReturned;
 }
 
@@ -44,42 +44,42 @@ constexpr const char* kErrorNames[] = {"Error",     "EvalError", "RangeError", "
 
 ScriptGlobalObject* NewTestRealm() {
     ScriptGlobalObject* global = NewScriptGlobalObject("Window");
-    auto prototypeOf = [global](StandardClass which) -> ScriptObject*& {
+    auto prototype_of = [global](StandardClass which) -> ScriptObject*& {
         return global->prototypes[static_cast<int>(which)];
     };
-    ScriptObject* objectPrototype = NewObject(nullptr, ClassId::kObject);
-    prototypeOf(StandardClass::kObject) = objectPrototype;
-    global->prototype = objectPrototype;
-    prototypeOf(StandardClass::kFunction) =
-        NewNativeFunction(global, objectPrototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
-    prototypeOf(StandardClass::kArray) = NewObject(objectPrototype, ClassId::kArray);
+    ScriptObject* object_prototype = NewObject(nullptr, ClassId::kObject);
+    prototype_of(StandardClass::kObject) = object_prototype;
+    global->prototype = object_prototype;
+    prototype_of(StandardClass::kFunction) =
+        NewNativeFunction(global, object_prototype, ReturnUndefined, nullptr, PredefinedName::kNone, 0, 0);
+    prototype_of(StandardClass::kArray) = NewObject(object_prototype, ClassId::kArray);
     for (int kind = 0; kind < 8; ++kind) {
-        ScriptObject* base = kind == 0 ? objectPrototype : prototypeOf(StandardClass::kError);
-        ScriptObject* errorPrototype = NewObject(base, ClassId::kError);
-        PutNamed(errorPrototype, "name", ScriptValue::String(NewAsciiString(kErrorNames[kind])), errorPrototype,
+        ScriptObject* base = kind == 0 ? object_prototype : prototype_of(StandardClass::kError);
+        ScriptObject* error_prototype = NewObject(base, ClassId::kError);
+        PutNamed(error_prototype, "name", ScriptValue::String(NewAsciiString(kErrorNames[kind])), error_prototype,
                  kAttributeDontEnum);
-        prototypeOf(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) = errorPrototype;
+        prototype_of(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) = error_prototype;
     }
     for (StandardClass which : {StandardClass::kObject, StandardClass::kArray}) {
         global->constructors[static_cast<int>(which)] =
-            NewNativeConstructor(global, prototypeOf(which), ConstructPlain, ConstructPlain, PredefinedName::kNone, 1,
+            NewNativeConstructor(global, prototype_of(which), ConstructPlain, ConstructPlain, PredefinedName::kNone, 1,
                                  static_cast<int>(which));
     }
     global->constructors[static_cast<int>(StandardClass::kFunction)] =
-        NewNativeConstructor(global, prototypeOf(StandardClass::kFunction), FunctionConstructor, FunctionConstructor,
+        NewNativeConstructor(global, prototype_of(StandardClass::kFunction), FunctionConstructor, FunctionConstructor,
                              PredefinedName::kFunction, 1, 0);
     PutNamed(global, "Function", ScriptValue::Object(global->constructors[static_cast<int>(StandardClass::kFunction)]),
              global, kAttributeDontEnum);
     constexpr unsigned kConstant = kAttributeDontEnum | kAttributeDontDelete;
     PutNamed(global, "undefined", ScriptValue::Undefined(), global, kConstant);
-    PutNamed(global, "NaN", ScriptValue::Number(EngineState().nanValue), global, kConstant);
-    PutNamed(global, "Infinity", ScriptValue::Number(EngineState().positiveInfinity), global, kConstant);
+    PutNamed(global, "NaN", ScriptValue::Number(EngineState().nan_value), global, kConstant);
+    PutNamed(global, "Infinity", ScriptValue::Number(EngineState().positive_infinity), global, kConstant);
     // The eval function only as the mark that direct calls of eval look for.
-    NativeFunction* eval = NewNativeFunction(global, prototypeOf(StandardClass::kFunction), ReturnUndefined, nullptr,
+    NativeFunction* eval = NewNativeFunction(global, prototype_of(StandardClass::kFunction), ReturnUndefined, nullptr,
                                              PredefinedName::kEval, 1, -1);
     *HeaderOfCell(eval) |= kHeaderEvalFunction;
     PutNamed(global, "eval", ScriptValue::Object(eval), global, kAttributeDontEnum);
-    InstallFunctionPrototype(prototypeOf(StandardClass::kFunction),
+    InstallFunctionPrototype(prototype_of(StandardClass::kFunction),
                              global->constructors[static_cast<int>(StandardClass::kFunction)]);
     return global;
 }
@@ -87,9 +87,9 @@ ScriptGlobalObject* NewTestRealm() {
 CodeObject* Assemble(std::initializer_list<uint32_t> words, std::initializer_list<void*> constants) {
     CodeObjectParts parts{};
     parts.words = words.begin();
-    parts.wordCount = static_cast<uint32_t>(words.size());
+    parts.word_count = static_cast<uint32_t>(words.size());
     parts.constants = constants.begin();
-    parts.constantCount = static_cast<uint32_t>(constants.size());
+    parts.constant_count = static_cast<uint32_t>(constants.size());
     return NewCodeObject(parts);
 }
 
@@ -97,13 +97,13 @@ void RealmTest::SetUp() {
     EngineTest::SetUp();
     reports.clear();
     SetContextErrorReporter(Record);
-    global = NewTestRealm();
-    GcProtect(global);
-    ASSERT_EQ(ExecutionContext::Create(context, global, nullptr), 0);
+    global_ = NewTestRealm();
+    GcProtect(global_);
+    ASSERT_EQ(ExecutionContext::Create(context_, global_, nullptr), 0);
 }
 
 void RealmTest::TearDown() {
-    delete context;
+    delete context_;
     SetContextErrorReporter(nullptr);
     EngineTest::TearDown();
 }
@@ -113,9 +113,9 @@ CompiledProgram* RealmTest::PrepareSource(const std::u16string& source) {
     ProgramSource program;
     program.segments = &segment;
     program.count = 1;
-    program.names = &global->definedNames;
-    program.wantCompletion = true;
-    program.keepSource = true;
+    program.names = &global_->defined_names;
+    program.want_completion = true;
+    program.keep_source = true;
     program.kind = u"inline";
     SyntaxErrorReport report;
     CompiledProgram* compiled;
@@ -125,25 +125,25 @@ CompiledProgram* RealmTest::PrepareSource(const std::u16string& source) {
         reports.emplace_back(report.text);
         return nullptr;
     }
-    context->Reset();
-    context->PushFrame(FrameKind::kCode, compiled->code);
+    context_->Reset();
+    context_->PushFrame(FrameKind::kCode, compiled->code);
     return compiled;
 }
 
-int RealmTest::RunSource(const std::u16string& source, int32_t budgetPerRun, int* runs) {
+int RealmTest::RunSource(const std::u16string& source, int32_t budget_per_run, int* runs) {
     CompiledProgram* compiled = PrepareSource(source);
     if (!compiled) return -1;
-    int status = RunToEnd(budgetPerRun, runs);
+    int status = RunToEnd(budget_per_run, runs);
     delete compiled;
     return status;
 }
 
-int RealmTest::RunToEnd(int32_t budgetPerRun, int* runs, bool hostHandlesExceptions) {
+int RealmTest::RunToEnd(int32_t budget_per_run, int* runs, bool host_handles_exceptions) {
     int status;
     int count = 0;
     do {
-        int32_t budget = budgetPerRun;
-        status = EsRunExecutionContext(context, &budget, false, hostHandlesExceptions);
+        int32_t budget = budget_per_run;
+        status = EsRunExecutionContext(context_, &budget, false, host_handles_exceptions);
         ++count;
     } while (status == kRunPending && count < 1000000);
     if (runs) *runs = count;
@@ -151,7 +151,7 @@ int RealmTest::RunToEnd(int32_t budgetPerRun, int* runs, bool hostHandlesExcepti
 }
 
 ScriptValue RealmTest::Completion() {
-    return CompletionValue(context);
+    return CompletionValue(context_);
 }
 
 std::u16string ValueText(ScriptValue value) {

@@ -39,10 +39,10 @@ protected:
 
     // Runs the context with the budget until it ends (or, with slices, one
     // call of the run only); answers the run status.
-    int RunToEnd(int32_t budgetPerRun = 100000, int* runs = nullptr, bool hostHandlesExceptions = false);
+    int RunToEnd(int32_t budget_per_run = 100000, int* runs = nullptr, bool host_handles_exceptions = false);
     // Compiles the program (kind "inline") and runs it to its end; -1 for
     // a syntax error (its message in reports).
-    int RunSource(const std::u16string& source, int32_t budgetPerRun = 100000, int* runs = nullptr);
+    int RunSource(const std::u16string& source, int32_t budget_per_run = 100000, int* runs = nullptr);
     // Compiles the program and pushes its frame; null after a syntax error.
     // The caller deletes the program once it ran.
     CompiledProgram* PrepareSource(const std::u16string& source);
@@ -52,8 +52,8 @@ protected:
     // Runs each program of the table and compares its outcome.
     void ExpectTable(const ProgramCase* cases, size_t count);
 
-    ScriptGlobalObject* global = nullptr;
-    ExecutionContext* context = nullptr;
+    ScriptGlobalObject* global_ = nullptr;
+    ExecutionContext* context_ = nullptr;
 
 public:
     static std::vector<std::u16string> reports;

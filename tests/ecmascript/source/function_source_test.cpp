@@ -25,7 +25,7 @@ class FunctionSourceTest : public EngineTest {
 protected:
     // Parses the program and regenerates its first declared function (or
     // the statement of targetLine in it).
-    std::u16string Regenerate(const std::string& program, int targetLine = -1) {
+    std::u16string Regenerate(const std::string& program, int target_line = -1) {
         std::u16string source = Utf16(program);
         SourceSegment segment{source.data(), static_cast<int>(source.size())};
         ParseContext context(0, &segment, 1, nullptr);
@@ -35,7 +35,7 @@ protected:
         FunctionInfo* root = EndFunction(&context, nullptr);
         EXPECT_NE(nullptr, root->declared_functions);
         if (!root->declared_functions) return u"";
-        return Text(RegenerateFunction(root->declared_functions, nullptr, targetLine));
+        return Text(RegenerateFunction(root->declared_functions, nullptr, target_line));
     }
 
     // The regenerated body statement of `function f(){ <statement> }`.
@@ -133,9 +133,9 @@ TEST_F(FunctionSourceTest, TargetLinePrintsOneStatement) {
     EXPECT_EQ(u"g(a);\n", Regenerate(program, 4));
     EXPECT_EQ(u"return x;\n", Regenerate(program, 6));
     EXPECT_EQ(u"", Regenerate(program, 40));
-    const std::string withSwitch = "function f(a) {\n  switch (a) {\n    case 1:\n      b();\n  }\n}";
-    EXPECT_EQ(u"case 1:\n", Regenerate(withSwitch, 3));
-    EXPECT_EQ(u"b();\n", Regenerate(withSwitch, 4));
+    const std::string with_switch = "function f(a) {\n  switch (a) {\n    case 1:\n      b();\n  }\n}";
+    EXPECT_EQ(u"case 1:\n", Regenerate(with_switch, 3));
+    EXPECT_EQ(u"b();\n", Regenerate(with_switch, 4));
 }
 
 TEST_F(FunctionSourceTest, ValueSources) {
@@ -173,12 +173,12 @@ const FunctionTemplate* FirstTemplate(const CompiledProgram* program) {
     return nullptr;
 }
 
-std::u16string CompiledFunctionSource(const std::u16string& source, bool keepSource) {
+std::u16string CompiledFunctionSource(const std::u16string& source, bool keep_source) {
     SourceSegment segment{source.data(), static_cast<int>(source.size())};
     ProgramSource request;
     request.segments = &segment;
     request.count = 1;
-    request.keepSource = keepSource;
+    request.keep_source = keep_source;
     std::unique_ptr<CompiledProgram> program(CompileProgram(request, nullptr));
     const FunctionTemplate* function = FirstTemplate(program.get());
     if (!function) return u"no function";

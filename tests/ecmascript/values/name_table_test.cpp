@@ -16,7 +16,7 @@ TEST_F(NameTableTest, InterningEqualTextsGivesTheSameName) {
     EXPECT_EQ(InternName(u"colour", 6), first);
     EXPECT_EQ(InternAsciiName("colour"), first);
     EXPECT_EQ(InternName(NewString(u"colour")), first);
-    EXPECT_EQ(EngineState().nameTable.FindTerminated(u"colour"), first);
+    EXPECT_EQ(EngineState().name_table.FindTerminated(u"colour"), first);
     EXPECT_NE(InternName(u"colours", 7), first);
     EXPECT_NE(InternName(u"Colour", 6), first);
     EXPECT_EQ(InternName(u"", 0), InternAsciiName(""));
@@ -25,7 +25,7 @@ TEST_F(NameTableTest, InterningEqualTextsGivesTheSameName) {
 TEST_F(NameTableTest, NamesOfCharactersAboveLatin1AreDistinct) {
     InternedName* snowman = InternName(u"\u2603", 1);
     EXPECT_NE(snowman, InternAsciiName("\x03"));
-    EXPECT_EQ(EngineState().nameTable.FindAscii("\x03"), InternAsciiName("\x03"));
+    EXPECT_EQ(EngineState().name_table.FindAscii("\x03"), InternAsciiName("\x03"));
     EXPECT_EQ(InternName(u"\u2603", 1), snowman);
 }
 
@@ -45,10 +45,10 @@ TEST_F(NameTableTest, TheNinthNameOfTenBucketsDoublesTheTable) {
         return name;
     };
     for (char16_t c = u'a'; c < u'a' + 8; ++c) table.Insert(make(c));
-    EXPECT_EQ(table.bucketCount, 10u);
+    EXPECT_EQ(table.bucket_count, 10u);
     InternedName* ninth = make(u'z');
     table.Insert(ninth);
-    EXPECT_EQ(table.bucketCount, 20u);
+    EXPECT_EQ(table.bucket_count, 20u);
     EXPECT_EQ(table.count, 9u);
     EXPECT_EQ(table.FindAscii("z"), ninth);
     for (char c = 'a'; c < 'a' + 8; ++c) {
@@ -65,19 +65,19 @@ TEST_F(NameTableTest, HashFollowsTheTextFromItsLastCharacter) {
 }
 
 TEST_F(NameTableTest, PredefinedNamesAreInternedInTheirSlots) {
-    EXPECT_EQ(EngineState().predefinedNames[0], nullptr);
+    EXPECT_EQ(EngineState().predefined_names[0], nullptr);
     EXPECT_EQ(Predefined(PredefinedName::kArray), InternAsciiName("Array"));
     EXPECT_EQ(Predefined(PredefinedName::kLength), InternAsciiName("length"));
     EXPECT_EQ(Predefined(PredefinedName::kDollar1), InternAsciiName("$1"));
     EXPECT_EQ(Predefined(PredefinedName::kSourceLocation), InternAsciiName("velka#sourceloc"));
-    EXPECT_EQ(Predefined(PredefinedName::kValueOf), EngineState().predefinedNames[211]);
+    EXPECT_EQ(Predefined(PredefinedName::kValueOf), EngineState().predefined_names[211]);
     EXPECT_EQ(PredefinedByCode(1001), Predefined(PredefinedName::kArray));
     EXPECT_EQ(PredefinedByCode(1240), InternAsciiName("null"));
     // The internal names: 0x10000 plus 10, 11, 6, 9, 3, 8, 7, 4, 5 and 2.
     const char* internal[] = {"65546", "65547", "65542", "65545", "65539",
                               "65544", "65543", "65540", "65541", "65538"};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(EngineState().predefinedNames[143 + i], InternAsciiName(internal[i])) << i;
+        EXPECT_EQ(EngineState().predefined_names[143 + i], InternAsciiName(internal[i])) << i;
     }
     EXPECT_EQ(Predefined(PredefinedName::kPrimitiveValue), InternAsciiName("65538"));
 }
@@ -89,7 +89,7 @@ TEST_F(NameTableTest, OnlyReservedWordsCarryTheReservedFlag) {
     EXPECT_FALSE(IsReservedName(InternAsciiName("Function")));
     EXPECT_FALSE(IsReservedName(InternAsciiName("notReserved")));
     for (int slot = 212; slot <= 240; ++slot) {
-        EXPECT_TRUE(IsReservedName(EngineState().predefinedNames[slot])) << slot;
+        EXPECT_TRUE(IsReservedName(EngineState().predefined_names[slot])) << slot;
     }
 }
 

@@ -24,7 +24,7 @@ bool SameNumber(double a, double b) {
 TEST_F(ConversionTest, StringToNumberFollowsTheNumericGrammar) {
     struct Case {
         const char16_t* text;
-        bool allowTrailing;
+        bool allow_trailing;
         bool strict;
         double expected;
     } cases[] = {
@@ -62,7 +62,7 @@ TEST_F(ConversionTest, StringToNumberFollowsTheNumericGrammar) {
         {u"1\u01002", true, false, 1},
     };
     for (const Case& c : cases) {
-        double result = StringToNumber(c.text, c.allowTrailing, c.strict);
+        double result = StringToNumber(c.text, c.allow_trailing, c.strict);
         EXPECT_TRUE(SameNumber(result, c.expected))
             << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " gave " << result;
     }

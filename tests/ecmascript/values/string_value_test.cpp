@@ -68,7 +68,7 @@ TEST_F(StringValueTest, GetCharsTerminatesWithoutChangingTheText) {
     EXPECT_EQ(middle->length, 3u);
     EXPECT_EQ(Text(whole), u"abcdef");
     EXPECT_EQ(std::u16string(GetChars(whole)), u"abcdef");
-    EXPECT_EQ(std::u16string(GetChars(EngineState().emptyString)), u"");
+    EXPECT_EQ(std::u16string(GetChars(EngineState().empty_string)), u"");
 }
 
 TEST_F(StringValueTest, RepeatedConcatenationStaysCorrect) {

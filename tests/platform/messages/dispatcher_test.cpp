@@ -198,7 +198,7 @@ public:
 TEST_F(DispatcherTest, TheOwnerWindowHandlesAMessageBeforeTheSubscribers) {
     OddConsumingWindow window;
     velka::MessageDispatcher* dispatcher = window.message_dispatcher();
-    EXPECT_EQ(dispatcher->owner(), &window);
+    EXPECT_EQ(dispatcher->Owner(), &window);
     Listener a("A", dispatcher);
     ASSERT_EQ(dispatcher->Subscribe(&a, kMessage, 0), 0);
     dispatcher->PostMessage(kMessage, 1, 0);

@@ -15,16 +15,16 @@ ScriptValue GetLengthValue(ScriptObject* object) {
     return length;
 }
 
-int NumbersInPlace(ScriptFrame* ownFrame, uint32_t count) {
+int NumbersInPlace(ScriptFrame* own_frame, uint32_t count) {
     uint32_t slot = 0;
-    if (ownFrame->resume > 0) {
-        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-        slot = ownFrame->resume - 1;
-        ownFrame->stackData[slot] = PrimitiveToNumber(ownFrame->Pop());
+    if (own_frame->resume > 0) {
+        if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+        slot = own_frame->resume - 1;
+        own_frame->stack_data[slot] = PrimitiveToNumber(own_frame->Pop());
         ++slot;
     }
     for (; slot < count; ++slot) {
-        ScriptValue& value = ownFrame->stackData[slot];
+        ScriptValue& value = own_frame->stack_data[slot];
         if (value.IsObject()) {
             CurrentContext()->PushFrame(FrameKind::kPrimitiveNumber, nullptr)->SetTargetNumber(
                 static_cast<int32_t>(slot));
@@ -35,9 +35,9 @@ int NumbersInPlace(ScriptFrame* ownFrame, uint32_t count) {
     return 0;
 }
 
-int ReadLengthStep(ScriptFrame* ownFrame) {
-    if (ownFrame->resume == 0) ownFrame->Push(GetLengthValue(CurrentContext()->CurrentThis()));
-    return NumbersInPlace(ownFrame, 1);
+int ReadLengthStep(ScriptFrame* own_frame) {
+    if (own_frame->resume == 0) own_frame->Push(GetLengthValue(CurrentContext()->CurrentThis()));
+    return NumbersInPlace(own_frame, 1);
 }
 
 uint32_t LengthIndex(double length) {

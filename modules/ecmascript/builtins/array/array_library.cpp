@@ -34,11 +34,11 @@ ArrayObject* NewResultArray() {
 
 // Stores the new length of this, then answers the value; an array length
 // beyond 2^32 - 1 raises RangeError.
-int AnswerWithLength(ScriptFrame* ownFrame, double length, ScriptValue value) {
+int AnswerWithLength(ScriptFrame* own_frame, double length, ScriptValue value) {
     if (WriteArrayLength(This(), length) == kPutLengthOutOfRange) {
-        return ReportRuntimeError(ownFrame, kRangeError, kTextArrayLength);
+        return ReportRuntimeError(own_frame, kRangeError, kTextArrayLength);
     }
-    return Answer(ownFrame, value);
+    return Answer(own_frame, value);
 }
 
 // The highest index of the property table.
@@ -67,8 +67,8 @@ enum JoinMagic { kJoinMagicJoin, kJoinMagicToString, kJoinMagicToLocaleString };
 struct JoinVariant {
     PredefinedName method;
     const char* implementation;
-    int missingMethodText;
-    int badResultText;
+    int missing_method_text;
+    int bad_result_text;
 };
 
 constexpr JoinVariant kJoinToString = {PredefinedName::kToString, "array_join", kTextJoinNoToString,
@@ -97,54 +97,54 @@ double JoinLength(double length) {
 
 }  // namespace
 
-int ArrayConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int ArrayConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ArrayObject* array = NewResultArray();
-    uint32_t count = callerFrame->stackCount;
-    if (count == 1 && callerFrame->stackData[0].IsNumber()) {
-        double length = callerFrame->stackData[0].AsNumber();
+    uint32_t count = caller_frame->stack_count;
+    if (count == 1 && caller_frame->stack_data[0].IsNumber()) {
+        double length = caller_frame->stack_data[0].AsNumber();
         if (!(length >= 0 && length <= 4294967295.0) || std::trunc(length) != length) {
             char text[128];
             std::snprintf(text, sizeof text, "%g", length);
-            return ReportRuntimeError(ownFrame, kRangeError, kTextArrayConstructorLength, text);
+            return ReportRuntimeError(own_frame, kRangeError, kTextArrayConstructorLength, text);
         }
         array->SetLength(static_cast<uint32_t>(length));
     } else {
-        for (uint32_t i = 0; i < count; ++i) array->PutIndex(i, callerFrame->stackData[i], array, 0);
+        for (uint32_t i = 0; i < count; ++i) array->PutIndex(i, caller_frame->stack_data[i], array, 0);
     }
-    return Answer(ownFrame, ScriptValue::Object(array));
+    return Answer(own_frame, ScriptValue::Object(array));
 }
 
 // join, toString (magic 1: no separator) and toLocaleString (magic 2).
 // Object elements are joined by the text their toString (toLocaleString)
 // answers; an object answer is converted to a string in turn.
-int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    uint32_t state = ownFrame->resume;
-    if (state == kJoinCallReturned) return ownFrame->status;
+int ArrayJoin(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    uint32_t state = own_frame->resume;
+    if (state == kJoinCallReturned) return own_frame->status;
     ExecutionContext* context = CurrentContext();
     const JoinVariant& variant = magic == kJoinMagicToLocaleString ? kJoinToLocaleString : kJoinToString;
     if (state <= 1) {
-        int read = ReadLengthStep(ownFrame);
+        int read = ReadLengthStep(own_frame);
         if (read != 0) return read;
-        ownFrame->stackData[kJoinLength] = ScriptValue::Number(JoinLength(ownFrame->stackData[kJoinLength].AsNumber()));
+        own_frame->stack_data[kJoinLength] = ScriptValue::Number(JoinLength(own_frame->stack_data[kJoinLength].AsNumber()));
         ScriptValue separator = magic == kJoinMagicToString ? ScriptValue::Undefined()
-                                                            : Argument(callerFrame, 0);
-        ownFrame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
-        ownFrame->Push(ScriptValue::String(NewStringOfLength(0)));
-        ownFrame->Push(ScriptValue::Number(0));
+                                                            : Argument(caller_frame, 0);
+        own_frame->Push(separator.IsUndefined() ? ScriptValue::String(NewAsciiString(",")) : separator);
+        own_frame->Push(ScriptValue::String(NewStringOfLength(0)));
+        own_frame->Push(ScriptValue::Number(0));
         if (separator.IsObject()) {
             context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(kJoinSeparator);
             return kJoinSeparatorConverted;
         }
         state = kJoinSeparatorConverted;
-    } else if (ownFrame->status == kFrameThrew || ownFrame->status == kFrameAborted) {
+    } else if (own_frame->status == kFrameThrew || own_frame->status == kFrameAborted) {
         if (state == kJoinCalled) context->PopThis();
-        return ownFrame->status;
+        return own_frame->status;
     }
-    ScriptValue* registers = ownFrame->stackData;
+    ScriptValue* registers = own_frame->stack_data;
     if (state == kJoinSeparatorConverted) {
-        if (ownFrame->stackCount > kJoinRegisters) registers[kJoinSeparator] = ownFrame->Pop();
+        if (own_frame->stack_count > kJoinRegisters) registers[kJoinSeparator] = own_frame->Pop();
         if (!registers[kJoinSeparator].IsString()) registers[kJoinSeparator] = PrimitiveToString(registers[kJoinSeparator]);
-        if (registers[kJoinLength].AsNumber() == 0) return Answer(ownFrame, registers[kJoinText]);
+        if (registers[kJoinLength].AsNumber() == 0) return Answer(own_frame, registers[kJoinText]);
         state = kJoinFetch;
     }
     for (uint32_t steps = 0;; ++steps) {
@@ -159,46 +159,46 @@ int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
                 ScriptObject* object = element.AsObject();
                 ScriptValue method;
                 object->GetName(Predefined(variant.method), &method, object);
-                if (!method.IsObject()) return ReportRuntimeError(ownFrame, kTypeError, variant.missingMethodText);
-                ownFrame->Push(element);
+                if (!method.IsObject()) return ReportRuntimeError(own_frame, kTypeError, variant.missing_method_text);
+                own_frame->Push(element);
                 return CallElementMethod(object, method.AsObject());
             }
             piece = element.IsUndefined() || element.IsNull() ? ScriptValue::String(NewStringOfLength(0))
                                                                : PrimitiveToString(element);
         } else if (state == kJoinCalled) {
             context->PopThis();
-            if (!IsNormalCompletion(ownFrame->status)) {
-                return ReportRuntimeError(ownFrame, kError, kTextImplementation, variant.implementation);
+            if (!IsNormalCompletion(own_frame->status)) {
+                return ReportRuntimeError(own_frame, kError, kTextImplementation, variant.implementation);
             }
-            ScriptValue result = ownFrame->Pop();
-            ownFrame->Top() = result;
+            ScriptValue result = own_frame->Pop();
+            own_frame->Top() = result;
             if (result.IsObject()) {
                 context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
-                    static_cast<int32_t>(ownFrame->stackCount - 1));
+                    static_cast<int32_t>(own_frame->stack_count - 1));
                 return kJoinConverted;
             }
-            if (!result.IsString()) return ReportRuntimeError(ownFrame, kTypeError, variant.badResultText);
-            piece = ownFrame->Pop();
+            if (!result.IsString()) return ReportRuntimeError(own_frame, kTypeError, variant.bad_result_text);
+            piece = own_frame->Pop();
         } else {
-            piece = ownFrame->Pop();
-            ownFrame->Pop();
+            piece = own_frame->Pop();
+            own_frame->Pop();
         }
         ScriptValue& text = registers[kJoinText];
         text = ScriptValue::String(AppendString(text.AsString(), piece.AsString(), -1));
         double next = k + 1.0;
-        if (!(next < registers[kJoinLength].AsNumber())) return Answer(ownFrame, text);
+        if (!(next < registers[kJoinLength].AsNumber())) return Answer(own_frame, text);
         text = ScriptValue::String(AppendString(text.AsString(), registers[kJoinSeparator].AsString(), -1));
         registers[kJoinIndex] = ScriptValue::Number(next);
         state = kJoinFetch;
     }
 }
 
-int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int ArrayConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ArrayObject* result = NewResultArray();
-    ownFrame->Push(ScriptValue::Object(result));
+    own_frame->Push(ScriptValue::Object(result));
     uint32_t n = 0;
-    for (uint32_t item = 0; item <= callerFrame->stackCount; ++item) {
-        ScriptValue value = item == 0 ? ScriptValue::Object(This()) : callerFrame->stackData[item - 1];
+    for (uint32_t item = 0; item <= caller_frame->stack_count; ++item) {
+        ScriptValue value = item == 0 ? ScriptValue::Object(This()) : caller_frame->stack_data[item - 1];
         ScriptObject* object = value.IsObject() ? value.AsObject() : nullptr;
         if (object && object->GetClassId() == static_cast<unsigned>(ClassId::kArray)) {
             uint32_t index;
@@ -216,65 +216,65 @@ int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     return kFrameReturned;
 }
 
-int ArrayPop(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    int read = ReadLengthStep(ownFrame);
+int ArrayPop(ScriptFrame*, ScriptFrame* own_frame, int) {
+    int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
+    uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     ScriptValue element;
     if (length > 0) {
         self->GetIndex(length - 1, &element, self);
         self->DeleteIndex(length - 1);
         --length;
     }
-    return AnswerWithLength(ownFrame, length, element);
+    return AnswerWithLength(own_frame, length, element);
 }
 
-int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int read = ReadLengthStep(ownFrame);
+int ArrayPush(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
     ScriptObject* self = This();
-    double n = LengthIndex(ownFrame->stackData[0].AsNumber());
-    for (uint32_t i = 0; i < callerFrame->stackCount; ++i, ++n) {
+    double n = LengthIndex(own_frame->stack_data[0].AsNumber());
+    for (uint32_t i = 0; i < caller_frame->stack_count; ++i, ++n) {
         if (n <= kLastIndex) {
-            self->PutIndex(static_cast<uint32_t>(n), callerFrame->stackData[i], self, 0);
+            self->PutIndex(static_cast<uint32_t>(n), caller_frame->stack_data[i], self, 0);
         } else {
             StringValue* name = PrimitiveToString(ScriptValue::Number(n)).AsString();
-            self->PutName(InternName(name), callerFrame->stackData[i], self, 0);
+            self->PutName(InternName(name), caller_frame->stack_data[i], self, 0);
         }
     }
-    return AnswerWithLength(ownFrame, n, ScriptValue::Number(n));
+    return AnswerWithLength(own_frame, n, ScriptValue::Number(n));
 }
 
-int ArrayReverse(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    int read = ReadLengthStep(ownFrame);
+int ArrayReverse(ScriptFrame*, ScriptFrame* own_frame, int) {
+    int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
+    uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     if (length > 0 && self->CountIndexes() > 0) {
         uint32_t last = length - 1;
         uint32_t count = self->IndexPosition(length);
         for (uint32_t k = 0; count > 0 && k <= (count - 1) / 2; ++k) {
             uint32_t p = count - 1 - k;
-            uint32_t lowIndex, highIndex;
-            ScriptValue lowValue, highValue;
-            unsigned lowAttributes, highAttributes;
-            self->GetIndexAt(k, &lowIndex, &lowAttributes, &lowValue);
-            self->GetIndexAt(p, &highIndex, &highAttributes, &highValue);
-            uint32_t newLow = last - highIndex;
-            uint32_t newHigh = last - lowIndex;
-            self->SetIndexAt(k, &newLow, &highAttributes, &highValue);
-            if (p != k) self->SetIndexAt(p, &newHigh, &lowAttributes, &lowValue);
+            uint32_t low_index, high_index;
+            ScriptValue low_value, high_value;
+            unsigned low_attributes, high_attributes;
+            self->GetIndexAt(k, &low_index, &low_attributes, &low_value);
+            self->GetIndexAt(p, &high_index, &high_attributes, &high_value);
+            uint32_t new_low = last - high_index;
+            uint32_t new_high = last - low_index;
+            self->SetIndexAt(k, &new_low, &high_attributes, &high_value);
+            if (p != k) self->SetIndexAt(p, &new_high, &low_attributes, &low_value);
         }
     }
-    return Answer(ownFrame, ScriptValue::Object(self));
+    return Answer(own_frame, ScriptValue::Object(self));
 }
 
-int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    int read = ReadLengthStep(ownFrame);
+int ArrayShift(ScriptFrame*, ScriptFrame* own_frame, int) {
+    int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
+    uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     ScriptValue first;
     if (length > 0) {
         uint32_t index;
@@ -290,15 +290,15 @@ int ArrayShift(ScriptFrame*, ScriptFrame* ownFrame, int) {
         }
         --length;
     }
-    return AnswerWithLength(ownFrame, length, first);
+    return AnswerWithLength(own_frame, length, first);
 }
 
-int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int read = ReadLengthStep(ownFrame);
+int ArrayUnshift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[0].AsNumber());
-    uint32_t m = callerFrame->stackCount;
+    uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
+    uint32_t m = caller_frame->stack_count;
     uint32_t h = self->IndexPosition(length);
     if (h > 0 && self->CountIndexes() > h) {
         uint32_t l;
@@ -315,9 +315,9 @@ int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         index += m;
         self->SetIndexAt(position, &index, nullptr, nullptr);
     }
-    for (uint32_t i = m; i-- > 0;) self->InsertIndexAt(0, i, 0, callerFrame->stackData[i]);
-    double newLength = static_cast<double>(length) + m;
-    return AnswerWithLength(ownFrame, newLength, ScriptValue::Number(newLength));
+    for (uint32_t i = m; i-- > 0;) self->InsertIndexAt(0, i, 0, caller_frame->stack_data[i]);
+    double new_length = static_cast<double>(length) + m;
+    return AnswerWithLength(own_frame, new_length, ScriptValue::Number(new_length));
 }
 
 // Slots of slice and splice: the length, the two position arguments, then
@@ -329,23 +329,23 @@ constexpr uint32_t kRangeNumbers = 3;
 
 // Pushes the length of this and the first two arguments (absent ones as
 // undefined) to be converted to numbers.
-void PushRangeValues(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    ownFrame->Push(GetLengthValue(This()));
-    ownFrame->Push(HasArgument(callerFrame, 0) ? Argument(callerFrame, 0) : ScriptValue::Number(0));
-    ownFrame->Push(Argument(callerFrame, 1));
+void PushRangeValues(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    own_frame->Push(GetLengthValue(This()));
+    own_frame->Push(HasArgument(caller_frame, 0) ? Argument(caller_frame, 0) : ScriptValue::Number(0));
+    own_frame->Push(Argument(caller_frame, 1));
 }
 
-int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (ownFrame->resume == 0) PushRangeValues(callerFrame, ownFrame);
-    int converted = NumbersInPlace(ownFrame, kRangeNumbers);
+int ArraySlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (own_frame->resume == 0) PushRangeValues(caller_frame, own_frame);
+    int converted = NumbersInPlace(own_frame, kRangeNumbers);
     if (converted != 0) return converted;
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[kRangeLength].AsNumber());
-    uint32_t start = RelativePosition(ownFrame->stackData[kRangeStart], length);
-    bool toEnd = Argument(callerFrame, 1).IsUndefined();
-    uint32_t end = toEnd ? length : RelativePosition(ownFrame->stackData[kRangeSecond], length);
+    uint32_t length = LengthIndex(own_frame->stack_data[kRangeLength].AsNumber());
+    uint32_t start = RelativePosition(own_frame->stack_data[kRangeStart], length);
+    bool to_end = Argument(caller_frame, 1).IsUndefined();
+    uint32_t end = to_end ? length : RelativePosition(own_frame->stack_data[kRangeSecond], length);
     ArrayObject* result = NewResultArray();
-    ownFrame->Push(ScriptValue::Object(result));
+    own_frame->Push(ScriptValue::Object(result));
     uint32_t index;
     ScriptValue element;
     for (uint32_t position = self->IndexPosition(start);
@@ -355,23 +355,23 @@ int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     return kFrameReturned;
 }
 
-int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (ownFrame->resume == 0) {
+int ArraySplice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (own_frame->resume == 0) {
         ArrayObject* created = NewResultArray();
-        if (callerFrame->stackCount < 2) return Answer(ownFrame, ScriptValue::Object(created));
-        PushRangeValues(callerFrame, ownFrame);
-        ownFrame->Push(ScriptValue::Object(created));
+        if (caller_frame->stack_count < 2) return Answer(own_frame, ScriptValue::Object(created));
+        PushRangeValues(caller_frame, own_frame);
+        own_frame->Push(ScriptValue::Object(created));
     }
-    int converted = NumbersInPlace(ownFrame, kRangeNumbers);
+    int converted = NumbersInPlace(own_frame, kRangeNumbers);
     if (converted != 0) return converted;
-    ArrayObject* result = AsArrayObject(ownFrame->Top().AsObject());
+    ArrayObject* result = AsArrayObject(own_frame->Top().AsObject());
     ScriptObject* self = This();
-    uint32_t length = LengthIndex(ownFrame->stackData[kRangeLength].AsNumber());
-    uint32_t s = RelativePosition(ownFrame->stackData[kRangeStart], length);
-    double count = NumberToInteger(ownFrame->stackData[kRangeSecond]).AsNumber();
+    uint32_t length = LengthIndex(own_frame->stack_data[kRangeLength].AsNumber());
+    uint32_t s = RelativePosition(own_frame->stack_data[kRangeStart], length);
+    double count = NumberToInteger(own_frame->stack_data[kRangeSecond]).AsNumber();
     uint32_t d = static_cast<uint32_t>(std::clamp<double>(count, 0, length - s));
-    uint32_t m = callerFrame->stackCount - 2;
-    const ScriptValue* items = callerFrame->stackData + 2;
+    uint32_t m = caller_frame->stack_count - 2;
+    const ScriptValue* items = caller_frame->stack_data + 2;
     uint32_t i = self->IndexPosition(s);
     for (uint32_t j = 0; j < std::max(d, m); ++j) {
         uint32_t index;
@@ -398,7 +398,7 @@ int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         }
     }
     result->SetLength(d);
-    return AnswerWithLength(ownFrame, static_cast<double>(length) + m - d, ownFrame->Pop());
+    return AnswerWithLength(own_frame, static_cast<double>(length) + m - d, own_frame->Pop());
 }
 
 void InstallArrayLibrary(ScriptGlobalObject* global) {

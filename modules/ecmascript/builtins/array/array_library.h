@@ -6,17 +6,17 @@
 namespace velka {
 
 // Array(...) and new Array(...).
-int ArrayConstructor(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int ArrayConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // join and toString.
-int ArrayJoin(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayPop(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayPush(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayReverse(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayShift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArrayUnshift(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArraySlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int ArraySplice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int ArrayJoin(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayPop(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayPush(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayReverse(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayShift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArrayUnshift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArraySlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int ArraySplice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The Array prototype's methods and the Array constructor of the realm.
 void InstallArrayLibrary(ScriptGlobalObject* global);

@@ -39,9 +39,9 @@ int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* re
     return 0;
 }
 
-void ArrayObject::SetLength(uint32_t newLength) {
-    if (newLength < length) properties.RemoveIndicesFrom(newLength);
-    length = newLength;
+void ArrayObject::SetLength(uint32_t new_length) {
+    if (new_length < length) properties.RemoveIndicesFrom(new_length);
+    length = new_length;
     ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
                           kAttributeDontEnum | kAttributeDontDelete);
 }

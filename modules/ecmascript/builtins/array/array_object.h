@@ -21,7 +21,7 @@ public:
     int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
 
     // Sets the length from an integer: drops the elements at or above it.
-    void SetLength(uint32_t newLength);
+    void SetLength(uint32_t new_length);
 
     uint32_t length = 0;
 };

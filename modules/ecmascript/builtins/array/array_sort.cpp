@@ -40,7 +40,7 @@ struct SortRegisters {
 };
 
 uint32_t Slot(ScriptFrame* frame, uint32_t slot) {
-    return static_cast<uint32_t>(frame->stackData[slot].AsNumber());
+    return static_cast<uint32_t>(frame->stack_data[slot].AsNumber());
 }
 
 SortRegisters Load(ScriptFrame* frame) {
@@ -50,21 +50,21 @@ SortRegisters Load(ScriptFrame* frame) {
 
 void Store(ScriptFrame* frame, const SortRegisters& r) {
     const uint32_t values[] = {r.n, r.width, r.lo, r.i, r.j, r.k, r.phase};
-    for (uint32_t s = kCount; s <= kPhase; ++s) frame->stackData[s] = ScriptValue::Number(values[s - kCount]);
+    for (uint32_t s = kCount; s <= kPhase; ++s) frame->stack_data[s] = ScriptValue::Number(values[s - kCount]);
 }
 
 // Calls the comparator below its two arguments on the caller's stack, with
 // no this value of its own.
-int SortCompareCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int SortCompareCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ExecutionContext* context = CurrentContext();
-    if (ownFrame->resume != 0) {
+    if (own_frame->resume != 0) {
         context->PopThis();
-        return ownFrame->status;
+        return own_frame->status;
     }
-    ownFrame->Push(callerFrame->Below(1));
-    ownFrame->Push(callerFrame->Below(0));
+    own_frame->Push(caller_frame->Below(1));
+    own_frame->Push(caller_frame->Below(0));
     context->PushThis(context->GlobalObject());
-    context->PushFrame(FrameKind::kCall, callerFrame->Below(2).AsObject(), 0);
+    context->PushFrame(FrameKind::kCall, caller_frame->Below(2).AsObject(), 0);
     return 1;
 }
 
@@ -72,27 +72,27 @@ int SortCompareCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
 // the undefined ones.
 uint32_t Collect(ScriptObject* self, ScriptFrame* frame) {
     uint32_t count = 0;
-    uint32_t undefinedCount = 0;
+    uint32_t undefined_count = 0;
     ScriptValue value;
     for (uint32_t position = 0; self->GetIndexAt(position, nullptr, nullptr, &value); ++position) {
         if (value.IsUndefined()) {
-            ++undefinedCount;
+            ++undefined_count;
         } else {
             frame->Push(value);
             ++count;
         }
     }
-    frame->stackData[kUndefinedCount] = ScriptValue::Number(undefinedCount);
+    frame->stack_data[kUndefinedCount] = ScriptValue::Number(undefined_count);
     frame->FillTo(kSlotCount + 4 * count);
-    for (uint32_t t = 0; t < count; ++t) frame->stackData[kSlotCount + count + t] = frame->stackData[kSlotCount + t];
+    for (uint32_t t = 0; t < count; ++t) frame->stack_data[kSlotCount + count + t] = frame->stack_data[kSlotCount + t];
     return count;
 }
 
 void WriteBack(ScriptObject* self, ScriptFrame* frame, uint32_t n) {
-    uint32_t undefinedCount = Slot(frame, kUndefinedCount);
-    for (uint32_t t = 0; t < n; ++t) self->PutIndex(t, frame->stackData[kSlotCount + t], self, 0);
-    for (uint32_t t = 0; t < undefinedCount; ++t) self->PutIndex(n + t, ScriptValue::Undefined(), self, 0);
-    uint32_t keep = self->IndexPosition(n + undefinedCount);
+    uint32_t undefined_count = Slot(frame, kUndefinedCount);
+    for (uint32_t t = 0; t < n; ++t) self->PutIndex(t, frame->stack_data[kSlotCount + t], self, 0);
+    for (uint32_t t = 0; t < undefined_count; ++t) self->PutIndex(n + t, ScriptValue::Undefined(), self, 0);
+    uint32_t keep = self->IndexPosition(n + undefined_count);
     while (self->CountIndexes() > keep) self->RemoveIndexAt(self->CountIndexes() - 1);
 }
 
@@ -103,32 +103,32 @@ int Finish(ScriptFrame* frame, ScriptObject* self) {
 
 }  // namespace
 
-int ArraySort(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int ArraySort(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ExecutionContext* context = CurrentContext();
     ScriptObject* self = context->CurrentThis();
-    ScriptFrame* frame = ownFrame;
+    ScriptFrame* frame = own_frame;
     SortRegisters r;
     int order = 0;
-    bool haveOrder = false;
+    bool have_order = false;
     if (frame->resume <= 1) {
         // The length is converted (its conversion may run script code) but
         // the sort covers the own elements whatever it says.
         if (frame->resume == 0) {
             frame->FillTo(kSlotCount);
-            frame->stackData[kLength] = GetLengthValue(self);
+            frame->stack_data[kLength] = GetLengthValue(self);
         }
         int read = NumbersInPlace(frame, 1);
         if (read != 0) return read;
-        ScriptValue comparator = Argument(callerFrame, 0);
-        bool withComparator = comparator.IsObject();
-        frame->stackData[kComparator] = withComparator ? comparator : ScriptValue::Undefined();
-        if (withComparator) {
+        ScriptValue comparator = Argument(caller_frame, 0);
+        bool with_comparator = comparator.IsObject();
+        frame->stack_data[kComparator] = with_comparator ? comparator : ScriptValue::Undefined();
+        if (with_comparator) {
             ScriptObject* global = context->GlobalObject();
-            frame->stackData[kCompareThunk] = ScriptValue::Object(NewNativeFunction(
+            frame->stack_data[kCompareThunk] = ScriptValue::Object(NewNativeFunction(
                 global, StandardPrototype(global, StandardClass::kFunction), SortCompareCall, nullptr,
                 PredefinedName::kNone, 2, -1));
         }
-        r = {0, 1, 0, 0, 0, 0, withComparator ? 1u : 0u};
+        r = {0, 1, 0, 0, 0, 0, with_comparator ? 1u : 0u};
         r.n = Collect(self, frame);
         r.j = std::min(1u, r.n);
         r.i = 0;
@@ -137,28 +137,28 @@ int ArraySort(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         r = Load(frame);
         ScriptValue result = frame->Pop();
         if (frame->resume == static_cast<uint32_t>(kResumeConverted)) {
-            frame->stackData[kSlotCount + r.n + r.i] = result;
+            frame->stack_data[kSlotCount + r.n + r.i] = result;
             ++r.i;
         } else {
             frame->Drop(3);
             if (result.IsObject()) return Finish(frame, self);
             double number = PrimitiveToNumber(result).AsNumber();
             order = number > 0 ? 1 : 0;
-            haveOrder = true;
+            have_order = true;
         }
     }
     uint32_t n = r.n;
-    uint32_t aValues = kSlotCount, aKeys = kSlotCount + n, bValues = kSlotCount + 2 * n, bKeys = kSlotCount + 3 * n;
-    ScriptValue* stack = frame->stackData;
+    uint32_t a_values = kSlotCount, a_keys = kSlotCount + n, b_values = kSlotCount + 2 * n, b_keys = kSlotCount + 3 * n;
+    ScriptValue* stack = frame->stack_data;
     // Phase 0: the string keys of the values (objects through their toString).
     for (; r.phase == 0 && r.i < n; ++r.i) {
-        ScriptValue value = stack[aValues + r.i];
+        ScriptValue value = stack[a_values + r.i];
         if (value.IsObject()) {
             Store(frame, r);
-            context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(static_cast<int32_t>(aValues + r.i));
+            context->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(static_cast<int32_t>(a_values + r.i));
             return kResumeConverted;
         }
-        stack[aKeys + r.i] = PrimitiveToString(value);
+        stack[a_keys + r.i] = PrimitiveToString(value);
     }
     if (r.phase == 0) {
         r.phase = 1;
@@ -169,31 +169,31 @@ int ArraySort(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         uint32_t mid = std::min(r.lo + r.width, n);
         uint32_t hi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{r.lo} + 2ull * r.width, n));
         if (r.i < mid && r.j < hi) {
-            if (!haveOrder) {
+            if (!have_order) {
                 if (stack[kComparator].IsObject()) {
                     Store(frame, r);
                     frame->Push(stack[kComparator]);
-                    frame->Push(stack[aValues + r.i]);
-                    frame->Push(frame->stackData[aValues + r.j]);
-                    context->PushFrame(FrameKind::kCall, frame->stackData[kCompareThunk].AsObject(), 0);
+                    frame->Push(stack[a_values + r.i]);
+                    frame->Push(frame->stack_data[a_values + r.j]);
+                    context->PushFrame(FrameKind::kCall, frame->stack_data[kCompareThunk].AsObject(), 0);
                     return kResumeCompared;
                 }
-                order = CompareStrings(stack[aKeys + r.i].AsString(), stack[aKeys + r.j].AsString()) > 0;
+                order = CompareStrings(stack[a_keys + r.i].AsString(), stack[a_keys + r.j].AsString()) > 0;
             }
-            haveOrder = false;
+            have_order = false;
             uint32_t from = order > 0 ? r.j++ : r.i++;
-            stack[bValues + r.k] = stack[aValues + from];
-            stack[bKeys + r.k] = stack[aKeys + from];
+            stack[b_values + r.k] = stack[a_values + from];
+            stack[b_keys + r.k] = stack[a_keys + from];
             ++r.k;
             continue;
         }
         for (uint32_t from = r.i < mid ? r.i : r.j; from < (r.i < mid ? mid : hi); ++from, ++r.k) {
-            stack[bValues + r.k] = stack[aValues + from];
-            stack[bKeys + r.k] = stack[aKeys + from];
+            stack[b_values + r.k] = stack[a_values + from];
+            stack[b_keys + r.k] = stack[a_keys + from];
         }
         r.lo = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{r.lo} + 2ull * r.width, n));
         if (r.lo >= n) {
-            std::copy(stack + bValues, stack + bValues + 2 * n, stack + aValues);
+            std::copy(stack + b_values, stack + b_values + 2 * n, stack + a_values);
             r.width = r.width > n / 2 ? n : r.width * 2;
             r.lo = 0;
         }

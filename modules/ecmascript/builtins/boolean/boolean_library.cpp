@@ -16,27 +16,27 @@ namespace velka {
 
 namespace {
 
-bool ArgumentTruth(ScriptFrame* callerFrame) {
-    return PrimitiveToBoolean(Argument(callerFrame, 0)).AsBoolean();
+bool ArgumentTruth(ScriptFrame* caller_frame) {
+    return PrimitiveToBoolean(Argument(caller_frame, 0)).AsBoolean();
 }
 
 }  // namespace
 
-int BooleanPrototypeMethod(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+int BooleanPrototypeMethod(ScriptFrame*, ScriptFrame* own_frame, int magic) {
     ScriptObject* self = CurrentContext()->CurrentThis();
     if (self->GetClassId() != static_cast<unsigned>(ClassId::kBoolean)) {
-        return ReportRuntimeError(ownFrame, kTypeError, magic == kMagicBooleanToString ? kTextBooleanToString : kTextBooleanValueOf);
+        return ReportRuntimeError(own_frame, kTypeError, magic == kMagicBooleanToString ? kTextBooleanToString : kTextBooleanValueOf);
     }
     ScriptValue value = GetPrimitiveValue(self);
-    return Answer(ownFrame, magic == kMagicBooleanToString ? PrimitiveToString(value) : value);
+    return Answer(own_frame, magic == kMagicBooleanToString ? PrimitiveToString(value) : value);
 }
 
-int BooleanCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    return Answer(ownFrame, ScriptValue::Boolean(ArgumentTruth(callerFrame)));
+int BooleanCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    return Answer(own_frame, ScriptValue::Boolean(ArgumentTruth(caller_frame)));
 }
 
-int BooleanConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    return Answer(ownFrame, ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ScriptValue::Boolean(ArgumentTruth(callerFrame)))));
+int BooleanConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    return Answer(own_frame, ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ScriptValue::Boolean(ArgumentTruth(caller_frame)))));
 }
 
 void InstallBooleanLibrary(ScriptGlobalObject* global) {

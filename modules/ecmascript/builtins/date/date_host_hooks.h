@@ -12,17 +12,17 @@ inline constexpr int kDateTextCapacity = kLocaleDateTextCapacity;
 // unless an embedder (or a test) installs others.
 struct DateHostHooks {
     // The current UTC time in milliseconds since 1970.
-    double (*currentTime)();
+    double (*current_time)();
     // Milliseconds to add to UTC for local standard time (east positive).
-    double (*timeZoneBias)();
+    double (*time_zone_bias)();
     // Milliseconds that daylight saving adds at a time value.
-    double (*daylightBias)(double time);
+    double (*daylight_bias)(double time);
     // 1 for United States conventions, 2 for others.
-    int (*isUsLocale)();
+    int (*is_us_locale)();
     // Mode 0 date, 1 time, 2 both, into a buffer of kDateTextCapacity units:
     // 0 or more when the host wrote a terminated text, -2 out of memory, any
     // other negative answer when the engine formats the text itself.
-    int (*formatLocaleDate)(int mode, char16_t* buffer, const BrokenDownTime& fields);
+    int (*format_locale_date)(int mode, char16_t* buffer, const BrokenDownTime& fields);
 };
 
 void SetDateHostHooks(const DateHostHooks& hooks);

@@ -49,17 +49,17 @@ void StoreTime(ScriptObject* date, double time) {
                   kAttributeDontEnum | kAttributeOverwrite);
 }
 
-int ReturnText(ScriptFrame* ownFrame, DateTextType type, double time) {
+int ReturnText(ScriptFrame* own_frame, DateTextType type, double time) {
     char16_t text[kDateTextCapacity];
     size_t length = FormatDateText(type, time, text);
-    return Answer(ownFrame, ScriptValue::String(NewString(text, static_cast<int>(length))));
+    return Answer(own_frame, ScriptValue::String(NewString(text, static_cast<int>(length))));
 }
 
 // The time of year, month [, date [, hours [, minutes [, seconds [, ms]]]]]
 // converted on the own frame, in UTC terms (no zone applied).
-double TimeFromArguments(ScriptFrame* ownFrame, uint32_t count) {
+double TimeFromArguments(ScriptFrame* own_frame, uint32_t count) {
     double parts[7] = {0, 0, 1, 0, 0, 0, 0};
-    for (uint32_t i = 0; i < count && i < 7; ++i) parts[i] = NumberArgument(ownFrame, i);
+    for (uint32_t i = 0; i < count && i < 7; ++i) parts[i] = NumberArgument(own_frame, i);
     double year = parts[0];
     if (!std::isnan(year)) {
         double whole = std::trunc(year);
@@ -70,55 +70,55 @@ double TimeFromArguments(ScriptFrame* ownFrame, uint32_t count) {
 
 }  // namespace
 
-int DateCall(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    return ReturnText(ownFrame, DateTextType::kString, CurrentTime());
+int DateCall(ScriptFrame*, ScriptFrame* own_frame, int) {
+    return ReturnText(own_frame, DateTextType::kString, CurrentTime());
 }
 
-int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    uint32_t count = callerFrame->stackCount;
+int DateConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    uint32_t count = caller_frame->stack_count;
     double time;
     if (count == 0) {
         time = CurrentTime();
     } else if (count == 1) {
         // An object becomes a primitive first (valueOf before toString); a
         // string, given or answered, is a date text.
-        if (int converted = ConvertArguments(callerFrame, ownFrame, "p", 1); converted != 0) return converted;
-        ScriptValue value = ownFrame->stackData[0];
+        if (int converted = ConvertArguments(caller_frame, own_frame, "p", 1); converted != 0) return converted;
+        ScriptValue value = own_frame->stack_data[0];
         time = value.IsString() ? DateParse(StringChars(value.AsString()), value.AsString()->length)
                                 : PrimitiveToNumber(value).AsNumber();
     } else {
-        if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-        time = UtcTime(TimeFromArguments(ownFrame, count));
+        if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+        time = UtcTime(TimeFromArguments(own_frame, count));
     }
     ScriptObject* global = CurrentContext()->GlobalObject();
-    return Answer(ownFrame, ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
+    return Answer(own_frame, ScriptValue::Object(DateCreate(StandardPrototype(global, StandardClass::kDate), time)));
 }
 
 namespace {
 
-int DateParseFunction(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, kTextDateParse);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "s", 1); converted != 0) return converted;
-    StringValue* text = ownFrame->stackData[0].AsString();
-    return AnswerNumber(ownFrame, DateParse(StringChars(text), text->length));
+int DateParseFunction(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (caller_frame->stack_count == 0) return ReportRuntimeError(own_frame, kTypeError, kTextDateParse);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "s", 1); converted != 0) return converted;
+    StringValue* text = own_frame->stack_data[0].AsString();
+    return AnswerNumber(own_frame, DateParse(StringChars(text), text->length));
 }
 
-int DateUtc(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (callerFrame->stackCount < 2) return ReportRuntimeError(ownFrame, kTypeError, kTextDateUtc);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    return AnswerNumber(ownFrame, TimeClip(TimeFromArguments(ownFrame, callerFrame->stackCount)));
+int DateUtc(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (caller_frame->stack_count < 2) return ReportRuntimeError(own_frame, kTypeError, kTextDateUtc);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    return AnswerNumber(own_frame, TimeClip(TimeFromArguments(own_frame, caller_frame->stack_count)));
 }
 
-int DateToText(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+int DateToText(ScriptFrame*, ScriptFrame* own_frame, int magic) {
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateToString);
-    return ReturnText(ownFrame, static_cast<DateTextType>(magic), DateTimeValue(date));
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateToString);
+    return ReturnText(own_frame, static_cast<DateTextType>(magic), DateTimeValue(date));
 }
 
-int DateValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int DateValueOf(ScriptFrame*, ScriptFrame* own_frame, int) {
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateValueOf);
-    return AnswerNumber(ownFrame, DateTimeValue(date));
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateValueOf);
+    return AnswerNumber(own_frame, DateTimeValue(date));
 }
 
 // Getters: the field, of local time (even magic) or of UTC (odd magic).
@@ -147,14 +147,14 @@ double FieldOf(int field, double t) {
     }
 }
 
-int DateGetter(ScriptFrame*, ScriptFrame* ownFrame, int magic) {
+int DateGetter(ScriptFrame*, ScriptFrame* own_frame, int magic) {
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateGet);
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateGet);
     double t = DateTimeValue(date);
-    if (std::isnan(t)) return AnswerNumber(ownFrame, kNaN);
+    if (std::isnan(t)) return AnswerNumber(own_frame, kNaN);
     int field = magic / 2;
-    if (field == kZoneOffset) return AnswerNumber(ownFrame, (t - LocalTime(t)) / kMsPerMinute);
-    return AnswerNumber(ownFrame, FieldOf(field, magic % 2 == 1 ? t : LocalTime(t)));
+    if (field == kZoneOffset) return AnswerNumber(own_frame, (t - LocalTime(t)) / kMsPerMinute);
+    return AnswerNumber(own_frame, FieldOf(field, magic % 2 == 1 ? t : LocalTime(t)));
 }
 
 // Setters: magic = the first component set * 2, + 1 for UTC. The time
@@ -163,55 +163,55 @@ enum DateComponent { kSetHours, kSetMinutes, kSetSeconds, kSetMilliseconds, kSet
 constexpr const char* kSetterSignatures[] = {"nnnn-", "nnn-", "nn-", "n-", "nnn-", "nn-", "n-"};
 constexpr int kSetterLengths[] = {4, 3, 2, 1, 3, 2, 1};
 
-int DateSetter(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int DateSetter(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     int first = magic / 2;
     bool utc = magic % 2 == 1;
-    if (int converted = ConvertArguments(callerFrame, ownFrame, kSetterSignatures[first], kSetterLengths[first] + 1);
+    if (int converted = ConvertArguments(caller_frame, own_frame, kSetterSignatures[first], kSetterLengths[first] + 1);
         converted != 0) {
         return converted;
     }
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateSet);
     double value = DateTimeValue(date);
     double t = utc ? value : LocalTime(value);
     if (first == kSetYear && std::isnan(value)) t = 0;
-    uint32_t given = std::min<uint32_t>(callerFrame->stackCount, static_cast<uint32_t>(kSetterLengths[first]));
+    uint32_t given = std::min<uint32_t>(caller_frame->stack_count, static_cast<uint32_t>(kSetterLengths[first]));
     double result;
     if (first < kSetYear) {
         double parts[4] = {HourFromTime(t), MinFromTime(t), SecFromTime(t), MsFromTime(t)};
-        for (uint32_t i = 0; i < given; ++i) parts[first + i] = NumberArgument(ownFrame, i);
+        for (uint32_t i = 0; i < given; ++i) parts[first + i] = NumberArgument(own_frame, i);
         result = MakeDate(Day(t), MakeTime(parts[0], parts[1], parts[2], parts[3]));
     } else {
         double parts[3] = {YearFromTime(t), MonthFromTime(t), DateFromTime(t)};
-        for (uint32_t i = 0; i < given; ++i) parts[first - kSetYear + i] = NumberArgument(ownFrame, i);
+        for (uint32_t i = 0; i < given; ++i) parts[first - kSetYear + i] = NumberArgument(own_frame, i);
         result = MakeDate(MakeDay(parts[0], parts[1], parts[2]), TimeWithinDay(t));
     }
     result = TimeClip(utc ? result : UtcTime(result));
     StoreTime(date, result);
-    return AnswerNumber(ownFrame, result);
+    return AnswerNumber(own_frame, result);
 }
 
-int DateSetTime(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int DateSetTime(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
-    double result = TimeClip(callerFrame->stackCount == 0 ? kNaN : NumberArgument(ownFrame, 0));
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateSet);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n-", 2); converted != 0) return converted;
+    double result = TimeClip(caller_frame->stack_count == 0 ? kNaN : NumberArgument(own_frame, 0));
     StoreTime(date, result);
-    return AnswerNumber(ownFrame, result);
+    return AnswerNumber(own_frame, result);
 }
 
-int DateSetYear(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int DateSetYear(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     ScriptObject* date = ThisDate();
-    if (!date) return ReportRuntimeError(ownFrame, kTypeError, kTextDateSet);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n-", 2); converted != 0) return converted;
+    if (!date) return ReportRuntimeError(own_frame, kTypeError, kTextDateSet);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n-", 2); converted != 0) return converted;
     double t = LocalTime(DateTimeValue(date));
     if (std::isnan(t)) t = 0;
-    double year = callerFrame->stackCount == 0 ? kNaN : NumberArgument(ownFrame, 0);
+    double year = caller_frame->stack_count == 0 ? kNaN : NumberArgument(own_frame, 0);
     if (year >= 0 && year <= 99) year += 1900;
     double result =
         TimeClip(UtcTime(MakeDate(MakeDay(year, MonthFromTime(t), DateFromTime(t)), TimeWithinDay(t))));
     StoreTime(date, result);
-    return AnswerNumber(ownFrame, result);
+    return AnswerNumber(own_frame, result);
 }
 
 constexpr int Get(int field, bool utc) {
@@ -240,14 +240,14 @@ double DateTimeValue(ScriptObject* date) {
     return slot.Value().AsNumber();
 }
 
-void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject* constructor) {
+void InstallDate(ScriptObject* global, ScriptObject* date_prototype, ScriptObject* constructor) {
     using P = PredefinedName;
     static constexpr NativeFunctionEntry kStatics[] = {
         {P::kParse, DateParseFunction, 1, 0},
         {P::kUTC, DateUtc, 7, 0},
     };
     InstallNativeFunctions(constructor, global, kStatics, std::size(kStatics));
-    datePrototype->PutName(Predefined(P::kConstructor), ScriptValue::Object(constructor), datePrototype,
+    date_prototype->PutName(Predefined(P::kConstructor), ScriptValue::Object(constructor), date_prototype,
                            kAttributeDontEnum);
     static constexpr NativeFunctionEntry kMethods[] = {
         {P::kToString, DateToText, 0, Text(DateTextType::kString)},
@@ -295,7 +295,7 @@ void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject
         {P::kSetFullYear, DateSetter, 3, Set(kSetYear, false)},
         {P::kSetUTCFullYear, DateSetter, 3, Set(kSetYear, true)},
     };
-    InstallNativeFunctions(datePrototype, global, kMethods, std::size(kMethods));
+    InstallNativeFunctions(date_prototype, global, kMethods, std::size(kMethods));
 }
 
 }  // namespace velka

@@ -12,12 +12,12 @@ double DateTimeValue(ScriptObject* date);
 
 // The Date constructor called (the text of the current time) and
 // constructed.
-int DateCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int DateConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int DateCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int DateConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Fills the Date prototype (a Date object holding NaN) with its methods and
 // the realm's Date constructor (DateCall, DateConstruct) with parse and UTC.
 // Out of memory throws -2.
-void InstallDate(ScriptObject* global, ScriptObject* datePrototype, ScriptObject* constructor);
+void InstallDate(ScriptObject* global, ScriptObject* date_prototype, ScriptObject* constructor);
 
 }  // namespace velka

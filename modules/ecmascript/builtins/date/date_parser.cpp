@@ -36,8 +36,8 @@ char16_t FoldAscii(char16_t c) {
 
 class DateTextReader {
 public:
-    DateTextReader(const char16_t* text, size_t length, int localeKind)
-        : cursor_(text), end_(text + length), localeKind_(localeKind) {}
+    DateTextReader(const char16_t* text, size_t length, int locale_kind)
+        : cursor_(text), end_(text + length), locale_kind_(locale_kind) {}
 
     double Parse();
 
@@ -72,12 +72,12 @@ private:
 
     const char16_t* cursor_;
     const char16_t* end_;
-    int localeKind_;
-    bool haveYear_ = false, haveMonth_ = false, haveDay_ = false, haveTime_ = false;
-    bool haveMarker_ = false, haveZone_ = false;
+    int locale_kind_;
+    bool have_year_ = false, have_month_ = false, have_day_ = false, have_time_ = false;
+    bool have_marker_ = false, have_zone_ = false;
     int year_ = 0, month_ = 0, day_ = 0;
     int hour_ = 0, minute_ = 0, second_ = 0;
-    int zoneHours_ = 0, zoneMinutes_ = 0;
+    int zone_hours_ = 0, zone_minutes_ = 0;
 };
 
 int DateTextReader::ReadDigits(const char16_t* p, int& value, const char16_t*& after) const {
@@ -128,7 +128,7 @@ bool DateTextReader::TryMonthName() {
     int month = MatchNamePrefix(kMonthNames, 12, after);
     if (month < 0) return false;
     month_ = month;
-    haveMonth_ = true;
+    have_month_ = true;
     cursor_ = after;
     return true;
 }
@@ -157,7 +157,7 @@ bool DateTextReader::SetDate(int year, int month, int day, const char16_t* after
     year_ = year;
     month_ = month - 1;
     day_ = day;
-    haveYear_ = haveMonth_ = haveDay_ = true;
+    have_year_ = have_month_ = have_day_ = true;
     cursor_ = after;
     return true;
 }
@@ -181,7 +181,7 @@ bool DateTextReader::TryUsDate() {
     }
     // Outside the United States 01/02 means the first of February: leave
     // such texts to the European form.
-    if (localeKind_ != kUsLocale && day <= 12) return false;
+    if (locale_kind_ != kUsLocale && day <= 12) return false;
     return SetDate(year, month, day, p);
 }
 
@@ -201,7 +201,7 @@ bool DateTextReader::TryFourDigitYear() {
     if (ReadDigits(p, year, p) != 4 || !AtSeparatorOrEnd(p)) return false;
     if (p < end_) ++p;
     year_ = year;
-    haveYear_ = true;
+    have_year_ = true;
     cursor_ = p;
     return true;
 }
@@ -213,7 +213,7 @@ bool DateTextReader::TryDayNumber() {
     if (digits < 1 || digits > 2 || day > 31 || !AtSeparatorOrEnd(p)) return false;
     if (p < end_) ++p;
     day_ = day;
-    haveDay_ = true;
+    have_day_ = true;
     cursor_ = p;
     return true;
 }
@@ -235,7 +235,7 @@ bool DateTextReader::TryTime() {
     hour_ = fields[0];
     minute_ = fields[1];
     second_ = fields[2];
-    haveTime_ = true;
+    have_time_ = true;
     cursor_ = p;
     return true;
 }
@@ -249,15 +249,15 @@ bool DateTextReader::TryAmPm() {
     } else {
         return false;
     }
-    haveMarker_ = true;
+    have_marker_ = true;
     cursor_ += 2;
     return true;
 }
 
 bool DateTextReader::TryZone() {
     if (WordOfLength(3) && (UniMatchesKeywordN(cursor_, "UTC", 3) || UniMatchesKeywordN(cursor_, "GMT", 3))) {
-        zoneHours_ = zoneMinutes_ = 0;
-        haveZone_ = true;
+        zone_hours_ = zone_minutes_ = 0;
+        have_zone_ = true;
         cursor_ += 3;
         return true;
     }
@@ -265,18 +265,18 @@ bool DateTextReader::TryZone() {
     while (p < end_ && IsLetter(*p)) ++p;
     if (p == end_ || (*p != '+' && *p != '-' && !IsDigit(*p))) return false;
     bool negative = *p == '-';
-    const char16_t* digitsAt = (*p == '+' || *p == '-') ? p + 1 : p;
+    const char16_t* digits_at = (*p == '+' || *p == '-') ? p + 1 : p;
     int number;
     const char16_t* after;
-    ReadDigits(digitsAt, number, after);
+    ReadDigits(digits_at, number, after);
     if (negative) number = -number;
     int hours = number / 100;
     int minutes = number % 100;
     if (hours < -12 || hours > 12 || minutes < -59 || minutes > 59) return false;
     while (p < end_ && (*p == '+' || *p == '-' || IsDigit(*p))) ++p;
-    zoneHours_ = hours;
-    zoneMinutes_ = minutes;
-    haveZone_ = true;
+    zone_hours_ = hours;
+    zone_minutes_ = minutes;
+    have_zone_ = true;
     cursor_ = p;
     return true;
 }
@@ -289,38 +289,38 @@ double DateTextReader::Parse() {
             continue;
         }
         if (TryWeekday()) continue;
-        if (!haveYear_) {
-            if (!haveMonth_ && !haveDay_ && (TryIsoDate() || TryUsDate() || TryEuropeanDate())) continue;
+        if (!have_year_) {
+            if (!have_month_ && !have_day_ && (TryIsoDate() || TryUsDate() || TryEuropeanDate())) continue;
             if (TryFourDigitYear()) continue;
         }
-        if (!haveMonth_ && TryMonthName()) continue;
-        if (!haveDay_ && TryDayNumber()) continue;
-        if (!haveTime_ && TryTime()) continue;
-        if (!haveMarker_ && TryAmPm()) continue;
-        if (!haveZone_ && TryZone()) continue;
+        if (!have_month_ && TryMonthName()) continue;
+        if (!have_day_ && TryDayNumber()) continue;
+        if (!have_time_ && TryTime()) continue;
+        if (!have_marker_ && TryAmPm()) continue;
+        if (!have_zone_ && TryZone()) continue;
         while (cursor_ < end_ && !IsSpace(*cursor_)) ++cursor_;
     }
-    if (!haveYear_ && !haveMonth_ && !haveDay_ && !haveTime_) return std::numeric_limits<double>::quiet_NaN();
-    if (!haveYear_ || !haveMonth_ || !haveDay_) {
+    if (!have_year_ && !have_month_ && !have_day_ && !have_time_) return std::numeric_limits<double>::quiet_NaN();
+    if (!have_year_ || !have_month_ || !have_day_) {
         double today = LocalTime(CurrentTime());
-        if (!haveYear_) year_ = static_cast<int>(YearFromTime(today));
-        if (!haveMonth_) month_ = static_cast<int>(MonthFromTime(today));
-        if (!haveDay_) day_ = static_cast<int>(DateFromTime(today));
+        if (!have_year_) year_ = static_cast<int>(YearFromTime(today));
+        if (!have_month_) month_ = static_cast<int>(MonthFromTime(today));
+        if (!have_day_) day_ = static_cast<int>(DateFromTime(today));
     }
     double day = MakeDay(year_, month_, day_);
-    if (!haveZone_) {
+    if (!have_zone_) {
         double local = MakeDate(day, MakeTime(hour_, minute_, second_, 0));
         double bias = std::trunc(LocalTza() + DaylightSavingTa(local));
-        zoneHours_ = static_cast<int>(std::trunc(bias / kMsPerHour));
-        zoneMinutes_ = static_cast<int>(std::trunc(std::fmod(bias, kMsPerHour) / kMsPerMinute));
+        zone_hours_ = static_cast<int>(std::trunc(bias / kMsPerHour));
+        zone_minutes_ = static_cast<int>(std::trunc(std::fmod(bias, kMsPerHour) / kMsPerMinute));
     }
-    return MakeDate(day, MakeTime(hour_ - zoneHours_, minute_ - zoneMinutes_, second_, 0));
+    return MakeDate(day, MakeTime(hour_ - zone_hours_, minute_ - zone_minutes_, second_, 0));
 }
 
 // The locale kind, asked of the host at the first parse of the engine's life.
 int DateLocaleKind() {
-    int& kind = EngineState().dateState;
-    if (kind == 0) kind = GetDateHostHooks().isUsLocale();
+    int& kind = EngineState().date_state;
+    if (kind == 0) kind = GetDateHostHooks().is_us_locale();
     return kind;
 }
 

@@ -70,13 +70,13 @@ size_t FormatDateText(DateTextType type, double t, char16_t* buffer) {
         int mode = HostLocaleMode(type);
         if (mode >= 0) {
             buffer[0] = 0;
-            int answer = GetDateHostHooks().formatLocaleDate(mode, buffer, fields);
+            int answer = GetDateHostHooks().format_locale_date(mode, buffer, fields);
             if (answer == -2) throw -2;
             if (answer >= 0) {
-                size_t hostLength = 0;
-                while (hostLength + 1 < kDateTextCapacity && buffer[hostLength] != 0) ++hostLength;
-                buffer[hostLength] = 0;
-                return hostLength;
+                size_t host_length = 0;
+                while (host_length + 1 < kDateTextCapacity && buffer[host_length] != 0) ++host_length;
+                buffer[host_length] = 0;
+                return host_length;
             }
         }
         length = FormatOwnText(type, fields, ZoneNumber(local, t), text, sizeof text);

@@ -127,9 +127,9 @@ double MakeDay(double year, double month, double date) {
     month = Truncate(month);
     date = Truncate(date);
     if (year < INT32_MIN || year > INT32_MAX) return std::numeric_limits<double>::quiet_NaN();
-    double wholeYear = year + std::floor(month / 12);
-    int monthInYear = static_cast<int>(PositiveModulo(month, 12));
-    return DayFromYear(wholeYear) + DaysBeforeMonth(monthInYear, DaysInYear(wholeYear) == 366) + date - 1;
+    double whole_year = year + std::floor(month / 12);
+    int month_in_year = static_cast<int>(PositiveModulo(month, 12));
+    return DayFromYear(whole_year) + DaysBeforeMonth(month_in_year, DaysInYear(whole_year) == 366) + date - 1;
 }
 
 double MakeDate(double day, double time) {

@@ -28,7 +28,7 @@ double EquivalentYear(double year) {
 }  // namespace
 
 double LocalTza() {
-    return GetDateHostHooks().timeZoneBias();
+    return GetDateHostHooks().time_zone_bias();
 }
 
 double DaylightSavingTa(double t) {
@@ -37,7 +37,7 @@ double DaylightSavingTa(double t) {
         double year = YearFromTime(t);
         t = t - TimeFromYear(year) + TimeFromYear(EquivalentYear(year));
     }
-    return GetDateHostHooks().daylightBias(t);
+    return GetDateHostHooks().daylight_bias(t);
 }
 
 double LocalTime(double t) {
@@ -52,7 +52,7 @@ double UtcTime(double t) {
 }
 
 double CurrentTime() {
-    return TimeClip(GetDateHostHooks().currentTime());
+    return TimeClip(GetDateHostHooks().current_time());
 }
 
 }  // namespace velka

@@ -80,12 +80,12 @@ double ComputeMathTwoArgs(MathTwoArgsOp op, double first, double second) {
     return op == MathTwoArgsOp::kAtan2 ? MathAtan2(first, second) : MathPow(first, second);
 }
 
-double FoldMinMax(const double* values, int count, bool isMin) {
-    double result = isMin ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+double FoldMinMax(const double* values, int count, bool is_min) {
+    double result = is_min ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i) {
         double value = values[i];
         if (std::isnan(value)) return kNaN;
-        if (i == 0 || (isMin ? value < result : value > result)) result = value;
+        if (i == 0 || (is_min ? value < result : value > result)) result = value;
     }
     return result;
 }

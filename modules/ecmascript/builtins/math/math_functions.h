@@ -33,7 +33,7 @@ double MathPow(double x, double y);
 double MathAtan2(double y, double x);
 // max (isMin false) or min of the values: -Infinity or +Infinity for none, NaN
 // when any is NaN; of equal values (+0 and -0 included) the first stays.
-double FoldMinMax(const double* values, int count, bool isMin);
+double FoldMinMax(const double* values, int count, bool is_min);
 // Math.random: three values of the C library's generator mixed into 32 bits,
 // divided by 2^32.
 double NextRandomNumber();

@@ -22,8 +22,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Converts every argument to a number on the own frame: 0 when done, else
 // the answer the routine must give (a resume word or a failed conversion).
-int ConvertNumbers(ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    return ConvertArguments(callerFrame, ownFrame, "n", 1);
+int ConvertNumbers(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    return ConvertArguments(caller_frame, own_frame, "n", 1);
 }
 
 constexpr int Unary(MathUnaryOp op) {
@@ -36,37 +36,37 @@ constexpr int TwoArgs(MathTwoArgsOp op) {
 
 }  // namespace
 
-int MathUnary(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
-    if (callerFrame->stackCount == 0) return AnswerNumber(ownFrame, kNaN);
-    return AnswerNumber(ownFrame, ComputeMathUnary(static_cast<MathUnaryOp>(magic), NumberArgument(ownFrame, 0)));
+int MathUnary(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    if (int converted = ConvertNumbers(caller_frame, own_frame); converted != 0) return converted;
+    if (caller_frame->stack_count == 0) return AnswerNumber(own_frame, kNaN);
+    return AnswerNumber(own_frame, ComputeMathUnary(static_cast<MathUnaryOp>(magic), NumberArgument(own_frame, 0)));
 }
 
-int MathTwoArgs(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
-    if (callerFrame->stackCount < 2) return AnswerNumber(ownFrame, kNaN);
-    return AnswerNumber(ownFrame, ComputeMathTwoArgs(static_cast<MathTwoArgsOp>(magic), NumberArgument(ownFrame, 0),
-                                                     NumberArgument(ownFrame, 1)));
+int MathTwoArgs(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    if (int converted = ConvertNumbers(caller_frame, own_frame); converted != 0) return converted;
+    if (caller_frame->stack_count < 2) return AnswerNumber(own_frame, kNaN);
+    return AnswerNumber(own_frame, ComputeMathTwoArgs(static_cast<MathTwoArgsOp>(magic), NumberArgument(own_frame, 0),
+                                                     NumberArgument(own_frame, 1)));
 }
 
-int MathMinMax(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    if (int converted = ConvertNumbers(callerFrame, ownFrame); converted != 0) return converted;
-    uint32_t count = callerFrame->stackCount;
-    bool isMin = magic == kMagicMin;
-    double result = isMin ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+int MathMinMax(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    if (int converted = ConvertNumbers(caller_frame, own_frame); converted != 0) return converted;
+    uint32_t count = caller_frame->stack_count;
+    bool is_min = magic == kMagicMin;
+    double result = is_min ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     for (uint32_t i = 0; i < count; ++i) {
-        double pair[2] = {result, NumberArgument(ownFrame, i)};
-        result = i == 0 ? pair[1] : FoldMinMax(pair, 2, isMin);
+        double pair[2] = {result, NumberArgument(own_frame, i)};
+        result = i == 0 ? pair[1] : FoldMinMax(pair, 2, is_min);
     }
-    return AnswerNumber(ownFrame, result);
+    return AnswerNumber(own_frame, result);
 }
 
-int MathRandom(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    return AnswerNumber(ownFrame, NextRandomNumber());
+int MathRandom(ScriptFrame*, ScriptFrame* own_frame, int) {
+    return AnswerNumber(own_frame, NextRandomNumber());
 }
 
-ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* objectPrototype) {
-    ScriptObject* math = NewObject(objectPrototype, ClassId::kMath);
+ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* object_prototype) {
+    ScriptObject* math = NewObject(object_prototype, ClassId::kMath);
     for (const MathConstant& constant : kMathConstants) {
         math->PutName(InternAsciiName(constant.name), ScriptValue::Number(constant.value), math,
                       kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete);

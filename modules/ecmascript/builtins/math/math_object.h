@@ -10,13 +10,13 @@ struct ScriptFrame;
 inline constexpr int kMagicMax = 0;
 inline constexpr int kMagicMin = 1;
 
-int MathUnary(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int MathTwoArgs(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int MathMinMax(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int MathRandom(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int MathUnary(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int MathTwoArgs(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int MathMinMax(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int MathRandom(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // A new Math object (class Math) of the realm: its constants (ReadOnly,
 // DontEnum, DontDelete) and functions (DontEnum). Out of memory throws -2.
-ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* objectPrototype);
+ScriptObject* NewMathObject(ScriptObject* global, ScriptObject* object_prototype);
 
 }  // namespace velka

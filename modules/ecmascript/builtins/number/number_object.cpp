@@ -44,16 +44,16 @@ bool ThisNumber(double* number) {
     return true;
 }
 
-double IntegerArgument(ScriptFrame* ownFrame) {
-    return NumberToInteger(ownFrame->stackData[0]).AsNumber();
+double IntegerArgument(ScriptFrame* own_frame) {
+    return NumberToInteger(own_frame->stack_data[0]).AsNumber();
 }
 
-int ReturnAscii(ScriptFrame* ownFrame, const char* text) {
-    return Answer(ownFrame, ScriptValue::String(NewAsciiString(text)));
+int ReturnAscii(ScriptFrame* own_frame, const char* text) {
+    return Answer(own_frame, ScriptValue::String(NewAsciiString(text)));
 }
 
-int ReturnDecimal(ScriptFrame* ownFrame, double number) {
-    return Answer(ownFrame, PrimitiveToString(ScriptValue::Number(number)));
+int ReturnDecimal(ScriptFrame* own_frame, double number) {
+    return Answer(own_frame, PrimitiveToString(ScriptValue::Number(number)));
 }
 
 }  // namespace
@@ -65,73 +65,73 @@ ScriptObject* NewNumberObject(ScriptObject* prototype, double number) {
     return object;
 }
 
-int NumberCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    return Answer(ownFrame, ScriptValue::Number(callerFrame->stackCount == 0 ? 0 : ownFrame->stackData[0].AsNumber()));
+int NumberCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    return Answer(own_frame, ScriptValue::Number(caller_frame->stack_count == 0 ? 0 : own_frame->stack_data[0].AsNumber()));
 }
 
-int NumberConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    int called = NumberCall(callerFrame, ownFrame, magic);
+int NumberConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    int called = NumberCall(caller_frame, own_frame, magic);
     if (called != kFrameReturned) return called;
-    double number = ownFrame->Pop().AsNumber();
+    double number = own_frame->Pop().AsNumber();
     ScriptObject* global = CurrentContext()->GlobalObject();
-    return Answer(ownFrame, ScriptValue::Object(NewNumberObject(StandardPrototype(global, StandardClass::kNumber), number)));
+    return Answer(own_frame, ScriptValue::Object(NewNumberObject(StandardPrototype(global, StandardClass::kNumber), number)));
 }
 
-int NumberPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int NumberPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     double number;
-    if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToStringThis);
-    if (!Defined(callerFrame, 0)) return ReturnDecimal(ownFrame, number);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    double radix = IntegerArgument(ownFrame);
+    if (!ThisNumber(&number)) return ReportRuntimeError(own_frame, kTypeError, kTextToStringThis);
+    if (!Defined(caller_frame, 0)) return ReturnDecimal(own_frame, number);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    double radix = IntegerArgument(own_frame);
     int whole = radix < 0 || radix > 36 ? 0 : static_cast<int>(radix);
-    if (RadixNeedsDecimalText(number, whole)) return ReturnDecimal(ownFrame, number);
+    if (RadixNeedsDecimalText(number, whole)) return ReturnDecimal(own_frame, number);
     char text[kRadixTextCapacity];
-    return ReturnAscii(ownFrame, NumberToRadixText(text, number, whole));
+    return ReturnAscii(own_frame, NumberToRadixText(text, number, whole));
 }
 
-int NumberPrototypeValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int NumberPrototypeValueOf(ScriptFrame*, ScriptFrame* own_frame, int) {
     double number;
-    if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextValueOfThis);
-    return Answer(ownFrame, ScriptValue::Number(number));
+    if (!ThisNumber(&number)) return ReportRuntimeError(own_frame, kTypeError, kTextValueOfThis);
+    return Answer(own_frame, ScriptValue::Number(number));
 }
 
-int NumberPrototypeToFixed(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int NumberPrototypeToFixed(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     double number;
-    if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToFixedThis);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    double places = callerFrame->stackCount == 0 ? 0 : IntegerArgument(ownFrame);
-    if (places < 0 || places > 20) return ReportRuntimeError(ownFrame, kRangeError, kTextToFixedRange);
-    if (std::isfinite(number) && std::fabs(number) >= 1e21) return ReturnDecimal(ownFrame, number);
+    if (!ThisNumber(&number)) return ReportRuntimeError(own_frame, kTypeError, kTextToFixedThis);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    double places = caller_frame->stack_count == 0 ? 0 : IntegerArgument(own_frame);
+    if (places < 0 || places > 20) return ReportRuntimeError(own_frame, kRangeError, kTextToFixedRange);
+    if (std::isfinite(number) && std::fabs(number) >= 1e21) return ReturnDecimal(own_frame, number);
     char text[kNumberTextCapacity];
-    return ReturnAscii(ownFrame, NumberToFixedText(text, number, static_cast<int>(places)));
+    return ReturnAscii(own_frame, NumberToFixedText(text, number, static_cast<int>(places)));
 }
 
-int NumberPrototypeToExponential(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int NumberPrototypeToExponential(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     double number;
-    if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToExponentialThis);
-    bool given = Defined(callerFrame, 0);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    double places = given ? IntegerArgument(ownFrame) : -1;
+    if (!ThisNumber(&number)) return ReportRuntimeError(own_frame, kTypeError, kTextToExponentialThis);
+    bool given = Defined(caller_frame, 0);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    double places = given ? IntegerArgument(own_frame) : -1;
     if (given && (places < 0 || places > 20)) {
-        return ReportRuntimeError(ownFrame, kRangeError, kTextToExponentialRange);
+        return ReportRuntimeError(own_frame, kRangeError, kTextToExponentialRange);
     }
     char text[kNumberTextCapacity];
-    return ReturnAscii(ownFrame, NumberToExponentialText(text, number, static_cast<int>(places)));
+    return ReturnAscii(own_frame, NumberToExponentialText(text, number, static_cast<int>(places)));
 }
 
-int NumberPrototypeToPrecision(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int NumberPrototypeToPrecision(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     double number;
-    if (!ThisNumber(&number)) return ReportRuntimeError(ownFrame, kTypeError, kTextToPrecisionThis);
-    if (!Defined(callerFrame, 0)) return ReturnDecimal(ownFrame, number);
-    if (int converted = ConvertArguments(callerFrame, ownFrame, "n", 1); converted != 0) return converted;
-    double precision = IntegerArgument(ownFrame);
-    if (precision < 1 || precision > 21) return ReportRuntimeError(ownFrame, kRangeError, kTextToPrecisionRange);
+    if (!ThisNumber(&number)) return ReportRuntimeError(own_frame, kTypeError, kTextToPrecisionThis);
+    if (!Defined(caller_frame, 0)) return ReturnDecimal(own_frame, number);
+    if (int converted = ConvertArguments(caller_frame, own_frame, "n", 1); converted != 0) return converted;
+    double precision = IntegerArgument(own_frame);
+    if (precision < 1 || precision > 21) return ReportRuntimeError(own_frame, kRangeError, kTextToPrecisionRange);
     char text[kNumberTextCapacity];
-    return ReturnAscii(ownFrame, NumberToPrecisionText(text, number, static_cast<int>(precision)));
+    return ReturnAscii(own_frame, NumberToPrecisionText(text, number, static_cast<int>(precision)));
 }
 
-void InstallNumber(ScriptObject* global, ScriptObject* numberPrototype, ScriptObject* constructor) {
+void InstallNumber(ScriptObject* global, ScriptObject* number_prototype, ScriptObject* constructor) {
     constexpr unsigned kFixed = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
     const struct {
         PredefinedName name;
@@ -139,15 +139,15 @@ void InstallNumber(ScriptObject* global, ScriptObject* numberPrototype, ScriptOb
     } constants[] = {
         {PredefinedName::kMAX_VALUE, std::numeric_limits<double>::max()},
         {PredefinedName::kMIN_VALUE, std::numeric_limits<double>::denorm_min()},
-        {PredefinedName::kNaN, EngineState().nanValue},
+        {PredefinedName::kNaN, EngineState().nan_value},
         {PredefinedName::kNEGATIVE_INFINITY, -std::numeric_limits<double>::infinity()},
         {PredefinedName::kPOSITIVE_INFINITY, std::numeric_limits<double>::infinity()},
     };
     for (const auto& constant : constants) {
         constructor->PutName(Predefined(constant.name), ScriptValue::Number(constant.value), constructor, kFixed);
     }
-    numberPrototype->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(constructor),
-                             numberPrototype, kAttributeDontEnum);
+    number_prototype->PutName(Predefined(PredefinedName::kConstructor), ScriptValue::Object(constructor),
+                             number_prototype, kAttributeDontEnum);
     using P = PredefinedName;
     static constexpr NativeFunctionEntry kMethods[] = {
         {P::kToFixed, NumberPrototypeToFixed, 1, 0},
@@ -156,11 +156,11 @@ void InstallNumber(ScriptObject* global, ScriptObject* numberPrototype, ScriptOb
         {P::kToString, NumberPrototypeToString, 0, 0},
         {P::kValueOf, NumberPrototypeValueOf, 0, 0},
     };
-    InstallNativeFunctions(numberPrototype, global, kMethods, std::size(kMethods));
+    InstallNativeFunctions(number_prototype, global, kMethods, std::size(kMethods));
     // toLocaleString is the same function object as toString.
-    ScriptValue toString;
-    numberPrototype->GetName(Predefined(P::kToString), &toString, numberPrototype);
-    numberPrototype->PutName(Predefined(P::kToLocaleString), toString, numberPrototype, kAttributeDontEnum);
+    ScriptValue to_string;
+    number_prototype->GetName(Predefined(P::kToString), &to_string, number_prototype);
+    number_prototype->PutName(Predefined(P::kToLocaleString), to_string, number_prototype, kAttributeDontEnum);
 }
 
 }  // namespace velka

@@ -23,35 +23,35 @@ ScriptObject* This() {
 
 }  // namespace
 
-int ObjectPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int ObjectPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
     ScriptObject* target = This()->ResolveTarget();
     const char* name = target->GetClassName();
     StringValue* text = AppendAscii(NewAsciiString("[object "), name ? name : "Object", -1);
-    return Answer(ownFrame, ScriptValue::String(AppendAscii(text, "]", 1)));
+    return Answer(own_frame, ScriptValue::String(AppendAscii(text, "]", 1)));
 }
 
-int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    int state = ToStringStep(ScriptValue::Object(This()), ownFrame);
+int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* own_frame, int) {
+    int state = ToStringStep(ScriptValue::Object(This()), own_frame);
     return state == kFrameDoneValue ? kFrameReturned : state;
 }
 
-int ObjectPrototypeValueOf(ScriptFrame*, ScriptFrame* ownFrame, int) {
-    return Answer(ownFrame, ScriptValue::Object(This()));
+int ObjectPrototypeValueOf(ScriptFrame*, ScriptFrame* own_frame, int) {
+    return Answer(own_frame, ScriptValue::Object(This()));
 }
 
-int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    if (ownFrame->resume == 0) {
-        ScriptValue key = Argument(callerFrame, 0);
-        ownFrame->Push(key);
+int ObjectPrototypeHasProperty(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    if (own_frame->resume == 0) {
+        ScriptValue key = Argument(caller_frame, 0);
+        own_frame->Push(key);
         if (key.IsObject()) {
             CurrentContext()->PushFrame(FrameKind::kPrimitiveString, nullptr)->SetTargetNumber(0);
             return 1;
         }
-    } else if (!IsNormalCompletion(ownFrame->status)) {
-        return ownFrame->status;
+    } else if (!IsNormalCompletion(own_frame->status)) {
+        return own_frame->status;
     }
     // The key, or its primitive that the conversion pushed above it.
-    ScriptValue key = ownFrame->Top();
+    ScriptValue key = own_frame->Top();
     ScriptObject* object = This();
     unsigned attributes;
     if (key.IsNumber() && static_cast<double>(ValueToInt32(key)) == key.AsNumber()) {
@@ -61,11 +61,11 @@ int ObjectPrototypeHasProperty(ScriptFrame* callerFrame, ScriptFrame* ownFrame, 
         attributes = object->GetNameAttributes(InternName(StringChars(text), text->length));
     }
     bool result = (attributes & kAttributesPresent) != 0 && !(magic == kMagicPropertyIsEnumerable && (attributes & kAttributeDontEnum));
-    return Answer(ownFrame, ScriptValue::Boolean(result));
+    return Answer(own_frame, ScriptValue::Boolean(result));
 }
 
-int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    ScriptValue value = Argument(callerFrame, 0);
+int ObjectPrototypeIsPrototypeOf(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    ScriptValue value = Argument(caller_frame, 0);
     bool result = false;
     if (value.IsObject()) {
         ScriptObject* self = This();
@@ -73,15 +73,15 @@ int ObjectPrototypeIsPrototypeOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame
             result = link == self;
         }
     }
-    return Answer(ownFrame, ScriptValue::Boolean(result));
+    return Answer(own_frame, ScriptValue::Boolean(result));
 }
 
-int ObjectConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    ScriptValue value = Argument(callerFrame, 0);
+int ObjectConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    ScriptValue value = Argument(caller_frame, 0);
     ScriptObject* realm = CurrentRealm();
     ScriptObject* result = PrimitiveToObject(realm, value);
     if (!result) result = NewObject(StandardPrototype(realm, StandardClass::kObject), ClassId::kObject);
-    return Answer(ownFrame, ScriptValue::Object(result));
+    return Answer(own_frame, ScriptValue::Object(result));
 }
 
 void InstallObjectLibrary(ScriptGlobalObject* global) {

@@ -6,12 +6,12 @@
 
 namespace velka {
 
-ScriptObject* EnsureStandardPrototype(ScriptGlobalObject* global, StandardClass which, ClassId classId) {
+ScriptObject* EnsureStandardPrototype(ScriptGlobalObject* global, StandardClass which, ClassId class_id) {
     ScriptObject*& slot = global->prototypes[static_cast<int>(which)];
     if (!slot) {
-        ScriptObject* objectPrototype = which == StandardClass::kObject ? nullptr : StandardPrototype(global,
+        ScriptObject* object_prototype = which == StandardClass::kObject ? nullptr : StandardPrototype(global,
                                                                                                      StandardClass::kObject);
-        slot = NewObject(objectPrototype, classId);
+        slot = NewObject(object_prototype, class_id);
     }
     return slot;
 }

@@ -9,7 +9,7 @@ namespace velka {
 
 // The global object's prototype of a standard class; made (with the Object
 // prototype as its own prototype and the class id) when the slot is empty.
-ScriptObject* EnsureStandardPrototype(ScriptGlobalObject* global, StandardClass which, ClassId classId);
+ScriptObject* EnsureStandardPrototype(ScriptGlobalObject* global, StandardClass which, ClassId class_id);
 
 // Makes the constructor of a standard class over its prototype, keeps it in
 // the global object's slot, stores it as the prototype's "constructor" and

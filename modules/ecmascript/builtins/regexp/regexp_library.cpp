@@ -25,14 +25,14 @@ RegExpObject* ThisRegExp() {
 }
 
 StringValue* EmptyString() {
-    return EngineState().emptyString;
+    return EngineState().empty_string;
 }
 
 // The pattern and flags texts of a converted argument pair: an undefined
 // pattern is the empty pattern, undefined flags are none.
-void ConvertedTexts(ScriptFrame* callerFrame, ScriptFrame* ownFrame, StringValue** pattern, StringValue** flags) {
-    *pattern = Defined(callerFrame, 0) ? ownFrame->stackData[0].AsString() : EmptyString();
-    *flags = Defined(callerFrame, 1) ? ownFrame->stackData[1].AsString() : nullptr;
+void ConvertedTexts(ScriptFrame* caller_frame, ScriptFrame* own_frame, StringValue** pattern, StringValue** flags) {
+    *pattern = Defined(caller_frame, 0) ? own_frame->stack_data[0].AsString() : EmptyString();
+    *flags = Defined(caller_frame, 1) ? own_frame->stack_data[1].AsString() : nullptr;
 }
 
 // The resume word of exec and test once lastIndex was converted; it lies
@@ -42,106 +42,106 @@ constexpr uint32_t kLastIndexConverted = 0x40000000;
 // Before a global search, a lastIndex that is an object is converted to a
 // number (its valueOf may run script) and stored back. 0 when lastIndex is
 // ready, else the word or result to answer.
-int PrepareLastIndex(RegExpObject* self, ScriptFrame* ownFrame) {
+int PrepareLastIndex(RegExpObject* self, ScriptFrame* own_frame) {
     InternedName* name = Predefined(PredefinedName::kLastIndex);
-    if (ownFrame->resume == kLastIndexConverted) {
-        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-        ScriptValue number = PrimitiveToNumber(ownFrame->Pop());
-        ownFrame->Pop();
+    if (own_frame->resume == kLastIndexConverted) {
+        if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+        ScriptValue number = PrimitiveToNumber(own_frame->Pop());
+        own_frame->Pop();
         self->PutName(name, number, self, 0);
         return 0;
     }
-    ScriptValue lastIndex;
-    if (!RegExpIsGlobal(self) || self->GetName(name, &lastIndex, self) != kPropertyFound || !lastIndex.IsObject()) {
+    ScriptValue last_index;
+    if (!RegExpIsGlobal(self) || self->GetName(name, &last_index, self) != kPropertyFound || !last_index.IsObject()) {
         return 0;
     }
-    ownFrame->Push(lastIndex);
+    own_frame->Push(last_index);
     CurrentContext()->PushFrame(FrameKind::kPrimitiveNumber, nullptr)->SetTargetNumber(
-        static_cast<int32_t>(ownFrame->stackCount - 1));
+        static_cast<int32_t>(own_frame->stack_count - 1));
     return static_cast<int>(kLastIndexConverted);
 }
 
 // The argument conversion by the signature, then lastIndex: 0 when both are
 // ready.
-int PrepareSearch(RegExpObject* self, ScriptFrame* callerFrame, ScriptFrame* ownFrame) {
-    if (ownFrame->resume != kLastIndexConverted) {
-        int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+int PrepareSearch(RegExpObject* self, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    if (own_frame->resume != kLastIndexConverted) {
+        int converted = ConvertArguments(caller_frame, own_frame, "s", 1);
         if (converted != 0) return converted;
     }
-    return PrepareLastIndex(self, ownFrame);
+    return PrepareLastIndex(self, own_frame);
 }
 
 }  // namespace
 
-int RegExpCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    if (callerFrame->stackCount < 1 || callerFrame->stackCount > 2) {
-        return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpCallArguments);
+int RegExpCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    if (caller_frame->stack_count < 1 || caller_frame->stack_count > 2) {
+        return ReportRuntimeError(own_frame, kTypeError, kTextRegExpCallArguments);
     }
-    if (AsRegExpObject(Argument(callerFrame, 0)) && !Defined(callerFrame, 1)) {
-        return Answer(ownFrame, callerFrame->stackData[0]);
+    if (AsRegExpObject(Argument(caller_frame, 0)) && !Defined(caller_frame, 1)) {
+        return Answer(own_frame, caller_frame->stack_data[0]);
     }
-    return RegExpConstruct(callerFrame, ownFrame, magic);
+    return RegExpConstruct(caller_frame, own_frame, magic);
 }
 
-int RegExpConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (callerFrame->stackCount > 2) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpNewArguments);
+int RegExpConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (caller_frame->stack_count > 2) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpNewArguments);
     StringValue* pattern;
     StringValue* flags;
-    char16_t flagLetters[4];
-    if (RegExpObject* source = AsRegExpObject(Argument(callerFrame, 0))) {
-        if (Defined(callerFrame, 1)) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpNewFlags);
+    char16_t flag_letters[4];
+    if (RegExpObject* source = AsRegExpObject(Argument(caller_frame, 0))) {
+        if (Defined(caller_frame, 1)) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpNewFlags);
         pattern = RegExpGetSource(source);
         if (!pattern) pattern = EmptyString();
-        RegExpFlagsText(source, flagLetters);
-        flags = NewString(flagLetters);
+        RegExpFlagsText(source, flag_letters);
+        flags = NewString(flag_letters);
     } else {
-        int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+        int converted = ConvertArguments(caller_frame, own_frame, "s", 1);
         if (converted != 0) return converted;
-        ConvertedTexts(callerFrame, ownFrame, &pattern, &flags);
+        ConvertedTexts(caller_frame, own_frame, &pattern, &flags);
     }
     RegExpObject* object = RegExpCreate(StandardPrototype(CurrentRealm(), StandardClass::kRegExp), pattern, flags);
-    if (!object) return ReportRuntimeError(ownFrame, kSyntaxError, kTextRegExpSyntax);
-    return Answer(ownFrame, ScriptValue::Object(object));
+    if (!object) return ReportRuntimeError(own_frame, kSyntaxError, kTextRegExpSyntax);
+    return Answer(own_frame, ScriptValue::Object(object));
 }
 
-int RegExpPrototypeCompile(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int RegExpPrototypeCompile(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     RegExpObject* self = ThisRegExp();
-    if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpCompile);
-    if (callerFrame->stackCount > 0) {
-        int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+    if (!self) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpCompile);
+    if (caller_frame->stack_count > 0) {
+        int converted = ConvertArguments(caller_frame, own_frame, "s", 1);
         if (converted != 0) return converted;
         StringValue* pattern;
         StringValue* flags;
-        ConvertedTexts(callerFrame, ownFrame, &pattern, &flags);
-        if (!RegExpCompile(self, pattern, flags)) return ReportRuntimeError(ownFrame, kSyntaxError, kTextRegExpSyntax);
+        ConvertedTexts(caller_frame, own_frame, &pattern, &flags);
+        if (!RegExpCompile(self, pattern, flags)) return ReportRuntimeError(own_frame, kSyntaxError, kTextRegExpSyntax);
     }
-    return Answer(ownFrame, ScriptValue::Object(self));
+    return Answer(own_frame, ScriptValue::Object(self));
 }
 
-int RegExpPrototypeExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int RegExpPrototypeExec(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     RegExpObject* self = ThisRegExp();
-    if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpExec);
-    int status = PrepareSearch(self, callerFrame, ownFrame);
+    if (!self) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpExec);
+    int status = PrepareSearch(self, caller_frame, own_frame);
     if (status != 0) return status;
-    StringValue* text = callerFrame->stackCount > 0 ? ownFrame->stackData[0].AsString() : EmptyString();
+    StringValue* text = caller_frame->stack_count > 0 ? own_frame->stack_data[0].AsString() : EmptyString();
     ArrayObject* match = RegExpExecArray(self, text);
-    return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
+    return Answer(own_frame, match ? ScriptValue::Object(match) : ScriptValue::Null());
 }
 
-int RegExpPrototypeTest(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int RegExpPrototypeTest(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     RegExpObject* self = ThisRegExp();
-    if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpTest);
-    if (callerFrame->stackCount != 1) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpTestArguments);
-    int status = PrepareSearch(self, callerFrame, ownFrame);
+    if (!self) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpTest);
+    if (caller_frame->stack_count != 1) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpTestArguments);
+    int status = PrepareSearch(self, caller_frame, own_frame);
     if (status != 0) return status;
-    int pairs = RegExpExecCaptures(self, ownFrame->stackData[0].AsString(), 0, 0, nullptr);
-    return Answer(ownFrame, ScriptValue::Boolean(pairs > 0));
+    int pairs = RegExpExecCaptures(self, own_frame->stack_data[0].AsString(), 0, 0, nullptr);
+    return Answer(own_frame, ScriptValue::Boolean(pairs > 0));
 }
 
-int RegExpPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int RegExpPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
     RegExpObject* self = ThisRegExp();
-    if (!self) return ReportRuntimeError(ownFrame, kTypeError, kTextRegExpToString);
-    return Answer(ownFrame, ScriptValue::String(AppendRegExpText(NewStringOfLength(0), self)));
+    if (!self) return ReportRuntimeError(own_frame, kTypeError, kTextRegExpToString);
+    return Answer(own_frame, ScriptValue::String(AppendRegExpText(NewStringOfLength(0), self)));
 }
 
 void InstallRegExpLibrary(ScriptGlobalObject* global) {

@@ -6,12 +6,12 @@
 namespace velka {
 
 // RegExp(pattern, flags) and new RegExp(pattern, flags).
-int RegExpCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int RegExpConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int RegExpPrototypeCompile(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int RegExpPrototypeExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int RegExpPrototypeTest(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int RegExpPrototypeToString(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int RegExpCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int RegExpConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int RegExpPrototypeCompile(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int RegExpPrototypeExec(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int RegExpPrototypeTest(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int RegExpPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The RegExp prototype (itself a RegExp object of the pattern "(?:)"), its
 // methods and the RegExp constructor with $1 to $9 of the realm.

@@ -55,13 +55,13 @@ void PutOwn(RegExpObject* object, PredefinedName name, ScriptValue value, unsign
 }
 
 void WriteProperties(RegExpObject* object, StringValue* source) {
-    constexpr unsigned fixed = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
+    constexpr unsigned kFixed = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
     PutOwn(object, PredefinedName::kSource, ScriptValue::String(NewString(StringChars(source),
                                                                           static_cast<int>(source->length))),
-           fixed);
-    PutOwn(object, PredefinedName::kGlobal, ScriptValue::Boolean(object->flags & kRegExpGlobal), fixed);
-    PutOwn(object, PredefinedName::kIgnoreCase, ScriptValue::Boolean(object->flags & kRegExpIgnoreCase), fixed);
-    PutOwn(object, PredefinedName::kMultiline, ScriptValue::Boolean(object->flags & kRegExpMultiline), fixed);
+           kFixed);
+    PutOwn(object, PredefinedName::kGlobal, ScriptValue::Boolean(object->flags & kRegExpGlobal), kFixed);
+    PutOwn(object, PredefinedName::kIgnoreCase, ScriptValue::Boolean(object->flags & kRegExpIgnoreCase), kFixed);
+    PutOwn(object, PredefinedName::kMultiline, ScriptValue::Boolean(object->flags & kRegExpMultiline), kFixed);
     PutOwn(object, PredefinedName::kLastIndex, ScriptValue::Number(0), kAttributeDontEnum | kAttributeDontDelete);
 }
 
@@ -104,22 +104,22 @@ RegExpObject* RegExpCreate(ScriptObject* prototype, StringValue* pattern, String
 
 RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal) {
     const char16_t* chars = StringChars(literal);
-    int lastSlash = static_cast<int>(literal->length) - 1;
-    while (lastSlash > 0 && chars[lastSlash] != u'/') --lastSlash;
-    if (lastSlash <= 0) return nullptr;
-    StringValue* pattern = Substring(literal, 1, lastSlash - 1);
-    StringValue* flags = Substring(literal, lastSlash + 1, static_cast<int>(literal->length) - lastSlash - 1);
+    int last_slash = static_cast<int>(literal->length) - 1;
+    while (last_slash > 0 && chars[last_slash] != u'/') --last_slash;
+    if (last_slash <= 0) return nullptr;
+    StringValue* pattern = Substring(literal, 1, last_slash - 1);
+    StringValue* flags = Substring(literal, last_slash + 1, static_cast<int>(literal->length) - last_slash - 1);
     return RegExpCreate(prototype, pattern, flags);
 }
 
 int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags) {
-    CompiledPattern* oldPattern = object->pattern;
-    int oldFlags = object->flags;
+    CompiledPattern* old_pattern = object->pattern;
+    int old_flags = object->flags;
     object->pattern = nullptr;
     object->flags = 0;
     auto restore = [&] {
-        object->pattern = oldPattern;
-        object->flags = oldFlags;
+        object->pattern = old_pattern;
+        object->flags = old_flags;
     };
     int bits = ParseFlags(flags);
     if (bits < 0) {
@@ -145,7 +145,7 @@ int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags
         restore();
         return 0;
     }
-    DeletePattern(oldPattern);
+    DeletePattern(old_pattern);
     object->pattern = compiled;
     object->flags = bits;
     WriteProperties(object, pattern);
@@ -175,8 +175,8 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
     if (pairs == 0) return 0;
     try {
         if (out) {
-            out->matchStart = results[0];
-            out->matchLength = results[1] - results[0] + 1;
+            out->match_start = results[0];
+            out->match_length = results[1] - results[0] + 1;
             out->count = wanted < pairs ? wanted : pairs;
             for (int i = 0; i < out->count; ++i) {
                 if (out->strings) out->strings[i] = PairText(text, offset, results + 2 * i);
@@ -197,7 +197,7 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
 }
 
 ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
-    int wanted = object->pattern ? object->pattern->groupCount + 1 : 1;
+    int wanted = object->pattern ? object->pattern->group_count + 1 : 1;
     std::vector<StringValue*> strings(static_cast<size_t>(wanted));
     RegExpCaptures captures;
     captures.strings = strings.data();
@@ -208,7 +208,7 @@ ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
         if (strings[i]) array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(strings[i]), array, 0);
     }
     array->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(pairs), array, 0);
-    array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.matchStart), array, 0);
+    array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.match_start), array, 0);
     array->PutName(Predefined(PredefinedName::kInput), ScriptValue::String(text), array, 0);
     return array;
 }

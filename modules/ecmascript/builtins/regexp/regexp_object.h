@@ -50,8 +50,8 @@ int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& res
 // for each wanted pair its text (null when the group took no part) and its
 // start (-1).
 struct RegExpCaptures {
-    int matchStart = -1;
-    int matchLength = 0;
+    int match_start = -1;
+    int match_length = 0;
     int count = 0;  // wanted pairs filled in
     StringValue** strings = nullptr;
     int* starts = nullptr;

@@ -37,9 +37,9 @@ uint32_t FromEnd(double position, uint32_t length) {
     return static_cast<uint32_t>(std::min<double>(position, length));
 }
 
-int AnswerSubstring(ScriptFrame* ownFrame, StringValue* string, uint32_t start, uint32_t end) {
-    if (end <= start) return Answer(ownFrame, ScriptValue::String(NewStringOfLength(0)));
-    return Answer(ownFrame, ScriptValue::String(Substring(string, static_cast<int>(start),
+int AnswerSubstring(ScriptFrame* own_frame, StringValue* string, uint32_t start, uint32_t end) {
+    if (end <= start) return Answer(own_frame, ScriptValue::String(NewStringOfLength(0)));
+    return Answer(own_frame, ScriptValue::String(Substring(string, static_cast<int>(start),
                                                           static_cast<int>(end - start))));
 }
 
@@ -59,144 +59,144 @@ int32_t FindText(const StringValue* string, const StringValue* text, int32_t fro
 
 }  // namespace
 
-int StringCall(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    if (!HasArgument(callerFrame, 0)) return Answer(ownFrame, ScriptValue::String(NewStringOfLength(0)));
-    int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+int StringCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    if (!HasArgument(caller_frame, 0)) return Answer(own_frame, ScriptValue::String(NewStringOfLength(0)));
+    int converted = ConvertArguments(caller_frame, own_frame, "s", 1);
     if (converted != 0) return converted;
-    return Answer(ownFrame, ownFrame->stackData[0]);
+    return Answer(own_frame, own_frame->stack_data[0]);
 }
 
-int StringConstruct(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    int status = StringCall(callerFrame, ownFrame, magic);
+int StringConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    int status = StringCall(caller_frame, own_frame, magic);
     if (status != kFrameReturned) return status;
-    ownFrame->Top() = ScriptValue::Object(PrimitiveToObject(CurrentRealm(), ownFrame->Top()));
+    own_frame->Top() = ScriptValue::Object(PrimitiveToObject(CurrentRealm(), own_frame->Top()));
     return kFrameReturned;
 }
 
-int StringFromCharCode(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int converted = ConvertArguments(callerFrame, ownFrame, "n", 1);
+int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
     if (converted != 0) return converted;
-    uint32_t count = callerFrame->stackCount;
+    uint32_t count = caller_frame->stack_count;
     StringValue* text = NewStringOfLength(count);
     char16_t* chars = GetChars(text);
-    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(ownFrame->stackData[i]));
-    return Answer(ownFrame, ScriptValue::String(text));
+    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(own_frame->stack_data[i]));
+    return Answer(own_frame, ScriptValue::String(text));
 }
 
-int StringPrototypeToString(ScriptFrame*, ScriptFrame* ownFrame, int) {
+int StringPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
     ScriptObject* self = CurrentContext()->CurrentThis();
     if (self->GetClassId() != static_cast<unsigned>(ClassId::kString)) {
-        return ReportRuntimeError(ownFrame, kTypeError, kTextStringToString);
+        return ReportRuntimeError(own_frame, kTypeError, kTextStringToString);
     }
-    return Answer(ownFrame, GetPrimitiveValue(self));
+    return Answer(own_frame, GetPrimitiveValue(self));
 }
 
-int StringCharAt(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "n", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
     if (status != 0) return status;
-    int32_t position = HasArgument(callerFrame, 0) ? ValueToInt32(ownFrame->stackData[0]) : 0;
+    int32_t position = HasArgument(caller_frame, 0) ? ValueToInt32(own_frame->stack_data[0]) : 0;
     bool inside = position >= 0 && static_cast<uint32_t>(position) < self->length;
     if (magic == kMagicCharCodeAt) {
-        return Answer(ownFrame, ScriptValue::Number(inside ? StringChars(self)[position] : EngineState().nanValue));
+        return Answer(own_frame, ScriptValue::Number(inside ? StringChars(self)[position] : EngineState().nan_value));
     }
-    return AnswerSubstring(ownFrame, self, inside ? position : 0, inside ? position + 1 : 0);
+    return AnswerSubstring(own_frame, self, inside ? position : 0, inside ? position + 1 : 0);
 }
 
-int StringConcat(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "s", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "s", &self);
     if (status != 0) return status;
     StringValue* text = AppendString(NewStringOfLength(0), self, -1);
-    for (uint32_t i = 0; i < callerFrame->stackCount; ++i) {
-        text = AppendString(text, ownFrame->stackData[i].AsString(), -1);
+    for (uint32_t i = 0; i < caller_frame->stack_count; ++i) {
+        text = AppendString(text, own_frame->stack_data[i].AsString(), -1);
     }
-    return Answer(ownFrame, ScriptValue::String(text));
+    return Answer(own_frame, ScriptValue::String(text));
 }
 
-int StringIndexOf(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int StringIndexOf(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "sn", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "sn", &self);
     if (status != 0) return status;
-    StringValue* text = HasArgument(callerFrame, 0) ? ownFrame->stackData[0].AsString() : NewAsciiString("undefined");
+    StringValue* text = HasArgument(caller_frame, 0) ? own_frame->stack_data[0].AsString() : NewAsciiString("undefined");
     int32_t n = static_cast<int32_t>(self->length);
     int32_t m = static_cast<int32_t>(text->length);
     bool forward = magic == kMagicIndexOf;
     double start;
     if (forward) {
-        start = HasArgument(callerFrame, 1) ? std::max(0.0, Integer(ownFrame->stackData[1])) : 0;
-        if (m == 0) return Answer(ownFrame, ScriptValue::Number(start));
-        if (start > n - m) return Answer(ownFrame, ScriptValue::Number(-1));
+        start = HasArgument(caller_frame, 1) ? std::max(0.0, Integer(own_frame->stack_data[1])) : 0;
+        if (m == 0) return Answer(own_frame, ScriptValue::Number(start));
+        if (start > n - m) return Answer(own_frame, ScriptValue::Number(-1));
     } else {
         // lastIndexOf: a NaN position means the whole string.
-        bool fromEnd = !HasArgument(callerFrame, 1) || std::isnan(ownFrame->stackData[1].AsNumber());
-        start = fromEnd ? n - m : std::min<double>(std::max(0.0, Integer(ownFrame->stackData[1])), n - m);
-        if (start < 0) return Answer(ownFrame, ScriptValue::Number(-1));
-        if (m == 0) return Answer(ownFrame, ScriptValue::Number(start));
+        bool from_end = !HasArgument(caller_frame, 1) || std::isnan(own_frame->stack_data[1].AsNumber());
+        start = from_end ? n - m : std::min<double>(std::max(0.0, Integer(own_frame->stack_data[1])), n - m);
+        if (start < 0) return Answer(own_frame, ScriptValue::Number(-1));
+        if (m == 0) return Answer(own_frame, ScriptValue::Number(start));
     }
-    return Answer(ownFrame, ScriptValue::Number(FindText(self, text, static_cast<int32_t>(start), forward)));
+    return Answer(own_frame, ScriptValue::Number(FindText(self, text, static_cast<int32_t>(start), forward)));
 }
 
-int StringLocaleCompare(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringLocaleCompare(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "s", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "s", &self);
     if (status != 0) return status;
-    StringValue* that = HasArgument(callerFrame, 0) ? ownFrame->stackData[0].AsString() : NewAsciiString("undefined");
+    StringValue* that = HasArgument(caller_frame, 0) ? own_frame->stack_data[0].AsString() : NewAsciiString("undefined");
     int order = CompareStrings(self, that);
-    return Answer(ownFrame, ScriptValue::Number(order < 0 ? -1 : order > 0 ? 1 : 0));
+    return Answer(own_frame, ScriptValue::Number(order < 0 ? -1 : order > 0 ? 1 : 0));
 }
 
-int StringSlice(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringSlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "nn", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "nn", &self);
     if (status != 0) return status;
     uint32_t n = self->length;
-    uint32_t start = HasArgument(callerFrame, 0) ? FromEnd(ValueToInt32(ownFrame->stackData[0]), n) : 0;
-    uint32_t end = HasArgument(callerFrame, 1) && !callerFrame->stackData[1].IsUndefined()
-                       ? FromEnd(ValueToInt32(ownFrame->stackData[1]), n)
+    uint32_t start = HasArgument(caller_frame, 0) ? FromEnd(ValueToInt32(own_frame->stack_data[0]), n) : 0;
+    uint32_t end = HasArgument(caller_frame, 1) && !caller_frame->stack_data[1].IsUndefined()
+                       ? FromEnd(ValueToInt32(own_frame->stack_data[1]), n)
                        : n;
-    return AnswerSubstring(ownFrame, self, start, end);
+    return AnswerSubstring(own_frame, self, start, end);
 }
 
-int StringSubstring(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int StringSubstring(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "nn", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "nn", &self);
     if (status != 0) return status;
     uint32_t n = self->length;
-    double a = HasArgument(callerFrame, 0) ? Integer(ownFrame->stackData[0]) : 0;
+    double a = HasArgument(caller_frame, 0) ? Integer(own_frame->stack_data[0]) : 0;
     if (magic == kMagicSubstring) {
-        double b = Defined(callerFrame, 1) ? Integer(ownFrame->stackData[1]) : n;
+        double b = Defined(caller_frame, 1) ? Integer(own_frame->stack_data[1]) : n;
         a = std::clamp<double>(a, 0, n);
         b = std::clamp<double>(b, 0, n);
         if (b < a) std::swap(a, b);
-        return AnswerSubstring(ownFrame, self, static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+        return AnswerSubstring(own_frame, self, static_cast<uint32_t>(a), static_cast<uint32_t>(b));
     }
-    double length = Defined(callerFrame, 1) ? Integer(ownFrame->stackData[1]) : n;
+    double length = Defined(caller_frame, 1) ? Integer(own_frame->stack_data[1]) : n;
     uint32_t start = FromEnd(a, n);
     double end = length > 0 ? std::min<double>(start + length, n) : start;
-    return AnswerSubstring(ownFrame, self, start, static_cast<uint32_t>(end));
+    return AnswerSubstring(own_frame, self, start, static_cast<uint32_t>(end));
 }
 
-int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringSplit(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     // A RegExp separator is used as it is, any other one as a string.
-    RegExpObject* pattern = HasArgument(callerFrame, 0) ? AsRegExpObject(callerFrame->stackData[0]) : nullptr;
+    RegExpObject* pattern = HasArgument(caller_frame, 0) ? AsRegExpObject(caller_frame->stack_data[0]) : nullptr;
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, pattern ? "-n" : "sn", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, pattern ? "-n" : "sn", &self);
     if (status != 0) return status;
     ArrayObject* result = NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
-    ownFrame->Push(ScriptValue::Object(result));
-    if (!HasArgument(callerFrame, 0)) {
+    own_frame->Push(ScriptValue::Object(result));
+    if (!HasArgument(caller_frame, 0)) {
         result->PutIndex(0, ScriptValue::String(self), result, 0);
         return kFrameReturned;
     }
-    int64_t limit = !HasArgument(callerFrame, 1) ? -1
-                    : callerFrame->stackData[1].IsUndefined() ? 2147483647
-                                                              : ValueToInt32(ownFrame->stackData[1]);
+    int64_t limit = !HasArgument(caller_frame, 1) ? -1
+                    : caller_frame->stack_data[1].IsUndefined() ? 2147483647
+                                                              : ValueToInt32(own_frame->stack_data[1]);
     if (pattern) {
         SplitByRegExp(self, pattern, limit, result);
         return kFrameReturned;
     }
-    StringValue* separator = ownFrame->stackData[0].AsString();
+    StringValue* separator = own_frame->stack_data[0].AsString();
     uint32_t n = self->length;
     uint32_t count = 0;
     auto add = [&](uint32_t start, uint32_t end) {
@@ -210,23 +210,23 @@ int StringSplit(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
         }
         return kFrameReturned;
     }
-    uint32_t pieceStart = 0;
+    uint32_t piece_start = 0;
     for (uint32_t at = 0; at + separator->length <= n;) {
         if (StringMatchesAt(self, separator, at)) {
-            if (!add(pieceStart, at)) return kFrameReturned;
+            if (!add(piece_start, at)) return kFrameReturned;
             at += separator->length;
-            pieceStart = at;
+            piece_start = at;
         } else {
             ++at;
         }
     }
-    add(pieceStart, n);
+    add(piece_start, n);
     return kFrameReturned;
 }
 
-int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
+int StringCase(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, "-", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, "-", &self);
     if (status != 0) return status;
     StringValue* copy = NewString(StringChars(self), static_cast<int>(self->length));
     char16_t* chars = GetChars(copy);
@@ -235,7 +235,7 @@ int StringCase(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
     } else {
         ToUpperCaseInPlace(chars, self->length);
     }
-    return Answer(ownFrame, ScriptValue::String(copy));
+    return Answer(own_frame, ScriptValue::String(copy));
 }
 
 namespace {
@@ -268,20 +268,20 @@ StringValue* AppendAscii(StringValue* text, const char* ascii) {
 
 // The HTML wrappers: big, bold, ... and anchor, fontcolor, fontsize, link
 // whose argument is placed between double quotes as it stands.
-int StringHtml(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic) {
-    bool withAttribute = magic >= kMagicAnchor;
+int StringHtml(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    bool with_attribute = magic >= kMagicAnchor;
     StringValue* self;
-    int status = PrepareStringMethod(callerFrame, ownFrame, withAttribute ? "s" : "-", &self);
+    int status = PrepareStringMethod(caller_frame, own_frame, with_attribute ? "s" : "-", &self);
     if (status != 0) return status;
-    const HtmlTags& tags = withAttribute ? kAttributeTags[magic - kMagicAnchor] : kPlainTags[magic];
+    const HtmlTags& tags = with_attribute ? kAttributeTags[magic - kMagicAnchor] : kPlainTags[magic];
     StringValue* text = AppendAscii(NewStringOfLength(0), tags.start);
-    if (withAttribute) {
+    if (with_attribute) {
         text = AppendAscii(text, "\"");
-        if (HasArgument(callerFrame, 0)) text = AppendString(text, ownFrame->stackData[0].AsString(), -1);
+        if (HasArgument(caller_frame, 0)) text = AppendString(text, own_frame->stack_data[0].AsString(), -1);
         text = AppendAscii(text, "\">");
     }
     text = AppendString(text, self, -1);
-    return Answer(ownFrame, ScriptValue::String(AppendAscii(text, tags.end)));
+    return Answer(own_frame, ScriptValue::String(AppendAscii(text, tags.end)));
 }
 
 void InstallStringLibrary(ScriptGlobalObject* global) {

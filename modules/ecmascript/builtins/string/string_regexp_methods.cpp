@@ -30,29 +30,29 @@ void SetLastIndex(RegExpObject* regexp, ScriptValue value) {
 // Converts this and the argument (a RegExp argument stays as it is) and
 // makes the RegExp to search with: 0 with both, else the word or result to
 // answer.
-int PrepareSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int missingText, StringValue** self,
+int PrepareSearch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int missing_text, StringValue** self,
                   RegExpObject** regexp) {
-    if (callerFrame->stackCount == 0) return ReportRuntimeError(ownFrame, kTypeError, missingText);
-    RegExpObject* given = AsRegExpObject(callerFrame->stackData[0]);
-    int status = PrepareStringMethod(callerFrame, ownFrame, given ? "-" : "s", self);
+    if (caller_frame->stack_count == 0) return ReportRuntimeError(own_frame, kTypeError, missing_text);
+    RegExpObject* given = AsRegExpObject(caller_frame->stack_data[0]);
+    int status = PrepareStringMethod(caller_frame, own_frame, given ? "-" : "s", self);
     if (status != 0) return status;
     *regexp = given ? given
                     : RegExpCreate(StandardPrototype(CurrentRealm(), StandardClass::kRegExp),
-                                   ownFrame->stackData[0].AsString(), nullptr);
-    if (!*regexp) return ReportRuntimeError(ownFrame, kSyntaxError, kTextRegExpSyntax);
+                                   own_frame->stack_data[0].AsString(), nullptr);
+    if (!*regexp) return ReportRuntimeError(own_frame, kSyntaxError, kTextRegExpSyntax);
     return 0;
 }
 
 }  // namespace
 
-int StringMatch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     StringValue* self;
     RegExpObject* regexp;
-    int status = PrepareSearch(callerFrame, ownFrame, kTextStringMatchArguments, &self, &regexp);
+    int status = PrepareSearch(caller_frame, own_frame, kTextStringMatchArguments, &self, &regexp);
     if (status != 0) return status;
     if (!RegExpIsGlobal(regexp)) {
         ArrayObject* match = RegExpExecArray(regexp, self);
-        return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
+        return Answer(own_frame, match ? ScriptValue::Object(match) : ScriptValue::Null());
     }
     SetLastIndex(regexp, ScriptValue::Number(0));
     ArrayObject* result = nullptr;
@@ -63,18 +63,18 @@ int StringMatch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     while (RegExpExecCaptures(regexp, self, 0, 1, &captures) > 0) {
         if (!result) {
             result = NewResultArray();
-            ownFrame->Push(ScriptValue::Object(result));
+            own_frame->Push(ScriptValue::Object(result));
         }
         result->PutIndex(count++, ScriptValue::String(whole), result, 0);
-        if (captures.matchLength == 0) SetLastIndex(regexp, ScriptValue::Number(captures.matchStart + 1));
+        if (captures.match_length == 0) SetLastIndex(regexp, ScriptValue::Number(captures.match_start + 1));
     }
-    return result ? kFrameReturned : Answer(ownFrame, ScriptValue::Null());
+    return result ? kFrameReturned : Answer(own_frame, ScriptValue::Null());
 }
 
-int StringSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
+int StringSearch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     StringValue* self;
     RegExpObject* regexp;
-    int status = PrepareSearch(callerFrame, ownFrame, kTextStringSearchArguments, &self, &regexp);
+    int status = PrepareSearch(caller_frame, own_frame, kTextStringSearchArguments, &self, &regexp);
     if (status != 0) return status;
     ScriptValue saved;
     regexp->GetName(Predefined(PredefinedName::kLastIndex), &saved, regexp);
@@ -82,7 +82,7 @@ int StringSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
     RegExpCaptures captures;
     int pairs = RegExpExecCaptures(regexp, self, 0, 0, &captures);
     SetLastIndex(regexp, saved);
-    return Answer(ownFrame, ScriptValue::Number(pairs > 0 ? captures.matchStart : -1));
+    return Answer(own_frame, ScriptValue::Number(pairs > 0 ? captures.match_start : -1));
 }
 
 void SplitByRegExp(StringValue* text, RegExpObject* separator, int64_t limit, ArrayObject* result) {
@@ -99,7 +99,7 @@ void SplitByRegExp(StringValue* text, RegExpObject* separator, int64_t limit, Ar
         if (RegExpExecCaptures(separator, text, 0, 0, nullptr) == 0) add(ScriptValue::String(text));
         return;
     }
-    int wanted = separator->pattern ? separator->pattern->groupCount + 1 : 1;
+    int wanted = separator->pattern ? separator->pattern->group_count + 1 : 1;
     std::vector<StringValue*> strings(static_cast<size_t>(wanted));
     RegExpCaptures captures;
     captures.strings = strings.data();
@@ -108,10 +108,10 @@ void SplitByRegExp(StringValue* text, RegExpObject* separator, int64_t limit, Ar
     while (q < n) {
         SetLastIndex(separator, ScriptValue::Number(0));
         if (RegExpExecCaptures(separator, text, q, wanted, &captures) == 0) break;
-        int start = q + captures.matchStart;
-        int end = start + captures.matchLength;
+        int start = q + captures.match_start;
+        int end = start + captures.match_length;
         if (start >= n) break;
-        if (captures.matchLength == 0 && start == p) {
+        if (captures.match_length == 0 && start == p) {
             ++q;
             continue;
         }

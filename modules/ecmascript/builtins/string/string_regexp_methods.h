@@ -11,8 +11,8 @@ class ArrayObject;
 class RegExpObject;
 struct StringValue;
 
-int StringMatch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
-int StringSearch(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int magic);
+int StringMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+int StringSearch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Splits the text at the matches of the separator into the result array:
 // the pieces between the matches and, after each piece, the texts of the

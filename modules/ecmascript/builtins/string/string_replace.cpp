@@ -62,34 +62,34 @@ constexpr char16_t kReplaceBody[] =
     u"    S.substring(index + matched.length, S.length);\n";
 
 // exec(regexp, text): the match array of the RegExp, or null.
-int ReplaceExec(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    RegExpObject* regexp = AsRegExpObject(Argument(callerFrame, 0));
-    ScriptValue text = Argument(callerFrame, 1);
+int ReplaceExec(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    RegExpObject* regexp = AsRegExpObject(Argument(caller_frame, 0));
+    ScriptValue text = Argument(caller_frame, 1);
     ArrayObject* match = regexp && text.IsString() ? RegExpExecArray(regexp, text.AsString()) : nullptr;
-    return Answer(ownFrame, match ? ScriptValue::Object(match) : ScriptValue::Null());
+    return Answer(own_frame, match ? ScriptValue::Object(match) : ScriptValue::Null());
 }
 
-int ReplaceIsRegExp(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    return Answer(ownFrame, ScriptValue::Boolean(AsRegExpObject(Argument(callerFrame, 0)) != nullptr));
+int ReplaceIsRegExp(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    return Answer(own_frame, ScriptValue::Boolean(AsRegExpObject(Argument(caller_frame, 0)) != nullptr));
 }
 
 // toText(value): the value converted to a string (objects with hint String).
-int ReplaceToText(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    int converted = ConvertArguments(callerFrame, ownFrame, "s", 1);
+int ReplaceToText(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    int converted = ConvertArguments(caller_frame, own_frame, "s", 1);
     if (converted != 0) return converted;
-    return Answer(ownFrame, ownFrame->stackData[0]);
+    return Answer(own_frame, own_frame->stack_data[0]);
 }
 
 // expand(replacement, match, subject, index).
-int ReplaceExpand(ScriptFrame* callerFrame, ScriptFrame* ownFrame, int) {
-    ScriptValue replacement = Argument(callerFrame, 0);
-    ScriptValue match = Argument(callerFrame, 1);
-    ScriptValue subject = Argument(callerFrame, 2);
+int ReplaceExpand(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    ScriptValue replacement = Argument(caller_frame, 0);
+    ScriptValue match = Argument(caller_frame, 1);
+    ScriptValue subject = Argument(caller_frame, 2);
     if (!replacement.IsString() || !match.IsObject() || !subject.IsString()) {
-        return Answer(ownFrame, replacement);
+        return Answer(own_frame, replacement);
     }
-    int index = ValueToInt32(Argument(callerFrame, 3));
-    return Answer(ownFrame, ScriptValue::String(ExpandReplacement(replacement.AsString(), match.AsObject(),
+    int index = ValueToInt32(Argument(caller_frame, 3));
+    return Answer(own_frame, ScriptValue::String(ExpandReplacement(replacement.AsString(), match.AsObject(),
                                                                    subject.AsString(), index)));
 }
 
@@ -104,15 +104,15 @@ StringValue* ElementText(ScriptObject* array, uint32_t n) {
 StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, StringValue* subject, int index) {
     const char16_t* chars = StringChars(replacement);
     const int n = static_cast<int>(replacement->length);
-    ScriptValue lengthValue;
-    match->GetName(Predefined(PredefinedName::kLength), &lengthValue, match);
-    const uint32_t pieces = ValueToUint32(PrimitiveToNumber(lengthValue));
+    ScriptValue length_value;
+    match->GetName(Predefined(PredefinedName::kLength), &length_value, match);
+    const uint32_t pieces = ValueToUint32(PrimitiveToNumber(length_value));
     StringValue* whole = ElementText(match, 0);
-    const int matchEnd = index + (whole ? static_cast<int>(whole->length) : 0);
+    const int match_end = index + (whole ? static_cast<int>(whole->length) : 0);
     StringValue* out = NewStringOfLength(0);
     bool replaced = false;
     int copied = 0;  // characters of the replacement before this point are in `out`
-    auto appendPart = [&](StringValue* part) {
+    auto append_part = [&](StringValue* part) {
         if (part) out = AppendString(out, part, static_cast<int>(part->length));
     };
     for (int i = 0; i + 1 < n; ++i) {
@@ -127,7 +127,7 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
         } else if (next == u'`') {
             part = Substring(subject, 0, index);
         } else if (next == u'\'') {
-            part = Substring(subject, matchEnd, static_cast<int>(subject->length) - matchEnd);
+            part = Substring(subject, match_end, static_cast<int>(subject->length) - match_end);
         } else if (next >= u'1' && next <= u'9' && static_cast<uint32_t>(next - u'0') < pieces) {
             uint32_t number = next - u'0';
             while (i + used < n && chars[i + used] >= u'0' && chars[i + used] <= u'9' &&
@@ -140,7 +140,7 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
             continue;
         }
         out = AppendChars(out, chars + copied, i - copied);
-        appendPart(part);
+        append_part(part);
         replaced = true;
         i += used - 1;
         copied = i + 1;
@@ -149,7 +149,7 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
     return AppendChars(out, chars + copied, n - copied);
 }
 
-void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringPrototype) {
+void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_prototype) {
     struct Helper {
         const char* name;
         NativeRoutine routine;
@@ -161,16 +161,16 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringProtot
         {"toText", ReplaceToText, 1},
         {"expand", ReplaceExpand, 4},
     };
-    ScriptObject* functionPrototype = StandardPrototype(global, StandardClass::kFunction);
+    ScriptObject* function_prototype = StandardPrototype(global, StandardClass::kFunction);
     ScriptObject* helpers = NewObject(nullptr, ClassId::kObject);
     for (const Helper& helper : kHelpers) {
-        ScriptObject* function = NewNativeFunction(global, functionPrototype, helper.routine, nullptr,
+        ScriptObject* function = NewNativeFunction(global, function_prototype, helper.routine, nullptr,
                                                    PredefinedName::kNone, helper.length, 0);
         helpers->PutName(InternAsciiName(helper.name), ScriptValue::Object(function), helpers, kAttributeDontDelete);
     }
     // The function's code is compiled once per engine; each global object
     // gets its own function over it, with its own helpers in scope.
-    FunctionTemplate*& code = EngineState().cachedTemplates[kReplaceTemplateSlot];
+    FunctionTemplate*& code = EngineState().cached_templates[kReplaceTemplateSlot];
     if (!code) {
         InternedName* parameters[] = {InternAsciiName("searchValue"), InternAsciiName("replaceValue")};
         StringValue* body = NewString(kReplaceBody);
@@ -178,8 +178,8 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringProtot
         code = CompileFunctionFromText(&segment, 1, parameters, 2, nullptr, false, nullptr);
     }
     ScopeNode* scope = LinkObjectNode(NewObjectNode(global, 0), helpers, 0);
-    ScriptObject* replace = NewScriptFunction(global, functionPrototype, scope, code);
-    stringPrototype->PutName(Predefined(PredefinedName::kReplace), ScriptValue::Object(replace), stringPrototype,
+    ScriptObject* replace = NewScriptFunction(global, function_prototype, scope, code);
+    string_prototype->PutName(Predefined(PredefinedName::kReplace), ScriptValue::Object(replace), string_prototype,
                              kAttributeDontEnum);
 }
 

@@ -17,6 +17,6 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
 // Makes String.prototype.replace for the realm: a script function over a
 // private scope of native helpers (the match of a RegExp without its exec
 // property, conversions and the expansion above).
-void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* stringPrototype);
+void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_prototype);
 
 }  // namespace velka

@@ -10,10 +10,10 @@
 
 namespace velka {
 
-int ThisString(ScriptFrame* ownFrame, StringValue** out) {
-    if (ownFrame->resume == static_cast<uint32_t>(kStringThisConverted)) {
-        if (!IsNormalCompletion(ownFrame->status)) return ownFrame->status;
-        *out = ownFrame->Top().AsString();
+int ThisString(ScriptFrame* own_frame, StringValue** out) {
+    if (own_frame->resume == static_cast<uint32_t>(kStringThisConverted)) {
+        if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+        *out = own_frame->Top().AsString();
         return 0;
     }
     ScriptObject* self = CurrentContext()->CurrentThis();
@@ -22,19 +22,19 @@ int ThisString(ScriptFrame* ownFrame, StringValue** out) {
         *out = PrimitiveToString(primitive).AsString();
         return 0;
     }
-    ownFrame->Push(ScriptValue::Object(self));
+    own_frame->Push(ScriptValue::Object(self));
     CurrentContext()->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
-        static_cast<int32_t>(ownFrame->stackCount - 1));
+        static_cast<int32_t>(own_frame->stack_count - 1));
     return kStringThisConverted;
 }
 
-int PrepareStringMethod(ScriptFrame* callerFrame, ScriptFrame* ownFrame, const char* signature, StringValue** self) {
-    if (ownFrame->resume != static_cast<uint32_t>(kStringThisConverted)) {
-        int converted = ConvertArguments(callerFrame, ownFrame, signature,
+int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self) {
+    if (own_frame->resume != static_cast<uint32_t>(kStringThisConverted)) {
+        int converted = ConvertArguments(caller_frame, own_frame, signature,
                                          static_cast<int>(std::char_traits<char>::length(signature)));
         if (converted != 0) return converted;
     }
-    return ThisString(ownFrame, self);
+    return ThisString(own_frame, self);
 }
 
 }  // namespace velka
