@@ -6,9 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "script_session.h"
 
@@ -83,6 +88,78 @@ Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& 
     return Outcome::kFailed;
 }
 
+// Runs every jobs-th test from the first-th on, writing a line per test that
+// ran: "P name" when it passed, "F name<TAB>message" when it failed.
+void RunShard(const std::vector<std::filesystem::path>& files, size_t first, size_t jobs,
+              const std::filesystem::path& root, const char* library_folder, std::FILE* out) {
+    for (size_t i = first; i < files.size(); i += jobs) {
+        std::string message;
+        std::string name = std::filesystem::relative(files[i], root).generic_string();
+        Outcome outcome = RunTest(files[i], library_folder, message);
+        if (outcome == Outcome::kPassed) std::fprintf(out, "P %s\n", name.c_str());
+        if (outcome == Outcome::kFailed) std::fprintf(out, "F %s\t%s\n", name.c_str(), message.c_str());
+    }
+    std::fflush(out);
+}
+
+// SPUTNIK_JOBS, else one process per core, at most eight.
+size_t JobCount() {
+    if (const char* jobs = std::getenv("SPUTNIK_JOBS")) return std::max(1, std::atoi(jobs));
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// Runs the tests in child processes (each engine is process-wide), each
+// writing its results into a temporary file read once all have ended.
+// False when a child did not end normally.
+bool RunShards(const std::vector<std::filesystem::path>& files, const std::filesystem::path& root,
+               const char* library_folder, std::set<std::string>& passes,
+               std::map<std::string, std::string>& failures) {
+    const size_t jobs = JobCount();
+    std::vector<std::FILE*> outputs;
+    std::vector<pid_t> children;
+    std::fflush(stdout);
+    for (size_t shard = 0; shard < jobs; ++shard) {
+        std::FILE* out = std::tmpfile();
+        if (!out) {
+            std::printf("cannot create a temporary file\n");
+            return false;
+        }
+        outputs.push_back(out);
+        pid_t child = fork();
+        if (child == 0) {
+            RunShard(files, shard, jobs, root, library_folder, out);
+            _exit(0);
+        }
+        if (child < 0) RunShard(files, shard, jobs, root, library_folder, out);
+        children.push_back(child);
+    }
+    bool all_ended = true;
+    for (size_t shard = 0; shard < jobs; ++shard) {
+        int status = 0;
+        if (children[shard] > 0 && (waitpid(children[shard], &status, 0) < 0 || !WIFEXITED(status) ||
+                                    WEXITSTATUS(status) != 0)) {
+            std::printf("test process %zu ended abnormally (status %d)\n", shard, status);
+            all_ended = false;
+        }
+        std::FILE* out = outputs[shard];
+        std::rewind(out);
+        char* line = nullptr;
+        size_t capacity = 0;
+        for (ssize_t length; (length = getline(&line, &capacity, out)) > 2;) {
+            std::string text(line + 2, static_cast<size_t>(length - 3));
+            if (line[0] == 'P') {
+                passes.insert(text);
+            } else {
+                size_t tab = text.find('\t');
+                failures[text.substr(0, tab)] = tab == std::string::npos ? "" : text.substr(tab + 1);
+            }
+        }
+        std::free(line);
+        std::fclose(out);
+    }
+    return all_ended;
+}
+
 std::set<std::string> ReadList(const char* path) {
     std::set<std::string> names;
     std::ifstream file(path);
@@ -113,34 +190,29 @@ int RunSputnikSuite(const char* tests_folder, const char* library_folder, const 
     std::sort(files.begin(), files.end());
 
     const std::set<std::string> expected = ReadList(expected_list);
-    std::set<std::string> failed;
-    int passed = 0;
+    std::set<std::string> passes;
+    std::map<std::string, std::string> failures;
+    if (!RunShards(files, root, library_folder, passes, failures)) return 1;
     int unexpected = 0;
-    for (const fs::path& file : files) {
-        std::string message;
-        std::string name = fs::relative(file, root).generic_string();
-        Outcome outcome = RunTest(file, library_folder, message);
-        if (outcome == Outcome::kPassed) {
-            ++passed;
-            if (expected.count(name)) {
-                std::printf("now passes (remove it from the expected failures): %s\n", name.c_str());
-                ++unexpected;
-            }
-        } else if (outcome == Outcome::kFailed) {
-            failed.insert(name);
-            // SPUTNIK_VERBOSE lists every failure with its message.
-            if (std::getenv("SPUTNIK_VERBOSE")) std::printf("fail: %s: %s\n", name.c_str(), message.c_str());
-            if (!expected.count(name)) {
-                std::printf("new failure: %s: %s\n", name.c_str(), message.c_str());
-                ++unexpected;
-            }
+    for (const std::string& name : passes) {
+        if (expected.count(name)) {
+            std::printf("now passes (remove it from the expected failures): %s\n", name.c_str());
+            ++unexpected;
         }
     }
-    std::printf("%d passed, %zu failed\n", passed, failed.size());
+    for (const auto& [name, message] : failures) {
+        // SPUTNIK_VERBOSE lists every failure with its message.
+        if (std::getenv("SPUTNIK_VERBOSE")) std::printf("fail: %s: %s\n", name.c_str(), message.c_str());
+        if (!expected.count(name)) {
+            std::printf("new failure: %s: %s\n", name.c_str(), message.c_str());
+            ++unexpected;
+        }
+    }
+    std::printf("%zu passed, %zu failed\n", passes.size(), failures.size());
     if (std::getenv("SPUTNIK_WRITE_EXPECTED")) {
         std::ofstream out(expected_list);
         out << "# Conformance tests that fail today; the list may only shrink.\n";
-        for (const std::string& name : failed) out << name << '\n';
+        for (const auto& [name, message] : failures) out << name << '\n';
         return 0;
     }
     return unexpected ? 1 : 0;

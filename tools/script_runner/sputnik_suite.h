@@ -3,7 +3,7 @@
 namespace velka {
 
 // Runs every conformance test below the tests folder (each in an engine of
-// its own, with our harness for $ERROR, $FAIL, $PRINT and $INCLUDE of the
+// its own, spread over child processes, with our harness for $ERROR, $FAIL, $PRINT and $INCLUDE of the
 // library folder's files; @negative tests must throw, strict-mode tests are
 // skipped), prints "N passed, N failed" and compares the failures with the
 // expected list: a failure not on it or a listed test that passes fails the
@@ -11,6 +11,6 @@ namespace velka {
 // Answers the exit code: kSputnikSkipped when the tests folder is absent,
 // unless the environment has CI=true, where that fails the run.
 inline constexpr int kSputnikSkipped = 77;
-int RunSputnikSuite(const char* testsFolder, const char* libraryFolder, const char* expectedList);
+int RunSputnikSuite(const char* tests_folder, const char* library_folder, const char* expected_list);
 
 }  // namespace velka
