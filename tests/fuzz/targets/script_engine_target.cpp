@@ -38,12 +38,12 @@ void Run(ScriptObject* global, const std::u16string& text) {
     SyntaxErrorReport report;
     CompiledProgram* program = nullptr;
     CompileRequest request;
-    request.globalObject = global;
+    request.global_object = global;
     request.segments = &segment;
-    request.segmentCount = 1;
-    request.errorSlot = &report;
-    request.originUrl = u"fuzz:";
-    request.kindText = u"linked";
+    request.segment_count = 1;
+    request.error_slot = &report;
+    request.origin_url = u"fuzz:";
+    request.kind_text = u"linked";
     request.result = &program;
     if (EsCompileProgram(&request) != 0) return;
     ExecutionContext* context = EsCreateExecutionContext(global, nullptr, nullptr);
