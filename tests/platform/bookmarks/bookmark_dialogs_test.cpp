@@ -12,6 +12,7 @@
 #include "platform/host/list_view.h"
 #include "platform/host/message_box.h"
 #include "platform/host/window_messages.h"
+#include "dialogs/control_texts.h"
 #include "tests/host/golden_image.h"
 #include "windows/window_fixture.h"
 
@@ -68,35 +69,14 @@ protected:
     static void Type(const std::u16string& text) {
         for (char16_t c : text) host::WindowSystem::Current()->InjectChar(c);
     }
-    static std::vector<std::u16string> Rows(host::WindowHandle dialog) {
-        host::WindowHandle list = host::GetDlgItem(dialog, 1010);
-        std::vector<std::u16string> rows;
-        int count = static_cast<int>(host::SendMessage(list, host::kLvmGetItemCount, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            host::ListViewItem item;
-            item.index = i;
-            host::SendMessage(list, host::kLvmGetItem, 0, reinterpret_cast<host::LParam>(&item));
-            rows.push_back(item.text);
-        }
-        return rows;
-    }
+    static std::vector<std::u16string> Rows(host::WindowHandle dialog) { return ListViewRows(host::GetDlgItem(dialog, 1010)); }
     static void Select(host::WindowHandle dialog, int row) {
         host::ListViewItem state;
         state.state = state.state_mask = host::kLvisSelected | host::kLvisFocused;
         host::SendMessage(host::GetDlgItem(dialog, 1010), host::kLvmSetItemState, static_cast<host::WParam>(row),
                           reinterpret_cast<host::LParam>(&state));
     }
-    static std::vector<std::u16string> FolderList(host::WindowHandle dialog) {
-        host::WindowHandle list = host::GetDlgItem(dialog, 1020);
-        std::vector<std::u16string> items;
-        int count = static_cast<int>(host::SendMessage(list, host::kLbGetCount, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            std::u16string text;
-            host::SendMessage(list, host::kLbGetText, static_cast<host::WParam>(i), reinterpret_cast<host::LParam>(&text));
-            items.push_back(text);
-        }
-        return items;
-    }
+    static std::vector<std::u16string> FolderList(host::WindowHandle dialog) { return ListBoxItems(host::GetDlgItem(dialog, 1020)); }
 
     BookmarkFolder* news_ = nullptr;
     BookmarkFolder* inner_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/list_view.h"
+#include "dialogs/control_texts.h"
 #include "windows/window_fixture.h"
 
 namespace {
@@ -46,18 +47,7 @@ class ListDialog : public velka::Dialog {
 public:
     explicit ListDialog(std::function<void(ListDialog&)> steps) : Dialog(kListDialog), steps_(std::move(steps)) {}
     void OnInit(host::WParam, host::LResult&) override { steps_(*this); }
-    std::vector<std::u16string> Rows() const {
-        std::vector<std::u16string> rows;
-        host::WindowHandle list = host::GetDlgItem(window(), kList);
-        int count = static_cast<int>(host::SendMessage(list, host::kLvmGetItemCount, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            host::ListViewItem item;
-            item.index = i;
-            host::SendMessage(list, host::kLvmGetItem, 0, reinterpret_cast<host::LParam>(&item));
-            rows.push_back(item.text);
-        }
-        return rows;
-    }
+    std::vector<std::u16string> Rows() const { return ListViewRows(host::GetDlgItem(window(), kList)); }
 
 private:
     std::function<void(ListDialog&)> steps_;

@@ -10,6 +10,7 @@
 #include "platform/host/dialog_box.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
+#include "dialogs/control_texts.h"
 #include "tests/host/golden_image.h"
 #include "windows/window_fixture.h"
 
@@ -81,17 +82,7 @@ protected:
         host::SetDialogAnswerer(nullptr);
         WindowTest::TearDown();
     }
-    static std::vector<std::u16string> ListLines(host::WindowHandle dialog) {
-        host::WindowHandle list = host::GetDlgItem(dialog, 1008);
-        std::vector<std::u16string> lines;
-        int count = static_cast<int>(host::SendMessage(list, host::kLbGetCount, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            std::u16string line;
-            host::SendMessage(list, host::kLbGetText, static_cast<host::WParam>(i), reinterpret_cast<host::LParam>(&line));
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    static std::vector<std::u16string> ListLines(host::WindowHandle dialog) { return ListBoxItems(host::GetDlgItem(dialog, 1008)); }
 };
 
 TEST_F(CertificateDialogTest, TheListAndDetailsComeFromTheStateAndConfirmReportsTheLine) {
