@@ -18,7 +18,7 @@
 #include "platform/second_start_inbox.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
-#include "platform/windows/progress_bar.h"
+#include "platform/application/progress_bar.h"
 
 namespace velka {
 

@@ -15,7 +15,7 @@
 #include "platform/network/connection_manager.h"
 #include "platform/shell_windows.h"
 #include "platform/windows/menu_bar_resources.h"
-#include "platform/windows/menu_commands.h"
+#include "platform/application/menu_commands.h"
 #include "platform/windows/core_window.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/window_controller.h"
@@ -24,8 +24,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kCommandGoTo = 40008;
-constexpr int kCommandWindowList = 40095;
 constexpr int kFocusReasonUser = 6;
 constexpr char16_t kLocalFilePrefix[] = u"file://localhost";
 

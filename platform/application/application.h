@@ -12,8 +12,20 @@
 
 namespace velka {
 
+class CoreWindow;
 class TopLevelWindow;
 class UiDocumentWindow;
+
+// What the page-information dialog shows of a window's current page.
+struct PageInformation {
+    std::u16string title;
+    std::u16string url;
+    std::u16string encoding;
+    std::u16string mime_type;
+    std::uint32_t size = 0;
+    // The last progress text of the page's load, such as its security.
+    std::u16string security;
+};
 class WindowController;
 
 // Hooks of the layers above the platform that the application calls: the
@@ -26,6 +38,16 @@ struct ApplicationHooks {
     void (*add_typed_url)(const char16_t* url) = nullptr;
     void (*save_histories)() = nullptr;
     void (*forget_window_history)(WindowController* controller) = nullptr;
+    // The menu's commands that reach the layers above: what the current
+    // page of a window is (false without one), the home page, emptying the
+    // cache (loads of local files go on), deleting the cookies, and
+    // emptying and writing the global and typed-URL histories. Without a
+    // hook there is no page to show, no home page, and nothing is deleted.
+    bool (*get_page_information)(CoreWindow* window, PageInformation& out) = nullptr;
+    std::u16string (*home_page_url)() = nullptr;
+    void (*clear_cache)() = nullptr;
+    void (*clear_cookies)() = nullptr;
+    void (*clear_histories)() = nullptr;
 };
 inline ApplicationHooks GlobalApplicationHooks;
 

@@ -8,6 +8,7 @@
 #include "platform/host/control_painting.h"
 #include "platform/host/device_context.h"
 #include "platform/host/dialog_box.h"
+#include "platform/host/font_face.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/list_view.h"
 #include "platform/host/up_down.h"
@@ -144,7 +145,9 @@ LResult EditProc(WindowHandle window, unsigned message, WParam wparam, LParam lp
             std::u16string text = System().GetWindowText(window);
             if (System().GetStyle(window) & kEsPassword) text.assign(text.size(), u'*');
             bool focused = GetFocus() == window;
+            auto* font = reinterpret_cast<FontFace*>(GetWindowUserData(window));
             PaintControl(window, [&](DeviceContext& context, const Rect& client) {
+                context.SelectFont(font);
                 context.FillRect(client, GetSysColor(kColorWindow));
                 FrameRect(context, client, GetSysColor(focused ? kColorWindowFrame : kColorButtonShadow));
                 context.SetTextColor(GetSysColor(kColorWindowText));
@@ -158,6 +161,10 @@ LResult EditProc(WindowHandle window, unsigned message, WParam wparam, LParam lp
             });
             return 0;
         }
+        case kWmSetFont:
+            SetWindowUserData(window, static_cast<LParam>(wparam));
+            if (lparam) System().InvalidateRect(window, nullptr);
+            return 0;
         case kWmChar: {
             char16_t character = static_cast<char16_t>(wparam);
             std::u16string text = System().GetWindowText(window);

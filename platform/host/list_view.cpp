@@ -227,7 +227,10 @@ LResult ListViewProc(WindowHandle window, unsigned message, WParam wparam, LPara
             EnsureVisible(window, *state, row);
             return 1;
         case kLvmScroll: {
-            int rows = static_cast<int>(lparam) / RowHeight(*state);
+            // Whole rows, at least one for any movement.
+            int pixels = static_cast<int>(lparam);
+            int rows = pixels / RowHeight(*state);
+            if (rows == 0 && pixels != 0) rows = pixels > 0 ? 1 : -1;
             state->top = std::clamp(state->top + rows, 0, std::max(0, count - VisibleRows(window, *state)));
             System().InvalidateRect(window, nullptr);
             return 1;

@@ -19,6 +19,8 @@ inline constexpr unsigned kWmSize = 0x0005;
 inline constexpr unsigned kWmClose = 0x0010;
 inline constexpr unsigned kWmQuit = 0x0012;
 inline constexpr unsigned kWmEraseBkgnd = 0x0014;
+// wParam: the FontFace* an edit field draws with (null: the system font).
+inline constexpr unsigned kWmSetFont = 0x0030;
 inline constexpr unsigned kWmWindowPosChanged = 0x0047;
 inline constexpr unsigned kWmGetDlgCode = 0x0087;
 inline constexpr unsigned kWmKeyDown = 0x0100;

@@ -74,6 +74,20 @@ public:
                                      int height) = 0;
     // Removes and deletes the window: a status.
     virtual int RemoveWindow(CoreWindow* window) = 0;
+    // The menu's window commands. A new browser window made through the
+    // user interface after the opener (null when none could be made); the
+    // number of browser windows; closing one (the user interface hears of
+    // it): a status. Without a window manager there are no windows to
+    // count, open or close.
+    virtual CoreWindow* OpenWindow(CoreWindow* opener) {
+        (void)opener;
+        return nullptr;
+    }
+    virtual int GetWindowCount() { return 0; }
+    virtual int CloseWindow(CoreWindow* window) {
+        (void)window;
+        return -1;
+    }
 };
 
 inline CoreWindowHost* GlobalCoreWindowHost = nullptr;

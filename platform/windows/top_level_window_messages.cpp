@@ -8,7 +8,7 @@
 #include "platform/host/window_system.h"
 #include "platform/platform_message_queue.h"
 #include "platform/shell_windows.h"
-#include "platform/windows/menu_commands.h"
+#include "platform/application/menu_commands.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/top_level_window_listener.h"
 #include "platform/windows/view_window.h"

@@ -103,7 +103,19 @@ public:
             }
         return -1;
     }
+    velka::CoreWindow* OpenWindow(velka::CoreWindow* opener) override {
+        openers.push_back(opener);
+        return nullptr;
+    }
+    int GetWindowCount() override { return static_cast<int>(windows.size()); }
+    int CloseWindow(velka::CoreWindow* window) override {
+        closed.push_back(window);
+        return 0;
+    }
     CoreWindowDouble* last() { return windows.empty() ? nullptr : windows.back().get(); }
+
+    std::vector<velka::CoreWindow*> openers;
+    std::vector<velka::CoreWindow*> closed;
 
     std::vector<std::unique_ptr<CoreWindowDouble>> windows;
     bool refuse = false;

@@ -1,0 +1,158 @@
+#include "platform/application/dialogs/page_info_dialog.h"
+
+#include <string>
+
+#include "platform/application/application.h"
+#include "platform/dialogs/language_text.h"
+#include "platform/host/device_context.h"
+#include "platform/host/dialog_box.h"
+#include "platform/host/list_view.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/windows/menu_bar_resources.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kTemplateId = 137;
+constexpr int kList = 1042;
+constexpr int kEndFailed = -1;
+constexpr int kScrollStep = 10;
+constexpr unsigned kVkUp = 0x26;
+constexpr unsigned kVkDown = 0x28;
+
+const host::DialogItem kItems[] = {
+    {host::kListViewClass, u"List1", kList, 1, 1, 138, 117, host::kWsTabStop | host::kLvsReport | host::kLvsNoColumnHeader},
+};
+const host::DialogTemplate kTemplate{u"Page information", 140, 119, kItems, 1};
+
+// The list view's own procedure, for the messages that come when the
+// dialog is already gone (the list's destruction).
+host::WindowProcedure list_view_procedure = nullptr;
+
+host::WindowSystem& System() {
+    return *host::WindowSystem::Current();
+}
+
+std::unique_ptr<host::FontFace> MakeFont(int height, int weight) {
+    host::LogicalFont font;
+    font.height = height;
+    font.weight = weight;
+    font.face_name = u"Nina";
+    return host::FontFace::Create(font);
+}
+
+std::u16string Decimal(std::uint32_t value) {
+    std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+void AddRow(host::WindowHandle list, const std::u16string& text) {
+    host::ListViewItem item;
+    item.index = static_cast<int>(host::SendMessage(list, host::kLvmGetItemCount, 0, 0));
+    item.text = text;
+    host::SendMessage(list, host::kLvmInsertItem, 0, reinterpret_cast<host::LParam>(&item));
+}
+
+}  // namespace
+
+PageInfoDialog::PageInfoDialog(CoreWindow* window) : Dialog(kTemplateId), core_window_(window) {
+    RegisterDialogTemplate(kTemplateId, &kTemplate);
+}
+
+void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
+    if (!core_window_) {
+        EndDialog(kEndFailed);
+        return;
+    }
+    std::u16string title = LanguageString(70949);
+    if (!title.empty()) System().SetWindowText(window(), title.c_str());
+    if (!InitFullScreen(0, kDialogMenuBar, false)) return;
+    list_ = host::GetDlgItem(window(), kList);
+    (void)AddAnchor(list_, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
+    PageInformation page;
+    if (!GlobalApplicationHooks.get_page_information || !GlobalApplicationHooks.get_page_information(core_window_, page)) {
+        EndDialog(kEndFailed);
+        return;
+    }
+    std::u16string unknown = LanguageStringOr(70956, u"Unknown");
+    auto value = [&unknown](const std::u16string& text) { return text.empty() ? unknown : text; };
+    host::SendMessage(list_, host::kLvmInsertColumn, 0, -1);
+    AddRow(list_, page.title.empty() ? LanguageStringOr(70950, u"Untitled") : page.title);
+    AddRow(list_, LanguageStringOr(70951, u"Address:"));
+    AddRow(list_, value(page.url));
+    AddRow(list_, LanguageStringOr(70952, u"Encoding:"));
+    AddRow(list_, value(page.encoding));
+    AddRow(list_, LanguageStringOr(70953, u"MIME type:"));
+    AddRow(list_, value(page.mime_type));
+    AddRow(list_, LanguageStringOr(70954, u"Page size:"));
+    AddRow(list_, page.size ? Decimal(page.size) + u" bytes" : unknown);
+    if (!page.security.empty()) {
+        AddRow(list_, LanguageStringOr(70955, u"Security:"));
+        AddRow(list_, page.security);
+    }
+    title_font_ = MakeFont(16, host::kWeightBold);
+    label_font_ = MakeFont(14, host::kWeightBold);
+    value_font_ = MakeFont(14, host::kWeightNormal);
+    list_procedure_ = System().SetProcedure(list_, &PageInfoDialog::ListProcedure);
+    list_view_procedure = list_procedure_;
+}
+
+void PageInfoDialog::OnLayout() {
+    if (list_) host::SendMessage(list_, host::kLvmSetColumnWidth, 0, host::kLvscwAutosize);
+}
+
+void PageInfoDialog::OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) {
+    if (message == host::kWmNotify) {
+        const auto* header = reinterpret_cast<const host::NmHdr*>(second);
+        if (!header) return;
+        if (header->code == host::kLvnItemChanging) {
+            const auto* change = reinterpret_cast<const host::NmListView*>(header);
+            host::SetDialogMessageResult(window(), (change->new_state & host::kLvisSelected) ? 1 : 0);
+        } else if (header->code == host::kNmCustomDraw) {
+            host::SetDialogMessageResult(window(), CustomDraw(*reinterpret_cast<const host::NmCustomDraw*>(header)));
+        } else {
+            return;
+        }
+        result = 1;
+        return;
+    }
+    if (message != host::kWmCommand || (first >> 16) != 0) return;
+    int command = static_cast<int>(first & 0xFFFF);
+    if (command == kCommandOk || command == kCommandCancel || command == kCommandAccept || command == kCommandReject) {
+        EndDialog(command);
+        result = 1;
+    }
+}
+
+host::LResult PageInfoDialog::CustomDraw(const host::NmCustomDraw& draw) {
+    if (draw.stage == host::kCddsPrePaint) return host::kCdrfNotifyItemDraw;
+    if (draw.stage == host::kCddsItemPrePaint) {
+        host::FontFace* font = draw.item == 0 ? title_font_.get() : draw.item % 2 ? label_font_.get() : value_font_.get();
+        if (!font) return host::kCdrfDoDefault;
+        draw.context->SelectFont(font);
+        return host::kCdrfNewFont | host::kCdrfNotifyPostPaint;
+    }
+    if (draw.stage == host::kCddsItemPostPaint && draw.item == 0) {
+        draw.context->SetPen(draw.context->text_color(), 1);
+        draw.context->DrawLine({draw.bounds.left, draw.bounds.bottom - 1}, {draw.bounds.right, draw.bounds.bottom - 1});
+    }
+    return host::kCdrfDoDefault;
+}
+
+host::LResult PageInfoDialog::ListProcedure(host::WindowHandle window, unsigned message, host::WParam first,
+                                            host::LParam second) {
+    auto* dialog = dynamic_cast<PageInfoDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(System().GetParent(window))));
+    if (!dialog || !dialog->list_procedure_)
+        return list_view_procedure ? list_view_procedure(window, message, first, second)
+                                   : host::DefWindowProc(window, message, first, second);
+    if (message == host::kWmKeyDown) {
+        unsigned key = static_cast<unsigned>(first & 0xFFFF);
+        if (key == kVkUp) host::SendMessage(window, host::kLvmScroll, 0, -kScrollStep);
+        if (key == kVkDown) host::SendMessage(window, host::kLvmScroll, 0, kScrollStep);
+    }
+    return dialog->list_procedure_(window, message, first, second);
+}
+
+}  // namespace velka

@@ -1,0 +1,66 @@
+#include "platform/application/dialogs/password_dialog.h"
+
+#include <string>
+
+#include "platform/host/dialog_box.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/windows/menu_bar_resources.h"
+#include "platform/windows/window_controller.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kTemplateId = 108;
+constexpr int kUserName = 1003;
+constexpr int kPassword = 1005;
+constexpr std::size_t kFieldLimit = 127;
+
+const host::DialogItem kItems[] = {
+    {host::kStaticClass, u"Username:", 1006, 2, 0, 36, 8, 0},
+    {host::kStaticClass, u"Password:", 1007, 2, 26, 34, 8, 0},
+    {host::kEditClass, u"", kUserName, 2, 10, 94, 12, host::kWsTabStop},
+    {host::kEditClass, u"", kPassword, 2, 36, 94, 12, host::kWsTabStop | host::kEsPassword},
+};
+const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 4};
+
+// Overwrites the text before it goes, so that no copy of a secret lingers.
+void Wipe(std::u16string& text) {
+    volatile char16_t* units = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) units[i] = 0;
+    text.clear();
+}
+
+}  // namespace
+
+PasswordDialog::PasswordDialog(WindowController* controller, void* request)
+    : Dialog(kTemplateId), controller_(controller), request_(request) {
+    RegisterDialogTemplate(kTemplateId, &kTemplate);
+}
+
+void PasswordDialog::OnInit(host::WParam, host::LResult&) {
+    (void)InitFullScreen(0, kDialogMenuBar, true);
+}
+
+void PasswordDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {
+    if (message != host::kWmCommand || (first >> 16) != 0 || !controller_) return;
+    int command = static_cast<int>(first & 0xFFFF);
+    if (command == kCommandOk || command == kCommandAccept) {
+        std::u16string user_name = host::GetDlgItemText(window(), kUserName).substr(0, kFieldLimit);
+        std::u16string password = host::GetDlgItemText(window(), kPassword);
+        std::u16string kept = password.substr(0, kFieldLimit);
+        Wipe(password);
+        // The field's own copy goes before the answer is given.
+        host::SetDlgItemText(window(), kPassword, u"");
+        controller_->Authenticate(user_name.c_str(), kept.c_str(), 0, request_);
+        Wipe(kept);
+        EndDialog(command);
+    } else if (command == kCommandCancel || command == kCommandReject) {
+        controller_->CancelAuthentication(0, request_);
+        EndDialog(command);
+        result = 1;
+    }
+}
+
+}  // namespace velka

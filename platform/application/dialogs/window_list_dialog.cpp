@@ -1,0 +1,60 @@
+#include "platform/application/dialogs/window_list_dialog.h"
+
+#include "core/containers/list_head.h"
+#include "platform/application/ui_document_window.h"
+#include "platform/dialogs/language_text.h"
+#include "platform/host/dialog_box.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/windows/menu_bar_resources.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kTemplateId = 122;
+constexpr int kList = 1023;
+
+const host::DialogItem kItems[] = {
+    {host::kListBoxClass, u"", kList, 0, 1, 81, 61, host::kWsTabStop},
+};
+const host::DialogTemplate kTemplate{u"Open windows", 140, 110, kItems, 1};
+
+}  // namespace
+
+WindowListDialog::WindowListDialog() : Dialog(kTemplateId) {
+    RegisterDialogTemplate(kTemplateId, &kTemplate);
+}
+
+void WindowListDialog::SetWindows(ListHead* windows, UiDocumentWindow* active) {
+    windows_ = windows;
+    chosen_ = active;
+}
+
+void WindowListDialog::OnInit(host::WParam, host::LResult&) {
+    host::WindowSystem::Current()->SetWindowText(window(), LanguageString(70966).c_str());
+    if (!InitFullScreen(0, kDialogMenuBar, false)) return;
+    host::WindowHandle list = host::GetDlgItem(window(), kList);
+    for (ListLink* link = windows_ ? windows_->First() : nullptr; link; link = link->Next()) {
+        auto* ui = static_cast<UiDocumentWindow*>(link);
+        const char16_t* title = ui->title().Text();
+        if (!title || !*title) continue;
+        int index = static_cast<int>(host::SendMessage(list, host::kLbAddString, 0, reinterpret_cast<host::LParam>(title)));
+        host::SendMessage(list, host::kLbSetItemData, static_cast<host::WParam>(index), reinterpret_cast<host::LParam>(ui));
+        if (ui == chosen_) host::SendMessage(list, host::kLbSetCurSel, static_cast<host::WParam>(index), 0);
+    }
+    (void)AddAnchor(list, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
+}
+
+void WindowListDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {
+    HandleCommonCommand(message, first, result);
+}
+
+void WindowListDialog::ReadFields() {
+    host::WindowHandle list = host::GetDlgItem(window(), kList);
+    int selected = static_cast<int>(host::SendMessage(list, host::kLbGetCurSel, 0, 0));
+    if (selected >= 0)
+        chosen_ = reinterpret_cast<UiDocumentWindow*>(host::SendMessage(list, host::kLbGetItemData, static_cast<host::WParam>(selected), 0));
+}
+
+}  // namespace velka
