@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/scripted_answers.h"
 #include "platform/application/dialogs/go_to_dialog.h"
 #include "platform/application/dialogs/page_info_dialog.h"
 #include "platform/application/dialogs/password_dialog.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Step = std::function<int(host::WindowHandle)>;
+using Step = DialogStep;
 
 // Records the one answer a script dialog gets.
 struct RecordingReply : velka::ScriptDialogReply {
@@ -64,18 +65,7 @@ protected:
         velka::DestroyBookmarkManager();
         ApplicationTest::TearDown();
     }
-    void Script(std::vector<Step> steps) {
-        auto shared = std::make_shared<std::vector<Step>>(std::move(steps));
-        auto index = std::make_shared<std::size_t>(0);
-        host::SetDialogAnswerer([shared, index](host::WindowHandle dialog) {
-            if (*index >= shared->size()) return 2;
-            return (*shared)[(*index)++](dialog);
-        });
-    }
-    static void Press(unsigned key) {
-        host::WindowSystem::Current()->InjectKey(key, true);
-        host::WindowSystem::Current()->InjectKey(key, false);
-    }
+    void Script(std::vector<DialogStep> steps) { ScriptDialogs(std::move(steps)); }
     static host::Surface Screen() { return host::WindowSystem::Current()->framebuffer().surface(); }
 };
 

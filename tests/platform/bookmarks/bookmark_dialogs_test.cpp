@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/scripted_answers.h"
 #include "platform/bookmarks/bookmark.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "platform/bookmarks/dialogs/bookmark_properties_dialog.h"
@@ -20,7 +21,7 @@ namespace {
 
 using velka::BookmarkFolder;
 using velka::BookmarkItem;
-using Step = std::function<int(host::WindowHandle)>;
+using Step = DialogStep;
 
 std::u16string Text(const velka::UniText& text) {
     return text.Text() ? text.Text() : u"";
@@ -54,20 +55,9 @@ protected:
         (void)bookmark->SetAll(name, u"", url, u"");
         (void)folder->AddChild(bookmark);
     }
-    // Each time a dialog waits, the next step runs; its answer ends it.
-    void Script(std::vector<Step> steps) {
-        auto shared = std::make_shared<std::vector<Step>>(std::move(steps));
-        auto index = std::make_shared<std::size_t>(0);
-        host::SetDialogAnswerer([shared, index](host::WindowHandle dialog) {
-            if (*index >= shared->size()) return 2;
-            return (*shared)[(*index)++](dialog);
-        });
-    }
+    void Script(std::vector<DialogStep> steps) { ScriptDialogs(std::move(steps)); }
     static void Command(host::WindowHandle dialog, int command) {
         host::SendMessage(dialog, host::kWmCommand, static_cast<host::WParam>(command), 0);
-    }
-    static void Type(const std::u16string& text) {
-        for (char16_t c : text) host::WindowSystem::Current()->InjectChar(c);
     }
     static std::vector<std::u16string> Rows(host::WindowHandle dialog) { return ListViewRows(host::GetDlgItem(dialog, 1010)); }
     static void Select(host::WindowHandle dialog, int row) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/scripted_answers.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/keyboard.h"
@@ -68,23 +69,7 @@ protected:
         host::SetDialogAnswerer(nullptr);
         WindowTest::TearDown();
     }
-    // Runs the steps one by one each time the dialog waits; the last
-    // step's answer ends it.
-    void Script(std::vector<std::function<int(host::WindowHandle)>> steps) {
-        auto shared = std::make_shared<std::vector<std::function<int(host::WindowHandle)>>>(std::move(steps));
-        auto index = std::make_shared<std::size_t>(0);
-        host::SetDialogAnswerer([shared, index](host::WindowHandle dialog) {
-            if (*index >= shared->size()) return 2;
-            return (*shared)[(*index)++](dialog);
-        });
-    }
-    static void Type(const std::u16string& text) {
-        for (char16_t c : text) host::WindowSystem::Current()->InjectChar(c);
-    }
-    static void Press(unsigned key) {
-        host::WindowSystem::Current()->InjectKey(key, true);
-        host::WindowSystem::Current()->InjectKey(key, false);
-    }
+    void Script(std::vector<DialogStep> steps) { ScriptDialogs(std::move(steps)); }
 };
 
 TEST_F(DialogTest, TypedTextIsReadWhenEnterAccepts) {
