@@ -1,60 +1,262 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
+#include "core/containers/list_link.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/window_port.h"
+#include "core/text/byte_string.h"
+#include "core/text/uni_string.h"
+#include "documents/progress_info.h"
+#include "platform/windows/core_window.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
-// The core window object: one per browser window, owner of the window's
-// message dispatcher.
-//
-// Stand-in: only what the core's messages and loading notifications use is
-// declared. The
-// setters keep the value they were told; telling the user interface and the
-// window's message handler, and the window's documents, arrive with the
-// documents subsystem, which replaces this class.
-class BrowserWindow : public WindowPort {
+class DocumentBase;
+class DocumentHolder;
+class DrawingDevice;
+class TopLevelWindow;
+class WindowController;
+class WindowLoadingListener;
+class WindowUiListener;
+
+// The core object of one browser window: it owns the window's document
+// holder, message dispatcher, drawing device and progress record, keeps what
+// the user interface shows of the window (title, status texts, progress,
+// security grade, scale, image mode) and the three numbers that bound its
+// window history, and handles the core messages of its dispatcher. It tells
+// the user interface through its controller's listeners. Windows are made,
+// found and removed by the window manager. Main thread only.
+class BrowserWindow : public ListLink, public WindowPort, public CoreWindow {
 public:
-    // Security level of a window before any level was set.
-    static constexpr int kNoSecurityLevel = 10;
+    // Capability flags derived from the window type.
+    static constexpr std::uint32_t kFlagHistory = 0x1;
+    static constexpr std::uint32_t kFlagReload = 0x4;
+    // Security level of a window before any level is known.
+    static constexpr int kNoSecurityGrade = 10;
+    // Loading states that show data arriving.
+    static constexpr int kStateArriving = 11;
+    static constexpr int kStateProgress = 13;
+    // Window states.
+    static constexpr int kLoadRequested = 0;
+    static constexpr int kLoading = 1;
+    static constexpr int kNotLoading = 2;
+    static constexpr int kStatusBufferUnits = 201;
 
-    BrowserWindow() : dispatcher_(this) {}
-    BrowserWindow(const BrowserWindow&) = delete;
-    BrowserWindow& operator=(const BrowserWindow&) = delete;
+    // A window for a user-interface window (may be null: a window without
+    // view) and its controller (may be null).
+    BrowserWindow(int id, TopLevelWindow* ui_window, WindowController* controller);
+    // Second step: forced encoding, holder, drawing device, progress record.
+    // Throws the status on failure.
+    void Init();
+    ~BrowserWindow() override;
 
-    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
+    // WindowPort: what the core's messages and loads ask of the window.
+    MessageDispatcher* message_dispatcher() override { return dispatcher_; }
+    int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    void SetLoadingState(int state, void* text) override;
+    void SetSecurityState(int level, int spare, void* text) override;
+    void AddProgress(std::int32_t bytes, int arriving, void* text) override;
 
-    // The stand-in consumes nothing.
-    int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        (void)message, (void)first, (void)second;
-        return 0;
+    // CoreWindow: what the window controller asks.
+    [[nodiscard]] int OpenUrlText(const char16_t* text, int flag) override;
+    void Reload() override;
+    void GoForward() override;
+    void GoBack() override;
+    void StopLoading() override;
+    int GetLayoutMode() override;
+    void SetLayoutMode(int mode) override;
+    void SetFollowDocumentMode(int follow) override;
+    int IsLoading() override;
+    int GetSecurityLevel() override;
+    void GetHistoryNumbers(int& lowest, int& current, int& highest) override;
+    void GetCurrentUrl(int form, UniString& out) override;
+    const char16_t* GetTitle() override { return title_.Text() ? title_.Text() : u""; }
+    int FindHistoryEntry(int number, HistoryEntryRecord& out) override;
+    void SetScale(int percent) override;
+    int GetScale() override { return scale_; }
+    void SetImageMode(int mode) override;
+    int GetImageMode() override;
+    FocusTarget* GetFocusTarget() override { return nullptr; }
+    void SetDocumentMode(int mode, int relayout) override;
+    int GetDocumentMode() override { return document_mode_; }
+    void SetShowScrollbars(int show) override;
+    void SetForcedEncoding(const char* name, int keep) override;
+    int GetStyleSheetCount() override { return 0; }
+    CoreStyleSheet GetStyleSheet(int index) override;
+    void SetStyleSheetEnabled(int index, int enabled) override;
+    [[nodiscard]] int Relayout() override;
+    int LoadElementImage(void* element) override;
+
+    // Opening URLs.
+    [[nodiscard]] int OpenUrlInHolder(const UrlHandle& url, const UrlHandle& referrer, bool check_expiry,
+                                      bool reload, int frame_id, int load_flags);
+    // Stops the holder's load and ends the window's loading display.
+    int StopLoading(bool unload_document);
+    void Close();
+
+    // Queries.
+    int id() const { return id_; }
+    int type() const { return type_; }
+    std::uint32_t flags() const { return flags_; }
+    int TestFlags(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+    DocumentHolder* holder() const { return holder_; }
+    DocumentHolder* GetDocumentHolder(int frame_id);
+    DocumentBase* GetCurrentDocument() const;
+    DocumentBase* GetActiveDocument() const;
+    DocumentBase* GetOpenerDocument() const;
+    DrawingDevice* drawing_device() const { return drawing_device_; }
+    WindowController* controller() const { return controller_; }
+    // The window stops telling its controller anything (the controller is
+    // being released).
+    void DetachController() { controller_ = nullptr; }
+    TopLevelWindow* ui_window() const { return ui_window_; }
+    const char16_t* name() const { return name_.Text(); }
+    BrowserWindow* opener() const { return opener_; }
+    int opener_frame_id() const { return opener_frame_id_; }
+    void SetOpener(BrowserWindow* opener, int frame_id) {
+        opener_ = opener;
+        opener_frame_id_ = frame_id;
     }
-
-    void SetLoadingState(int state, void* data) override {
-        (void)data;
-        loading_state_ = state;
-    }
-    void SetSecurityState(int level, int flag, void* data) override {
-        (void)flag, (void)data;
-        level &= 0xF;
-        if (level < security_level_) security_level_ = level;
-    }
-    void AddProgress(std::int32_t bytes, int flag, void* data) override {
-        (void)flag, (void)data;
-        loaded_bytes_ += bytes;
-    }
-
+    int target_window_id() const { return target_window_id_; }
+    BrowserWindow* GetTargetWindow() const;
+    int window_state() const { return window_state_; }
+    void SetWindowState(int state) { window_state_ = state; }
+    int busy() const { return busy_; }
     int loading_state() const { return loading_state_; }
-    int security_level() const { return security_level_; }
-    std::int64_t loaded_bytes() const { return loaded_bytes_; }
+    int security_grade() const { return security_level_; }
+    const ProgressInfo& progress() const { return progress_; }
+    const char16_t* status_text() const { return status_buffer_; }
+    int show_images() const { return show_images_; }
+    int load_images() const { return load_images_; }
+    int url_flag() const { return url_flag_; }
+    void SetUrlFlag(bool mime_part) {
+        url_flag_ = mime_part;
+        url_flag_clear_ = !mime_part;
+    }
+    int prefer_cache() const { return prefer_cache_; }
+    void set_prefer_cache(int prefer) { prefer_cache_ = prefer; }
+    int wml_task_load() const { return wml_task_load_; }
+    void set_wml_task_load(int value) { wml_task_load_ = value; }
+    int projection_mode() const { return projection_mode_; }
+    int handheld() const { return handheld_; }
+    int GetOfflineState();
+    int layout_mode() const { return layout_mode_; }
+
+    // Setters of what the user interface shows.
+    void ApplyWindowType(int type);
+    void AdoptDocumentType(int document_kind);
+    [[nodiscard]] int SetName(const char16_t* name);
+    void SetTargetWindow(BrowserWindow* window);
+    void SetStatusText(const char16_t* text);
+    void SetDefaultStatusText(const char16_t* text);
+    void ClearStatusText();
+    void SetTitle(const char16_t* text, bool keep_status);
+    void UpdateTitle();
+    // Reports a failure status through the dispatcher's flags; answers it.
+    int ReportError(int status);
+    [[nodiscard]] int MarkUrlVisited(const UrlHandle& url);
+    // Records a visit in the global history; 0 while there is none.
+    [[nodiscard]] int AddToGlobalHistory(const UrlHandle& url);
+    // Gives a URL that is not shown to the user interface to be saved.
+    void HandToUserInterface(const UrlHandle& url, int frame_id);
+    // Tells the user interface the address of the document shown.
+    void ShowAddress(const UrlHandle& url);
+    void ShowLinkInfo(const char16_t* url_text, const char16_t* fragment, int has_title, const char16_t* title);
+
+    // Loading display.
+    void UpdateProgress();
+    void SetInlineCounts(int loaded, int loaded_bytes, int total, int expected_bytes);
+    void ResetProgress();
+    void LoadingStarted(bool reset_progress, bool reset_security);
+    void LoadingFinished();
+    void ShowErrorMessage(int error_code, const UrlHandle& url, const char16_t* extra_text);
+    void ShowLoadError(int error_code, const UrlHandle& url);
+
+    // Window history numbers.
+    int history_current() const { return history_current_; }
+    void set_history_current(int number) { history_current_ = number; }
+    int history_min() const { return history_min_; }
+    int history_max() const { return history_max_; }
+    int history_number_taken() const { return history_number_taken_; }
+    void set_history_number_taken(int taken) { history_number_taken_ = taken; }
+    void set_history_trim_pending() { history_trim_pending_ = 1; }
+    int history_trim_pending() const { return history_trim_pending_; }
+    int TakeNewHistoryNumber();
+    void SetHistoryNumber(int number);
+    void GoToHistoryNumber(int number, bool show);
+    void ShowCurrentHistoryEntry();
+    void ApplyHistoryLimit();
+    void TrimHistory(int limit);
+    void RederiveHistoryBounds();
+    // Lowers historyMax after the entry with that number left the time line.
+    void OnLastEntryRemoved(DocumentHolder* holder, int number);
+    void OnFirstEntryRemoved(DocumentHolder* holder, int number);
 
 private:
-    MessageDispatcher dispatcher_;
+    WindowUiListener* UiListener() const;
+    WindowLoadingListener* LoadingListener() const;
+    void NotifyProgress();
+    // Copies the current document's progress counts into the record.
+    void TakeDocumentProgress();
+    void RefreshStatusPointer();
+    void HandlePendingLoad(std::uintptr_t record, std::intptr_t frame_id, bool flagged);
+    void HandleSetScale(std::intptr_t value);
+    void AfterHistoryMove();
+    // Whether the number is present walking from the window's current entry.
+    bool HasNumber(int number, int forward) const;
+
+    int id_;
+    std::uint32_t flags_ = 0;
+    int offline_state_ = 0;
+    WindowController* controller_;
+    TopLevelWindow* ui_window_;
+    ProgressInfo progress_;
+    DrawingDevice* drawing_device_ = nullptr;
+    DocumentHolder* holder_ = nullptr;
+    MessageDispatcher* dispatcher_ = nullptr;
+    UniString status_text_;
+    UniString default_status_text_;
     int loading_state_ = 0;
-    int security_level_ = kNoSecurityLevel;
-    std::int64_t loaded_bytes_ = 0;
+    int window_state_ = kNotLoading;
+    int projection_mode_ = 0;
+    int url_flag_ = 0;
+    int url_flag_clear_ = 1;
+    int wml_task_load_ = 0;
+    int show_images_ = 1;
+    int load_images_ = 1;
+    int handheld_ = 0;
+    int follow_document_mode_ = 0;
+    int layout_mode_ = 0;
+    int scale_ = 100;
+    std::int32_t loaded_byte_count_ = 0;
+    std::int32_t content_size_ = -1;
+    std::time_t load_start_time_ = 0;
+    char16_t status_buffer_[kStatusBufferUnits] = {};
+    char16_t secondary_status_buffer_[kStatusBufferUnits] = {};
+    int target_window_id_ = 0;
+    int show_scrollbars_ = 1;
+    InlineLoadCounts inline_counts_;
+    int busy_ = 0;
+    int prefer_cache_ = 0;
+    UniString name_;
+    int document_mode_ = 0;
+    ByteString forced_encoding_;
+    int security_level_ = kNoSecurityGrade;
+    UniString security_text_;
+    int history_current_ = 0;
+    int history_min_ = 1;
+    int history_max_ = 0;
+    int history_number_taken_ = 0;
+    int history_trim_pending_ = 0;
+    UniString title_;
+    int type_ = 0;
+    BrowserWindow* opener_ = nullptr;
+    int opener_frame_id_ = -1;
+    int close_lock_ = 0;
+    int close_pending_ = 0;
 };
 
 }  // namespace velka

@@ -7,7 +7,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
-#include "doctree/services/drawing_device.h"
+#include "doctree/services/document_canvas.h"
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "element_fixture.h"
@@ -94,7 +94,7 @@ TEST_F(ElementQueriesTest, TableCells) {
     EXPECT_EQ(Find(kTagTd, 1)->GetRowSpan(), 3);
 }
 
-class RecordingDevice : public DrawingDevice {
+class RecordingDevice : public DocumentCanvas {
 public:
     int ToScreenLength(int length) override { return length * 2; }
     void DrawRectangle(int left, int top, int right, int bottom, int) override {

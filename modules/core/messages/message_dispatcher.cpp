@@ -218,21 +218,23 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
     }
     switch (message) {
         // System-wide cases: consumed here. The cache messages go to the URL
-        // manager; the others' handlers belong to the window manager and the
-        // security dialogs, and until those exist there is nothing to run.
+        // manager and new windows to the window manager; the others'
+        // handlers belong to the security dialogs, and until those exist
+        // there is nothing to run.
         case MSG_CACHE_CHECK_SIZE:
         case MSG_CACHE_DELETE_FILES:
         case MSG_CACHE_WRITE_INDEX:
         case MSG_URL_IDLE_CHECK:
             return CacheMessageTarget ? CacheMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_AUTH_PROCESS_WAITING:
-        case MSG_OPEN_IN_NEW_WINDOW:
         case MSG_SECURITY_DIALOGS:
             return 0;
         case MSG_SHOW_MESSAGE_DIALOGS:
             return ShowQueuedDialogs(static_cast<std::uint32_t>(first));
         case MSG_RESOLVER_DONE:
             return ResolverMessageTarget ? ResolverMessageTarget->OnMessage(message, first, second) : 0;
+        case MSG_OPEN_IN_NEW_WINDOW:
+            return NewWindowMessageTarget ? NewWindowMessageTarget->OnMessage(message, first, second) : 0;
         default:
             break;
     }

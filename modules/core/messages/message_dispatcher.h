@@ -106,4 +106,9 @@ inline MessageTarget* ResolverMessageTarget = nullptr;
 // means the messages are dropped.
 inline MessageTarget* CacheMessageTarget = nullptr;
 
+// Receiver of MSG_OPEN_IN_NEW_WINDOW, a navigation that needs a new window:
+// the window manager lies above the core, so it puts itself here while it
+// exists. Null means the requests are dropped.
+inline MessageTarget* NewWindowMessageTarget = nullptr;
+
 }  // namespace velka

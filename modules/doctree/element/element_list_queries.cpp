@@ -4,7 +4,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "doctree/services/drawing_device.h"
+#include "doctree/services/document_canvas.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
 
@@ -114,7 +114,7 @@ int MarkupElement::GetCellBgColor() const {
     }
 }
 
-int MarkupElement::DrawAreaShape(DrawingDevice* device, int x, int y, int width, int height, int color, int* out,
+int MarkupElement::DrawAreaShape(DocumentCanvas* device, int x, int y, int width, int height, int color, int* out,
                                  const MarkupElement* image) const {
     const auto* coords = reinterpret_cast<const CoordinateList*>(GetAttr(kAttrCoords, kValueCoordinates, 0, NamespaceIndex()));
     if (!coords) return 0;

@@ -11,7 +11,7 @@ class ContentPieceList;
 class DocumentHolder;
 class DocumentTree;
 class DomNode;
-class DrawingDevice;
+class DocumentCanvas;
 struct ElementEvent;
 class FormFieldObject;
 class InlineImageRef;
@@ -231,7 +231,7 @@ public:
     // image at x, y of width and height, scaled by the image's scale; with
     // out stored there, else drawn on the device in the colour. 1 when the
     // AREA has a shape, else 0.
-    int DrawAreaShape(DrawingDevice* device, int x, int y, int width, int height, int color, int* out,
+    int DrawAreaShape(DocumentCanvas* device, int x, int y, int width, int height, int color, int* out,
                       const MarkupElement* image) const;
     // Entries of a FRAMESET's ROWS and COLS (0 for other elements).
     int GetFramesetRowSize(int index, int& value, int& unit) const;

@@ -1,6 +1,6 @@
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_dispatcher_list.h"
-#include "documents/browser_window.h"
+#include "messages/test_window.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
 
@@ -95,7 +95,7 @@ TEST_F(DispatcherListTest, NotifyWindowsCallsTheOwnerWindowByTypeAndPassesOverTh
         {25, 5, 0, 10, 0},    {27, 5, 0, 10, 0},    {0, 5, 0, 10, 0},
     };
     for (const Case& c : cases) {
-        velka::BrowserWindow window;
+        velka::test::TestWindow window;
         MessageDispatcherList list;
         ASSERT_EQ(list.Add(velka::GlobalDispatcher, 0, 0, 0, 0, 0), 0);
         ASSERT_EQ(list.Add(window.message_dispatcher(), 1, 0, 0, 0, 0), 0);

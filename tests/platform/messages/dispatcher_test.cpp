@@ -1,5 +1,5 @@
 #include "core/messages/message_dispatcher.h"
-#include "documents/browser_window.h"
+#include "messages/test_window.h"
 #include "platform/message_loop.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
@@ -187,7 +187,7 @@ TEST_F(DispatcherTest, ANestedLoopInsideADeliveryDeliversNormally) {
 }
 
 // A window that consumes the messages whose first parameter is odd.
-class OddConsumingWindow : public velka::BrowserWindow {
+class OddConsumingWindow : public velka::test::TestWindow {
 public:
     int HandleMessage(unsigned, std::uintptr_t first, std::intptr_t) override {
         heard.push_back("window:" + std::to_string(first));

@@ -2,7 +2,7 @@
 #include "core/memory/memory_hooks.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/queued_message_dialog.h"
-#include "documents/browser_window.h"
+#include "messages/test_window.h"
 #include "platform/host/message_box.h"
 #include "platform/host/utf16.h"
 #include "platform/message_loop.h"
@@ -152,8 +152,8 @@ private:
 };
 
 TEST_F(QueuedDialogTest, AWindowsDialogIsAnsweredOnTheWindowsDispatcher) {
-    static velka::BrowserWindow* window;
-    velka::BrowserWindow owner;
+    static velka::test::TestWindow* window;
+    velka::test::TestWindow owner;
     WindowReplies replies(owner.message_dispatcher());
     window = &owner;
     answers_ = {host::kIdCancel};

@@ -5,9 +5,9 @@ namespace velka {
 // The drawing side of a document view, which lies above the document tree:
 // the rendering side implements it. Coordinates are document pixels
 // turned into screen lengths through ToScreenLength; colours are RGB words.
-class DrawingDevice {
+class DocumentCanvas {
 public:
-    virtual ~DrawingDevice() = default;
+    virtual ~DocumentCanvas() = default;
 
     virtual int ToScreenLength(int length) = 0;
     virtual void DrawRectangle(int left, int top, int right, int bottom, int color) = 0;

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/messages/message_dispatcher.h"
+#include "documents/browser_window.h"
+#include "documents/document_base.h"
+#include "documents/document_holder.h"
+#include "documents/window_manager.h"
+#include "platform/windows/window_controller.h"
+#include "platform/windows/window_controller_manager.h"
+#include "platform/windows/window_listeners.h"
+#include "platform_fixture.h"
+#include "sliced_handler.h"
+#include "url/load_handler_factory.h"
+#include "url/url_handle.h"
+#include "url/url_manager.h"
+#include "url/url_record.h"
+
+namespace velka::testing {
+
+inline std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+inline std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (; text && *text; ++text) out += static_cast<char>(*text);
+    return out;
+}
+
+// Everything a window tells its user interface, in order, as text.
+class RecordingListener : public WindowLoadingListener, public WindowUiListener {
+public:
+    void OnUrlChanged(WindowController*, const char16_t* url) override { Add("address " + Narrow(url)); }
+    void OnLoadingStarted(WindowController*) override { Add("started"); }
+    void OnProgress(WindowController*, const WindowProgressRecord* record) override {
+        Add("progress " + std::to_string(record->loaded_bytes) + "/" + std::to_string(record->total_bytes) + " " +
+            std::to_string(record->flag) + " \"" + Narrow(record->status_text) + "\"");
+    }
+    void OnLoadingFinished(WindowController*, int result) override { Add("finished " + std::to_string(result)); }
+    void OnTitleChanged(WindowController*, const char16_t* title) override { Add("title " + Narrow(title)); }
+    void OnSecurityChanged(WindowController*, int grade) override { Add("security " + std::to_string(grade)); }
+    void OnScaleChanged(WindowController*, int scale) override { Add("scale " + std::to_string(scale)); }
+    void ClearStatusText(WindowController*) override { Add("clear status"); }
+
+    void Add(const std::string& event) { events.push_back(event); }
+    std::vector<std::string> Take() {
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
+    }
+    std::vector<std::string> events;
+};
+
+// The application's side of new windows: a controller gets its core
+// window without a user-interface window, and hears through the recorder.
+class TestApplication : public ApplicationUiListener {
+public:
+    int CreateUiWindow(WindowController* controller, WindowController*, int) override {
+        controller->SetLoadingListener(&listener);
+        controller->SetUiListener(&listener);
+        return controller->SetUiWindow(nullptr);
+    }
+    void ReleaseUiWindow(WindowController*) override {}
+    RecordingListener listener;
+};
+
+// The real platform, URL manager and window manager; windows are made
+// through the user-interface path.
+class DocumentsTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        CreateMainWindow();
+        Drain();
+        ASSERT_NE(GlobalWindowManager, nullptr);
+        ASSERT_EQ(UrlManager::Create(url_manager_), 0);
+        RegisterLoadHandlerFactory(kHttpLoadHandler, &SlicedHandler::Make);
+        GlobalWindowControllerManager = &controllers_;
+        controllers_.SetUiListener(&application_);
+    }
+    void TearDown() override {
+        GlobalWindowManager->CloseAll();
+        GlobalWindowControllerManager = nullptr;
+        RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
+        delete url_manager_;
+        PlatformTest::TearDown();
+    }
+
+    BrowserWindow* NewWindow(BrowserWindow* opener = nullptr) {
+        return GlobalWindowManager->OpenWindow(-1, 0, 0, -1, -1, opener);
+    }
+    UrlHandle Url(const std::string& text) {
+        UrlHandle handle;
+        url_manager_->GetUrl(Wide(text).c_str(), handle);
+        return handle;
+    }
+    static std::string Text(const UrlHandle& url) {
+        return url.IsEmpty() ? "" : Narrow(url.Record()->Name().GetUniName(kUrlNameFull, url.GetFragmentName()));
+    }
+
+    UrlManager* url_manager_ = nullptr;
+    WindowControllerManager controllers_;
+    TestApplication application_;
+};
+
+}  // namespace velka::testing

@@ -1,0 +1,141 @@
+// What a window shows of a load: states with their status texts, progress,
+// the start and end of loading, the security grade, the title and scale,
+// and error messages.
+
+#include "core/messages/queued_message_dialog.h"
+#include "documents/document_messages.h"
+#include "documents_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+std::vector<std::string> shown_boxes;
+
+int RecordBox(const QueuedMessageDialog& dialog, void*) {
+    shown_boxes.push_back(Narrow(dialog.text_b.Text()));
+    return 0;
+}
+
+class LoadingDisplayTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+        listener().Take();
+        saved_box_ = ShowDialogBox;
+        ShowDialogBox = &RecordBox;
+        shown_boxes.clear();
+    }
+    void TearDown() override {
+        ShowDialogBox = saved_box_;
+        DocumentsTest::TearDown();
+    }
+    RecordingListener& listener() { return application_.listener; }
+
+    BrowserWindow* window_ = nullptr;
+    DialogBoxFunction saved_box_ = nullptr;
+};
+
+TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
+    window_->LoadingStarted(true, true);
+    EXPECT_TRUE(listener().Take().empty()) << "started only when the message is handled";
+    Drain();
+    EXPECT_EQ(listener().Take(), std::vector<std::string>{"started"});
+    window_->SetLoadingState(1, const_cast<char16_t*>(u"a.test"));
+    window_->SetLoadingState(1, nullptr);  // the same state without text: nothing
+    window_->SetLoadingState(3, const_cast<char16_t*>(u"a.test"));
+    window_->AddProgress(100, 1, const_cast<char16_t*>(u"a.test"));
+    window_->AddProgress(50, 0, nullptr);
+    window_->SetLoadingState(4, const_cast<char16_t*>(u"a.test"));
+    window_->SetLoadingState(12, nullptr);
+    window_->SetInlineCounts(1, 10, 3, 30);
+    window_->LoadingFinished();
+    window_->LoadingFinished();
+    Drain();
+    EXPECT_EQ(listener().Take(), (std::vector<std::string>{
+                                     "progress 0/0 0 \"Looking up a.test...\"",
+                                     "progress 0/0 0 \"Connecting to a.test...\"",
+                                     "progress 100/0 1 \"Connecting to a.test...\"",
+                                     "progress 100/0 1 \"Loading a.test...\"",
+                                     "progress 150/0 0 \"Loading a.test...\"",
+                                     "progress 150/0 0 \"Loaded \"",
+                                     "progress 150/0 0 \"Waiting for a connection to a.test (0 waiting)...\"",
+                                     "clear status",
+                                     "progress 150/0 1 \"\"",
+                                     "progress 150/0 0 \"\"",
+                                     "finished 3",
+                                 }));
+    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
+}
+
+TEST_F(LoadingDisplayTest, TheSecurityGradeOnlyFallsDuringALoad) {
+    struct Case {
+        int level;
+        int stored;
+        const char* told;
+    } cases[] = {
+        {3, 6, "security 3"}, {2, 4, "security 2"}, {3, 4, nullptr},      {0, 0, "security 0"},
+        {1, 0, nullptr},      {10, 10, nullptr},    {1, 2, "security 1"}, {0x10A, 10, "security 4"},
+    };
+    for (const Case& c : cases) {
+        window_->SetSecurityState(c.level, 0, const_cast<char16_t*>(u"TLS"));
+        EXPECT_EQ(window_->security_grade(), c.stored) << c.level;
+        std::vector<std::string> told = listener().Take();
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.level;
+    }
+}
+
+TEST_F(LoadingDisplayTest, ScaleIsRoundedClampedAndChangedByMessage) {
+    struct Case {
+        int percent;
+        int scale;
+    } cases[] = {{1, 20}, {1001, 1000}, {95, 100}, {100, 100}, {141, 150}};
+    for (const Case& c : cases) {
+        window_->SetScale(c.percent);
+        EXPECT_EQ(window_->GetScale(), c.scale) << c.percent;
+    }
+    struct MessageCase {
+        int before;
+        std::intptr_t value;
+        int after;
+    } messages[] = {
+        {100, 0xFFF6, 90}, {40, 0xFFE2, 20}, {300, 0x10000 + 150, 150}, {100, 10, 110},
+    };
+    for (const MessageCase& m : messages) {
+        window_->SetScale(m.before);
+        window_->message_dispatcher()->PostMessage(MSG_SET_SCALE, 0, m.value);
+        Drain();
+        EXPECT_EQ(window_->GetScale(), m.after) << m.value;
+    }
+}
+
+TEST_F(LoadingDisplayTest, LongAndEmptyTitlesAreShortenedAndReplaced) {
+    std::u16string long_title(200, u'x');
+    window_->SetTitle(long_title.c_str(), false);
+    window_->SetTitle(u"", false);
+    window_->SetTitle(u"  Page  ", false);
+    window_->SetTitle(u"Page", false);
+    window_->SetTitle(u"Page", true);
+    EXPECT_EQ(listener().Take(), (std::vector<std::string>{"title " + std::string(124, 'x') + "...", "title ...",
+                                                           "title Page", "title Page"}));
+    EXPECT_EQ(Narrow(window_->GetTitle()), "Page");
+}
+
+TEST_F(LoadingDisplayTest, ErrorMessagesNameTheErrorAndTheUrl) {
+    window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
+    window_->ShowErrorMessage(20003, Url("telnet://a.test/"), u"detail");
+    window_->ShowErrorMessage(20003, UrlHandle(), nullptr);
+    Drain();
+    EXPECT_EQ(shown_boxes, (std::vector<std::string>{
+                               "Internal error (12345)\n\nhttp://a.test/missing\n",
+                               "This kind of address cannot be opened.\n\ndetail\n\ntelnet://a.test/\n",
+                           }));
+    window_->ApplyWindowType(7);
+    window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
+    Drain();
+    EXPECT_EQ(shown_boxes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace velka::testing
