@@ -10,7 +10,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/services/document_actions.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
@@ -242,7 +242,7 @@ TEST_F(ElementDefaultActionsTest, KeysGoToTheInputRouter) {
 }
 
 // A holder with one history entry before the deck.
-class TaskHolder : public DocumentHolder {
+class TaskHolder : public WmlHolderPort {
 public:
     MessageDispatcher* WindowDispatcher() override { return nullptr; }
     int FrameId() override { return 1; }

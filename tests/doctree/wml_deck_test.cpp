@@ -10,7 +10,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_table.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
@@ -28,7 +28,7 @@ namespace {
 
 // A window's document holder: its history of URLs, and the steps of the
 // WML tasks it was asked to carry out.
-class DeckHolder : public DocumentHolder, public MessageTarget {
+class DeckHolder : public WmlHolderPort, public MessageTarget {
 public:
     MessageDispatcher* WindowDispatcher() override { return GlobalDispatcher; }
     int FrameId() override { return 7; }

@@ -8,7 +8,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
 #include "doctree/text/character_classes.h"
@@ -22,7 +22,7 @@ namespace {
 
 // A holder that shows one URL after another and makes its WML context on
 // demand.
-class BindingHolder : public DocumentHolder {
+class BindingHolder : public WmlHolderPort {
 public:
     MessageDispatcher* WindowDispatcher() override { return nullptr; }
     int FrameId() override { return 1; }

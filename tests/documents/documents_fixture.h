@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/messages/message_dispatcher.h"
@@ -13,6 +15,7 @@
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 #include "platform/windows/window_listeners.h"
+#include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
 #include "sliced_handler.h"
 #include "url/load_handler_factory.h"
@@ -89,6 +92,33 @@ protected:
         RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
         delete url_manager_;
         PlatformTest::TearDown();
+    }
+
+    // Handles window messages and core messages until none is left. The
+    // core queue is woken only when no window message waits, so it is
+    // kicked again after every round.
+    static void Run() {
+        for (int round = 0; round < 1000; ++round) {
+            Drain();
+            GlobalMessageQueue->Kick();
+            host::Message waiting;
+            if (!host::PeekMessage(waiting, nullptr, 0, 0, false)) return;
+        }
+    }
+    // Handles every message, timers included, for the time given.
+    static void RunFor(int milliseconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            host::Message message;
+            if (host::PeekMessage(message, nullptr, 0, 0, true)) {
+                host::TranslateMessage(message);
+                host::DispatchMessage(message);
+                continue;
+            }
+            GlobalMessageQueue->Kick();
+            if (!host::PeekMessage(message, nullptr, 0, 0, false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     BrowserWindow* NewWindow(BrowserWindow* opener = nullptr) {

@@ -8,7 +8,7 @@
 namespace velka {
 
 class ContentPieceList;
-class DocumentHolder;
+class WmlHolderPort;
 class DocumentTree;
 class DomNode;
 class DocumentCanvas;
@@ -448,7 +448,7 @@ public:
     // ONEVENT elements and of OPTIONs, the card events, the TIMER and the
     // ACCESS check of the deck. 0, or -2 when the context cannot be made or
     // a registration runs out of memory.
-    [[nodiscard]] int RegisterWmlBindings(DocumentHolder* holder, MarkupElement*& current_card);
+    [[nodiscard]] int RegisterWmlBindings(WmlHolderPort* holder, MarkupElement*& current_card);
 
     // Attribute store. A lookup matches an entry of the key whose namespace
     // index is the asked one or has the same NamespaceType (13 and 1 differ

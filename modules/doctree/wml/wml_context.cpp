@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/status.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_variable.h"
 
@@ -49,7 +49,7 @@ void WmlContext::DeleteSavedState() {
     state_saved_ = false;
 }
 
-int WmlContext::CopyFrom(const WmlContext& other, DocumentHolder* new_owner) {
+int WmlContext::CopyFrom(const WmlContext& other, WmlHolderPort* new_owner) {
     if (new_owner) owner_ = new_owner;
     flags_ = other.flags_;
     int status = kStatusOk;

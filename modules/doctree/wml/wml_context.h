@@ -7,7 +7,7 @@
 
 namespace velka {
 
-class DocumentHolder;
+class WmlHolderPort;
 class FormFieldObject;
 class MarkupElement;
 class SelectFieldObject;
@@ -81,7 +81,7 @@ public:
     // Substitution buffers of the variable updates from form controls.
     static constexpr int kControlBufferUnits = 2048;
 
-    explicit WmlContext(DocumentHolder* owner = nullptr) : owner_(owner) {}
+    explicit WmlContext(WmlHolderPort* owner = nullptr) : owner_(owner) {}
     ~WmlContext() override;
     WmlContext(const WmlContext&) = delete;
     WmlContext& operator=(const WmlContext&) = delete;
@@ -89,13 +89,13 @@ public:
     std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t flags) { flags_ |= flags; }
     void ClearFlags(std::uint32_t flags) { flags_ &= ~flags; }
-    DocumentHolder* Owner() const { return owner_; }
+    WmlHolderPort* Owner() const { return owner_; }
     int HistoryMark() const { return history_mark_; }
 
     // The variables, pending values and flags of another context (the
     // owner stays unless a new one is given); 0, kPartial when some records
     // could not be copied.
-    [[nodiscard]] int CopyFrom(const WmlContext& other, DocumentHolder* new_owner);
+    [[nodiscard]] int CopyFrom(const WmlContext& other, WmlHolderPort* new_owner);
 
     // Task bindings (wml_bindings.cpp). A bound element with the WML NAME of
     // an earlier one replaces it, and the earlier one's bindings follow.
@@ -190,7 +190,7 @@ private:
     WmlVariable* timer_ = nullptr;
     bool timer_owned_ = false;
     bool timer_subscribed_ = false;
-    DocumentHolder* owner_;
+    WmlHolderPort* owner_;
 };
 
 }  // namespace velka

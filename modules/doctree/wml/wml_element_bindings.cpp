@@ -8,7 +8,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_type.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 #include "url/url_handle.h"
@@ -113,7 +113,7 @@ bool PathMatches(const char16_t* access_path, const char* path) {
     return (i > 0 && access_path[i - 1] == '/') || path[i] == '/' || path[i] == '\0';
 }
 
-void CheckAccess(WmlContext* context, MarkupElement* access, DocumentHolder* holder) {
+void CheckAccess(WmlContext* context, MarkupElement* access, WmlHolderPort* holder) {
     UrlHandle referrer;
     holder->GetPreviousUrl(referrer);
     char text[kAccessTextSize];
@@ -164,7 +164,7 @@ bool IsNamedCard(const MarkupElement* card, const char16_t* name) {
     return true;
 }
 
-int RegisterWmlElement(WmlContext* context, MarkupElement* element, DocumentHolder* holder,
+int RegisterWmlElement(WmlContext* context, MarkupElement* element, WmlHolderPort* holder,
                        MarkupElement*& current_card) {
     UrlHandle url;
     holder->GetCurrentUrl(url);
@@ -212,7 +212,7 @@ int RegisterWmlElement(WmlContext* context, MarkupElement* element, DocumentHold
 
 }  // namespace
 
-int MarkupElement::RegisterWmlBindings(DocumentHolder* holder, MarkupElement*& current_card) {
+int MarkupElement::RegisterWmlBindings(WmlHolderPort* holder, MarkupElement*& current_card) {
     if (!holder) return kStatusOutOfMemory;
     if (!holder->GetWmlContext()) VELKA_RETURN_IF_FAILED(holder->CreateWmlContext());
     WmlContext* context = holder->GetWmlContext();

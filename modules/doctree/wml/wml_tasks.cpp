@@ -9,7 +9,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_type.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"

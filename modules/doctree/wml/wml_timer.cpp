@@ -2,7 +2,7 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
-#include "doctree/services/document_holder.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
@@ -20,7 +20,7 @@ int TenthsOf(const WmlVariable* timer) {
     return tenths;
 }
 
-MessageDispatcher* DispatcherOf(DocumentHolder* owner) { return owner ? owner->WindowDispatcher() : nullptr; }
+MessageDispatcher* DispatcherOf(WmlHolderPort* owner) { return owner ? owner->WindowDispatcher() : nullptr; }
 
 }  // namespace
 

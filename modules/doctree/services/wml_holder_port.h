@@ -9,9 +9,9 @@ class WmlContext;
 
 // The window or frame that shows documents and keeps their history, as the
 // WML context asks it: the documents-and-windows side implements it.
-class DocumentHolder {
+class WmlHolderPort {
 public:
-    virtual ~DocumentHolder() = default;
+    virtual ~WmlHolderPort() = default;
 
     // The window's dispatcher and the holder's frame id.
     virtual MessageDispatcher* WindowDispatcher() = 0;
