@@ -32,6 +32,7 @@
 #include "platform/platform_message_queue.h"
 #include "platform/startup/memory_check_target.h"
 #include "platform/startup/platform_start.h"
+#include "platform/startup/startup_steps.h"
 #include "platform/system/system_info.h"
 #include "platform/timer.h"
 
@@ -67,8 +68,10 @@ void DestroyCharTableStore() {
 void StartCore() {
     if (!GlobalPlatformFactory) ThrowStatus(kStatusFailed);
     // Hint-entry table, shared rectangle, pending-socket, deferred-deletion
-    // and security-dialog lists, text buffers, widget module, URL filter and
-    // screen information arrive with their modules.
+    // and security-dialog lists, text buffers and widget module arrive with
+    // their modules.
+    RunStartSteps(StartupStage::kCoreUrlFilter);
+    // The screen information arrives with its module.
     Make(GlobalKeyMouseSetup);
     GlobalKeyMouseSetup->Init();
     // Input-method listener, widget painters and viewers table arrive with
@@ -83,8 +86,9 @@ void StartCore() {
     Make(GlobalCoreMessageSink);
     GlobalMessageQueue->SetTarget(GlobalCoreMessageSink);
 
-    // Namespace table, style module, shared default elements, blank element
-    // style and parser driver arrive with the document modules.
+    // The namespace table, shared default elements, blank element style and
+    // parser driver arrive with the document modules.
+    RunStartSteps(StartupStage::kCoreDocumentModules);
 
     Make(GlobalResolverManager);
     Make(GlobalSocketFactory);
@@ -109,8 +113,8 @@ void StartCore() {
         SetGlobalCharTableStore(store);
     }
 
-    // URL manager: arrives with the URL module.
     Make(GlobalWindowManager);
+    RunStartSteps(StartupStage::kCoreUrlManager);
     // Line-break table and global history arrive with their modules.
 
     // The pools, the delayed-message pool before the queue that takes its
@@ -127,21 +131,29 @@ void StartCore() {
     ThrowIfFailed(GlobalPlatformFactory->CreateTimer(timer));
     GlobalDelayedMessageQueue->UseTimer(timer);
 
-    // The first periodic messages, the default element styles, the
-    // stylesheet manager, the colour-depth information, the font cache, the
-    // DOM module and the script engine manager arrive with the URL, style
-    // and script modules.
+    RunStartSteps(StartupStage::kCorePeriodic);
+    // The default element styles, the stylesheet manager and the
+    // colour-depth information arrive with the style module.
+    RunStartSteps(StartupStage::kCoreFontCache);
+    // The DOM module and the script engine manager arrive with the script
+    // modules.
 
     MemoryMonitor::Start();
 }
 
 void ShutDownCore() {
+    RunShutDownSteps(StartupStage::kCoreUrlFilter);
     ClosingFlag = 1;
     Destroy(GlobalWindowManager);
+    RunShutDownSteps(StartupStage::kCorePeriodic);
+    RunShutDownSteps(StartupStage::kCoreUrlManager);
     Destroy(GlobalDelayedMessageQueue);
     Destroy(GlobalDelayedMessagePool);
     Destroy(GlobalDeferredDeletePool);
     Destroy(GlobalSocketEventPool);
+    RunShutDownSteps(StartupStage::kCoreDocumentModules);
+    RunShutDownSteps(StartupStage::kCoreFontCache);
+    RunShutDownSteps(StartupStage::kSettings);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;

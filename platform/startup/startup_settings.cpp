@@ -21,6 +21,7 @@
 #include "platform/start_routine.h"
 #include "platform/startup/language_file.h"
 #include "platform/startup/shipped_files.h"
+#include "platform/startup/startup_steps.h"
 #include "platform/startup/system_language.h"
 #include "platform/system/system_info.h"
 
@@ -116,8 +117,9 @@ void LoadStartupSettings(Application* application) {
     OpenPreferences();
     if (!GlobalPlatformFactory || GlobalPlatformFactory->CreateSystemInfo(GlobalSystemInfo) < 0)
         ThrowStatus(kStatusOutOfMemory);
-    // The style table and the shared colour record arrive with the style
+    // The style table; the shared colour record arrives with the style
     // module.
+    RunStartSteps(StartupStage::kSettings);
     InstallDefaultLanguageFile();
     InstallDefaultSetupFiles();
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;

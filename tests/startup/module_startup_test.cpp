@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/host_platform_factory.h"
+#include "platform/library/module_startup.h"
+#include "platform/main_window.h"
+#include "platform/message_loop.h"
+#include "platform/shell_windows.h"
+#include "platform/start_routine.h"
+#include "platform/startup/core_startup.h"
+#include "platform/startup/startup_steps.h"
+#include "render/fonts/font_cache.h"
+#include "style/cascade/style_module.h"
+#include "style/fonts/style_table.h"
+#include "tests/host/temporary_folder.h"
+#include "url/content_sniffing.h"
+#include "url/url_filter.h"
+#include "url/url_manager.h"
+
+namespace {
+
+// The platform's start-up with the modules' steps registered, over a
+// temporary device.
+class ModuleStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = MakeTemporaryFolder("velka-startup");
+        ASSERT_FALSE(root_.empty());
+        host::DeviceConfig config;
+        config.root = root_;
+        system_ = std::make_unique<host::WindowSystem>(config);
+        velka::ClosingFlag = 0;
+        velka::RegisterModuleStartup();
+    }
+    void TearDown() override {
+        if (velka::MainWindowHandle) host::DestroyWindow(velka::MainWindowHandle);
+        velka::ShutDownCore();
+        velka::ClearStartupSteps();
+        delete velka::GlobalPlatformFactory;
+        velka::GlobalPlatformFactory = nullptr;
+        velka::MainWindowHandle = nullptr;
+        velka::ClosingFlag = 0;
+        system_.reset();
+        std::filesystem::remove_all(root_);
+    }
+    // The settings stage and the core start-up run when the main window is
+    // made.
+    void Start() {
+        velka::GlobalPlatformFactory = new velka::HostPlatformFactory();
+        ASSERT_EQ(velka::RegisterWindowClasses(), 0);
+        host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, host::kWsClipChildren, host::kUseDefault,
+                           host::kUseDefault, host::kUseDefault, host::kUseDefault, nullptr, nullptr);
+        ASSERT_NE(velka::MainWindowHandle, nullptr);
+    }
+
+    std::string root_;
+    std::unique_ptr<host::WindowSystem> system_;
+};
+
+TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone) {
+    Start();
+    ASSERT_NE(velka::GlobalStyleTable, nullptr);
+    EXPECT_GT(velka::GlobalStyleTable->FontCount(), 0);
+    EXPECT_NE(velka::GlobalFontCache, nullptr);
+    EXPECT_NE(velka::StyleModule::HintScratch(), nullptr);
+    EXPECT_NE(velka::StyleModule::AltTextContent(), nullptr);
+    ASSERT_NE(velka::GlobalUrlFilter, nullptr);
+    EXPECT_FALSE(velka::GlobalUrlFilter->IsInForce());  // no filter file named
+    EXPECT_NE(velka::g_url_manager, nullptr);
+    // Content sniffing knows the HTML element names.
+    EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 1);
+
+    host::DestroyWindow(velka::MainWindowHandle);
+    velka::MainWindowHandle = nullptr;
+    velka::ShutDownCore();
+    EXPECT_EQ(velka::GlobalStyleTable, nullptr);
+    EXPECT_EQ(velka::GlobalFontCache, nullptr);
+    EXPECT_EQ(velka::StyleModule::HintScratch(), nullptr);
+    EXPECT_EQ(velka::GlobalUrlFilter, nullptr);
+    EXPECT_EQ(velka::g_url_manager, nullptr);
+    EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 0);
+}
+
+TEST_F(ModuleStartupTest, StepsRunInTheirStagesAndShutDownInReverse) {
+    velka::ClearStartupSteps();
+    static std::vector<int> order;
+    order.clear();
+    velka::RegisterStartupStep({velka::StartupStage::kCoreFontCache, [] { order.push_back(1); }, [] { order.push_back(-1); }});
+    velka::RegisterStartupStep({velka::StartupStage::kCoreFontCache, [] { order.push_back(2); }, [] { order.push_back(-2); }});
+    velka::RegisterStartupStep({velka::StartupStage::kSettings, [] { order.push_back(3); }, nullptr});
+    velka::RunStartSteps(velka::StartupStage::kCoreFontCache);
+    velka::RunShutDownSteps(velka::StartupStage::kCoreFontCache);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, -2, -1}));
+}
+
+}  // namespace
