@@ -2,6 +2,7 @@
 // files.
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::uint32_t kCacheNameSpace = 36u * 36u * 36u * 36u * 36u;
+// A cache file name holds at most 200 characters: "vkr", five counter
+// characters, the dot and the extension.
+constexpr std::size_t kMostExtensionUnits = 191;
 
 void AddTo(std::uint64_t& usage, std::int64_t bytes) {
     if (bytes < 0 && static_cast<std::uint64_t>(-bytes) > usage) {
@@ -53,17 +57,28 @@ const char16_t* UrlManager::CacheFolder() const {
 
 std::u16string UrlManager::NewCacheFileName(const char16_t* extension) {
     try {
-        std::u16string name = u"vkr";
-        std::uint32_t number = cache_file_counter_++ % kCacheNameSpace;
-        char16_t digits[5];
-        for (int i = 4; i >= 0; --i) {
-            digits[i] = static_cast<char16_t>(kBase36[number % 36]);
-            number /= 36;
+        std::u16string suffix = u".";
+        suffix += extension && *extension ? std::u16string(extension).substr(0, kMostExtensionUnits) : u"tmp";
+        // Files of earlier runs keep their names: the counter passes over
+        // every name in use, and the new file is made at once so that the
+        // name stays taken.
+        for (std::uint32_t tries = 0; tries < kCacheNameSpace; ++tries) {
+            std::u16string name = u"vkr";
+            std::uint32_t number = cache_file_counter_++ % kCacheNameSpace;
+            char16_t digits[5];
+            for (int i = 4; i >= 0; --i) {
+                digits[i] = static_cast<char16_t>(kBase36[number % 36]);
+                number /= 36;
+            }
+            name.append(digits, 5);
+            name += suffix;
+            if (cache_folder_.empty()) return name;
+            const std::u16string path = MakeCachePath(name.c_str());
+            if (clib::uni_access(path.c_str(), 0) == 0) continue;
+            if (std::FILE* file = clib::uni_fopen(path.c_str(), u"w")) std::fclose(file);
+            return name;
         }
-        name.append(digits, 5);
-        name += u'.';
-        name += extension && *extension ? extension : u"tmp";
-        return name;
+        return {};
     } catch (const std::bad_alloc&) {
         ThrowStatus(kStatusOutOfMemory);
     }

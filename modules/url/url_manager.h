@@ -121,8 +121,10 @@ public:
     // memory, -1 when it cannot be made.
     [[nodiscard]] int SetCacheFolder(const char16_t* path);
     const char16_t* CacheFolder() const;
-    // A new cache file name: "vkr", five base-36 characters counting up, a
-    // dot and the extension ("tmp" for none). Throws -2 when out of memory.
+    // A new cache file name: "vkr", five base-36 characters counting up
+    // past the names of files already in the cache folder, a dot and the
+    // extension ("tmp" for none, at most 191 characters); the file is made
+    // empty. Empty when every name is taken. Throws -2 when out of memory.
     std::u16string NewCacheFileName(const char16_t* extension);
     // The device path of a cache file name. Throws -2 when out of memory.
     std::u16string MakeCachePath(const char16_t* name) const;

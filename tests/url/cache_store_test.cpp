@@ -246,5 +246,16 @@ TEST_F(CacheStoreTest, MemoryCacheStoreHandsItsReaderOutAndStopsAtItsLimit) {
     EXPECT_EQ(reader->BufferedCount(), 4194304u);
 }
 
+TEST_F(CacheStoreTest, NewCacheFileNamesPassOverFilesOfEarlierRunsAndAreTakenAtOnce) {
+    MakeFile("cache4/vkr00000.gif", "earlier");
+    MakeFile("cache4/vkr00001.gif", "earlier");
+    EXPECT_EQ(testing::Utf8(manager_->NewCacheFileName(u"gif").c_str()), "vkr00002.gif");
+    EXPECT_EQ(CacheFile(u"vkr00002.gif"), "");
+    EXPECT_EQ(CacheFile(u"vkr00000.gif"), "earlier");
+    EXPECT_EQ(testing::Utf8(manager_->NewCacheFileName(nullptr).c_str()), "vkr00003.tmp");
+    // An overlong extension is cut so that the name keeps to 200 characters.
+    EXPECT_EQ(manager_->NewCacheFileName(std::u16string(300, u'x').c_str()).size(), 200u);
+}
+
 }  // namespace
 }  // namespace velka
