@@ -196,6 +196,13 @@ public:
     // Forgets the root and the elements of its tree (which is being
     // deleted).
     void DetachRoot();
+    // Forgets an element that leaves the tree wherever the tree names it
+    // (root, document, body, open form, background sound).
+    void ForgetElement(const MarkupElement* element);
+    // Set while the document is being destroyed: leaving elements then only
+    // drop their form objects.
+    bool IsBeingDestroyed() const { return being_destroyed_; }
+    void SetBeingDestroyed(bool on) { being_destroyed_ = on; }
     bool InsideAnchor() const { return inside_anchor_; }
     bool UnclosedNoscript() const { return unclosed_noscript_; }
     void SetUnclosedNoscript() { unclosed_noscript_ = true; }
@@ -277,6 +284,7 @@ private:
     ByteText charset_;
     int charset_class_ = 0;
     bool frameset_ = false;
+    bool being_destroyed_ = false;
     MarkupElement* background_sound_ = nullptr;
     int base_font_size_ = 3;
     MarkupElement* current_form_ = nullptr;
