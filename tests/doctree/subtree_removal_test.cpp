@@ -6,56 +6,24 @@
 #include <algorithm>
 #include <string>
 
-#include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
-#include "element_fixture.h"
-#include "fake_document.h"
+#include "driver_fixture.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
 
 namespace velka {
 namespace {
 
-class SubtreeRemovalTest : public ElementFixture {
+class SubtreeRemovalTest : public DriverFixture {
 protected:
-    void SetUp() override {
-        ElementFixture::SetUp();
-        ASSERT_EQ(ParserDriver::Create(&document_, driver_), 0);
-        url_manager_->GetUrl(u"http://example.com/doc.html", url_);
-        url_.Record()->SetContentType(0);
-    }
-    void TearDown() override {
-        ParserDriver::Release(driver_);
-        url_ = UrlHandle();
-        ElementFixture::TearDown();
-    }
-    void Feed(const std::u16string& text, bool more) {
-        pending_ += text;
-        bool wanted = false;
-        const int left = driver_->ProcessData(url_, pending_.data(), static_cast<int>(pending_.size()), wanted, more, false);
-        ASSERT_GE(left, 0);
-        pending_.erase(0, pending_.size() - static_cast<std::size_t>(left));
-    }
-    MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = driver_->GetRootElement(); node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
-    }
     bool Dropped(const MarkupElement* element) const {
         return std::find(document_.dropped.begin(), document_.dropped.end(), element) != document_.dropped.end();
     }
-
-    FakeDocument document_;
-    ParserDriver* driver_ = nullptr;
-    UrlHandle url_;
-    std::u16string pending_;
 };
 
 TEST_F(SubtreeRemovalTest, RemovingTheOpenSubtreeWhileLoading) {
     Feed(u"<html><body><form name=f><div id=gone><p>one <b>two", true);
-    DocumentTree* tree = driver_->GetDocumentTree();
+    DocumentTree* tree = Tree();
     MarkupElement* division = Find(kTagDiv);
     MarkupElement* form = Find(kTagForm);
     ASSERT_NE(division, nullptr);
@@ -76,7 +44,7 @@ TEST_F(SubtreeRemovalTest, RemovingTheOpenSubtreeWhileLoading) {
 TEST_F(SubtreeRemovalTest, BodyAndLinksIntoTheSubtree) {
     Feed(u"<b>1<i>2</b>3</i><div>x</div>", false);
     // B ~"2" { "1", I { "2", "3" } }, DIV { "x" }
-    DocumentTree* tree = driver_->GetDocumentTree();
+    DocumentTree* tree = Tree();
     MarkupElement* bold = Find(kTagB);
     MarkupElement* italic = Find(kTagI);
     ASSERT_NE(bold->LinkedElement(), nullptr) << "B was closed inside the I";
@@ -98,7 +66,7 @@ TEST_F(SubtreeRemovalTest, BodyAndLinksIntoTheSubtree) {
 
 TEST_F(SubtreeRemovalTest, SubtreesHeldByScriptsAreNotFreed) {
     Feed(u"<div><p>a<span>b</span></p></div>", false);
-    DocumentTree* tree = driver_->GetDocumentTree();
+    DocumentTree* tree = Tree();
     MarkupElement* division = Find(kTagDiv);
     MarkupElement* span = Find(kTagSpan);
     span->SetScriptNode(reinterpret_cast<DomNode*>(span));

@@ -92,6 +92,17 @@ public:
     // Registers a LINK element as a stylesheet source and loads its sheet
     // when author styles apply; 0 or a negative status.
     [[nodiscard]] int AddStyleSheetElement(MarkupElement* link);
+    // A STYLE element got its whole text: its sheet is built when author
+    // styles apply in the window's layout mode and the display mode (in the
+    // small-screen modes in author mode the mobile profile, or a handheld
+    // MEDIA, switches the document to the mobile profile and loads its
+    // linked sheets; otherwise the sheets wait). A handheld MEDIA always
+    // makes the document mobile-profile. 0 or a negative status.
+    [[nodiscard]] int StyleElementComplete(MarkupElement* style);
+    // Whether a sheet that is built applies: outside small-screen layout
+    // mode 1, with "Experimental CSS", or in author mode for the mobile
+    // profile.
+    bool AuthorSheetsApply() const;
     // Loads the sheets of the enabled stylesheet links; 0 or a negative
     // status.
     [[nodiscard]] int LoadStyleSheets();

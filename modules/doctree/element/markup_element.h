@@ -440,6 +440,13 @@ public:
     // Deletes the children that a style sheet generated (internal key 233,
     // the elements of imported sheets), their own generated children first.
     void DropGeneratedChildren();
+    // Builds the style sheet of a STYLE or LINK from its text list (the
+    // LINK's HREF, or the document's base URL, as its URL) after removing
+    // an older one; when sheets apply it joins the document's author sheets
+    // and is kept under internal key 204, else it is dropped again. 0; -1
+    // for another element, an empty text or no style side; -2 when out of
+    // memory.
+    [[nodiscard]] int BuildStyleSheet(DocumentTree* tree, bool mark_changed);
 
     // Subtree removal (element_removal.cpp). Before an element leaves the
     // tree every pointer to it goes. FixLinksOnRemove re-points the links of
