@@ -50,9 +50,10 @@ public:
     // highlight lists and its counters, and the view clears every pointer
     // that names it (focused, hovered, active, selection anchors, last
     // clicked, highlighted); ElementLeft tells the document (and its
-    // mutation listener) that it went.
-    virtual void DropElementReferences(MarkupElement* element) = 0;
-    virtual void ElementLeft(MarkupElement* element) = 0;
+    // mutation listener) that it went. A document that keeps no pointers to
+    // elements has nothing to do.
+    virtual void DropElementReferences(MarkupElement* /*element*/) {}
+    virtual void ElementLeft(MarkupElement* /*element*/) {}
 };
 
 }  // namespace velka
