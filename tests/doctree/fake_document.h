@@ -32,6 +32,11 @@ public:
     void RequestRestart() override { restart = true; }
     bool IsRestartRequested() const override { return restart; }
     void UpdateTitle() override { ++titles; }
+    void DropElementReferences(MarkupElement* element) override { dropped.push_back(element); }
+    void ElementLeft(MarkupElement* element) override { left.push_back(element); }
+
+    std::vector<MarkupElement*> dropped;
+    std::vector<MarkupElement*> left;
 
     ContentReader* reader = nullptr;
     WindowPort* window = nullptr;

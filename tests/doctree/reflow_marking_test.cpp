@@ -40,6 +40,7 @@ public:
     bool ClearMeasured(LayoutBox*) override { return false; }
     int Notify(LayoutBox*, int, std::intptr_t) override { return 0; }
     FormFieldObject* BoxFormObject(LayoutBox*) override { return nullptr; }
+    void DeleteBox(LayoutBox*) override {}
     int CreatePlaceholderBox(MarkupElement*) override { return 0; }
     DisplayHints ReadDisplayHints(const MarkupElement* element) override {
         return Of(element->GetLayoutBox())->hints;

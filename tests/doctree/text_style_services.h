@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "doctree/document/style_sources.h"
 
 #include "core/text/uni_string.h"
 #include "doctree/services/style_services.h"
@@ -8,10 +11,12 @@
 namespace velka {
 
 // A style side for tests that keeps a STYLE attribute's declarations as
-// the text it was given (white space trimmed); installed for the lifetime
-// of the object.
+// the text it was given (white space trimmed) and writes down the texts of
+// the style sheets it parses; installed for the lifetime of the object.
 class TextStyleServices : public StyleServices {
 public:
+    static constexpr int kHandheldMediaBit = 0x1000;
+
     TextStyleServices() : previous_(g_style_services) { g_style_services = this; }
     ~TextStyleServices() override { g_style_services = previous_; }
 
@@ -32,9 +37,24 @@ public:
         return out.SetText(Unwrap(list)->text.c_str());
     }
     int FindFontNumber(const char16_t*, int) override { return -1; }
-    int ParseMediaTypes(const char16_t*, int) override { return 0; }
+    // Only the handheld medium is known.
+    int ParseMediaTypes(const char16_t* text, int length) override {
+        return std::u16string(text, length).find(u"handheld") != std::u16string::npos ? kHandheldMediaBit : 0;
+    }
     int MediaTypesToText(int, UniString&) override { return -1; }
     const char* CssKeywordName(int) override { return nullptr; }
+    AuthorSheet* CreateStyleSheet(MarkupElement* owner, const UrlHandle*, DocumentTree*, bool) override {
+        return new AuthorSheet(owner);
+    }
+    int ParseStyleSheetData(AuthorSheet*, DocumentTree*, const char16_t* const* pieces, const int* lengths, int count,
+                            int) override {
+        std::u16string text;
+        for (int i = 0; i < count; ++i) text.append(pieces[i], lengths[i]);
+        parsed.push_back(text);
+        return 0;
+    }
+
+    std::vector<std::u16string> parsed;
 
 private:
     struct Declarations {

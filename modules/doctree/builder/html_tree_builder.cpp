@@ -346,7 +346,9 @@ int Activation::ReadSkipped(bool pieces) {
     int length = 0;
     const int code = ScanToEndTag(text, length);
     if (code == kTokenWait) return kBuilderSuspended;
-    if (pieces && length > 0) {
+    // A STYLE whose sheet was built already is not read again.
+    const bool has_sheet = element_->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, kNsHtml) != 0;
+    if (pieces && length > 0 && !has_sheet) {
         auto* list = reinterpret_cast<ContentPieceList*>(
             element_->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
         if (list) {
@@ -359,6 +361,8 @@ int Activation::ReadSkipped(bool pieces) {
         if (type_ == kTagNoscript) tree_->SetUnclosedNoscript();
         return kBuilderEnded;
     }
+    if (type_ == kTagStyle && !has_sheet && tree_->StyleElementComplete(element_) == kStatusOutOfMemory)
+        return ReportBuildFailure(tree_);
     const int closed = CloseSelf();
     return closed < 0 || type_ != kTagScript || !element_->IsHtml() ? closed : StartParsedScript();
 }

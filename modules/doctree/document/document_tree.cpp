@@ -174,6 +174,15 @@ void DocumentTree::DetachRoot() {
     background_sound_ = nullptr;
 }
 
+void DocumentTree::ForgetElement(const MarkupElement* element) {
+    if (element == root_) DetachRoot();
+    if (element == document_element_) document_element_ = nullptr;
+    if (element == body_) body_ = nullptr;
+    if (element == current_form_) current_form_ = nullptr;
+    if (element == background_sound_) background_sound_ = nullptr;
+    if (element == insertion_element_) insertion_element_ = nullptr;
+}
+
 int DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
     return element && insertion_element_ && element->IsAncestorOf(insertion_element_) ? 0 : 1;
 }

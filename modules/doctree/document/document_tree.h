@@ -92,6 +92,17 @@ public:
     // Registers a LINK element as a stylesheet source and loads its sheet
     // when author styles apply; 0 or a negative status.
     [[nodiscard]] int AddStyleSheetElement(MarkupElement* link);
+    // A STYLE element got its whole text: its sheet is built when author
+    // styles apply in the window's layout mode and the display mode (in the
+    // small-screen modes in author mode the mobile profile, or a handheld
+    // MEDIA, switches the document to the mobile profile and loads its
+    // linked sheets; otherwise the sheets wait). A handheld MEDIA always
+    // makes the document mobile-profile. 0 or a negative status.
+    [[nodiscard]] int StyleElementComplete(MarkupElement* style);
+    // Whether a sheet that is built applies: outside small-screen layout
+    // mode 1, with "Experimental CSS", or in author mode for the mobile
+    // profile.
+    bool AuthorSheetsApply() const;
     // Loads the sheets of the enabled stylesheet links; 0 or a negative
     // status.
     [[nodiscard]] int LoadStyleSheets();
@@ -196,6 +207,13 @@ public:
     // Forgets the root and the elements of its tree (which is being
     // deleted).
     void DetachRoot();
+    // Forgets an element that leaves the tree wherever the tree names it
+    // (root, document, body, open form, background sound).
+    void ForgetElement(const MarkupElement* element);
+    // Set while the document is being destroyed: leaving elements then only
+    // drop their form objects.
+    bool IsBeingDestroyed() const { return being_destroyed_; }
+    void SetBeingDestroyed(bool on) { being_destroyed_ = on; }
     bool InsideAnchor() const { return inside_anchor_; }
     bool UnclosedNoscript() const { return unclosed_noscript_; }
     void SetUnclosedNoscript() { unclosed_noscript_ = true; }
@@ -277,6 +295,7 @@ private:
     ByteText charset_;
     int charset_class_ = 0;
     bool frameset_ = false;
+    bool being_destroyed_ = false;
     MarkupElement* background_sound_ = nullptr;
     int base_font_size_ = 3;
     MarkupElement* current_form_ = nullptr;

@@ -5,6 +5,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "url/url_handle.h"
 
@@ -97,6 +98,33 @@ int DocumentTree::CollectStyleDeclarations(MarkupElement* element, StyleDeclarat
     return status < 0 ? kStatusOutOfMemory : kStatusOk;
 }
 
+bool DocumentTree::AuthorSheetsApply() const {
+    const int layout_mode = document_ ? document_->LayoutMode() : 0;
+    return layout_mode != 1 || ExperimentalCss() || (display_mode_ == 1 && mobile_profile_);
+}
+
+int DocumentTree::StyleElementComplete(MarkupElement* style) {
+    const int layout_mode = document_ ? document_->LayoutMode() : 0;
+    const bool small_screen = layout_mode == 1 || layout_mode == 2;
+    const bool handheld = HasHandheldMedia(*style);
+    int status = kStatusOk;
+    if ((small_screen && (ExperimentalCss() || (display_mode_ == 1 && mobile_profile_))) ||
+        (layout_mode != 1 && AuthorCssSwitch(display_mode_))) {
+        status = style->BuildStyleSheet(this, xml_);
+    } else if (small_screen && display_mode_ == 1) {
+        status = style->BuildStyleSheet(this, xml_);
+        if (mobile_profile_ || handheld) {
+            SetMobileProfileMode(1);
+            if (root_) root_->MarkForRestyle(this, 0);
+            if (status >= 0) status = LoadStyleSheets();
+        } else {
+            style_sources_.sheets_deferred = true;
+        }
+    }
+    if (handheld) SetMobileProfileMode(1);
+    return status == kStatusFailed ? kStatusOk : status;
+}
+
 void DocumentTree::AddAuthorSheet(AuthorSheet* sheet) {
     if (!sheet) return;
     MarkupElement* owner = sheet->Owner();
@@ -131,6 +159,9 @@ void DocumentTree::AddAuthorSheet(AuthorSheet* sheet) {
 }
 
 void DocumentTree::RemoveStyleSheetOf(MarkupElement* element, bool mark) {
+    // The element forgets its sheet (replacing an entry needs no memory).
+    if (element && element->HasAttr(kAttrStyleSheet, kNsHtml))
+        (void)element->SetAttr(kAttrStyleSheet, kValueStyleSheet, 0, false, kNsHtml, false);
     for (ListLink* link = style_sources_.sheets.First(); link;) {
         ListLink* next = link->Next();
         if (static_cast<AuthorSheet*>(link)->Owner() == element) {

@@ -20,6 +20,9 @@ enum LinkRelation : int {
 // stylesheet).
 int LinkRelationOf(const char16_t* rel);
 
+// The element's MEDIA names the handheld medium.
+bool HasHandheldMedia(const MarkupElement& element);
+
 // One LINK element of the document (not owned) and its relation, in the
 // order the LINK elements were met.
 class LinkRecord : public ListLink {

@@ -40,11 +40,11 @@ const UrlHandle* HrefOf(const MarkupElement& element) {
     return reinterpret_cast<const UrlHandle*>(element.GetAttr(kAttrHref, kValueUrl, 0, element.NamespaceIndex()));
 }
 
-bool IsHandheld(const MarkupElement& element) {
+}  // namespace
+
+bool HasHandheldMedia(const MarkupElement& element) {
     return element.GetAttr(kAttrMedia, kValueNumber, 0, element.NamespaceIndex()) & kHandheldMedia;
 }
-
-}  // namespace
 
 int LinkRelationOf(const char16_t* rel) {
     if (!rel) return kLinkOther;
@@ -70,7 +70,7 @@ int DocumentTree::AddStyleSheetElement(MarkupElement* link) {
     if (!record->IsEnabled()) return kStatusOk;
 
     const int layout_mode = document_ ? document_->LayoutMode() : 0;
-    const bool handheld = IsHandheld(*link);
+    const bool handheld = HasHandheldMedia(*link);
     if (AuthorStylesActive()) {
         const int status = document_ && !href->IsEmpty() ? document_->LoadInlineResource(*href, kStyleSheetResource) : 0;
         if (status < 0) return status;

@@ -440,6 +440,31 @@ public:
     // Deletes the children that a style sheet generated (internal key 233,
     // the elements of imported sheets), their own generated children first.
     void DropGeneratedChildren();
+    // Builds the style sheet of a STYLE or LINK from its text list (the
+    // LINK's HREF, or the document's base URL, as its URL) after removing
+    // an older one; when sheets apply it joins the document's author sheets
+    // and is kept under internal key 204, else it is dropped again. 0; -1
+    // for another element, an empty text or no style side; -2 when out of
+    // memory.
+    [[nodiscard]] int BuildStyleSheet(DocumentTree* tree, bool mark_changed);
+
+    // Subtree removal (element_removal.cpp). Before an element leaves the
+    // tree every pointer to it goes. FixLinksOnRemove re-points the links of
+    // the ancestors below stop that lead into the subtree, tells the
+    // document that the element leaves and unlinks it (the parse point
+    // moves out of it). Clean frees the element's hint entries and style
+    // marks and deletes its layout box; unless registrations are kept it is
+    // unregistered from the document, which forgets it; while the document
+    // is being destroyed only its stored form object goes. CleanSubtree
+    // cleans the whole subtree and answers 1 when no element of it is held
+    // by a script (it may be deleted). DeleteSubtree unlinks, cleans and
+    // deletes the subtree. UnregisterFromDocument removes the element's
+    // style sheets and link records and the document's and view's pointers.
+    void FixLinksOnRemove(DocumentTree* tree, const MarkupElement* stop);
+    void Clean(DocumentTree* tree, bool keep_registrations);
+    int CleanSubtree(DocumentTree* tree, bool keep_registrations);
+    void DeleteSubtree(DocumentTree* tree);
+    void UnregisterFromDocument(DocumentTree* tree);
 
     // WML element bindings (wml_element_bindings.cpp): tells the WML context
     // of the holder (made when missing) what the element contributes to the

@@ -3,6 +3,7 @@
 namespace velka {
 
 class ContentReader;
+class MarkupElement;
 class UrlHandle;
 class WindowPort;
 
@@ -44,6 +45,15 @@ public:
     virtual bool IsRestartRequested() const = 0;
     // The document's title changed.
     virtual void UpdateTitle() = 0;
+
+    // An element leaves the tree: the document drops it from its focus and
+    // highlight lists and its counters, and the view clears every pointer
+    // that names it (focused, hovered, active, selection anchors, last
+    // clicked, highlighted); ElementLeft tells the document (and its
+    // mutation listener) that it went. A document that keeps no pointers to
+    // elements has nothing to do.
+    virtual void DropElementReferences(MarkupElement* /*element*/) {}
+    virtual void ElementLeft(MarkupElement* /*element*/) {}
 };
 
 }  // namespace velka

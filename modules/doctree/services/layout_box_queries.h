@@ -81,6 +81,8 @@ public:
     // The form object the box holds, null for none.
     virtual FormFieldObject* BoxFormObject(LayoutBox* box) = 0;
 
+    // Deletes the box of an element that leaves the tree.
+    virtual void DeleteBox(LayoutBox* box) = 0;
     // Gives the element a placeholder box; 0, or -2.
     [[nodiscard]] virtual int CreatePlaceholderBox(MarkupElement* element) = 0;
     // The float, display and position of the element's style hints.

@@ -2,8 +2,10 @@
 
 namespace velka {
 
+class AuthorSheet;
 class CssDeclarationList;
 class DocumentTree;
+class MarkupElement;
 class UniString;
 class UrlHandle;
 
@@ -34,6 +36,16 @@ public:
     [[nodiscard]] virtual int MediaTypesToText(int bits, UniString& out) = 0;
     // The name of a CSS keyword code, null when it has none.
     virtual const char* CssKeywordName(int code) = 0;
+    // A new author sheet of a STYLE or LINK element, its URL the base of
+    // the sheet's URLs (marked changed when asked); null when out of
+    // memory.
+    virtual AuthorSheet* CreateStyleSheet(MarkupElement* owner, const UrlHandle* url, DocumentTree* tree,
+                                          bool changed) = 0;
+    // Parses a style sheet's text, given in pieces, into the sheet for the
+    // media bits: 0; -2 when out of memory; -4097 when the text did not
+    // parse as a whole (the rules read before stay).
+    [[nodiscard]] virtual int ParseStyleSheetData(AuthorSheet* sheet, DocumentTree* tree, const char16_t* const* pieces,
+                                                  const int* lengths, int count, int media_bits) = 0;
 };
 
 // The style side's implementation, null until it registers one.

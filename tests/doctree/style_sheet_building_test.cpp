@@ -1,0 +1,69 @@
+// STYLE elements get their sheets as the document is parsed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/document/style_sources.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "driver_fixture.h"
+#include "text_style_services.h"
+
+namespace velka {
+namespace {
+
+class StyleSheetBuildingTest : public DriverFixture {
+protected:
+    int SheetCount() {
+        int count = 0;
+        for (ListLink* link = Tree()->StyleSources().sheets.First(); link; link = link->Next()) ++count;
+        return count;
+    }
+
+    TextStyleServices style_;
+};
+
+TEST_F(StyleSheetBuildingTest, StyleTextGatheredAcrossSlicesIsParsedOnce) {
+    const std::u16string rules = u"p { margin: 0 }\n" + std::u16string(3000, u' ') + u"b { color: red }";
+    FeedInSlices(u"<html><head><style>" + rules + u"</style></head><body>x", 1024);
+    ASSERT_EQ(style_.parsed.size(), 1u);
+    EXPECT_EQ(style_.parsed.front(), rules);
+    EXPECT_EQ(SheetCount(), 1);
+    MarkupElement* style = driver_->FindElementOfType(kTagStyle);
+    const auto* sheet = reinterpret_cast<AuthorSheet*>(style->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, 0));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Owner(), style);
+
+    // Built again, the sheet replaces the old one.
+    ASSERT_EQ(style->BuildStyleSheet(Tree(), false), 0);
+    EXPECT_EQ(SheetCount(), 1);
+    EXPECT_EQ(style_.parsed.size(), 2u);
+    MarkupElement* body = driver_->GetBodyElement();
+    EXPECT_EQ(body->BuildStyleSheet(Tree(), false), -1) << "only STYLE and LINK have sheets";
+
+    style->DeleteSubtree(Tree());
+    EXPECT_EQ(SheetCount(), 0) << "the sheet goes with its element";
+}
+
+TEST_F(StyleSheetBuildingTest, HandheldMediaMakesTheDocumentMobileWithoutASheet) {
+    // A small-screen layout in user mode: author sheets do not apply.
+    document_.layout_mode = 1;
+    Tree()->SetDisplayMode(0);
+    FeedInSlices(u"<style media=handheld>p { }</style><p>x", 7);
+    EXPECT_TRUE(style_.parsed.empty());
+    EXPECT_EQ(SheetCount(), 0);
+    EXPECT_TRUE(Tree()->IsMobileProfile());
+}
+
+TEST_F(StyleSheetBuildingTest, SheetsWaitInAuthorModeUntilTheDocumentIsMobile) {
+    document_.layout_mode = 1;
+    FeedInSlices(u"<style>p { }</style><p>x", 4096);
+    EXPECT_EQ(style_.parsed.size(), 1u) << "built, then dropped: sheets do not apply in this mode";
+    EXPECT_EQ(SheetCount(), 0);
+    EXPECT_TRUE(Tree()->StyleSources().sheets_deferred);
+    EXPECT_FALSE(Tree()->IsMobileProfile());
+}
+
+}  // namespace
+}  // namespace velka
