@@ -15,9 +15,11 @@ struct ActivationRecord {
     uint32_t word;
     ActivationRecord* next;
 
-    uint32_t ArgumentCount() const { return word & 0xFFFF; }
+    uint32_t ArgumentCount() const { return word & kMostArguments; }
     bool HasArgumentsObject() const { return (word & kHasArgumentsObject) != 0; }
 
+    // The most arguments a call can pass.
+    static constexpr uint32_t kMostArguments = 0xFFFF;
     static constexpr uint32_t kHasArgumentsObject = 1u << 16;
 };
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "ecmascript/functions/activation_record.h"
 #include "ecmascript/functions/function_object.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/gc/cell_header.h"
@@ -78,6 +79,11 @@ int FunctionPrototypeApply(ScriptFrame* caller_frame, ScriptFrame* own_frame, in
             ScriptValue length;
             elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
             int32_t count = length.IsNumber() ? ValueToInt32(length) : 0;
+            // More arguments than a call can pass are refused before any
+            // is read, which also bounds the work of this one step.
+            if (count > static_cast<int32_t>(ActivationRecord::kMostArguments)) {
+                return ReportRuntimeError(own_frame, kRangeError, kTextObjectTooLarge);
+            }
             for (int32_t i = 0; i < count; ++i) {
                 own_frame->Push(ScriptValue::Undefined());
                 elements->GetIndex(static_cast<uint32_t>(i), &own_frame->Top(), elements);

@@ -94,7 +94,7 @@ void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
 void ScriptFunction::StartArguments(ScopeNode* node, uint32_t argument_count) {
     ActivationRecord* record = CurrentContext()->TakeActivation(activation);
     record->value_source = node;
-    record->word = argument_count & 0xFFFF;
+    record->word = argument_count & ActivationRecord::kMostArguments;
     activation = record;
     if (function_template->flags & kTemplateArguments) MakeArgumentsObject(record);
 }

@@ -350,8 +350,11 @@ void GcCollect(GcReason reason) {
 }
 
 size_t GcNextThreshold(size_t bytes_in_use) {
+    // The next collection waits for new allocation in proportion to what
+    // survived this one, so the collector's work per allocated byte stays
+    // the same however large the live heap grows.
     auto grown = static_cast<size_t>(static_cast<double>(bytes_in_use) * EngineState().growth_factor);
-    return std::min(std::max(grown, kGcMinimumThreshold), bytes_in_use + kGcThresholdHeadroom);
+    return std::max(grown, kGcMinimumThreshold);
 }
 
 void GcCollectIfDue() {

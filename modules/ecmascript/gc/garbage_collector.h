@@ -17,7 +17,6 @@ enum class GcReason : int {
 
 inline constexpr size_t kGcWorthwhileBytes = 0x8000;
 inline constexpr size_t kGcMinimumThreshold = 0x10000;
-inline constexpr size_t kGcThresholdHeadroom = 0x20000;
 
 void GcInit();
 void GcShutdown();
@@ -42,8 +41,8 @@ void* AllocateCell(size_t size, CellType type, unsigned class_id = 0);
 // for kWhenWorthIt while little was allocated since the last sweep.
 void GcCollect(GcReason reason);
 void GcCollectIfDue();
-// The threshold after a collection that left bytesInUse: grown by the
-// growth factor, at least 64 KB, at most 128 KB above what is in use.
+// The threshold after a collection that left bytes_in_use: grown by the
+// growth factor, at least 64 KB.
 size_t GcNextThreshold(size_t bytes_in_use);
 // Bracket every script slice: collections happen between slices only.
 void GcInhibit();

@@ -274,7 +274,7 @@ TEST_F(ObjectCollectionTest, ThresholdTable) {
     struct Case {
         size_t in_use;
         size_t threshold;
-    } cases[] = {{0, 0x10000}, {10000, 0x10000}, {100000, 150000}, {1000000, 1131072}};
+    } cases[] = {{0, 0x10000}, {10000, 0x10000}, {100000, 150000}, {1000000, 1500000}, {100000000, 150000000}};
     for (const Case& c : cases) EXPECT_EQ(GcNextThreshold(c.in_use), c.threshold) << c.in_use;
 }
 

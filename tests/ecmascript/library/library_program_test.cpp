@@ -153,6 +153,20 @@ TEST_F(LibraryTest, ObjectLengthsAreConvertedToNumbers) {
     ExpectTable(kObjectLengths, std::size(kObjectLengths));
 }
 
+// A call passes at most 65535 arguments: apply refuses more with a
+// RangeError before reading any, instead of passing a count cut to 16 bits.
+constexpr ProgramCase kApply[] = {
+    {u"(function () { return arguments.length }).apply(null, {length: 65535})", u"65535"},
+    {u"try { (function () { return arguments.length }).apply(null, {length: 65536}) } catch (e) { e.name }",
+     u"RangeError"},
+    {u"try { (function () {}).apply(null, {length: 2e8}) } catch (e) { e.name }", u"RangeError"},
+    {u"(function (a, b) { return a + b }).apply(null, [1, 2])", u"3"},
+};
+
+TEST_F(LibraryTest, ApplyPassesAtMostWhatACallCan) {
+    ExpectTable(kApply, std::size(kApply));
+}
+
 constexpr ProgramCase kStrings[] = {
     {u"'abc'.charAt(1) + 'abc'.charAt(5) + 'abc'.charAt()", u"ba"},
     {u"'abc'.charCodeAt(0) + ':' + 'abc'.charCodeAt(-1)", u"97:NaN"},
