@@ -26,23 +26,11 @@ struct NameSlotCache {
         auto b = reinterpret_cast<uintptr_t>(name);
         return entries[((a >> 4) ^ (b >> 3) ^ (b >> 12)) & (kEntries - 1)];
     }
-    // Where the last walk along a split table's name chain stopped: the
-    // segment that holds the first-th name. Enumerating n = 0, 1, 2... then
-    // walks the chain once. Reset also whenever a name leaves a table (the
-    // names after it move up).
-    struct Walk {
-        const void* table;
-        PropertySegment* segment;
-        uint32_t first;
-    };
-
     void Clear() {
         for (Entry& entry : entries) entry = Entry{};
-        walk = Walk{};
     }
 
     Entry entries[kEntries] = {};
-    Walk walk = {};
 };
 
 }  // namespace velka

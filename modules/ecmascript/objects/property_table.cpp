@@ -5,7 +5,6 @@
 
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
-#include "ecmascript/objects/name_index.h"
 #include "ecmascript/objects/pointer_array.h"
 
 namespace velka {
@@ -52,6 +51,27 @@ PropertySegment* DirectoryEntry(const PointerArray* directory, uint32_t d) {
     return static_cast<PropertySegment*>(directory->Items()[d]);
 }
 
+// Bisection over the (name, segment) pairs, sorted by the name's address:
+// the first pair whose name is not below the wanted one.
+uint32_t NamePairPosition(const PointerArray* index, const InternedName* name) {
+    uint32_t low = 0;
+    uint32_t high = index->count / 2;
+    auto wanted = reinterpret_cast<uintptr_t>(name);
+    while (low < high) {
+        uint32_t middle = (low + high) / 2;
+        if (reinterpret_cast<uintptr_t>(index->Items()[2 * middle]) < wanted) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+bool PairHoldsName(const PointerArray* index, uint32_t pair, const InternedName* name) {
+    return pair < index->count / 2 && index->Items()[2 * pair] == name;
+}
+
 }  // namespace
 
 PropertyTable::PropertyTable() : root_{} {}
@@ -89,8 +109,10 @@ bool PropertyTable::FindNameInSegments(uintptr_t key, PropertySlot* out) const {
     }
     const PointerArray* index = NameIndex();
     if (!index) return false;
-    PropertySegment* segment = NameIndexSegment(index, reinterpret_cast<const InternedName*>(key));
-    if (!segment) return false;
+    auto* name = reinterpret_cast<const InternedName*>(key);
+    uint32_t pair = NamePairPosition(index, name);
+    if (!PairHoldsName(index, pair, name)) return false;
+    auto* segment = static_cast<PropertySegment*>(index->Items()[2 * pair + 1]);
     for (int slot = 0; slot < kSegmentSlots; ++slot) {
         if (!segment->IsIndex(slot) && segment->keys[slot] == key) {
             *out = {segment, slot, 0};
@@ -159,18 +181,10 @@ bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
 
 bool PropertyTable::NameAt(uint32_t n, PropertySlot* out) const {
     if (!IsSplit()) return LinearEntryAt(&root_, n, false, out);
-    NameSlotCache::Walk& walk = EngineState().name_slots.walk;
-    const uint32_t first = n - n % kSegmentSlots;
     PropertySegment* segment = NameChain();
-    uint32_t at = 0;
-    if (walk.table == this && walk.first <= first) {
-        segment = walk.segment;
-        at = walk.first;
-    }
-    for (; segment && at < first; at += kSegmentSlots) segment = segment->next;
+    for (uint32_t step = n / kSegmentSlots; segment && step > 0; --step) segment = segment->next;
     int slot = static_cast<int>(n % kSegmentSlots);
     if (!segment || segment->IsFree(slot)) return false;
-    walk = {this, segment, first};
     *out = {segment, slot, n};
     return true;
 }
@@ -238,25 +252,33 @@ void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue
     }
     // Everything that can fail is allocated before the table changes.
     if (!NameIndex()) {
-        PointerArray* index = NewNameIndex(1);
+        PointerArray* index = NewPointerArray(4);
         PropertySegment* chain = NewPropertySegment();
         SetRootWord(0, index);
         SetRootWord(1, chain);
-        SetLastNameSegment(chain);
     }
-    if (!NameIndexHasRoom(NameIndex())) SetRootWord(0, GrowNameIndex(NameIndex()));
-    PropertySegment* last = LastNameSegment();
+    if (NameIndex()->count + 2 > NameIndex()->capacity) SetRootWord(0, GrowPointerArray(NameIndex()));
+    PropertySegment* last = LastSegment(NameChain());
     int slot = last->UsedSlots();
     if (slot == kSegmentSlots) {
         last->next = NewPropertySegment();
         last = last->next;
-        SetLastNameSegment(last);
         slot = 0;
     }
     last->attributes[slot] = entry.attributes;
     last->keys[slot] = entry.key;
     last->payloads[slot] = entry.payload;
-    AddToNameIndex(NameIndex(), name, last);
+    InsertName(name, last);
+}
+
+void PropertyTable::InsertName(InternedName* name, PropertySegment* segment) {
+    PointerArray* index = NameIndex();
+    uint32_t pair = NamePairPosition(index, name);
+    void** items = index->Items();
+    std::memmove(&items[2 * pair + 2], &items[2 * pair], sizeof(void*) * (index->count - 2 * pair));
+    items[2 * pair] = name;
+    items[2 * pair + 1] = segment;
+    index->count += 2;
 }
 
 bool PropertyTable::ShiftInsert(PropertySegment* segment, int slot, Entry entry, PropertySegment* spare) {
@@ -357,7 +379,9 @@ PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment
         segment->payloads[slot] = next_segment->payloads[next_slot];
         if (repoint_names && next_segment != segment) {
             // The name moved into the previous segment: its pair follows it.
-            RepointNameIndex(NameIndex(), segment->Name(slot), segment);
+            PointerArray* index = NameIndex();
+            uint32_t pair = NamePairPosition(index, segment->Name(slot));
+            index->Items()[2 * pair + 1] = segment;
         }
         segment = next_segment;
         slot = next_slot;
@@ -380,9 +404,12 @@ void PropertyTable::RemoveSlot(const PropertySlot& found) {
         return;
     }
     if (!found.segment->IsIndex(found.slot)) {
-        EngineState().name_slots.walk = {};
-        RemoveFromNameIndex(NameIndex(), found.segment->Name(found.slot));
-        if (CloseGap(NameChain(), found.segment, found.slot)) SetLastNameSegment(LastSegment(NameChain()));
+        PointerArray* index = NameIndex();
+        uint32_t pair = NamePairPosition(index, found.segment->Name(found.slot));
+        void** items = index->Items();
+        std::memmove(&items[2 * pair], &items[2 * pair + 2], sizeof(void*) * (index->count - 2 * pair - 2));
+        index->count -= 2;
+        CloseGap(NameChain(), found.segment, found.slot);
         return;
     }
     if (CloseGap(IndexChain(), found.segment, found.slot)) Directory()->count -= 1;
@@ -440,7 +467,7 @@ void PropertyTable::ConvertToSplit() {
     PropertySegment* copy = NewPropertySegment();
     PropertySegment* new_chain[kLinearSegments + 1] = {};
     for (uint32_t i = 0; i < SegmentsFor(moved); ++i) new_chain[i] = NewPropertySegment();
-    PointerArray* name_index = names ? NewNameIndex(names + 3) : nullptr;
+    PointerArray* name_index = names ? NewPointerArray((names + 3) * 2) : nullptr;
     PointerArray* directory = indices ? NewPointerArray(SegmentsFor(indices) + 3) : nullptr;
 
     // The old chain now starts at the copy of the root and keeps one kind,
@@ -480,10 +507,9 @@ void PropertyTable::ConvertToSplit() {
     if (names) {
         SetRootWord(0, name_index);
         SetRootWord(1, name_chain);
-        SetLastNameSegment(LastSegment(name_chain));
         for (PropertySegment* segment = name_chain; segment; segment = segment->next) {
             for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
-                AddToNameIndex(name_index, segment->Name(slot), segment);
+                InsertName(segment->Name(slot), segment);
             }
         }
     }

@@ -24,10 +24,10 @@ struct PropertySlot {
 // The properties of an object. Up to twelve live in a linear chain of at
 // most three segments (the root inside the object and two more), names in
 // insertion order and indices ascending among them. A table that would need
-// a fourth segment converts once to the split layout: a name chain with a
-// hashed index of (name, segment) pairs (name_index.h), and a chain of
-// ascending indices with a directory of its segments searched by bisection.
-// Names enumerate in insertion order in both layouts.
+// a fourth segment converts once to the split layout: a name chain with an
+// index of (name, segment) pairs sorted by the name's address, and a chain
+// of ascending indices with a directory of its segments, both searched by
+// bisection. Names enumerate in insertion order in both layouts.
 class PropertyTable {
 public:
     PropertyTable();
@@ -69,16 +69,12 @@ private:
         return reinterpret_cast<Cell*>(static_cast<uintptr_t>(root_.payloads[word]));
     }
     void SetRootWord(int word, const void* cell);
-    // The last segment of the name chain, kept in a key word of the root
-    // (unused in the split layout) so that adding a name does not walk the
-    // chain; not traced, since the chain holds it.
-    PropertySegment* LastNameSegment() const { return reinterpret_cast<PropertySegment*>(root_.keys[1]); }
-    void SetLastNameSegment(PropertySegment* segment) { root_.keys[1] = reinterpret_cast<uintptr_t>(segment); }
 
     bool FindNameInSegments(uintptr_t key, PropertySlot* out) const;
     PropertySegment* ChainOf(bool index) const;
     int ChainLength() const;
     void ConvertToSplit();
+    void InsertName(InternedName* name, PropertySegment* segment);
     void DropIndexPart();
     // Shifts the slots from (segment, slot) one place towards the end and
     // stores the entry in the opened slot; spare is linked when the last
