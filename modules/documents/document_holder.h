@@ -134,6 +134,8 @@ public:
     int closing() const { return closing_; }
     int expiry_check_mode() const { return expiry_check_mode_; }
     void set_recreate_pending(int pending) { recreate_pending_ = pending; }
+    int recreate_pending() const { return recreate_pending_; }
+    void set_current_url(const UrlHandle& url) { current_url_ = url; }
 
 private:
     // Load steps (document_holder_load.cpp).

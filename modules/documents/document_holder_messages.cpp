@@ -194,6 +194,28 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
         previous->SetScrollPosition(previous_document->scroll_x(), previous_document->scroll_y());
         previous_document->SaveScrollPosition();
     }
+    // A move to a fragment of the shown page keeps its document (a page
+    // only once its tree exists).
+    bool reuse = previous_document && number != old_number && record &&
+                 record->Name().GetType() != kUrlTypeJavascript && current_url_.GetFragmentName() &&
+                 previous_document->IsShowingUrl(record->GetFinalRecord(true), 1) &&
+                 !(previous_document->GetKind() == DocumentBase::kKindTopLevel && previous_document->IsEmptyDocument());
+    if (reuse) {
+        if (AppendEntry(current_url_, previous_document, number, false) < 0) {
+            record->DecUsed();
+            ReportError(kStatusOutOfMemory);
+            StopLoading(true, true);
+            return kStatusOutOfMemory;
+        }
+        if (record->GetLoadStatus(true) != kUrlLoading) {
+            ReportError(previous_document->GoToFragment(current_url_.GetUniFragmentName()));
+            load_state_ = kIdle;
+            EndLoading(false);
+            previous_document->SetShown(1);
+        }
+        record->DecUsed();
+        return 0;
+    }
     if (window_->type() == 6 && previous_document) {
         HideDocument(previous_document);
         DropEntriesBefore(number, false);

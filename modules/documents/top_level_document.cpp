@@ -1,40 +1,303 @@
 #include "documents/top_level_document.h"
 
+#include "core/messages/message_dispatcher.h"
+#include "core/status.h"
+#include "doctree/document/parser_driver.h"
 #include "documents/browser_window.h"
 #include "documents/document_holder.h"
 #include "documents/window_history_entry.h"
+#include "url/content_reader.h"
+#include "url/content_sniffing.h"
+#include "url/load_options.h"
+#include "url/url_load_state.h"
 #include "url/url_record.h"
+#include "url/url_type.h"
 
 namespace velka {
+
+namespace {
+
+// Stored data is fed in slices, one every 50 ms.
+constexpr int kSliceDelayMs = 50;
+// The parser may ask for a bigger buffer this often in one step.
+constexpr int kMaxGrowSteps = 64;
+// StartParsing's answer when parsing started.
+constexpr int kParsingStarted = 3;
+
+}  // namespace
 
 TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height,
                                    int frame_id, bool plugin_document)
     : DocumentBase(holder, url, width, height, frame_id), plugin_document_(plugin_document) {
-    if (BrowserWindow* window = GetWindow()) {
+    if (BrowserWindow* window = DocumentBase::GetWindow()) {
         layout_mode_ = window->GetLayoutMode();
         scale_ = window->GetScale();
     }
 }
 
 TopLevelDocument::~TopLevelDocument() {
+    destroying_ = 1;
     ++busy_count_;
     SetShown(0);
     --busy_count_;
+    ReleaseParser();
+}
+
+void TopLevelDocument::ReleaseParser() {
+    delete reader_;
+    reader_ = nullptr;
+    if (driver_) ParserDriver::Release(driver_);
+}
+
+UrlRecord* TopLevelDocument::TargetRecord() const {
+    return url_.IsEmpty() ? nullptr : url_.Record()->GetFinalRecord(true);
+}
+
+bool TopLevelDocument::IsUrlLoading() const {
+    UrlRecord* record = TargetRecord();
+    return record && record->GetLoadStatus() == kUrlLoading;
+}
+
+WindowPort* TopLevelDocument::GetWindow() {
+    return DocumentBase::GetWindow();
+}
+
+int TopLevelDocument::WindowDocumentKind() {
+    BrowserWindow* window = DocumentBase::GetWindow();
+    return window ? window->type() : 0;
+}
+
+int TopLevelDocument::LoadInlineResource(const UrlHandle&, int) {
+    // Inline resources are not loaded yet.
+    return kNotDone;
+}
+
+void TopLevelDocument::PostDeferredReflow() {
+    // Documents are not laid out yet: there is no reflow to post.
+}
+
+void TopLevelDocument::RequestRestart() {
+    if (holder_) holder_->set_recreate_pending(1);
+}
+
+bool TopLevelDocument::IsRestartRequested() const {
+    return holder_ && holder_->recreate_pending();
+}
+
+void TopLevelDocument::UpdateTitle() {
+    if (shown_ && holder_) holder_->UpdateTitle();
+}
+
+const char16_t* TopLevelDocument::GetTitle() {
+    return driver_ ? driver_->GetTitle() : nullptr;
+}
+
+void TopLevelDocument::GetRefreshUrl(UrlHandle& out) {
+    out = UrlHandle();
+}
+
+int TopLevelDocument::OnMessage(unsigned, std::uintptr_t, std::intptr_t) {
+    return 0;
 }
 
 int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts) {
     VELKA_RETURN_IF_FAILED(PrepareHide());
     check_expiry_ = 1;
     load_finished_ = 0;
+    ReleaseParser();
     SetUrl(url);
+    characters_fed_ = 0;
     SetScrollY(0, 0, 0);
     SetScrollX(0, 0, 0);
     return ResetScriptState(drop_scripts);
 }
 
+int TopLevelDocument::Unload(int keep_state) {
+    if (busy_count_ > 0) return 0;
+    if (!keep_state) {
+        ReleaseParser();
+        check_expiry_ = 1;
+    }
+    return 1;
+}
+
+int TopLevelDocument::StopLoading(int) {
+    FinishStoppedLoad();
+    return 0;
+}
+
+int TopLevelDocument::IsEmptyDocument() {
+    return !driver_ || !driver_->GetRootElement();
+}
+
+int TopLevelDocument::NeedsReload(int mode) {
+    UrlRecord* record = TargetRecord();
+    if (record && record->Name().GetType() == kUrlTypeFile && reader_) return 1;
+    return DocumentBase::NeedsReload(mode);
+}
+
+int TopLevelDocument::SetShown(int shown) {
+    ++busy_count_;
+    if (!shown && shown_) FinishStoppedLoad();
+    int answer = DocumentBase::SetShown(shown);
+    --busy_count_;
+    return answer;
+}
+
+bool TopLevelDocument::OpenContentReader() {
+    if (reader_) return true;
+    UrlRecord* record = TargetRecord();
+    UrlLoadState* state = record ? record->LoadState() : nullptr;
+    if (!state) return false;
+    reader_ = state->CreateContentReader(GetMessageDispatcher(), false, true, DocumentBase::GetWindow());
+    return reader_ != nullptr;
+}
+
+int TopLevelDocument::CreateParserDriver() {
+    int status = ParserDriver::Create(this, driver_);
+    if (status >= 0 && driver_ && !driver_->IsDummy()) return 0;
+    if (driver_) ParserDriver::Release(driver_);
+    return kStatusOutOfMemory;
+}
+
+int TopLevelDocument::StartParsing() {
+    if (driver_) return 0;
+    UrlRecord* record = TargetRecord();
+    bool reads = !plugin_document_ && record && !IsImageUrl(record) && record->Name().GetType() != kUrlTypeJavascript;
+    if (reads && !OpenContentReader() && record->GetLoadStatus() == kUrlNotLoaded && GetMessageDispatcher()) {
+        UrlHandle referrer;
+        holder_->GetUrl(false, referrer);
+        (void)url_.Record()->Load(GetMessageDispatcher(), referrer, LoadOptions());
+        OpenContentReader();
+    }
+    characters_fed_ = 0;
+    load_finished_ = 0;
+    VELKA_RETURN_IF_FAILED(CreateParserDriver());
+    (void)ResetScriptState(true);
+    if (BrowserWindow* window = DocumentBase::GetWindow()) layout_mode_ = window->GetLayoutMode();
+    int fed = FeedParser(false);
+    return fed < 0 ? fed : kParsingStarted;
+}
+
+int TopLevelDocument::ParseSlice(bool& more, bool stopped) {
+    more = false;
+    UrlHandle base = url_;
+    if ((base.IsEmpty() || base.Record()->Name().GetType() == kUrlTypeJavascript) && holder_) holder_->GetUrl(false, base);
+    for (int step = 0; step < kMaxGrowSteps; ++step) {
+        std::uint32_t units = 0;
+        const char16_t* data = u"";
+        if (reader_) {
+            try {
+                units = reader_->RetrieveData(more) / 2;
+            } catch (int status) {
+                return status;
+            }
+            if (reader_->IsReplaced()) {
+                more = true;
+                return 0;
+            }
+            if (units) data = reinterpret_cast<const char16_t*>(reader_->Buffer());
+        } else if (IsUrlLoading()) {
+            more = true;
+            return 0;
+        }
+        bool wanted = false;
+        bool more_to_come = more || IsUrlLoading();
+        int left = driver_->ProcessData(base, data, static_cast<int>(units), wanted, more_to_come,
+                                        stopped && !more_to_come);
+        if (left < 0) return left;
+        std::uint32_t taken = units - static_cast<std::uint32_t>(left);
+        characters_fed_ += static_cast<std::int32_t>(taken);
+        if (reader_) reader_->ConsumeData(taken * 2);
+        if (!wanted || driver_->IsFinished()) return 0;
+        if (reader_ && reader_->GrowBuffer(0) == 0) return kStatusOutOfMemory;
+    }
+    return 0;
+}
+
+void TopLevelDocument::FinishStoppedLoad() {
+    if (!driver_ || driver_->IsFinished()) {
+        delete reader_;
+        reader_ = nullptr;
+        return;
+    }
+    std::uint32_t units = reader_ ? reader_->BufferedCount() / 2 : 0;
+    const char16_t* data = units ? reinterpret_cast<const char16_t*>(reader_->Buffer()) : u"";
+    bool wanted = false;
+    (void)driver_->ProcessData(url_, data, static_cast<int>(units), wanted, false, true);
+    delete reader_;
+    reader_ = nullptr;
+}
+
+int TopLevelDocument::FeedParser(bool flush) {
+    if (!driver_) return 0;
+    if (!reader_) {
+        if (!driver_->IsReadyForLayout()) {
+            OpenContentReader();
+        } else {
+            if (driver_->IsFinished() && !load_finished_) return OnAllLoaded();
+            return 0;
+        }
+    }
+    BrowserWindow* window = DocumentBase::GetWindow();
+    UrlRecord* record = TargetRecord();
+    if (window) {
+        bool mime_part = record && (record->Flags() & UrlRecord::kMimeDocument) != 0;
+        window->SetUrlFlag(window->type() == 6 || window->type() == 8 || window->url_flag() || mime_part);
+    }
+    bool more = false;
+    VELKA_RETURN_IF_FAILED(ParseSlice(more, false));
+    MessageDispatcher* dispatcher = GetMessageDispatcher();
+    auto first = reinterpret_cast<std::uintptr_t>(record);
+    if (dispatcher && record && ((more && !IsUrlLoading()) || (holder_ && holder_->recreate_pending()))) {
+        // Stored data left: the next slice comes with a message of our own.
+        dispatcher->RemoveDelayedMessage(MSG_URL_DATA_LOADED, first, 0);
+        (void)dispatcher->PostDelayedMessage(MSG_URL_DATA_LOADED, first, 0, kSliceDelayMs);
+    }
+    (void)flush;
+    if (!more) {
+        (void)ResetScriptState(false);
+        if (driver_->IsReadyForLayout() && !IsUrlLoading()) {
+            delete reader_;
+            reader_ = nullptr;
+        }
+    }
+    if (!more && !IsUrlLoading() && driver_->IsFinished() && !load_finished_) return OnAllLoaded();
+    return 0;
+}
+
+int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t) {
+    if (!record || record != TargetRecord()) return 0;
+    if (message != MSG_URL_DATA_LOADED) return 0;
+    if (!driver_) VELKA_RETURN_IF_FAILED(CreateParserDriver());
+    return FeedParser(true);
+}
+
 int TopLevelDocument::IsLoaded(int) {
-    if (holder_ && !(holder_->current_url() == url_) && holder_->current_url().Record() != url_.Record()) return 0;
-    return DocumentBase::IsLoaded(0);
+    if (!driver_ || !driver_->IsFinished()) return 0;
+    if (holder_ && !holder_->current_url().IsEmpty() && holder_->current_url().Record()->GetFinalRecord(true) != TargetRecord())
+        return 0;
+    return !IsUrlLoading();
+}
+
+int TopLevelDocument::OnAllLoaded() {
+    load_finished_ = 1;
+    if (holder_) holder_->DocumentLoaded();
+    if (!IsLoaded(1)) return 0;
+    return FireLoadEvents(false);
+}
+
+int TopLevelDocument::IsTreeLoaded() const {
+    return (load_flags_ & kCountsAsLoaded) != 0;
+}
+
+int TopLevelDocument::FireLoadEvents(bool) {
+    load_flags_ |= kCountsAsLoaded;
+    if (!IsTreeLoaded()) return 0;
+    if (load_flags_ & kLoadEventSent) return 0;
+    load_flags_ |= kLoadEventSent;
+    if (GlobalDocumentEventListener) GlobalDocumentEventListener->OnDocumentEvent(this, kEventLoad);
+    return 0;
 }
 
 int TopLevelDocument::Reflow(int, int, int) {
@@ -49,6 +312,7 @@ int TopLevelDocument::ResetScriptState(bool clear_load_flags) {
 void TopLevelDocument::SetUrl(const UrlHandle& url) {
     if (holder_ && holder_->current_entry() && holder_->current_entry()->document() == this)
         holder_->current_entry()->set_url(url);
+    if (holder_ && shown_) holder_->set_current_url(url);
     url_ = url;
 }
 

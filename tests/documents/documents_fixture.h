@@ -94,17 +94,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // Handles window messages and core messages until none is left. The
-    // core queue is woken only when no window message waits, so it is
-    // kicked again after every round.
-    static void Run() {
-        for (int round = 0; round < 1000; ++round) {
-            Drain();
-            GlobalMessageQueue->Kick();
-            host::Message waiting;
-            if (!host::PeekMessage(waiting, nullptr, 0, 0, false)) return;
-        }
-    }
     // Handles every message, timers included, for the time given.
     static void RunFor(int milliseconds) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

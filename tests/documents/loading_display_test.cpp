@@ -40,7 +40,7 @@ protected:
 TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
     window_->LoadingStarted(true, true);
     EXPECT_TRUE(listener().Take().empty()) << "started only when the message is handled";
-    Run();
+    Drain();
     EXPECT_EQ(listener().Take(), std::vector<std::string>{"started"});
     window_->SetLoadingState(1, const_cast<char16_t*>(u"a.test"));
     window_->SetLoadingState(1, nullptr);  // the same state without text: nothing
@@ -52,7 +52,7 @@ TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
     window_->SetInlineCounts(1, 10, 3, 30);
     window_->LoadingFinished();
     window_->LoadingFinished();
-    Run();
+    Drain();
     EXPECT_EQ(listener().Take(), (std::vector<std::string>{
                                      "progress 0/0 0 \"Looking up a.test...\"",
                                      "progress 0/0 0 \"Connecting to a.test...\"",
@@ -105,7 +105,7 @@ TEST_F(LoadingDisplayTest, ScaleIsRoundedClampedAndChangedByMessage) {
     for (const MessageCase& m : messages) {
         window_->SetScale(m.before);
         window_->message_dispatcher()->PostMessage(MSG_SET_SCALE, 0, m.value);
-        Run();
+        Drain();
         EXPECT_EQ(window_->GetScale(), m.after) << m.value;
     }
 }
@@ -126,14 +126,14 @@ TEST_F(LoadingDisplayTest, ErrorMessagesNameTheErrorAndTheUrl) {
     window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
     window_->ShowErrorMessage(20003, Url("telnet://a.test/"), u"detail");
     window_->ShowErrorMessage(20003, UrlHandle(), nullptr);
-    Run();
+    Drain();
     EXPECT_EQ(shown_boxes, (std::vector<std::string>{
                                "Internal error (12345)\n\nhttp://a.test/missing\n",
                                "This kind of address cannot be opened.\n\ndetail\n\ntelnet://a.test/\n",
                            }));
     window_->ApplyWindowType(7);
     window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
-    Run();
+    Drain();
     EXPECT_EQ(shown_boxes.size(), 2u);
 }
 

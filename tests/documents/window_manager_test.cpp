@@ -102,7 +102,7 @@ TEST_F(WindowManagerTest, BlankInAnyCaseOpensANewWindowThroughTheGlobalDispatche
         int before = WindowCount();
         ASSERT_EQ(GlobalWindowManager->OpenUrl(target, window, page, -1, name, false, false, -1, 0), 0);
         EXPECT_EQ(WindowCount(), before) << "opened only when the message is handled";
-        Run();
+        Drain();
         ASSERT_EQ(WindowCount(), before + 1) << Narrow(name);
         BrowserWindow* opened = GlobalWindowManager->FindWindowById(before + 1);
         ASSERT_NE(opened, nullptr);

@@ -1,0 +1,200 @@
+// Pages loaded into a window through the real message loop: the holder
+// turns the header into a top-level document in the window history, the
+// document reads the URL's data into its parser in slices and sends its
+// load event when the tree is complete; stops, second navigations and
+// failures half-way leave the window consistent.
+
+#include "doctree/document/parser_driver.h"
+#include "documents/top_level_document.h"
+#include "documents/window_history_entry.h"
+#include "documents_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+// Counts the load events of the documents.
+class LoadEvents : public DocumentEventListener {
+public:
+    void OnDocumentEvent(TopLevelDocument* document, int event) override {
+        if (event == TopLevelDocument::kEventLoad) heard.push_back(document);
+    }
+    std::vector<TopLevelDocument*> heard;
+};
+
+class DocumentLoadingTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+        GlobalDocumentEventListener = &events_;
+        application_.listener.Take();
+    }
+    void TearDown() override {
+        GlobalDocumentEventListener = nullptr;
+        DocumentsTest::TearDown();
+    }
+
+    // Opens the address; the test's loader takes the load.
+    SlicedHandler* Open(const std::string& address) {
+        SlicedHandler::current = nullptr;
+        EXPECT_EQ(window_->OpenUrlText(Wide(address).c_str(), 1), 0);
+        return SlicedHandler::current;
+    }
+    TopLevelDocument* Current() const { return window_->holder()->GetCurrentTopLevelDocument(); }
+    // Whether the document's tree holds an element with the id.
+    static bool HasElement(TopLevelDocument* document, const char16_t* id) {
+        return document && document->parser_driver() && document->parser_driver()->FindElementById(id);
+    }
+    // Delivers the page in slices of the given size, each handled before the
+    // next one comes.
+    static void DeliverInSlices(SlicedHandler* handler, const std::string& page, std::size_t slice) {
+        for (std::size_t at = 0; at < page.size(); at += slice) {
+            handler->Deliver(page.substr(at, slice));
+            Drain();
+        }
+    }
+    std::vector<std::string> Heard() {
+        std::vector<std::string> heard;
+        for (const std::string& event : application_.listener.Take())
+            if (event.rfind("progress", 0) != 0) heard.push_back(event);
+        return heard;
+    }
+
+    BrowserWindow* window_ = nullptr;
+    LoadEvents events_;
+};
+
+const std::string kPage =
+    "<html><head><title>First page</title></head><body><h1 id=top>Heading</h1>"
+    "<p>Some text <a href=other.html>and a link</a>.<p id=part>More text in a second paragraph.</body></html>";
+
+TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHistory) {
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kLoadStarted);
+    handler->AnnounceHeader("text/html");
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kShown);
+    DeliverInSlices(handler, kPage, 17);
+    EXPECT_FALSE(document->IsLoaded(0)) << "the URL is still loading";
+    EXPECT_TRUE(events_.heard.empty());
+    handler->Finish();
+    Drain();
+    EXPECT_EQ(Current(), document);
+    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_EQ(Narrow(document->GetTitle()), "First page");
+    EXPECT_TRUE(HasElement(document, u"top"));
+    EXPECT_TRUE(HasElement(document, u"part"));
+    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->holder()->entry_count(), 1);
+    EXPECT_EQ(window_->history_current(), 1);
+    EXPECT_EQ(Narrow(window_->GetTitle()), "First page");
+    EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
+    // The address is announced when the empty window starts loading and again
+    // when the page is shown; until its title is parsed the page is named by
+    // its URL.
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"address http://a.test/page.html", "started",
+                                                 "address http://a.test/page.html", "title http://a.test/page.html",
+                                                 "title First page", "finished 0"}));
+    EXPECT_EQ(window_->busy(), 0);
+}
+
+TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    handler->AnnounceHeader("text/html");
+    handler->Deliver(kPage);
+    handler->Finish();
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    events_.heard.clear();
+    EXPECT_EQ(Open("http://a.test/page.html#part"), nullptr) << "no loader is made";
+    Drain();
+    EXPECT_EQ(window_->holder()->GetCurrentDocument(), document);
+    EXPECT_EQ(window_->holder()->entry_count(), 2);
+    EXPECT_EQ(Text(window_->holder()->current_entry()->url()), "http://a.test/page.html#part");
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_TRUE(events_.heard.empty()) << "the page did not load again";
+    window_->GoBack();
+    EXPECT_EQ(window_->holder()->GetCurrentDocument(), document);
+    EXPECT_EQ(Text(window_->holder()->current_url()), "http://a.test/page.html");
+}
+
+TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    handler->AnnounceHeader("text/html");
+    Drain();
+    DeliverInSlices(handler, kPage.substr(0, 60), 20);
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    std::vector<std::string> before = Heard();
+    EXPECT_EQ(before.back(), "title First page") << "the title is given as soon as its element closes";
+    window_->StopLoading();
+    Drain();
+    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
+    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"finished 3"})) << "an unchanged title is not given again";
+    // What the loader still hands over reaches no document.
+    if (SlicedHandler::current) {
+        SlicedHandler::current->Deliver(kPage.substr(60));
+        SlicedHandler::current->Finish();
+    }
+    Drain();
+    EXPECT_EQ(Current(), document);
+    EXPECT_EQ(window_->holder()->entry_count(), 1);
+}
+
+TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
+    SlicedHandler* first = Open("http://a.test/first.html");
+    first->AnnounceHeader("text/html");
+    Drain();
+    DeliverInSlices(first, kPage.substr(0, 50), 25);
+    TopLevelDocument* first_document = Current();
+    ASSERT_NE(first_document, nullptr);
+    SlicedHandler* second = Open("http://a.test/second.html");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    second->AnnounceHeader("text/html");
+    Drain();
+    TopLevelDocument* second_document = Current();
+    ASSERT_NE(second_document, first_document);
+    EXPECT_TRUE(first_document->parser_driver()->IsFinished()) << "the hidden page stopped";
+    DeliverInSlices(second, "<title>Second</title><p>second page", 8);
+    first->Deliver(kPage.substr(50));
+    first->Finish();
+    second->Finish();
+    Drain();
+    EXPECT_EQ(Current(), second_document);
+    EXPECT_EQ(Narrow(window_->GetTitle()), "Second");
+    EXPECT_EQ(window_->holder()->entry_count(), 2);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{second_document});
+    window_->GoBack();
+    EXPECT_EQ(Current(), first_document);
+}
+
+TEST_F(DocumentLoadingTest, ALoadFailingHalfWayKeepsWhatArrivedAndShowsTheError) {
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    handler->AnnounceHeader("text/html");
+    Drain();
+    DeliverInSlices(handler, kPage.substr(0, 70), 35);
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    handler->Fail(32868);
+    Drain();
+    EXPECT_EQ(Current(), document);
+    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
+    EXPECT_EQ(window_->busy(), 0);
+}
+
+}  // namespace
+}  // namespace velka::testing
