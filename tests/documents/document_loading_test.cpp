@@ -103,6 +103,22 @@ TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHi
     EXPECT_EQ(window_->busy(), 0);
 }
 
+TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
+    EXPECT_EQ(window_->OpenUrlText(u"data:text/html,<title>Inline</title><p id=only>Data page", 1), 0);
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->parser_driver(), nullptr);
+    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_TRUE(HasElement(document, u"only"));
+    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->holder()->entry_count(), 1);
+    EXPECT_EQ(Narrow(window_->GetTitle()), "Inline");
+    EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
+    EXPECT_EQ(window_->busy(), 0);
+}
+
 TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
     SlicedHandler* handler = Open("http://a.test/page.html");
     handler->AnnounceHeader("text/html");
