@@ -17,6 +17,7 @@ namespace velka {
 class DocumentBase;
 class DocumentHolder;
 class DrawingDevice;
+class TopLevelDocument;
 class TopLevelWindow;
 class WindowController;
 class WindowLoadingListener;
@@ -144,6 +145,7 @@ public:
     int handheld() const { return handheld_; }
     int GetOfflineState();
     int layout_mode() const { return layout_mode_; }
+    int follow_document_mode() const { return follow_document_mode_; }
 
     // Setters of what the user interface shows.
     void ApplyWindowType(int type);
@@ -204,6 +206,9 @@ private:
     void RefreshStatusPointer();
     void HandlePendingLoad(std::uintptr_t record, std::intptr_t frame_id, bool flagged);
     void HandleSetScale(std::intptr_t value);
+    // The current top-level document of the holder of a frame id (the
+    // window's own for -1), null when none.
+    TopLevelDocument* TopLevelDocumentOfFrame(std::uintptr_t frame_id);
     void AfterHistoryMove();
     // Whether the number is present walking from the window's current entry.
     bool HasNumber(int number, int forward) const;

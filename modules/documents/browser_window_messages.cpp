@@ -9,6 +9,7 @@
 #include "documents/document_base.h"
 #include "documents/document_holder.h"
 #include "documents/document_messages.h"
+#include "documents/top_level_document.h"
 #include "documents/window_manager.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
@@ -93,8 +94,14 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
             if (holder_) ReportError(MarkUrlVisited(holder_->current_url()));
             break;
         case MSG_REFLOW:
+            if (TopLevelDocument* document = TopLevelDocumentOfFrame(first)) {
+                document->ClearReflowPosted(second == 1);
+                ReportError(document->Reflow(0, 0, static_cast<int>(second)));
+            }
+            break;
         case MSG_REFORMAT:
-            if (DocumentHolder* holder = GetDocumentHolder(static_cast<int>(first))) ReportError(holder->Relayout());
+            if (TopLevelDocument* document = TopLevelDocumentOfFrame(first))
+                ReportError(document->StopWaitingForStyleSheets());
             break;
         case MSG_SET_SCALE:
             HandleSetScale(second);
@@ -117,6 +124,11 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
     }
     if (answer == 1 && history_trim_pending_) RederiveHistoryBounds();
     return answer;
+}
+
+TopLevelDocument* BrowserWindow::TopLevelDocumentOfFrame(std::uintptr_t frame_id) {
+    DocumentHolder* holder = GetDocumentHolder(static_cast<int>(frame_id));
+    return holder ? holder->GetCurrentTopLevelDocument() : nullptr;
 }
 
 void BrowserWindow::HandlePendingLoad(std::uintptr_t record, std::intptr_t frame_id, bool flagged) {

@@ -55,6 +55,9 @@ public:
     virtual int SetSize(int width, int height, int reformat, int quiet);
     virtual int GetDocumentWidth() { return 0; }
     virtual int GetDocumentHeight() { return 0; }
+    // The layout pages of a page, and the sum of their heights.
+    virtual int GetPageCount() { return 0; }
+    virtual int GetPagesHeight() { return 0; }
     virtual void GetRefreshUrl(UrlHandle& out);
     virtual const char16_t* GetTitle() { return nullptr; }
     virtual int Unload(int keep_state);

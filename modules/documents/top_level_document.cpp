@@ -31,8 +31,10 @@ TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url,
     : DocumentBase(holder, url, width, height, frame_id), plugin_document_(plugin_document) {
     if (BrowserWindow* window = DocumentBase::GetWindow()) {
         layout_mode_ = window->GetLayoutMode();
+        auto_layout_mode_ = window->follow_document_mode();
         scale_ = window->GetScale();
     }
+    UpdateLayoutMode();
 }
 
 TopLevelDocument::~TopLevelDocument() {
@@ -40,6 +42,10 @@ TopLevelDocument::~TopLevelDocument() {
     ++busy_count_;
     SetShown(0);
     --busy_count_;
+    RunDeferredActions();
+    post_reflow_elements_.DeleteAll();
+    after_reflow_list_.DeleteAll();
+    pages_.Clear();
     ReleaseParser();
 }
 
@@ -72,10 +78,6 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle&, int) {
     return kNotDone;
 }
 
-void TopLevelDocument::PostDeferredReflow() {
-    // Documents are not laid out yet: there is no reflow to post.
-}
-
 void TopLevelDocument::RequestRestart() {
     if (holder_) holder_->set_recreate_pending(1);
 }
@@ -106,7 +108,10 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts
     load_finished_ = 0;
     ReleaseParser();
     SetUrl(url);
+    RunDeferredActions();
     characters_fed_ = 0;
+    pending_style_sheets_ = 0;
+    narrow_width_limit_ = 0;
     SetScrollY(0, 0, 0);
     SetScrollX(0, 0, 0);
     return ResetScriptState(drop_scripts);
@@ -114,9 +119,14 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts
 
 int TopLevelDocument::Unload(int keep_state) {
     if (busy_count_ > 0) return 0;
+    reflowing_ = 0;
+    reflow_again_ = 0;
     if (!keep_state) {
         ReleaseParser();
+        RunDeferredActions();
+        pending_style_sheets_ = 0;
         check_expiry_ = 1;
+        reflow_forced_ = 0;
     }
     return 1;
 }
@@ -138,7 +148,13 @@ int TopLevelDocument::NeedsReload(int mode) {
 
 int TopLevelDocument::SetShown(int shown) {
     ++busy_count_;
-    if (!shown && shown_) FinishStoppedLoad();
+    reflow_posted_ = 0;
+    frameset_reflow_posted_ = 0;
+    if (!shown && shown_) {
+        FinishStoppedLoad();
+        // The page is laid out anew when it is shown again.
+        reflow_forced_ = 1;
+    }
     int answer = DocumentBase::SetShown(shown);
     --busy_count_;
     return answer;
@@ -174,7 +190,11 @@ int TopLevelDocument::StartParsing() {
     load_finished_ = 0;
     VELKA_RETURN_IF_FAILED(CreateParserDriver());
     (void)ResetScriptState(true);
-    if (BrowserWindow* window = DocumentBase::GetWindow()) layout_mode_ = window->GetLayoutMode();
+    if (BrowserWindow* window = DocumentBase::GetWindow()) {
+        layout_mode_ = window->GetLayoutMode();
+        auto_layout_mode_ = window->follow_document_mode();
+    }
+    UpdateLayoutMode();
     int fed = FeedParser(false);
     return fed < 0 ? fed : kParsingStarted;
 }
@@ -235,6 +255,7 @@ int TopLevelDocument::FeedParser(bool flush) {
         if (!driver_->IsReadyForLayout()) {
             OpenContentReader();
         } else {
+            PostReflowMessage();
             if (driver_->IsFinished() && !load_finished_) return OnAllLoaded();
             return 0;
         }
@@ -260,6 +281,7 @@ int TopLevelDocument::FeedParser(bool flush) {
         if (driver_->IsReadyForLayout() && !IsUrlLoading()) {
             delete reader_;
             reader_ = nullptr;
+            PostReflowMessage();
         }
     }
     if (!more && !IsUrlLoading() && driver_->IsFinished() && !load_finished_) return OnAllLoaded();
@@ -298,10 +320,6 @@ int TopLevelDocument::FireLoadEvents(bool) {
     load_flags_ |= kLoadEventSent;
     if (GlobalDocumentEventListener) GlobalDocumentEventListener->OnDocumentEvent(this, kEventLoad);
     return 0;
-}
-
-int TopLevelDocument::Reflow(int, int, int) {
-    return kNotDone;
 }
 
 int TopLevelDocument::ResetScriptState(bool clear_load_flags) {

@@ -2,14 +2,37 @@
 
 #include <cstdint>
 
+#include "core/containers/list_head.h"
+#include "core/containers/list_link.h"
 #include "doctree/services/document_hooks.h"
 #include "documents/document_base.h"
+#include "documents/layout_pages.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
 
 namespace velka {
 
 class ContentReader;
+class MarkupElement;
 class ParserDriver;
 class TopLevelDocument;
+
+// An action that waits for the document's style sheets (or for the
+// document to go): it runs once, and is unlinked by then.
+class DeferredAction : public ListLink {
+public:
+    ~DeferredAction() override { Unlink(); }
+    virtual void Run() = 0;
+};
+
+// An object to be told when the next reflow of a document is over; the
+// document deletes it after telling it.
+class AfterReflowAction : public ListLink {
+public:
+    ~AfterReflowAction() override { Unlink(); }
+    virtual void OnReflowOver(TopLevelDocument* document) = 0;
+};
 
 // Who hears the events a top-level document sends to itself ("load"); the
 // script environment registers here. Without one the events go nowhere.
@@ -26,7 +49,7 @@ inline DocumentEventListener* GlobalDocumentEventListener = nullptr;
 // content reader into its parser driver in slices, follows the URL's
 // loading messages and, once the logical document is complete, tells the
 // holder and sends its load event. It is the document tree's document.
-class TopLevelDocument : public DocumentBase, public DocumentHooks {
+class TopLevelDocument : public DocumentBase, public DocumentHooks, public LayoutDocument {
 public:
     // Event numbers of the document events.
     static constexpr int kEventLoad = 1;
@@ -49,13 +72,18 @@ public:
     int SetShown(int shown) override;
     int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     int IsEmptyDocument() override;
+    int SetSize(int width, int height, int reformat, int quiet) override;
+    int GetDocumentWidth() override;
+    int HasBlinkingText() override { return has_blinking_text_; }
+    int GetPageCount() override { return pages_.Count(); }
+    int GetPagesHeight() override;
 
     // What the document tree asks of its document.
-    void RecomputeLayoutMode() override {}
-    void PostDeferredReflow() override;
+    void RecomputeLayoutMode() override { UpdateLayoutMode(); }
+    void PostDeferredReflow() override { PostReflowMessage(); }
     void ClearCachedLayout() override {}
     bool HasFrames() override { return false; }
-    void PostFramesetReflow() override {}
+    void PostFramesetReflow() override { PostFramesetReflowMessage(); }
     int LayoutMode() override { return layout_mode_; }
     int WindowDocumentKind() override;
     [[nodiscard]] int LoadInlineResource(const UrlHandle& url, int kind) override;
@@ -64,6 +92,22 @@ public:
     void RequestRestart() override;
     bool IsRestartRequested() const override;
     void UpdateTitle() override;
+    void DropElementReferences(MarkupElement* element) override;
+
+    // What a layout pass asks of the document it lays out.
+    DrawingDevice* GetDrawingDevice() override { return DocumentBase::GetDrawingDevice(); }
+    DocumentTree* GetDocumentTree() override;
+    int GetLayoutMode() override { return layout_mode_; }
+    bool SuspendsSmallScreenRules() override { return mobile_profile_ != 0; }
+    bool HasWindowPassFlag() override;
+    bool HasTableHeaderFlag() override { return false; }
+    TextSelection* GetTextSelection() override { return nullptr; }
+    void ElementLayoutDropped(MarkupElement* element, bool unregister) override;
+    void SetBlinkFlag() override;
+    StyleDocumentFacts& GetStyleFacts() override { return style_facts_; }
+    CascadeRootFacts GetRootFacts() override;
+    int GetMediaType() override;
+    bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
 
     // Feeds the parser what the content reader holds; with flush the
     // caller's data message drives the next slice, else the document posts
@@ -73,9 +117,67 @@ public:
     [[nodiscard]] int OnAllLoaded();
     [[nodiscard]] int FireLoadEvents(bool from_frames);
     int IsTreeLoaded() const;
-    // Lays the document out again. The layout of documents is not built
-    // yet: nothing is laid out and the answer is "not done".
-    int Reflow(int full, int frames, int quiet);
+
+    // Reflow (top_level_document_reflow.cpp). The reflow message is posted
+    // once until the window handles it: 200 ms late while the holder shows
+    // the document loading, else at once.
+    void PostReflowMessage();
+    void PostFramesetReflowMessage();
+    // The window's handling of the reflow message clears the posted flag
+    // first.
+    void ClearReflowPosted(bool frameset);
+    // Lays the document out again: with full everything, with repeat until
+    // the root is clean. 0, -2, or the end-of-loading status.
+    [[nodiscard]] int Reflow(int full, int repeat, int rebuild_frameset);
+    // Style sheets that hold the layout back while the page has shown
+    // nothing: a linked sheet starts loading (1 when this call started the
+    // wait, which ends 2000 ms later at the latest), a sheet arrived, the
+    // wait is given up.
+    [[nodiscard]] int HoldForStyleSheet();
+    void StyleSheetArrived();
+    [[nodiscard]] int StopWaitingForStyleSheets();
+    int pending_style_sheets() const { return pending_style_sheets_; }
+    void AddDeferredAction(DeferredAction* action) { action->AppendTo(&deferred_actions_); }
+    void RemoveDeferredAction(DeferredAction* action) { action->Unlink(); }
+    void RunDeferredActions();
+    // Elements whose boxes look at themselves again after a reflow.
+    [[nodiscard]] int AddPostReflowElement(MarkupElement* element, bool unique);
+    // The first record of the element goes; false when there was none.
+    bool RemovePostReflowElement(MarkupElement* element);
+    // 2, or -2.
+    [[nodiscard]] int ProcessPostReflowElements();
+    void AddAfterReflowAction(AfterReflowAction* action) { action->AppendTo(&after_reflow_list_); }
+    void RunAfterReflowList();
+    // 1 while a reflow runs or the root is missing or dirty.
+    int IsLayoutPending();
+    // Layout passes run so far (each full or incremental pass counts once).
+    int layout_pass_count() const { return layout_pass_count_; }
+    int reflowing() const { return reflowing_; }
+
+    // Layout modes (top_level_document_layout_mode.cpp).
+    void UpdateLayoutMode();
+    // The mode that a view of the width chooses at the scale (percent): the
+    // first "mcs" threshold above the width gives mode 1 to 4, none 0.
+    static int AutomaticLayoutMode(int view_width, int scale);
+    // The "rfu" value of the mode, 2 for mode 0.
+    int GetLayoutModeValue() const;
+    // The rendering-mode column of the mode: 1 to 3 for modes 1 to 3, 3 for
+    // modes 4 and 0.
+    int GetRenderingModeIndex() const;
+    int IsNarrowFitMode() const;
+    int GetLayoutWidth() const { return width_; }
+    int layout_mode_fraction() const { return layout_mode_fraction_; }
+    int narrow_width_limit() const { return narrow_width_limit_; }
+    int frames_mode() const { return frames_mode_; }
+    int mobile_rendering_mode() const { return mobile_rendering_mode_; }
+
+    // Pages, in document coordinates (the device's vertical origin added).
+    LayoutPage* FindPage(int y, bool create);
+    LayoutPage* GetPageAt(int y);
+    LayoutPage* GetNextPage(int y);
+    int CrossesPageEnd(int y, int height);
+    void ResetPages();
+    const LayoutPages& pages() const { return pages_; }
     // Clears the load-event flags; 0.
     int ResetScriptState(bool clear_load_flags);
     // The document (and its history entry, and the holder while shown)
@@ -104,6 +206,17 @@ private:
     UrlRecord* TargetRecord() const;
     void ReleaseParser();
 
+    // One pass over the tree from the root: 3 laid out, 2 nothing to do,
+    // -2 out of memory.
+    [[nodiscard]] int RunLayoutPass(LayoutContext& context, bool full);
+    // The passes of one reflow, repeated while asked and the root is dirty.
+    [[nodiscard]] int RunPasses(bool full, bool repeat, bool& complete);
+    bool IsRootDirty() const;
+    void FillStyleFacts();
+    int ViewWidth() const;
+    int ViewHeight() const;
+    int ViewOriginY() const;
+
     ParserDriver* driver_ = nullptr;
     ContentReader* reader_ = nullptr;
     std::int32_t characters_fed_ = 0;
@@ -114,6 +227,27 @@ private:
     int auto_layout_mode_ = 0;
     int scale_ = 100;
     int reflow_posted_ = 0;
+    int frameset_reflow_posted_ = 0;
+    int reflow_forced_ = 0;
+    int reflowing_ = 0;
+    int reflow_again_ = 0;
+    int pending_style_sheets_ = 0;
+    int first_load_pending_ = 1;
+    int has_blinking_text_ = 0;
+    int mobile_profile_ = 0;
+    int mobile_rendering_mode_ = 0;
+    int frames_mode_ = 0;
+    int stack_frames_ = 0;
+    int expand_frames_ = 0;
+    int narrow_fit_mode_ = 0;
+    int narrow_width_limit_ = 0;
+    int layout_mode_fraction_ = 0;
+    int layout_pass_count_ = 0;
+    ListHead deferred_actions_;
+    ListHead post_reflow_elements_;
+    ListHead after_reflow_list_;
+    LayoutPages pages_;
+    StyleDocumentFacts style_facts_;
     int destroying_ = 0;
 };
 

@@ -1,0 +1,94 @@
+// What layout asks of a top-level document while it lays the page out: the
+// document's tree, view and window facts, its pages and its sizes.
+
+#include "doctree/document/parser_driver.h"
+#include "documents/browser_window.h"
+#include "documents/top_level_document.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/sheets/css_media_types.h"
+
+namespace velka {
+
+DocumentTree* TopLevelDocument::GetDocumentTree() {
+    return driver_ ? driver_->GetDocumentTree() : nullptr;
+}
+
+bool TopLevelDocument::HasWindowPassFlag() {
+    BrowserWindow* window = DocumentBase::GetWindow();
+    return window && window->projection_mode();
+}
+
+int TopLevelDocument::GetMediaType() {
+    BrowserWindow* window = DocumentBase::GetWindow();
+    if (window && window->projection_mode()) return kCssMediaProjection;
+    if (window && window->handheld()) return kCssMediaHandheld;
+    return kCssMediaScreen;
+}
+
+void TopLevelDocument::SetBlinkFlag() {
+    for (DocumentBase* document = this; document; document = document->GetParentDocument())
+        if (document->GetKind() == kKindTopLevel) static_cast<TopLevelDocument*>(document)->has_blinking_text_ = 1;
+}
+
+CascadeRootFacts TopLevelDocument::GetRootFacts() {
+    CascadeRootFacts facts;
+    facts.visible_width = ViewWidth();
+    facts.visible_height = ViewHeight();
+    return facts;
+}
+
+bool TopLevelDocument::GetKnownImageSize(const MarkupElement*, int&, int&) {
+    // Inline images are not loaded yet: no image size is known.
+    return false;
+}
+
+void TopLevelDocument::FillStyleFacts() {
+    style_facts_.small_screen_suspended = mobile_profile_ != 0;
+    style_facts_.layout_document = this;
+}
+
+LayoutPage* TopLevelDocument::FindPage(int y, bool create) {
+    return pages_.FindPage(y, create, ViewWidth());
+}
+
+LayoutPage* TopLevelDocument::GetPageAt(int y) {
+    return pages_.GetPageAt(y + ViewOriginY(), ViewWidth());
+}
+
+LayoutPage* TopLevelDocument::GetNextPage(int y) {
+    return pages_.GetNextPage(y, ViewWidth(), ViewHeight());
+}
+
+int TopLevelDocument::CrossesPageEnd(int y, int height) {
+    return pages_.CrossesPageEnd(y, height, ViewOriginY());
+}
+
+void TopLevelDocument::ResetPages() {
+    pages_.Reset(ViewWidth());
+}
+
+int TopLevelDocument::GetPagesHeight() {
+    std::int64_t total = pages_.TotalExtent();
+    return total > 0x7fffffff ? 0x7fffffff : static_cast<int>(total);
+}
+
+int TopLevelDocument::GetDocumentWidth() {
+    // The content document (the page's view) is not made yet; a page in
+    // automatic layout mode whose mode keeps to the view is the view wide.
+    if (auto_layout_mode_ && RenderingModePref(GetRenderingModeIndex(), "mas") == 0) return width_;
+    return 0;
+}
+
+int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
+    int old_width = width_;
+    (void)DocumentBase::SetSize(width, height, 0, quiet);
+    if (width > old_width && scroll_x_ + width > GetDocumentWidth()) {
+        int x = GetDocumentWidth() - width;
+        scroll_x_ = x < 0 ? 0 : x;
+    }
+    if (width != old_width && auto_layout_mode_) UpdateLayoutMode();
+    return 0;
+}
+
+}  // namespace velka

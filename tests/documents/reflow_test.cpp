@@ -1,0 +1,167 @@
+// A loaded page reflows on the window's reflow message: once per posted
+// message however many changes asked for it, 200 ms late while the page
+// loads; style sheets hold the reflow back until they arrive or the wait
+// ends; what waits for the end of a reflow is told once.
+
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "documents/document_messages.h"
+#include "documents/top_level_document.h"
+#include "documents_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+const std::string kPage = "<title>Reflow</title><div id=a><p id=b>One</p><p id=c>Two</p></div><p id=d>Three";
+
+// Counts its runs; the style-sheet wait runs it once.
+class CountingAction : public DeferredAction {
+public:
+    void Run() override { ++runs; }
+    int runs = 0;
+};
+
+// Tells the test that the reflow is over; the document deletes it.
+class ReflowOver : public AfterReflowAction {
+public:
+    explicit ReflowOver(std::vector<int>* told) : told_(told) {}
+    void OnReflowOver(TopLevelDocument* document) override { told_->push_back(document->reflowing()); }
+
+private:
+    std::vector<int>* told_;
+};
+
+class ReflowTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+    }
+
+    // Opens the page and lets it load in one slice; with finish the load
+    // ends and the reflow it asked for has run.
+    TopLevelDocument* Load(bool finish) {
+        SlicedHandler::current = nullptr;
+        EXPECT_EQ(window_->OpenUrlText(u"http://a.test/reflow.html", 1), 0);
+        handler_ = SlicedHandler::current;
+        if (!handler_) return nullptr;
+        handler_->AnnounceHeader("text/html");
+        handler_->Deliver(kPage);
+        Drain();
+        if (finish) {
+            handler_->Finish();
+            Drain();
+            RunFor(300);
+        }
+        return window_->holder()->GetCurrentTopLevelDocument();
+    }
+    static MarkupElement* Element(TopLevelDocument* document, const char16_t* id) {
+        return document->parser_driver()->FindElementById(id);
+    }
+
+    BrowserWindow* window_ = nullptr;
+    SlicedHandler* handler_ = nullptr;
+};
+
+TEST_F(ReflowTest, ManyChangesGiveOneReflowPerPostedMessage) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->parser_driver()->IsFinished());
+    int passes = document->layout_pass_count();
+    EXPECT_GE(passes, 1) << "the finished page was laid out";
+    DocumentTree* tree = document->GetDocumentTree();
+    for (const char16_t* id : {u"a", u"b", u"c", u"d"}) {
+        ASSERT_NE(Element(document, id), nullptr);
+        Element(document, id)->MarkDirty(tree, false, false);
+        Element(document, id)->MarkForRestyle(tree, 0);
+        document->PostReflowMessage();
+    }
+    EXPECT_EQ(document->layout_pass_count(), passes) << "nothing is laid out before the message is handled";
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "one message, one reflow";
+    document->PostReflowMessage();
+    document->PostReflowMessage();
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes + 2) << "the next message reflows again";
+}
+
+TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
+    TopLevelDocument* document = Load(false);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(window_->holder()->load_state(), DocumentHolder::kShown);
+    int passes = document->layout_pass_count();
+    for (int i = 0; i < 5; ++i) document->PostReflowMessage();
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes) << "the reflow is not due yet";
+    RunFor(300);
+    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    handler_->Finish();
+    Drain();
+}
+
+TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    int passes = document->layout_pass_count();
+    CountingAction action;
+    document->AddDeferredAction(&action);
+    ASSERT_EQ(document->HoldForStyleSheet(), 1) << "the first sheet starts the wait";
+    ASSERT_EQ(document->HoldForStyleSheet(), 0);
+    EXPECT_EQ(document->pending_style_sheets(), 2);
+    document->PostReflowMessage();
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes) << "held back";
+    document->StyleSheetArrived();
+    EXPECT_EQ(action.runs, 0);
+    document->StyleSheetArrived();
+    EXPECT_EQ(action.runs, 1) << "the deferred action ran when the last sheet arrived";
+    EXPECT_EQ(action.Head(), nullptr);
+    document->PostReflowMessage();
+    Drain();
+    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    // The reformat message still comes after 2000 ms: it only ends a wait.
+    RunFor(2100);
+    EXPECT_EQ(document->pending_style_sheets(), -1);
+    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "no sheet was held any more";
+}
+
+TEST_F(ReflowTest, AStyleSheetThatNeverArrivesIsGivenUpAfterTwoSeconds) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    int passes = document->layout_pass_count();
+    ASSERT_EQ(document->HoldForStyleSheet(), 1);
+    document->PostReflowMessage();
+    RunFor(1000);
+    EXPECT_EQ(document->layout_pass_count(), passes);
+    RunFor(1200);
+    EXPECT_EQ(document->pending_style_sheets(), -1);
+    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "the page is laid out without the sheet";
+    EXPECT_EQ(document->HoldForStyleSheet(), 0) << "a document that gave up waits no more";
+    EXPECT_EQ(document->pending_style_sheets(), -1);
+}
+
+TEST_F(ReflowTest, AfterReflowActionsAreToldOnceAndElementsAreRecheckedOnce) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    std::vector<int> told;
+    document->AddAfterReflowAction(new ReflowOver(&told));
+    document->AddAfterReflowAction(new ReflowOver(&told));
+    MarkupElement* b = Element(document, u"b");
+    ASSERT_EQ(document->AddPostReflowElement(b, true), 0);
+    ASSERT_EQ(document->AddPostReflowElement(b, true), 0);
+    EXPECT_TRUE(b->HasPackedBit(MarkupElement::kRegisteredBit)) << "the element knows a document keeps it";
+    EXPECT_TRUE(document->RemovePostReflowElement(b));
+    EXPECT_FALSE(document->RemovePostReflowElement(b)) << "kept once however often it was added";
+    ASSERT_EQ(document->AddPostReflowElement(b, false), 0);
+    ASSERT_EQ(document->Reflow(1, 1, 0), 0);
+    EXPECT_EQ(told, (std::vector<int>{0, 0})) << "each told once, after the reflow ended";
+    EXPECT_FALSE(document->RemovePostReflowElement(b)) << "the reflow looked at the element and let it go";
+    ASSERT_EQ(document->Reflow(1, 0, 0), 0);
+    EXPECT_EQ(told.size(), 2u);
+}
+
+}  // namespace
+}  // namespace velka::testing
