@@ -34,9 +34,21 @@ public:
     void UpdateTitle() override { ++titles; }
     void DropElementReferences(MarkupElement* element) override { dropped.push_back(element); }
     void ElementLeft(MarkupElement* element) override { left.push_back(element); }
+    int RereadTextFrom(int position) override {
+        reread_positions.push_back(position);
+        return 0;
+    }
+    void PostDataLoaded() override { ++data_loaded_posts; }
+    int CheckFrameset() override {
+        ++frameset_checks;
+        return 0;
+    }
 
     std::vector<MarkupElement*> dropped;
     std::vector<MarkupElement*> left;
+    std::vector<int> reread_positions;
+    int data_loaded_posts = 0;
+    int frameset_checks = 0;
 
     ContentReader* reader = nullptr;
     WindowPort* window = nullptr;

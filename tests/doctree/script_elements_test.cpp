@@ -17,6 +17,7 @@
 #include "doctree/services/script_load_tracker.h"
 #include "element_fixture.h"
 #include "fake_document.h"
+#include "script_side.h"
 #include "tree_dump.h"
 #include "url/content_type.h"
 #include "url/generated_page.h"
@@ -26,51 +27,6 @@
 
 namespace velka {
 namespace {
-
-// A script side that runs JavaScript by keeping its source, and holds the
-// parser while asked to.
-class RecordingScriptSide : public ScriptLoadTracker {
-public:
-    bool IsScriptingEnabled() const override { return true; }
-    int DetectScriptType(const char16_t* type, const char16_t* language) const override {
-        const std::u16string named = type ? type : language ? language : u"";
-        if (named.empty() || named == u"text/javascript" || named == u"JavaScript") return 1;
-        return named == u"VBScript" ? -1 : 0;
-    }
-    // An external script holds the parser until its source has run.
-    int AddScriptElement(MarkupElement*, bool external, int) override {
-        ++added;
-        if (external) waiting = true;
-        return kStatusOk;
-    }
-    int RunScriptElement(MarkupElement*, const ScriptPiece* pieces, int count, bool) override {
-        std::u16string source;
-        for (int i = 0; i < count; ++i)
-            source.append(pieces[i].text, static_cast<std::size_t>(pieces[i].length));
-        runs.push_back(source);
-        waiting = false;
-        if (!hold) return kStatusOk;
-        waiting = true;
-        return kScriptRunning;
-    }
-    int ScriptFinished(MarkupElement*) override {
-        ++finished;
-        waiting = false;
-        return kStatusOk;
-    }
-    bool IsWaitingForScript() const override { return waiting; }
-    bool CanFinishLoading() const override { return true; }
-    int AbortAll() override {
-        waiting = false;
-        return kStatusOk;
-    }
-
-    std::vector<std::u16string> runs;
-    int added = 0;
-    int finished = 0;
-    bool hold = false;
-    bool waiting = false;
-};
 
 class ScriptElementsTest : public ElementFixture {
 protected:
@@ -99,7 +55,7 @@ protected:
     }
     std::string Dump() const { return DumpTree(driver_->GetRootElement()); }
 
-    RecordingScriptSide side_;
+    ScriptSide side_;
     FakeDocument document_;
     ParserDriver* driver_ = nullptr;
     UrlHandle url_;
@@ -119,14 +75,14 @@ TEST_F(ScriptElementsTest, RunnableScriptsRunWithTheirSourceUnwrapped) {
          {u"\n         \nx = 1;\n// -->\n"}},
         {"comment cut", u"<script><!--\nx = 2;\n--></script>", {u"    \nx = 2;"}},
         {"another language", u"<script type=\"text/tcl\">puts x</script>", {}},
-        {"VBScript", u"<script language=\"VBScript\">MsgBox 1</script>", {}},
+        {"VBScript, rewritten", u"<script language=\"VBScript\">MsgBox 1</script>", {u"vb(MsgBox 1)"}},
         {"declared", u"<script declare>never()</script>", {}},
         {"inside an applet", u"<applet code=a.class><script>never()</script></applet>", {}},
         {"empty", u"<script></script>", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        side_ = RecordingScriptSide();
+        side_ = ScriptSide();
         NewDriver(&side_);
         EXPECT_EQ(Step(u"<html><body>" + c.markup + u"<p>after</p></body></html>", false), 0);
         EXPECT_TRUE(driver_->IsFinished());
@@ -150,6 +106,52 @@ TEST_F(ScriptElementsTest, AScriptTheEngineCannotRunShowsNoscriptContent) {
               0);
     EXPECT_TRUE(driver_->GetDocumentTree()->IsScriptingOff());
     EXPECT_NE(Dump().find("\"shown\""), std::string::npos);
+}
+
+TEST_F(ScriptElementsTest, VbScriptRunsOnlyAsTheScriptSideRewritesIt) {
+    const std::u16string page =
+        u"<html><body><script language=\"VBScript\">x = 1</script><noscript><p>shown</p></noscript></body></html>";
+    EXPECT_EQ(Step(page, false), 0);
+    EXPECT_EQ(side_.runs, std::vector<std::u16string>{u"vb(x = 1)"});
+    EXPECT_EQ(side_.rewritten, std::vector<bool>{true});
+    EXPECT_FALSE(driver_->GetDocumentTree()->IsScriptingOff());
+
+    // A side that cannot rewrite it: the page reads as one without
+    // scripting.
+    side_ = ScriptSide();
+    side_.vbscript = false;
+    NewDriver(&side_);
+    EXPECT_EQ(Step(page, false), 0);
+    EXPECT_TRUE(side_.runs.empty());
+    EXPECT_EQ(side_.finished, 1);
+    EXPECT_TRUE(driver_->GetDocumentTree()->IsScriptingOff());
+    EXPECT_NE(Dump().find("\"shown\""), std::string::npos);
+}
+
+// document.write while the parser reads: the written text is read where the
+// script stands, before the page text behind it, whatever the slices.
+TEST_F(ScriptElementsTest, WrittenTextIsReadWhereTheScriptStands) {
+    const std::u16string page =
+        u"<html><body><p>a</p><script>w()</script><p>c</p><script>v()</script></body></html>";
+    const std::string expected = ParseToDump(u"<html><body><p>a</p><script></script><p>b<i>x</i></p><p>c</p>"
+                                             u"<script></script><b>end</b></body></html>");
+    for (std::size_t slice : {page.size(), std::size_t{1}, std::size_t{9}}) {
+        SCOPED_TRACE(slice);
+        side_ = ScriptSide();
+        NewDriver(&side_);
+        side_.writes = {u"<p>b<i>x</i></p>", u"<b>end</b>"};
+        std::u16string pending;
+        for (std::size_t offset = 0; offset < page.size(); offset += slice) {
+            pending += page.substr(offset, slice);
+            const int left = Step(pending, offset + slice < page.size());
+            pending.erase(0, pending.size() - static_cast<std::size_t>(left));
+        }
+        EXPECT_TRUE(driver_->IsFinished());
+        EXPECT_EQ(Dump(), expected);
+        ASSERT_EQ(side_.positions.size(), 2u);
+        EXPECT_EQ(side_.positions[0], static_cast<int>(page.find(u"<p>c")));
+        EXPECT_EQ(side_.positions[1], static_cast<int>(page.find(u"</body>")));
+    }
 }
 
 TEST_F(ScriptElementsTest, ARunningScriptStopsTheParserUntilItIsDone) {
@@ -184,7 +186,7 @@ TEST_F(ScriptElementsTest, ScriptsArrivingInSlicesRunOnceWhole) {
     }
     EXPECT_TRUE(driver_->IsFinished());
     EXPECT_EQ(side_.runs, std::vector<std::u16string>{body});
-    EXPECT_EQ(side_.added, 1);
+    EXPECT_EQ(side_.added.size(), 1u);
 }
 
 // The source of a SCRIPT with SRC comes from its loaded URL: the parser
@@ -219,14 +221,14 @@ TEST_F(ScriptElementsTest, ExternalScriptsRunTheirLoadedSource) {
     EXPECT_EQ(Dump(), ParseToDump(page));
 
     // Already loaded: it runs at once and the parser reads on.
-    side_ = RecordingScriptSide();
+    side_ = ScriptSide();
     NewDriver(&side_);
     document_.load_status = kResourcePresent;
     EXPECT_EQ(Step(page, false), 0);
     EXPECT_EQ(side_.runs, std::vector<std::u16string>{u"loaded(\u00e9);"});
 
     // A load that cannot start: the script finishes unrun.
-    side_ = RecordingScriptSide();
+    side_ = ScriptSide();
     NewDriver(&side_);
     document_.load_status = kResourceUnavailable;
     EXPECT_EQ(Step(page, false), 0);

@@ -9,6 +9,8 @@
 #include "doctree/names/element_types.h"
 #include "driver_fixture.h"
 #include "text_style_services.h"
+#include "url/content_type.h"
+#include "url/url_record.h"
 
 namespace velka {
 namespace {
@@ -63,6 +65,19 @@ TEST_F(StyleSheetBuildingTest, SheetsWaitInAuthorModeUntilTheDocumentIsMobile) {
     EXPECT_EQ(SheetCount(), 0);
     EXPECT_TRUE(Tree()->StyleSources().sheets_deferred);
     EXPECT_FALSE(Tree()->IsMobileProfile());
+}
+
+TEST_F(StyleSheetBuildingTest, XhtmlStyleTextBecomesASheetAsInHtml) {
+    url_.Record()->SetContentType(kContentXml);
+    FeedInSlices(u"<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><style>p { margin: 0 }"
+                 u"<![CDATA[ b > i { color: red } ]]></style></head><body><p>x</p></body></html>",
+                 11);
+    ASSERT_EQ(style_.parsed.size(), 1u);
+    EXPECT_EQ(style_.parsed.front(), u"p { margin: 0 } b > i { color: red } ");
+    EXPECT_EQ(SheetCount(), 1);
+    MarkupElement* style = driver_->FindElementOfType(kTagStyle);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->FirstChildElement(), nullptr) << "its text is its source, as in HTML";
 }
 
 }  // namespace

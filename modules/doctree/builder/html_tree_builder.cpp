@@ -373,11 +373,11 @@ int Activation::StartParsedScript() {
                                                                                        : kBuilderEnded;
     }
     if (IsInertScript(element_, tree_)) return kBuilderEnded;
-    const int result = StartScript(element_, tree_, 0);
+    const int result = StartScript(element_, tree_, tree_->SourcePosition(slice_.cursor));
     if (result < 0) return kBuilderOutOfMemory;
-    if (result != kScriptWait) return kBuilderEnded;
+    if (result != kScriptWait && !tree_->ScriptTracker()->HasGeneratedText()) return kBuilderEnded;
     // The parser stops behind the script until the script side lets it go
-    // on, in the script's parent.
+    // on, in the script's parent; what the script wrote is read first.
     tree_->SetInsertionElement(element_->ParentElement());
     return kBuilderSliceEnded;
 }
@@ -793,6 +793,17 @@ int ParseHtmlContent(MarkupElement* element, DocumentTree* tree, SourceSlice& sl
     Activation activation(element, tree, slice, depth, preserve);
     const int result = activation.Run(resume);
     return result == kReadOn ? kBuilderEnded : result;
+}
+
+int ParseHtmlInto(MarkupElement* element, DocumentTree* tree, SourceSlice& slice, MarkupElement* resume) {
+    if (!element) return kBuilderOutOfMemory;
+    int depth = 0;
+    bool preserve = false;
+    for (const MarkupElement* up = element; up->ParentElement(); up = up->ParentElement()) {
+        ++depth;
+        preserve = preserve || (up->IsHtml() && IsPreservingType(up->Type()));
+    }
+    return ParseHtmlContent(element, tree, slice, depth, preserve, resume);
 }
 
 }  // namespace velka

@@ -44,6 +44,11 @@ inline constexpr int kBuilderResumeDepth = 249;
 int ParseHtmlContent(MarkupElement* element, DocumentTree* tree, SourceSlice& slice, int depth, bool preserve,
                      MarkupElement* resume);
 
+// Parses a slice as content of an element of the tree (its depth and
+// whether it keeps white space taken from its ancestors), going on at the
+// resume element below it when one is given; answers as ParseHtmlContent.
+int ParseHtmlInto(MarkupElement* element, DocumentTree* tree, SourceSlice& slice, MarkupElement* resume);
+
 // True for elements that never get content of their own (void elements,
 // table parts outside a table and the like).
 bool HasNoContent(const MarkupElement* element);

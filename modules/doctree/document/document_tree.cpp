@@ -6,6 +6,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/meta_element.h"
+#include "doctree/document/pending_script.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -109,6 +110,7 @@ int GetCharsetClass(const char* name) {
 
 DocumentTree::~DocumentTree() {
     ReleaseUrls();
+    pending_scripts_.DeleteAll();
     while (namespace_scopes_) {
         NamespaceRef* next = namespace_scopes_->Next();
         delete namespace_scopes_;
@@ -181,6 +183,12 @@ void DocumentTree::ForgetElement(const MarkupElement* element) {
     if (element == current_form_) current_form_ = nullptr;
     if (element == background_sound_) background_sound_ = nullptr;
     if (element == insertion_element_) insertion_element_ = nullptr;
+    for (ListLink* link = pending_scripts_.First(); link;) {
+        auto* entry = static_cast<PendingScript*>(link);
+        link = link->Next();
+        if (entry->resume_level == element) entry->resume_level = nullptr;
+        if (entry->script == element) DeletePendingScript(entry);
+    }
 }
 
 int DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
@@ -255,6 +263,10 @@ int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
     } else {
         node->AppendTo(parent);
     }
+    // What is parsed behind a queued script may be read again (not in XML,
+    // which is never re-read).
+    if (resume_requested_ && !xml_ && node->InsertedBy() <= kInsertedByBuilder)
+        node->SetInsertedBy(kInsertedWhileScriptPending);
     int result = 0;
     const int type = node->Type();
     const bool element_or_text = type <= kElementText || type >= 254;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/containers/list_head.h"
 #include "core/text/byte_text.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/style_sources.h"
@@ -15,6 +16,7 @@ class StyleDeclarationSink;
 class MarkupElement;
 class NamespaceRef;
 class ParserDriver;
+struct PendingScript;
 class ScriptingHooks;
 class TreeLayoutHooks;
 class UrlHandle;
@@ -236,6 +238,52 @@ public:
     TreeLayoutHooks* Layout() const { return layout_; }
     void SetLayout(TreeLayoutHooks* layout) { layout_ = layout; }
 
+    // Where the text being parsed lies in the document's text: the slice
+    // from text to text + count starts at the position. SourcePosition
+    // answers the document position of a pointer into that slice, and the
+    // slice's start for text that is not the document's (written by a
+    // script).
+    void SetSourceOrigin(const char16_t* text, int count, int position);
+    int SourcePosition(const char16_t* pointer) const;
+
+    // Pending scripts (pending_scripts.cpp). While the preference "Delayed
+    // Script Execution" holds scripts back, every SCRIPT element is queued
+    // and what is parsed behind it stays provisional; once the whole
+    // document is there the queue runs in document order. A script that
+    // writes has its output parsed at its position, or makes the document
+    // rewind: the provisional content behind it goes and the text is read
+    // again from the script's position.
+    bool ScriptsPaused() const { return scripts_paused_; }
+    // A script was queued: parsed nodes are provisional.
+    bool IsResumeRequested() const { return resume_requested_; }
+    bool HasPendingScripts() const { return !pending_scripts_.IsEmpty(); }
+    // A queued script was started and may still write.
+    bool IsScriptReEntered() const { return re_entered_; }
+    // Queues a script met at a text position; 0 or -2.
+    [[nodiscard]] int AddPendingScript(MarkupElement* script, int position, bool ready);
+    // The source of a script has loaded: a queued one becomes ready (and
+    // the queue runs when it is first and scripts are no longer paused);
+    // another is processed at once. 0 or a negative status.
+    [[nodiscard]] int OnScriptReady(MarkupElement* script);
+    // A script finished or was dropped: the provisional nodes behind it (up
+    // to the next queued script) become permanent and its entry goes. 0,
+    // or -2 from the script environment.
+    [[nodiscard]] int RemovePendingScript(MarkupElement* script);
+    // All of the document's data has arrived: scripts are no longer paused
+    // and the queue runs. 0 when nothing was queued.
+    [[nodiscard]] int ResumePendingScripts();
+    // The started script finished: the queue goes on, or the document
+    // rewinds when its output left an element open. A status.
+    [[nodiscard]] int RunDeferredScript();
+    // Parses the text the started script wrote at its position (final: the
+    // script ended), or rewinds; answers 1.
+    int ResumeAfterScript(bool final);
+    // Forgets every queued script and the pausing.
+    void ResetPendingScripts();
+    // An element left the tree from its parent: when it held a queued
+    // script, the document rewinds to the first queued script that ran.
+    void ScriptParentRemoved(MarkupElement* element, MarkupElement* parent);
+
     // XML namespace scopes: declarations made at the current depth.
     [[nodiscard]] int PushNamespaceScope(int namespace_index);
     void EnterNamespaceDepth() { ++namespace_depth_; }
@@ -268,6 +316,22 @@ private:
     static bool InitialMatchMode();
     // The reactions to an HTML element; the insertion answer.
     int ReactToHtmlElement(MarkupElement* parent, MarkupElement* node);
+    // Pending scripts.
+    static bool InitialScriptsPaused();
+    PendingScript* FirstPendingScript() const;
+    PendingScript* FindPendingScript(const MarkupElement* script) const;
+    void DeletePendingScript(PendingScript* entry);
+    int RunPendingScripts();
+    int EndPendingScriptRun();
+    int MakeNodesPermanent(MarkupElement* script, const MarkupElement* stop);
+    // Parses one stretch of a started script's output after the script
+    // (final: no more output follows); false when the document must rewind
+    // instead.
+    bool ParseScriptOutput(PendingScript* entry, MarkupElement* parent, const char16_t* text, int length,
+                           bool final, bool& used_up);
+    int RewindAt(MarkupElement* element, const PendingScript& saved);
+    void RemoveProvisionalNodesAfter(MarkupElement* element);
+    void RestoreForm(int form_number, const MarkupElement* script);
 
     int error_ = 0;
     ParserDriver* owner_ = nullptr;
@@ -316,6 +380,13 @@ private:
     TreeLayoutHooks* layout_ = nullptr;
     NamespaceRef* namespace_scopes_ = nullptr;
     int namespace_depth_ = 0;
+    const char16_t* source_text_ = nullptr;
+    int source_count_ = 0;
+    int source_position_ = 0;
+    bool scripts_paused_ = InitialScriptsPaused();
+    bool resume_requested_ = false;
+    bool re_entered_ = false;
+    ListHead pending_scripts_;
 };
 
 }  // namespace velka

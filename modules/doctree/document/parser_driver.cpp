@@ -240,9 +240,67 @@ int ParserDriver::ParseHtmlText(const char16_t* text, int count, bool more_to_co
     return static_cast<int>(slice.cursor - text);
 }
 
+bool ParserDriver::ParseWrittenText(const char16_t* rest, int rest_count, bool more_to_come, int& consumed) {
+    ScriptLoadTracker* tracker = tree_.ScriptTracker();
+    const char16_t* written = nullptr;
+    int length = 0;
+    bool more = false;
+    tracker->GetGeneratedText(written, length, more);
+    SourceSlice slice{written, written + length, more || more_to_come || rest_count > 0 || tracker->IsBusy()};
+    // Scripts in written text stand where the page text goes on.
+    tree_.SetSourceOrigin(nullptr, 0, source_position_ + consumed);
+    const int result = ParseHtmlContent(tree_.GetRootElement(), &tree_, slice, 0, false, tree_.InsertionElement());
+    if (result == kBuilderOutOfMemory) {
+        ReportBuildFailure(&tree_);
+        return false;
+    }
+    const int parsed = static_cast<int>(slice.cursor - written);
+    if (tracker->ConsumeGeneratedText(parsed) == kStatusOutOfMemory) {
+        ReportBuildFailure(&tree_);
+        return false;
+    }
+    if (parsed > 0 || more) return parsed > 0;
+    // The script ended with text that cannot be read alone (a tag cut
+    // off): the page text goes on behind it, or it is dropped at the end.
+    if (rest_count > 0) {
+        if (const int status = tracker->CopyGeneratedText(rest, rest_count); status < 0) {
+            if (status == kStatusOutOfMemory) ReportBuildFailure(&tree_);
+            return false;
+        }
+        consumed += rest_count;
+        return true;
+    }
+    if (more_to_come) return false;
+    if (tracker->ConsumeGeneratedText(length) == kStatusOutOfMemory) ReportBuildFailure(&tree_);
+    return false;
+}
+
+int ParserDriver::ParseHtmlSlice(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted) {
+    ScriptLoadTracker* tracker = tree_.ScriptTracker();
+    int consumed = 0;
+    while (!tree_.ErrorState()) {
+        const bool written = tracker->HasGeneratedText();
+        if (!written && consumed == count) break;
+        tracker->SetOriginKind(ScriptLoadTracker::kOriginInline);
+        if (written) {
+            if (!ParseWrittenText(text + consumed, count - consumed, more_to_come, consumed)) break;
+        } else {
+            tree_.SetSourceOrigin(text + consumed, count - consumed, source_position_ + consumed);
+            const int parsed = ParseHtmlText(text + consumed, count - consumed, more_to_come, more_text_wanted);
+            consumed += parsed;
+            // Nothing read: the builder waits for more text.
+            if (parsed == 0 && !tracker->HasGeneratedText()) break;
+        }
+        if ((document_ && document_->IsRestartRequested()) || tracker->IsWaitingForScript()) break;
+    }
+    if (tree_.ErrorState()) tracker->NotifyParserIdle();
+    return consumed;
+}
+
 int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int count, bool& more_text_wanted,
                               bool more_to_come, bool stopped) {
     more_text_wanted = false;
+    rewound_ = false;
     if (IsDummy()) return 0;
     CurrentPoolScope pool(&string_pool_);
     if (!holds_url_use_) {
@@ -262,6 +320,7 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
     while (xml_ && xml_byte_offset_ == 0 && skipped < count && IsXmlSpace(text[skipped])) ++skipped;
     text += skipped;
     count -= skipped;
+    source_position_ += skipped;
 
     int consumed = 0;
     if (xml_ && !tree_.ErrorState() && (count > 0 || !more_to_come)) {
@@ -269,19 +328,29 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
         consumed = count;
     } else if (tree_.ErrorState() || count == 0) {
         // Nothing to parse: the document goes on with the next slice or
-        // when its scripts are done, or ends here.
+        // when its scripts are done (the queued ones run once the whole
+        // document is there), or ends here.
+        if (!more_to_come && !tree_.ErrorState() && tree_.ResumePendingScripts() == kStatusOutOfMemory)
+            ReportBuildFailure(&tree_);
+        if (rewound_) return 0;
         if ((more_to_come || !ScriptsDone()) && !tree_.ErrorState()) return 0;
         tree_.SetInsertionElement(nullptr);
     } else if (plain_text_) {
         if (InsertPlainText(text, count) == kStatusOk) consumed = count;
     } else if (!tree_.ScriptTracker()->IsWaitingForScript()) {
         // A running script holds the parser: the text waits for it.
-        consumed = ParseHtmlText(text, count, more_to_come, more_text_wanted);
+        consumed = ParseHtmlSlice(text, count, more_to_come, more_text_wanted);
     }
+    source_position_ += consumed;
     if (document_ && document_->IsRestartRequested()) {
         if (tree_.ScriptTracker()->AbortAll() == kStatusOutOfMemory) ReportBuildFailure(&tree_);
         return count - consumed;
     }
+    // The whole document is there: the queued scripts run.
+    if (!more_to_come && consumed == count && !tree_.ErrorState() &&
+        tree_.ResumePendingScripts() == kStatusOutOfMemory)
+        ReportBuildFailure(&tree_);
+    if (rewound_) return 0;
     if (tree_.ErrorState() || (!more_to_come && consumed == count && ScriptsDone()))
         tree_.SetInsertionElement(nullptr);
     if (IsFinished()) {
@@ -315,16 +384,41 @@ void ParserDriver::ParseXmlText(const char16_t* text, int count, bool last, bool
 
 bool ParserDriver::ScriptsDone() const {
     const ScriptLoadTracker* tracker = tree_.ScriptTracker();
-    return tracker->CanFinishLoading() && !tracker->IsWaitingForScript();
+    return tracker->CanFinishLoading() && !tracker->IsWaitingForScript() && !tree_.HasPendingScripts();
 }
 
 int ParserDriver::ParseMore() {
-    // Without a script side no text is ever written by scripts.
-    return 1;
+    if (IsDummy()) return 1;
+    if (tree_.IsScriptReEntered()) return tree_.ResumeAfterScript(false);
+    if (!tree_.GetRootElement() || !tree_.InsertionElement()) return 1;
+    ScriptLoadTracker* tracker = tree_.ScriptTracker();
+    const char16_t* text = nullptr;
+    int length = 0;
+    bool more = false;
+    tracker->GetGeneratedText(text, length, more);
+    if (!text || length <= 0) return 1;
+    CurrentPoolScope pool(&string_pool_);
+    tracker->SetOriginKind(ScriptLoadTracker::kOriginGenerated);
+    tree_.SetSourceOrigin(nullptr, 0, source_position_);
+    SourceSlice slice{text, text + length, true};
+    if (ParseHtmlContent(tree_.GetRootElement(), &tree_, slice, 0, false, tree_.InsertionElement()) ==
+        kBuilderOutOfMemory)
+        ReportBuildFailure(&tree_);
+    const int parsed = static_cast<int>(slice.cursor - text);
+    if (tracker->ConsumeGeneratedText(parsed) == kStatusOutOfMemory) ReportBuildFailure(&tree_);
+    return !more || parsed == 0 ? 1 : 0;
+}
+
+void ParserDriver::RestartTextAt(int position) {
+    source_position_ = position;
+    rewound_ = true;
+    g_token_pushback.Clear();
 }
 
 void ParserDriver::FinishReflow() {
     tree_.SetInsertionElement(nullptr);
+    tree_.ScriptTracker()->FinishDocumentClose();
+    tree_.ResetPendingScripts();
     if (!holds_url_use_) return;
     GiveBackUrlUse();
     string_pool_.ShrinkLast();
@@ -387,7 +481,7 @@ void ParserDriver::AppendReport(MarkupElement* element, int depth, const std::u1
 }
 
 int ParserDriver::IsReadyForLayout() const {
-    return tree_.GetRootElement() && !tree_.InsertionElement() ? 1 : 0;
+    return tree_.GetRootElement() && !tree_.InsertionElement() && !tree_.HasPendingScripts() ? 1 : 0;
 }
 
 int ParserDriver::GetLoadState() const {

@@ -51,8 +51,13 @@ public:
     // slice; stopped that loading was stopped.
     int ProcessData(const UrlHandle& url, const char16_t* text, int count, bool& more_text_wanted, bool more_to_come,
                     bool stopped);
-    // Text that scripts wrote outside a data step: 1 when all was parsed.
+    // Text that scripts wrote outside a data step: 1 when all was parsed
+    // (or the tracker said no more follows), else 0. While a queued script
+    // that was started writes, its output goes in at its position.
     int ParseMore();
+    // The document's text is read again from a character position (after
+    // queued scripts made the document rewind).
+    void RestartTextAt(int position);
     // Ends loading: no insertion point is left and the URL use goes back.
     void FinishReflow();
 
@@ -96,8 +101,14 @@ private:
     [[nodiscard]] int BuildPlainTextPage();
     // One text element per 32766 characters at the insertion point.
     [[nodiscard]] int InsertPlainText(const char16_t* text, int count);
-    // The tree builder over the slice; answers the characters consumed.
+    // The tree builder over the slice, with the text that scripts write
+    // read first where they write it; answers the characters consumed.
+    int ParseHtmlSlice(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted);
+    // The tree builder over page text; answers the characters consumed.
     int ParseHtmlText(const char16_t* text, int count, bool more_to_come, bool& more_text_wanted);
+    // The unread script-written text, in front of the rest of the slice
+    // (which it may take over); false when parsing stops for now.
+    bool ParseWrittenText(const char16_t* rest, int rest_count, bool more_to_come, int& consumed);
     // The XML front end over the slice (all of it counts as consumed); the
     // front end ends with the last slice or a stopped load.
     void ParseXmlText(const char16_t* text, int count, bool last, bool stopped);
@@ -109,7 +120,8 @@ private:
     // Parses report markup after the last child of the element.
     void AppendReport(MarkupElement* element, int depth, const std::u16string& markup);
     void GiveBackUrlUse();
-    // No script holds the document open or the parser back.
+    // No script holds the document open or the parser back, and none is
+    // queued.
     bool ScriptsDone() const;
 
     MemoryPool string_pool_;
@@ -122,6 +134,10 @@ private:
     XmlTreeBuilder* xml_ = nullptr;
     // Bytes handed to expat before the current slice.
     long xml_byte_offset_ = 0;
+    // Characters of the document's text consumed before the current step.
+    int source_position_ = 0;
+    // The document rewound during this step: its text is read again.
+    bool rewound_ = false;
     int xml_error_code_ = 0;
     int xml_error_line_ = 0;
     int xml_error_column_ = 0;

@@ -26,6 +26,7 @@ void MarkupElement::FixLinksOnRemove(DocumentTree* tree, const MarkupElement* st
     if (ParserDriver* driver = tree ? tree->GetParserDriver() : nullptr) driver->ElementRemoved(this, true, true);
     if (tree && IsAncestorOf(tree->InsertionElement())) tree->SetInsertionElement(parent);
     Unlink();
+    if (tree && parent) tree->ScriptParentRemoved(this, parent);
 }
 
 void MarkupElement::Clean(DocumentTree* tree, bool keep_registrations) {

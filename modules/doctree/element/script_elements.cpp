@@ -153,10 +153,8 @@ int RunInlineScript(MarkupElement* script, DocumentTree* tree) {
         tracker->IsScriptingEnabled()
             ? tracker->DetectScriptType(script->GetAttrText(kAttrType, kNsHtml, false, nullptr),
                                         script->GetAttrText(kAttrLanguage, kNsHtml, false, nullptr))
-            : 0;
-    // VBScript needs its source rewritten by the script side, which does
-    // not offer that: it counts as a type the engine does not run.
-    if (type != 1) {
+            : ScriptLoadTracker::kTypeNotRunnable;
+    if (type == ScriptLoadTracker::kTypeNotRunnable) {
         tree->SetScriptingOff(true);
         return Finish(script, tree);
     }
@@ -164,36 +162,77 @@ int RunInlineScript(MarkupElement* script, DocumentTree* tree) {
     tree->SetScriptingOff(false);
     std::vector<ScriptPiece> pieces;
     std::vector<std::u16string> storage;
+    std::u16string rewritten;
     try {
         CollectScriptSource(script, pieces, storage);
     } catch (const std::bad_alloc&) {
         return ReportBuildFailure(tree);
     }
     if (pieces.empty()) return Finish(script, tree);
-    const int result =
-        tracker->RunScriptElement(script, pieces.data(), static_cast<int>(pieces.size()), false);
+    if (type == ScriptLoadTracker::kTypeVbScript) {
+        // The engine runs VBScript only as rewritten by the script side;
+        // where it cannot be, the page is read as one without scripting.
+        const int status = tracker->WrapVbScriptSource(pieces.data(), static_cast<int>(pieces.size()), rewritten);
+        if (status == kStatusOutOfMemory) return ReportBuildFailure(tree);
+        if (status < 0) {
+            tree->SetScriptingOff(true);
+            return Finish(script, tree);
+        }
+        pieces.assign(1, ScriptPiece{rewritten.data(), static_cast<int>(rewritten.size())});
+    }
+    const int result = tracker->RunScriptElement(script, pieces.data(), static_cast<int>(pieces.size()),
+                                                 type == ScriptLoadTracker::kTypeVbScript);
     if (result == kStatusOutOfMemory) return ReportBuildFailure(tree);
     return tracker->IsWaitingForScript() ? kScriptWait : kScriptDone;
 }
 
+bool IsExternalScript(const MarkupElement* script) {
+    return SourceUrl(script) != nullptr;
+}
+
 int StartScript(MarkupElement* script, DocumentTree* tree, int position) {
     ScriptLoadTracker* tracker = tree->ScriptTracker();
-    const bool external = SourceUrl(script) != nullptr;
+    const bool external = IsExternalScript(script);
+    if (tree->ScriptsPaused() && !tracker->IsDocumentOpen()) {
+        // Scripts wait until the whole document is there: the element is
+        // queued, an external one once its source load has started.
+        if (tree->AddPendingScript(script, position, !external) < 0) return kStatusOutOfMemory;
+        if (!external) return kScriptDone;
+        const int load = StartSourceLoad(script, tree);
+        if (load == kStatusOutOfMemory) return load;
+        if (load == kResourcePresent) {
+            const int ready = tree->OnScriptReady(script);
+            return ready < 0 ? ReportBuildFailure(tree) : kScriptDone;
+        }
+        if (load < 0) {
+            const int removed = tree->RemovePendingScript(script);
+            if (removed == kStatusOutOfMemory) return ReportBuildFailure(tree);
+            return Finish(script, tree);
+        }
+        return kScriptDone;
+    }
     if (int status = tracker->AddScriptElement(script, external, position); status < 0)
         return status == kStatusOutOfMemory ? ReportBuildFailure(tree) : kScriptDone;
     return external ? LoadExternalScript(script, tree) : RunInlineScript(script, tree);
 }
 
-int LoadExternalScript(MarkupElement* script, DocumentTree* tree) {
-    if (script->HasAttr(kAttrDeclare, kNsHtml)) return kScriptDone;
+int StartSourceLoad(MarkupElement* script, DocumentTree* tree) {
+    if (script->HasAttr(kAttrDeclare, kNsHtml)) return kResourceUnavailable;
     const UrlHandle* url = SourceUrl(script);
     DocumentHooks* document = tree->Document();
     const int status =
         url && document ? document->LoadInlineResource(*url, kScriptResource) : kResourceUnavailable;
     if (status == kStatusOutOfMemory) return ReportBuildFailure(tree);
-    if (status == kResourcePresent && url->Record()->GetLoadStatus() == kUrlLoaded)
-        return ProcessScriptElement(script, tree);
-    if (status < 0 && status != kResourcePresent) return Finish(script, tree);
+    if (status == kResourcePresent) return url->Record()->GetLoadStatus() == kUrlLoaded ? status : kStatusOk;
+    return status < 0 ? kResourceUnavailable : kStatusOk;
+}
+
+int LoadExternalScript(MarkupElement* script, DocumentTree* tree) {
+    if (script->HasAttr(kAttrDeclare, kNsHtml)) return kScriptDone;
+    const int status = StartSourceLoad(script, tree);
+    if (status == kStatusOutOfMemory) return status;
+    if (status == kResourcePresent) return ProcessScriptElement(script, tree);
+    if (status < 0) return Finish(script, tree);
     return kScriptWait;
 }
 

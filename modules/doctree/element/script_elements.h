@@ -21,15 +21,26 @@ inline constexpr int kScriptWait = 3;
 bool IsInertScript(const MarkupElement* script, const DocumentTree* tree);
 
 // Hands a complete SCRIPT element to the document's script side at a
-// position of the document's text: kScriptDone, kScriptWait, or -2 (the
-// tree's error state is then set).
+// position of the document's text (the position behind its end tag):
+// kScriptDone, kScriptWait, or -2 (the tree's error state is then set).
+// While the tree's scripts are paused and no script has the document open,
+// the element is queued as a pending script instead (an external one once
+// its source load has started) and kScriptDone lets parsing go on.
 int StartScript(MarkupElement* script, DocumentTree* tree, int position);
+
+// A SCRIPT with a SRC that names a URL.
+bool IsExternalScript(const MarkupElement* script);
 
 // The resource kind under which the document loads a script's SRC, and
 // its answers when the resource is there already or cannot be loaded.
 inline constexpr int kScriptResource = 2;
 inline constexpr int kResourcePresent = -4096;
 inline constexpr int kResourceUnavailable = -4095;
+
+// Starts the load of a SCRIPT's SRC through the document: 0 when it was
+// started or is under way, kResourcePresent when the source is loaded,
+// kResourceUnavailable when it cannot be loaded (or DECLARE), or -2.
+int StartSourceLoad(MarkupElement* script, DocumentTree* tree);
 
 // Starts or checks the load of a SCRIPT's SRC through the document:
 // kScriptDone (DECLARE, the load could not start, or the loaded source
@@ -42,8 +53,9 @@ int LoadExternalScript(MarkupElement* script, DocumentTree* tree);
 int ProcessScriptElement(MarkupElement* script, DocumentTree* tree);
 
 // Runs an inline SCRIPT through the script side when its type is runnable
-// (else the document shows NOSCRIPT content from now on): kScriptDone,
-// kScriptWait or -2.
+// (else the document shows NOSCRIPT content from now on); VBScript runs as
+// the script side rewrites it, and is not runnable where it cannot be:
+// kScriptDone, kScriptWait or -2.
 int RunInlineScript(MarkupElement* script, DocumentTree* tree);
 
 // The source of a SCRIPT: its text list, or else the text of its text and

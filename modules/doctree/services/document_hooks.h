@@ -54,6 +54,18 @@ public:
     // elements has nothing to do.
     virtual void DropElementReferences(MarkupElement* /*element*/) {}
     virtual void ElementLeft(MarkupElement* /*element*/) {}
+
+    // Parsing after queued scripts. RereadTextFrom has the document make
+    // its content reader again and skip that many characters of its text,
+    // so that the next data step starts there (a document that cannot
+    // answers a failure); PostDataLoaded posts MSG_URL_DATA_LOADED for the
+    // document's URL so that feeding goes on; CheckFrameset builds the
+    // frames of a document that a closed FRAMESET took over;
+    // DropFrameContent drops them when the body went.
+    [[nodiscard]] virtual int RereadTextFrom(int /*position*/) { return -1; }
+    virtual void PostDataLoaded() {}
+    [[nodiscard]] virtual int CheckFrameset() { return 0; }
+    virtual void DropFrameContent() {}
 };
 
 }  // namespace velka

@@ -10,6 +10,7 @@
 #include "core/status.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/document_tree.h"
+#include "doctree/element/attribute_values.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -201,12 +202,41 @@ void XmlTreeBuilder::EndElement() {
     if (!element || tree_->ErrorState()) return;
     --depth_;
     element->SetComplete();
-    FlushText(false);
+    if (element->IsHtmlType(kTagStyle)) {
+        TakeStyleSource(element);
+    } else {
+        FlushText(false);
+    }
     if (tree_->ElementClosed(element) < 0) return Fail();
     tree_->PopNamespaceScope();
     MarkupElement* parent = element->ParentElement();
     while (parent && parent->InsertedBy() == kInsertedByLayout) parent = parent->ParentElement();
     tree_->SetInsertionElement(parent);
+}
+
+void XmlTreeBuilder::TakeStyleSource(MarkupElement* style) {
+    std::u16string source;
+    try {
+        for (MarkupElement* child = style->FirstChildElement(); child;) {
+            MarkupElement* next = child->NextSiblingElement();
+            if (child->IsTextNode()) {
+                source.append(child->Text(), static_cast<std::size_t>(child->TextLength()));
+                child->DeleteSubtree(tree_);
+            }
+            child = next;
+        }
+        source += text_;
+    } catch (const std::bad_alloc&) {
+        return Fail();
+    }
+    text_.clear();
+    auto* list =
+        reinterpret_cast<ContentPieceList*>(style->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
+    if (source.empty() || !list) return;
+    ContentPiece* piece = ContentPiece::Create(source.data(), static_cast<int>(source.size()));
+    if (!piece) return Fail();
+    piece->AppendTo(list);
+    if (tree_->StyleElementComplete(style) == kStatusOutOfMemory) Fail();
 }
 
 void XmlTreeBuilder::InsertComment(const char* text) {

@@ -84,6 +84,10 @@ private:
     // there, one level higher each time; false when it could not be placed
     // (the node is then deleted).
     bool Insert(MarkupElement* node);
+    // A STYLE's text (its text children, taken out of the tree, and the
+    // collected character data) becomes its source, and its sheet is
+    // built as for an HTML STYLE.
+    void TakeStyleSource(MarkupElement* style);
     void InsertComment(const char* text);
     void InsertStyleSheetLink(const char* data);
     void ReadEntityDeclarations(XML_Parser parser, const char* context);
