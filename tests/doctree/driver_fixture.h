@@ -25,6 +25,7 @@ protected:
     void TearDown() override {
         ParserDriver::Release(driver_);
         url_ = UrlHandle();
+        document_.loads.clear();
         ElementFixture::TearDown();
     }
     // One step over the text left from before and the new text; more tells

@@ -10,6 +10,9 @@
 #include "driver_fixture.h"
 #include "text_style_services.h"
 #include "url/content_type.h"
+#include "url/generated_page.h"
+#include "url/url_handle.h"
+#include "url/url_load_state.h"
 #include "url/url_record.h"
 
 namespace velka {
@@ -65,6 +68,28 @@ TEST_F(StyleSheetBuildingTest, SheetsWaitInAuthorModeUntilTheDocumentIsMobile) {
     EXPECT_EQ(SheetCount(), 0);
     EXPECT_TRUE(Tree()->StyleSources().sheets_deferred);
     EXPECT_FALSE(Tree()->IsMobileProfile());
+}
+
+TEST_F(StyleSheetBuildingTest, LinkedSheetsAreReadFromTheirLoadedData) {
+    UrlHandle css;
+    url_manager_->GetUrl(u"http://example.com/site.css", css);
+    ASSERT_EQ(css.Record()->EnsureLoadState(), 1);
+    css.Record()->SetContentType(kContentCss);
+    WriteToGeneratedPage(css, u"p { color: red }");
+    css.Record()->LoadState()->FinishDocumentData();
+    Feed(u"<html><head><link rel=stylesheet href=\"site.css\"><link rel=stylesheet href=\"doc.html\">"
+         u"<link rel=stylesheet href=\"none.css\"></head><body>x",
+         false);
+    MarkupElement* link = Find(kTagLink);
+    EXPECT_EQ(Tree()->LoadLinkedStyleSheet(link), 1);
+    ASSERT_EQ(style_.parsed.size(), 1u);
+    EXPECT_EQ(style_.parsed.front(), u"p { color: red }");
+    EXPECT_EQ(SheetCount(), 1);
+    EXPECT_NE(link->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, 0), 0);
+    // The document's own URL and a URL without data give no sheet.
+    EXPECT_EQ(Tree()->LoadLinkedStyleSheet(Find(kTagLink, 1)), 0);
+    EXPECT_EQ(Tree()->LoadLinkedStyleSheet(Find(kTagLink, 2)), 0);
+    EXPECT_EQ(SheetCount(), 1);
 }
 
 TEST_F(StyleSheetBuildingTest, XhtmlStyleTextBecomesASheetAsInHtml) {

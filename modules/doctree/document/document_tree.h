@@ -105,6 +105,11 @@ public:
     // mode 1, with "Experimental CSS", or in author mode for the mobile
     // profile.
     bool AuthorSheetsApply() const;
+    // The sheet of a LINK has loaded: its data (at the URL it moved to)
+    // becomes the LINK's sheet text and its sheet is built. 1 when parsed;
+    // 0 when not (no data, an import of itself, the document's own URL);
+    // -2 sets the error state.
+    [[nodiscard]] int LoadLinkedStyleSheet(MarkupElement* link);
     // Loads the sheets of the enabled stylesheet links; 0 or a negative
     // status.
     [[nodiscard]] int LoadStyleSheets();

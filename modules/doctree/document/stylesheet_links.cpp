@@ -3,12 +3,17 @@
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/style_sources.h"
+#include "doctree/element/attribute_values.h"
+#include "doctree/element/loaded_content.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/text/character_classes.h"
+#include "url/content_type.h"
 #include "url/url_handle.h"
+#include "url/url_record.h"
 
 namespace velka {
 
@@ -110,6 +115,32 @@ void DocumentTree::RemoveLinkRecordsOf(MarkupElement* element) {
         }
         link = next;
     }
+}
+
+int DocumentTree::LoadLinkedStyleSheet(MarkupElement* link) {
+    const UrlHandle* href = link ? HrefOf(*link) : nullptr;
+    ContentPieceList* text = link ? link->ContentPieces() : nullptr;
+    if (!href || href->IsEmpty() || !text) return 0;
+    UrlRecord* moved = href->Record()->GetMovedToRecord(true);
+    const UrlHandle url = moved ? UrlHandle(moved, nullptr) : *href;
+    // A sheet that imports itself through its ancestors is not read again.
+    for (const MarkupElement* up = link->ParentElement(); up; up = up->ParentElement()) {
+        if (!up->GetAttr(kAttrParserFlag, kValueBoolean, 0, kNsHtml)) continue;
+        const UrlHandle* imported = HrefOf(*up);
+        if (!imported) continue;
+        UrlRecord* target = imported->Record()->GetMovedToRecord(true);
+        if ((target ? target : imported->Record()) == url.Record()) return 0;
+    }
+    // The document's own text is no sheet.
+    if (url.Record()->GetContentType() != kContentCss && document_url_ && url.Record() == document_url_->Record())
+        return 0;
+    int status = ReadLoadedContent(*text, url);
+    if (status >= 0) status = link->BuildStyleSheet(this, false);
+    if (status == kStatusOutOfMemory) {
+        ReportBuildFailure(this);
+        return kStatusOutOfMemory;
+    }
+    return status == kStatusOk ? 1 : 0;
 }
 
 int DocumentTree::OnElementInserted(MarkupElement* element) {

@@ -6,14 +6,13 @@
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
+#include "doctree/element/loaded_content.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
-#include "url/content_reader.h"
 #include "url/url_handle.h"
-#include "url/url_load_state.h"
 #include "url/url_record.h"
 #include "url/url_type.h"
 
@@ -58,41 +57,6 @@ void CutClosingComment(std::u16string& text) {
 const UrlHandle* SourceUrl(const MarkupElement* script) {
     const auto* url = reinterpret_cast<const UrlHandle*>(script->GetAttr(kAttrSrc, kValueUrl, 0, kNsHtml));
     return url && !url->IsEmpty() ? url : nullptr;
-}
-
-// Replaces the element's text list with the URL's loaded content, read as
-// UTF-16 text; 0 or -2.
-int ReadLoadedSource(MarkupElement* script, const UrlHandle& url) {
-    auto* list = reinterpret_cast<ContentPieceList*>(
-        script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
-    UrlLoadState* state = url.Record()->LoadState();
-    if (!list || !state) return kStatusOk;
-    list->DeleteAll();
-    ContentReader* reader = state->CreateContentReader(nullptr, false, false, nullptr);
-    if (!reader) return kStatusOk;
-    int status = kStatusOk;
-    try {
-        for (int guard = 0; guard < 100000; ++guard) {
-            bool more = false;
-            const std::uint32_t bytes = reader->RetrieveData(more);
-            const int units = static_cast<int>(bytes / 2);
-            if (units > 0) {
-                ContentPiece* piece =
-                    ContentPiece::Create(reinterpret_cast<const char16_t*>(reader->Buffer()), units);
-                if (!piece) {
-                    status = kStatusOutOfMemory;
-                    break;
-                }
-                piece->AppendTo(list);
-                reader->ConsumeData(static_cast<std::uint32_t>(units) * 2);
-            }
-            if (!more || (units == 0 && reader->IsComplete())) break;
-        }
-    } catch (int thrown) {
-        status = thrown;
-    }
-    delete reader;
-    return status;
 }
 
 int Finish(MarkupElement* script, DocumentTree* tree) {
@@ -250,7 +214,7 @@ int ProcessScriptElement(MarkupElement* script, DocumentTree* tree) {
     if (code == 200 || code == 304) {
         UrlRecord* moved = url->Record()->GetMovedToRecord(true);
         const UrlHandle source = moved ? UrlHandle(moved, nullptr) : *url;
-        if (ReadLoadedSource(script, source) == kStatusOutOfMemory) return ReportBuildFailure(tree);
+        if (list && ReadLoadedContent(*list, source) == kStatusOutOfMemory) return ReportBuildFailure(tree);
     }
     return RunInlineScript(script, tree);
 }
