@@ -43,6 +43,7 @@ TopLevelDocument::~TopLevelDocument() {
     SetShown(0);
     --busy_count_;
     RunDeferredActions();
+    DeleteContentDocument();
     post_reflow_elements_.DeleteAll();
     after_reflow_list_.DeleteAll();
     pages_.Clear();
@@ -106,6 +107,7 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts
     VELKA_RETURN_IF_FAILED(PrepareHide());
     check_expiry_ = 1;
     load_finished_ = 0;
+    DeleteContentDocument();
     ReleaseParser();
     SetUrl(url);
     RunDeferredActions();
@@ -121,6 +123,7 @@ int TopLevelDocument::Unload(int keep_state) {
     if (busy_count_ > 0) return 0;
     reflowing_ = 0;
     reflow_again_ = 0;
+    if (content_document_) content_document_->Unload(keep_state);
     if (!keep_state) {
         ReleaseParser();
         RunDeferredActions();
@@ -156,6 +159,7 @@ int TopLevelDocument::SetShown(int shown) {
         reflow_forced_ = 1;
     }
     int answer = DocumentBase::SetShown(shown);
+    if (content_document_) content_document_->SetShown(shown);
     --busy_count_;
     return answer;
 }
@@ -268,6 +272,7 @@ int TopLevelDocument::FeedParser(bool flush) {
     }
     bool more = false;
     VELKA_RETURN_IF_FAILED(ParseSlice(more, false));
+    VELKA_RETURN_IF_FAILED(RecreateContentDocument());
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     auto first = reinterpret_cast<std::uintptr_t>(record);
     if (dispatcher && record && ((more && !IsUrlLoading()) || (holder_ && holder_->recreate_pending()))) {
@@ -286,6 +291,29 @@ int TopLevelDocument::FeedParser(bool flush) {
     }
     if (!more && !IsUrlLoading() && driver_->IsFinished() && !load_finished_) return OnAllLoaded();
     return 0;
+}
+
+int TopLevelDocument::RecreateContentDocument() {
+    if (content_document_ || !driver_ || !GlobalContentDocumentMaker) return 0;
+    // Framesets are shown as their frames, which are not built yet: only a
+    // page gets a view.
+    if (driver_->GetLoadState() != 1) return 0;
+    DocumentBase* made = nullptr;
+    VELKA_RETURN_IF_FAILED(GlobalContentDocumentMaker(this, made));
+    content_document_ = made;
+    content_document_->SetScrollY(scroll_y_, 0, 0);
+    content_document_->SetScrollX(scroll_x_, 0, 0);
+    int shown = content_document_->SetShown(1);
+    if (shown < 0) DeleteContentDocument();
+    return shown < 0 ? shown : 0;
+}
+
+void TopLevelDocument::DeleteContentDocument() {
+    if (!content_document_) return;
+    DocumentBase* document = content_document_;
+    content_document_ = nullptr;
+    document->Unload(0);
+    delete document;
 }
 
 int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t) {

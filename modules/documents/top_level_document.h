@@ -44,6 +44,13 @@ public:
 
 inline DocumentEventListener* GlobalDocumentEventListener = nullptr;
 
+// Makes the view of a page, its content document, for a top-level document
+// (visible size and frame id as the document's): 0 with the document, or a
+// failure status. The content document registers its maker here; without
+// one a page has no view.
+using ContentDocumentMaker = int (*)(TopLevelDocument* owner, DocumentBase*& out);
+inline ContentDocumentMaker GlobalContentDocumentMaker = nullptr;
+
 // The document that a holder creates for a URL shown as a page: the whole
 // page of a window or frame. It reads the URL's stored content through a
 // content reader into its parser driver in slices, follows the URL's
@@ -74,6 +81,8 @@ public:
     int IsEmptyDocument() override;
     int SetSize(int width, int height, int reformat, int quiet) override;
     int GetDocumentWidth() override;
+    int GetDocumentHeight() override;
+    int UpdateViewSize(int flag) override;
     int HasBlinkingText() override { return has_blinking_text_; }
     int GetPageCount() override { return pages_.Count(); }
     int GetPagesHeight() override;
@@ -109,6 +118,12 @@ public:
     int GetMediaType() override;
     bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
 
+    // Makes the content document that shows the logical document once
+    // the tree knows it is a page: 0, or the maker's failure status.
+    [[nodiscard]] int RecreateContentDocument();
+    // Unloads and deletes the content document.
+    void DeleteContentDocument();
+    DocumentBase* GetContentDocument() const { return content_document_; }
     // Feeds the parser what the content reader holds; with flush the
     // caller's data message drives the next slice, else the document posts
     // it. 0, or a failure status.
@@ -218,6 +233,7 @@ private:
     int ViewOriginY() const;
 
     ParserDriver* driver_ = nullptr;
+    DocumentBase* content_document_ = nullptr;
     ContentReader* reader_ = nullptr;
     std::int32_t characters_fed_ = 0;
     unsigned load_flags_ = 0;

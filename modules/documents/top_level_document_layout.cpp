@@ -74,10 +74,17 @@ int TopLevelDocument::GetPagesHeight() {
 }
 
 int TopLevelDocument::GetDocumentWidth() {
-    // The content document (the page's view) is not made yet; a page in
-    // automatic layout mode whose mode keeps to the view is the view wide.
     if (auto_layout_mode_ && RenderingModePref(GetRenderingModeIndex(), "mas") == 0) return width_;
-    return 0;
+    return content_document_ ? content_document_->GetDocumentWidth() : 0;
+}
+
+int TopLevelDocument::GetDocumentHeight() {
+    return content_document_ ? content_document_->GetDocumentHeight() : 0;
+}
+
+int TopLevelDocument::UpdateViewSize(int flag) {
+    int answer = DocumentBase::UpdateViewSize(flag);
+    return content_document_ ? content_document_->SetSize(width_, height_, 0, flag) : answer;
 }
 
 int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
@@ -88,6 +95,8 @@ int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
         scroll_x_ = x < 0 ? 0 : x;
     }
     if (width != old_width && auto_layout_mode_) UpdateLayoutMode();
+    if (content_document_ && (width != old_width || height != content_document_->height()))
+        return content_document_->SetSize(width, height, 1, quiet);
     return 0;
 }
 

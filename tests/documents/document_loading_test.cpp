@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         GlobalDocumentEventListener = nullptr;
+        GlobalContentDocumentMaker = nullptr;
         DocumentsTest::TearDown();
     }
 
@@ -117,6 +118,47 @@ TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     EXPECT_EQ(Narrow(window_->GetTitle()), "Inline");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
     EXPECT_EQ(window_->busy(), 0);
+}
+
+// The view of a page as the tests' maker makes it: a fixed height.
+class TestView : public DocumentBase {
+public:
+    explicit TestView(TopLevelDocument* owner)
+        : DocumentBase(owner->holder(), owner->url(), owner->width(), owner->height(), owner->frame_id()) {}
+    int GetDocumentHeight() override { return 777; }
+    static int Make(TopLevelDocument* owner, DocumentBase*& out) {
+        ++made;
+        out = new TestView(owner);
+        return 0;
+    }
+    static inline int made = 0;
+};
+
+TEST_F(DocumentLoadingTest, APageGetsItsViewOnceItsTreeKnowsItIsAPage) {
+    GlobalContentDocumentMaker = &TestView::Make;
+    TestView::made = 0;
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    handler->AnnounceHeader("text/html");
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetContentDocument(), nullptr) << "nothing parsed yet";
+    DeliverInSlices(handler, kPage.substr(0, 30), 30);
+    EXPECT_EQ(document->GetContentDocument(), nullptr) << "the head alone does not make a page";
+    DeliverInSlices(handler, kPage.substr(30), 40);
+    handler->Finish();
+    Drain();
+    ASSERT_NE(document->GetContentDocument(), nullptr);
+    EXPECT_EQ(TestView::made, 1);
+    EXPECT_EQ(document->GetContentDocument()->shown(), 1);
+    EXPECT_EQ(document->GetDocumentHeight(), 777);
+    SlicedHandler* second = Open("http://a.test/second.html");
+    second->AnnounceHeader("text/html");
+    Drain();
+    ASSERT_NE(Current(), document);
+    EXPECT_EQ(document->GetContentDocument()->shown(), 0) << "hidden with its page";
+    second->Finish();
+    Drain();
 }
 
 TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
