@@ -142,6 +142,18 @@ private:
     bool RefusesLocalFile(const UrlHandle& url, const UrlHandle& referrer) const;
     [[nodiscard]] int LoadUnloadableType(const UrlHandle& url, const UrlHandle& referrer, bool create_immediately);
     void PrepareLoad(const UrlHandle& url, const UrlHandle& referrer, const LoadArguments& arguments);
+    // URLs the URL manager does not load (document_holder_hand_off.cpp):
+    // terminal sessions, mail and scripts are handed off (handled set),
+    // anything else is left to the caller.
+    [[nodiscard]] int HandOffUnloadedUrl(const UrlHandle& url, bool& handled);
+    [[nodiscard]] int StartTerminalSession(const UrlHandle& url, bool tn3270);
+    void HandOffMail(const UrlHandle& url);
+    // A form sent by mail: the user is asked first, and may send the
+    // e-mail address of the settings along.
+    [[nodiscard]] int SendFormByMail(const UrlHandle& url);
+    // False when the user refused to send a form unencrypted.
+    bool ConfirmsInsecureForm(const UrlHandle& url, const UrlHandle& referrer, bool fragment_move);
+    static bool CarriesFormData(const UrlHandle& url);
     [[nodiscard]] int StartNetworkLoad(const UrlHandle& url, const UrlHandle& referrer, int load_flags);
     [[nodiscard]] int AnswerFromStoredContent(const UrlHandle& url);
     [[nodiscard]] int ForceReload(const UrlHandle& url, const UrlHandle& referrer, const LoadArguments& arguments);

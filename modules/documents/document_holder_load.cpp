@@ -108,13 +108,18 @@ int DocumentHolder::LoadUrl(const UrlHandle& url, const UrlHandle& referrer, con
         create_immediately = true;
     }
     int type = TypeOf(url);
+    if (type == kUrlTypeMailto && CarriesFormData(url)) return SendFormByMail(url);
     if (!url.IsEmpty() && !IsLoadableType(type)) {
+        bool handed_off = false;
+        int status = HandOffUnloadedUrl(url, handed_off);
+        if (handed_off) return status;
         if (!create_immediately) {
             if (window_) window_->ShowLoadError(kErrorUnsupportedScheme, url);
             return 0;
         }
         return CreateImmediately(url, referrer);
     }
+    if (!ConfirmsInsecureForm(url, referrer, fragment_move)) return 0;
     if (create_immediately) return CreateImmediately(url, referrer);
     PrepareLoad(url, referrer, arguments);
     int status = url.Record()->GetLoadStatus(true);
