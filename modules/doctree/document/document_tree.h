@@ -121,6 +121,9 @@ public:
     // for reflow); removes and deletes its link records.
     void RemoveStyleSheetOf(MarkupElement* element, bool mark);
     void RemoveLinkRecordsOf(MarkupElement* element);
+    // Enables or disables the sheets an element owns; a change restyles and
+    // reflows the document. 0.
+    int EnableStyleSheetsOf(MarkupElement* element, bool enable);
     // The largest restyle depth of the enabled author sheets.
     int GetMaxSheetValue() const;
     // 1 when an enabled author sheet has rules on visited links.

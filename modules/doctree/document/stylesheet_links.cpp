@@ -143,6 +143,20 @@ int DocumentTree::LoadLinkedStyleSheet(MarkupElement* link) {
     return status == kStatusOk ? 1 : 0;
 }
 
+int DocumentTree::EnableStyleSheetsOf(MarkupElement* element, bool enable) {
+    bool changed = false;
+    for (ListLink* link = style_sources_.sheets.First(); link; link = link->Next()) {
+        auto* sheet = static_cast<AuthorSheet*>(link);
+        if (sheet->Owner() != element || sheet->IsEnabled() == enable) continue;
+        sheet->SetEnabled(enable);
+        changed = true;
+    }
+    if (!changed) return kStatusOk;
+    if (root_) root_->MarkForRestyle(this, 0);
+    if (document_) document_->PostDeferredReflow();
+    return kStatusOk;
+}
+
 int DocumentTree::OnElementInserted(MarkupElement* element) {
     if (!element || !element->IsHtmlType(kTagLink)) return kStatusOk;
     return AddStyleSheetElement(element);

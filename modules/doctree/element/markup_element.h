@@ -431,6 +431,53 @@ public:
     // The text of a text node, null for other nodes.
     const char16_t* GetTextContent() const { return IsTextNode() ? Text() : nullptr; }
 
+    // Script-facing changes (dom_attribute_changes.cpp). tree is the
+    // document tree of the element's document, null for an element outside
+    // any document (then a setter only stores the text). Values are
+    // converted as the parser converts a start tag's attributes, the element
+    // is restyled and the change's reactions run (re-registered links,
+    // rebuilt or enabled sheets, META processed again, scripts started
+    // again, form values). VALUE of a file INPUT is refused (0, nothing
+    // stored). 0 or a negative status.
+    [[nodiscard]] int DomSetAttribute(DocumentTree* tree, const char16_t* name, int namespace_index,
+                                      const char16_t* text);
+    [[nodiscard]] int DomSetReflectedAttribute(DocumentTree* tree, int key, const char16_t* text);
+    [[nodiscard]] int DomSetNumericAttribute(DocumentTree* tree, int key, int number);
+    [[nodiscard]] int DomSetBooleanAttribute(DocumentTree* tree, int key, bool value);
+    [[nodiscard]] int DomRemoveAttribute(DocumentTree* tree, const char16_t* name, int namespace_index);
+    // Stores an owned copy of a text under an HTML key; 0 or -2.
+    [[nodiscard]] int StoreAttrText(int key, const char16_t* text, bool id);
+
+    // Script-facing nodes (dom_nodes.cpp). Made nodes are complete and
+    // made by script; a failed construction deletes the node. 0, -1
+    // without a tree (DomCreateElement), or -2.
+    [[nodiscard]] static int DomCreateElement(DocumentTree* tree, const char16_t* name, int namespace_index,
+                                              MarkupElement*& out);
+    [[nodiscard]] static int DomCreateTextOrComment(DocumentTree* tree, const char16_t* text, bool comment,
+                                                    bool cdata, MarkupElement*& out);
+    [[nodiscard]] static int DomCreateProcessingInstruction(DocumentTree* tree, const char16_t* target,
+                                                            const char16_t* content, MarkupElement*& out);
+    [[nodiscard]] int DomCloneElement(DocumentTree* tree, bool deep, MarkupElement*& out) const;
+    // Inserts a node (and its subtree, all marked made by script) before a
+    // child, or last; inside the document the script side hears of it and
+    // SCRIPT, STYLE, TITLE and LINK elements react. -1 for a node that
+    // would contain its new parent.
+    [[nodiscard]] int DomInsertChild(DocumentTree* tree, MarkupElement* node, MarkupElement* before);
+    // Takes the element out of its parent: boxes deleted, the document's
+    // pointers into it dropped (it stays for the script, which frees it
+    // with DomFreeElement), the body picked again, the parent's content
+    // reaction run.
+    [[nodiscard]] int DomRemoveFromParent(DocumentTree* tree);
+    [[nodiscard]] int DomRemoveChildren(DocumentTree* tree);
+    // Deletes a detached subtree unless a script still holds one of its
+    // elements.
+    void DomFreeElement(DocumentTree* tree);
+    [[nodiscard]] int DomSetTextContent(DocumentTree* tree, const char16_t* text);
+    // Parses markup as the element's new content (after the present
+    // children with ParseMarkupInto).
+    [[nodiscard]] int DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup);
+    [[nodiscard]] int ParseMarkupInto(DocumentTree* tree, const char16_t* markup, int length);
+
     // The text list of a SCRIPT, STYLE or LINK (internal key 201): its
     // source text in pieces; null for other elements.
     ContentPieceList* ContentPieces() const;
@@ -522,6 +569,19 @@ public:
     void ResetHintEntries();
 
 private:
+    // Script-facing change steps: the refusal check before a set (keeps
+    // the previous image URL), the conversion and store, the removal by
+    // moving the last entry into the place, and the reactions.
+    bool DomRefusesAttribute(int key);
+    int DomStoreAttribute(DocumentTree* tree, int key, int namespace_index, const char16_t* name,
+                          const char16_t* text);
+    int DomRemoveAttributeEntry(DocumentTree* tree, int key, int namespace_index, const char16_t* name);
+    int DomAttributeChanged(DocumentTree* tree, int key, bool removed);
+    // The reactions to a subtree a script inserted or removed, and the
+    // content reaction of the nearest TITLE, STYLE or SCRIPT.
+    int DomSubtreeReactions(DocumentTree* tree, bool inserted);
+    int DomContentChanged(DocumentTree* tree, bool inserted);
+
     bool EntryMatches(const AttributeEntry& entry, int key, int namespace_index) const;
     int FindEntry(int key, int namespace_index) const;
     void SetAttrCount(int count) {

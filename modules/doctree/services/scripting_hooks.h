@@ -20,6 +20,9 @@ public:
     [[nodiscard]] virtual int NodeInserted(MarkupElement* node, bool provisional) = 0;
     // The document element is known.
     [[nodiscard]] virtual int DocumentElementSet(MarkupElement* element) = 0;
+    // A script changed the ID or NAME of an element of the document: the
+    // named-element tables follow; 0 or a negative status.
+    [[nodiscard]] virtual int NamedElementChanged(MarkupElement* element) = 0;
 };
 
 }  // namespace velka

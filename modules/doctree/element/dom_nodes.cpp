@@ -1,0 +1,305 @@
+#include <new>
+
+#include "core/status.h"
+#include "doctree/builder/html_tree_builder.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/attribute_values.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/element/script_elements.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/names/markup_names.h"
+#include "doctree/namespaces/namespace_table.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/services/layout_box_queries.h"
+#include "doctree/services/scripting_hooks.h"
+#include "doctree/text/character_classes.h"
+#include "doctree/tokenizer/token_attribute.h"
+#include "doctree/tokenizer/token_pushback.h"
+
+namespace velka {
+
+namespace {
+
+bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
+    return tree && tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
+}
+
+// A new element built from a construction step; deleted again when the step
+// fails. 0 or -2.
+template <typename Build>
+int MakeNode(MarkupElement*& out, Build build) {
+    out = nullptr;
+    auto* node = new (std::nothrow) MarkupElement;
+    if (!node) return kStatusOutOfMemory;
+    if (build(*node) < 0) {
+        DeleteElementSubtree(node);
+        return kStatusOutOfMemory;
+    }
+    node->SetComplete();
+    out = node;
+    return kStatusOk;
+}
+
+// The copy of a subtree's children below copy, each marked as made by a
+// script; 0 or -2.
+int CopyChildren(DocumentTree* tree, const MarkupElement& source, MarkupElement* copy) {
+    for (const MarkupElement* child = source.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        MarkupElement* child_copy = nullptr;
+        const int status = MakeNode(child_copy, [&](MarkupElement& node) {
+            return child->IsTextNode() ? node.ConstructText(tree, child->Text(), child->TextLength(), true)
+                                       : node.ConstructCopy(tree, *child, false);
+        });
+        if (status < 0) return status;
+        child_copy->SetInsertedBy(kInsertedByScript);
+        child_copy->AppendTo(copy);
+        if (CopyChildren(tree, *child, child_copy) < 0) return kStatusOutOfMemory;
+    }
+    return kStatusOk;
+}
+
+}  // namespace
+
+int MarkupElement::DomCreateElement(DocumentTree* tree, const char16_t* name, int namespace_index,
+                                    MarkupElement*& out) {
+    out = nullptr;
+    if (!tree || !name) return kStatusFailed;
+    const int length = TerminatedLength(name);
+    const bool xml = tree->IsXml();
+    if (xml && !tree->IsXhtml() && namespace_index == kNsHtml && tree->GetDocumentElement())
+        namespace_index = tree->GetDocumentElement()->NamespaceIndex();
+    const int namespace_type = NamespaceTypeOf(namespace_index);
+    int type = LookupTagType(name, length, namespace_type == kNamespaceUnknown ? kNamespaceHtml : namespace_type);
+    if (xml && namespace_type != 0 && namespace_type != kNamespaceUnknown)
+        for (int i = 0; i < length; ++i)
+            if (name[i] < u'a' || name[i] > u'z') type = kElementUnknown;
+    // The name as written stays with unknown elements and those of XML
+    // documents.
+    TokenAttribute attributes[2];
+    if (type == kElementUnknown || xml) {
+        attributes[0].key = kAttrTagName;
+        attributes[0].value = name;
+        attributes[0].value_length = length;
+    }
+    return MakeNode(out, [&](MarkupElement& node) {
+        return node.Construct(tree, namespace_index, type, attributes, kInsertedByScript);
+    });
+}
+
+int MarkupElement::DomCreateTextOrComment(DocumentTree* tree, const char16_t* text, bool comment, bool cdata,
+                                          MarkupElement*& out) {
+    if (!text) text = u"";
+    const int length = TerminatedLength(text);
+    if (comment) {
+        TokenAttribute attributes[2];
+        attributes[0] = {kAttrContent, kNsHtml, 0, text, length, nullptr, 0};
+        return MakeNode(out, [&](MarkupElement& node) {
+            return node.Construct(tree, kNsHtml, kElementComment, attributes, kInsertedByScript);
+        });
+    }
+    const int status = MakeNode(out, [&](MarkupElement& node) {
+        return node.ConstructText(tree, text, length > kMaxTextLength ? kMaxTextLength : length, true);
+    });
+    if (status < 0) return status;
+    out->SetInsertedBy(kInsertedByScript);
+    if (cdata) out->SetCdata();
+    return kStatusOk;
+}
+
+int MarkupElement::DomCreateProcessingInstruction(DocumentTree* tree, const char16_t* target, const char16_t* content,
+                                                  MarkupElement*& out) {
+    TokenAttribute attributes[3];
+    attributes[0] = {kAttrTarget, kNsHtml, 0, target ? target : u"", target ? TerminatedLength(target) : 0,
+                     nullptr, 0};
+    attributes[1] = {kAttrContent, kNsHtml, 0, content ? content : u"", content ? TerminatedLength(content) : 0,
+                     nullptr, 0};
+    return MakeNode(out, [&](MarkupElement& node) {
+        return node.Construct(tree, kNsHtml, kElementProcessingInstruction, attributes, kInsertedByScript);
+    });
+}
+
+int MarkupElement::DomCloneElement(DocumentTree* tree, bool deep, MarkupElement*& out) const {
+    const int status = MakeNode(out, [&](MarkupElement& node) {
+        return IsTextNode() ? node.ConstructText(tree, Text(), TextLength(), true) : node.ConstructCopy(tree, *this, false);
+    });
+    if (status < 0) return status;
+    out->SetInsertedBy(kInsertedByScript);
+    if (deep && CopyChildren(tree, *this, out) < 0) {
+        DeleteElementSubtree(out);
+        out = nullptr;
+        return kStatusOutOfMemory;
+    }
+    return kStatusOk;
+}
+
+int MarkupElement::DomInsertChild(DocumentTree* tree, MarkupElement* node, MarkupElement* before) {
+    if (!node || node == this || node->IsAncestorOf(this)) return kStatusFailed;
+    const TreeNode* end = node->NextSkipChildren();
+    for (TreeNode* walk = node; walk && walk != end; walk = walk->Next())
+        static_cast<MarkupElement*>(walk)->SetInsertedBy(kInsertedByScript);
+    if (node->Parent()) node->Unlink();
+    if (before && before->Parent() == this) {
+        node->InsertBefore(before);
+    } else {
+        node->AppendTo(this);
+    }
+    if (!tree) return kStatusOk;
+    const bool inside = InsideDocument(*this, tree);
+    if (inside && !tree->BodyElement() && (this == tree->GetRootElement() || IsHtmlType(kTagHtml))) {
+        MarkupElement* body = node->IsHtmlType(kTagBody) ? node : node->FindDescendantOfType(kTagBody);
+        if (body) tree->SetBodyElement(body);
+    }
+    if (node->Flags() & kRebuildFlag) {
+        MarkDirty(tree, false, false);
+    } else {
+        node->MarkForRestyle(tree, 0);
+    }
+    if (!inside) return kStatusOk;
+    if (tree->Scripting() && tree->Scripting()->NodeInserted(node, false) < 0) return kStatusOutOfMemory;
+    return node->DomSubtreeReactions(tree, true);
+}
+
+int MarkupElement::DomSubtreeReactions(DocumentTree* tree, bool inserted) {
+    bool has_text = false;
+    const TreeNode* end = NextSkipChildren();
+    for (TreeNode* walk = this; walk && walk != end;) {
+        auto* element = static_cast<MarkupElement*>(walk);
+        if (element->IsTextNode() || element->Type() == kElementComment) has_text = true;
+        if (element->IsHtmlType(kTagTitle) || element->IsHtmlType(kTagStyle)) {
+            if (const int status = element->DomContentChanged(tree, inserted); status < 0) return status;
+        }
+        if (inserted && element->IsHtmlType(kTagLink)) {
+            if (const int status = tree->OnElementInserted(element); status < 0) return status;
+        }
+        if (inserted && element->IsHtmlType(kTagScript)) {
+            walk = element->NextSkipChildren();
+            if (StartScript(element, tree, tree->SourcePosition(nullptr)) < 0) return kStatusOutOfMemory;
+            continue;
+        }
+        walk = walk->Next();
+    }
+    return has_text && ParentElement() ? ParentElement()->DomContentChanged(tree, inserted) : kStatusOk;
+}
+
+int MarkupElement::DomContentChanged(DocumentTree* tree, bool inserted) {
+    MarkupElement* element = this;
+    while (element && !(element->IsHtmlType(kTagTitle) || element->IsHtmlType(kTagStyle) ||
+                        element->IsHtmlType(kTagScript)))
+        element = element->ParentElement();
+    if (!element || !tree) return kStatusOk;
+    switch (element->Type()) {
+    case kTagTitle:
+        if (tree->Document()) tree->Document()->UpdateTitle();
+        return kStatusOk;
+    case kTagStyle: {
+        if (element->RefreshStyleText() < 0) return kStatusOutOfMemory;
+        const int status = element->BuildStyleSheet(tree, true);
+        if (tree->GetRootElement()) tree->GetRootElement()->MarkForRestyle(tree, 0);
+        return status == kStatusOutOfMemory ? status : kStatusOk;
+    }
+    default:
+        // A SCRIPT without SRC whose content a script changed runs again.
+        if (!inserted || IsExternalScript(element)) return kStatusOk;
+        return StartScript(element, tree, tree->SourcePosition(nullptr)) < 0 ? kStatusOutOfMemory : kStatusOk;
+    }
+}
+
+int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
+    MarkupElement* parent = ParentElement();
+    if (!parent) return kStatusOk;
+    parent->MarkDirty(tree, false, false);
+    const TreeNode* end = NextSkipChildren();
+    for (TreeNode* walk = this; walk && walk != end; walk = walk->Next()) {
+        auto* element = static_cast<MarkupElement*>(walk);
+        if (element->GetLayoutBox() && g_layout_box_queries) g_layout_box_queries->DeleteBox(element->GetLayoutBox());
+        element->SetLayoutBox(nullptr);
+    }
+    if (!InsideDocument(*this, tree)) {
+        Unlink();
+        return kStatusOk;
+    }
+    MarkupElement* body = tree->BodyElement();
+    FixLinksOnRemove(tree, nullptr);
+    // The document forgets the elements that left; a script may keep them.
+    CleanSubtree(tree, false);
+    if (body && IsAncestorOf(body)) {
+        MarkupElement* html = tree->GetDocumentElement();
+        MarkupElement* next = html ? html->FindDescendantOfType(kTagBody) : nullptr;
+        if (next) tree->SetBodyElement(next);
+    }
+    return parent->DomContentChanged(tree, false);
+}
+
+int MarkupElement::DomRemoveChildren(DocumentTree* tree) {
+    while (MarkupElement* child = FirstChildElement()) {
+        if (const int status = child->DomRemoveFromParent(tree); status < 0) return status;
+        if (child->Parent()) child->Unlink();
+        child->DomFreeElement(tree);
+    }
+    return kStatusOk;
+}
+
+void MarkupElement::DomFreeElement(DocumentTree* tree) {
+    if (Parent()) return;
+    if (CleanSubtree(tree, false)) DeleteElementSubtree(this);
+}
+
+int MarkupElement::DomSetTextContent(DocumentTree* tree, const char16_t* text) {
+    if (!text) text = u"";
+    const int length = TerminatedLength(text);
+    if (Type() == kElementComment || Type() == kElementProcessingInstruction) {
+        return StoreAttrText(kAttrContent, text, false);
+    }
+    if (IsHtmlType(kTagScript)) {
+        auto* list = ContentPieces();
+        if (!list) return kStatusOk;
+        list->DeleteAll();
+        ContentPiece* piece = ContentPiece::Create(text, length);
+        if (!piece) return kStatusOutOfMemory;
+        piece->AppendTo(list);
+        return tree && StartScript(this, tree, tree->SourcePosition(nullptr)) < 0 ? kStatusOutOfMemory : kStatusOk;
+    }
+    if (IsTextNode()) {
+        if (SetText(text, length > kMaxTextLength ? kMaxTextLength : length) < 0) return kStatusOutOfMemory;
+        if (!tree) return kStatusOk;
+        MarkDirty(tree, true, true);
+        return ParentElement() ? ParentElement()->DomContentChanged(tree, true) : kStatusOk;
+    }
+    // An element: its children give way to one text.
+    if (const int status = DomRemoveChildren(tree); status < 0) return status;
+    if (length == 0) return kStatusOk;
+    MarkupElement* node = nullptr;
+    if (DomCreateTextOrComment(tree, text, false, false, node) < 0) return kStatusOutOfMemory;
+    return DomInsertChild(tree, node, nullptr);
+}
+
+int MarkupElement::ParseMarkupInto(DocumentTree* tree, const char16_t* markup, int length) {
+    if (!tree || !markup) return kStatusFailed;
+    MarkupElement* insertion = tree->InsertionElement();
+    MarkupElement* last = LastChildElement();
+    SourceSlice slice{markup, markup + length, false};
+    const int result = ParseHtmlInto(this, tree, slice, nullptr);
+    g_token_pushback.Clear();
+    tree->SetInsertionElement(insertion);
+    // What was parsed counts as made by the script.
+    for (MarkupElement* child = last ? last->NextSiblingElement() : FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const TreeNode* end = child->NextSkipChildren();
+        for (TreeNode* walk = child; walk && walk != end; walk = walk->Next())
+            static_cast<MarkupElement*>(walk)->SetInsertedBy(kInsertedByScript);
+    }
+    return result == kBuilderOutOfMemory || tree->ErrorState() ? kStatusOutOfMemory : kStatusOk;
+}
+
+int MarkupElement::DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup) {
+    if (const int status = DomRemoveChildren(tree); status < 0) return status;
+    if (const int status = ParseMarkupInto(tree, markup, markup ? TerminatedLength(markup) : 0); status < 0)
+        return status;
+    MarkDirty(tree, false, true);
+    for (MarkupElement* child = FirstChildElement(); child; child = child->NextSiblingElement())
+        if (const int status = child->DomSubtreeReactions(tree, true); status < 0) return status;
+    return kStatusOk;
+}
+
+}  // namespace velka

@@ -1,0 +1,137 @@
+// What scripts change through the element accessors: attribute values stored
+// as the parser stores them with the reactions of the document, and nodes
+// made, inserted, cloned, removed and freed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/document/style_sources.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "driver_fixture.h"
+#include "text_style_services.h"
+#include "tree_dump.h"
+#include "url/content_type.h"
+#include "url/url_record.h"
+
+namespace velka {
+namespace {
+
+class DomChangesTest : public DriverFixture {
+protected:
+    std::u16string Reflected(const MarkupElement* element, int key) {
+        const char16_t* text = element->DomGetReflectedAttribute(key);
+        return text ? text : u"(null)";
+    }
+    bool SheetEnabled() {
+        auto* first = static_cast<AuthorSheet*>(Tree()->StyleSources().sheets.First());
+        return first && first->IsEnabled();
+    }
+    std::string Body() const { return DumpTree(driver_->GetBodyElement()); }
+
+    TextStyleServices style_;
+};
+
+TEST_F(DomChangesTest, AttributesAreStoredAsTheParserStoresThem) {
+    Feed(u"<html><body><img src=a.png><input type=file name=f><p id=x title=t class=c>p</p>", false);
+    MarkupElement* img = Find(kTagImg);
+    ASSERT_EQ(img->DomSetReflectedAttribute(Tree(), kAttrWidth, u"50%"), 0);
+    EXPECT_EQ(Reflected(img, kAttrWidth), u"50%");
+    ASSERT_EQ(img->DomSetNumericAttribute(Tree(), kAttrHeight, 20), 0);
+    EXPECT_EQ(img->DomGetImageSize(kAttrHeight), 20);
+    // A new SRC keeps the previous image URL.
+    ASSERT_EQ(img->DomSetReflectedAttribute(Tree(), kAttrSrc, u"b.png"), 0);
+    EXPECT_NE(img->GetAttr(kAttrSrcCopy, kValueUrl, 0, kNsHtml), 0);
+
+    MarkupElement* file = Find(kTagInput);
+    ASSERT_EQ(file->DomSetReflectedAttribute(Tree(), kAttrValue, u"/etc/passwd"), 0);
+    EXPECT_EQ(file->HasAttr(kAttrValue, kNsHtml), 0) << "a file input's value is never set by script";
+
+    MarkupElement* p = Find(kTagP);
+    ASSERT_EQ(p->DomSetAttribute(Tree(), u"data-x", 0, u"1"), 0);
+    EXPECT_EQ(std::u16string(p->GetAttrByName(u"data-x", 0, false, nullptr)), u"1");
+    ASSERT_EQ(p->DomRemoveAttribute(Tree(), u"id", 0), 0);
+    EXPECT_EQ(p->DomHasAttribute(u"id", 0, true, false), 0);
+    EXPECT_EQ(p->DomCountAttributes(), 3) << "the last entry took the freed place";
+    EXPECT_EQ(Reflected(p, kAttrTitle), u"t");
+    ASSERT_EQ(p->DomSetBooleanAttribute(Tree(), kAttrHidden, true), 0);
+    EXPECT_EQ(p->DomGetBooleanAttribute(kAttrHidden), 1);
+
+    // Outside any document the text is only stored.
+    MarkupElement* loose = Make(kTagDiv);
+    ASSERT_EQ(loose->DomSetReflectedAttribute(nullptr, kAttrId, u"free"), 0);
+    int length = 0;
+    EXPECT_EQ(std::u16string(loose->GetId(length)), u"free");
+}
+
+TEST_F(DomChangesTest, DisablingAStyleElementDisablesItsSheet) {
+    Feed(u"<html><head><style>p { }</style></head><body>x", false);
+    MarkupElement* style = Find(kTagStyle);
+    ASSERT_TRUE(SheetEnabled());
+    const int reflows = document_.reflows;
+    ASSERT_EQ(style->DomSetBooleanAttribute(Tree(), kAttrDisabled, true), 0);
+    EXPECT_FALSE(SheetEnabled());
+    EXPECT_GT(document_.reflows, reflows) << "the document is laid out again";
+    ASSERT_EQ(style->DomSetBooleanAttribute(Tree(), kAttrDisabled, false), 0);
+    EXPECT_TRUE(SheetEnabled());
+
+    // New text in the STYLE builds its sheet again.
+    ASSERT_EQ(style->DomSetTextContent(Tree(), u"b { }"), 0);
+    EXPECT_EQ(style_.parsed.back(), u"b { }");
+}
+
+// While the page still loads.
+TEST_F(DomChangesTest, NodesAreMadeInsertedClonedAndRemoved) {
+    Feed(u"<html><body><p>one</p>", true);
+    MarkupElement* body = driver_->GetBodyElement();
+    MarkupElement* div = nullptr;
+    MarkupElement* text = nullptr;
+    MarkupElement* comment = nullptr;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"div", 0, div), 0);
+    ASSERT_EQ(MarkupElement::DomCreateTextOrComment(Tree(), u"two & <three>", false, false, text), 0);
+    ASSERT_EQ(MarkupElement::DomCreateTextOrComment(Tree(), u"note", true, false, comment), 0);
+    ASSERT_EQ(div->DomInsertChild(Tree(), text, nullptr), 0);
+    ASSERT_EQ(div->DomInsertChild(Tree(), comment, text), 0);
+    ASSERT_EQ(body->DomInsertChild(Tree(), div, body->FirstChildElement()), 0);
+    EXPECT_EQ(Body(), "div\n  <!--note-->\n  \"two & <three>\"\np\n  \"one\"\n");
+    EXPECT_EQ(div->InsertedBy(), kInsertedByScript);
+    EXPECT_EQ(text->InsertedBy(), kInsertedByScript);
+    EXPECT_EQ(body->DomInsertChild(Tree(), body, nullptr), -1) << "no element goes into itself";
+
+    MarkupElement* copy = nullptr;
+    ASSERT_EQ(div->DomCloneElement(Tree(), true, copy), 0);
+    EXPECT_EQ(DumpTree(copy), DumpTree(div));
+    copy->DomFreeElement(Tree());
+
+    ASSERT_EQ(div->DomRemoveFromParent(Tree()), 0);
+    EXPECT_EQ(div->Parent(), nullptr);
+    EXPECT_EQ(Body(), "p\n  \"one\"\n");
+    div->DomFreeElement(Tree());
+
+    // New content from markup, and text replacing the children.
+    MarkupElement* p = Find(kTagP);
+    ASSERT_EQ(p->DomSetInnerMarkup(Tree(), u"<b>bold</b> &amp; <i>it"), 0);
+    EXPECT_EQ(DumpTree(p), "b\n  \"bold\"\n\" & \"\ni\n  \"it\"\n");
+    EXPECT_EQ(Find(kTagB)->InsertedBy(), kInsertedByScript);
+    ASSERT_EQ(p->DomSetTextContent(Tree(), u"plain"), 0);
+    EXPECT_EQ(DumpTree(p), "\"plain\"\n");
+    Feed(u"<p>after</p>", false);
+    EXPECT_TRUE(driver_->IsFinished());
+    EXPECT_EQ(Body(), "p\n  \"plain\"\np\n  \"after\"\n");
+}
+
+TEST_F(DomChangesTest, XmlDocumentsKeepTheNameAsWritten) {
+    url_.Record()->SetContentType(kContentXml);
+    Feed(u"<feed><entry/></feed>", false);
+    MarkupElement* element = nullptr;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"myElement", 0, element), 0);
+    EXPECT_EQ(element->Type(), kElementUnknown);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(element->GetAttr(kAttrTagName, kValueText, 0, 0))),
+              u"myElement");
+    element->DomFreeElement(Tree());
+    EXPECT_EQ(MarkupElement::DomCreateElement(nullptr, u"p", 0, element), -1);
+}
+
+}  // namespace
+}  // namespace velka
