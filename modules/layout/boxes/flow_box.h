@@ -6,6 +6,8 @@
 
 namespace velka {
 
+class DrawingDevice;
+
 // A content holder that keeps how far its painted content reaches outside
 // the box: the base of blocks, table cells and tables.
 class FlowBox : public ContentHolderBox {
@@ -26,6 +28,9 @@ public:
     // clip of an out-of-flow box.
     OverflowExtent GetClipExtent(const CascadedProps& props, bool with_borders);
     void ResetOverflow() { overflow_left_ = overflow_right_ = 0, overflow_top_ = 0, overflow_bottom_ = 0; }
+    // Paints the box's background, outline and borders at the device
+    // origin; the document's root element paints the canvas instead.
+    void PaintBackground(CascadeEntry* level, LayoutDocument* document, DrawingDevice* device);
 
     std::int16_t overflow_left() const { return overflow_left_; }
     std::int16_t overflow_right() const { return overflow_right_; }

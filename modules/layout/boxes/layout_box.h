@@ -87,8 +87,10 @@ public:
     virtual int IsImage() { return 0; }
     virtual int CanTakeShrunkWidth() { return 0; }
 
-    // Inline metrics on the current line.
-    virtual LineMetrics GetLineMetrics() { return {}; }
+    // Inline metrics on the current line; every value 0 for a box that
+    // keeps none (an inline holder without a layout record leaves them as
+    // they are).
+    virtual void GetLineMetrics(LineMetrics& metrics) { metrics = LineMetrics{0, 0, 0, 0, 0, 0, 0}; }
     virtual void ExtendLineMetrics(int above, int below) { (void)above, (void)below; }
     virtual void ResetLineMetrics() {}
 
@@ -102,16 +104,19 @@ public:
         (void)option;
         return -1;
     }
-    virtual void RemoveOption(MarkupElement* option) { (void)option; }
+    void RemoveOption(MarkupElement* option) override { (void)option; }
     virtual void BeginOptionGroup(MarkupElement* group) { (void)group; }
     virtual void EndOptionGroup() {}
     virtual void UpdateOption(DocumentTree* tree, int index) { (void)tree, (void)index; }
     virtual void LoadElementText(DocumentTree* tree) { (void)tree; }
     virtual FormFieldObject* GetFormFieldObject() { return nullptr; }
 
-    // The vertical extent of an inline holder inside a line: 1 to go on.
-    virtual int MeasureInLine(LayoutContext* context, Line* line) {
-        (void)context, (void)line;
+    // The vertical extent of an inline holder on a line of the baseline
+    // that ends at line_end_x: top and bottom grow to take it in. 0 when
+    // the holder starts at or after the line's end, else 1.
+    virtual int MeasureInLine(BoxWalker* walker, CascadeEntry* level, int baseline, std::int32_t line_end_x,
+                              MarkupElement* element, int& top, int& bottom) {
+        (void)walker, (void)level, (void)baseline, (void)line_end_x, (void)element, (void)top, (void)bottom;
         return 1;
     }
     // A text box's words must be scanned again.

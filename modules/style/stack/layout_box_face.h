@@ -89,6 +89,12 @@ public:
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
 
+    // What the box adds to the count of text before an element on its
+    // line: text boxes answer how much text they hold.
+    virtual int GetLayoutValue() { return 0; }
+    // A SELECT's box forgets an OPTION that leaves it.
+    virtual void RemoveOption(MarkupElement* option) { (void)option; }
+
     // The box's layout is dropped: its content lets go of the document.
     virtual void DetachContent(LayoutDocument* document) { (void)document; }
 
@@ -115,6 +121,19 @@ public:
     // 1 when the element's box is the first content of the container (or
     // the container holds nothing yet).
     virtual int IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
+    // The first element of the container's current line (or of what waits
+    // to go on it), null when there is none.
+    virtual MarkupElement* GetCurrentLineElement(ContainerContent* container) {
+        (void)container;
+        return nullptr;
+    }
+    // Makes the element of the element's after rule as its last child,
+    // laid out at the level: nonzero on success. Without a factory for
+    // generated content nothing can be made (0).
+    virtual int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+        (void)element, (void)level, (void)context;
+        return 0;
+    }
 };
 
 LayoutPort* GetLayoutPort();
