@@ -55,4 +55,8 @@ bool CascadeEntry::SaveProperties(bool copy) {
 
 CascadeEntry* AllocateCascadeEntry() { return new (std::nothrow) CascadeEntry(); }
 
+void ReleaseCascadeEntry(CascadeEntry* entry) { delete entry; }
+
+void FreeCascadeEntryPool() { CascadeEntry::FreePool(); }
+
 }  // namespace velka

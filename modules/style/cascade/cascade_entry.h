@@ -12,6 +12,7 @@ class CascadeWalker;
 class ContainerContent;
 class DocumentTree;
 class FloatArea;
+class ListHead;
 class LayoutBoxFace;
 class MarkupElement;
 class StackingList;
@@ -117,6 +118,25 @@ public:
     // the parent level's; the container, float area and stacking list come
     // from the parent's box. 1, or 0 on failure.
     int ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bool save, bool run_in);
+    // The level of the element for a walk that resumes inside the tree:
+    // levels are pushed for the ancestors that are not on the chain yet, and
+    // levels of elements the walk has left are released (ending their text
+    // decorations on the walker) or kept below a new level for an ancestor
+    // of theirs. Start: the element at which the walk resumed, or null.
+    // Null on failure (the walker's failure flag is set when the pool gives
+    // nothing).
+    CascadeEntry* PushElementPath(DocumentTree* tree, MarkupElement* target, CascadeWalker* walker,
+                                  MarkupElement* start);
+    // Computes the first-line properties of the level's element into its
+    // saved copy, through a scratch element of the same type, class and ID
+    // matched with the first-line pass. 1, or 0 when memory ran out.
+    int RecomputeSavedProperties(DocumentTree* tree);
+    // Copies the chain from the root down to this level into the (empty)
+    // target list, for work on the element inside the tree: levels whose
+    // element's linked element precedes the element are skipped; below a
+    // skipped source level properties are computed again. 3 everything was
+    // copied, 2 levels were computed again, -2 out of memory.
+    int CopyChain(MarkupElement* target_element, ListHead& target, DocumentTree* tree);
     // Lays out the children of the level's element from the one holding the
     // resume element: 1 done, 0 the stop element was reached, 3 failure.
     int LayoutChildren(LayoutContext* context, MarkupElement* resume, int resume_offset);
@@ -154,5 +174,19 @@ public:
 
 // A cleared entry from the pool or new; null when memory runs out.
 CascadeEntry* AllocateCascadeEntry();
+// Back to the pool (at most 100 spare entries; the rest are freed); null is
+// ignored.
+void ReleaseCascadeEntry(CascadeEntry* entry);
+// Frees every spare entry (shut-down).
+void FreeCascadeEntryPool();
+
+// A scratch chain in the (empty) target list that ends at the element's
+// level, copied from the source chain down to the source level and pushed
+// on from there. 0 with the element's level, or -2 when memory ran out.
+[[nodiscard]] int PrepareCascadeLevel(MarkupElement* element, ListHead& target, CascadeEntry* source,
+                                      DocumentTree* tree, CascadeEntry*& level);
+// Pushes the levels from the given level's element down to the element,
+// each with its properties: the element's level, or null on failure.
+CascadeEntry* PushAncestorLevels(MarkupElement* element, LayoutContext* context, CascadeEntry* level);
 
 }  // namespace velka

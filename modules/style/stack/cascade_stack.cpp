@@ -36,6 +36,17 @@ StyleDocumentFacts& FactsOf(const CascadeEntry* level) {
     return level && level->facts ? *level->facts : defaults;
 }
 
+// Whether the element's content already ends with its after content: the
+// last child, looked for inside the anonymous wrappers that layout put
+// around the children, is an after pseudo-element.
+bool EndsWithAfterContent(const MarkupElement* element) {
+    constexpr int kAfterPseudoElement = 2;
+    const MarkupElement* last = static_cast<const MarkupElement*>(element->LastChild());
+    while (last && last->InsertedBy() == kInsertedByLayout && !last->PseudoElementKind() && last->LastChild())
+        last = static_cast<const MarkupElement*>(last->LastChild());
+    return last && last->PseudoElementKind() == kAfterPseudoElement;
+}
+
 }  // namespace
 
 CascadeEntry* CascadeEntry::NearestActiveShallower() const {
@@ -143,17 +154,19 @@ int CascadeEntry::ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bo
     if (save) {
         if (!SaveProperties(false)) return 0;
         ComputeElementProperties(e, *saved_props, parent_props, tree, document_facts, nullptr);
-        return uses_first_line_props ? 0 : 1;
+        if (!uses_first_line_props) return 1;
+    } else {
+        ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr);
+        if (!uses_first_line_props) {
+            CascadedProps::Give(saved_props);
+            saved_props = nullptr;
+            return 1;
+        }
+        if (!SaveProperties(true)) return 0;
     }
-    ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr);
-    if (!uses_first_line_props) {
-        CascadedProps::Give(saved_props);
-        saved_props = nullptr;
-        return 1;
-    }
-    // First-line properties are not computed yet: an element laid out with
-    // them cannot be served.
-    return 0;
+    // The element's first line: its children inherit its first-line
+    // properties.
+    return RecomputeSavedProperties(tree);
 }
 
 CascadeEntry* CascadeEntry::PushElement(LayoutContext* context, MarkupElement* e, bool run_in) {
@@ -196,10 +209,12 @@ int CascadeEntry::Pop(LayoutContext* context, bool with_deeper) {
     }
     if (!skipped && !TreeFailing(tree)) {
         if (LayoutBoxFace* box = BoxFaceOf(element)) {
-            if (with_deeper && properties.has_after_rules && !box->IsTextBox()) {
-                // Generated content is not made yet: an element with after
-                // rules cannot be finished.
-                return -2;
+            if (with_deeper && properties.has_after_rules && !box->IsTextBox() &&
+                !EndsWithAfterContent(element)) {
+                LayoutPort* port = GetLayoutPort();
+                if (!port || !port->CreateGeneratedContent(element, this, context)) return -2;
+                CascadeEntry* deeper = Deeper();
+                if (deeper && deeper->Pop(context, true) == -2) return -2;
             }
             if (!with_deeper) skipped = 1;
             if (!box->FinishLayout(context)) return -2;

@@ -2,6 +2,7 @@
 
 #include "core/containers/tree_node.h"
 #include "core/prefs/preference_store.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "style/context/layout_document.h"
@@ -124,6 +125,39 @@ void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unre
     }
     for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         if (child->GetLayoutBox()) DeleteLayoutBox(child, document, unregister);
+}
+
+int SumPrecedingBoxValues(const MarkupElement* element, ContainerContent* container) {
+    LayoutPort* port = GetLayoutPort();
+    MarkupElement* first = container && port ? port->GetCurrentLineElement(container) : nullptr;
+    if (!first) return 1;
+    int sum = 0;
+    for (auto* at = static_cast<MarkupElement*>(element->Prev()); at; at = static_cast<MarkupElement*>(at->Prev())) {
+        if (at->IsHtmlType(kTagBr)) break;
+        if (LayoutBoxFace* box = BoxFaceOf(at)) sum += box->GetLayoutValue();
+        if (sum > 1) return 0;
+        if (at == first) break;
+    }
+    return 1;
+}
+
+void RemoveLayoutBox(MarkupElement* element, DocumentTree* tree) {
+    if (element->IsHtmlType(kTagOption)) {
+        for (MarkupElement* at = element->ParentElement(); at; at = at->ParentElement()) {
+            if (!at->IsHtmlType(kTagSelect)) continue;
+            if (LayoutBoxFace* select = BoxFaceOf(at)) select->RemoveOption(element);
+            break;
+        }
+    }
+    if (tree) {
+        MarkupElement* parent = element->ParentElement();
+        if (parent && parent->InsertedBy() == kInsertedByLayout) {
+            parent->MarkForRestyle(tree, 0);
+        } else if (MarkupElement* next = element->NextSiblingElement()) {
+            if (int value = tree->GetMaxSheetValue()) next->MarkForRestyle(tree, value - 1);
+        }
+    }
+    element->FixLinksOnRemove(tree, nullptr);
 }
 
 MarkupElement* FindContainingBlockElement(const MarkupElement* e) {

@@ -11,6 +11,8 @@
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
 #include "style/stack/layout_box_face.h"
+#include "style/vocabulary/css_vocabulary.h"
+#include "doctree/names/element_types.h"
 
 namespace velka {
 
@@ -74,6 +76,69 @@ bool Contains(const MarkupElement* ancestor, const MarkupElement* element) {
     return element && ancestor->IsAncestorOf(element);
 }
 
+bool IsWrapperOf(const MarkupElement* element, int type) {
+    return element && IsLayoutWrapper(element) && element->IsHtmlType(type);
+}
+
+// A text of collapsible white space only (or empty).
+bool IsCollapsibleText(const MarkupElement* element) {
+    return element->IsTextNode() && element->IsWhitespaceText();
+}
+
+bool OnlyWhiteSpaceBefore(const MarkupElement* element) {
+    for (MarkupElement* at = element->PrevSiblingElement(); at; at = at->PrevSiblingElement())
+        if (!IsCollapsibleText(at)) return false;
+    return true;
+}
+
+// Moves the element and its later siblings out to just after the target,
+// keeping their order.
+void MoveOutAfter(MarkupElement* element, MarkupElement* target) {
+    MarkupElement* after = target;
+    for (MarkupElement* at = element; at;) {
+        MarkupElement* next = at->NextSiblingElement();
+        at->Unlink();
+        at->InsertAfter(after);
+        after = at;
+        at = next;
+    }
+}
+
+// Where a table part that stands in an anonymous wrapper of layout belongs:
+// the element after which it and its later siblings move, or null when it
+// stays. The parent is such a wrapper.
+MarkupElement* MisplacedTablePartTarget(const MarkupElement* element, int display) {
+    MarkupElement* parent = element->ParentElement();
+    switch (display) {
+        case kCssKeywordTableRowGroup:
+        case kCssKeywordTableHeaderGroup:
+        case kCssKeywordTableFooterGroup:
+            if (IsWrapperOf(parent, kTagTbody)) return parent;
+            if (IsWrapperOf(parent, kTagTr))
+                return IsWrapperOf(parent->ParentElement(), kTagTbody) ? parent->ParentElement() : parent;
+            return nullptr;
+        case kCssKeywordTableRow:
+            return IsWrapperOf(parent, kTagTr) ? parent : nullptr;
+        case kCssKeywordTableCell:
+            if (!IsWrapperOf(parent, kTagTd)) return nullptr;
+            return IsWrapperOf(parent->ParentElement(), kTagTr) ? parent->ParentElement() : parent;
+        case kCssKeywordTable:
+        case kCssKeywordInlineTable:
+        case kCssKeywordTableColumnGroup:
+        case kCssKeywordTableColumn:
+            return nullptr;
+        default:
+            break;
+    }
+    if (IsCollapsibleText(element) || OnlyWhiteSpaceBefore(element)) return nullptr;
+    MarkupElement* outermost = parent;
+    while (outermost->ParentElement() && IsLayoutWrapper(outermost->ParentElement()))
+        outermost = outermost->ParentElement();
+    MarkupElement* above = outermost->ParentElement();
+    LayoutBoxFace* above_box = above ? BoxFaceOf(above) : nullptr;
+    return above_box && above_box->IsTablePart() ? nullptr : outermost;
+}
+
 }  // namespace
 
 int GetPseudoStateFlags(const MarkupElement* element) {
@@ -85,10 +150,12 @@ int GetPseudoStateFlags(const MarkupElement* element) {
 int LayoutElement(MarkupElement* e, CascadeEntry* level, LayoutContext* context, bool descend, bool siblings,
                   int pass_flags) {
     DocumentTree* tree = context->tree;
+    bool restyled = false;
     if (!e->IsTextNode() && !WasRestyledInThisRebuild(e) && !SkipsRestyle(e) && tree) {
         MatchAndApplyStyle(e, tree, FactsFor(level), MediaOf(context), pass_flags, false);
         if (tree->ErrorState()) return -2;
         e->SetFlags(e->Flags() | MarkupElement::kBoxToldFlag);
+        restyled = true;
     }
     LayoutBoxFace* box = BoxFaceOf(e);
     CascadeEntry* own = level->PushElement(context, e, box && box->IsRunInHolder());
@@ -97,6 +164,16 @@ int LayoutElement(MarkupElement* e, CascadeEntry* level, LayoutContext* context,
     if ((kind == 1 || kind == 2) && !own->properties.content && !own->properties.replace) {
         own->Clear();
         return 0;
+    }
+    MarkupElement* parent = e->ParentElement();
+    if (e->PrevSiblingElement() && parent && IsLayoutWrapper(parent) && !parent->PseudoElementKind() &&
+        parent->GetLayoutBox() && (restyled || e->IsTextNode())) {
+        int display = e->IsTextNode() ? static_cast<int>(kCssKeywordInline) : own->properties.display;
+        if (MarkupElement* target = MisplacedTablePartTarget(e, display)) {
+            MoveOutAfter(e, target);
+            own->Clear();
+            return 1;
+        }
     }
     if (descend && siblings && !IsLayoutWrapper(e)) {
         for (MarkupElement* child = e->FirstChildElement(); child;) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/boxes/content_holder_box.h"
+
+namespace velka {
+
+struct InlineMetrics;
+
+// The shift of an inline item from the baseline by its vertical-align, for
+// an item reaching `above` over and `below` under its alignment point,
+// against the parent's text ascent and descent: a length lifts by itself,
+// sub lowers by half the ascent, super lifts by as much, text-top and
+// text-bottom line up with the parent's text, middle puts the item's
+// middle a third of the ascent over the baseline; baseline and the rest 0.
+// Positive values lower the item.
+int GetVerticalAlignOffset(const CascadedProps& props, int above, int below);
+
+// The ascent, descent and spaces of an inline item of the height (margins
+// included) on its line, from its vertical-align and the metrics of the
+// enclosing inline element's box (null: none); top and bottom aligned items
+// are aligned to the line box instead. Extends the enclosing metrics to
+// take the item in.
+void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int content_height,
+                        LayoutBox* enclosing);
+
+// A content holder that sits on a line like a word: a replaced element, a
+// form control or an inline block. Its content sizes it; while its element
+// is laid out the holder keeps its metrics on the line in its layout
+// record and reports its width to the enclosing inline element.
+class InlineHolderBox : public ContentHolderBox {
+public:
+    using ContentHolderBox::ContentHolderBox;
+
+    int IsInlineHolder() override { return 1; }
+    int HasLineStart() override { return 1; }
+    std::int32_t GetLineStart() override { return line_start_; }
+    void SetLineStart(std::int32_t start) { line_start_ = start; }
+    int IsReplacedKind() override { return GetContent() ? GetContent()->IsReplacedKind() : 0; }
+
+    // The holder's metrics record for the level, made when missing; null
+    // when memory runs out.
+    InlineMetrics* BeginMetrics(CascadeEntry* level);
+    InlineMetrics* Metrics();
+    // Computes the record's metrics from the content's height and the
+    // level's properties.
+    void UpdateLineMetrics();
+
+    int AddInlineWidth(int width) override;
+    void GetLineMetrics(LineMetrics& metrics) override;
+    void ExtendLineMetrics(int above, int below) override;
+    void ResetLineMetrics() override;
+    int GetJustifyExtra(Line* line) override;
+    void UpdateAfterLayout(LayoutContext* context) override;
+    int MeasureInLine(BoxWalker* walker, CascadeEntry* level, int baseline, std::int32_t line_end_x,
+                      MarkupElement* element, int& top, int& bottom) override;
+
+private:
+    std::int32_t line_start_ = 0;
+};
+
+// A relatively positioned holder.
+class RelativeInlineHolderBox : public InlineHolderBox {
+public:
+    using InlineHolderBox::InlineHolderBox;
+    int IsPositioned() override { return 1; }
+};
+
+}  // namespace velka

@@ -1,0 +1,139 @@
+#include "layout/paint/flow_background.h"
+
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "layout/boxes/flow_box.h"
+#include "layout/paint/box_decorations.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/context/layout_document.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+// A border colour left unset takes the element's own colour.
+constexpr std::int32_t kBorderColorUnset = 0x5000000;
+
+BorderProperties ResolvedBorder(const CascadedProps& props) {
+    BorderProperties border = props.border;
+    for (BorderSide* side : border.Sides())
+        if (side->color == kBorderColorUnset) side->color = props.color;
+    return border;
+}
+
+BorderSide OutlineOf(const CascadedProps& props) {
+    BorderSide outline;
+    outline.width = props.outline_width;
+    outline.style = props.outline_style;
+    outline.color = props.outline_color == kBorderColorUnset ? props.color : props.outline_color;
+    return outline;
+}
+
+bool HasColor(std::int32_t color) { return color != -1 && color != kNoColor; }
+
+bool InSmallScreenMode(LayoutDocument* document) {
+    int mode = document ? document->GetLayoutMode() : 0;
+    return mode >= 1 && mode <= 4;
+}
+
+// The background colour a box inside an inline holder takes over in the
+// small-screen modes: that of the level enclosing it.
+std::int32_t EnclosingHolderColor(CascadeEntry* level) {
+    CascadeEntry* parent = level ? level->Shallower() : nullptr;
+    if (parent) parent = parent->NearestActiveShallower();
+    if (!parent || !parent->element) return -1;
+    LayoutBox* box = parent->element->GetLayoutBox();
+    return box && box->IsInlineHolder() ? parent->properties.background.color : -1;
+}
+
+// The canvas behind the whole document: the view without scrollbars in
+// document units, grown to the document's size in whole scroll steps, and
+// wider by the horizontal scroll position. The document tree does not take
+// over a background for the canvas, so the root element's own colour is
+// used, else the default background.
+void PaintCanvas(LayoutDocument* document, DrawingDevice* device, MarkupElement* root, const CascadedProps& props) {
+    int width = device->ToDocumentLength(device->GetWidthWithoutScrollbar());
+    int height = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
+    if (device->GetDocumentWidth() > width) width = device->RoundUpToScrollStep(device->GetDocumentWidth());
+    if (device->GetDocumentHeight() > height) height = device->RoundUpToScrollStep(device->GetDocumentHeight());
+    width += device->GetScrollX();
+    BoxDecorations canvas;
+    canvas.element = root;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.area_width = width;
+    canvas.area_height = height;
+    canvas.background = &props.background;
+    canvas.image = props.background.image;
+    if (HasColor(props.background.color)) {
+        canvas.color = props.background.color;
+        PaintBoxDecorations(document, device, canvas);
+        return;
+    }
+    if (!device->GetPainter()) return;
+    device->ResetBackgroundColor();
+    device->FillBackground(0, 0, width - 1, height - 1);
+    canvas.color = -1;
+    PaintBoxDecorations(document, device, canvas);
+}
+
+}  // namespace
+
+void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, DrawingDevice* device) {
+    MarkupElement* element = GetElement();
+    if (!level || !element || !device) return;
+    const CascadedProps& props = level->properties;
+    DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
+    bool is_root = tree ? tree->GetRootElement() == element : !element->ParentElement();
+    if (is_root) {
+        PaintCanvas(document, device, element, props);
+        return;
+    }
+    if (element->IsHtmlType(kTagHtml)) return;
+    BoxDecorations decorations;
+    decorations.element = element;
+    decorations.color = props.background.color;
+    if (!HasColor(decorations.color) && InSmallScreenMode(document)) decorations.color = EnclosingHolderColor(level);
+    decorations.image = props.background.image;
+    decorations.width = GetWidth();
+    decorations.height = GetHeight();
+    decorations.area_width = decorations.width;
+    decorations.area_height = decorations.height;
+    BorderProperties border = ResolvedBorder(props);
+    BorderSide outline = OutlineOf(props);
+    decorations.border = &border;
+    decorations.outline = &outline;
+    decorations.background = &props.background;
+    PaintBoxDecorations(document, device, decorations);
+}
+
+void PaintInlineFragment(LayoutBox* box, const CascadedProps& props, LayoutDocument* document, DrawingDevice* device,
+                         int x1, int y1, int x2, int y2, int fragment_x, bool first, bool last) {
+    if (!device) return;
+    BoxDecorations decorations;
+    decorations.element = box ? box->GetElement() : nullptr;
+    decorations.color = props.background.color;
+    decorations.image = props.background.image;
+    decorations.width = x2 - x1 + 1;
+    decorations.height = y2 - y1 + 1;
+    decorations.area_width = box && box->GetWidth() > 0 ? box->GetWidth() : decorations.width;
+    decorations.area_height = decorations.height;
+    decorations.image_shift = fragment_x;
+    BorderProperties border = ResolvedBorder(props);
+    if (!first) border.left = BorderSide{};
+    if (!last) border.right = BorderSide{};
+    BorderSide outline = OutlineOf(props);
+    decorations.border = &border;
+    decorations.outline = &outline;
+    decorations.background = &props.background;
+    decorations.first_fragment = first;
+    device->SetViewOffset(device->GetViewOffsetX() + x1, device->GetViewOffsetY() + y1);
+    PaintBoxDecorations(document, device, decorations);
+    device->SetViewOffset(device->GetViewOffsetX() - x1, device->GetViewOffsetY() - y1);
+}
+
+}  // namespace velka
