@@ -2,10 +2,19 @@
 
 namespace velka {
 
-// The viewers table belongs to the URL layer, which is not built yet: until
-// it is, no extension has a known type.
-const char16_t* FindMimeTypeByExtension(const char16_t*) {
-    return nullptr;
+namespace {
+
+const char16_t* (*registered_lookup)(const char16_t* extension) = nullptr;
+
+}  // namespace
+
+const char16_t* FindMimeTypeByExtension(const char16_t* extension) {
+    if (!extension || !*extension || !registered_lookup) return nullptr;
+    return registered_lookup(extension);
+}
+
+void SetMimeTypeByExtensionLookup(const char16_t* (*lookup)(const char16_t* extension)) {
+    registered_lookup = lookup;
 }
 
 }  // namespace velka

@@ -2,8 +2,12 @@
 
 namespace velka {
 
-// The MIME type of a file-name extension (without the dot) from the viewers
-// table of the URL layer, or null (also for no extension).
+// The MIME type of a file-name extension (without the dot), or null (also
+// for no extension). The table belongs to the URL layer, which registers
+// its lookup; without one no extension has a known type.
 const char16_t* FindMimeTypeByExtension(const char16_t* extension);
+
+// Registers the lookup (null removes it); main thread only.
+void SetMimeTypeByExtensionLookup(const char16_t* (*lookup)(const char16_t* extension));
 
 }  // namespace velka
