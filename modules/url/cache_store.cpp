@@ -98,7 +98,8 @@ void CacheStore::Fail(int code) {
 std::uint32_t CacheStore::CopyFromMemory(ContentReader* reader) {
     std::uint64_t position = reader->ContentPosition();
     if (small_) {
-        if (position < size_) reader->AppendData(small_ + position, static_cast<std::uint32_t>(size_ - position));
+        if (position < size_)
+            reader->AppendData(small_ + position, static_cast<std::uint32_t>(size_ - position));
         return reader->BufferedCount();
     }
     if (!chunks_) return reader->BufferedCount();
@@ -108,8 +109,8 @@ std::uint32_t CacheStore::CopyFromMemory(ContentReader* reader) {
         chunks_->GetChunkUsed(n, used);
         if (position < start + used) {
             auto offset = static_cast<std::uint32_t>(position - start);
-            std::uint32_t taken =
-                reader->AppendData(static_cast<const char*>(chunks_->GetChunkData(n)) + offset, used - offset);
+            std::uint32_t taken = reader->AppendData(
+                static_cast<const char*>(chunks_->GetChunkData(n)) + offset, used - offset);
             position += taken;
         }
         start += used;
@@ -119,7 +120,8 @@ std::uint32_t CacheStore::CopyFromMemory(ContentReader* reader) {
 
 void CacheStore::FinishRetrieve(ContentReader* reader, bool content_left, bool& more) {
     more = content_left;
-    if (!content_left && !IsFinished() && record_ && record_->GetLoadStatus() == kUrlLoading && reader->Consumer()) {
+    if (!content_left && !IsFinished() && record_ && record_->GetLoadStatus() == kUrlLoading &&
+        reader->Consumer()) {
         more = true;
     }
     if (content_left && !reader->IsNotified() && reader->Consumer()) {
@@ -143,7 +145,9 @@ std::uint32_t CacheStore::RetrieveData(ContentReader* reader, bool& more) {
 void CacheStore::Finish() {
     finished_ = true;
     if (chunks_) chunks_->ShrinkLast();
-    if (small_ && size_ < kSmallBufferSize) {
+    // The small buffer shrinks to the content once; a store finished again
+    // keeps its exact buffer.
+    if (small_ && small_size_ == kSmallBufferSize && size_ < kSmallBufferSize) {
         auto* exact = static_cast<char*>(AllocateOrNull(size_ ? size_ : 1));
         if (exact) {
             std::memcpy(exact, small_, size_);

@@ -123,6 +123,17 @@ void UrlHandle::WriteDocumentFormatted(const char16_t* format, ...) const {
     va_end(arguments);
 }
 
+void UrlHandle::WriteDocumentChars(const char16_t* text, std::size_t count) const {
+    if (record_->EnsureLoadState() && text)
+        record_->LoadState()->WriteDocumentData(text, static_cast<std::uint32_t>(count * 2));
+    record_->SetFlags(UrlRecord::kDocumentWritten, true);
+}
+
+void UrlHandle::WriteDocumentText(const char* text) const {
+    if (record_->EnsureLoadState()) record_->LoadState()->WriteDocumentText(text);
+    record_->SetFlags(UrlRecord::kDocumentWritten, true);
+}
+
 void WriteToGeneratedPage(const UrlHandle& url, const char16_t* text) {
     UrlRecord* record = url.Record();
     if (record->EnsureLoadState()) record->LoadState()->WriteDocumentUniText(text);

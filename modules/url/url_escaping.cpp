@@ -66,4 +66,49 @@ bool CompareEscaped(const char* pattern, const char* text) {
     return true;
 }
 
+void EscapeUrlCharacters(char16_t* output, const char16_t* text, bool escape_query, bool escape_non_ascii) {
+    static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+    for (; text && *text; ++text) {
+        char16_t c = *text;
+        bool escape = c >= 128 ? escape_non_ascii
+                               : c <= 0x20 || c == u'"' || c == u'\'' || c == u'<' || c == u'>' ||
+                                     c == u'`' || c == u'#' || c == u'%' ||
+                                     (escape_query && (c == u'&' || c == u';' || c == u'?'));
+        if (!escape) {
+            *output++ = c;
+            continue;
+        }
+        *output++ = u'%';
+        *output++ = kHexDigits[(c >> 4) & 0xF];
+        *output++ = kHexDigits[c & 0xF];
+    }
+    *output = 0;
+}
+
+std::u16string DecodeUrlEscapes(std::u16string_view text, bool all) {
+    auto digit = [](char16_t c) {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
+    };
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (text.size() - i < 3) break;
+        int high = digit(text[i + 1]);
+        int low = digit(text[i + 2]);
+        char16_t value = high < 0 || low < 0 ? u' ' : static_cast<char16_t>(high * 16 + low);
+        if (!all && value >= 128)
+            out.append(text.substr(i, 3));
+        else
+            out.push_back(value);
+        i += 2;
+    }
+    return out;
+}
+
 }  // namespace velka

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace velka {
 
 class UrlFragment;
@@ -52,6 +54,11 @@ public:
     // Appends printf-style formatted UTF-16 text to the record's generated
     // document (see UrlRecord::WriteDocumentFormatted).
     void WriteDocumentFormatted(const char16_t* format, ...) const;
+    // Appends count 16-bit characters (two bytes each, as they lie in
+    // memory) or an 8-bit text to the URL's generated document and marks
+    // the record written; the load state is made when missing.
+    void WriteDocumentChars(const char16_t* text, std::size_t count) const;
+    void WriteDocumentText(const char* text) const;
 
     UrlRecord* Record() const { return record_; }
     UrlFragment* Fragment() const { return fragment_; }

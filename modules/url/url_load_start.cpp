@@ -1,21 +1,22 @@
 // Starting a load: refusals, joining a running load, and the choice and
 // start of the load handler by URL type.
+#include <strings.h>
+
 #include <cstring>
 #include <new>
 #include <string>
-#include <strings.h>
 
 #include "core/language/language_table.h"
 #include "core/memory/memory_manager.h"
-#include "core/messages/queued_message_dialog.h"
-#include "core/text/text_templates.h"
-#include "core/text/uni_string.h"
-#include "core/url/url_escapes.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
+#include "core/messages/queued_message_dialog.h"
 #include "core/messages/window_port.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/text/text_templates.h"
+#include "core/text/uni_string.h"
+#include "core/url/url_escapes.h"
 #include "url/cache_store.h"
 #include "url/content_sniffing.h"
 #include "url/host_record.h"
@@ -85,7 +86,8 @@ int UrlLoadState::Reload(MessageDispatcher* dispatcher, const UrlHandle& referre
     auto first = reinterpret_cast<std::uintptr_t>(record_);
     if (!options.quiet && type == kUrlTypeEmptyName) {
         if (options.inline_load)
-            dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first, LoadingStatusValue(record_->GetLoadStatus(), 0));
+            dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first,
+                                    LoadingStatusValue(record_->GetLoadStatus(), 0));
         else
             dispatcher->PostMessage(MSG_URL_NOT_RELOADED, first, 0);
         return 1;
@@ -125,7 +127,8 @@ void UrlLoadState::AnswerRequester(MessageDispatcher* dispatcher, const LoadOpti
     if (options.quiet || !dispatcher) return;
     auto first = reinterpret_cast<std::uintptr_t>(record_);
     if (options.inline_load)
-        dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first, LoadingStatusValue(record_->GetLoadStatus(), 0));
+        dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first,
+                                LoadingStatusValue(record_->GetLoadStatus(), 0));
     else
         dispatcher->PostMessage(MSG_URL_LOADING_FAILED, first, error);
 }
@@ -142,6 +145,17 @@ bool UrlLoadState::RefusedPort(MessageDispatcher* dispatcher, const LoadOptions&
     return true;
 }
 
+bool UrlLoadState::RefusedLocalFile(MessageDispatcher* dispatcher, const UrlHandle& referrer,
+                                    const LoadOptions& options) {
+    if (record_->Name().GetType() != kUrlTypeFile || referrer.IsEmpty()) return false;
+    // Local files are the user's own: only local pages and the browser's
+    // own pages may load or open them, never a page from elsewhere.
+    int from = referrer.Record()->Name().GetType();
+    if (from == kUrlTypeFile || from == kUrlTypeInternal) return false;
+    AnswerRequester(dispatcher, options, kErrorRefused);
+    return true;
+}
+
 bool UrlLoadState::RefusedOffline(MessageDispatcher* dispatcher, const LoadOptions& options) {
     if (!GlobalPreferenceStore || !GlobalPreferenceStore->IntegerPrefValue(kPrefOfflineMode)) return false;
     if (UrlManager::IsLocalUrlType(record_->Name().GetType())) return false;
@@ -155,13 +169,16 @@ void UrlLoadState::MarkInsecure(MessageDispatcher* dispatcher, int flag) {
     if (record_->Name().GetType() == kUrlTypeHttps) return;
     SetSecurityLevel(0);
     security_text_.Empty();
-    if (WindowPort* window = dispatcher ? dispatcher->Owner() : nullptr) window->SetSecurityState(0, flag, nullptr);
+    if (WindowPort* window = dispatcher ? dispatcher->Owner() : nullptr)
+        window->SetSecurityState(0, flag, nullptr);
 }
 
-int UrlLoadState::StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options) {
+int UrlLoadState::StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer,
+                            const LoadOptions& options) {
     bool loading = record_->GetLoadStatus() == kUrlLoading;
     if (!loading) ReleaseDispatchers();
     if (RefusedPort(dispatcher, options)) return 0;
+    if (RefusedLocalFile(dispatcher, referrer, options)) return 1;
     if (int answer = AnswerPartTypes(dispatcher, options); answer >= 0) return answer;
     if (!loading && RefusedOffline(dispatcher, options)) return 1;
     if (loading && dispatchers_->Contains(dispatcher, options.inline_load ? 1 : 0, 0, options.quiet ? 1 : 0))
@@ -192,11 +209,13 @@ int UrlLoadState::JoinLoad(MessageDispatcher* dispatcher, const LoadOptions& opt
     return 1;
 }
 
-int UrlLoadState::StartNewLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options) {
+int UrlLoadState::StartNewLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer,
+                               const LoadOptions& options) {
     if (!HasFlags(kResume)) {
         if (!(options.continuation && !options.skip_cross_site))
             SetFlags(kIgnoreCookies | kCrossSite | kParentDomain, false);
-        if (info_ && (!store_ || !store_->HasData())) info_->SetFlags(LoadingInformation::kConditionalReload, false);
+        if (info_ && (!store_ || !store_->HasData()))
+            info_->SetFlags(LoadingInformation::kConditionalReload, false);
         if (!HasFlags(kHandlerNeeded)) RetireCurrentStore(false);
     }
     error_detail_.Empty();
@@ -241,7 +260,8 @@ int UrlLoadState::AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptio
             // A part of a MIME message: there when its message was loaded.
             if (record_->GetLoadStatus() == kUrlNotLoaded) {
                 if (options.inline_load)
-                    dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first, LoadingStatusValue(kUrlLoadAborted, 0));
+                    dispatcher->PostMessage(MSG_URL_LOADING_STATUS, first,
+                                            LoadingStatusValue(kUrlLoadAborted, 0));
                 else
                     dispatcher->PostMessage(MSG_URL_LOADING_FAILED, first, kErrorMimePartMissing);
                 return 1;
@@ -285,7 +305,8 @@ bool UrlLoadState::AskAboutUserName(const UrlHandle& referrer) {
         shown_user.Text()[length] = 0;
         UniString host_name;
         host_name.SetLatin1OrThrow(name.GetHostName() ? name.GetHostName() : "");
-        std::u16string text(static_cast<std::size_t>(question.Length() + length + host_name.Length() + 1), u'\0');
+        std::u16string text(static_cast<std::size_t>(question.Length() + length + host_name.Length() + 1),
+                            u'\0');
         if (!SubstituteTwoArgs(text.data(), static_cast<int>(text.size()), question.Text(), shown_user.Text(),
                                host_name.Text()))
             ThrowStatus(kStatusFailed);
@@ -295,8 +316,8 @@ bool UrlLoadState::AskAboutUserName(const UrlHandle& referrer) {
             if (LoadingInformation* info = GetLoadingInformation()) info->referrer = referrer;
         }
         if (GlobalDispatcher) {
-            number = GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, title.Text(), text.c_str(),
-                                                          0, MSG_URL_LOGIN_REPLY);
+            number = GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, title.Text(),
+                                                          text.c_str(), 0, MSG_URL_LOGIN_REPLY);
             asked = GlobalDispatcher->Subscribe(record_, MSG_URL_LOGIN_REPLY, number) >= 0;
         }
     } catch (int) {
@@ -321,14 +342,16 @@ void UrlLoadState::HandleLoginReply(std::uintptr_t number, int answer) {
         return;
     }
     const char* user = record_->Name().GetUsername();
-    if (HostRecord* host = record_->Name().GetHostRecord(); host && host->AddConfirmedUserName(user ? user : "") < 0)
+    if (HostRecord* host = record_->Name().GetHostRecord();
+        host && host->AddConfirmedUserName(user ? user : "") < 0)
         MemoryManager::ReportStatus(kStatusOutOfMemory);
     (void)StartLoadHandler(dispatchers_->FirstHandler(), info_ ? info_->referrer : UrlHandle());
 }
 
 bool UrlLoadState::NeedsHostNameExpansion() const {
     if (!IsHttpType(record_->Name().GetType())) return false;
-    if (GlobalPreferenceStore && !GlobalPreferenceStore->IntegerPrefValue(kPrefEnableHostNameExpansion)) return false;
+    if (GlobalPreferenceStore && !GlobalPreferenceStore->IntegerPrefValue(kPrefEnableHostNameExpansion))
+        return false;
     const char* host = record_->Name().GetHostName();
     if (!host || !*host || std::strchr(host, '.') || strcasecmp(host, "localhost") == 0) return false;
     return std::strspn(host, "0123456789") != std::strlen(host);
@@ -342,7 +365,8 @@ int UrlLoadState::StartLoadHandler(MessageDispatcher* dispatcher, const UrlHandl
 int UrlLoadState::StartHostNameExpansion(const UrlHandle& referrer) {
     if (LoadingInformation* info = GetLoadingInformation()) info->referrer = referrer;
     LoadHandler* handler = nullptr;
-    if (int status = CreateRegisteredLoadHandler(kHostNameExpansionHandler, record_, GlobalDispatcher, handler);
+    if (int status =
+            CreateRegisteredLoadHandler(kHostNameExpansionHandler, record_, GlobalDispatcher, handler);
         status == kStatusOutOfMemory)
         MemoryManager::ReportStatus(status);
     if (handler && HandlerStarted(handler->Load())) {
@@ -368,7 +392,8 @@ int UrlLoadState::DecideProxy() {
         const char16_t* proxy = type == kUrlTypeHttps ? GlobalPreferenceStore->GetHttpsProxy()
                                                       : GlobalPreferenceStore->GetHttpProxy();
         UniString host;
-        if (proxy && *proxy && host.SetLatin1(record_->Name().GetHostName() ? record_->Name().GetHostName() : "") >= 0 &&
+        if (proxy && *proxy &&
+            host.SetLatin1(record_->Name().GetHostName() ? record_->Name().GetHostName() : "") >= 0 &&
             GlobalPreferenceStore->IsProxyUsedFor(host.Text(), record_->Name().GetPort())) {
             if (LoadingInformation* info = GetLoadingInformation()) {
                 if (info->proxy.SetText(proxy) < 0) {
@@ -398,6 +423,17 @@ int UrlLoadState::CreateLoadHandlerByType(MessageDispatcher* dispatcher, const U
     } else if (type == kUrlTypeData) {
         LoadDataUrl();
         return 1;
+    } else if (type == kUrlTypeInternal) {
+        LoadInternalPage();
+        return 1;
+    } else if (type == kUrlTypeFile) {
+        LoadFileUrl(true);
+        // A failure was answered; a file is read already; a folder's listing
+        // handler starts below.
+        if (record_->GetLoadStatus() == kUrlLoadFailed) return 1;
+        handler = handler_;
+        handler_ = nullptr;
+        if (!handler && store_) return 1;
     } else if (type == kUrlTypeNews || type == kUrlTypeSnews || type == kUrlTypeInternalMail) {
         // The MIME and news code fills the content.
         KeepEarlierContent();
@@ -421,14 +457,23 @@ bool UrlLoadState::FirstRegistrationQuiet() const {
 }
 
 int UrlLoadState::LoadLocalNow(bool sniff) {
-    (void)sniff;
     if (record_->GetLoadStatus() == kUrlLoading) return 1;
     if (record_->Name().GetType() == kUrlTypeData) {
         LoadDataUrl();
         return 1;
     }
-    // The file loader is not part of the URL layer yet: nothing is stored.
-    return 0;
+    SetFlags(kInlineRequester | kDataAnnounced, false);
+    record_->SetLoadStatus(kUrlLoading);
+    ReleaseHandler();
+    RetireCurrentStore(false);
+    LoadFileUrl(sniff);
+    // A folder would be listed over later turns: nothing is stored now.
+    if (handler_) {
+        ReleaseHandler();
+        record_->SetLoadStatus(kUrlNotLoaded);
+        return 0;
+    }
+    return store_ ? 1 : 0;
 }
 
 int UrlLoadState::RunHandler(LoadHandler* handler) {

@@ -64,8 +64,10 @@ public:
     static constexpr int kToAll = 0;
     static constexpr int kToPages = MessageDispatcherList::kOnlyNotInline;
     static constexpr int kToNotQuiet = MessageDispatcherList::kSkipFlagC;
-    static constexpr int kToInlineNotQuiet = MessageDispatcherList::kOnlyInline | MessageDispatcherList::kSkipFlagC;
-    static constexpr int kToPagesNotQuiet = MessageDispatcherList::kOnlyNotInline | MessageDispatcherList::kSkipFlagC;
+    static constexpr int kToInlineNotQuiet =
+        MessageDispatcherList::kOnlyInline | MessageDispatcherList::kSkipFlagC;
+    static constexpr int kToPagesNotQuiet =
+        MessageDispatcherList::kOnlyNotInline | MessageDispatcherList::kSkipFlagC;
 
     // Error codes of loads (each also a language-string number).
     static constexpr int kErrorRedirectNotLoaded = 21462;
@@ -76,6 +78,8 @@ public:
     static constexpr int kErrorDiskFull = 32905;
     static constexpr int kErrorShowMessage = 33045;
     static constexpr int kErrorPortRefused = 33050;
+    static constexpr int kErrorLocalFilesOff = 33067;
+    static constexpr int kErrorFileNotFound = 33120;
     static constexpr int kErrorRefused = 33366;
     static constexpr int kErrorCopyFailed = 34832;
 
@@ -126,6 +130,15 @@ public:
     // The data: loader: the content is the URL's own text, typed by its
     // media type; runs to its end inside the call (loaded or failed).
     void LoadDataUrl();
+    // The file: loader: a file is read in place and announced inside the
+    // call (sniffed when its type is not known and sniff is set); a folder
+    // gets its listing handler as the load handler, which the caller starts.
+    // Failures end the load with the status and the failure to the list.
+    void LoadFileUrl(bool sniff);
+    // The pages of the browser's own scheme: generated at once (help pages
+    // redirect to the help folder); results only through the record's
+    // status and the loading messages.
+    void LoadInternalPage();
     // Loads a file: or data: URL at once, without dispatcher: 1 when
     // content is stored afterwards (or a load runs), else 0.
     int LoadLocalNow(bool sniff);
@@ -329,6 +342,17 @@ private:
     // base64 tells whether the data is base64. 0 or the failure status.
     [[nodiscard]] int SetDataUrlType(std::string header, bool& base64);
     void FailDataUrl();
+    void FailFileLoad(int error);
+    // Internal pages: the common end of every page but help; the blank page
+    // (0 or a failure status); the help redirect (false when the name is
+    // refused or the target cannot be made).
+    void EndInternalPage();
+    [[nodiscard]] int WriteBlankPage();
+    bool WriteHelpRedirect(const char* name);
+    void ReadLocalFile(const std::u16string& path, std::uint32_t size, bool sniff);
+    // A page from the network asks for a file: URL: refused and answered.
+    bool RefusedLocalFile(MessageDispatcher* dispatcher, const UrlHandle& referrer,
+                          const LoadOptions& options);
     // True when the first registration of the list is quiet (flag C).
     bool FirstRegistrationQuiet() const;
     // The common tail of a finished, failed or stopped load for the list.

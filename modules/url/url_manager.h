@@ -129,6 +129,13 @@ public:
     // The device path of a cache file name. Throws -2 when out of memory.
     std::u16string MakeCachePath(const char16_t* name) const;
 
+    // Internal pages written into the page's record (see the .cpp files):
+    // 0 or more when written, a negative status on failure.
+    [[nodiscard]] int WriteCachePage(const UrlHandle& page);
+    [[nodiscard]] static int WriteAboutPage(const UrlHandle& page);
+    [[nodiscard]] static int WritePluginsPage();
+    [[nodiscard]] static int WriteHistoryPage(const UrlHandle& page);
+
     UrlRecordTable* UrlTable() const { return url_table_; }
     UrlRecordTable* CacheTable() const { return cache_table_; }
     std::size_t WorkingCapacity() const { return working_capacity_; }
@@ -179,6 +186,10 @@ private:
     // Set while a periodic write is posted.
     bool writes_started_ = false;
 };
+
+// The order of the cache page: by host (none first, numeric addresses
+// before names, names compared from their last label), then port, then path.
+int CompareCacheEntries(UrlRecord* first, UrlRecord* second);
 
 // The manager from core start-up to core shut-down; null outside.
 extern UrlManager* g_url_manager;

@@ -3,10 +3,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/containers/list_link.h"
 #include "core/containers/search_tree.h"
 #include "core/messages/message_target.h"
+#include "core/text/uni_string.h"
 #include "url/load_options.h"
 #include "url/url_allocated.h"
 #include "url/url_name.h"
@@ -190,6 +192,16 @@ public:
     std::u16string GetCacheFilePath(bool follow);
     int PrepareContentFile(bool follow, int charset_option, bool decode_content_coding);
 
+    // Saving: the file name for the content (the Content-Disposition name,
+    // else the URL's own), its extension fitted to the content type; a null
+    // text when there is none.
+    UniText GetSuggestedFileName(bool follow);
+    // The extension for saving (empty when none). 0 or the failure status.
+    [[nodiscard]] int GetSaveExtension(UniString& out, bool follow);
+    // The extension cleaned and made to fit the content's MIME type by the
+    // viewers table.
+    std::u16string FitExtensionToContentType(std::u16string_view extension);
+
     std::uint32_t GetStoredTime(bool follow);
     // The response code of the final record; 0 without one.
     int GetHttpResponseCode();
@@ -270,5 +282,9 @@ private:
     // The hash of the store key, kept by the table that files the record.
     std::uint32_t key_hash_ = 0;
 };
+
+// The name, cleaned, with its extension replaced by the given one (or it
+// appended); a name that ends with the extension or with "." stays.
+std::u16string ReplaceFileNameExtension(std::u16string_view name, std::u16string_view extension);
 
 }  // namespace velka
