@@ -11,6 +11,7 @@
 #include "url/content_sniffing.h"
 #include "url/url_filter.h"
 #include "url/url_manager.h"
+#include "url/viewer_list.h"
 
 namespace velka {
 
@@ -32,6 +33,19 @@ void StartUrlFilter() {
 void DeleteUrlFilter() {
     delete GlobalUrlFilter;
     GlobalUrlFilter = nullptr;
+}
+
+// The viewers table, filled from the "File Types" settings and the built-in
+// rows.
+void StartViewerList() {
+    if (GlobalViewerList) return;
+    GlobalViewerList = new ViewerList();
+    GlobalViewerList->ReadFileTypes();
+}
+
+void DeleteViewerList() {
+    delete GlobalViewerList;
+    GlobalViewerList = nullptr;
 }
 
 void StartDocumentModules() {
@@ -75,6 +89,7 @@ void RegisterModuleStartup() {
     ClearStartupSteps();
     RegisterStartupStep({StartupStage::kSettings, &StartStyleTable, &DeleteStyleTable});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
+    RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
