@@ -22,6 +22,11 @@ public:
     int BreakAllowedBefore() override;
     int BreakAllowedAfter() override;
     int GetLineClass() override;
+    // Margins collapse through the block's content with its own level
+    // pushed for its properties; the levels below the container's are
+    // cleared after. 0 when the level cannot be had.
+    int CollapseBottomMargin(CascadeEntry* level, CollapsedMargins& margins, int flag) override;
+    int CollapseTopMargin(CascadeEntry* level, CollapsedMargins& margins) override;
 
 private:
     BlockBox* box_;
