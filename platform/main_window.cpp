@@ -4,13 +4,12 @@
 #include <string>
 
 #include "core/messages/message_dispatcher.h"
-#include "documents/window_manager.h"
-#include "dom/home_page.h"
 #include "platform/application/application.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/network/connection_manager.h"
 #include "platform/start_routine.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/platform_start.h"
 #include "platform/startup/startup_settings.h"
 #include "platform/windows/window_controller.h"
@@ -27,9 +26,7 @@ constexpr unsigned kConnectionForgetAndRelease = 0x22;
 constexpr unsigned kConnectionFailedLast = 0x24;
 
 void OpenHomePage() {
-    std::u16string home_page;
-    GetHomePageUrl(nullptr, home_page);
-    if (!home_page.empty() && GlobalWindowManager) GlobalWindowManager->OpenUrlInNewWindow(home_page.c_str(), 1, 1, 0);
+    if (GlobalBrowserWindowsPort) GlobalBrowserWindowsPort->OpenHomePage();
 }
 
 // The text of language string 70779, the connection failure, formatted with
@@ -96,8 +93,8 @@ host::LResult OnCreate(host::WindowHandle window) {
 host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
     if (FocusMessageId && message == FocusMessageId) {
         if (lparam) {
-            if (GlobalWindowManager)
-                GlobalWindowManager->OpenUrlInNewWindow(reinterpret_cast<const char16_t*>(lparam), 1, 1, 0);
+            if (GlobalBrowserWindowsPort)
+                GlobalBrowserWindowsPort->OpenUrlInNewWindow(reinterpret_cast<const char16_t*>(lparam));
         } else if (host::WindowHandle current = GlobalApplication.GetCurrentWindowHandle()) {
             host::SetForegroundWindow(current);
         } else {

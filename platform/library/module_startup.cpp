@@ -1,9 +1,14 @@
 #include "platform/library/module_startup.h"
 
 #include <new>
+#include <string>
 
 #include "core/status.h"
 #include "doctree/services/sniffing_tag_names.h"
+#include "documents/window_manager.h"
+#include "dom/home_page.h"
+#include "layout/layout_module.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/startup_steps.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
@@ -51,11 +56,41 @@ void DeleteViewerList() {
 void StartDocumentModules() {
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
+    LayoutModule::Init();
 }
 
 void ShutDownDocumentModules() {
+    LayoutModule::Shutdown();
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);
+}
+
+// The main window reaches the browser windows through this port.
+class WindowManagerPort final : public BrowserWindowsPort {
+public:
+    void OpenUrlInNewWindow(const char16_t* url_text) override {
+        (void)GlobalWindowManager->OpenUrlInNewWindow(url_text, 1, 1, 0);
+    }
+    void OpenHomePage() override {
+        std::u16string home_page;
+        GetHomePageUrl(nullptr, home_page);
+        if (!home_page.empty()) OpenUrlInNewWindow(home_page.c_str());
+    }
+    void RunWindowPass() override { GlobalWindowManager->ToggleBlinkPhase(); }
+};
+
+WindowManagerPort g_window_manager_port;
+
+void StartWindowManager() {
+    if (!GlobalWindowManager && !(GlobalWindowManager = new (std::nothrow) WindowManager()))
+        ThrowStatus(kStatusOutOfMemory);
+    GlobalBrowserWindowsPort = &g_window_manager_port;
+}
+
+void DeleteWindowManager() {
+    GlobalBrowserWindowsPort = nullptr;
+    delete GlobalWindowManager;
+    GlobalWindowManager = nullptr;
 }
 
 void StartUrlManager() {
@@ -91,6 +126,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});
+    RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCoreFontCache, &StartFontCache, &DeleteFontCache});

@@ -15,7 +15,6 @@
 #include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "documents/window_manager.h"
 #include "network/deferred_delete_pool.h"
 #include "network/socket_event_pool.h"
 #include "platform/bookmarks/bookmark_manager.h"
@@ -113,7 +112,7 @@ void StartCore() {
         SetGlobalCharTableStore(store);
     }
 
-    Make(GlobalWindowManager);
+    RunStartSteps(StartupStage::kCoreWindowManager);
     RunStartSteps(StartupStage::kCoreUrlManager);
     // Line-break table and global history arrive with their modules.
 
@@ -144,7 +143,7 @@ void StartCore() {
 void ShutDownCore() {
     RunShutDownSteps(StartupStage::kCoreUrlFilter);
     ClosingFlag = 1;
-    Destroy(GlobalWindowManager);
+    RunShutDownSteps(StartupStage::kCoreWindowManager);
     RunShutDownSteps(StartupStage::kCorePeriodic);
     RunShutDownSteps(StartupStage::kCoreUrlManager);
     Destroy(GlobalDelayedMessageQueue);

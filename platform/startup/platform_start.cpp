@@ -2,9 +2,9 @@
 
 #include "core/messages/delayed_message_queue.h"
 #include "core/prefs/preference_store.h"
-#include "documents/window_manager.h"
 #include "platform/host/window_system.h"
 #include "platform/start_routine.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/windows/top_level_window.h"
 
@@ -49,13 +49,13 @@ void StopPlatform() {
 }
 
 host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam) {
-    if (!GlobalDelayedMessageQueue || !GlobalWindowManager || !GlobalPreferenceStore || timer_id == kForeignTimer)
+    if (!GlobalDelayedMessageQueue || !GlobalBrowserWindowsPort || !GlobalPreferenceStore || timer_id == kForeignTimer)
         return 0;
     if (++MainTimerTicks == kTicksPerWindowPass) {
         MainTimerTicks = 0;
-        // The window manager's tick pass over all windows and the expiry
-        // of cached secure sessions run here once browser windows and the
-        // URL manager exist.
+        GlobalBrowserWindowsPort->RunWindowPass();
+        // The expiry of cached secure sessions runs here once the URL
+        // manager keeps them.
     }
     // The pending-socket list's work (purge, process, start the next
     // waiting socket) runs here on every tick once that list exists.

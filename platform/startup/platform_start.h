@@ -24,14 +24,13 @@ int StartPlatformAndCore();
 void StopPlatform();
 
 // Every WM_TIMER of the main window. The housekeeping runs once the core is
-// complete (delayed-message queue, window manager and preference store);
-// until those exist every tick is skipped and answers 0, as is timer 123.
-// Every ninth tick is the windows' pass; the others answer the default
-// window procedure's result.
+// complete (delayed-message queue, browser-windows port and preference
+// store); until those exist every tick is skipped and answers 0, as is timer
+// 123. Every ninth tick is the windows' pass through the port; the others
+// answer the default window procedure's result.
 //
-// Partly built: the windows' tick pass, the expiry of secure sessions and
-// the pending-socket work arrive with the window manager, the URL manager
-// and the pending-socket list.
+// Partly built: the expiry of secure sessions and the pending-socket work
+// arrive with the URL manager's secure sessions and the pending-socket list.
 host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam);
 
 }  // namespace velka

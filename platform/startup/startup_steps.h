@@ -14,6 +14,9 @@ enum class StartupStage {
     // Core start-up, after the core message sink: the document tree's and
     // the style module's globals.
     kCoreDocumentModules,
+    // Core start-up, after the character tables: the window manager (with
+    // the browser-windows port of the main window) and the layout module.
+    kCoreWindowManager,
     // Core start-up, after the window manager: the URL manager.
     kCoreUrlManager,
     // Core start-up, after the delayed-message queue: periodic work.

@@ -8,7 +8,6 @@
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/prefs/preference_store.h"
-#include "documents/window_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "platform/network/resolver_manager.h"
@@ -17,6 +16,7 @@
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
 #include "platform/start_routine.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
 #include "platform/startup/startup_settings.h"
@@ -63,7 +63,7 @@ void ExpectNothingLeft() {
     EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
     EXPECT_EQ(velka::GlobalDispatcher, nullptr);
     EXPECT_EQ(velka::GlobalDelayedMessageQueue, nullptr);
-    EXPECT_EQ(velka::GlobalWindowManager, nullptr);
+    EXPECT_EQ(velka::GlobalBrowserWindowsPort, nullptr);
     EXPECT_EQ(velka::GlobalResolverManager, nullptr);
     EXPECT_EQ(velka::ResolverMessageTarget, nullptr);
     EXPECT_EQ(velka::GlobalSocketFactory, nullptr);

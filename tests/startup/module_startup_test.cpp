@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "documents/window_manager.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/host_platform_factory.h"
@@ -11,11 +12,13 @@
 #include "platform/message_loop.h"
 #include "platform/shell_windows.h"
 #include "platform/start_routine.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/startup_steps.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
+#include "style/stack/layout_box_face.h"
 #include "tests/host/temporary_folder.h"
 #include "url/content_sniffing.h"
 #include "url/url_filter.h"
@@ -71,6 +74,12 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     ASSERT_NE(velka::GlobalUrlFilter, nullptr);
     EXPECT_FALSE(velka::GlobalUrlFilter->IsInForce());  // no filter file named
     EXPECT_NE(velka::g_url_manager, nullptr);
+    // The window manager is the core-window host and the main window's port
+    // to the browser windows; the layout module is registered with style.
+    ASSERT_NE(velka::GlobalWindowManager, nullptr);
+    EXPECT_EQ(velka::GlobalCoreWindowHost, velka::GlobalWindowManager);
+    EXPECT_NE(velka::GlobalBrowserWindowsPort, nullptr);
+    EXPECT_NE(velka::GetLayoutPort(), nullptr);
     // Content sniffing knows the HTML element names.
     EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 1);
 
@@ -82,6 +91,10 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_EQ(velka::StyleModule::HintScratch(), nullptr);
     EXPECT_EQ(velka::GlobalUrlFilter, nullptr);
     EXPECT_EQ(velka::g_url_manager, nullptr);
+    EXPECT_EQ(velka::GlobalWindowManager, nullptr);
+    EXPECT_EQ(velka::GlobalCoreWindowHost, nullptr);
+    EXPECT_EQ(velka::GlobalBrowserWindowsPort, nullptr);
+    EXPECT_EQ(velka::GetLayoutPort(), nullptr);
     EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 0);
 }
 
