@@ -10,6 +10,7 @@
 #include "platform/clib/debug_output.h"
 #include "platform/clib/device_path.h"
 #include "platform/clib/directory_search.h"
+#include "platform/host/file_system.h"
 #include "platform/host/utf16.h"
 
 namespace velka::clib {
@@ -50,7 +51,7 @@ int uni_access(const char16_t* path, int mode) {
     }
     struct ::stat info;
     if (::stat(MapDevicePath(path).c_str(), &info) != 0) return -1;
-    if ((mode == 2 || mode == 6) && (info.st_mode & S_IWUSR) == 0) {
+    if ((mode == 2 || mode == 6) && ((info.st_mode & S_IWUSR) == 0 || host::IsReadOnlyDevicePath(path))) {
         errno = EACCES;
         return -1;
     }
@@ -82,7 +83,8 @@ int uni_stat(const char16_t* path, FileStatus* out) {
 }
 
 int uni_remove(const char16_t* path) {
-    std::string host = MapDevicePath(path);
+    std::string host;
+    if (!MapWritableDevicePath(path, host)) return -1;
     struct ::stat info;
     if (::lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
@@ -92,11 +94,14 @@ int uni_remove(const char16_t* path) {
 }
 
 int uni_rmdir(const char16_t* path) {
-    return ::rmdir(MapDevicePath(path).c_str()) == 0 ? 0 : -1;
+    std::string host;
+    if (!MapWritableDevicePath(path, host)) return -1;
+    return ::rmdir(host.c_str()) == 0 ? 0 : -1;
 }
 
 int uni_mkdir(const char16_t* path) {
-    std::string host = MapDevicePath(path);
+    std::string host;
+    if (!MapWritableDevicePath(path, host)) return -1;
     struct ::stat info;
     if (::stat(host.c_str(), &info) == 0) {
         errno = EEXIST;
@@ -106,8 +111,8 @@ int uni_mkdir(const char16_t* path) {
 }
 
 int uni_rename(const char16_t* old_path, const char16_t* new_path) {
-    std::string from = MapDevicePath(old_path);
-    std::string to = MapDevicePath(new_path);
+    std::string from, to;
+    if (!MapWritableDevicePath(old_path, from) || !MapWritableDevicePath(new_path, to)) return -1;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return -1;
         // File systems without the no-replace move: a hard link refuses an
@@ -125,15 +130,17 @@ int uni_rename(const char16_t* old_path, const char16_t* new_path) {
 }
 
 int uni_link(const char16_t* existing_path, const char16_t* new_path) {
-    std::string to = MapDevicePath(new_path);
+    std::string to;
+    if (!MapWritableDevicePath(new_path, to)) return -1;
     if (::link(MapDevicePath(existing_path).c_str(), to.c_str()) != 0) return -1;
     SyncFolderOf(to);
     return 0;
 }
 
 int uni_replace(const char16_t* old_path, const char16_t* new_path) {
-    std::string to = MapDevicePath(new_path);
-    if (::rename(MapDevicePath(old_path).c_str(), to.c_str()) != 0) return -1;
+    std::string from, to;
+    if (!MapWritableDevicePath(old_path, from) || !MapWritableDevicePath(new_path, to)) return -1;
+    if (::rename(from.c_str(), to.c_str()) != 0) return -1;
     SyncFolderOf(to);
     return 0;
 }
@@ -151,7 +158,12 @@ std::FILE* uni_fopen(const char16_t* path, const char16_t* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    std::FILE* stream = std::fopen(MapDevicePath(path).c_str(), host_mode.c_str());
+    std::string host;
+    if (host_mode.find_first_of("wa+") == std::string::npos)
+        host = MapDevicePath(path);
+    else if (!MapWritableDevicePath(path, host))
+        return nullptr;
+    std::FILE* stream = std::fopen(host.c_str(), host_mode.c_str());
     if (!stream) return nullptr;
     struct ::stat info;
     if (::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {

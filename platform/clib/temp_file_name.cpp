@@ -34,7 +34,9 @@ int MakeTempFileName(const char16_t* folder, const char16_t* prefix, std::u16str
         for (const char* d = digits; *d; ++d) candidate += static_cast<char16_t>(*d);
         candidate += u".tmp";
         if (candidate.size() >= kMaxPath) return ENAMETOOLONG;
-        int fd = ::open(MapDevicePath(candidate.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string host;
+        if (!MapWritableDevicePath(candidate.c_str(), host)) return errno;
+        int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             out = candidate;

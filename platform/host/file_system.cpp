@@ -98,11 +98,11 @@ PathMapper::PathMapper(std::string root) : root_(std::move(root)) {
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
-bool PathMapper::Map(std::u16string_view device_path, std::string& host_path) const {
-    if (device_path.size() > kMaxDevicePath) {
-        SetLastError(kErrorFilenameTooLong);
-        return false;
-    }
+namespace {
+
+// The names of a device path with "." and ".." resolved; ".." never leaves
+// the root.
+std::vector<std::string> SplitDevicePath(std::u16string_view device_path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= device_path.size()) {
@@ -116,17 +116,40 @@ bool PathMapper::Map(std::u16string_view device_path, std::string& host_path) co
         }
         start = end + 1;
     }
-    std::string path = root_;
-    bool folder_exists = Exists(path);
-    for (const std::string& part : parts) {
+    return parts;
+}
+
+bool IsHostFolder(const std::vector<std::string>& parts) {
+    return !parts.empty() && FoldCase(parts.front()) == FoldCase(ToUtf8(kHostFolder + 1));
+}
+
+}  // namespace
+
+bool PathMapper::Map(std::u16string_view device_path, std::string& host_path) const {
+    if (device_path.size() > kMaxDevicePath) {
+        SetLastError(kErrorFilenameTooLong);
+        return false;
+    }
+    std::vector<std::string> parts = SplitDevicePath(device_path);
+    // The host folder starts from the host's root instead of the device's.
+    bool host_folder = IsHostFolder(parts);
+    std::string path = host_folder ? std::string() : root_;
+    bool folder_exists = host_folder || Exists(path);
+    for (std::size_t i = host_folder ? 1 : 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string folder = path.empty() ? "/" : path;
         std::string candidate = path + "/" + part;
         std::string found;
-        if (folder_exists && !Exists(candidate) && FindWithoutCase(path, part, found)) candidate = path + "/" + found;
+        if (folder_exists && !Exists(candidate) && FindWithoutCase(folder, part, found)) candidate = path + "/" + found;
         folder_exists = folder_exists && Exists(candidate);
         path = std::move(candidate);
     }
-    host_path = std::move(path);
+    host_path = path.empty() ? "/" : std::move(path);
     return true;
+}
+
+bool IsReadOnlyDevicePath(std::u16string_view device_path) {
+    return IsHostFolder(SplitDevicePath(device_path));
 }
 
 void SetDeviceRoot(const std::string& root) {
@@ -207,6 +230,10 @@ bool CreateDirectory(const char16_t* path) {
     std::string host_path;
     if (!path || !MapDevicePath(path, host_path)) {
         if (!path) SetLastError(kErrorPathNotFound);
+        return false;
+    }
+    if (IsReadOnlyDevicePath(path)) {
+        SetLastError(kErrorAccessDenied);
         return false;
     }
     if (::mkdir(host_path.c_str(), 0755) != 0) {

@@ -9,7 +9,13 @@ namespace host {
 // rooted at the device root folder on the host. A name that does not match
 // exactly is looked up again without regard to case, as the device's file
 // system would. "." and ".." are resolved by name and never leave the root.
+//
+// One device folder, "\Host" (any case), shows the host's own file system
+// from its root "/", read only: "\Host\home\ann\page.html" is the host
+// file "/home/ann/page.html". It hides a folder of that name in the device
+// root.
 inline constexpr std::size_t kMaxDevicePath = 259;
+inline constexpr char16_t kHostFolder[] = u"\\Host";
 
 // Last-error numbers of the file calls.
 inline constexpr unsigned kErrorSuccess = 0;
@@ -52,6 +58,9 @@ void SetDeviceRoot(const std::string& root);
 std::string GetDeviceRoot();
 bool PrepareDeviceRoot(const std::string& root);
 bool MapDevicePath(std::u16string_view device_path, std::string& host_path);
+// Whether the path lies in the read-only host folder; nothing below it may be
+// created, written, renamed or removed.
+bool IsReadOnlyDevicePath(std::u16string_view device_path);
 
 // The device path of a special folder, without a trailing backslash; false
 // for a folder the device does not have.

@@ -1,8 +1,10 @@
 // velka [--headless] [--profile NAME] [--root DIR] [--screenshot FILE]
-//       [--exit-after MS] [URL]
+//       [--exit-after MS] [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
-// the options from the environment (see platform/host/device_config.h).
+// the options from the environment (see platform/host/device_config.h). A
+// host file given by its path or a file: URL is opened through the device's
+// read-only host folder (see command_line_url.h).
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +13,15 @@
 
 #include <unistd.h>
 
+#include "platform/launcher/command_line_url.h"
+
 extern "C" int _StartVelka();
 
 namespace {
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: velka [options] [URL]\n"
+        "usage: velka [options] [URL | FILE]\n"
         "  --headless          no display: the null backend\n"
         "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
         "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
@@ -25,6 +29,13 @@ void PrintUsage(std::FILE* out) {
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
+}
+
+std::string WorkingFolder() {
+    char* cwd = getcwd(nullptr, 0);
+    std::string folder = cwd ? cwd : "/";
+    std::free(cwd);
+    return folder;
 }
 
 bool IsNumber(const char* text) {
@@ -65,14 +76,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velka: --root needs a folder\n");
                 return 2;
             }
-            if (root[0] != '/') {
-                // The library may change folders; give it an absolute path.
-                char* cwd = getcwd(nullptr, 0);
-                if (cwd) {
-                    setenv("VELKA_ROOT", (std::string(cwd) + "/" + root).c_str(), 1);
-                    std::free(cwd);
-                }
-            }
+            // The library may change folders; give it an absolute path.
+            if (root[0] != '/') setenv("VELKA_ROOT", (WorkingFolder() + "/" + root).c_str(), 1);
         } else if (option == "--screenshot") {
             value("VELKA_SCREENSHOT");
         } else if (option == "--exit-after") {
@@ -91,6 +96,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!url.empty()) setenv("VELKA_START_URL", url.c_str(), 1);
+    if (!url.empty()) setenv("VELKA_START_URL", velka::CommandLineUrl(url, WorkingFolder()).c_str(), 1);
     return _StartVelka();
 }

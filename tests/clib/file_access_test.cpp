@@ -13,6 +13,7 @@
 #include "platform/clib/file_access.h"
 #include "platform/clib/path_normalizer.h"
 #include "platform/clib/temp_file_name.h"
+#include "platform/host/utf16.h"
 
 namespace velka::clib {
 namespace {
@@ -98,6 +99,49 @@ TEST_F(FileAccessTest, TheCLibraryMapsPathsOntoTheHostsDeviceRoot) {
         setenv("XDG_DATA_HOME", saved_value.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// The host folder shows the host's own files, wherever they lie, and
+// refuses every change below it.
+TEST_F(FileAccessTest, TheHostFolderReadsHostFilesAndRefusesEveryChange) {
+    MakeFile("outside/page.html", "<p>hi");
+    MakeFile("device.txt");
+    std::u16string folder = u"\\host" + host::FromUtf8(Host("outside").string());
+    std::u16string page = folder + u"\\page.html";
+    EXPECT_EQ(MapDevicePath(page.c_str()), Host("outside/page.html").string());
+    EXPECT_EQ(MapDevicePath(u"\\Host"), "/");
+    EXPECT_EQ(MapDevicePath(u"\\Host\\..\\x"), Host("x").string());  // ".." leaves the host folder
+    std::FILE* stream = uni_fopen(page.c_str(), u"rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fgetc(stream), '<');
+    std::fclose(stream);
+    EXPECT_EQ(uni_access(page.c_str(), 4), 0);
+    EXPECT_EQ(uni_access(page.c_str(), 2), -1);
+
+    std::u16string other = folder + u"\\other.html";
+    std::u16string made = folder + u"\\made";
+    struct Case {
+        const char* what;
+        bool refused;
+    } cases[] = {
+        {"fopen w", uni_fopen(page.c_str(), u"wb") == nullptr},
+        {"fopen a", uni_fopen(page.c_str(), u"ab") == nullptr},
+        {"fopen r+", uni_fopen(page.c_str(), u"r+b") == nullptr},
+        {"remove", uni_remove(page.c_str()) == -1},
+        {"mkdir", uni_mkdir(made.c_str()) == -1},
+        {"rmdir", uni_rmdir(folder.c_str()) == -1},
+        {"rename out", uni_rename(page.c_str(), u"\\moved.html") == -1},
+        {"rename in", uni_rename(u"\\device.txt", other.c_str()) == -1},
+        {"link", uni_link(page.c_str(), other.c_str()) == -1},
+        {"replace", uni_replace(page.c_str(), other.c_str()) == -1},
+        {"host folder", !host::CreateDirectory(made.c_str())},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.refused) << c.what;
+    std::u16string temp;
+    EXPECT_EQ(MakeTempFileName(folder.c_str(), u"vel", temp), EROFS);
+    EXPECT_EQ(ReadAll(Host("outside/page.html")), "<p>hi");
+    EXPECT_FALSE(std::filesystem::exists(Host("outside/other.html")));
+    EXPECT_FALSE(std::filesystem::exists(Host("outside/made")));
 }
 
 TEST_F(FileAccessTest, FopenServesTheModeLettersAndRefusesFolders) {
