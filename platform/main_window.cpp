@@ -122,7 +122,7 @@ host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::
             return 0;
         case WM_BROWSER_START:
             if (GlobalWindowControllerManager) GlobalWindowControllerManager->SetUiListener(&GlobalApplication);
-            OpenHomePage();
+            if (wparam != kStartWithoutHomePage) OpenHomePage();
             return 0;
         case WM_WINDOW_GONE:
             // The window that is going away comes in lParam; only it may be

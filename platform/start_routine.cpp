@@ -73,8 +73,8 @@ int RegisterWindowClasses() {
     return 0;
 }
 
-bool PostStartMessage() {
-    return host::PostMessage(MainWindowHandle, WM_BROWSER_START, 0, 0);
+bool PostStartMessage(bool with_home_page) {
+    return host::PostMessage(MainWindowHandle, WM_BROWSER_START, with_home_page ? 0 : kStartWithoutHomePage, 0);
 }
 
 void ShutDownApplication(Application*) {
@@ -119,9 +119,10 @@ int RunApplication(const host::DeviceConfig& config) {
 
     SecondStartInbox later_starts;
     later_starts.Open(socket_path);
-    PostStartMessage();
-    // A URL given to the launcher arrives as a second start would hand it.
+    // A URL given to the launcher arrives as a second start would hand it,
+    // and opens instead of the home page.
     std::u16string start_url = host::FromUtf8(config.start_url);
+    PostStartMessage(start_url.empty());
     if (!start_url.empty())
         host::PostMessage(MainWindowHandle, FocusMessageId, 0, reinterpret_cast<host::LParam>(start_url.c_str()));
     GlobalMessageQueue->Run();

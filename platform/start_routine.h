@@ -20,6 +20,9 @@ inline unsigned FocusMessageId = 0;
 
 // Private messages of the main window.
 inline constexpr unsigned WM_BROWSER_START = 0x9001;
+// The wParam of WM_BROWSER_START when the launcher's URL opens in place of
+// the home page.
+inline constexpr unsigned kStartWithoutHomePage = 1;
 inline constexpr unsigned WM_CONNECTION_NOTICE = 0x8064;
 
 inline constexpr char16_t kMainWindowClass[] = u"Velka";
@@ -33,7 +36,9 @@ inline constexpr char16_t kFocusMessageName[] = u"WM_VELKA_FOCUS_VELKA";
 [[nodiscard]] int EnsureDataFolder(host::WindowHandle owner, char16_t* buffer, int capacity);
 // 0, or -1 when registering a class failed.
 [[nodiscard]] int RegisterWindowClasses();
-bool PostStartMessage();
+// Posts WM_BROWSER_START; the home page opens unless with_home_page is
+// false.
+bool PostStartMessage(bool with_home_page);
 // The end of a run: the network connection, the bookmarks, the core.
 void ShutDownApplication(Application* application);
 // The library's attach notification: keeps the module on process attach (1).

@@ -10,6 +10,7 @@
 #include "layout/layout_module.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/startup_steps.h"
+#include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
@@ -81,16 +82,30 @@ public:
 
 WindowManagerPort g_window_manager_port;
 
+// The controller manager made here; one set up by the caller stays its own.
+WindowControllerManager* g_own_controllers = nullptr;
+
+// The window manager and the window controllers' manager, through which it
+// makes the user interface's windows.
 void StartWindowManager() {
+    if (!GlobalWindowControllerManager) {
+        if (!(g_own_controllers = new (std::nothrow) WindowControllerManager())) ThrowStatus(kStatusOutOfMemory);
+        GlobalWindowControllerManager = g_own_controllers;
+    }
     if (!GlobalWindowManager && !(GlobalWindowManager = new (std::nothrow) WindowManager()))
         ThrowStatus(kStatusOutOfMemory);
     GlobalBrowserWindowsPort = &g_window_manager_port;
 }
 
+// The windows give their controllers back before the controllers' manager
+// goes.
 void DeleteWindowManager() {
     GlobalBrowserWindowsPort = nullptr;
     delete GlobalWindowManager;
     GlobalWindowManager = nullptr;
+    if (GlobalWindowControllerManager == g_own_controllers) GlobalWindowControllerManager = nullptr;
+    delete g_own_controllers;
+    g_own_controllers = nullptr;
 }
 
 void StartUrlManager() {

@@ -80,14 +80,17 @@ protected:
         PlatformTest::SetUp();
         CreateMainWindow();
         Drain();
-        ASSERT_NE(GlobalWindowManager, nullptr);
+        // The program's composition makes the window manager at start-up;
+        // the platform's start-up alone does not.
+        GlobalWindowManager = new WindowManager();
         ASSERT_EQ(UrlManager::Create(url_manager_), 0);
         RegisterLoadHandlerFactory(kHttpLoadHandler, &SlicedHandler::Make);
         GlobalWindowControllerManager = &controllers_;
         controllers_.SetUiListener(&application_);
     }
     void TearDown() override {
-        GlobalWindowManager->CloseAll();
+        delete GlobalWindowManager;
+        GlobalWindowManager = nullptr;
         GlobalWindowControllerManager = nullptr;
         RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
         delete url_manager_;

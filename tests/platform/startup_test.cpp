@@ -209,13 +209,26 @@ TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
     ASSERT_NE(velka::MemoryMonitor::Running(), nullptr);
     EXPECT_NE(velka::MainTimerId, 0u);
 
-    // Timer 123 is swallowed and does not count.
+    // Without browser windows the housekeeping waits: no tick counts.
+    (void)velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, velka::MainTimerId, 0);
+    EXPECT_EQ(velka::MainTimerTicks, 0);
+    // The program's composition registers the windows' port; every ninth
+    // tick is their pass. Timer 123 is swallowed and does not count.
+    struct CountingPort : velka::BrowserWindowsPort {
+        void OpenUrlInNewWindow(const char16_t*) override {}
+        void OpenHomePage() override {}
+        void RunWindowPass() override { ++passes; }
+        int passes = 0;
+    } port;
+    velka::GlobalBrowserWindowsPort = &port;
     EXPECT_EQ(velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, 123, 0), 0);
     EXPECT_EQ(velka::MainTimerTicks, 0);
     for (int tick = 1; tick <= 18; ++tick) {
         (void)velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, velka::MainTimerId, 0);
         EXPECT_EQ(velka::MainTimerTicks, tick % 9) << tick;
     }
+    EXPECT_EQ(port.passes, 2);
+    velka::GlobalBrowserWindowsPort = nullptr;
     host::DestroyWindow(velka::MainWindowHandle);
     EXPECT_EQ(velka::MainTimerId, 0u);
     velka::ShutDownCore();

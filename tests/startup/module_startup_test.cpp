@@ -15,6 +15,7 @@
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/startup_steps.h"
+#include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
@@ -79,6 +80,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     ASSERT_NE(velka::GlobalWindowManager, nullptr);
     EXPECT_EQ(velka::GlobalCoreWindowHost, velka::GlobalWindowManager);
     EXPECT_NE(velka::GlobalBrowserWindowsPort, nullptr);
+    EXPECT_NE(velka::GlobalWindowControllerManager, nullptr);
     EXPECT_NE(velka::GetLayoutPort(), nullptr);
     // Content sniffing knows the HTML element names.
     EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 1);
@@ -94,6 +96,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_EQ(velka::GlobalWindowManager, nullptr);
     EXPECT_EQ(velka::GlobalCoreWindowHost, nullptr);
     EXPECT_EQ(velka::GlobalBrowserWindowsPort, nullptr);
+    EXPECT_EQ(velka::GlobalWindowControllerManager, nullptr);
     EXPECT_EQ(velka::GetLayoutPort(), nullptr);
     EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 0);
 }
