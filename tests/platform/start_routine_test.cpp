@@ -167,6 +167,36 @@ TEST_F(PlatformTest, UnderADisplayTheLauncherOpensARealWindow) {
     EXPECT_EQ(PngSize(shot), (std::pair<int, int>{480, 640}));
 }
 
+// The launcher opens its URL in a browser window and writes the screen
+// once the page is shown; a file that is not there and a URL that cannot
+// load end the same way, with the error shown instead of a crash.
+TEST_F(PlatformTest, TheLauncherShowsItsUrlAndWritesTheScreenAtTheProfilesSize) {
+    std::string page = root_ + "/page one.html";
+    std::ofstream(page) << "<h1>Heading</h1><p>Paragraph</p>";
+    struct Case {
+        std::string profile;
+        std::string url;
+        std::pair<int, int> size;
+    } cases[] = {
+        {"qvga", "'" + page + "'", {240, 320}},
+        {"vga", "'file://" + page + "'", {480, 640}},
+        {"qvga", "'data:text/html,<p>Data</p>'", {240, 320}},
+        {"qvga", "'" + root_ + "/missing.html'", {240, 320}},
+        {"qvga", "'nosuchscheme:x'", {240, 320}},
+    };
+    for (const Case& c : cases) {
+        std::string shot = root_ + "/shot.png";
+        std::filesystem::remove(shot);
+        int status = -1;
+        std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 20000 --profile " +
+                                            c.profile + " --screenshot '" + shot + "' --root '" + root_ +
+                                            "/device' " + c.url + " 2>&1",
+                                        status);
+        EXPECT_EQ(status, 0) << c.url << "\n" << output;
+        EXPECT_EQ(PngSize(shot), c.size) << c.url;
+    }
+}
+
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
     int status = -1;
     RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --no-such-option 2>&1", status);

@@ -1,0 +1,109 @@
+// page_load_benchmark [RUNS] [FILE]
+//
+// Loads an article page of about 500 KB (generated, or the given FILE)
+// from a file: URL in the launcher, headless, renders it to a PNG and
+// reports, per run and as the median, the wall time from start to the
+// written picture and the peak resident memory of the program.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kArticleBytes = 500 * 1024;
+
+// An article as a news site writes one: a heading, a style sheet, sections
+// of paragraphs with inline markup and links, lists and a table.
+std::string MakeArticle() {
+    std::string html =
+        "<!DOCTYPE html>\n<html><head><title>A long article</title><style>\n"
+        "body { margin: 4px; font-family: serif } h2 { color: #224488; border-bottom: 1px solid #888 }\n"
+        "p.lead { font-weight: bold } .note { background: #eeeeee; padding: 2px }\n"
+        "</style></head><body>\n<h1>The history of small screens</h1>\n";
+    for (int section = 1; html.size() < kArticleBytes; ++section) {
+        html += "<h2>Section " + std::to_string(section) + "</h2>\n<p class=\"lead\">Lead paragraph of section " +
+                std::to_string(section) + ".</p>\n";
+        for (int paragraph = 0; paragraph < 8; ++paragraph)
+            html +=
+                "<p>Handheld browsers had to fit <em>whole pages</em> onto screens a few centimetres wide, "
+                "so they <b>reflowed</b> text, shrank images and dropped columns; see <a href=\"#s" +
+                std::to_string(section) +
+                "\">the notes</a>. Readers scrolled with a rocker key, and every kilobyte counted on "
+                "slow networks, which made careful layout more important than decoration.</p>\n";
+        html += "<ul><li>first point</li><li>second point</li><li>third point</li></ul>\n"
+                "<table border=\"1\"><tr><td>cell</td><td>cell</td></tr><tr><td>cell</td><td>cell</td></tr></table>\n"
+                "<p class=\"note\" id=\"s" + std::to_string(section) + "\">A note.</p>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+struct Run {
+    double seconds = 0;
+    long peak_kb = 0;
+    int status = 0;
+};
+
+Run RunLauncher(const std::string& url, const std::string& picture, const std::string& root) {
+    std::filesystem::remove(picture);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        execl(VELKA_LAUNCHER_PATH, VELKA_LAUNCHER_PATH, "--headless", "--root", root.c_str(), "--screenshot",
+              picture.c_str(), "--exit-after", "120000", url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Run run;
+    struct rusage usage {};
+    int status = 0;
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0) {
+        run.status = -1;
+        return run;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peak_kb = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (run.status == 0 && !std::filesystem::exists(picture)) run.status = -2;
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path page = argc > 2 ? std::filesystem::absolute(argv[2]) : folder / "article.html";
+    if (argc <= 2) std::ofstream(page, std::ios::binary) << MakeArticle();
+    std::string url = "file://" + page.string();
+    std::string picture = (folder / "article.png").string();
+    std::printf("page %s (%ju bytes), %d runs\n", page.c_str(),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(page)), runs);
+
+    std::vector<Run> results;
+    for (int i = 0; i < runs; ++i) {
+        // A fresh device root each time: every run starts the program as a
+        // first start would, without a cache.
+        std::string root = (folder / ("root" + std::to_string(i))).string();
+        Run run = RunLauncher(url, picture, root);
+        std::printf("run %d: %.3f s, peak %ld KB%s\n", i + 1, run.seconds, run.peak_kb,
+                    run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
+        if (run.status) return 1;
+        results.push_back(run);
+    }
+    std::sort(results.begin(), results.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    long peak = 0;
+    for (const Run& run : results) peak = std::max(peak, run.peak_kb);
+    std::printf("median %.3f s, peak memory %ld KB\n", results[results.size() / 2].seconds, peak);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
