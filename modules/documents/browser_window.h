@@ -30,6 +30,12 @@ class WindowUiListener;
 // window history, and handles the core messages of its dispatcher. It tells
 // the user interface through its controller's listeners. Windows are made,
 // found and removed by the window manager. Main thread only.
+// The number of connections that wait for a free connection slot, which
+// the loading display shows: the network layer, above the windows,
+// registers its count; without one none wait.
+using WaitingConnectionCounter = int (*)();
+inline WaitingConnectionCounter GlobalWaitingConnectionCounter = nullptr;
+
 class BrowserWindow : public ListLink, public WindowPort, public CoreWindow {
 public:
     // Capability flags derived from the window type.
@@ -37,7 +43,9 @@ public:
     static constexpr std::uint32_t kFlagReload = 0x4;
     // Security level of a window before any level is known.
     static constexpr int kNoSecurityGrade = 10;
-    // Loading states that show data arriving.
+    // The loading state of a load that waits for a free connection slot,
+    // and those that show data arriving.
+    static constexpr int kStateWaitingForSlot = 4;
     static constexpr int kStateArriving = 11;
     static constexpr int kStateProgress = 13;
     // Window states.

@@ -126,10 +126,10 @@ void BrowserWindow::SetLoadingState(int state, void* data) {
         const char16_t* format = pattern.Text() ? pattern.Text() : u"";
         char16_t* target = state == kStateResend ? secondary_status_buffer_ : status_buffer_;
         // The number is the count of connections waiting for a free slot
-        // (state 4 only); the network layer keeps no such queue yet, so
-        // none wait.
+        // (state 4 only), as the network layer counts them.
         bool numbered = id >= kFirstNumberedString && id <= kLastNumberedString;
-        ExpandPattern(target, kStatusBufferUnits, format, numbered, text ? text : u"", 0);
+        int waiting = state == kStateWaitingForSlot && GlobalWaitingConnectionCounter ? GlobalWaitingConnectionCounter() : 0;
+        ExpandPattern(target, kStatusBufferUnits, format, numbered, text ? text : u"", waiting);
     }
     RefreshStatusPointer();
     if (holder_ && (holder_->load_state() == DocumentHolder::kIdle || holder_->load_state() == DocumentHolder::kShown))

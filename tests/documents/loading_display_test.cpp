@@ -47,7 +47,9 @@ TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
     window_->SetLoadingState(3, const_cast<char16_t*>(u"a.test"));
     window_->AddProgress(100, 1, const_cast<char16_t*>(u"a.test"));
     window_->AddProgress(50, 0, nullptr);
+    GlobalWaitingConnectionCounter = [] { return 2; };
     window_->SetLoadingState(4, const_cast<char16_t*>(u"a.test"));
+    GlobalWaitingConnectionCounter = nullptr;
     window_->SetLoadingState(12, nullptr);
     window_->SetInlineCounts(1, 10, 3, 30);
     window_->LoadingFinished();
@@ -60,7 +62,7 @@ TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
                                      "progress 100/0 1 \"Loading a.test...\"",
                                      "progress 150/0 0 \"Loading a.test...\"",
                                      "progress 150/0 0 \"Loaded \"",
-                                     "progress 150/0 0 \"Waiting for a connection to a.test (0 waiting)...\"",
+                                     "progress 150/0 0 \"Waiting for a connection to a.test (2 waiting)...\"",
                                      "clear status",
                                      "progress 150/0 1 \"\"",
                                      "progress 150/0 0 \"\"",
