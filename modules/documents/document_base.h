@@ -59,6 +59,9 @@ public:
     virtual int GetPageCount() { return 0; }
     virtual int GetPagesHeight() { return 0; }
     virtual void GetRefreshUrl(UrlHandle& out);
+    // Starts the holder's refresh timer for the page's META refresh: 0, or
+    // a failure status.
+    [[nodiscard]] virtual int StartClientRefresh() { return 0; }
     virtual const char16_t* GetTitle() { return nullptr; }
     virtual int Unload(int keep_state);
     virtual int StopLoading(int stop_all);

@@ -2,9 +2,11 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "documents/browser_window.h"
 #include "documents/document_holder.h"
+#include "documents/document_prefs.h"
 #include "documents/window_history_entry.h"
 #include "url/content_reader.h"
 #include "url/content_sniffing.h"
@@ -23,6 +25,10 @@ constexpr int kSliceDelayMs = 50;
 constexpr int kMaxGrowSteps = 64;
 // StartParsing's answer when parsing started.
 constexpr int kParsingStarted = 3;
+// A page that refreshes to a local file waits at least this long.
+constexpr int kMinimumLocalRefreshSeconds = 2;
+// Refresh timers of every document are told apart by their number.
+int g_refresh_timer_count = 0;
 
 }  // namespace
 
@@ -97,6 +103,21 @@ const char16_t* TopLevelDocument::GetTitle() {
 
 void TopLevelDocument::GetRefreshUrl(UrlHandle& out) {
     out = UrlHandle();
+    DocumentTree* tree = GetDocumentTree();
+    if (!tree || tree->RefreshDelay() < 0) return;
+    out = tree->RefreshUrl() ? *tree->RefreshUrl() : url_;
+}
+
+int TopLevelDocument::StartClientRefresh() {
+    DocumentTree* tree = GetDocumentTree();
+    if (!tree || !holder_ || !IntegerPrefOrDefault(kPrefClientRefresh)) return 0;
+    int delay = tree->RefreshDelay();
+    const UrlHandle* target = tree->RefreshUrl();
+    if (delay < 0 || !target || target->IsEmpty()) return 0;
+    bool local = target->Record()->Name().GetType() == kUrlTypeFile;
+    int delay_ms = local && delay < kMinimumLocalRefreshSeconds ? kMinimumLocalRefreshSeconds * 1000 : delay * 1000;
+    holder_->SetRefreshTimer(++g_refresh_timer_count, delay_ms);
+    return 0;
 }
 
 int TopLevelDocument::OnMessage(unsigned, std::uintptr_t, std::intptr_t) {
@@ -318,6 +339,7 @@ void TopLevelDocument::DeleteContentDocument() {
 
 int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t) {
     if (!record || record != TargetRecord()) return 0;
+    if (message == MSG_URL_NOT_RELOADED) return StartClientRefresh();
     if (message != MSG_URL_DATA_LOADED) return 0;
     if (!driver_) VELKA_RETURN_IF_FAILED(CreateParserDriver());
     return FeedParser(true);

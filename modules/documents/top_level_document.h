@@ -71,6 +71,7 @@ public:
     [[nodiscard]] int LoadDocument(const UrlHandle& url, bool keep_inline_loads, bool drop_scripts) override;
     const char16_t* GetTitle() override;
     void GetRefreshUrl(UrlHandle& out) override;
+    [[nodiscard]] int StartClientRefresh() override;
     int Unload(int keep_state) override;
     int StopLoading(int stop_all) override;
     [[nodiscard]] int StartParsing() override;

@@ -161,6 +161,26 @@ TEST_F(DocumentLoadingTest, APageGetsItsViewOnceItsTreeKnowsItIsAPage) {
     Drain();
 }
 
+TEST_F(DocumentLoadingTest, AMetaRefreshLoadsItsUrlWhenItsTimeHasCome) {
+    SlicedHandler* handler = Open("http://a.test/page.html");
+    handler->AnnounceHeader("text/html");
+    handler->Deliver("<meta http-equiv=refresh content=\"0; url=http://a.test/next.html\"><p>Moving on");
+    handler->Finish();
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    UrlHandle refresh;
+    document->GetRefreshUrl(refresh);
+    EXPECT_EQ(Text(refresh), "http://a.test/next.html");
+    SlicedHandler::current = nullptr;
+    ASSERT_EQ(document->StartClientRefresh(), 0);
+    RunFor(100);
+    ASSERT_NE(SlicedHandler::current, nullptr) << "the refresh URL is loading";
+    EXPECT_EQ(Text(window_->holder()->current_url()), "http://a.test/next.html");
+    SlicedHandler::current->Finish();
+    Drain();
+}
+
 TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
     SlicedHandler* handler = Open("http://a.test/page.html");
     handler->AnnounceHeader("text/html");
