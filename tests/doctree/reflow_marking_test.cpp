@@ -227,5 +227,45 @@ TEST_F(ReflowMarkingTest, CheckRestyleKeepsBoxesThatStillFit) {
     EXPECT_TRUE(Find(kTagSpan)->Flags() & MarkupElement::kRebuildFlag) << "a SPAN that starts to float";
 }
 
+// Box geometry comes from the layout side: without it, or without a box,
+// nothing is measured and the rectangle stays as it was.
+class GeometryLayout : public FakeLayout {
+public:
+    int GetBoxRectangle(MarkupElement*, DocumentTree*, BoxRectangleKind kind, ElementRectangle& out) override {
+        out = {static_cast<int>(kind), 20, 30, 40};
+        return 1;
+    }
+    int TestPoint(MarkupElement* element, DocumentTree*, int x, int y, int, ElementHit& hit) override {
+        hit = {element, x - 1, y - 1};
+        return 1;
+    }
+};
+
+TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
+    Parse(u"<div><p>x</p></div>");
+    MarkupElement* div = Find(kTagDiv);
+    ElementRectangle rect{1, 2, 3, 4};
+    ElementHit hit;
+    g_layout_box_queries = nullptr;
+    EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kBorder, rect), 0);
+    EXPECT_EQ(rect.left, 1) << "untouched";
+    EXPECT_EQ(div->TestPoint(document_tree_, 5, 5, 0, hit), 0);
+    EXPECT_LT(div->BuildAncestorCascade(document_tree_, nullptr, nullptr), 0);
+    EXPECT_EQ(div->RunWalker(nullptr), 0);
+
+    GeometryLayout layout;
+    g_layout_box_queries = &layout;
+    EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kContent, rect), 1);
+    EXPECT_EQ(rect.left, 4);
+    EXPECT_EQ(rect.bottom, 40);
+    EXPECT_EQ(div->TestPoint(document_tree_, 5, 7, 0, hit), 1);
+    EXPECT_EQ(hit.element, div);
+    EXPECT_EQ(hit.offset_y, 6);
+    div->SetLayoutBox(nullptr);
+    EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kBorder, rect), 0) << "no box, no rectangle";
+    EXPECT_EQ(rect.left, 4);
+    g_layout_box_queries = &layout_;
+}
+
 }  // namespace
 }  // namespace velka

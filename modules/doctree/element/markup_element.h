@@ -7,7 +7,12 @@
 
 namespace velka {
 
+class BoxWalker;
+enum class BoxRectangleKind : int;
 class ContentPieceList;
+struct ElementHit;
+struct ElementRectangle;
+class ListHead;
 class WmlHolderPort;
 class DocumentTree;
 class DomNode;
@@ -494,6 +499,14 @@ public:
     // for another element, an empty text or no style side; -2 when out of
     // memory.
     [[nodiscard]] int BuildStyleSheet(DocumentTree* tree, bool mark_changed);
+
+    // Cascades, walks and rectangles of the element's box through the
+    // layout side (element_geometry.cpp): 0 (no box, no layout side) as
+    // LayoutBoxQueries answers them.
+    [[nodiscard]] int BuildAncestorCascade(DocumentTree* tree, ListHead* levels, MarkupElement* stop);
+    int RunWalker(BoxWalker* walker);
+    int TestPoint(DocumentTree* tree, int x, int y, int mode, ElementHit& hit);
+    int GetBoxRectangle(DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out);
 
     // Subtree removal (element_removal.cpp). Before an element leaves the
     // tree every pointer to it goes. FixLinksOnRemove re-points the links of

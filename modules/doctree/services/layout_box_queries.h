@@ -4,8 +4,11 @@
 
 namespace velka {
 
+class BoxWalker;
+class DocumentTree;
 class FormFieldObject;
 class LayoutBox;
+class ListHead;
 class MarkupElement;
 
 // The kinds of layout box that restyle decisions look at.
@@ -48,6 +51,38 @@ struct DisplayHints {
     bool static_position = true;
 };
 
+// A rectangle of an element's box (right and bottom exclusive).
+struct ElementRectangle {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// What lies under a point: the element, and the point's offsets inside its
+// content edges.
+struct ElementHit {
+    MarkupElement* element = nullptr;
+    int offset_x = 0;
+    int offset_y = 0;
+};
+
+// The kinds of rectangle GetBoxRectangle measures.
+enum class BoxRectangleKind : int {
+    // The client area in the element's own coordinates (inside borders and
+    // scrollbars).
+    kClient = 0,
+    // The border box in document coordinates.
+    kBorder = 1,
+    // The visible part of scrolled content, or a block's content height.
+    kScrolled = 2,
+    // The bounding rectangle the box reports, in document coordinates.
+    kBounds = 3,
+    // The content box (inside borders and paddings), in document
+    // coordinates.
+    kContent = 4,
+};
+
 // What the document tree asks of the layout boxes of its elements: the
 // layout side, which lies above it, implements it and registers it. Without
 // one no element has a box, and every question about boxes goes unasked.
@@ -87,6 +122,33 @@ public:
     [[nodiscard]] virtual int CreatePlaceholderBox(MarkupElement* element) = 0;
     // The float, display and position of the element's style hints.
     virtual DisplayHints ReadDisplayHints(const MarkupElement* element) = 0;
+
+    // Cascades and walks over the boxes, answered by the box walkers.
+    // Until a layout side answers them, no element has a box to walk or
+    // measure, and no cascade can be built: the defaults say so.
+    //
+    // Appends to the list one cascade level per ancestor from the root
+    // down to the element (stop, when given, starts the counting); 0, or a
+    // negative status.
+    [[nodiscard]] virtual int BuildAncestorCascade(MarkupElement* /*element*/, DocumentTree* /*tree*/,
+                                                   ListHead* /*levels*/, MarkupElement* /*stop*/) {
+        return -1;
+    }
+    // Runs a layout walker over the element's box: 1 when the walk went to
+    // its end, 0 when it stopped, failed or the element has no box.
+    virtual int RunWalker(MarkupElement* /*element*/, BoxWalker* /*walker*/) { return 0; }
+    // What lies under a point of the document within the element's box
+    // (mode 1: words count as hits); 1 with the hit, else 0.
+    virtual int TestPoint(MarkupElement* /*element*/, DocumentTree* /*tree*/, int /*x*/, int /*y*/, int /*mode*/,
+                          ElementHit& /*hit*/) {
+        return 0;
+    }
+    // The rectangle of a kind of the element's box: 1 when measured, 0
+    // when the element has no box (the rectangle is then untouched).
+    virtual int GetBoxRectangle(MarkupElement* /*element*/, DocumentTree* /*tree*/, BoxRectangleKind /*kind*/,
+                                ElementRectangle& /*out*/) {
+        return 0;
+    }
 };
 
 // The layout side's implementation, null until it registers one.
