@@ -1,8 +1,8 @@
 #include "layout/layout_module.h"
 
-#include "core/status.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/box_factory.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lines/vertical_layout_element.h"
 
@@ -15,10 +15,8 @@ public:
     LayoutBoxFace* Face(LayoutBox* box) override { return box; }
 
     int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
-        (void)element, (void)level, (void)context;
-        // Stand-in: the box factory is not built yet; no box is made and
-        // the caller is told so.
-        return kStatusFailed;
+        int made = velka::CreateLayoutBox(element, level, context, false);
+        return made == kBoxFactoryDone ? 0 : made;
     }
 
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
