@@ -1,8 +1,10 @@
 #include "layout/layout_module.h"
 
-#include "core/status.h"
+#include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/box_factory.h"
+#include "layout/factory/box_queries.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lines/vertical_layout_element.h"
 
@@ -15,10 +17,8 @@ public:
     LayoutBoxFace* Face(LayoutBox* box) override { return box; }
 
     int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
-        (void)element, (void)level, (void)context;
-        // Stand-in: the box factory is not built yet; no box is made and
-        // the caller is told so.
-        return kStatusFailed;
+        int made = velka::CreateLayoutBox(element, level, context, false);
+        return made == kBoxFactoryDone ? 0 : made;
     }
 
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
@@ -37,10 +37,14 @@ LayoutPortImpl g_port;
 
 }  // namespace
 
-void LayoutModule::Init() { SetLayoutPort(&g_port); }
+void LayoutModule::Init() {
+    SetLayoutPort(&g_port);
+    g_layout_box_queries = GetBoxQueries();
+}
 
 void LayoutModule::Shutdown() {
     if (GetLayoutPort() == &g_port) SetLayoutPort(nullptr);
+    if (g_layout_box_queries == GetBoxQueries()) g_layout_box_queries = nullptr;
     LineLayoutState::FreePool();
 }
 

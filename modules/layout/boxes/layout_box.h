@@ -84,6 +84,10 @@ public:
     }
 
     virtual int IsReplacedKind() { return 0; }
+    // A run-in or compact element merged into the block after it.
+    virtual int IsInserted() { return 0; }
+    // The children of the box's element get no boxes (placeholder boxes).
+    virtual int SuppressesChildBoxes() { return 0; }
     virtual int IsImage() { return 0; }
     virtual int CanTakeShrunkWidth() { return 0; }
 
@@ -139,6 +143,9 @@ public:
         (void)context;
         return 0;
     }
+    // Text boxes: whether the box lies in the text selection.
+    virtual int IsSelected() { return 0; }
+    virtual void SetSelected(bool selected) { (void)selected; }
     // Whether GetLineStart gives the box's place on a line.
     virtual int HasLineStart() { return 0; }
     // The width was specified as a length.

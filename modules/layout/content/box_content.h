@@ -37,6 +37,8 @@ public:
     virtual ~BoxContent() = default;
 
     LayoutBox* owner() const { return owner_; }
+    // The box factory makes the content first and hands it its box after.
+    void SetOwner(LayoutBox* owner) { owner_ = owner; }
     MarkupElement* OwnerElement() const;
 
     // Gives back the per-pass state.
@@ -62,6 +64,12 @@ public:
     }
     // Lays the content out: a layout status.
     virtual int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) = 0;
+    // Walks the content with the walker at the box's level: 1 to go on, 0
+    // when the walk stops (the walker found its target or failed).
+    virtual int Traverse(BoxWalker* walker, CascadeEntry* level) {
+        (void)walker, (void)level;
+        return 1;
+    }
     virtual int Paint(LayoutContext* context) {
         (void)context;
         return 0;

@@ -45,6 +45,8 @@ public:
     std::int32_t AddHeight(std::int32_t delta) override;
     int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
     ContainerContent* GetContainer() override { return this; }
+    // Walks the lines and blocks top to bottom until the walker stops.
+    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
     // y of the first entry plus its baseline, 0 when the list is empty.
     std::int32_t GetBaseline() override;
     LayoutBox* GetFirstBlockBox() override;

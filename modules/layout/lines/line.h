@@ -25,6 +25,9 @@ public:
     std::int32_t GetBaseline() override { return baseline; }
     std::int32_t GetY() override { return top; }
     int BreakAllowedBefore() override { return (flags & kBreakBeforeFlag) ? 1 : 0; }
+    // Walks the boxes of the elements on the line, moved to the line's
+    // place and aligned: 1 to go on, 0 when the walk stops.
+    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
 
     std::int32_t top = 0;
     MarkupElement* start_element = nullptr;

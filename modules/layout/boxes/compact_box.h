@@ -1,0 +1,22 @@
+#pragma once
+
+#include "layout/boxes/block_box.h"
+
+namespace velka {
+
+// A compact element that stays a block (it did not fit into the margin of
+// the block after it).
+class CompactBox : public BlockBox {
+public:
+    using BlockBox::BlockBox;
+    int IsCompact() override { return 1; }
+};
+
+// A static block, table or marquee whose overflow is not visible, and any
+// marquee: the box starts a block formatting context of its own.
+class BlockFormattingBox : public BlockBox {
+public:
+    using BlockBox::BlockBox;
+};
+
+}  // namespace velka

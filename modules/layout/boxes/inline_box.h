@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/boxes/content_holder_box.h"
+#include "layout/boxes/positioned_link.h"
+
+namespace velka {
+
+// The box of an inline element, and of every display without a class of
+// its own: its content is an InlineContent. It keeps where the line layout
+// placed it in the flow (its pen position).
+class InlineBox : public ContentHolderBox {
+public:
+    using ContentHolderBox::ContentHolderBox;
+
+    int IsInlineBox() override { return 1; }
+    int HasLineStart() override { return 1; }
+    std::int32_t GetLineStart() override { return line_start_; }
+    void SetLineStart(std::int32_t position) { line_start_ = position; }
+
+private:
+    std::int32_t line_start_ = 0;
+};
+
+// Relative position, z-index auto.
+class RelativeInlineBox : public InlineBox {
+public:
+    using InlineBox::InlineBox;
+    int IsPositioned() override { return 1; }
+};
+
+// Relative position with a z-index: the box joins the positioned boxes of
+// its stacking context.
+class StackingInlineBox : public StackingBox<RelativeInlineBox> {
+public:
+    using StackingBox::StackingBox;
+};
+
+// inline-block: an inline holder whose content is a block container that
+// starts its own block formatting context.
+class InlineBlockBox : public InlineBox {
+public:
+    using InlineBox::InlineBox;
+    int IsInlineBlock() override { return 1; }
+};
+
+class RelativeInlineBlockBox : public RelativeInlineBox {
+public:
+    using RelativeInlineBox::RelativeInlineBox;
+    int IsInlineBlock() override { return 1; }
+};
+
+class StackingInlineBlockBox : public StackingInlineBox {
+public:
+    using StackingInlineBox::StackingInlineBox;
+    int IsInlineBlock() override { return 1; }
+};
+
+// A run-in element merged into the block that follows it.
+class InsertedInlineBox : public InlineBox {
+public:
+    using InlineBox::InlineBox;
+    int IsInserted() override { return 1; }
+};
+
+// A compact element placed in the margin of the block that follows it.
+class InsertedCompactInlineBox : public InsertedInlineBox {
+public:
+    using InsertedInlineBox::InsertedInlineBox;
+    int IsCompact() override { return 1; }
+};
+
+}  // namespace velka

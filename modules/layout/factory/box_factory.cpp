@@ -1,0 +1,171 @@
+#include "layout/factory/box_factory.h"
+
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/container_content.h"
+#include "layout/factory/box_making.h"
+#include "layout/factory/class_choice.h"
+#include "layout/lines/line_layout_state.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+constexpr std::uint32_t kClearedReflowBits = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag;
+
+// Comments, processing instructions and the other nodes that are no
+// elements.
+bool IsNonElementNode(int type) { return type >= kElementComment && type <= 253; }
+
+bool IsHidden(const CascadedProps& props, const LayoutContext* context) {
+    if (props.display == kDisplayNone) return true;
+    if (props.visibility == kCssKeywordVisible || !context->document) return false;
+    int mode = context->document->GetLayoutMode();
+    return mode == 1 || mode == 2;
+}
+
+bool IsTableColumnDisplay(int display) { return display == kDisplayColumn || display == kDisplayColumnGroup; }
+
+bool IsRowGroupDisplay(int display) {
+    return display == kDisplayRowGroup || display == kDisplayHeaderGroup || display == kDisplayFooterGroup;
+}
+
+bool IsPreformatted(int white_space) { return white_space == kCssKeywordPre || white_space == kCssKeywordPreWrap; }
+
+bool IsBlankText(const MarkupElement* element) { return element->IsTextNode() && element->IsWhitespaceText(); }
+
+// A text node of collapsible white space where no line has begun gets no
+// box.
+bool SkipsBlankText(const MarkupElement* text, const CascadeEntry* level) {
+    if (!IsBlankText(text) || IsPreformatted(level->properties.white_space)) return false;
+    LineLayoutState* state = level->container ? level->container->state() : nullptr;
+    return !state || state->space_pending || !state->HasPendingPieces();
+}
+
+// The place of the element inside its container: 1 to go on, else the
+// factory's answer (no box, or the status of a table wrapper).
+int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int display) {
+    MarkupElement* container = FindContainerElement(element, false, false, false);
+    LayoutBox* box = container ? container->GetLayoutBox() : nullptr;
+    if (!box) return 1;
+    if (box->GetContainer() || IsTableColumnDisplay(display)) return 1;
+    bool allowed = false;
+    if (box->IsTableRow()) {
+        allowed = display == kDisplayCell || display == kDisplayCaption;
+    } else if (box->IsTableRowGroup()) {
+        allowed = display == kDisplayRow || display == kDisplayCell || display == kDisplayCaption;
+    } else if (box->GetTableContent()) {
+        allowed = IsRowGroupDisplay(display) || display == kDisplayRow || display == kDisplayCell ||
+                  display == kDisplayCaption;
+    } else {
+        // A container that holds no child boxes: a SELECT keeps its options
+        // as records of its own.
+        if (box->IsTableColumn() || !element->IsHtml()) return kBoxFactoryDone;
+        int type = element->Type();
+        if ((type == kTagOption || type == kTagOptgroup) && container->IsHtmlType(kTagSelect))
+            return box->AddOption(element) == -2 ? -2 : kBoxFactoryDone;
+        return kBoxFactoryDone;
+    }
+    if (allowed) return 1;
+    if (IsBlankText(element) && level->properties.white_space != kCssKeywordPre) return kBoxFactoryDone;
+    int wrapped = level->EnsureTableWrapper(context, kTagTd);
+    return wrapped == kBoxFactoryDone ? 1 : wrapped;
+}
+
+// The table wrapper a table part needs around it (TABLE for row groups,
+// TBODY for rows, TR for cells), 0 for none.
+int WrapperTypeFor(int display) {
+    if (IsRowGroupDisplay(display)) return kTagTable;
+    if (display == kDisplayRow) return kTagTbody;
+    if (display == kDisplayCell) return kTagTr;
+    return 0;
+}
+
+ClassChoice ChooseForElement(MarkupElement* element, const CascadedProps& props) {
+    int type = element->Type();
+    if (element->IsTextNode()) return {BoxClass::kText, ContentClass::kNone};
+    if (type == kTagBr && element->IsHtml() && !props.content && !props.has_before_rules && !props.has_after_rules)
+        return {BoxClass::kLineBreak, ContentClass::kNone};
+    if (type == kElementRoot && !element->PseudoElementKind())
+        return {BoxClass::kStackingAbsolute, ContentClass::kViewport};
+    return ChooseClasses(element, props, TableFacts{});
+}
+
+// Builds the chosen box with its content and installs it in the element:
+// 1 made, 0 the classes cannot be made yet (no box), -2 out of memory.
+int Install(MarkupElement* element, const ClassChoice& choice) {
+    if (!CanMake(choice.box) || (choice.content != ContentClass::kNone && !CanMake(choice.content))) return 0;
+    BoxContent* content = nullptr;
+    if (choice.content != ContentClass::kNone) {
+        content = MakeContent(choice.content);
+        if (!content) return -2;
+    }
+    LayoutBox* box = MakeBox(choice.box, element, content);
+    if (!box) {
+        delete content;
+        return -2;
+    }
+    element->SetLayoutBox(box);
+    return 1;
+}
+
+}  // namespace
+
+int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool nested) {
+    (void)nested;
+    if (IsNonElementNode(element->Type())) return kBoxFactoryDone;
+    const CascadedProps& props = level->properties;
+    element->SetFlags((element->Flags() & ~kClearedReflowBits) | MarkupElement::kBoxToldFlag);
+    if (element->GetLayoutBox()) DeleteLayoutBox(element, context->document, false);
+    if (IsHidden(props, context)) return kBoxFactoryDone;
+
+    if (MarkupElement* parent = element->ParentElement()) {
+        LayoutBox* parent_box = parent->GetLayoutBox();
+        if (!parent_box) return kBoxFactoryDone;
+        bool has_state = level->container && level->container->state();
+        if (!has_state && parent_box->SuppressesChildBoxes()) return kBoxFactoryDone;
+    }
+    int display = props.display;
+    if (element->IsTextNode() || (element->IsHtmlType(kTagSelect) && display == kDisplayCell)) display = kDisplayInline;
+    if (element->ParentElement()) {
+        int checked = CheckContainer(element, level, context, display);
+        if (checked != 1) return checked;
+    }
+    if (element->IsTextNode() && (!element->GetDisplayText() || SkipsBlankText(element, level)))
+        return kBoxFactoryDone;
+
+    ClassChoice choice = ChooseForElement(element, props);
+    if (int wrapper = WrapperTypeFor(display); wrapper && element->ParentElement() && !element->IsTextNode()) {
+        int wrapped = level->EnsureTableWrapper(context, wrapper);
+        if (wrapped != kBoxFactoryDone) return wrapped;
+    }
+    int installed = Install(element, choice);
+    if (installed < 0) return -2;
+    if (installed == 0) return kBoxFactoryDone;
+
+    LayoutBox* box = element->GetLayoutBox();
+    if (box->Layout(level, context, nullptr, 0) == kLayoutFailed) return -2;
+    return kBoxFactoryDone;
+}
+
+LayoutBox* ReplaceBoxWithBlock(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    BoxClass kind = level->properties.display == kDisplayCompact ? BoxClass::kCompact : BoxClass::kBlock;
+    BoxContent* content = MakeContent(ContentClass::kBlockContainer);
+    if (!content) return nullptr;
+    LayoutBox* box = MakeBox(kind, element, content);
+    if (!box) {
+        delete content;
+        return nullptr;
+    }
+    if (element->GetLayoutBox()) DeleteLayoutBox(element, context->document, false);
+    element->SetLayoutBox(box);
+    return box;
+}
+
+}  // namespace velka

@@ -1,0 +1,141 @@
+#include "layout/factory/box_making.h"
+
+#include <new>
+
+#include "layout/boxes/absolute_box.h"
+#include "layout/boxes/compact_box.h"
+#include "layout/boxes/float_box.h"
+#include "layout/boxes/inline_box.h"
+#include "layout/boxes/leaf_box.h"
+#include "layout/boxes/list_item_box.h"
+#include "layout/boxes/relative_block_box.h"
+#include "layout/content/inline_content.h"
+#include "layout/content/marquee_content.h"
+#include "layout/content/scrollable_container.h"
+#include "layout/content/viewport_container.h"
+#include "layout/factory/text_box_making.h"
+
+namespace velka {
+
+namespace {
+
+template <typename Box>
+LayoutBox* Holder(MarkupElement* element, BoxContent* content) {
+    Box* box = new (std::nothrow) Box(element, content);
+    if (box && content) content->SetOwner(box);
+    return box;
+}
+
+template <typename Box>
+LayoutBox* Leaf(MarkupElement* element) {
+    return new (std::nothrow) Box(element);
+}
+
+}  // namespace
+
+bool CanMake(BoxClass box) {
+    switch (box) {
+    case BoxClass::kNone:
+    case BoxClass::kTableRowGroup:
+    case BoxClass::kTableColumn:
+    case BoxClass::kTableRow:
+    case BoxClass::kCollapsingTableRow:
+    case BoxClass::kTableCell:
+    case BoxClass::kCollapsingTableCell:
+    case BoxClass::kRuledTableCell:
+    case BoxClass::kTableCaption:
+    case BoxClass::kInsertedTableCaption:
+        return false;
+    case BoxClass::kText:
+        return CanMakeTextBox();
+    default:
+        return true;
+    }
+}
+
+bool CanMake(ContentClass content) {
+    switch (content) {
+    case ContentClass::kInline:
+    case ContentClass::kContainer:
+    case ContentClass::kBlockContainer:
+    case ContentClass::kShrinkContainer:
+    case ContentClass::kMarquee:
+    case ContentClass::kScrollable:
+    case ContentClass::kViewport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BoxContent* MakeContent(ContentClass content) {
+    switch (content) {
+    case ContentClass::kInline:
+        return new (std::nothrow) InlineContent(nullptr);
+    case ContentClass::kContainer:
+        return new (std::nothrow) ContainerContent(nullptr);
+    case ContentClass::kBlockContainer:
+        return new (std::nothrow) BlockContainer(nullptr);
+    case ContentClass::kShrinkContainer:
+        return new (std::nothrow) ShrinkToFitContainer(nullptr);
+    case ContentClass::kMarquee:
+        return new (std::nothrow) MarqueeContent(nullptr);
+    case ContentClass::kScrollable:
+        return new (std::nothrow) ScrollableContainer(nullptr);
+    case ContentClass::kViewport:
+        return new (std::nothrow) ViewportContainer(nullptr);
+    default:
+        return nullptr;
+    }
+}
+
+LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
+    switch (box) {
+    case BoxClass::kText:
+        return MakeTextBox(element);
+    case BoxClass::kLineBreak:
+        return Leaf<LineBreakBox>(element);
+    case BoxClass::kObjectPlaceholder:
+        return Leaf<ObjectPlaceholderBox>(element);
+    case BoxClass::kInline:
+        return Holder<InlineBox>(element, content);
+    case BoxClass::kRelativeInline:
+        return Holder<RelativeInlineBox>(element, content);
+    case BoxClass::kStackingInline:
+        return Holder<StackingInlineBox>(element, content);
+    case BoxClass::kInlineBlock:
+        return Holder<InlineBlockBox>(element, content);
+    case BoxClass::kRelativeInlineBlock:
+        return Holder<RelativeInlineBlockBox>(element, content);
+    case BoxClass::kStackingInlineBlock:
+        return Holder<StackingInlineBlockBox>(element, content);
+    case BoxClass::kBlock:
+        return Holder<BlockBox>(element, content);
+    case BoxClass::kBlockFormatting:
+        return Holder<BlockFormattingBox>(element, content);
+    case BoxClass::kCompact:
+        return Holder<CompactBox>(element, content);
+    case BoxClass::kListItem:
+        return Holder<ListItemBox>(element, content);
+    case BoxClass::kRelativeListItem:
+        return Holder<RelativeListItemBox>(element, content);
+    case BoxClass::kStackingListItem:
+        return Holder<StackingListItemBox>(element, content);
+    case BoxClass::kFloat:
+        return Holder<FloatBox>(element, content);
+    case BoxClass::kRelativeFloat:
+        return Holder<RelativeFloatBox>(element, content);
+    case BoxClass::kRelativeBlock:
+        return Holder<RelativeBlockBox>(element, content);
+    case BoxClass::kStackingRelativeBlock:
+        return Holder<StackingRelativeBlockBox>(element, content);
+    case BoxClass::kAbsolute:
+        return Holder<AbsoluteBox>(element, content);
+    case BoxClass::kStackingAbsolute:
+        return Holder<StackingAbsoluteBox>(element, content);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace velka

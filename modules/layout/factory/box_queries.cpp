@@ -1,0 +1,81 @@
+#include "layout/factory/box_queries.h"
+
+#include <new>
+
+#include "doctree/element/markup_element.h"
+#include "doctree/services/layout_box_queries.h"
+#include "layout/boxes/leaf_box.h"
+#include "layout/content/box_content.h"
+
+namespace velka {
+
+namespace {
+
+class BoxQueries final : public LayoutBoxQueries {
+public:
+    void MarkBoxDirty(LayoutBox* box) override { box->ResetWidths(); }
+    void StyleChanged(LayoutBox* box) override { box->ResetWidths(); }
+    // Tables have no content class yet: there are no column widths to
+    // recompute.
+    void RecomputeColumnWidths(LayoutBox* box) override { (void)box; }
+
+    BoxKind KindOf(LayoutBox* box) override {
+        if (box->IsTableCell()) return BoxKind::kTableCell;
+        if (box->IsTableRow()) return BoxKind::kTableRow;
+        if (box->IsTableColumn()) return BoxKind::kTableColumn;
+        if (box->IsTableRowGroup()) return BoxKind::kRowGroup;
+        if (box->IsTableCaption()) return BoxKind::kCaption;
+        if (box->IsListItem()) return BoxKind::kListItem;
+        if (box->IsBlockBox()) return BoxKind::kBlock;
+        if (box->IsInlineBox() || box->IsInlineHolder()) return BoxKind::kInline;
+        return BoxKind::kOther;
+    }
+    bool IsFloating(LayoutBox* box) override { return box->IsFloat(); }
+    bool IsPositioned(LayoutBox* box) override { return box->IsPositioned(); }
+    bool NeedsRebuild(LayoutBox* box) override {
+        (void)box;
+        return false;
+    }
+    // A box whose width is not a length follows its container's.
+    bool DependsOnContainerSize(LayoutBox* box) override { return box->IsContentHolder() && !box->HasFixedWidth(); }
+    bool NeedsLayout(LayoutBox* box) override {
+        (void)box;
+        return false;
+    }
+    bool ContentNeedsReflow(LayoutBox* box) override {
+        (void)box;
+        return false;
+    }
+    bool ClearMeasured(LayoutBox* box) override {
+        BoxContent* content = box->GetContent();
+        if (!content) return false;
+        content->ResetWidths();
+        return true;
+    }
+    int Notify(LayoutBox* box, int notification, std::intptr_t argument) override {
+        (void)box, (void)notification, (void)argument;
+        return 0;
+    }
+    FormFieldObject* BoxFormObject(LayoutBox* box) override { return box->GetFormFieldObject(); }
+    void DeleteBox(LayoutBox* box) override { delete box; }
+    int CreatePlaceholderBox(MarkupElement* element) override {
+        auto* box = new (std::nothrow) PlaceholderBox(element);
+        if (!box) return -2;
+        element->SetLayoutBox(box);
+        return 0;
+    }
+    // The style side has no reading of display hints yet: unknown display,
+    // no float, static position (a changed display then rebuilds the box).
+    DisplayHints ReadDisplayHints(const MarkupElement* element) override {
+        (void)element;
+        return {};
+    }
+};
+
+BoxQueries g_queries;
+
+}  // namespace
+
+LayoutBoxQueries* GetBoxQueries() { return &g_queries; }
+
+}  // namespace velka

@@ -1,0 +1,77 @@
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line.h"
+#include "layout/lines/vertical_layout_element.h"
+#include "layout/walkers/box_walker.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+
+// The element on the line directly inside the container that holds the
+// line's first element: an inline element begun on an earlier line resumes
+// its content from the line's first element.
+MarkupElement* FirstOnLine(MarkupElement* start, const MarkupElement* container) {
+    MarkupElement* at = start;
+    while (at && container && at->ParentElement() && at->ParentElement() != container) at = at->ParentElement();
+    return at;
+}
+
+// The next element of the line after one whose box walked its own
+// content: its next sibling, else the next sibling of an ancestor inside
+// the container.
+MarkupElement* NextOnLine(MarkupElement* element, const MarkupElement* container) {
+    for (MarkupElement* at = element; at && at != container; at = at->ParentElement())
+        if (MarkupElement* next = at->NextSiblingElement()) return next;
+    return nullptr;
+}
+
+// How far a right or centred line moves right: its free width, or half of
+// it, never negative.
+int AlignmentShift(const Line& line, const CascadeEntry* level) {
+    int free = line.available_width - line.used_width;
+    if (!level || free <= 0) return 0;
+    if (level->properties.text_align == kCssKeywordRight) return free;
+    if (level->properties.text_align == kCssKeywordCenter) return free / 2;
+    return 0;
+}
+
+}  // namespace
+
+int ContainerContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
+    for (ListLink* link = entries().First(); link; link = link->Next()) {
+        if (Stopped(walker)) return 0;
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        if (walker->pass() == 1 && !entry->TakesPart(1)) continue;
+        if (!entry->Traverse(walker, level) || Stopped(walker)) return 0;
+    }
+    return 1;
+}
+
+int Line::Traverse(BoxWalker* walker, CascadeEntry* level) {
+    MarkupElement* container = level ? level->element : nullptr;
+    walker->Translate(start_x, top);
+    if (!walker->EnterLine(level, this, container)) {
+        walker->Translate(-start_x, -top);
+        walker->SetSkippedLine(nullptr);
+        return 1;
+    }
+    int shift = AlignmentShift(*this, level);
+    walker->Translate(shift, 0);
+    for (MarkupElement* element = FirstOnLine(start_element, container); element;
+         element = NextOnLine(element, container)) {
+        LayoutBox* box = element->GetLayoutBox();
+        if (!box) continue;
+        if (!box->Traverse(walker, level, this, 0) || Stopped(walker)) break;
+    }
+    walker->LeaveLine(level, this, container);
+    walker->Translate(-start_x - shift, -top);
+    return Stopped(walker) ? 0 : 1;
+}
+
+}  // namespace velka

@@ -1,0 +1,43 @@
+#include "layout/walkers/element_geometry.h"
+
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "layout/rect.h"
+#include "layout/walkers/box_rectangle_walker.h"
+#include "layout/walkers/point_test_walker.h"
+#include "layout/walkers/run_walker.h"
+#include "style/context/layout_document.h"
+
+namespace velka {
+
+namespace {
+
+MarkupElement* RootOf(LayoutDocument* document) {
+    DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
+    return tree ? tree->GetRootElement() : nullptr;
+}
+
+}  // namespace
+
+bool GetBoxRectangle(LayoutDocument* document, MarkupElement* element, bool content, Rect& out) {
+    MarkupElement* root = RootOf(document);
+    if (!root || !element || !element->GetLayoutBox()) return false;
+    BoxRectangleWalker walker(document, document->GetDrawingDevice(), element,
+                              content ? BoxRectangleWalker::kContentBox : BoxRectangleWalker::kBorderBox);
+    RunWalker(root, &walker);
+    if (!walker.reached() || walker.failed) return false;
+    out = walker.rect();
+    return true;
+}
+
+bool TestPoint(LayoutDocument* document, int x, int y, bool text_hits, PointHit& out) {
+    MarkupElement* root = RootOf(document);
+    if (!root) return false;
+    PointTestWalker walker(document, document->GetDrawingDevice(), x, y, text_hits);
+    RunWalker(root, &walker);
+    if (walker.failed || !walker.hit()) return false;
+    out = {walker.hit(), walker.offset_x(), walker.offset_y(), walker.word()};
+    return true;
+}
+
+}  // namespace velka

@@ -1,0 +1,339 @@
+#include "layout/walkers/paint_walker.h"
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/flow_box.h"
+#include "layout/boxes/list_item_box.h"
+#include "layout/content/box_content.h"
+#include "layout/content/inline_content.h"
+#include "layout/content/scrollable_container.h"
+#include "layout/lines/line.h"
+#include "layout/walkers/run_walker.h"
+#include "layout/walkers/text_selection.h"
+#include "platform/system/system_info.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+constexpr std::int16_t kNoClip = static_cast<std::int16_t>(0x8000);
+constexpr int kMiddleLuminance = 125;
+// The widget colours of the selection: its background and its text.
+constexpr int kSelectionBackground = 6;
+constexpr int kSelectionText = 11;
+constexpr std::int32_t kDefaultSelectionBackground = 0x800000;
+constexpr std::int32_t kDefaultSelectionText = 0xFFFFFF;
+
+bool IsVisible(const CascadedProps& props) { return props.visibility == kCssKeywordVisible; }
+
+ClipEdges EdgesOf(const Rect& rect) { return {rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1}; }
+
+std::int32_t SelectionColor(int kind, std::int32_t fallback) {
+    return GlobalSystemInfo ? static_cast<std::int32_t>(GlobalSystemInfo->GetSystemColor(kind)) : fallback;
+}
+
+}  // namespace
+
+int Luminance(std::int32_t color) {
+    int red = color & 0xFF;
+    int green = (color >> 8) & 0xFF;
+    int blue = (color >> 16) & 0xFF;
+    return (299 * red + 587 * green + 114 * blue) / 1000;
+}
+
+std::int32_t TextContrast::Adjust(std::int32_t text, std::int32_t background) const {
+    if (threshold <= 0 || background == -1) return text;
+    int back = Luminance(background);
+    if (std::abs(Luminance(text) - back) >= threshold) return text;
+    return back < kMiddleLuminance ? light : dark;
+}
+
+PaintWalker::PaintWalker(LayoutDocument* document, DrawingDevice* device, const Rect& paint_rect,
+                         LayoutTextSelection* selection, const TextContrast& contrast)
+    : ElementAreaWalker(document, device, EdgesOf(paint_rect)), selection_(selection), contrast_(contrast) {}
+
+bool PaintWalker::PushClip(int x, int y, int width, int height) {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!device) return false;
+    if (device->PushClipRect(x, y, width, height) < 0) {
+        failed = 1;
+        return false;
+    }
+    return true;
+}
+
+void PaintWalker::PopClips(int count) {
+    DrawingDevice* device = GetDrawingDevice();
+    for (int i = 0; device && i < count; ++i) device->PopClipRect();
+}
+
+int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) {
+    value = 0;
+    if (!ElementAreaWalker::EnterBox(parent, level, box, value)) {
+        list_item_depth_ = 0;
+        return 0;
+    }
+    const CascadedProps& props = level->properties;
+    if (box->IsListItem() && !target()) ++list_item_depth_;
+    auto* flow = dynamic_cast<FlowBox*>(box);
+    int pushed = 0;
+    if (flow && props.clip_left != kNoClip && box->IsOutOfFlow()) {
+        OverflowExtent clip = flow->GetClipExtent(props, false);
+        if (PushClip(clip.x, clip.y, clip.width, clip.height)) pushed = 1;
+    }
+    if (!target() && pass() == 1 && !box->GetTableContent() && IsVisible(props)) PaintBoxBackground(level, box);
+    if (flow && props.overflow == kCssKeywordHidden && (!target() || box->IsPositioned())) {
+        PopClips(pushed);
+        pushed = 0;
+        OverflowExtent content = flow->GetClipExtent(props, true);
+        if (PushClip(content.x, content.y, content.width, content.height)) pushed = 1;
+    }
+    value = pushed;
+    return 1;
+}
+
+void PaintWalker::PaintBoxBackground(CascadeEntry* level, LayoutBox* box) {
+    // Stand-in: the painting of box backgrounds and borders is not built
+    // yet; boxes are painted without them.
+    (void)level, (void)box;
+}
+
+void PaintWalker::PaintInlineBackground(const CascadedProps& props, LayoutBox* box, const Rect& piece, bool first,
+                                        bool last) {
+    // Stand-in, as for boxes.
+    (void)props, (void)box, (void)piece, (void)first, (void)last;
+}
+
+void PaintWalker::LeaveBox(const CascadedProps& props, LayoutBox* box, int value) {
+    PopClips(value);
+    list_item_depth_ = 0;
+    ElementAreaWalker::LeaveBox(props, box, value);
+}
+
+int PaintWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) {
+    int entered = ElementAreaWalker::EnterBlockContent(level, box, rect, first, last);
+    bool pushed = false;
+    if (entered && !target() && level && IsVisible(level->properties)) {
+        const CascadedProps& props = level->properties;
+        if (!box->GetTableContent() && rect.width < kUnboundedHeight) PaintInlineBackground(props, box, rect, first, last);
+        BoxContent* content = box->GetContent();
+        if (props.overflow != kCssKeywordVisible && content && !dynamic_cast<InlineContent*>(content))
+            pushed = PushClip(rect.x, rect.y, rect.width, rect.height);
+    }
+    try {
+        block_clips_.push_back(pushed);
+    } catch (const std::bad_alloc&) {
+        failed = 1;
+        PopClips(pushed ? 1 : 0);
+        return 0;
+    }
+    return entered;
+}
+
+void PaintWalker::LeaveBlockContent(CascadeEntry* level, LayoutBox* box) {
+    (void)level, (void)box;
+    if (block_clips_.empty()) return;
+    PopClips(block_clips_.back() ? 1 : 0);
+    block_clips_.pop_back();
+}
+
+int PaintWalker::EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) {
+    if (!ElementAreaWalker::EnterLine(level, line, element)) return 0;
+    if (!target() && list_item_depth_ > 0 && level) PaintListMarkers(level, line, list_item_depth_, 0);
+    list_item_depth_ = 0;
+    return 1;
+}
+
+void PaintWalker::PaintListMarkers(CascadeEntry* level, Line* line, int depth, int indent) {
+    CascadeEntry* at = level;
+    while (at && !(at->element && at->element->GetLayoutBox() && at->element->GetLayoutBox()->IsListItem())) {
+        if (at->element && at->element->GetLayoutBox() && at->element->GetLayoutBox()->IsBlockBox())
+            indent += at->properties.margin_left;
+        at = at->Shallower();
+    }
+    if (!at) return;
+    if (depth > 1) PaintListMarkers(at->Shallower(), line, depth - 1, indent + at->properties.margin_left);
+    PaintMarker(at->properties, at->element->GetLayoutBox(), line, indent);
+}
+
+void PaintWalker::PaintMarker(const CascadedProps& props, LayoutBox* item, Line* line, int indent) {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!device || !IsVisible(props) || pass() == 1) return;
+    int type = props.list_style_type;
+    if (type != kCssKeywordDisc && type != kCssKeywordCircle && type != kCssKeywordSquare && type != kCssKeywordBox)
+        return;
+    auto* list_item = dynamic_cast<ListItemBox*>(item);
+    int font_size = props.font_size;
+    int size = font_size / 3;
+    int offset = font_size * 5 / 12;
+    int width = list_item && list_item->marker_width() > 0 ? list_item->marker_width() : size + 8;
+    int x = -indent - width;
+    int free = line->available_width - line->used_width;
+    if (free > 0 && props.text_align == kCssKeywordRight) x += free;
+    if (free > 0 && props.text_align == kCssKeywordCenter) x += free / 2;
+    int y = line->baseline - offset;
+    device->SetColorValue(contrast_.Adjust(props.color, props.backdrop_color));
+    if (type == kCssKeywordDisc)
+        device->FillEllipseAt(x, y, size, size);
+    else if (type == kCssKeywordCircle)
+        device->DrawEllipse(x, y, size, size);
+    else if (type == kCssKeywordSquare)
+        device->FillRect({x, y, size, size});
+    else
+        device->DrawRectAt(x, y, size, size);
+}
+
+void PaintWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) {
+    (void)text_box;
+    text_color_ = contrast_.Adjust(props.color, props.backdrop_color);
+    if (DrawingDevice* device = GetDrawingDevice();
+        device && static_cast<std::uint32_t>(text_color_) != device->GetColor())
+        device->SetColorValue(text_color_);
+    run_start_ = kNoRun;
+    run_width_ = 0;
+}
+
+void PaintWalker::VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) {
+    (void)props;
+    DrawingDevice* device = GetDrawingDevice();
+    if (!device || word.length <= 0 || pass() == 1) return;
+    int origin_x = 0;
+    int origin_y = 0;
+    GetScrollOrigin(origin_x, origin_y);
+    int left = origin_x + word.x;
+    const ClipEdges& edges = clip();
+    if (left > edges.right || left + word.width < edges.left) return;
+    int y = word.baseline - device->GetFontAscent();
+    DrawWord(text_box, word, y);
+    if (run_start_ == kNoRun) run_start_ = word.x;
+    run_width_ = word.x + word.width - run_start_;
+    run_baseline_ = word.baseline;
+}
+
+void PaintWalker::DrawWord(LayoutBox* text_box, const TextWord& word, int y) {
+    DrawingDevice* device = GetDrawingDevice();
+    int from = 0;
+    int to = 0;
+    if (selection_ && text_box->IsSelected()) {
+        MarkupElement* element = text_box->GetElement();
+        to = word.length;
+        const SelectionPoint& start = selection_->start;
+        const SelectionPoint& end = selection_->end;
+        if (element == start.element && start.text)
+            from = word.text < start.text ? word.length : word.text == start.text ? std::min(start.offset, word.length) : 0;
+        if (element == end.element && end.text)
+            to = word.text > end.text ? 0 : word.text == end.text ? std::min(end.offset, word.length) : word.length;
+    }
+    if (from >= to) {
+        device->DrawText(word.x, y, word.text, word.length, word.text_flags);
+        return;
+    }
+    int x_from = from ? static_cast<int>(device->GetTextWidth(word.text, from, word.text_flags)) : 0;
+    int x_to = static_cast<int>(device->GetTextWidth(word.text, to, word.text_flags));
+    int height = device->GetFontHeight();
+    int saved = static_cast<int>(device->GetColor());
+    if (from > 0 && PushClip(word.x, y, x_from, height)) {
+        device->DrawText(word.x, y, word.text, word.length, word.text_flags);
+        device->PopClipRect();
+    }
+    device->FillRectWithColor(word.x + x_from, y, x_to - x_from, height,
+                              SelectionColor(kSelectionBackground, kDefaultSelectionBackground));
+    device->SetColorValue(SelectionColor(kSelectionText, kDefaultSelectionText));
+    if (PushClip(word.x + x_from, y, x_to - x_from, height)) {
+        device->DrawText(word.x, y, word.text, word.length, word.text_flags);
+        device->PopClipRect();
+    }
+    device->SetColorValue(saved);
+    if (to < word.length && PushClip(word.x + x_to, y, word.width - x_to, height)) {
+        device->DrawText(word.x, y, word.text, word.length, word.text_flags);
+        device->PopClipRect();
+    }
+}
+
+void PaintWalker::EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) {
+    (void)text_box, (void)x;
+    if (run_start_ != kNoRun) DrawDecorations(props);
+    run_start_ = kNoRun;
+    run_width_ = 0;
+}
+
+void PaintWalker::DrawDecorations(const CascadedProps& props) {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!device) return;
+    int font_height = device->GetFontHeight();
+    int thickness = font_height / 24 + 1;
+    int line_height = ResolveLineHeight(props);
+    for (int kind = 0; kind < TextDecorations::kKinds; ++kind) {
+        std::int32_t color = decorations_.ColorOf(kind);
+        if (color == -1) continue;
+        int y = 0;
+        int bit = TextDecorations::BitOf(kind);
+        if (bit == TextDecorations::kOverline)
+            y = std::max(0, run_baseline_ - font_height * 9 / 10);
+        else if (bit == TextDecorations::kLineThrough)
+            y = run_baseline_ - font_height / 3;
+        else
+            y = std::min(std::max(font_height, line_height) - thickness, run_baseline_ + font_height / 8);
+        device->FillRectWithColor(run_start_, y, run_width_, thickness, color);
+    }
+}
+
+int PaintWalker::BeginDecoration(MarkupElement* element, int decoration, std::int32_t color) {
+    if (target() || (element && element->IsTextNode())) return 1;
+    if (decorations_.Push(element, decoration, color, false)) return 1;
+    failed = 1;
+    return 0;
+}
+
+void PaintWalker::EndDecoration(MarkupElement* element, int decoration) {
+    if (target() || (element && element->IsTextNode())) return;
+    decorations_.Pop(decoration);
+}
+
+void PaintWalker::DropLevelDecorations(CascadeEntry* level, MarkupElement* element) {
+    (void)level;
+    decorations_.Remove(element);
+}
+
+int PaintWalker::EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) {
+    (void)container;
+    bool pushed = false;
+    if (IsVisible(props)) {
+        int left = UsedBorderWidth(props.border.left);
+        int top = UsedBorderWidth(props.border.top);
+        pushed = PushClip(left, top, width, height);
+    }
+    try {
+        scroll_clips_.push_back(pushed);
+    } catch (const std::bad_alloc&) {
+        failed = 1;
+        PopClips(pushed ? 1 : 0);
+        return 0;
+    }
+    return 1;
+}
+
+void PaintWalker::LeaveScrollArea() {
+    if (scroll_clips_.empty()) return;
+    PopClips(scroll_clips_.back() ? 1 : 0);
+    scroll_clips_.pop_back();
+}
+
+void PaintWalker::VisitReplaced(const CascadedProps& props, BoxContent* content) {
+    (void)props;
+    if (pass() != 2 || !content) return;
+    if (content->Paint(&context()) == -2) failed = 1;
+}
+
+int PaintPage(MarkupElement* root, LayoutDocument* document, DrawingDevice* device, const Rect& area,
+              LayoutTextSelection* selection, const TextContrast& contrast) {
+    PaintWalker walker(document, device, area, selection, contrast);
+    RunWalker(root, &walker);
+    return walker.failed ? -2 : 0;
+}
+
+}  // namespace velka
