@@ -34,16 +34,17 @@ protected:
         InstallNumber(global_, number_prototype, number);
         global_->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global_, kAttributeDontEnum);
         ScriptObject*& date_prototype = global_->prototypes[static_cast<int>(StandardClass::kDate)];
-        date_prototype = DateCreate(StandardPrototype(global_, StandardClass::kObject), EngineState().nan_value);
-        ScriptObject* date =
-            NewNativeConstructor(global_, date_prototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+        date_prototype =
+            DateCreate(StandardPrototype(global_, StandardClass::kObject), EngineState().nan_value);
+        ScriptObject* date = NewNativeConstructor(global_, date_prototype, DateCall, DateConstruct,
+                                                  PredefinedName::kDate, 7, 0);
         InstallDate(global_, date_prototype, date);
         global_->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global_, kAttributeDontEnum);
         TestDateHost::now = 0;
-        TestDateHost::zoneMs = 0;
-        TestDateHost::daylightMs = 0;
-        TestDateHost::localeKind = 2;
-        TestDateHost::formatterAnswer = -1;
+        TestDateHost::zone_ms = 0;
+        TestDateHost::daylight_ms = 0;
+        TestDateHost::locale_kind = 2;
+        TestDateHost::formatter_answer = -1;
         SetDateHostHooks(TestDateHost::Hooks());
     }
 
@@ -69,8 +70,8 @@ protected:
         std::unique_ptr<CompiledProgram> program(CompileProgram(request, nullptr));
         context_->Reset();
         context_->PushFrame(FrameKind::kCode, program->code);
-        int status = RunToEnd();
-        if (status != kRunValue) return u"status " + Utf16(std::to_string(status));
+        RunStatus status = RunToEnd();
+        if (status != RunStatus::kValue) return u"status " + Utf16(std::to_string(static_cast<int>(status)));
         return CompletionText();
     }
 };
@@ -167,7 +168,8 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         {"new Date(100, 0).getFullYear()", u"100"},
         {"Date.UTC(2000, 12) == Date.UTC(2001, 0, 1)", u"true"},
         {"var d = new Date(2000, 0, 31); d.setMonth(1); d.getMonth() + '/' + d.getDate()", u"2/2"},
-        {"var d = new Date(2000, 0, 1, 10, 20, 30); d.setHours(); d.getHours() + ':' + d.getMinutes()", u"10:20"},
+        {"var d = new Date(2000, 0, 1, 10, 20, 30); d.setHours(); d.getHours() + ':' + d.getMinutes()",
+         u"10:20"},
         {"var d = new Date(0); d.setTime(); d.getTime()", u"NaN"},
         {"var d = new Date(NaN); d.setFullYear(2000); d.getTime() == Date.UTC(2000, 0, 1)", u"true"},
         {"var d = new Date(NaN); d.setYear(99); d.getFullYear() + d.getYear()", u"2098"},
@@ -183,7 +185,7 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         {"Date.prototype.constructor === Date && Date.length == 7 && Date.UTC.length == 7", u"true"},
         {"Date.prototype.getTime()", u"NaN"},
     });
-    TestDateHost::zoneMs = 3600000;
+    TestDateHost::zone_ms = 3600000;
     ExpectResults({
         {"new Date(0).toString()", u"Thu, 01 Jan 1970 01:00:00 GMT+0100"},
         {"new Date(0).toTimeString()", u"01:00:00 GMT+0100"},
@@ -202,7 +204,8 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         reports.clear();
         EXPECT_EQ(u"status 3", Evaluate(source)) << source;
         ASSERT_EQ(1u, reports.size()) << source;
-        EXPECT_NE(std::u16string::npos, reports[0].find(message)) << source << " " << std::string(reports[0].begin(), reports[0].end());
+        EXPECT_NE(std::u16string::npos, reports[0].find(message))
+            << source << " " << std::string(reports[0].begin(), reports[0].end());
     }
 }
 
@@ -211,7 +214,8 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
 TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
     ExpectResults({
         {"new Date({valueOf: function () { return 'Jan 2 1970 00:00 GMT'; }}).getTime()", u"86400000"},
-        {"new Date({valueOf: function () { return {}; }, toString: function () { return '1970-01-03'; }}).getTime()",
+        {"new Date({valueOf: function () { return {}; }, toString: function () { return '1970-01-03'; "
+         "}}).getTime()",
          u"172800000"},
         {"new Date({valueOf: function () { return true; }}).getTime()", u"1"},
         {"new Date({valueOf: function () { return 8.64e15 + 1; }}).getTime()", u"NaN"},
