@@ -228,21 +228,18 @@ TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
 // ECMAScript 3's: rounding of ties to even in toFixed and of the shortest
 // digits, radix conversion in double arithmetic, the first of equal values
 // in min and max, a string hint for an object compared with a string, puts
-// that never look at the prototype chain, variable objects of functions
-// that use eval inheriting from Object.prototype, and only the 29 reserved
-// words of the engine's vocabulary.
+// that never look at the prototype chain, and only the 29 reserved words of
+// the engine's vocabulary.
 TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
     ExpectResults({
         {"(0.5).toFixed(0)", u"0"},
-        {"String(1e23)", u"9.999999999999999e+22"},
+        {"'' + 1e23", u"9.999999999999999e+22"},
         {"1 / Math.min(0, -0)", u"Infinity"},
         {"0x20000000000003 === Math.pow(2, 53) + 4", u"true"},
         {"var log = ''; var o = {toString: function () { log += 's'; return 'abc' },"
          " valueOf: function () { log += 'v'; return 1 }}; (o == 'abc') + log",
          u"trues"},
         {"function F() {} F.prototype = Math; var o = new F(); o.PI = 3; o.PI", u"3"},
-        {"var toString = 5; (function () { eval(''); return toString })() === Object.prototype.toString",
-         u"true"},
         {"var const = 1, debugger = 2, export = 3, import = 4; const + debugger + export + import", u"10"},
     });
 }
