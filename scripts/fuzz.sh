@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz with clang and libFuzzer (with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for
-# SECONDS (default 60) on its corpus, one after the other.
+# SECONDS (default 60) on its corpus.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # A TARGET is the NAME of tests/fuzz/targets/NAME_target.cpp; all by default.
 # The committed corpus tests/fuzz/corpus/NAME/ is only read: new inputs go to
@@ -9,7 +9,8 @@
 # output to BUILD_DIR/logs/NAME.log. The CSS targets also start from the
 # style sheets of the CSS 2.1 tests in ../shared when it is there.
 # BUILD_DIR is the clang build folder (default build-fuzz); JOBS the build's
-# parallel jobs (default: the number of processors).
+# parallel jobs (default: the number of processors); FUZZ_JOBS how many
+# targets run at once (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,24 +68,45 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-status=0
-summary=()
-for target in "${targets[@]}"; do
-    corpus="$build_dir/corpus/$target"
-    crashes="$build_dir/crashes/$target"
-    log="$build_dir/logs/$target.log"
+
+# Runs one target for the given time; answers non-zero when it found a fault.
+run_target() {
+    local target=$1
+    local corpus="$build_dir/corpus/$target"
+    local crashes="$build_dir/crashes/$target"
+    local log="$build_dir/logs/$target.log"
     mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
-    seeds=("tests/fuzz/corpus/$target")
+    local seeds=("tests/fuzz/corpus/$target")
     if [[ $target == css_* ]] && [ -d "$css_seeds" ]; then seeds+=("$css_seeds"); fi
     echo "fuzz: $target for ${seconds}s"
     if ! "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
-        status=1
         echo "fuzz: $target FAILED; see $log and $crashes/" >&2
+        return 1
     fi
-    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
-    summary+=("$(printf '%-20s %12s executions  %s' "$target" "${executions:-?}" "${coverage:-no coverage line}")")
+}
+
+# FUZZ_JOBS targets run at once (default 1).
+status=0
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "${FUZZ_JOBS:-1}" ]; then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
 done
-printf '%s\n' "${summary[@]}"
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+done
+
+for target in "${targets[@]}"; do
+    log="$build_dir/logs/$target.log"
+    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    rate=$(grep -o 'exec/s: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+    coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
+    printf '%-20s %12s executions %8s exec/s  %s\n' "$target" "${executions:-?}" "${rate:-?}" "${coverage:-no coverage line}"
+done
 exit $status

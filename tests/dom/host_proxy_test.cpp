@@ -228,20 +228,20 @@ TEST_F(HostProxyTest, HostExceptionsReachTheScript) {
 
 TEST_F(HostProxyTest, HostOutOfMemoryEndsTheRun) {
     host_->get_answers[u"huge"] = {{kGetNoMemory, HostValue::Undefined()}};
-    EXPECT_EQ(Run(u"try { host.huge } catch (e) {}"), kRunNoMemory);
+    EXPECT_EQ(Run(u"try { host.huge } catch (e) {}"), RunStatus::kNoMemory);
 }
 
 TEST_F(HostProxyTest, ConversionIsGrantedOnce) {
     host_->put_answers[u"count"] = {{kPutNeedsNumber, {}}, {kPutDone, {}}};
     EXPECT_EQ(Eval(u"host.count = '5'; typeof host.count"), u"undefined");
     EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName count string 5", "PutName count number 5",
-                                                   "GetName count"}));
+                                                    "GetName count"}));
 
     host_->log.clear();
     host_->put_answers[u"stubborn"] = {{kPutNeedsNumber, {}}};
     EXPECT_EQ(Eval(u"host.stubborn = '7'; typeof host.stubborn"), u"undefined");
     EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName stubborn string 7", "PutName stubborn number 7",
-                                                   "GetName stubborn"}));
+                                                    "GetName stubborn"}));
 }
 
 TEST_F(HostProxyTest, ObjectValueIsConvertedByTheScriptBeforeThePutIsRepeated) {
@@ -259,7 +259,7 @@ TEST_F(HostProxyTest, SuspendedReadRestartsWithTheRestartObject) {
 
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(Run(u"var before = 1; host.slow + 1", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"var before = 1; host.slow + 1", &result, true, &suspensions), RunStatus::kValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 8");
     EXPECT_EQ(host_->log, (std::vector<std::string>{"GetName slow", "GetNameRestart slow restart"}));
@@ -271,7 +271,7 @@ TEST_F(HostProxyTest, SuspendedWriteRestartsWithTheRestartObject) {
     host_->restart_answers[u"slow"] = {{kPutDone, {}}};
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(Run(u"host.slow = 3; 'stored'", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"host.slow = 3; 'stored'", &result, true, &suspensions), RunStatus::kValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string stored");
     EXPECT_EQ(host_->log,
@@ -282,7 +282,7 @@ TEST_F(HostProxyTest, WriteThatYieldsCountsAsDoneAndStopsTheRun) {
     host_->put_answers[u"pause"] = {{kPutYield, {}}};
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(Run(u"host.pause = 1; 'after'", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"host.pause = 1; 'after'", &result, true, &suspensions), RunStatus::kValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string after");
     EXPECT_EQ(host_->log, (std::vector<std::string>{"PutName pause number 1"}));
@@ -401,7 +401,7 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     probe->results = {HostValue::Number(10), HostValue::Number(11)};
     HostValue result;
     int suspensions = 0;
-    EXPECT_EQ(Run(u"probe('a') + 1", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"probe('a') + 1", &result, true, &suspensions), RunStatus::kValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string 12");
     EXPECT_EQ(probe->log, (std::vector<std::string>{"Call 1 string a", "Call -1 number 10"}));
@@ -413,7 +413,7 @@ TEST_F(HostProxyTest, SuspendedCallIsResumedWithTheRestartValue) {
     ASSERT_EQ(EsGetProperty(global_, u"Math", &made), kPropertyFound);
     probe->results = {HostValue::Number(20), made};
     suspensions = 0;
-    EXPECT_EQ(Run(u"new probe(1, 2) === Math", &result, true, &suspensions), kRunValue);
+    EXPECT_EQ(Run(u"new probe(1, 2) === Math", &result, true, &suspensions), RunStatus::kValue);
     EXPECT_EQ(suspensions, 1);
     EXPECT_EQ(Describe(result), "string true");
     EXPECT_EQ(probe->log,
@@ -461,7 +461,7 @@ TEST_F(HostProxyTest, InitFailureEndsTheScript) {
         void Init(ScriptGlobalContext*) override { throw -1; }
     };
     Expose(u"failing", new FailingHost);
-    EXPECT_EQ(Run(u"failing.a"), kRunFailed);
+    EXPECT_EQ(Run(u"failing.a"), RunStatus::kFailed);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // A runtime's global object and keep-alive object, and how long the
 // collector lets them live.
 
+#include "dom/runtime/script_global_context.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/allocation.h"
 #include "dom/host/host_object.h"
-#include "dom/runtime/script_global_context.h"
 #include "ecmascript/engine/engine_control.h"
 #include "ecmascript/engine/host_interface.h"
 #include "ecmascript/engine/property_interface.h"
@@ -39,8 +40,7 @@ protected:
     // The engine object stored at the index, or null.
     static ScriptObject* ObjectAt(ScriptObject* object, uint32_t index) {
         HostValue value;
-        if (EsGetIndex(object, index, &value) != kPropertyFound || value.type != kHostObject)
-            return nullptr;
+        if (EsGetIndex(object, index, &value) != kPropertyFound || value.type != kHostObject) return nullptr;
         return value.payload.object;
     }
 
@@ -155,10 +155,10 @@ TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     EXPECT_EQ(kept_deleted, 2);
 }
 
-int gAllocationsLeft = 0;
+int allocations_left = 0;
 
 bool FailAfterCountdown(size_t) {
-    return gAllocationsLeft-- <= 0;
+    return allocations_left-- <= 0;
 }
 
 // Every allocation of a creation fails in turn: each attempt succeeds or
@@ -168,7 +168,7 @@ TEST_F(ScriptGlobalContextTest, EachAllocationOfACreationCanFail) {
     int failures = 0;
     for (int fail_at = 0; !created && fail_at < 2000; ++fail_at) {
         auto* runtime = new CountedRuntime(&deleted_);
-        gAllocationsLeft = fail_at;
+        allocations_left = fail_at;
         SetAllocationFailureHook(FailAfterCountdown);
         int status = runtime->Create(nullptr, nullptr);
         SetAllocationFailureHook(nullptr);

@@ -9,15 +9,15 @@
 namespace velka {
 namespace {
 
-int allocationsLeft = 0;
+int allocations_left = 0;
 
 // Out of memory at every step of engine start: the start answers -2 and
 // leaves nothing behind (the leak checker watches), or succeeds.
 TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
     int failures = 0;
     for (int budget = 0; budget < 400; ++budget) {
-        allocationsLeft = budget;
-        SetAllocationFailureHook([](size_t) { return allocationsLeft-- <= 0; });
+        allocations_left = budget;
+        SetAllocationFailureHook([](size_t) { return allocations_left-- <= 0; });
         int status = EsInitEngine();
         SetAllocationFailureHook(nullptr);
         if (status == 0) {
@@ -26,11 +26,11 @@ TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
             break;
         }
         EXPECT_EQ(status, -2) << budget;
-        EXPECT_EQ(gEngineState, nullptr);
+        EXPECT_EQ(g_engine_state, nullptr);
         ++failures;
     }
     EXPECT_GT(failures, 3);
-    EXPECT_EQ(gEngineState, nullptr);
+    EXPECT_EQ(g_engine_state, nullptr);
 }
 
 TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
@@ -42,7 +42,7 @@ TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
     EXPECT_TRUE(EngineState().alias_marker.IsBoolean());
     EXPECT_EQ(EngineState().alias_marker.payload, 666u);
     EsShutdownEngine();
-    EXPECT_EQ(gEngineState, nullptr);
+    EXPECT_EQ(g_engine_state, nullptr);
     EsShutdownEngine();
 }
 

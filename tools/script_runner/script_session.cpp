@@ -22,10 +22,10 @@ namespace velka {
 
 namespace {
 
-std::u16string* gReported = nullptr;
+std::u16string* reported_error = nullptr;
 
 void RecordContextError(const char16_t* message, uint32_t length, void*) {
-    if (gReported) gReported->assign(message, length);
+    if (reported_error) reported_error->assign(message, length);
 }
 
 std::string Narrow(const std::u16string& text) {
@@ -40,7 +40,8 @@ std::string Narrow(const std::u16string& text) {
 class PrintFunction : public HostObject {
 public:
     explicit PrintFunction(ScriptSession* session) : session_(session) {}
-    unsigned Call(ScriptObject*, HostValue* arguments, int32_t count, HostValue*, ScriptGlobalContext*) override {
+    unsigned Call(ScriptObject*, HostValue* arguments, int32_t count, HostValue*,
+                  ScriptGlobalContext*) override {
         std::u16string line;
         for (int32_t i = 0; i < count; ++i) {
             if (i) line += u' ';
@@ -138,18 +139,18 @@ bool ScriptSession::Run(const std::u16string& text, const std::u16string& origin
     ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     bool finished = false;
     if (context && EsPrepareCall(global_, context, program, nullptr, 0) == 0) {
-        std::u16string* outer = gReported;
-        gReported = &error_;
-        int run;
+        std::u16string* outer = reported_error;
+        reported_error = &error_;
+        RunStatus run;
         int slices = 0;
         bool unfinished;
         do {
             int32_t budget = 100000;
             run = EsRunExecutionContext(context, &budget, false, false);
-            unfinished = run == kRunPending || run == kRunSuspended;
-        } while (unfinished && (sliceLimit == 0 || ++slices < sliceLimit));
-        gReported = outer;
-        finished = run == kRunUndefined || run == kRunValue;
+            unfinished = run == RunStatus::kPending || run == RunStatus::kSuspended;
+        } while (unfinished && (slice_limit == 0 || ++slices < slice_limit));
+        reported_error = outer;
+        finished = run == RunStatus::kUndefined || run == RunStatus::kValue;
         if (unfinished) {
             error_ = u"step limit reached";
         } else if (!finished && error_.empty()) {

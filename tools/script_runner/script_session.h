@@ -26,7 +26,7 @@ public:
     std::u16string* printed = nullptr;
     // Most run slices of 100,000 steps a text may take before it counts as
     // failed (0: no limit), so a script that never ends cannot stall a run.
-    int sliceLimit = 0;
+    int slice_limit = 0;
 
 private:
     ScriptObject* global_ = nullptr;

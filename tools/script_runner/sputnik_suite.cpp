@@ -1,5 +1,8 @@
 #include "sputnik_suite.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "script_session.h"
 
@@ -49,7 +49,8 @@ std::u16string ExpandIncludes(const std::u16string& text, const std::filesystem:
         if (name_end == std::u16string::npos) break;
         size_t call_end = text.find(u')', name_end);
         if (call_end == std::u16string::npos) break;
-        std::string name(text.begin() + static_cast<long>(name_start), text.begin() + static_cast<long>(name_end));
+        std::string name(text.begin() + static_cast<long>(name_start),
+                         text.begin() + static_cast<long>(name_end));
         std::u16string included;
         ReadScriptFile((library / name).string(), included);
         out.append(text, at, found - at);
@@ -62,7 +63,8 @@ std::u16string ExpandIncludes(const std::u16string& text, const std::filesystem:
 
 enum class Outcome { kPassed, kFailed, kSkipped };
 
-Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& library, std::string& message) {
+Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& library,
+                std::string& message) {
     std::u16string text;
     if (!ReadScriptFile(file.string(), text)) {
         message = "cannot read";
@@ -79,7 +81,7 @@ Outcome RunTest(const std::filesystem::path& file, const std::filesystem::path& 
     session.printed = &printed;
     // The longest conformance tests (the URI decoding loops) take over 500
     // slices; a test that runs ten times that long is taken as looping.
-    session.sliceLimit = 5000;
+    session.slice_limit = 5000;
     bool finished = session.Run(kHarness + ExpandIncludes(text, library), file.filename().u16string());
     if (finished == !negative) return Outcome::kPassed;
     message = negative ? "did not throw" : std::string(session.Error().begin(), session.Error().end());
@@ -136,8 +138,8 @@ bool RunShards(const std::vector<std::filesystem::path>& files, const std::files
     bool all_ended = true;
     for (size_t shard = 0; shard < jobs; ++shard) {
         int status = 0;
-        if (children[shard] > 0 && (waitpid(children[shard], &status, 0) < 0 || !WIFEXITED(status) ||
-                                    WEXITSTATUS(status) != 0)) {
+        if (children[shard] > 0 &&
+            (waitpid(children[shard], &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
             std::printf("test process %zu ended abnormally (status %d)\n", shard, status);
             all_ended = false;
         }

@@ -7,17 +7,17 @@ namespace velka {
 namespace {
 
 // The engine runs on one thread.
-int gEmitDepth = 0;
+int g_emit_depth = 0;
 
 }  // namespace
 
 EmitDepthGuard::EmitDepthGuard() {
-    if (gEmitDepth >= kLimit) CompileError(kCompileErrorTooLarge);
-    ++gEmitDepth;
+    if (g_emit_depth >= kLimit) CompileError(kCompileErrorTooLarge);
+    ++g_emit_depth;
 }
 
 EmitDepthGuard::~EmitDepthGuard() {
-    --gEmitDepth;
+    --g_emit_depth;
 }
 
 }  // namespace velka

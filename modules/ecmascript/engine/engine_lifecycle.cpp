@@ -13,9 +13,9 @@ int EsNormaliseStatus(int status) {
 }
 
 int EsInitEngine() {
-    if (gEngineState) return kStatusFailed;
-    gEngineState = new (std::nothrow) ScriptEngineState();
-    if (!gEngineState) return kStatusOutOfMemory;
+    if (g_engine_state) return kStatusFailed;
+    g_engine_state = new (std::nothrow) ScriptEngineState();
+    if (!g_engine_state) return kStatusOutOfMemory;
     try {
         GcInit();
         InitEngineState();
@@ -30,15 +30,15 @@ int EsInitEngine() {
 }
 
 void EsShutdownEngine() {
-    if (!gEngineState) return;
-    if (gEngineState->heap.initialised) {
+    if (!g_engine_state) return;
+    if (g_engine_state->heap.initialised) {
         ShutdownEngineState();
         GcShutdown();
     }
-    gEngineState->name_table.Free();
+    g_engine_state->name_table.Free();
     MarkEngineShutDown();
-    delete gEngineState;
-    gEngineState = nullptr;
+    delete g_engine_state;
+    g_engine_state = nullptr;
 }
 
 }  // namespace velka

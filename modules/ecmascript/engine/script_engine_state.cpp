@@ -12,7 +12,7 @@
 
 namespace velka {
 
-ScriptEngineState* gEngineState = nullptr;
+ScriptEngineState* g_engine_state = nullptr;
 
 namespace {
 

@@ -25,7 +25,7 @@ inline constexpr int kReplaceTemplateSlot = 0;
 inline constexpr int kRewriterTemplateSlot = 1;
 
 // The engine's one global block. Every engine function reaches it through
-// gEngineState; each field belongs to the part of the engine that uses it.
+// g_engine_state; each field belongs to the part of the engine that uses it.
 struct ScriptEngineState {
     int initialised = 0;
     // Collector: a collection runs; a forced collection found no unfinished
@@ -74,10 +74,10 @@ struct ScriptEngineState {
     TreeCacheEntry tree_cache[kTreeCacheEntries];
 };
 
-extern ScriptEngineState* gEngineState;
+extern ScriptEngineState* g_engine_state;
 
 inline ScriptEngineState& EngineState() {
-    return *gEngineState;
+    return *g_engine_state;
 }
 
 // Sets up the engine state's constants, the shared empty string, the roots,

@@ -18,6 +18,7 @@ constexpr size_t kSplitRemainderBytes = 12;
 constexpr int kRefillBlocks = 10;
 constexpr int kStatusObjectTooLarge = -4003;
 constexpr size_t kTooLargeBlockBytes = 0x800000;
+constexpr size_t kLargestGrownChunkBytes = 512 * 1024;
 
 GcHeap& Heap() {
     return EngineState().heap;
@@ -108,16 +109,27 @@ bool RefillSmallList(int k) {
     return false;
 }
 
-// Adds a chunk with room for `wanted` bytes of blocks, kept in address order.
+// Adds a chunk with room for at least `wanted` bytes of blocks, kept in
+// address order. Chunks grow with the heap (an eighth of it, up to 512 KB,
+// or just what is wanted when that much cannot be had), so that a large
+// heap is made of few chunks: adding one walks the list, and every chunk is
+// a platform allocation of its own.
 bool AddChunk(size_t wanted) {
     GcHeap& heap = Heap();
-    void* memory = AllocateOrNull(sizeof(GcChunk) + wanted);
-    if (!memory) return false;
+    const size_t grown =
+        std::max(wanted, std::min(heap.chunk_bytes / 8, kLargestGrownChunkBytes) & ~size_t{7});
+    void* memory = AllocateOrNull(sizeof(GcChunk) + grown);
+    if (memory) {
+        wanted = grown;
+    } else if (grown == wanted || !(memory = AllocateOrNull(sizeof(GcChunk) + wanted))) {
+        return false;
+    }
     auto* chunk = static_cast<GcChunk*>(memory);
     chunk->first = reinterpret_cast<uintptr_t>(chunk + 1);
     chunk->end = chunk->first + wanted;
     GcChunk** link = &heap.chunks;
-    if (heap.last_chunk && reinterpret_cast<uintptr_t>(heap.last_chunk) < reinterpret_cast<uintptr_t>(chunk)) {
+    if (heap.last_chunk &&
+        reinterpret_cast<uintptr_t>(heap.last_chunk) < reinterpret_cast<uintptr_t>(chunk)) {
         link = &heap.last_chunk->next;
     }
     while (*link && reinterpret_cast<uintptr_t>(*link) < reinterpret_cast<uintptr_t>(chunk))

@@ -1,5 +1,8 @@
 #include "ecmascript/interpreter/for_in.h"
 
+#include <cstring>
+
+#include "core/allocation.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/interned_name.h"
@@ -44,39 +47,74 @@ uint32_t DenseIndexCount(ScriptObject* object) {
     return n;
 }
 
-bool Collected(ScriptObject* keys, uint32_t count, ScriptValue key) {
-    ScriptValue value;
-    for (uint32_t i = 0; i < count; ++i) {
-        keys->GetIndexAt(i, nullptr, nullptr, &value);
-        if (value.tag != key.tag) continue;
-        if (key.IsNumber() ? value.AsNumber() == key.AsNumber() : StringsEqual(value.AsString(), key.AsString())) {
-            return true;
-        }
-    }
-    return false;
-}
+// The keys collected so far, for the test that drops a key a prototype
+// shares with an object before it: an open-addressing set on the platform
+// heap, at most half full. A name is its interned cell's address (names are
+// unique by text), an index its number shifted up with the low bit set.
+class CollectedKeys {
+public:
+    CollectedKeys() = default;
+    CollectedKeys(const CollectedKeys&) = delete;
+    CollectedKeys& operator=(const CollectedKeys&) = delete;
+    ~CollectedKeys() { Deallocate(slots_); }
 
-void Collect(ScriptObject* keys, uint32_t* count, ScriptValue key) {
-    if (Collected(keys, *count, key)) return;
-    keys->PutIndex(*count, key, keys, 0);
-    ++*count;
-}
+    static uintptr_t IndexKey(uint32_t index) { return (static_cast<uintptr_t>(index) << 1) | 1; }
+    static uintptr_t NameKey(const InternedName* name) { return reinterpret_cast<uintptr_t>(name); }
+
+    // Adds the key; false when it was there already. Out of memory throws.
+    bool Add(uintptr_t key) {
+        if (2 * (count_ + 1) > capacity_) Grow();
+        uintptr_t* slot = Find(slots_, capacity_, key);
+        if (*slot == key) return false;
+        *slot = key;
+        ++count_;
+        return true;
+    }
+
+private:
+    static uintptr_t* Find(uintptr_t* slots, uint32_t capacity, uintptr_t key) {
+        uint32_t at = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+        while (slots[at] && slots[at] != key) at = (at + 1) & (capacity - 1);
+        return &slots[at];
+    }
+
+    void Grow() {
+        uint32_t capacity = capacity_ ? 2 * capacity_ : 64;
+        auto* slots = static_cast<uintptr_t*>(AllocateOrThrow(sizeof(uintptr_t) * capacity));
+        std::memset(slots, 0, sizeof(uintptr_t) * capacity);
+        for (uint32_t i = 0; i < capacity_; ++i) {
+            if (slots_[i]) *Find(slots, capacity, slots_[i]) = slots_[i];
+        }
+        Deallocate(slots_);
+        slots_ = slots;
+        capacity_ = capacity;
+    }
+
+    uintptr_t* slots_ = nullptr;
+    uint32_t capacity_ = 0;
+    uint32_t count_ = 0;
+};
 
 }  // namespace
 
 ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* array_prototype) {
     if (uint32_t n = DenseIndexCount(object)) return ScriptValue::Number(n);
     ScriptObject* keys = NewObject(array_prototype, ClassId::kArray);
+    CollectedKeys collected;
     uint32_t count = 0;
     for (ScriptObject* link = object; link; link = link->prototype) {
         uint32_t index;
         unsigned attributes;
         for (uint32_t n = 0; link->GetIndexAt(n, &index, &attributes, nullptr); ++n) {
-            if (!(attributes & kAttributeDontEnum)) Collect(keys, &count, ScriptValue::Number(index));
+            if (!(attributes & kAttributeDontEnum) && collected.Add(CollectedKeys::IndexKey(index))) {
+                keys->PutIndex(count++, ScriptValue::Number(index), keys, 0);
+            }
         }
         InternedName* name;
         for (uint32_t n = 0; link->GetNameAt(n, &name, &attributes, nullptr); ++n) {
-            if (!(attributes & kAttributeDontEnum)) Collect(keys, &count, ScriptValue::String(StringFromName(name)));
+            if (!(attributes & kAttributeDontEnum) && collected.Add(CollectedKeys::NameKey(name))) {
+                keys->PutIndex(count++, ScriptValue::String(StringFromName(name)), keys, 0);
+            }
         }
     }
     return ScriptValue::Object(keys);

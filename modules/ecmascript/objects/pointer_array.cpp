@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/gc/gc_heap.h"
 
 namespace velka {
 
@@ -15,7 +16,12 @@ PointerArray* NewPointerArray(uint32_t capacity) {
 }
 
 PointerArray* GrowPointerArray(const PointerArray* array) {
-    PointerArray* grown = NewPointerArray(array->capacity * 2);
+    // Doubling stops at the largest array a cell can hold, so that an array
+    // may fill that one before growing fails (as too large).
+    const uint32_t largest =
+        static_cast<uint32_t>((kLargestBlockBytes - 15 - sizeof(PointerArray)) / sizeof(void*));
+    const uint32_t doubled = array->capacity * 2;
+    PointerArray* grown = NewPointerArray(array->capacity < largest && doubled > largest ? largest : doubled);
     std::memcpy(grown->Items(), array->Items(), sizeof(void*) * array->count);
     grown->count = array->count;
     return grown;

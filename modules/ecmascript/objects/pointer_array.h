@@ -16,7 +16,9 @@ struct PointerArray {
 
 // An empty array with room for capacity pointers; out of memory throws.
 PointerArray* NewPointerArray(uint32_t capacity);
-// A copy with twice the capacity.
+// A copy with twice the capacity, or the largest one a cell can hold when
+// that is less; out of memory throws (-4003 when the array is as large as it
+// can be).
 PointerArray* GrowPointerArray(const PointerArray* array);
 
 void TracePointerArray(void* cell);

@@ -5,6 +5,7 @@
 
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/name_index.h"
 #include "ecmascript/objects/pointer_array.h"
 
 namespace velka {
@@ -51,27 +52,6 @@ PropertySegment* DirectoryEntry(const PointerArray* directory, uint32_t d) {
     return static_cast<PropertySegment*>(directory->Items()[d]);
 }
 
-// Bisection over the (name, segment) pairs, sorted by the name's address:
-// the first pair whose name is not below the wanted one.
-uint32_t NamePairPosition(const PointerArray* index, const InternedName* name) {
-    uint32_t low = 0;
-    uint32_t high = index->count / 2;
-    auto wanted = reinterpret_cast<uintptr_t>(name);
-    while (low < high) {
-        uint32_t middle = (low + high) / 2;
-        if (reinterpret_cast<uintptr_t>(index->Items()[2 * middle]) < wanted) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
-
-bool PairHoldsName(const PointerArray* index, uint32_t pair, const InternedName* name) {
-    return pair < index->count / 2 && index->Items()[2 * pair] == name;
-}
-
 }  // namespace
 
 PropertyTable::PropertyTable() : root_{} {}
@@ -107,19 +87,12 @@ bool PropertyTable::FindNameInSegments(uintptr_t key, PropertySlot* out) const {
         }
         return false;
     }
-    const PointerArray* index = NameIndex();
+    const NameIndex* index = Names();
     if (!index) return false;
-    auto* name = reinterpret_cast<const InternedName*>(key);
-    uint32_t pair = NamePairPosition(index, name);
-    if (!PairHoldsName(index, pair, name)) return false;
-    auto* segment = static_cast<PropertySegment*>(index->Items()[2 * pair + 1]);
-    for (int slot = 0; slot < kSegmentSlots; ++slot) {
-        if (!segment->IsIndex(slot) && segment->keys[slot] == key) {
-            *out = {segment, slot, 0};
-            return true;
-        }
-    }
-    return false;
+    int64_t position = FindIndexedName(index, reinterpret_cast<const InternedName*>(key));
+    if (position < 0) return false;
+    *out = {index->SegmentOf(static_cast<uint32_t>(position)), static_cast<int>(position % kSegmentSlots), 0};
+    return true;
 }
 
 bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
@@ -181,11 +154,9 @@ bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
 
 bool PropertyTable::NameAt(uint32_t n, PropertySlot* out) const {
     if (!IsSplit()) return LinearEntryAt(&root_, n, false, out);
-    PropertySegment* segment = NameChain();
-    for (uint32_t step = n / kSegmentSlots; segment && step > 0; --step) segment = segment->next;
-    int slot = static_cast<int>(n % kSegmentSlots);
-    if (!segment || segment->IsFree(slot)) return false;
-    *out = {segment, slot, n};
+    const NameIndex* index = Names();
+    if (!index || n >= index->count) return false;
+    *out = {index->SegmentOf(n), static_cast<int>(n % kSegmentSlots), n};
     return true;
 }
 
@@ -201,7 +172,7 @@ bool PropertyTable::IndexAt(uint32_t n, PropertySlot* out) const {
 }
 
 uint32_t PropertyTable::CountNames() const {
-    if (IsSplit()) return NameIndex() ? NameIndex()->count / 2 : 0;
+    if (IsSplit()) return Names() ? Names()->count : 0;
     uint32_t count = 0;
     for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
         for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
@@ -251,34 +222,28 @@ void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue
         return;
     }
     // Everything that can fail is allocated before the table changes.
-    if (!NameIndex()) {
-        PointerArray* index = NewPointerArray(4);
+    if (!Names()) {
         PropertySegment* chain = NewPropertySegment();
+        NameIndex* index = NewNameIndex(0);
         SetRootWord(0, index);
         SetRootWord(1, chain);
     }
-    if (NameIndex()->count + 2 > NameIndex()->capacity) SetRootWord(0, GrowPointerArray(NameIndex()));
-    PropertySegment* last = LastSegment(NameChain());
-    int slot = last->UsedSlots();
-    if (slot == kSegmentSlots) {
+    if (!Names()->HasRoom()) {
+        NameIndex* grown = NewNameIndex(Names()->count);
+        IndexNameChain(grown, NameChain(), Names()->count);
+        SetRootWord(0, grown);
+    }
+    NameIndex* index = Names();
+    PropertySegment* last = index->count ? index->SegmentOf(index->count - 1) : NameChain();
+    int slot = static_cast<int>(index->count % kSegmentSlots);
+    if (slot == 0 && index->count > 0) {
         last->next = NewPropertySegment();
         last = last->next;
-        slot = 0;
     }
     last->attributes[slot] = entry.attributes;
     last->keys[slot] = entry.key;
     last->payloads[slot] = entry.payload;
-    InsertName(name, last);
-}
-
-void PropertyTable::InsertName(InternedName* name, PropertySegment* segment) {
-    PointerArray* index = NameIndex();
-    uint32_t pair = NamePairPosition(index, name);
-    void** items = index->Items();
-    std::memmove(&items[2 * pair + 2], &items[2 * pair], sizeof(void*) * (index->count - 2 * pair));
-    items[2 * pair] = name;
-    items[2 * pair + 1] = segment;
-    index->count += 2;
+    AppendIndexedName(index, name, last);
 }
 
 bool PropertyTable::ShiftInsert(PropertySegment* segment, int slot, Entry entry, PropertySegment* spare) {
@@ -362,7 +327,6 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
 }
 
 PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment* segment, int slot) {
-    const bool repoint_names = IsSplit() && first == NameChain();
     for (;;) {
         PropertySegment* next_segment = segment;
         int next_slot = slot + 1;
@@ -377,12 +341,6 @@ PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment
         segment->attributes[slot] = next_segment->attributes[next_slot];
         segment->keys[slot] = next_segment->keys[next_slot];
         segment->payloads[slot] = next_segment->payloads[next_slot];
-        if (repoint_names && next_segment != segment) {
-            // The name moved into the previous segment: its pair follows it.
-            PointerArray* index = NameIndex();
-            uint32_t pair = NamePairPosition(index, segment->Name(slot));
-            index->Items()[2 * pair + 1] = segment;
-        }
         segment = next_segment;
         slot = next_slot;
     }
@@ -404,11 +362,9 @@ void PropertyTable::RemoveSlot(const PropertySlot& found) {
         return;
     }
     if (!found.segment->IsIndex(found.slot)) {
-        PointerArray* index = NameIndex();
-        uint32_t pair = NamePairPosition(index, found.segment->Name(found.slot));
-        void** items = index->Items();
-        std::memmove(&items[2 * pair], &items[2 * pair + 2], sizeof(void*) * (index->count - 2 * pair - 2));
-        index->count -= 2;
+        NameIndex* index = Names();
+        const InternedName* name = found.segment->Name(found.slot);
+        RemoveIndexedName(index, name, static_cast<uint32_t>(FindIndexedName(index, name)));
         CloseGap(NameChain(), found.segment, found.slot);
         return;
     }
@@ -467,7 +423,7 @@ void PropertyTable::ConvertToSplit() {
     PropertySegment* copy = NewPropertySegment();
     PropertySegment* new_chain[kLinearSegments + 1] = {};
     for (uint32_t i = 0; i < SegmentsFor(moved); ++i) new_chain[i] = NewPropertySegment();
-    PointerArray* name_index = names ? NewPointerArray((names + 3) * 2) : nullptr;
+    NameIndex* name_index = names ? NewNameIndex(names) : nullptr;
     PointerArray* directory = indices ? NewPointerArray(SegmentsFor(indices) + 3) : nullptr;
 
     // The old chain now starts at the copy of the root and keeps one kind,
@@ -505,13 +461,9 @@ void PropertyTable::ConvertToSplit() {
     PropertySegment* name_chain = keep_names ? copy : new_chain[0];
     PropertySegment* index_chain = keep_names ? new_chain[0] : copy;
     if (names) {
+        IndexNameChain(name_index, name_chain, names);
         SetRootWord(0, name_index);
         SetRootWord(1, name_chain);
-        for (PropertySegment* segment = name_chain; segment; segment = segment->next) {
-            for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
-                InsertName(segment->Name(slot), segment);
-            }
-        }
     }
     if (indices) {
         SetRootWord(2, directory);
@@ -531,7 +483,7 @@ void PropertyTable::GcTrace() const {
         }
         return;
     }
-    GcMarkOnly(NameIndex());
+    GcMarkOnly(Names());
     GcPush(NameChain());
     GcMarkOnly(Directory());
     GcPush(IndexChain());

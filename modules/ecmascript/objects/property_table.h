@@ -8,6 +8,7 @@
 namespace velka {
 
 struct InternedName;
+struct NameIndex;
 struct PointerArray;
 
 // Where a property was found. position is, for indices, the number of own
@@ -24,10 +25,11 @@ struct PropertySlot {
 // The properties of an object. Up to twelve live in a linear chain of at
 // most three segments (the root inside the object and two more), names in
 // insertion order and indices ascending among them. A table that would need
-// a fourth segment converts once to the split layout: a name chain with an
-// index of (name, segment) pairs sorted by the name's address, and a chain
-// of ascending indices with a directory of its segments, both searched by
-// bisection. Names enumerate in insertion order in both layouts.
+// a fourth segment converts once to the split layout: a name chain with a
+// hashed index (name_index.h), and a chain of ascending indices with a
+// directory of its segments searched by bisection. Names enumerate in
+// insertion order in both layouts; finding, adding and enumerating a name
+// take constant time in both.
 class PropertyTable {
 public:
     PropertyTable();
@@ -60,7 +62,7 @@ private:
         uint64_t payload;
     };
 
-    PointerArray* NameIndex() const { return RootWord<PointerArray>(0); }
+    NameIndex* Names() const { return RootWord<NameIndex>(0); }
     PropertySegment* NameChain() const { return RootWord<PropertySegment>(1); }
     PointerArray* Directory() const { return RootWord<PointerArray>(2); }
     PropertySegment* IndexChain() const { return RootWord<PropertySegment>(3); }
@@ -71,10 +73,8 @@ private:
     void SetRootWord(int word, const void* cell);
 
     bool FindNameInSegments(uintptr_t key, PropertySlot* out) const;
-    PropertySegment* ChainOf(bool index) const;
     int ChainLength() const;
     void ConvertToSplit();
-    void InsertName(InternedName* name, PropertySegment* segment);
     void DropIndexPart();
     // Shifts the slots from (segment, slot) one place towards the end and
     // stores the entry in the opened slot; spare is linked when the last

@@ -8,22 +8,22 @@ namespace velka {
 
 namespace {
 
-ContextErrorReporter gReporter = nullptr;
+ContextErrorReporter g_reporter = nullptr;
 
 }  // namespace
 
 void SetContextErrorReporter(ContextErrorReporter reporter) {
-    gReporter = reporter;
+    g_reporter = reporter;
 }
 
 void ReportContextError(const StringValue* message, void* runtime) {
-    if (gReporter) gReporter(StringChars(message), message->length, runtime);
+    if (g_reporter) g_reporter(StringChars(message), message->length, runtime);
 }
 
 void ReportContextError(const char* message, void* runtime) {
-    if (!gReporter) return;
+    if (!g_reporter) return;
     std::u16string text(message, message + std::char_traits<char>::length(message));
-    gReporter(text.data(), static_cast<uint32_t>(text.size()), runtime);
+    g_reporter(text.data(), static_cast<uint32_t>(text.size()), runtime);
 }
 
 }  // namespace velka

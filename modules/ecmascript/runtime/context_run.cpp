@@ -90,23 +90,23 @@ void PushStringConversion(ExecutionContext* context, ScriptValue value) {
     context->PushFrame(FrameKind::kCode, code);
 }
 
-int MapSliceResult(ExecutionContext* context, int result, bool want_string) {
+RunStatus MapSliceResult(ExecutionContext* context, int result, bool want_string) {
     switch (result) {
         case 0:
-            if (context->suspended) return kRunSuspended;
-            return context->yield_requested ? kRunYielded : kRunPending;
+            if (context->suspended) return RunStatus::kSuspended;
+            return context->yield_requested ? RunStatus::kYielded : RunStatus::kPending;
         case kFrameReturned: {
-            if (!want_string) return kRunValue;
+            if (!want_string) return RunStatus::kValue;
             ScriptValue value = CompletionValue(context);
-            if (value.IsUndefined()) return kRunUndefined;
-            if (value.IsString()) return kRunValue;
+            if (value.IsUndefined()) return RunStatus::kUndefined;
+            if (value.IsString()) return RunStatus::kValue;
             PushStringConversion(context, value);
-            return kRunPending;
+            return RunStatus::kPending;
         }
         case kFrameThrew:
-            return kRunException;
+            return RunStatus::kException;
         default:
-            return kRunFailed;
+            return RunStatus::kFailed;
     }
 }
 
@@ -118,7 +118,8 @@ ScriptValue CompletionValue(ExecutionContext* context) {
     return bottom->stack_count ? bottom->Top() : ScriptValue::Undefined();
 }
 
-int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_string, bool host_handles_exceptions) {
+RunStatus EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_string,
+                                bool host_handles_exceptions) {
     ScriptEngineState& state = EngineState();
     if (context->counted) {
         context->counted = 0;
@@ -127,7 +128,7 @@ int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_
     ExecutionContext* previous = state.current_context;
     state.current_context = context;
     context->host_handles_exceptions = host_handles_exceptions ? 1 : 0;
-    int status;
+    RunStatus status;
     do {
         int32_t steps = std::min(*budget, kStepsPerSlice);
         *budget -= steps;
@@ -135,19 +136,19 @@ int EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_
         int result = RunSlice(context, steps, &thrown);
         if (thrown) {
             context->Reset();
-            status = thrown == kStatusOutOfMemory ? kRunNoMemory : kRunFailed;
+            status = thrown == kStatusOutOfMemory ? RunStatus::kNoMemory : RunStatus::kFailed;
             break;
         }
         try {
             status = MapSliceResult(context, result, want_string);
         } catch (...) {
             context->Reset();
-            status = kRunNoMemory;
+            status = RunStatus::kNoMemory;
         }
-    } while (status == kRunPending && *budget > 0);
-    if (status == kRunYielded) status = kRunPending;
+    } while (status == RunStatus::kPending && *budget > 0);
+    if (status == RunStatus::kYielded) status = RunStatus::kPending;
     context->last_status = status;
-    if (status == kRunPending || status == kRunSuspended) {
+    if (status == RunStatus::kPending || status == RunStatus::kSuspended) {
         context->counted = 1;
         ++state.live_contexts;
     }

@@ -6,6 +6,7 @@
 #include "ecmascript/gc/root_provider.h"
 #include "ecmascript/objects/property_table.h"
 #include "ecmascript/runtime/frame_block.h"
+#include "ecmascript/runtime/run_status.h"
 #include "ecmascript/runtime/script_frame.h"
 #include "ecmascript/values/engine_vector.h"
 #include "ecmascript/values/script_value.h"
@@ -122,7 +123,7 @@ public:
     ScriptObject* global_object = nullptr;
     int32_t budget = 0;
     void* report_sink = nullptr;
-    int32_t last_status = 0;
+    RunStatus last_status = RunStatus::kPending;
     // Bit 0: runtime error messages get a back-trace.
     uint32_t flags = 0;
     int32_t host_handles_exceptions = 0;

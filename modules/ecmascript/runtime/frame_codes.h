@@ -47,18 +47,6 @@ inline constexpr uint32_t ResumeMode(uint32_t word) {
     return (word >> kResumeModeShift) & 3;
 }
 
-// Run statuses of an execution context.
-enum RunStatus : int {
-    kRunPending = 0,
-    kRunUndefined = 1,
-    kRunValue = 2,
-    kRunFailed = 3,
-    kRunNoMemory = 4,
-    kRunSuspended = 5,
-    kRunYielded = 6,  // only inside the slice loop; answered as kRunPending
-    kRunException = 7,
-};
-
 // More than this many frames at the start of a run ends the script.
 inline constexpr int kFrameLimit = 10000;
 inline constexpr int kFramesPerBlock = 100;

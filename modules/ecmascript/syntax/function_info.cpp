@@ -1,5 +1,7 @@
 #include "ecmascript/syntax/function_info.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 
 #include "ecmascript/parser/parse_context.h"
@@ -19,8 +21,46 @@ NameLink* FindLink(NameLink* list, const InternedName* name) {
     return nullptr;
 }
 
-void Prepend(NameLink*& list, IdentifierNode* identifier) {
+constexpr std::uint32_t kLinearNames = 16;
+
+std::uint32_t HomeSlot(const NameLinkIndex& index, const InternedName* name) {
+    auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name) >> 3);
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (index.capacity - 1);
+}
+
+NameLink** SlotFor(const NameLinkIndex& index, const InternedName* name) {
+    std::uint32_t at = HomeSlot(index, name);
+    while (index.slots[at] && index.slots[at]->identifier->variable->name != name)
+        at = (at + 1) & (index.capacity - 1);
+    return &index.slots[at];
+}
+
+NameLink* Lookup(NameLink* list, const NameLinkIndex& index, const InternedName* name) {
+    return index.capacity ? *SlotFor(index, name) : FindLink(list, name);
+}
+
+// Indexes the list anew with room for twice its links; the first link of a
+// name in list order is the one kept.
+void Reindex(NameLink* list, NameLinkIndex& index) {
+    std::uint32_t capacity = 4 * kLinearNames;
+    while (capacity < 2 * index.count) capacity *= 2;
+    index.slots = static_cast<NameLink**>(SyntaxArena::Allocate(sizeof(NameLink*) * capacity));
+    std::fill_n(index.slots, capacity, nullptr);
+    index.capacity = capacity;
+    for (NameLink* link = list; link; link = link->next) {
+        NameLink** slot = SlotFor(index, link->identifier->variable->name);
+        if (!*slot) *slot = link;
+    }
+}
+
+void Prepend(NameLink*& list, NameLinkIndex& index, IdentifierNode* identifier) {
     list = NewInArena<NameLink>(NameLink{identifier, list});
+    ++index.count;
+    if (index.capacity ? 2 * index.count > index.capacity : index.count > kLinearNames) {
+        Reindex(list, index);
+    } else if (index.capacity) {
+        *SlotFor(index, identifier->variable->name) = list;
+    }
 }
 
 // Settles the flags of a finished unit, parents before children: a function
@@ -43,7 +83,7 @@ void SettleFlags(FunctionInfo* info, ScriptObject* debug_info) {
 }  // namespace
 
 IdentifierNode* FunctionInfo::Declare(FunctionInfo* info, InternedName* name, VariableKind kind) {
-    if (NameLink* earlier = FindLink(info->variables, name)) {
+    if (NameLink* earlier = Lookup(info->variables, info->variable_index, name)) {
         VariableRef* variable = earlier->identifier->variable;
         // Declaring a var or function again keeps its slot.
         if (kind != VariableKind::kParameter) return NewInArena<IdentifierNode>(variable);
@@ -54,29 +94,29 @@ IdentifierNode* FunctionInfo::Declare(FunctionInfo* info, InternedName* name, Va
         }
     }
     VariableRef* variable;
-    if (NameLink* free_name = FindLink(info->free_names, name))
+    if (NameLink* free_name = Lookup(info->free_names, info->free_name_index, name))
         variable = free_name->identifier->variable;
     else
         variable = NewInArena<VariableRef>(VariableRef{name});
     variable->SetSlot(static_cast<std::uint32_t>(info->slot_count++));
     variable->SetKind(kind);
     auto* identifier = NewInArena<IdentifierNode>(variable);
-    Prepend(info->variables, identifier);
+    Prepend(info->variables, info->variable_index, identifier);
     return identifier;
 }
 
 IdentifierNode* FunctionInfo::Reference(FunctionInfo* info, InternedName* name) {
-    NameLink* link = FindLink(info->variables, name);
-    if (!link) link = FindLink(info->free_names, name);
+    NameLink* link = Lookup(info->variables, info->variable_index, name);
+    if (!link) link = Lookup(info->free_names, info->free_name_index, name);
     if (link) return NewInArena<IdentifierNode>(link->identifier->variable);
     auto* identifier = NewInArena<IdentifierNode>(NewInArena<VariableRef>(VariableRef{name}));
-    Prepend(info->free_names, identifier);
+    Prepend(info->free_names, info->free_name_index, identifier);
     return identifier;
 }
 
 int FunctionInfo::SlotOf(const FunctionInfo* info, const IdentifierNode* identifier) {
     if ((info->flags & kFunctionVariablesByName) || !info->variables) return -1;
-    NameLink* link = FindLink(info->variables, identifier->variable->name);
+    NameLink* link = Lookup(info->variables, info->variable_index, identifier->variable->name);
     return link ? static_cast<int>(link->identifier->variable->Slot()) : -1;
 }
 
@@ -108,7 +148,7 @@ FunctionInfo* EndFunction(ParseContext* context, BlockStatement* body) {
     FunctionInfo* info = context->current_function;
     info->body = body ? body : NewInArena<BlockStatement>(context->result, -1, -1);
     InternedName* arguments = Predefined(PredefinedName::kArguments);
-    if ((info->flags & kFunctionUsesArguments) && FindLink(info->variables, arguments))
+    if ((info->flags & kFunctionUsesArguments) && Lookup(info->variables, info->variable_index, arguments))
         info->flags &= ~kFunctionUsesArguments;
     // A slot for the arguments object, which eval code may reach too.
     if (info->flags & (kFunctionUsesArguments | kFunctionUsesEval))

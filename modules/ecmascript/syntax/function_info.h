@@ -17,6 +17,17 @@ struct NameLink {
     NameLink* next;
 };
 
+// A hash index of a name list's links by name, in the syntax arena, made
+// once the list grows past a few names so that declaring and resolving a
+// name does not walk a long list. For a name held by more than one link it
+// gives the first of them in list order (repeated parameters share their
+// slot, so which one is found does not matter once the list is reversed).
+struct NameLinkIndex {
+    NameLink** slots = nullptr;
+    std::uint32_t capacity = 0;  // a power of two; 0 while the list is short
+    std::uint32_t count = 0;     // links in the list
+};
+
 enum FunctionFlag : std::uint32_t {
     kFunctionUsesArguments = 0x1,
     kFunctionUsesEval = 0x2,
@@ -47,6 +58,8 @@ struct FunctionInfo {
     std::int32_t number = 0;
     ScriptObject* debug_info = nullptr;
     NameLink* free_names = nullptr;  // reverse order of first use
+    NameLinkIndex variable_index;
+    NameLinkIndex free_name_index;
     SwitchStatement* current_switch = nullptr;
     std::int32_t loop_depth = 0;
 

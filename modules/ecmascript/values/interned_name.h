@@ -10,7 +10,7 @@ namespace velka {
 // marks a reserved word.
 struct InternedName {
     InternedName* next;  // next name in the same hash chain
-    uint32_t hash;       // 16-bit hash
+    uint32_t hash;       // of the text (HashNameChars)
     uint32_t length;     // in UTF-16 units
 
     const char16_t* Chars() const { return reinterpret_cast<const char16_t*>(this + 1); }

@@ -12,6 +12,8 @@ namespace velka {
 namespace {
 
 constexpr uint32_t kInitialBuckets = 10;
+constexpr uint32_t kHashSeed = 2166136261u;
+constexpr uint32_t kHashPrime = 16777619u;
 
 size_t AsciiLength(const char* text) {
     return std::strlen(text);
@@ -64,16 +66,19 @@ bool IsReservedName(const InternedName* name) {
     return CellTag(name) == kNameTagReserved;
 }
 
+// FNV-1a over the UTF-16 units: names that differ in any unit spread over
+// the whole 32 bits, so that chains stay short however many names there are
+// (names such as "k0" to "k199999" differ only in a few digits).
 uint32_t HashNameChars(const char16_t* chars, size_t length) {
-    uint32_t hash = static_cast<uint32_t>(length);
-    for (size_t i = length; i > 0; --i) hash = hash * 3 + chars[i - 1];
-    return hash & 0xFFFF;
+    uint32_t hash = kHashSeed;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ chars[i]) * kHashPrime;
+    return hash;
 }
 
 uint32_t HashNameAscii(const char* text, size_t length) {
-    uint32_t hash = static_cast<uint32_t>(length);
-    for (size_t i = length; i > 0; --i) hash = hash * 3 + static_cast<unsigned char>(text[i - 1]);
-    return hash & 0xFFFF;
+    uint32_t hash = kHashSeed;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * kHashPrime;
+    return hash;
 }
 
 void NameTable::Init() {

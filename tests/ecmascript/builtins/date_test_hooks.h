@@ -9,29 +9,28 @@ namespace velka {
 // and a chosen locale; the locale formatter can be told to answer.
 struct TestDateHost {
     static inline double now = 0;
-    static inline double zoneMs = 0;
-    static inline double daylightMs = 0;
-    static inline int localeKind = 2;
-    static inline int formatterAnswer = -1;
-    static inline double lastDaylightQuery = 0;
+    static inline double zone_ms = 0;
+    static inline double daylight_ms = 0;
+    static inline int locale_kind = 2;
+    static inline int formatter_answer = -1;
+    static inline double last_daylight_query = 0;
 
     static DateHostHooks Hooks() {
-        return {[] { return now; },
-                [] { return zoneMs; },
+        return {[] { return now; }, [] { return zone_ms; },
                 [](double time) {
-                    lastDaylightQuery = time;
-                    return daylightMs;
+                    last_daylight_query = time;
+                    return daylight_ms;
                 },
-                [] { return localeKind; },
+                [] { return locale_kind; },
                 [](int mode, char16_t* buffer, const BrokenDownTime& fields) {
-                    if (formatterAnswer >= 0) {
+                    if (formatter_answer >= 0) {
                         const char16_t text[] = u"host text";
                         for (int i = 0; i < 10; ++i) buffer[i] = text[i];
                         buffer[9] = static_cast<char16_t>('0' + mode);
                         buffer[10] = static_cast<char16_t>('0' + fields.weekday);
                         buffer[11] = 0;
                     }
-                    return formatterAnswer;
+                    return formatter_answer;
                 }};
     }
 };
@@ -43,10 +42,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         TestDateHost::now = 0;
-        TestDateHost::zoneMs = 0;
-        TestDateHost::daylightMs = 0;
-        TestDateHost::localeKind = 2;
-        TestDateHost::formatterAnswer = -1;
+        TestDateHost::zone_ms = 0;
+        TestDateHost::daylight_ms = 0;
+        TestDateHost::locale_kind = 2;
+        TestDateHost::formatter_answer = -1;
         SetDateHostHooks(TestDateHost::Hooks());
     }
     void TearDown() override {

@@ -1,3 +1,5 @@
+#include "ecmascript/builtins/date/date_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "builtins/date_test_hooks.h"
 #include "ecmascript/builtins/date/date_parser.h"
-#include "ecmascript/builtins/date/date_text.h"
 #include "ecmascript/builtins/date/date_time.h"
 #include "ecmascript/builtins/date/local_time.h"
 
@@ -44,24 +45,24 @@ TEST_F(DateTest, TextsOfTheEpochInUtc) {
 }
 
 TEST_F(DateTest, TextsCarryTheZone) {
-    TestDateHost::zoneMs = 60 * 60000;
+    TestDateHost::zone_ms = 60 * 60000;
     EXPECT_EQ("Thu, 01 Jan 1970 01:00:00 GMT+0100", DateText(DateTextType::kString, 0));
     EXPECT_EQ("01:00:00 GMT+0100", DateText(DateTextType::kTimeString, 0));
     EXPECT_EQ("Thu, 01 Jan 1970 00:00:00 GMT", DateText(DateTextType::kUtcString, 0));
-    TestDateHost::zoneMs = -330 * 60000;
+    TestDateHost::zone_ms = -330 * 60000;
     EXPECT_EQ("Wed, 31 Dec 1969 18:30:00 GMT-0530", DateText(DateTextType::kString, 0));
-    TestDateHost::zoneMs = 0;
-    TestDateHost::daylightMs = 3600000;
+    TestDateHost::zone_ms = 0;
+    TestDateHost::daylight_ms = 3600000;
     EXPECT_EQ("Thu, 01 Jan 1970 01:00:00 GMT+0100", DateText(DateTextType::kString, 0));
 }
 
 TEST_F(DateTest, LocaleTextsComeFromTheHostWhenItFormats) {
-    TestDateHost::formatterAnswer = 0;
+    TestDateHost::formatter_answer = 0;
     EXPECT_EQ("host text24", DateText(DateTextType::kLocaleString, 0));
     EXPECT_EQ("host text04", DateText(DateTextType::kLocaleDateString, 0));
     EXPECT_EQ("host text14", DateText(DateTextType::kLocaleTimeString, 0));
     EXPECT_EQ("Thu, 01 Jan 1970", DateText(DateTextType::kDateString, 0));
-    TestDateHost::formatterAnswer = -2;
+    TestDateHost::formatter_answer = -2;
     char16_t buffer[kDateTextCapacity];
     EXPECT_THROW(FormatDateText(DateTextType::kLocaleString, 0, buffer), int);
 }
@@ -99,7 +100,8 @@ TEST_F(DateTest, ParsesTheForms) {
         {u"Jan 1 2000 junk 10:00:05", Utc(2000, 0, 1, 10) + 5000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, Parse(c.text)) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(c.expected, Parse(c.text))
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
     }
     const char16_t* invalid[] = {u"foo", u"", u"   ", u"a, b"};
     for (const char16_t* text : invalid) {
@@ -108,28 +110,29 @@ TEST_F(DateTest, ParsesTheForms) {
 }
 
 TEST_F(DateTest, NumericDatesFollowTheLocaleAskedOnce) {
-    TestDateHost::localeKind = 1;
+    TestDateHost::locale_kind = 1;
     EXPECT_EQ(Utc(2000, 0, 2), Parse(u"01/02/2000"));
     EXPECT_EQ(Utc(2000, 11, 25), Parse(u"12/25/2000"));
     // The answer is kept for the engine's life.
-    TestDateHost::localeKind = 2;
+    TestDateHost::locale_kind = 2;
     EXPECT_EQ(Utc(2000, 0, 2), Parse(u"01/02/2000"));
     EXPECT_EQ(1, EngineState().date_state);
 }
 
 TEST_F(DateTest, TextsWithoutZoneAreLocalTime) {
-    TestDateHost::zoneMs = 3600000;
+    TestDateHost::zone_ms = 3600000;
     EXPECT_EQ(Utc(2000, 0, 1) - 3600000, Parse(u"Jan 1 2000"));
     EXPECT_EQ(Utc(2000, 0, 1, 10, 0), Parse(u"Jan 1 2000 10:00 GMT"));
-    TestDateHost::zoneMs = -330 * 60000;
+    TestDateHost::zone_ms = -330 * 60000;
     EXPECT_EQ(Utc(2000, 0, 1, 5, 30), Parse(u"Jan 1 2000"));
 }
 
 TEST_F(DateTest, TextsRoundTripThroughTheParser) {
-    TestDateHost::zoneMs = 2 * 3600000;
+    TestDateHost::zone_ms = 2 * 3600000;
     for (double t = -2e12; t < 4e12; t += 123456789000) {
         double whole = std::floor(t / 1000) * 1000;
-        for (DateTextType type : {DateTextType::kString, DateTextType::kUtcString, DateTextType::kLocaleString}) {
+        for (DateTextType type :
+             {DateTextType::kString, DateTextType::kUtcString, DateTextType::kLocaleString}) {
             std::string text = DateText(type, whole);
             std::u16string wide(text.begin(), text.end());
             ASSERT_EQ(whole, Parse(wide)) << text;

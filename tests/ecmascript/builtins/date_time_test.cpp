@@ -1,3 +1,5 @@
+#include "ecmascript/builtins/date/date_time.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <limits>
 
 #include "builtins/date_test_hooks.h"
-#include "ecmascript/builtins/date/date_time.h"
 #include "ecmascript/builtins/date/local_time.h"
 
 namespace velka {
@@ -78,10 +79,10 @@ TEST(DateTime, TimeClipBounds) {
 }
 
 TEST_F(DateTest, LocalTimeAddsZoneAndDaylightBias) {
-    TestDateHost::zoneMs = 3600000;
+    TestDateHost::zone_ms = 3600000;
     EXPECT_EQ(3600000, LocalTime(0));
     EXPECT_EQ(-3600000, UtcTime(0));
-    TestDateHost::daylightMs = 3600000;
+    TestDateHost::daylight_ms = 3600000;
     EXPECT_EQ(7200000, LocalTime(0));
     EXPECT_EQ(-7200000, UtcTime(0));
     EXPECT_TRUE(std::isnan(LocalTime(kNaN)));
@@ -99,7 +100,7 @@ TEST_F(DateTest, DaylightOutsideTheHooksRangeAsksAnEquivalentYear) {
         double start = MakeDate(MakeDay(c.year, 0, 1), 0);
         double t = MakeDate(MakeDay(c.year, 6, 4), MakeTime(10, 0, 0, 0));
         DaylightSavingTa(t);
-        double asked = TestDateHost::lastDaylightQuery;
+        double asked = TestDateHost::last_daylight_query;
         double year = YearFromTime(asked);
         EXPECT_GE(year, 1970) << c.year;
         EXPECT_LE(year, 1997) << c.year;
@@ -109,7 +110,7 @@ TEST_F(DateTest, DaylightOutsideTheHooksRangeAsksAnEquivalentYear) {
     }
     double in_range = MakeDate(MakeDay(2000, 6, 1), 0);
     DaylightSavingTa(in_range);
-    EXPECT_EQ(in_range, TestDateHost::lastDaylightQuery);
+    EXPECT_EQ(in_range, TestDateHost::last_daylight_query);
 }
 
 }  // namespace

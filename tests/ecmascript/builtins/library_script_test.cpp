@@ -34,16 +34,17 @@ protected:
         InstallNumber(global_, number_prototype, number);
         global_->PutName(InternAsciiName("Number"), ScriptValue::Object(number), global_, kAttributeDontEnum);
         ScriptObject*& date_prototype = global_->prototypes[static_cast<int>(StandardClass::kDate)];
-        date_prototype = DateCreate(StandardPrototype(global_, StandardClass::kObject), EngineState().nan_value);
-        ScriptObject* date =
-            NewNativeConstructor(global_, date_prototype, DateCall, DateConstruct, PredefinedName::kDate, 7, 0);
+        date_prototype =
+            DateCreate(StandardPrototype(global_, StandardClass::kObject), EngineState().nan_value);
+        ScriptObject* date = NewNativeConstructor(global_, date_prototype, DateCall, DateConstruct,
+                                                  PredefinedName::kDate, 7, 0);
         InstallDate(global_, date_prototype, date);
         global_->PutName(InternAsciiName("Date"), ScriptValue::Object(date), global_, kAttributeDontEnum);
         TestDateHost::now = 0;
-        TestDateHost::zoneMs = 0;
-        TestDateHost::daylightMs = 0;
-        TestDateHost::localeKind = 2;
-        TestDateHost::formatterAnswer = -1;
+        TestDateHost::zone_ms = 0;
+        TestDateHost::daylight_ms = 0;
+        TestDateHost::locale_kind = 2;
+        TestDateHost::formatter_answer = -1;
         SetDateHostHooks(TestDateHost::Hooks());
     }
 
@@ -69,8 +70,8 @@ protected:
         std::unique_ptr<CompiledProgram> program(CompileProgram(request, nullptr));
         context_->Reset();
         context_->PushFrame(FrameKind::kCode, program->code);
-        int status = RunToEnd();
-        if (status != kRunValue) return u"status " + Utf16(std::to_string(status));
+        RunStatus status = RunToEnd();
+        if (status != RunStatus::kValue) return u"status " + Utf16(std::to_string(static_cast<int>(status)));
         return CompletionText();
     }
 };
@@ -167,7 +168,8 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         {"new Date(100, 0).getFullYear()", u"100"},
         {"Date.UTC(2000, 12) == Date.UTC(2001, 0, 1)", u"true"},
         {"var d = new Date(2000, 0, 31); d.setMonth(1); d.getMonth() + '/' + d.getDate()", u"2/2"},
-        {"var d = new Date(2000, 0, 1, 10, 20, 30); d.setHours(); d.getHours() + ':' + d.getMinutes()", u"10:20"},
+        {"var d = new Date(2000, 0, 1, 10, 20, 30); d.setHours(); d.getHours() + ':' + d.getMinutes()",
+         u"10:20"},
         {"var d = new Date(0); d.setTime(); d.getTime()", u"NaN"},
         {"var d = new Date(NaN); d.setFullYear(2000); d.getTime() == Date.UTC(2000, 0, 1)", u"true"},
         {"var d = new Date(NaN); d.setYear(99); d.getFullYear() + d.getYear()", u"2098"},
@@ -183,7 +185,7 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         {"Date.prototype.constructor === Date && Date.length == 7 && Date.UTC.length == 7", u"true"},
         {"Date.prototype.getTime()", u"NaN"},
     });
-    TestDateHost::zoneMs = 3600000;
+    TestDateHost::zone_ms = 3600000;
     ExpectResults({
         {"new Date(0).toString()", u"Thu, 01 Jan 1970 01:00:00 GMT+0100"},
         {"new Date(0).toTimeString()", u"01:00:00 GMT+0100"},
@@ -202,7 +204,8 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
         reports.clear();
         EXPECT_EQ(u"status 3", Evaluate(source)) << source;
         ASSERT_EQ(1u, reports.size()) << source;
-        EXPECT_NE(std::u16string::npos, reports[0].find(message)) << source << " " << std::string(reports[0].begin(), reports[0].end());
+        EXPECT_NE(std::u16string::npos, reports[0].find(message))
+            << source << " " << std::string(reports[0].begin(), reports[0].end());
     }
 }
 
@@ -211,12 +214,33 @@ TEST_F(LibraryScriptTest, DateConstructorAndMethods) {
 TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
     ExpectResults({
         {"new Date({valueOf: function () { return 'Jan 2 1970 00:00 GMT'; }}).getTime()", u"86400000"},
-        {"new Date({valueOf: function () { return {}; }, toString: function () { return '1970-01-03'; }}).getTime()",
+        {"new Date({valueOf: function () { return {}; }, toString: function () { return '1970-01-03'; "
+         "}}).getTime()",
          u"172800000"},
         {"new Date({valueOf: function () { return true; }}).getTime()", u"1"},
         {"new Date({valueOf: function () { return 8.64e15 + 1; }}).getTime()", u"NaN"},
         {"new Date({valueOf: function () { return 'no date'; }}).getTime()", u"NaN"},
         {"try { new Date({valueOf: function () { throw 'raised'; }}); } catch (e) { e; }", u"raised"},
+    });
+}
+
+// Answers where this engine keeps its own documented rules rather than
+// ECMAScript 3's: rounding of ties to even in toFixed and of the shortest
+// digits, radix conversion in double arithmetic, the first of equal values
+// in min and max, a string hint for an object compared with a string, puts
+// that never look at the prototype chain, and only the 29 reserved words of
+// the engine's vocabulary.
+TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
+    ExpectResults({
+        {"(0.5).toFixed(0)", u"0"},
+        {"'' + 1e23", u"9.999999999999999e+22"},
+        {"1 / Math.min(0, -0)", u"Infinity"},
+        {"0x20000000000003 === Math.pow(2, 53) + 4", u"true"},
+        {"var log = ''; var o = {toString: function () { log += 's'; return 'abc' },"
+         " valueOf: function () { log += 'v'; return 1 }}; (o == 'abc') + log",
+         u"trues"},
+        {"function F() {} F.prototype = Math; var o = new F(); o.PI = 3; o.PI", u"3"},
+        {"var const = 1, debugger = 2, export = 3, import = 4; const + debugger + export + import", u"10"},
     });
 }
 

@@ -1,3 +1,5 @@
+#include "ecmascript/compiler/compile_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/bytecode/function_template.h"
-#include "ecmascript/compiler/compile_driver.h"
 #include "ecmascript/compiler/syntax_error_report.h"
 #include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/gc/garbage_collector.h"
@@ -71,9 +72,10 @@ TEST_F(CompileDriverTest, EqualStringsShareAConstantButAPatternHasItsOwn) {
     ASSERT_NE(program, nullptr);
     // x, "/a/", y, z and the pattern text.
     EXPECT_EQ(ConstantCount(program), 5u);
-    EXPECT_EQ(DisassembleCode(program->code),
-              "0 PUSH_STRING \"/a/\"\n1 PUT_VAR x 0\n2 PUSH_STRING \"/a/\"\n3 PUT_VAR y 0\n4 PUSH_REGEXP /a/\n"
-              "5 PUT_VAR z 0\n6 PUSH_UNDEFINED\n7 RETURN\n");
+    EXPECT_EQ(
+        DisassembleCode(program->code),
+        "0 PUSH_STRING \"/a/\"\n1 PUT_VAR x 0\n2 PUSH_STRING \"/a/\"\n3 PUT_VAR y 0\n4 PUSH_REGEXP /a/\n"
+        "5 PUT_VAR z 0\n6 PUSH_UNDEFINED\n7 RETURN\n");
 }
 
 std::string ArrayOfStrings(int count, int repeated) {
@@ -242,10 +244,10 @@ TEST_F(CompileDriverTest, AFunctionBodyFromTextGetsItsParameters) {
 }
 
 TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
-    CompiledProgram* program =
-        Compile("function s(p, q) { return arguments; }\n"
-                "function n(p, q) { eval(p); try { return q; } finally { p(); } }\n"
-                "function d(p, p) { return p; }");
+    CompiledProgram* program = Compile(
+        "function s(p, q) { return arguments; }\n"
+        "function n(p, q) { eval(p); try { return q; } finally { p(); } }\n"
+        "function d(p, p) { return p; }");
     ASSERT_NE(program, nullptr);
     void** constants = program->code->constants->Items();
     auto* slots = static_cast<FunctionTemplate*>(constants[1]);
@@ -267,10 +269,10 @@ TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     EXPECT_EQ(DisassembleCode(repeated->code), "0 LOAD_LOCAL 1 0\n1 RETURN\n");
 }
 
-int gAllocationsLeft = 0;
+int allocations_left = 0;
 
 bool FailAfterCountdown(std::size_t) {
-    return --gAllocationsLeft < 0;
+    return --allocations_left < 0;
 }
 
 TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
@@ -280,7 +282,7 @@ TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
     bool succeeded = false;
     int failures = 0;
     for (int budget = 0; budget < 400 && !succeeded; ++budget) {
-        gAllocationsLeft = budget;
+        allocations_left = budget;
         SetAllocationFailureHook(FailAfterCountdown);
         CompiledProgram* program = Compile(text);
         SetAllocationFailureHook(nullptr);

@@ -28,7 +28,7 @@ protected:
     }
 
     // Compiles the text and readies a context for the runtime to run it;
-    // null on a compile error (the status in compileStatus). The caller
+    // null on a compile error (the status in compile_status_). The caller
     // releases both.
     ExecutionContext* Start(const std::u16string& text, CompiledProgram** program) {
         SourceSegment segment{text.data(), static_cast<int>(text.size())};
@@ -51,16 +51,17 @@ protected:
         return context;
     }
 
-    // Compiles and runs the text; the run status, the completion value in
-    // result (as a string when wantString). With suspensions, a run that
-    // suspends is run again (and counted) until it ends.
-    int Run(const std::u16string& text, HostValue* result = nullptr, bool want_string = true,
-            int* suspensions = nullptr) {
+    // Compiles and runs the text; the run status (kFailed when it does not
+    // compile), the completion value in result (as a string when
+    // want_string). With suspensions, a run that suspends is run again (and
+    // counted) until it ends.
+    RunStatus Run(const std::u16string& text, HostValue* result = nullptr, bool want_string = true,
+                  int* suspensions = nullptr) {
         CompiledProgram* program = nullptr;
         ExecutionContext* context = Start(text, &program);
-        if (!context) return -1;
-        int status = RunContext(context, want_string, result);
-        for (; suspensions && status == kRunSuspended; ++*suspensions) {
+        if (!context) return RunStatus::kFailed;  // it did not compile
+        RunStatus status = RunContext(context, want_string, result);
+        for (; suspensions && status == RunStatus::kSuspended; ++*suspensions) {
             status = RunContext(context, want_string, result);
         }
         EsReleaseExecutionContext(context);
@@ -68,12 +69,12 @@ protected:
         return status;
     }
 
-    static int RunContext(ExecutionContext* context, bool want_string, HostValue* result) {
-        int status;
+    static RunStatus RunContext(ExecutionContext* context, bool want_string, HostValue* result) {
+        RunStatus status;
         do {
             int32_t budget = 100000;
             status = EsRunExecutionContext(context, &budget, want_string, true);
-        } while (status == kRunPending);
+        } while (status == RunStatus::kPending);
         if (result) EsGetCompletionValue(context, result);
         return status;
     }
@@ -81,8 +82,9 @@ protected:
     // The completion value's text of a program that finishes.
     std::u16string Eval(const std::u16string& text) {
         HostValue result;
-        int status = Run(text, &result);
-        if (status != kRunValue && status != kRunUndefined) return u"<status " + Number(status) + u">";
+        RunStatus status = Run(text, &result);
+        if (status != RunStatus::kValue && status != RunStatus::kUndefined)
+            return u"<status " + Number(static_cast<int>(status)) + u">";
         return result.type == kHostString ? std::u16string(result.payload.string) : u"<not a string>";
     }
 

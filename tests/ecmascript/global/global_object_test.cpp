@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/script_host_fixture.h"
 #include "ecmascript/engine/host_interface.h"
 #include "ecmascript/engine/property_interface.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/values/name_table.h"
+#include "engine/script_host_fixture.h"
 
 namespace velka {
 namespace {
@@ -89,10 +89,12 @@ TEST_F(GlobalObjectTest, FunctionConstructor) {
 // library routine that called it, which cleans up before passing it on.
 TEST_F(GlobalObjectTest, ExceptionsThroughLibraryCalls) {
     const Case cases[] = {
-        {u"var n = 0; for (var i = 0; i < 3; i++) { try { [3, 1, 2].sort(function () { throw i }) } catch (e) { n += e } }"
+        {u"var n = 0; for (var i = 0; i < 3; i++) { try { [3, 1, 2].sort(function () { throw i }) } catch "
+         u"(e) { n += e } }"
          u" n + ':' + (this === (function () { return this })())",
          u"3:true"},
-        {u"try { (function () { throw 'c' }).call([]) } catch (e) {} (this.Array === Array) + [2, 1].sort().join()",
+        {u"try { (function () { throw 'c' }).call([]) } catch (e) {} (this.Array === Array) + [2, "
+         u"1].sort().join()",
          u"true1,2"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
@@ -124,25 +126,25 @@ TEST_F(GlobalObjectTest, GlobalPropertiesAndPrototypes) {
 
 TEST_F(GlobalObjectTest, ProgramsAndSyntaxErrors) {
     HostValue result = HostValue::Number(1);
-    int status = Run(u"", &result, false);
-    EXPECT_TRUE(status == kRunUndefined || status == kRunValue) << status;
+    RunStatus status = Run(u"", &result, false);
+    EXPECT_TRUE(status == RunStatus::kUndefined || status == RunStatus::kValue) << static_cast<int>(status);
     EXPECT_EQ(result.type, kHostUndefined);
-    EXPECT_EQ(Run(u"var = 1;"), -1);
+    EXPECT_EQ(Run(u"var = 1;"), RunStatus::kFailed);
     EXPECT_EQ(compile_status_, -1);
     EXPECT_NE(report_.text[0], 0);
-    EXPECT_EQ(Run(u"throw 1"), kRunException);
+    EXPECT_EQ(Run(u"throw 1"), RunStatus::kException);
 }
 
 TEST_F(GlobalObjectTest, HostCallsFunctionsWithValues) {
     ASSERT_EQ(Run(u"function add(a, b, c) { return a + b + (c === null) + this.marker; } var marker = '!';"),
-              kRunUndefined);
+              RunStatus::kUndefined);
     HostValue function;
     ASSERT_EQ(EsGetProperty(global_, u"add", &function), kPropertyFound);
     ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     const HostValue arguments[] = {HostValue::String(u"x"), HostValue::Number(2.5), HostValue::Null()};
     ASSERT_EQ(EsPrepareCallWithValues(context, function.payload.object, 3, arguments), 0);
     HostValue result;
-    EXPECT_EQ(RunContext(context, true, &result), kRunValue);
+    EXPECT_EQ(RunContext(context, true, &result), RunStatus::kValue);
     EXPECT_EQ(std::u16string(result.payload.string), u"x2.5true!");
     EsReleaseExecutionContext(context);
 }
@@ -152,12 +154,14 @@ TEST_F(GlobalObjectTest, CompiledFunctionsSeeTheirScopes) {
     ASSERT_EQ(EsPutProperty(scope, u"base", HostValue::Number(40), 0), 0);
     const char16_t* parameters[] = {u"n"};
     ScriptObject* function = nullptr;
-    ASSERT_EQ(EsCompileFunction(global_, &scope, 1, u"return base + n;", 16, 0, 1, parameters, &report_, &function), 0);
+    ASSERT_EQ(
+        EsCompileFunction(global_, &scope, 1, u"return base + n;", 16, 0, 1, parameters, &report_, &function),
+        0);
     ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     const HostValue two = HostValue::Number(2);
     ASSERT_EQ(EsPrepareCallWithValues(context, function, 1, &two), 0);
     HostValue result;
-    EXPECT_EQ(RunContext(context, false, &result), kRunValue);
+    EXPECT_EQ(RunContext(context, false, &result), RunStatus::kValue);
     EXPECT_EQ(result.payload.number, 42);
     EsReleaseExecutionContext(context);
 
@@ -181,9 +185,9 @@ TEST_F(GlobalObjectTest, YieldStopsARunThatCanBeContinued) {
     ASSERT_EQ(EsPrepareCall(global_, context, program, nullptr, 0), 0);
     EsRequestYield(context);
     int32_t budget = 5;
-    EXPECT_EQ(EsRunExecutionContext(context, &budget, false, true), kRunPending);
+    EXPECT_EQ(EsRunExecutionContext(context, &budget, false, true), RunStatus::kPending);
     HostValue result;
-    EXPECT_EQ(RunContext(context, false, &result), kRunValue);
+    EXPECT_EQ(RunContext(context, false, &result), RunStatus::kValue);
     EXPECT_EQ(result.payload.number, 1000);
     EsReleaseExecutionContext(context);
     EsReleaseProgram(program);

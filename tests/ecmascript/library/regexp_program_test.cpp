@@ -8,8 +8,8 @@
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/runtime/context_run.h"
-#include "ecmascript/values/predefined_names.h"
 #include "ecmascript/source/function_source.h"
+#include "ecmascript/values/predefined_names.h"
 #include "ecmascript/values/string_value.h"
 #include "library_test_realm.h"
 
@@ -43,12 +43,15 @@ TEST_F(RegExpLibraryTest, ObjectsAndConstructor) {
 }
 
 constexpr ProgramCase kExecAndTest[] = {
-    {u"var r = /a/g; var s = 'aXa'; r.exec(s).index + ':' + r.lastIndex + ':' + r.exec(s).index + ':' + r.exec(s) + ':' +"
+    {u"var r = /a/g; var s = 'aXa'; r.exec(s).index + ':' + r.lastIndex + ':' + r.exec(s).index + ':' + "
+     u"r.exec(s) + ':' +"
      u" r.lastIndex",
      u"0:1:2:null:0"},
-    {u"var r = /a/; r.lastIndex = 5; r.exec('xa').index + ':' + r.lastIndex + ':' + r.exec('x') + r.lastIndex",
+    {u"var r = /a/; r.lastIndex = 5; r.exec('xa').index + ':' + r.lastIndex + ':' + r.exec('x') + "
+     u"r.lastIndex",
      u"1:5:null0"},
-    {u"var m = /(a)|(b)/.exec('b'); m.length + ':' + (1 in m) + ':' + m[2] + ':' + RegExp.$1 + ':' + RegExp.$2",
+    {u"var m = /(a)|(b)/.exec('b'); m.length + ':' + (1 in m) + ':' + m[2] + ':' + RegExp.$1 + ':' + "
+     u"RegExp.$2",
      u"3:false:b::b"},
     {u"var m = /b(c)?/.exec('abd'); m.index + ':' + m.input + ':' + m[0] + ':' + m[1]", u"1:abd:b:undefined"},
     {u"/(x)/.exec('x'); /y/.exec('z'); RegExp.$1", u"x"},
@@ -60,7 +63,9 @@ constexpr ProgramCase kExecAndTest[] = {
     {u"var r = /a/g; r.lastIndex = -1; r.test('a') + ':' + r.lastIndex", u"false:0"},
     {u"var r = /a/g; r.lastIndex = '1'; r.test('aa') + ':' + r.lastIndex", u"true:2"},
     {u"var r = /a/g; r.lastIndex = {valueOf: function () { return 2 }}; r.exec('aaa').index", u"2"},
-    {u"var r = /a/g; r.lastIndex = {valueOf: function () { throw 'no' }}; try { r.test('a') } catch (e) { e }", u"no"},
+    {u"var r = /a/g; r.lastIndex = {valueOf: function () { throw 'no' }}; try { r.test('a') } catch (e) { e "
+     u"}",
+     u"no"},
     {u"var r = /a/; r.lastIndex = {valueOf: function () { throw 'no' }}; r.test('a')", u"true"},
     // A search past the matcher's limits is the engine's implementation-limit error.
     {u"var s = 'a'; while (s.length < 1100000) s = s + s; try { /(?:a|b)*c/.exec(s) } catch (e) { e.name }",
@@ -90,7 +95,8 @@ constexpr ProgramCase kStringMethods[] = {
     {u"'a.c'.match('.').index", u"0"},
     {u"try { 'a'.match() } catch (e) { e.name }", u"TypeError"},
     {u"try { 'a'.match('(') } catch (e) { e.name }", u"SyntaxError"},
-    {u"var r = /b/g; r.lastIndex = 3; 'abc'.search(r) + ':' + r.lastIndex + ':' + 'abc'.search('x')", u"1:3:-1"},
+    {u"var r = /b/g; r.lastIndex = 3; 'abc'.search(r) + ':' + r.lastIndex + ':' + 'abc'.search('x')",
+     u"1:3:-1"},
     {u"'a,b,'.split(/,/).length + ':' + 'ab'.split(/(?:)/).join() + ':' + 'ab'.split(/(b)/).join('|')",
      u"3:a,b:a|b|"},
     {u"''.split(/x*/).length + ':' + ''.split(/x/).length", u"0:1"},
@@ -115,7 +121,7 @@ TEST_F(RegExpLibraryTest, StringMethods) {
 // The instructions of literals and matches, as precompiled code uses them.
 class RegExpInstructionTest : public LibraryTest {
 protected:
-    int Run(CodeObject* code) {
+    RunStatus Run(CodeObject* code) {
         context_->Reset();
         context_->PushFrame(FrameKind::kCode, code);
         return RunToEnd();
@@ -123,43 +129,44 @@ protected:
 };
 
 TEST_F(RegExpInstructionTest, MatchInstructionAnswersTheMatchArrayOrNull) {
-    RegExpObject* regexp = RegExpCreate(StandardPrototype(global_, StandardClass::kRegExp), NewAsciiString("b+"),
-                                        nullptr);
+    RegExpObject* regexp =
+        RegExpCreate(StandardPrototype(global_, StandardClass::kRegExp), NewAsciiString("b+"), nullptr);
     ASSERT_NE(regexp, nullptr);
     auto program = [&](const char* text) {
         return Assemble({Instruction(Opcode::kPushObject, 0), Instruction(Opcode::kPushString, 1),
                          Instruction(Opcode::kRegExpExec), Instruction(Opcode::kReturn)},
                         {regexp, NewAsciiString(text)});
     };
-    ASSERT_EQ(Run(program("abbc")), kRunValue);
+    ASSERT_EQ(Run(program("abbc")), RunStatus::kValue);
     ScriptValue index;
     ASSERT_TRUE(Completion().IsObject());
     Completion().AsObject()->GetName(Predefined(PredefinedName::kIndex), &index, Completion().AsObject());
     EXPECT_EQ(ValueText(index), u"1");
-    ASSERT_EQ(Run(program("x")), kRunValue);
+    ASSERT_EQ(Run(program("x")), RunStatus::kValue);
     EXPECT_TRUE(Completion().IsNull());
     // Anything but a RegExp below the string is a TypeError.
     EXPECT_NE(Run(Assemble({Instruction(Opcode::kPushString, 0), Instruction(Opcode::kPushString, 0),
                             Instruction(Opcode::kRegExpExec), Instruction(Opcode::kReturn)},
                            {NewAsciiString("a")})),
-              kRunValue);
+              RunStatus::kValue);
 }
 
 TEST_F(RegExpInstructionTest, LiteralIsCompiledOnceAndABadPatternIsASyntaxError) {
     StringValue* literal = NewAsciiString("/a(b)/g");
     SetCellTag(literal, kPatternTextTag);
-    CodeObject* code = Assemble({SignedInstruction(Opcode::kPushRegExp, 0), Instruction(Opcode::kReturn)}, {literal});
-    ASSERT_EQ(Run(code), kRunValue);
+    CodeObject* code =
+        Assemble({SignedInstruction(Opcode::kPushRegExp, 0), Instruction(Opcode::kReturn)}, {literal});
+    ASSERT_EQ(Run(code), RunStatus::kValue);
     ScriptObject* first = Completion().AsObject();
     ASSERT_NE(AsRegExpObject(first), nullptr);
     EXPECT_TRUE(RegExpIsGlobal(AsRegExpObject(first)));
-    ASSERT_EQ(Run(code), kRunValue);
+    ASSERT_EQ(Run(code), RunStatus::kValue);
     EXPECT_EQ(Completion().AsObject(), first);
 
     StringValue* bad = NewAsciiString("/a(/");
     SetCellTag(bad, kPatternTextTag);
     EXPECT_NE(Run(Assemble({SignedInstruction(Opcode::kPushRegExp, 0), Instruction(Opcode::kReturn)}, {bad})),
-              kRunValue);
+              RunStatus::kValue);
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().find(u"a("), std::u16string::npos);
 }

@@ -151,6 +151,26 @@ TEST_F(PropertyTableGrowthTest, DeletingWhileEnumeratingVisitsEveryPropertyOnce)
     }
 }
 
+TEST_F(PropertyTableGrowthTest, ALargeTableSurvivesCollectionsWhileItGrowsAndShrinks) {
+    // The name index is a leaf cell that only the table keeps: collections
+    // between adds and deletes must leave it and the chain it points into.
+    ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+    GcProtect(object);
+    Model model;
+    for (int i = 0; i < 3000; ++i) {
+        object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
+        model.names.emplace_back(NameOf(i), i);
+        if (i % 700 == 0) GcCollect(GcReason::kThresholdPassed);
+    }
+    for (int i = 2999; i >= 0; i -= 7) {
+        EXPECT_EQ(object->DeleteName(NameOf(i)), 1);
+        std::erase_if(model.names, [&](const auto& entry) { return entry.first == NameOf(i); });
+    }
+    GcCollect(GcReason::kThresholdPassed);
+    ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model));
+    GcUnprotect(object);
+}
+
 TEST_F(PropertyTableGrowthTest, RunningOutOfMemoryLeavesTheTableAsItWas) {
     ScriptObject* object = NewObject(nullptr, ClassId::kObject);
     Model model;

@@ -212,16 +212,21 @@ constexpr ProgramCase kExceptions[] = {
      u"Statement on line 1: The Object does not implement [[Call]]"},
     {u"try { 1 instanceof 1 } catch (e) { e.name }", u"TypeError"},
     {u"function t() { throw 'deep' } function m() { return t() } try { m() } catch (e) { e }", u"deep"},
-    {u"var n = 0; for (var i = 0; i < 3; i++) { try { if (i == 1) throw i; n += 10 } catch (e) { n += 1 } } n", u"21"},
+    {u"var n = 0; for (var i = 0; i < 3; i++) { try { if (i == 1) throw i; n += 10 } catch (e) { n += 1 } } "
+     u"n",
+     u"21"},
     {u"try { try { throw 'in' } finally { r = 'f' } } catch (e) { r + e }", u"fin"},
     // A return inside a finally block returns from the function, over a
     // pending exception or an earlier return.
     {u"function f() { try { throw 1 } finally { return 5 } } f()", u"5"},
     {u"function f() { try { return 1 } finally { return 2 } } f()", u"2"},
     {u"function f() { var r = 0; try { r = 4; throw r } catch (e) { r++ } finally { return r } } f()", u"5"},
-    {u"function f(v) { try { switch (v) { case 1: throw 4 } } catch (e) {} finally { if (v) return 'f' } return 'e' }"
-     u" f(1) + f(0)", u"fe"},
-    {u"function f() { try { try { throw 1 } finally { return 3 } } finally { g = 1 } } var g = 0; f() + g", u"4"},
+    {u"function f(v) { try { switch (v) { case 1: throw 4 } } catch (e) {} finally { if (v) return 'f' } "
+     u"return 'e' }"
+     u" f(1) + f(0)",
+     u"fe"},
+    {u"function f() { try { try { throw 1 } finally { return 3 } } finally { g = 1 } } var g = 0; f() + g",
+     u"4"},
     {u"try { Function('a,', 'return 1') } catch (e) { e.message }",
      u"Statement on line 1: Parse error in function parameter list: a,"},
     {u"try { Function('1a', 'return 1') } catch (e) { e.message }",
@@ -267,18 +272,19 @@ TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
         u"(function () { var o = {a: {v: 2}, k: 3}; var s = 0;"
         u"  for (var i = 0; i < 300; i++) s += o.a.v + this.n; return s + o.k }).call({n: 1})");
     ASSERT_NE(program, nullptr);
-    int status;
+    RunStatus status;
     int runs = 0;
     do {
         int32_t budget = 50;
         status = EsRunExecutionContext(context_, &budget, false, false);
         GcCollect(GcReason::kThresholdPassed);
         // Fresh cells take the place of anything the collection freed.
-        for (int i = 0; i < 20; ++i) NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
+        for (int i = 0; i < 20; ++i)
+            NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
         ++runs;
-    } while (status == kRunPending);
+    } while (status == RunStatus::kPending);
     EXPECT_GT(runs, 10);
-    EXPECT_EQ(status, kRunValue);
+    EXPECT_EQ(status, RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"903");
     delete program;
 }
@@ -286,13 +292,15 @@ TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
 constexpr ProgramCase kForIn[] = {
     {u"var o = {a: 1, b: 2}; var s = ''; for (var k in o) s += k; s", u"ab"},
     // The enumeration hands out index keys as numbers; the loop makes them strings.
-    {u"var a = {}; a[0] = 'x'; a[1] = 'y'; var s = ''; for (var k in a) s += typeof k + k; s", u"string0string1"},
+    {u"var a = {}; a[0] = 'x'; a[1] = 'y'; var s = ''; for (var k in a) s += typeof k + k; s",
+     u"string0string1"},
     {u"var a = {b: 1}; a[1] = 'x'; a[0] = 'y'; var s = ''; for (var k in a) s += k; s", u"01b"},
     {u"var o = {a: 1, b: 2}; var s = ''; for (var k in o) { delete o.b; s += k } s", u"a"},
     {u"function P() { this.a = 1 } P.prototype.b = 2; var s = ''; for (var k in new P()) s += k; s", u"ab"},
     {u"function P() { this.a = 1 } P.prototype.a = 2; var s = ''; for (var k in new P()) s += k; s", u"a"},
     {u"function f() { var s = ''; for (var k in arguments) s += k; return s } f(1, 2)", u""},
-    {u"function f() { arguments[5] = 1; var s = ''; for (var k in arguments) s += k; return s } f(1, 2)", u"5"},
+    {u"function f() { arguments[5] = 1; var s = ''; for (var k in arguments) s += k; return s } f(1, 2)",
+     u"5"},
     {u"var o = {a: 1, b: 2, c: 3}; var s = ''; for (var k in o) { if (k == 'b') continue; s += k } s", u"ac"},
     {u"var s = ''; for (var k in {}) s += k; s", u""},
 };
@@ -328,7 +336,8 @@ constexpr ProgramCase kStatements[] = {
     {u"var i = 0; while (true) { if (++i > 3) break } i", u"4"},
     {u"switch (3) { case 1: 'a'; break; case 3: 'c'; break; default: 'd' }", u"c"},
     {u"var r = ''; switch ('x') { case 'y': r += 1; default: r += 2; case 'z': r += 3 } r", u"23"},
-    {u"outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) { if (j == 1) continue outer; if (i == 2) break outer } } i + ',' + j",
+    {u"outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) { if (j == 1) continue outer; if (i "
+     u"== 2) break outer } } i + ',' + j",
      u"2,0"},
     {u"", u"undefined"},
 };
@@ -339,13 +348,14 @@ TEST_F(ProgramTest, Statements) {
 
 TEST_F(ProgramTest, LongLoopRunsInManySlicesToTheRightResult) {
     int runs = 0;
-    ASSERT_EQ(RunSource(u"var i = 0; var s = 0; while (i < 30000) { s += i; i++ } s", 100, &runs), kRunValue);
+    ASSERT_EQ(RunSource(u"var i = 0; var s = 0; while (i < 30000) { s += i; i++ } s", 100, &runs),
+              RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"449985000");
     EXPECT_GT(runs, 300);
 }
 
 TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
-    EXPECT_EQ(RunSource(u"var a = 1;\nvar b = 2;\nnothing;\n"), kRunFailed);
+    EXPECT_EQ(RunSource(u"var a = 1;\nvar b = 2;\nnothing;\n"), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], u"Error:\r\nname: ReferenceError\r\nmessage: Statement on line 3: nothing\r\n");
 }
@@ -359,12 +369,15 @@ TEST_F(ProgramTest, BacktraceListsTwentyCallsThenStops) {
         source += u"function f" + n + u"() { return f" + previous + u"() }\n";
     }
     source += u"try { f24() } catch (e) { e.message }";
-    ASSERT_EQ(RunSource(source), kRunValue);
+    ASSERT_EQ(RunSource(source), RunStatus::kValue);
     std::u16string message = CompletionText();
-    EXPECT_EQ(message.rfind(u"Statement on line 1: nothing\nBacktrace:\n  Line 1 of inline#0 script in \r\n    ", 0), 0u)
+    EXPECT_EQ(message.rfind(
+                  u"Statement on line 1: nothing\nBacktrace:\n  Line 1 of inline#0 script in \r\n    ", 0),
+              0u)
         << std::string(message.begin(), message.end());
     size_t entries = 0;
-    for (size_t at = message.find(u"  Line "); at != std::u16string::npos; at = message.find(u"  Line ", at + 1)) {
+    for (size_t at = message.find(u"  Line "); at != std::u16string::npos;
+         at = message.find(u"  Line ", at + 1)) {
         ++entries;
     }
     EXPECT_EQ(entries, 20u);
@@ -376,12 +389,12 @@ TEST_F(ProgramTest, StringResultIsConvertedInAFurtherSlice) {
     ASSERT_NE(program, nullptr);
     // The conversion program runs in a further slice of the same run.
     int32_t budget = 100000;
-    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), kRunValue);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), RunStatus::kValue);
     EXPECT_TRUE(Completion().IsString());
     EXPECT_EQ(CompletionText(), u"3");
     delete program;
     program = PrepareSource(u"var u; u");
-    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), kRunUndefined);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, true, false), RunStatus::kUndefined);
     delete program;
 }
 

@@ -4,8 +4,8 @@
 #include "ecmascript/bytecode/function_template.h"
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/functions/native_function.h"
-#include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/functions/script_function.h"
+#include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/error_object.h"
 #include "ecmascript/runtime/context_run.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
@@ -44,10 +44,10 @@ protected:
 CodeObject* CountingLoop(int32_t n) {
     return Assemble(
         {
-            S(O::kPushInt, 0), N(O::kPutVar, 0),                           // 0-1
-            N(O::kGetVar, 0), S(O::kPushInt, n), I(O::kLt), I(O::kJumpIfFalse, 4),  // 2-5
+            S(O::kPushInt, 0), N(O::kPutVar, 0),                                       // 0-1
+            N(O::kGetVar, 0), S(O::kPushInt, n), I(O::kLt), I(O::kJumpIfFalse, 4),     // 2-5
             N(O::kGetVar, 0), S(O::kAddInt, 1), N(O::kPutVar, 0), I(O::kJumpBack, 8),  // 6-9
-            N(O::kGetVar, 0), I(O::kReturn),                               // 10-11
+            N(O::kGetVar, 0), I(O::kReturn),                                           // 10-11
         },
         {Name("i")});
 }
@@ -55,7 +55,7 @@ CodeObject* CountingLoop(int32_t n) {
 TEST_F(RunLoopTest, LongLoopSuspendsAfterEachSliceAndResumesToTheResult) {
     Prepare(CountingLoop(20000));
     int runs = 0;
-    EXPECT_EQ(RunToEnd(50, &runs), kRunValue);
+    EXPECT_EQ(RunToEnd(50, &runs), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 20000);
     // Each run has a budget of 50 steps; the loop needs many runs.
     EXPECT_GT(runs, 1000);
@@ -66,13 +66,13 @@ TEST_F(RunLoopTest, LongLoopSuspendsAfterEachSliceAndResumesToTheResult) {
 TEST_F(RunLoopTest, UnfinishedRunCountsTheContextUntilItIsRunAgain) {
     Prepare(CountingLoop(100000));
     int32_t budget = 10;
-    EXPECT_EQ(EsRunExecutionContext(context_, &budget, false, false), kRunPending);
+    EXPECT_EQ(EsRunExecutionContext(context_, &budget, false, false), RunStatus::kPending);
     EXPECT_EQ(budget, 0);
     EXPECT_EQ(context_->counted, 1);
     EXPECT_EQ(EngineState().live_contexts, 1);
     // Collections between runs keep the suspended frames' values.
     GcCollect(GcReason::kThresholdPassed);
-    EXPECT_EQ(RunToEnd(), kRunValue);
+    EXPECT_EQ(RunToEnd(), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 100000);
     EXPECT_EQ(EngineState().live_contexts, 0);
 }
@@ -108,7 +108,7 @@ TEST_F(RunLoopTest, UncaughtExceptionsAreReportedByValue) {
         parts.constant_count = 1;
         Prepare(NewCodeObject(parts));
         reports.clear();
-        EXPECT_EQ(RunToEnd(), kRunFailed);
+        EXPECT_EQ(RunToEnd(), RunStatus::kFailed);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0], c.report);
     }
@@ -116,14 +116,14 @@ TEST_F(RunLoopTest, UncaughtExceptionsAreReportedByValue) {
 
 TEST_F(RunLoopTest, ErrorObjectsAreReportedByTheirDescription) {
     Prepare(Assemble({N(O::kGetVar, 0), I(O::kReturn)}, {Name("missing")}));
-    EXPECT_EQ(RunToEnd(), kRunFailed);
+    EXPECT_EQ(RunToEnd(), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], u"Error:\r\nname: ReferenceError\r\nmessage: missing\r\n");
 }
 
 TEST_F(RunLoopTest, HostHandledExceptionEndsWithTheExceptionAsCompletionValue) {
     Prepare(Assemble({S(O::kPushInt, 7), I(O::kThrow)}));
-    EXPECT_EQ(RunToEnd(100000, nullptr, true), kRunException);
+    EXPECT_EQ(RunToEnd(100000, nullptr, true), RunStatus::kException);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(CompletionNumber(), 7);
 }
@@ -131,17 +131,23 @@ TEST_F(RunLoopTest, HostHandledExceptionEndsWithTheExceptionAsCompletionValue) {
 TEST_F(RunLoopTest, TryRegionCatchesAndLeaveTryContinues) {
     // try { throw 5 } catch (e) { return e + 1 }  and  try { 1 } leave -> 9
     Prepare(Assemble({
-        I(O::kTry, 2), S(O::kPushInt, 5), I(O::kThrow),  // 0-2; handler at 3
-        S(O::kAddInt, 1), I(O::kReturn),
+        I(O::kTry, 2),
+        S(O::kPushInt, 5),
+        I(O::kThrow),  // 0-2; handler at 3
+        S(O::kAddInt, 1),
+        I(O::kReturn),
     }));
-    EXPECT_EQ(RunToEnd(), kRunValue);
+    EXPECT_EQ(RunToEnd(), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 6);
     Prepare(Assemble({
-        I(O::kTry, 2), I(O::kLeaveTry), I(O::kJump, 1),  // region left at once; jump over the handler
-        I(O::kReturn),                                    // handler (not reached)
-        S(O::kPushInt, 9), I(O::kReturn),
+        I(O::kTry, 2),
+        I(O::kLeaveTry),
+        I(O::kJump, 1),  // region left at once; jump over the handler
+        I(O::kReturn),   // handler (not reached)
+        S(O::kPushInt, 9),
+        I(O::kReturn),
     }));
-    EXPECT_EQ(RunToEnd(), kRunValue);
+    EXPECT_EQ(RunToEnd(), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 9);
 }
 
@@ -149,12 +155,20 @@ TEST_F(RunLoopTest, FinallySubroutineRunsAndReturns) {
     // x = 1; call finally (x = x * 10); return x + 2
     Prepare(Assemble(
         {
-            S(O::kPushInt, 1), N(O::kPutVar, 0), I(O::kCallFinally, 3), N(O::kGetVar, 0), S(O::kAddInt, 2),
+            S(O::kPushInt, 1),
+            N(O::kPutVar, 0),
+            I(O::kCallFinally, 3),
+            N(O::kGetVar, 0),
+            S(O::kAddInt, 2),
             I(O::kReturn),
-            N(O::kGetVar, 0), S(O::kPushInt, 10), I(O::kMul), N(O::kPutVar, 0), I(O::kEndFinally),
+            N(O::kGetVar, 0),
+            S(O::kPushInt, 10),
+            I(O::kMul),
+            N(O::kPutVar, 0),
+            I(O::kEndFinally),
         },
         {Name("x")}));
-    EXPECT_EQ(RunToEnd(), kRunValue);
+    EXPECT_EQ(RunToEnd(), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 12);
 }
 
@@ -165,12 +179,12 @@ TEST_F(RunLoopTest, TenThousandFramesRunAndOneMoreOverflows) {
         for (int i = 0; i < frames; ++i) context_->PushFrame(FrameKind::kCode, code);
         reports.clear();
         int32_t budget = 1000000;
-        int status = EsRunExecutionContext(context_, &budget, false, false);
+        RunStatus status = EsRunExecutionContext(context_, &budget, false, false);
         if (frames == 10000) {
-            EXPECT_EQ(status, kRunValue);
+            EXPECT_EQ(status, RunStatus::kValue);
             EXPECT_TRUE(reports.empty());
         } else {
-            EXPECT_EQ(status, kRunFailed);
+            EXPECT_EQ(status, RunStatus::kFailed);
             ASSERT_EQ(reports.size(), 1u);
             EXPECT_EQ(reports[0], u"ECMAScript interpreter stack overflow.\r\nScript terminated.");
         }
@@ -179,16 +193,14 @@ TEST_F(RunLoopTest, TenThousandFramesRunAndOneMoreOverflows) {
 
 // function f(n) { return f(n + 1) } as a slot-form template.
 TEST_F(RunLoopTest, MillionDeepRecursionEndsWithStackOverflow) {
-    CodeObject* body = Assemble(
-        {N(O::kGetVar, 0), I(O::kPushUndefined), N(O::kLoadLocal, 0), S(O::kAddInt, 1),
-         N(O::kCall, 1, kCallPlain), I(O::kReturn)},
-        {Name("f")});
+    CodeObject* body = Assemble({N(O::kGetVar, 0), I(O::kPushUndefined), N(O::kLoadLocal, 0),
+                                 S(O::kAddInt, 1), N(O::kCall, 1, kCallPlain), I(O::kReturn)},
+                                {Name("f")});
     FunctionTemplate* recursive = NewSlotTemplate(body, Name("f"), kTemplateSlotForm, 1, 1, kNoArgumentsSlot);
-    Prepare(Assemble(
-        {I(O::kMakeClosure, 0), N(O::kPutVar, 1), N(O::kGetVar, 1), I(O::kPushUndefined), S(O::kPushInt, 0),
-         N(O::kCall, 1, kCallPlain), I(O::kReturn)},
-        {recursive, Name("f")}));
-    EXPECT_EQ(RunToEnd(1000000), kRunFailed);
+    Prepare(Assemble({I(O::kMakeClosure, 0), N(O::kPutVar, 1), N(O::kGetVar, 1), I(O::kPushUndefined),
+                      S(O::kPushInt, 0), N(O::kCall, 1, kCallPlain), I(O::kReturn)},
+                     {recursive, Name("f")}));
+    EXPECT_EQ(RunToEnd(1000000), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], u"ECMAScript interpreter stack overflow.\r\nScript terminated.");
 }
@@ -209,33 +221,37 @@ int ReturnSeven(ScriptFrame*, ScriptFrame* own_frame, int) {
 
 TEST_F(RunLoopTest, NativeRoutineConvertsObjectArgumentsThroughTheirValueOf) {
     ScriptObject* function_prototype = StandardPrototype(global_, StandardClass::kFunction);
-    NativeFunction* add = NewNativeFunction(global_, function_prototype, AddNumbers, nullptr, PredefinedName::kNone, 2, 0);
-    NativeFunction* seven = NewNativeFunction(global_, function_prototype, ReturnSeven, nullptr, PredefinedName::kNone, 0, 0);
+    NativeFunction* add =
+        NewNativeFunction(global_, function_prototype, AddNumbers, nullptr, PredefinedName::kNone, 2, 0);
+    NativeFunction* seven =
+        NewNativeFunction(global_, function_prototype, ReturnSeven, nullptr, PredefinedName::kNone, 0, 0);
     ScriptObject* valued = NewObject(StandardPrototype(global_, StandardClass::kObject), ClassId::kObject);
     PutNamed(valued, "valueOf", ScriptValue::Object(seven), valued, 0);
     // add("3", valued, true) = 3 + 7 + 1
     Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), I(O::kPushString, 1), I(O::kPushObject, 2),
                       S(O::kPushBoolean, 1), N(O::kCall, 3, kCallPlain), I(O::kReturn)},
                      {add, NewAsciiString("3"), valued}));
-    EXPECT_EQ(RunToEnd(), kRunValue);
+    EXPECT_EQ(RunToEnd(), RunStatus::kValue);
     EXPECT_EQ(CompletionNumber(), 11);
 }
 
 TEST_F(RunLoopTest, ObjectWithoutPrimitiveMethodsRaisesTypeError20) {
     ScriptObject* bare = NewObject(nullptr, ClassId::kObject);
     Prepare(Assemble({I(O::kPushObject, 0), I(O::kToNumber, 0), I(O::kReturn)}, {bare}));
-    EXPECT_EQ(RunToEnd(), kRunFailed);
+    EXPECT_EQ(RunToEnd(), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], u"Error:\r\nname: TypeError\r\nmessage: Object cannot be converted to primitive value\r\n");
+    EXPECT_EQ(reports[0],
+              u"Error:\r\nname: TypeError\r\nmessage: Object cannot be converted to primitive value\r\n");
 }
 
 TEST_F(RunLoopTest, CallingANonFunctionRaisesTypeError) {
     ScriptObject* plain = NewObject(nullptr, ClassId::kObject);
     Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), N(O::kCall, 0, kCallPlain), I(O::kReturn)},
                      {plain}));
-    EXPECT_EQ(RunToEnd(), kRunFailed);
+    EXPECT_EQ(RunToEnd(), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], u"Error:\r\nname: TypeError\r\nmessage: The Object does not implement [[Call]]\r\n");
+    EXPECT_EQ(reports[0],
+              u"Error:\r\nname: TypeError\r\nmessage: The Object does not implement [[Call]]\r\n");
 }
 
 int ThrowHostStatus(ScriptFrame*, ScriptFrame*, int magic) {
@@ -245,27 +261,34 @@ int ThrowHostStatus(ScriptFrame*, ScriptFrame*, int magic) {
 TEST_F(RunLoopTest, HostStatusesThrownByAccessesBecomeScriptExceptions) {
     struct Case {
         int status;
-        int run_status;
+        RunStatus run_status;
         std::u16string report;
     };
     const Case cases[] = {
-        {-3999, kRunFailed, u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to read protected variable\r\n"},
-        {-3997, kRunFailed, u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to delete protected variable\r\n"},
-        {-4000, kRunFailed, u"Error:\r\nname: SyntaxError\r\nmessage: Syntax error\r\n"},
-        {-4003, kRunFailed, u"Error:\r\nname: MemoryError\r\nmessage: Object too large (implementation limit)\r\n"},
-        {-4050, kRunFailed, u""},
-        {-2, kRunNoMemory, u""},
-        {-1, kRunFailed, u""},
+        {-3999, RunStatus::kFailed,
+         u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to read protected "
+         u"variable\r\n"},
+        {-3997, RunStatus::kFailed,
+         u"Error:\r\nname: ReferenceError\r\nmessage: Security error: attempted to delete protected "
+         u"variable\r\n"},
+        {-4000, RunStatus::kFailed, u"Error:\r\nname: SyntaxError\r\nmessage: Syntax error\r\n"},
+        {-4003, RunStatus::kFailed,
+         u"Error:\r\nname: MemoryError\r\nmessage: Object too large (implementation limit)\r\n"},
+        {-4050, RunStatus::kFailed, u""},
+        {-2, RunStatus::kNoMemory, u""},
+        {-1, RunStatus::kFailed, u""},
     };
     for (const Case& c : cases) {
-        NativeFunction* thrower = NewNativeFunction(global_, StandardPrototype(global_, StandardClass::kFunction),
-                                                    ThrowHostStatus, nullptr, PredefinedName::kNone, 0, c.status);
-        Prepare(Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), N(O::kCall, 0, kCallPlain), I(O::kReturn)},
-                         {thrower}));
+        NativeFunction* thrower =
+            NewNativeFunction(global_, StandardPrototype(global_, StandardClass::kFunction), ThrowHostStatus,
+                              nullptr, PredefinedName::kNone, 0, c.status);
+        Prepare(
+            Assemble({I(O::kPushObject, 0), I(O::kPushUndefined), N(O::kCall, 0, kCallPlain), I(O::kReturn)},
+                     {thrower}));
         reports.clear();
         EXPECT_EQ(RunToEnd(), c.run_status) << c.status;
         EXPECT_EQ(reports.empty() ? u"" : reports[0], c.report) << c.status;
-        if (c.run_status == kRunNoMemory) {
+        if (c.run_status == RunStatus::kNoMemory) {
             EXPECT_EQ(context_->frame_count, 0);
         }
     }
@@ -276,12 +299,12 @@ TEST_F(RunLoopTest, ArgumentsObjectAliasesTheParameters) {
     CodeObject* body = Assemble({N(O::kLoadLocal, 1), S(O::kPushInt, 0), S(O::kPushInt, 5), I(O::kPutElement),
                                  N(O::kLoadLocal, 0), I(O::kReturn)});
     for (uint16_t shares : {uint16_t{0}, kTemplateSharesStack}) {
-        FunctionTemplate* function = NewSlotTemplate(body, nullptr, kTemplateSlotForm | kTemplateArguments | shares,
-                                                     1, 2, 1);
+        FunctionTemplate* function =
+            NewSlotTemplate(body, nullptr, kTemplateSlotForm | kTemplateArguments | shares, 1, 2, 1);
         Prepare(Assemble({I(O::kMakeClosure, 0), I(O::kPushUndefined), S(O::kPushInt, 1), S(O::kPushInt, 2),
                           N(O::kCall, 2, kCallPlain), I(O::kReturn)},
                          {function}));
-        EXPECT_EQ(RunToEnd(), kRunValue);
+        EXPECT_EQ(RunToEnd(), RunStatus::kValue);
         EXPECT_EQ(CompletionNumber(), 5);
     }
 }

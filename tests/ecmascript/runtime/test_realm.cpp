@@ -37,7 +37,7 @@ void Record(const char16_t* message, uint32_t length, void*) {
     RealmTest::reports.emplace_back(message, length);
 }
 
-constexpr const char* kErrorNames[] = {"Error",     "EvalError", "RangeError", "ReferenceError",
+constexpr const char* kErrorNames[] = {"Error",       "EvalError", "RangeError", "ReferenceError",
                                        "SyntaxError", "TypeError", "URIError",   "MemoryError"};
 
 }  // namespace
@@ -56,27 +56,29 @@ ScriptGlobalObject* NewTestRealm() {
     for (int kind = 0; kind < 8; ++kind) {
         ScriptObject* base = kind == 0 ? object_prototype : prototype_of(StandardClass::kError);
         ScriptObject* error_prototype = NewObject(base, ClassId::kError);
-        PutNamed(error_prototype, "name", ScriptValue::String(NewAsciiString(kErrorNames[kind])), error_prototype,
-                 kAttributeDontEnum);
-        prototype_of(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) = error_prototype;
+        PutNamed(error_prototype, "name", ScriptValue::String(NewAsciiString(kErrorNames[kind])),
+                 error_prototype, kAttributeDontEnum);
+        prototype_of(static_cast<StandardClass>(static_cast<int>(StandardClass::kError) + kind)) =
+            error_prototype;
     }
     for (StandardClass which : {StandardClass::kObject, StandardClass::kArray}) {
         global->constructors[static_cast<int>(which)] =
-            NewNativeConstructor(global, prototype_of(which), ConstructPlain, ConstructPlain, PredefinedName::kNone, 1,
-                                 static_cast<int>(which));
+            NewNativeConstructor(global, prototype_of(which), ConstructPlain, ConstructPlain,
+                                 PredefinedName::kNone, 1, static_cast<int>(which));
     }
     global->constructors[static_cast<int>(StandardClass::kFunction)] =
-        NewNativeConstructor(global, prototype_of(StandardClass::kFunction), FunctionConstructor, FunctionConstructor,
-                             PredefinedName::kFunction, 1, 0);
-    PutNamed(global, "Function", ScriptValue::Object(global->constructors[static_cast<int>(StandardClass::kFunction)]),
-             global, kAttributeDontEnum);
+        NewNativeConstructor(global, prototype_of(StandardClass::kFunction), FunctionConstructor,
+                             FunctionConstructor, PredefinedName::kFunction, 1, 0);
+    PutNamed(global, "Function",
+             ScriptValue::Object(global->constructors[static_cast<int>(StandardClass::kFunction)]), global,
+             kAttributeDontEnum);
     constexpr unsigned kConstant = kAttributeDontEnum | kAttributeDontDelete;
     PutNamed(global, "undefined", ScriptValue::Undefined(), global, kConstant);
     PutNamed(global, "NaN", ScriptValue::Number(EngineState().nan_value), global, kConstant);
     PutNamed(global, "Infinity", ScriptValue::Number(EngineState().positive_infinity), global, kConstant);
     // The eval function only as the mark that direct calls of eval look for.
-    NativeFunction* eval = NewNativeFunction(global, prototype_of(StandardClass::kFunction), ReturnUndefined, nullptr,
-                                             PredefinedName::kEval, 1, -1);
+    NativeFunction* eval = NewNativeFunction(global, prototype_of(StandardClass::kFunction), ReturnUndefined,
+                                             nullptr, PredefinedName::kEval, 1, -1);
     *HeaderOfCell(eval) |= kHeaderEvalFunction;
     PutNamed(global, "eval", ScriptValue::Object(eval), global, kAttributeDontEnum);
     InstallFunctionPrototype(prototype_of(StandardClass::kFunction),
@@ -130,22 +132,22 @@ CompiledProgram* RealmTest::PrepareSource(const std::u16string& source) {
     return compiled;
 }
 
-int RealmTest::RunSource(const std::u16string& source, int32_t budget_per_run, int* runs) {
+RunStatus RealmTest::RunSource(const std::u16string& source, int32_t budget_per_run, int* runs) {
     CompiledProgram* compiled = PrepareSource(source);
-    if (!compiled) return -1;
-    int status = RunToEnd(budget_per_run, runs);
+    if (!compiled) return RunStatus::kFailed;
+    RunStatus status = RunToEnd(budget_per_run, runs);
     delete compiled;
     return status;
 }
 
-int RealmTest::RunToEnd(int32_t budget_per_run, int* runs, bool host_handles_exceptions) {
-    int status;
+RunStatus RealmTest::RunToEnd(int32_t budget_per_run, int* runs, bool host_handles_exceptions) {
+    RunStatus status;
     int count = 0;
     do {
         int32_t budget = budget_per_run;
         status = EsRunExecutionContext(context_, &budget, false, host_handles_exceptions);
         ++count;
-    } while (status == kRunPending && count < 1000000);
+    } while (status == RunStatus::kPending && count < 1000000);
     if (runs) *runs = count;
     return status;
 }
@@ -167,9 +169,11 @@ std::u16string RealmTest::CompletionText() {
 void RealmTest::ExpectTable(const ProgramCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         reports.clear();
-        int status = RunSource(cases[i].source);
+        RunStatus status = RunSource(cases[i].source);
         std::u16string result =
-            status == kRunValue ? CompletionText() : u"<status " + ValueText(ScriptValue::Number(status)) + u">";
+            status == RunStatus::kValue
+                ? CompletionText()
+                : u"<status " + ValueText(ScriptValue::Number(static_cast<int>(status))) + u">";
         for (const std::u16string& report : reports) result += u" " + report;
         EXPECT_EQ(result, cases[i].result) << "program " << i;
     }

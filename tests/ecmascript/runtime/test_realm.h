@@ -39,10 +39,11 @@ protected:
 
     // Runs the context with the budget until it ends (or, with slices, one
     // call of the run only); answers the run status.
-    int RunToEnd(int32_t budget_per_run = 100000, int* runs = nullptr, bool host_handles_exceptions = false);
-    // Compiles the program (kind "inline") and runs it to its end; -1 for
-    // a syntax error (its message in reports).
-    int RunSource(const std::u16string& source, int32_t budget_per_run = 100000, int* runs = nullptr);
+    RunStatus RunToEnd(int32_t budget_per_run = 100000, int* runs = nullptr,
+                       bool host_handles_exceptions = false);
+    // Compiles the program (kind "inline") and runs it to its end; kFailed
+    // for a syntax error too (its message in reports).
+    RunStatus RunSource(const std::u16string& source, int32_t budget_per_run = 100000, int* runs = nullptr);
     // Compiles the program and pushes its frame; null after a syntax error.
     // The caller deletes the program once it ran.
     CompiledProgram* PrepareSource(const std::u16string& source);

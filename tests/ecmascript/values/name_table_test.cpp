@@ -1,5 +1,8 @@
 #include "ecmascript/values/name_table.h"
 
+#include <set>
+#include <string>
+
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/values/interned_name.h"
@@ -58,10 +61,17 @@ TEST_F(NameTableTest, TheNinthNameOfTenBucketsDoublesTheTable) {
     table.Free();
 }
 
-TEST_F(NameTableTest, HashFollowsTheTextFromItsLastCharacter) {
-    // h = length; h = h * 3 + c from the last character to the first.
-    EXPECT_EQ(HashNameAscii("ab", 2), ((2u * 3 + 'b') * 3 + 'a') & 0xFFFF);
+TEST_F(NameTableTest, HashesOfSimilarNamesSpreadOverTheBuckets) {
+    // Names that differ only in a few digits must not share chains, or
+    // interning many of them gets slower with every name.
     EXPECT_EQ(HashNameChars(u"ab", 2), HashNameAscii("ab", 2));
+    std::set<uint32_t> buckets;
+    const uint32_t bucket_count = 10u << 14;
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = "k" + std::to_string(i);
+        buckets.insert(HashNameAscii(text.c_str(), text.size()) % bucket_count);
+    }
+    EXPECT_GT(buckets.size(), 60000u);
 }
 
 TEST_F(NameTableTest, PredefinedNamesAreInternedInTheirSlots) {

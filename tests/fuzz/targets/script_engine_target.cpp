@@ -50,8 +50,8 @@ void Run(ScriptObject* global, const std::u16string& text) {
     if (context && EsPrepareCall(global, context, program, nullptr, 0) == 0) {
         for (int slice = 0; slice < kSlices; ++slice) {
             int32_t budget = kStepsPerSlice;
-            int run = EsRunExecutionContext(context, &budget, false, false);
-            if (run != kRunPending && run != kRunSuspended) break;
+            RunStatus run = EsRunExecutionContext(context, &budget, false, false);
+            if (run != RunStatus::kPending && run != RunStatus::kSuspended) break;
         }
     }
     EsReleaseExecutionContext(context);

@@ -6,7 +6,7 @@ namespace velka {
 
 namespace {
 
-DateHostHooks gDateHostHooks = DefaultDateHostHooks();
+DateHostHooks g_date_host_hooks = DefaultDateHostHooks();
 
 }  // namespace
 
@@ -15,11 +15,11 @@ DateHostHooks DefaultDateHostHooks() {
 }
 
 void SetDateHostHooks(const DateHostHooks& hooks) {
-    gDateHostHooks = hooks;
+    g_date_host_hooks = hooks;
 }
 
 const DateHostHooks& GetDateHostHooks() {
-    return gDateHostHooks;
+    return g_date_host_hooks;
 }
 
 }  // namespace velka
