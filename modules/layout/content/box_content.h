@@ -37,6 +37,8 @@ public:
     virtual ~BoxContent() = default;
 
     LayoutBox* owner() const { return owner_; }
+    // The box factory makes the content first and hands it its box after.
+    void SetOwner(LayoutBox* owner) { owner_ = owner; }
     MarkupElement* OwnerElement() const;
 
     // Gives back the per-pass state.

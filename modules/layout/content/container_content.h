@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class BlockBox;
 class Line;
 class LineLayoutState;
 class VerticalLayoutElement;
@@ -104,9 +105,26 @@ public:
     // The first line whose inline span holds the position (the last line
     // is open-ended), or null.
     Line* FindLineAtPenPosition(std::int32_t position);
+    // A forced break in text: commits the pending run and ends the line;
+    // a break on an empty line leaves a line of the element's line height.
+    int BreakLine(LayoutContext* context, MarkupElement* element);
     // The advance from the current position on the line to the next tab
     // stop.
     int NextTabStop(const CascadedProps& props);
+
+    // Block children.
+    //
+    // Before a block child's own layout: commits and finishes what is
+    // open and appends the block's entry at the current y, x inside the
+    // left border and padding.
+    int BeginBlock(LayoutContext* context, CascadeEntry* level, BlockBox* block);
+    // A block's top margin is known: the pending margins grow to it and
+    // the current block moves down, or, at the top of a container that
+    // lets margins through, they pass to the container's own box.
+    void ApplyPendingMargins(LayoutContext* context, int positive, int negative);
+    // After the block's size is known: its left margin, or auto margins
+    // sharing the free width.
+    void PlaceBlockHorizontally(LayoutContext* context, CascadeEntry* level, BlockBox* block);
 
     // The vertical layout list during a pass.
     //
@@ -170,6 +188,10 @@ private:
 class BlockContainer : public ContainerContent {
 public:
     explicit BlockContainer(LayoutBox* owner) : ContainerContent(owner) {}
+    // The used width from the width the enclosing container offers (or the
+    // layout width at the root), the given width and its limits, with the
+    // borders and paddings: kSizeUnchanged or kSizeChanged.
+    int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     int GetWidth() override { return used_width_; }
     int HasOwnWidth() override { return 1; }
     void SetUsedWidth(int width) { used_width_ = width; }
@@ -199,5 +221,9 @@ public:
 private:
     std::uint32_t shrink_state_ = 0;
 };
+
+// Moves the drawing device's layout origin (its view offset) while boxes
+// are placed; nothing without a device.
+void MoveDeviceOrigin(LayoutContext* context, int dx, int dy);
 
 }  // namespace velka

@@ -15,6 +15,7 @@
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/cascade/cascaded_props.h"
 
 namespace velka {
 
@@ -243,6 +244,31 @@ Line* ContainerContent::FindLineAtPenPosition(std::int32_t position) {
         if (line == last_line || position < line->inline_start + line->used_width - line->TrailingSpace()) return line;
     }
     return nullptr;
+}
+
+int ContainerContent::BreakLine(LayoutContext* context, MarkupElement* element) {
+    int status = CommitLine(context, false);
+    if (status != kLayoutDone) return status;
+    Line* line = GetOpenLine();
+    if (!line) {
+        status = OpenLine(context, element, 0);
+        if (status != kLayoutDone) return status;
+        line = GetOpenLine();
+        if (!line) return kLayoutFailed;
+        if (CascadedProps* props = owner()->GetLayoutProperties()) {
+            int height = ResolveLineHeight(*props);
+            if (height > line->height) {
+                line->baseline = static_cast<std::int16_t>(props->font_ascent + (height - props->font_ascent -
+                                                                                  props->font_descent) / 2);
+                line->height = static_cast<std::int16_t>(height);
+            }
+        }
+    }
+    status = FinishLine(context, 0);
+    if (status != kLayoutDone) return status;
+    state_->ended = 1;
+    state_->last_break_flags = LineLayoutState::kBreakForbiddenAfter;
+    return kLayoutDone;
 }
 
 int ContainerContent::NextTabStop(const CascadedProps& props) {
