@@ -293,7 +293,8 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
                 run.below = props.font_descent;
                 run.line_aligned = false;
             } else {
-                LineMetrics metrics = enclosing_box->GetLineMetrics();
+                LineMetrics metrics;
+                enclosing_box->GetLineMetrics(metrics);
                 run.ascent = metrics.ascent;
                 run.descent = metrics.descent;
                 run.height = metrics.height;
