@@ -166,13 +166,9 @@ TEST_F(ContainerContentTest, LineClassComesFromTheLineCounts) {
     }
 }
 
-TEST_F(ContainerContentTest, PendingPiecesCannotBeCommittedYet) {
+TEST_F(ContainerContentTest, CommittingNeedsALineBuildingState) {
     ContainerContent container(nullptr);
     LayoutContext context(nullptr);
-    EXPECT_EQ(container.CommitLine(&context, true), kLayoutFailed);  // no state
-    ASSERT_TRUE(container.TakeLayoutState());
-    EXPECT_EQ(container.CommitLine(&context, true), kLayoutDone);
-    container.state()->words_width = 30;
     EXPECT_EQ(container.CommitLine(&context, true), kLayoutFailed);
     EXPECT_EQ(container.Layout(nullptr, &context, nullptr, 0), kLayoutFailed);
 }

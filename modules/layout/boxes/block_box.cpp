@@ -1,8 +1,40 @@
 #include "layout/boxes/block_box.h"
 
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "layout/rect.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/computed/compute_element_properties.h"
+#include "style/context/layout_context.h"
 #include "style/stack/element_layout_queries.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
+
+namespace {
+
+// Repaints a rectangle of the container's coordinates at the device's
+// layout origin.
+void Repaint(LayoutContext* context, int x, int y, int width, int height) {
+    DrawingDevice* device = context ? context->device : nullptr;
+    if (!device || width <= 0 || height <= 0) return;
+    device->Invalidate(device->GetViewOffsetX() + x, device->GetViewOffsetY() + y, width, height, false);
+}
+
+bool HasBorder(const CascadedProps& props) {
+    return props.border.top.width > 0 || props.border.left.width > 0 || props.border.right.width > 0 ||
+           props.border.bottom.width > 0;
+}
+
+int OutlineWidth(const CascadedProps& props) {
+    return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
+}
+
+}  // namespace
 
 LayoutBox* BlockFace::GetBlockBox() { return box_; }
 std::int32_t BlockFace::GetHeight() { return box_->GetHeight(); }
@@ -22,5 +54,195 @@ int BlockFace::GetLineClass() {
 }
 
 int BlockBox::ContainsElement(const MarkupElement* element) { return IsLayoutAncestor(GetElement(), element); }
+
+ContainerContent* BlockBox::RunningContainer() {
+    LayoutRecord* record = element_reference().Record();
+    ContainerContent* container = record && record->level ? record->level->container : nullptr;
+    return container && container != GetContainer() && container->state() ? container : nullptr;
+}
+
+int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
+    BlockSnapshot* snapshot = element_reference().Begin<BlockSnapshot>(level);
+    if (!snapshot) return kLayoutFailed;
+    BoxContent* content = GetContent();
+    if (!content) return kLayoutFailed;
+    MarkupElement* element = GetElement();
+    if (resume && resume != element) {
+        MoveDeviceOrigin(context, x_, y_);
+        return content->Layout(level, context, resume, resume_offset);
+    }
+    ContainerContent* container = RunningContainer();
+    LineLayoutState* state = container ? container->state() : nullptr;
+    if (state && state->relayout_pending) {
+        // A block ends the first line laid out with first-line properties.
+        state->relayout_pending = 0;
+        state->restart_element = element;
+        return kLayoutRestart;
+    }
+    bool changed = TakePendingChange(element) != 0;
+    LayoutBox* run_in = state ? state->pending_run_in : nullptr;
+    if (state) state->pending_run_in = nullptr;
+    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+
+    const CascadedProps& props = level->properties;
+    snapshot->x = x_;
+    snapshot->y = y_;
+    snapshot->width = static_cast<std::int16_t>(content->GetWidth());
+    snapshot->height = content->GetHeight();
+    snapshot->overflow_left = overflow_left();
+    snapshot->overflow_right = overflow_right();
+    snapshot->overflow_top = overflow_top();
+    snapshot->overflow_bottom = overflow_bottom();
+    flags_ = props.width >= 0 ? flags_ | kFixedWidth : flags_ & ~kFixedWidth;
+    int relative_x = 0;
+    if (IsPositioned()) {
+        int relative_y = 0;
+        GetRelativeOffset(props, relative_x, relative_y);
+        SetRelativeOffsetY(relative_y);
+    }
+    if (container) {
+        int placed = container->BeginBlock(context, level, this);
+        if (placed != kLayoutDone) return placed;
+    }
+    x_ = static_cast<std::int16_t>(x_ + relative_x);
+    if (!level->SaveIfNeeded()) return kLayoutFailed;
+    MoveDeviceOrigin(context, x_, y_);
+    if (props.margin_top < 0)
+        ApplyCollapsedMargins(context, 0, -props.margin_top);
+    else
+        ApplyCollapsedMargins(context, props.margin_top, 0);
+    int size = content->ComputeSize(level, context);
+    if (size == kSizeChanged)
+        changed = true;
+    else if (size != kSizeUnchanged)
+        return kLayoutFailed;
+    if (content->GetContainer() && context && context->changed && !context->second_element) changed = true;
+    if (container) container->PlaceBlockHorizontally(context, level, this);
+
+    if (!changed) {
+        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
+        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
+    }
+    if (!changed) {
+        int kept = KeepContent(level, context, snapshot);
+        if (kept != kLayoutRestart) return kept;
+    }
+    if (state) state->pending_run_in = run_in;
+    BeginContentLayout();
+    ResetOverflow();
+    if (int outline = OutlineWidth(props))
+        AddOverflow({-outline, static_cast<int>(GetWidth()) + 2 * outline, -outline, GetHeight() + 2 * outline});
+    return content->Layout(level, context, nullptr, 0);
+}
+
+int BlockBox::KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot) {
+    if (CascadeEntry* deeper = level->Deeper(); deeper && deeper->element)
+        if (deeper->Pop(context, true) == -2) return kLayoutFailed;
+    BoxContent* content = GetContent();
+    CollapsedMargins top;
+    CollapsedMargins bottom;
+    if (!content->CollapseTopMargin(level, top) || !content->CollapseBottomMargin(level, bottom, 1))
+        return kLayoutFailed;
+    ApplyCollapsedMargins(context, top.positive, top.negative);
+    if (x_ != snapshot->x || y_ != snapshot->y) {
+        if (context) context->changed = 1;
+        return kLayoutRestart;
+    }
+    if (!level->FinishElement(context, true, true)) return kLayoutFailed;
+    UpdateContainerExtent(context, bottom.positive, bottom.negative);
+    return kLayoutDone;
+}
+
+void BlockBox::ApplyCollapsedMargins(LayoutContext* context, int positive, int negative) {
+    if (ContainerContent* container = RunningContainer()) {
+        container->ApplyPendingMargins(context, positive, negative);
+        return;
+    }
+    int y = positive - negative;
+    MoveDeviceOrigin(context, 0, y - y_);
+    y_ = y;
+}
+
+void BlockBox::UpdateContainerExtent(LayoutContext* context, int positive, int negative) {
+    ContainerContent* container = RunningContainer();
+    CascadedProps* props = GetLayoutProperties();
+    if (!container || !props) return;
+    int margin = props->margin_bottom;
+    if ((props->specified_flags & kSpecifiedMarginBottom) && margin != 0) {
+        if (negative < -margin)
+            negative = -margin;
+        else
+            positive = std::max(positive, margin);
+        margin = 0;
+    }
+    Rect extent;
+    const Rect* overflow = nullptr;
+    if (props->overflow == kCssKeywordVisible) {
+        OverflowExtent own = GetOverflowExtent();
+        extent = {own.x + x_, own.y + y_, own.width, own.height};
+        overflow = &extent;
+    }
+    container->UpdateHeightFromLastEntry(context, positive, negative, margin, overflow);
+}
+
+int BlockBox::FinishLayout(LayoutContext* context) {
+    LayoutRecord* record = element_reference().Record();
+    if (!record) return 0;
+    CascadeEntry* level = record->level;
+    if (level && !level->skipped && !level->properties.has_first_line_rules &&
+        (level->properties.display == kCssKeywordRunIn || level->properties.display == kCssKeywordCompact))
+        if (ContainerContent* container = RunningContainer()) container->state()->pending_run_in = this;
+    BoxContent* content = GetContent();
+    if (content && !content->FinishLayout(context)) return 0;
+    UpdateAfterLayout(context);
+    ReleaseLayoutState();
+    return 1;
+}
+
+void BlockBox::UpdateAfterLayout(LayoutContext* context) {
+    BoxContent* content = GetContent();
+    if (content) content->UpdateBoxSize(context);
+    BlockSnapshot* snapshot = Snapshot();
+    if (!snapshot) return;
+    int width = static_cast<int>(GetWidth());
+    int height = GetHeight();
+    bool moved = x_ != snapshot->x || y_ != snapshot->y;
+    bool resized = width != snapshot->width || height != snapshot->height;
+    if ((moved || resized) && context) context->changed = 1;
+    MoveDeviceOrigin(context, -x_, -y_);
+    bool overflow_changed = overflow_left() != snapshot->overflow_left ||
+                            overflow_right() != snapshot->overflow_right ||
+                            overflow_top() != snapshot->overflow_top ||
+                            overflow_bottom() != snapshot->overflow_bottom;
+    if (!moved && !resized && !overflow_changed) return;
+    CascadedProps* props = GetLayoutProperties();
+    bool whole = moved || (resized && (IsImage() || (props && HasBorder(*props))));
+    if (whole) {
+        Repaint(context, snapshot->x - snapshot->overflow_left, snapshot->y - snapshot->overflow_top,
+                snapshot->width + snapshot->overflow_left + snapshot->overflow_right,
+                snapshot->height + snapshot->overflow_top + snapshot->overflow_bottom);
+        InvalidateArea(context);
+    } else {
+        int wider = std::max<int>(width, snapshot->width);
+        int taller = std::max(height, snapshot->height);
+        int top = std::min(height, snapshot->height);
+        Repaint(context, x_, y_ + top, wider, std::max(height, snapshot->height) - top);
+        int left = std::min<int>(width, snapshot->width);
+        Repaint(context, x_ + left, y_, std::max<int>(width, snapshot->width) - left, taller);
+    }
+    snapshot->x = x_;
+    snapshot->y = y_;
+    snapshot->width = static_cast<std::int16_t>(width);
+    snapshot->height = height;
+    snapshot->overflow_left = overflow_left();
+    snapshot->overflow_right = overflow_right();
+    snapshot->overflow_top = overflow_top();
+    snapshot->overflow_bottom = overflow_bottom();
+}
+
+void BlockBox::InvalidateArea(LayoutContext* context) {
+    Repaint(context, x_ - overflow_left(), y_ - overflow_top(), static_cast<int>(GetWidth()) + overflow_left() + overflow_right(),
+            GetHeight() + overflow_top() + overflow_bottom());
+}
 
 }  // namespace velka

@@ -47,6 +47,23 @@ public:
     int IsBlockBox() override { return 1; }
     int HasFixedWidth() override { return (flags_ & kFixedWidth) ? 1 : 0; }
 
+    // Block layout: a snapshot of the old geometry, the place its container
+    // gives it, margins collapsed through its content, and the content laid
+    // out again only when something changed.
+    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    // When the level is popped: the content finishes, what moved is
+    // repainted, the per-pass state goes. 0 without a snapshot or when the
+    // content fails.
+    int FinishLayout(LayoutContext* context) override;
+    void UpdateAfterLayout(LayoutContext* context) override;
+    void InvalidateArea(LayoutContext* context) override;
+    // The collapsed top margin: the container takes it, or, outside any
+    // container, it becomes the box's y.
+    void ApplyCollapsedMargins(LayoutContext* context, int positive, int negative) override;
+    // The collapsed bottom margins and the box's extent go to the
+    // container.
+    void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+
     BlockFace* face() { return &face_; }
     int x() const { return x_; }
     void SetX(int x) { x_ = static_cast<std::int16_t>(x); }
@@ -60,6 +77,15 @@ public:
     int ContainsElement(const MarkupElement* element);
 
 private:
+    BlockSnapshot* Snapshot() { return static_cast<BlockSnapshot*>(element_reference().Record()); }
+    // The container of the running layout's level with its line-building
+    // state, else null.
+    ContainerContent* RunningContainer();
+    // The kept layout of the content: its levels popped, its margins
+    // collapsed, its extent reported. 1 when kept, 2 when the box moved
+    // and must lay out after all, 3 on failure.
+    int KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot);
+
     BlockFace face_;
     std::int16_t x_ = 0;
     std::uint32_t flags_ = 0;

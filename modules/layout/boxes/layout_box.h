@@ -50,6 +50,11 @@ public:
     void ResetLayoutState() override { ReleaseLayoutState(); }
     // The properties of the running layout's cascade level, else null.
     CascadedProps* GetLayoutProperties() override;
+    // The cascade level of the running layout, else null.
+    CascadeEntry* GetLayoutLevel() const {
+        LayoutRecord* record = element_.Record();
+        return record ? record->level : nullptr;
+    }
 
     virtual BoxContent* GetContent() { return nullptr; }
     virtual BoxContent* GetSelectContent() { return nullptr; }

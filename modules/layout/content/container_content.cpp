@@ -42,17 +42,21 @@ bool ContainerContent::TakeLayoutState() {
     return state_ != nullptr;
 }
 
-int ContainerContent::CommitLine(LayoutContext* context, bool final_line) {
-    (void)context, (void)final_line;
-    if (!state_) return kLayoutFailed;
-    // Stand-in: lines are not built yet, so only a state without pending
-    // pieces can be committed; pending pieces cannot be placed and fail.
-    return state_->HasPendingPieces() ? kLayoutFailed : kLayoutDone;
-}
-
 int ContainerContent::FinishLayout(LayoutContext* context) {
     if (!state_) return 1;
-    if (CommitLine(context, true) != kLayoutDone) return 0;
+    for (;;) {
+        int status = CommitLine(context, true);
+        if (status == kLayoutDone) break;
+        if (status != kLayoutRestart) return 0;
+        // The first line ended here: the children are laid out again
+        // from where it ended.
+        CascadeEntry* level = owner()->GetLayoutLevel();
+        if (!level || !state_) return 0;
+        level->ResetChain();
+        status = level->LayoutChildren(context, state_->restart_element, state_->line_start_inline);
+        if (status != kLayoutDone) return 0;
+    }
+    if (FinishLine(context, 1) != kLayoutDone) return 0;
     if (CascadedProps* props = owner()->GetLayoutProperties()) ClassifyLines(*props);
     UpdateBoxSize(context);
     ReleaseLayoutState();
@@ -86,6 +90,12 @@ bool ContainerContent::CollapsesThroughBottom(const CascadedProps& props) {
 void ContainerContent::UpdateBoxSize(LayoutContext* context) {
     if (!state_) return;
     CascadedProps* props = owner()->GetLayoutProperties();
+    if (props && state_->current_entry && state_->current_entry->IsLine()) {
+        VerticalLayoutElement* line = state_->current_entry;
+        int bottom = line->GetY() + line->GetHeight() - props->border.top.width - props->padding_top;
+        UpdateHeight(*props, bottom, state_->collapsed_bottom_positive, state_->collapsed_bottom_negative,
+                     state_->pending_bottom, nullptr);
+    }
     if (props && CollapsesThroughBottom(*props))
         owner()->UpdateContainerExtent(context, state_->collapsed_bottom_positive, state_->collapsed_bottom_negative);
     else
@@ -103,14 +113,6 @@ std::int32_t ContainerContent::AddHeight(std::int32_t delta) {
     std::int32_t previous = height_;
     height_ += delta;
     return previous;
-}
-
-int ContainerContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
-    (void)level, (void)context, (void)start, (void)restart;
-    // Stand-in: the layout start of a container and its line building are
-    // not built yet; a pass over a container fails instead of leaving it
-    // half laid out.
-    return kLayoutFailed;
 }
 
 std::int32_t ContainerContent::GetBaseline() {

@@ -7,6 +7,8 @@
 
 namespace velka {
 
+class BlockBox;
+class Line;
 class LineLayoutState;
 class VerticalLayoutElement;
 struct CascadedProps;
@@ -64,9 +66,85 @@ public:
     // The width less the left and right borders and paddings.
     virtual std::int16_t GetInnerWidth(const CascadedProps& props);
 
-    // Closes the pending line of the line-building state: 1, 2 (restart)
-    // or 3 (failure, also without a state).
-    int CommitLine(LayoutContext* context, bool final_line);
+    // The height bookkeeping after an entry: bottom measured from the
+    // content top, the collapsed bottom margins (positive and the negative
+    // magnitude), the pending bottom and an overflow rectangle to pass to
+    // the owner box (or null).
+    virtual void UpdateHeight(const CascadedProps& props, int bottom, int top_margin, int negative_margin,
+                              int pending_bottom, const Rect* overflow);
+    // UpdateHeight with the bottom of the current entry.
+    void UpdateHeightFromLastEntry(LayoutContext* context, int top_margin, int negative_margin, int pending_bottom,
+                                   const Rect* overflow);
+
+    // Line building (statuses: 1 go on, 2 restart or line committed, 3
+    // failure, also without a line-building state).
+    //
+    // Commits the pending run to the current line, opening a new line when
+    // it does not fit; with keep, held widths are folded in as well.
+    int CommitLine(LayoutContext* context, bool keep);
+    // Commits with keep, but the trailing and extra widths stay pending.
+    int CommitLineKeepTrailing(LayoutContext* context);
+    // Places a word or an inline object of the element: width, its part
+    // counted for minimum widths (trailing), ascent, descent and height on
+    // the line, ink above and below the baseline, extra outline space
+    // (shift) and its break rules.
+    int PlaceItem(MarkupElement* element, LayoutContext* context, int width, int trailing, int ascent, int descent,
+                  int height, int above, int below, int shift, int flags);
+    // The edge (border, padding, margin) of an inline box: 1.
+    int AddInlineEdge(MarkupElement* element, int edge_width, int trailing, int shift);
+    // A space after which the break rules apply: 1.
+    int AddSpace(int width, int flags, MarkupElement* element);
+    // Width of the last item that may shrink away when words are split.
+    void AddExtraWidth(MarkupElement* element, int width, bool keep);
+    // The width still free on the line, or the whole line width when the
+    // break rules allow a break before an item.
+    int GetRemainingWidth(int flags);
+    // The running inline position where the entry's element begins: 1, 0
+    // without a line-building state.
+    int GetPenX(CascadeEntry* level, LayoutContext* context, std::int32_t& x);
+    // The first element of the current line, else of the pending run.
+    MarkupElement* GetCurrentLineElement();
+    // The first line whose inline span holds the position (the last line
+    // is open-ended), or null.
+    Line* FindLineAtPenPosition(std::int32_t position);
+    // A forced break in text: commits the pending run and ends the line;
+    // a break on an empty line leaves a line of the element's line height.
+    int BreakLine(LayoutContext* context, MarkupElement* element);
+    // The advance from the current position on the line to the next tab
+    // stop.
+    int NextTabStop(const CascadedProps& props);
+
+    // Block children.
+    //
+    // Before a block child's own layout: commits and finishes what is
+    // open and appends the block's entry at the current y, x inside the
+    // left border and padding.
+    int BeginBlock(LayoutContext* context, CascadeEntry* level, BlockBox* block);
+    // A block's top margin is known: the pending margins grow to it and
+    // the current block moves down, or, at the top of a container that
+    // lets margins through, they pass to the container's own box.
+    void ApplyPendingMargins(LayoutContext* context, int positive, int negative);
+    // After the block's size is known: its left margin, or auto margins
+    // sharing the free width.
+    void PlaceBlockHorizontally(LayoutContext* context, CascadeEntry* level, BlockBox* block);
+
+    // The vertical layout list during a pass.
+    //
+    // Finishes the current entry and appends a new line for pieces of the
+    // needed width starting at the element.
+    int OpenLine(LayoutContext* context, MarkupElement* start, int needed_width);
+    // Completes the current entry: mode 0 a line follows, 1 the end of the
+    // content, 2 a block follows. 2 asks for a restart after a first line.
+    int FinishLine(LayoutContext* context, int mode);
+    // Links the entry after the current entry and makes it current.
+    void AppendEntry(VerticalLayoutElement* entry);
+    // The current entry when it is a line of a running pass, else null.
+    Line* GetOpenLine();
+    // 1 when the only entry is a line with room for the width.
+    int FirstLineHasRoom(int width);
+    // The bottom of the current entry (with top_only, the top of a line
+    // that still has room for the pending widths).
+    std::int32_t GetCurrentBottom(bool top_only);
 
     ListHead& entries() { return entries_; }
     LineLayoutState* state() const { return state_; }
@@ -86,6 +164,18 @@ protected:
     // float area of its own, no padding and no border there.
     bool CollapsesThroughTop(const CascadedProps& props);
     bool CollapsesThroughBottom(const CascadedProps& props);
+    // Layout start: a fresh pass resets the state, the height and the list.
+    int StartPass(CascadeEntry* level, LayoutContext* context);
+    // Lays the children out, again from the restart element while the
+    // first line runs with first-line properties.
+    int LayoutChildrenWithRestart(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart);
+    // Deletes the old entries (unlinking the blocks), repainting lines that
+    // held content.
+    void ClearEntries(LayoutContext* context);
+    // Folds the pending run's ink into the open line's.
+    void FoldPendingInk(Line* line);
+    // The part of FinishLine that a line adds before the common tail.
+    void FinishLineInk(LayoutContext* context, Line* line, const CascadedProps& props);
 
 private:
     ListHead entries_;
@@ -100,6 +190,10 @@ private:
 class BlockContainer : public ContainerContent {
 public:
     explicit BlockContainer(LayoutBox* owner) : ContainerContent(owner) {}
+    // The used width from the width the enclosing container offers (or the
+    // layout width at the root), the given width and its limits, with the
+    // borders and paddings: kSizeUnchanged or kSizeChanged.
+    int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     int GetWidth() override { return used_width_; }
     int HasOwnWidth() override { return 1; }
     void SetUsedWidth(int width) { used_width_ = width; }
@@ -129,5 +223,9 @@ public:
 private:
     std::uint32_t shrink_state_ = 0;
 };
+
+// Moves the drawing device's layout origin (its view offset) while boxes
+// are placed; nothing without a device.
+void MoveDeviceOrigin(LayoutContext* context, int dx, int dy);
 
 }  // namespace velka

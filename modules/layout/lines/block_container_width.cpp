@@ -1,0 +1,67 @@
+// The used width of a block container.
+
+#include <algorithm>
+
+#include "doctree/document/document_tree.h"
+#include "layout/boxes/content_holder_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/computed/compute_element_properties.h"
+#include "style/context/layout_context.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+// A width below min-width becomes min-width; otherwise a max-width below
+// it replaces it.
+int ClampWidth(int width, const CascadedProps& props) {
+    if (width < props.min_width) return props.min_width;
+    if (props.max_width >= 0 && props.max_width < width) return props.max_width;
+    return width;
+}
+
+int LayoutWidth(const CascadedProps& props, LayoutContext* context) {
+    if (props.containing_width > 0) return props.containing_width;
+    DrawingDevice* device = context ? context->device : nullptr;
+    return device ? device->GetVisibleWidth() : 0;
+}
+
+}  // namespace
+
+int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
+    const CascadedProps& props = level->properties;
+    int old_width = GetWidth();
+    int edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
+    ContainerContent* enclosing = level->container != this ? level->container : nullptr;
+    LineLayoutState* outer = enclosing ? enclosing->state() : nullptr;
+    bool auto_width = props.width == CascadedProps::kAuto16;
+    bool quirks = !(context && context->tree && context->tree->IsStandardsMode());
+    int width = props.width;
+    if (auto_width || width < 0) {
+        if (outer) {
+            int base = outer->available_width;
+            if (auto_width || quirks) {
+                if (!(props.specified_flags & kSpecifiedMarginLeftAuto)) base -= props.margin_left;
+                if (!(props.specified_flags & kSpecifiedMarginRightAuto)) base -= props.margin_right;
+            }
+            width = auto_width ? base - edges : base * -width / 100;
+        } else {
+            width = LayoutWidth(props, context) - (auto_width ? edges : 0);
+        }
+    }
+    width = std::max(ClampWidth(width, props), 0);
+    if (owner()->IsContentHolder())
+        static_cast<ContentHolderBox*>(owner())->ResolveWidth(level, width, context ? context->document : nullptr);
+    if (auto_width || props.box_sizing != kCssKeywordBorderBox) width += edges;
+    SetUsedWidth(width);
+    bool percent_height = props.height < 0 && props.height != CascadedProps::kAuto32;
+    bool height_free = props.height == CascadedProps::kAuto32 || !percent_height ||
+                       (outer && outer->height_limit == LineLayoutState::kUnset32);
+    return enclosing && width == old_width && height_free ? kSizeUnchanged : kSizeChanged;
+}
+
+}  // namespace velka

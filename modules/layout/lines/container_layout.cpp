@@ -1,0 +1,327 @@
+// The layout start of a container and the entries of its vertical layout
+// list: opening, finishing and appending lines and blocks.
+
+#include <algorithm>
+
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/content_holder_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line.h"
+#include "layout/lines/line_layout_state.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+// Width report flags: minimum and maximum widths, preferred widths.
+constexpr std::int32_t kReportMinMax = 1;
+constexpr std::int32_t kReportPreferred = 2;
+// The line statistics class a pass starts with.
+constexpr int kStartLineClass = 2;
+constexpr std::int16_t kMaxLineWidth = 32767;
+
+bool IsStandardsMode(const LayoutContext* context) {
+    return context && context->tree && context->tree->IsStandardsMode();
+}
+
+bool HasTopEdge(const CascadedProps& props) { return props.padding_top != 0 || props.border.top.width > 0; }
+bool HasBottomEdge(const CascadedProps& props) {
+    return props.padding_bottom != 0 || props.border.bottom.width > 0;
+}
+
+// Repaints a rectangle of container coordinates on the device.
+void InvalidateAtOrigin(LayoutContext* context, const Rect& rect) {
+    DrawingDevice* device = context ? context->device : nullptr;
+    if (!device || rect.IsEmpty()) return;
+    device->Invalidate(device->GetViewOffsetX() + rect.x, device->GetViewOffsetY() + rect.y, rect.width, rect.height,
+                       false);
+}
+
+VerticalLayoutElement* EntryOf(ListLink* link) { return static_cast<VerticalLayoutElement*>(link); }
+
+// 1 when an entry before this one takes part in the walks that ask with 0.
+bool HasEarlierEntry(VerticalLayoutElement* entry) {
+    for (ListLink* link = entry->Prev(); link; link = link->Prev())
+        if (EntryOf(link)->TakesPart(0)) return true;
+    return false;
+}
+
+}  // namespace
+
+int ContainerContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
+    if (!level) return kLayoutFailed;
+    MarkupElement* own = OwnerElement();
+    if (start && start != own) {
+        if (!state_) return kLayoutFailed;
+        return LayoutChildrenWithRestart(level, context, start, restart);
+    }
+    int status = StartPass(level, context);
+    if (status != kLayoutDone) return status;
+    return LayoutChildrenWithRestart(level, context, nullptr, 0);
+}
+
+int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
+    if (!TakeLayoutState()) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    state.ResetForPass();
+    const CascadedProps& props = level->properties;
+    width_word1_ &= 3u << kLineClassShift;
+    width_word2_ &= kBreakInsideBit;
+    state.first_letter = props.has_first_letter_rules;
+    state.last_break_flags = LineLayoutState::kBreakForbiddenAfter;
+    state.current_y = props.border.top.width + props.padding_top;
+    state.available_width = static_cast<std::int16_t>(std::max(0, static_cast<int>(GetInnerWidth(props))));
+    state.quirks_height = !IsStandardsMode(context) && props.overflow == kCssKeywordVisible ? 1 : 0;
+    height_ = 0;
+
+    // Width reports pass through from the enclosing container.
+    ContainerContent* enclosing = level->container != this ? level->container : nullptr;
+    LineLayoutState* outer = enclosing ? enclosing->state_ : nullptr;
+    LayoutBox* box = owner();
+    bool passes = box->IsContentHolder() && static_cast<ContentHolderBox*>(box)->PassesWidthReports();
+    state.width_report_flags = 0;
+    if (outer && passes) {
+        state.width_report_flags = outer->width_report_flags;
+        if (box->IsFloat()) state.width_report_flags &= ~kReportPreferred;
+    }
+    if (CanTakeShrunkWidth(1)) state.width_report_flags |= kReportPreferred;
+    if (box->IsTableCell() || box->IsTableCaption()) state.width_report_flags |= kReportMinMax;
+    state.list_counter_start = 0;
+    state.list_item = box->IsListItem() ? box : (outer ? outer->list_item : nullptr);
+
+    // The height limit, and the bottom an empty content starts with: an
+    // empty block without edges lets its own margins collapse through it.
+    int height = props.height;
+    if (box->IsContentHolder()) static_cast<ContentHolderBox*>(box)->ResolveHeight(level, height, context);
+    int initial_bottom = 0;
+    if (height < 0) {
+        state.height_limit = LineLayoutState::kUnset32;
+        if (!HasTopEdge(props) && !HasBottomEdge(props) && props.margin_top > 0 && props.margin_bottom > 0)
+            initial_bottom = -std::min(props.margin_top, props.margin_bottom);
+    } else {
+        if (props.box_sizing == kCssKeywordBorderBox)
+            height -= props.border.top.width + props.border.bottom.width + props.padding_top + props.padding_bottom;
+        state.height_limit = std::max(height, 0);
+        initial_bottom = state.height_limit;
+    }
+    UpdateHeight(props, initial_bottom, 0, 0, 0, nullptr);
+    SetLineClass(kStartLineClass);
+    if (props.page_break_inside != kCssKeywordAvoid) width_word2_ |= kBreakInsideBit;
+    ClearEntries(context);
+    if (outer) {
+        state.pending_run_in = outer->pending_run_in;
+        outer->pending_run_in = nullptr;
+    }
+
+    state.relayout_pending = 0;
+    if (props.has_first_line_rules && OwnerElement()->ParentElement()) {
+        // The first line is laid out with the first-line properties, then
+        // the pass runs again from where it ended.
+        level->uses_first_line_props = 1;
+        if (!level->ComputeProperties(context ? context->tree : nullptr, level->NearestActiveShallower(), true, false))
+            return kLayoutFailed;
+        state.relayout_pending = 1;
+    }
+    return kLayoutDone;
+}
+
+int ContainerContent::LayoutChildrenWithRestart(CascadeEntry* level, LayoutContext* context, MarkupElement* start,
+                                                int restart) {
+    bool first_line_pass = state_->relayout_pending;
+    int answer = level->LayoutChildren(context, start, restart);
+    while (first_line_pass && answer == kLayoutRestart && state_) {
+        first_line_pass = false;
+        level->ResetChain();
+        answer = level->LayoutChildren(context, state_->restart_element, state_->line_start_inline);
+    }
+    return answer;
+}
+
+void ContainerContent::ClearEntries(LayoutContext* context) {
+    bool break_pass = context && context->pass_mode == kPassPaged && context->window_flag == 2;
+    ListLink* link = entries_.First();
+    while (link) {
+        VerticalLayoutElement* entry = EntryOf(link);
+        link = link->Next();
+        if (break_pass && entry->IsKeptOnRelayout()) continue;
+        if (entry->IsLine() && static_cast<Line*>(entry)->ItemCount())
+            InvalidateAtOrigin(context, static_cast<Line*>(entry)->GetLineInk());
+        entry->Unlink();
+        if (!entry->IsBlock()) delete entry;
+    }
+}
+
+void ContainerContent::AppendEntry(VerticalLayoutElement* entry) {
+    entry->Unlink();
+    if (state_ && state_->current_entry && state_->current_entry->Head() == &entries_)
+        entry->InsertAfter(state_->current_entry);
+    else
+        entry->PrependTo(&entries_);
+    if (state_) {
+        state_->current_entry = entry;
+        state_->ended = 0;
+    }
+}
+
+Line* ContainerContent::GetOpenLine() {
+    if (!state_ || state_->ended || !state_->current_entry || !state_->current_entry->IsLine()) return nullptr;
+    return static_cast<Line*>(state_->current_entry);
+}
+
+int ContainerContent::FirstLineHasRoom(int width) {
+    ListLink* first = entries_.First();
+    if (!first || first->Next() || !EntryOf(first)->IsLine()) return 0;
+    auto* line = static_cast<Line*>(first);
+    int free = line->available_width - line->used_width;
+    return width >= GetWidth() - free ? 1 : 0;
+}
+
+std::int32_t ContainerContent::GetCurrentBottom(bool top_only) {
+    if (!state_) return 0;
+    VerticalLayoutElement* entry = state_->current_entry;
+    if (!entry || !entry->TakesPart(0)) return state_->current_y;
+    if (!entry->IsLine()) return entry->GetY() + entry->GetHeight();
+    auto* line = static_cast<Line*>(entry);
+    if (top_only && line->available_width - line->used_width >= state_->PendingLineWidth()) return line->top;
+    int pending = state_->pending_ascent + state_->pending_descent;
+    return line->top + std::max(static_cast<int>(line->height), pending);
+}
+
+int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int needed_width) {
+    (void)needed_width;
+    if (!state_) return kLayoutFailed;
+    int status = FinishLine(context, 0);
+    if (status != kLayoutDone) return status;
+    auto* line = new (std::nothrow) Line();
+    if (!line) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    state.pending_space_width = 0;
+    state.space_pending = 0;
+    state.line_height_floor = 0;
+    state.ink_left = LineLayoutState::kNoLeft;
+    state.ink_right = 0;
+    state.ink_above = 0;
+    state.ink_below = 0;
+    state.float_band_top = 0x7fffffff;
+    state.float_band_bottom = LineLayoutState::kUnset32;
+
+    CascadedProps* props = owner()->GetLayoutProperties();
+    int start_x = props ? props->padding_left + props->border.left.width : 0;
+    int available = state.available_width;
+    line->top = state.current_y + state.pending_positive_margin - state.pending_negative_margin;
+    if (state.relayout_pending) line->flags |= Line::kRelayoutFlag;
+    AppendEntry(line);
+
+    if (props && IsStandardsMode(context)) {
+        // The strut of the element's font.
+        int height = ResolveLineHeight(*props);
+        int ascent = props->font_ascent - (props->font_descent - height + props->font_ascent) / 2;
+        state.pending_strut = static_cast<std::int16_t>(std::max<int>(state.pending_strut, height));
+        state.pending_ascent = static_cast<std::int16_t>(std::max<int>(state.pending_ascent, ascent));
+        state.pending_descent = static_cast<std::int16_t>(std::max<int>(state.pending_descent, height - ascent));
+    }
+    // Floats are not placed yet: the room of a line is the whole width.
+    state.room_height = 32767;
+    state.next_float_boundary = 0x7fffffff;
+
+    if (props && !HasEarlierEntry(line)) {
+        start_x += props->text_indent;
+        if (props->text_indent > 0) state.run_width = static_cast<std::int16_t>(state.run_width + props->text_indent);
+        available = std::clamp(available - props->text_indent, 0, static_cast<int>(kMaxLineWidth));
+    }
+    line->start_x = static_cast<std::int16_t>(start_x);
+    line->available_width = static_cast<std::int16_t>(available);
+    line->start_element = start;
+    line->inline_start = state.pen_origin;
+    state.line_start_inline = state.pen_origin;
+    state.collapsed_bottom_positive = 0;
+    state.collapsed_bottom_negative = 0;
+    return kLayoutDone;
+}
+
+void ContainerContent::FinishLineInk(LayoutContext* context, Line* line, const CascadedProps& props) {
+    LineLayoutState& state = *state_;
+    line->height = std::max(line->height, state.line_height_floor);
+    if (state.float_band_top < state.float_band_bottom) {
+        state.ink_above = static_cast<std::int16_t>(
+            std::max<int>(state.ink_above, line->top + line->baseline - state.float_band_top));
+        state.ink_below = static_cast<std::int16_t>(
+            std::max<int>(state.ink_below, state.float_band_bottom - line->top - line->baseline));
+    }
+    int above = state.ink_above - line->baseline;
+    int below = state.ink_below + line->baseline - line->height;
+    std::uint32_t overflow = line->overflow & Line::kItemCountMask;
+    if (above > 0 || below > 0) {
+        int shift = line->AlignShift(props.text_align);
+        if (state.ink_left < line->start_x) overflow |= Line::kInkLeftBit;
+        if (state.ink_right > line->start_x + line->available_width) overflow |= Line::kInkRightBit;
+        auto field = [](int amount) {
+            return static_cast<std::uint32_t>(amount <= 0 ? 0 : std::min(amount, Line::kUnboundedInk));
+        };
+        overflow |= field(above) << Line::kInkAboveShift;
+        overflow |= field(below) << Line::kInkBelowShift;
+        Rect ink{state.ink_left + shift, line->top + line->baseline - state.ink_above,
+                 std::min(state.ink_right - state.ink_left, 32767), state.ink_above + state.ink_below};
+        if (line->ItemCount()) InvalidateAtOrigin(context, ink);
+        if (ink.x < 0 || ink.y < 0 || ink.x + ink.width > GetWidth() || ink.y + ink.height > GetHeight()) {
+            int bottom = height_ - props.border.top.width - props.padding_top - props.border.bottom.width -
+                         props.padding_bottom;
+            UpdateHeight(props, bottom, state.collapsed_bottom_positive, state.collapsed_bottom_negative,
+                         state.pending_bottom, &ink);
+        }
+    }
+    line->overflow = overflow;
+}
+
+int ContainerContent::FinishLine(LayoutContext* context, int mode) {
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    state.pending_run_in = nullptr;
+    VerticalLayoutElement* entry = state.current_entry;
+    bool takes_part = entry && entry->TakesPart(0);
+    if (!state.ended && takes_part) {
+        CascadedProps* props = owner()->GetLayoutProperties();
+        if (entry->IsLine()) {
+            auto* line = static_cast<Line*>(entry);
+            if (!line->TrailingSpace()) line->overflow = (line->overflow & ~Line::kItemCountMask) |
+                                                         ((line->overflow + 1) & Line::kItemCountMask);
+            if (props) {
+                FinishLineInk(context, line, *props);
+                // The widest line sets the maximum content width.
+                int right = line->start_x + line->used_width - line->TrailingSpace() - props->border.left.width -
+                            props->padding_left;
+                if (right > static_cast<int>(width_word2_ & kMaximumMask))
+                    width_word2_ = (width_word2_ & kBreakInsideBit) | static_cast<std::uint32_t>(right);
+            }
+        }
+        state.current_y = entry->GetY() + entry->GetHeight();
+        if (state.pending_page_break_after != LineLayoutState::kPageBreakAuto)
+            state.pending_page_break_after = LineLayoutState::kPageBreakAuto;
+        if (mode == 1) {
+            state.last_break_flags = LineLayoutState::kBreakForbiddenAfter;
+            state.pending_strut = 0;
+        }
+        state.pending_positive_margin = std::max(state.collapsed_bottom_positive, state.pending_bottom);
+        state.pending_negative_margin = std::max<std::int16_t>(state.collapsed_bottom_negative, 0);
+        state.pending_bottom = 0;
+        state.list_item = nullptr;
+        state.float_left_room = 0;
+        state.float_right_room = 0;
+    }
+    if (state.relayout_pending && takes_part) {
+        state.ResetForPass();
+        state.current_entry = EntryOf(entries_.Last());
+        state.relayout_pending = 0;
+        state.last_break_flags = LineLayoutState::kRestartBreakFlags;
+        state.ended = 1;
+        return kLayoutRestart;
+    }
+    return kLayoutDone;
+}
+
+}  // namespace velka

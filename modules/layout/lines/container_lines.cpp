@@ -1,0 +1,282 @@
+// The primitives through which inline layouts place words, spaces, inline
+// box edges and objects on a container's current line and commit lines.
+//
+// Pieces gather in the pending run until a break opportunity comes: the run
+// is then committed to the open line, or to a new line when it does not fit
+// there. The running inline position (the pen origin) counts every
+// committed width and space of the pass, so that boxes can record where
+// they begin and lines can be found again from such a position.
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line.h"
+#include "layout/lines/line_layout_state.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/cascade/cascaded_props.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kMaxLineWidth = 0x7fff;
+constexpr int kTabStopChars = 8;
+constexpr int kAverageCharMask = 0x1fff;
+
+// Whether a break may fall between a piece with the previous break rules
+// and the next piece.
+bool AllowsBreak(int previous, int next) {
+    return ((previous & LineLayoutState::kBreakAllowedAfter) && !(next & LineLayoutState::kBreakForbiddenBefore)) ||
+           (!(previous & LineLayoutState::kBreakForbiddenAfter) && (next & LineLayoutState::kBreakAllowedBefore));
+}
+
+template <typename Field>
+void Raise(Field& field, int value) {
+    if (value > field) field = static_cast<Field>(value);
+}
+
+template <typename Field>
+void Lower(Field& field, int value) {
+    if (value < field) field = static_cast<Field>(value);
+}
+
+// Widens the pending run's ink by a piece of the width at the current end
+// of the run.
+void WidenPendingInk(LineLayoutState& state, int width, int above, int below, int shift) {
+    int at = state.inline_offset_x + state.pen_origin + state.words_width;
+    Lower(state.pending_ink_left, at - shift);
+    Raise(state.pending_ink_right, at + width + shift);
+    Raise(state.pending_ink_above, above + shift - state.inline_offset_y);
+    Raise(state.pending_ink_below, below + shift + state.inline_offset_y);
+}
+
+}  // namespace
+
+void ContainerContent::FoldPendingInk(Line* line) {
+    LineLayoutState& state = *state_;
+    if (state.pending_ink_left > state.pending_ink_right) return;
+    // From running inline positions to the container's x.
+    int offset = line->start_x - line->inline_start;
+    Lower(state.ink_left, offset + state.pending_ink_left);
+    Raise(state.ink_right, offset + state.pending_ink_right);
+    Raise(state.ink_above, state.pending_ink_above);
+    Raise(state.ink_below, state.pending_ink_below);
+    Raise(state.pass_line_height, line->height);
+    Lower(state.pass_ink_left, offset + state.pending_ink_left);
+    Raise(state.pass_ink_right, offset + state.pending_ink_right);
+    Raise(state.pass_ink_above, state.pending_ink_above);
+    Raise(state.pass_ink_below, state.pending_ink_below);
+}
+
+int ContainerContent::CommitLine(LayoutContext* context, bool keep) {
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    if (state.words_width || state.edge_width) {
+        int space = state.pending_space_width;
+        bool had_space = state.space_pending;
+        int count = state.item_count;
+        if (keep && (state.held_taken || state.held_edge || state.held_trailing)) {
+            state.words_width = static_cast<std::int16_t>(state.words_width + state.held_taken + state.held_edge);
+            state.trailing_width += state.held_trailing;
+            state.held_taken = state.held_edge = state.held_trailing = 0;
+        }
+        int width = state.edge_width + state.words_width;
+        state.space_pending = 0;
+        state.pending_space_width = 0;
+        state.words_width = 0;
+        state.edge_width = 0;
+        state.item_count = 0;
+
+        Line* line = GetOpenLine();
+        int height = state.pending_ascent + state.pending_descent;
+        if (!line || line->available_width - line->used_width < width || state.room_height < height) {
+            int status = OpenLine(context, state.pending_first_element, width);
+            if (status != kLayoutDone) return status;
+            line = GetOpenLine();
+            if (!line) return kLayoutFailed;
+            if (!had_space) ++count;
+        }
+        Raise(state.line_height_floor, state.pending_strut);
+        line->AddHeights(width, space, count, state.pending_ascent, state.pending_descent);
+        FoldPendingInk(line);
+        state.pen_origin += space + width;
+        state.run_position += space + state.trailing_width;
+        state.trailing_width = 0;
+        state.extra_width = 0;
+    } else if (keep) {
+        state.trailing_width = 0;
+        state.extra_width = 0;
+    }
+    state.pending_first_element = nullptr;
+    state.ResetPendingExtents();
+    return kLayoutDone;
+}
+
+int ContainerContent::CommitLineKeepTrailing(LayoutContext* context) {
+    if (!state_) return kLayoutFailed;
+    std::int32_t trailing = state_->trailing_width;
+    std::int32_t extra = state_->extra_width;
+    int status = CommitLine(context, true);
+    if (state_) {
+        state_->trailing_width = trailing;
+        state_->extra_width = extra;
+        state_->run_position -= trailing;
+    }
+    return status;
+}
+
+int ContainerContent::PlaceItem(MarkupElement* element, LayoutContext* context, int width, int trailing, int ascent,
+                                int descent, int height, int above, int below, int shift, int flags) {
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    int previous = state.last_break_flags;
+    state.last_break_flags = static_cast<std::int16_t>(flags);
+    if (!state.pending_first_element) state.pending_first_element = element;
+    if (state.space_pending) ++state.item_count;
+    bool too_wide = state.pending_space_width + state.edge_width + state.words_width + width > kMaxLineWidth;
+    if (AllowsBreak(previous, flags) || too_wide) {
+        int status = CommitLine(context, false);
+        if (status != kLayoutDone) return status;
+        state.pending_first_element = state.held_element ? state.held_element : element;
+        state.pending_strut = static_cast<std::int16_t>(height);
+        state.pending_ascent = static_cast<std::int16_t>(ascent);
+        state.pending_descent = static_cast<std::int16_t>(descent);
+        WidenPendingInk(state, width, above, below, shift);
+        state.words_width = static_cast<std::int16_t>(width);
+    } else {
+        Raise(state.pending_strut, height);
+        Raise(state.pending_ascent, ascent);
+        Raise(state.pending_descent, descent);
+        WidenPendingInk(state, width, above, below, shift);
+        state.words_width = static_cast<std::int16_t>(state.words_width + width + state.pending_space_width);
+        state.trailing_width += state.pending_space_width;
+        state.pending_space_width = 0;
+        state.space_pending = 0;
+    }
+    state.trailing_width += trailing;
+    if (state.held_element) {
+        state.words_width = static_cast<std::int16_t>(state.words_width + state.held_taken);
+        state.edge_width = static_cast<std::int16_t>(state.edge_width + state.held_edge);
+        state.trailing_width += state.held_trailing;
+        state.held_taken = state.held_edge = state.held_trailing = 0;
+        state.held_element = nullptr;
+    }
+    return kLayoutDone;
+}
+
+int ContainerContent::AddInlineEdge(MarkupElement* element, int edge_width, int trailing, int shift) {
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    if (state.last_break_flags & LineLayoutState::kBreakAllowedAfter) {
+        // The edge stays with the piece that follows it.
+        state.held_edge = static_cast<std::int16_t>(state.held_edge + edge_width);
+        state.held_trailing = static_cast<std::int16_t>(state.held_trailing + trailing);
+        state.held_element = element;
+        return 1;
+    }
+    int at = state.inline_offset_x + state.pen_origin + state.words_width;
+    Lower(state.pending_ink_left, at - shift);
+    Raise(state.pending_ink_right, at + shift + state.edge_width + edge_width);
+    state.edge_width = static_cast<std::int16_t>(state.edge_width + edge_width);
+    state.trailing_width += trailing;
+    if (!state.pending_first_element) state.pending_first_element = element;
+    return 1;
+}
+
+int ContainerContent::AddSpace(int width, int flags, MarkupElement* element) {
+    (void)element;
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    state.last_break_flags = static_cast<std::int16_t>(flags);
+    state.pending_space_width = static_cast<std::int16_t>(state.pending_space_width + width);
+    state.space_pending = 1;
+    Lower(state.pending_ink_left, state.pen_origin + state.words_width + state.inline_offset_x);
+    return 1;
+}
+
+void ContainerContent::AddExtraWidth(MarkupElement* element, int width, bool keep) {
+    (void)element;
+    if (!state_ || width == 0) return;
+    if (!keep) state_->extra_width += width;
+    state_->run_position += width;
+}
+
+int ContainerContent::GetRemainingWidth(int flags) {
+    if (!state_) return 0;
+    LineLayoutState& state = *state_;
+    if (AllowsBreak(state.last_break_flags, flags)) return state.available_width;
+    Line* line = GetOpenLine();
+    int free = line ? line->available_width - line->used_width : state.available_width;
+    return free - state.words_width - state.edge_width - state.held_taken - state.held_edge;
+}
+
+int ContainerContent::GetPenX(CascadeEntry* level, LayoutContext* context, std::int32_t& x) {
+    (void)context;
+    if (!state_) return 0;
+    LineLayoutState& state = *state_;
+    if (!state.pending_first_element && level && level->element) {
+        MarkupElement* element = level->element;
+        MarkupElement* before = element->PrevSiblingElement();
+        while (before && !before->GetLayoutBox()) before = before->PrevSiblingElement();
+        LayoutBox* before_box = before ? before->GetLayoutBox() : nullptr;
+        state.pending_first_element = before_box && before_box->IsPlaceholder() ? before : element;
+    }
+    x = state.pen_origin + state.PendingLineWidth();
+    return 1;
+}
+
+MarkupElement* ContainerContent::GetCurrentLineElement() {
+    if (Line* line = GetOpenLine()) return line->start_element;
+    return state_ ? state_->pending_first_element : nullptr;
+}
+
+Line* ContainerContent::FindLineAtPenPosition(std::int32_t position) {
+    Line* last_line = nullptr;
+    for (ListLink* link = entries_.Last(); link && !last_line; link = link->Prev())
+        if (static_cast<VerticalLayoutElement*>(link)->IsLine()) last_line = static_cast<Line*>(link);
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        if (!entry->IsLine()) continue;
+        auto* line = static_cast<Line*>(entry);
+        if (position < line->inline_start) continue;
+        if (line == last_line || position < line->inline_start + line->used_width - line->TrailingSpace()) return line;
+    }
+    return nullptr;
+}
+
+int ContainerContent::BreakLine(LayoutContext* context, MarkupElement* element) {
+    int status = CommitLine(context, false);
+    if (status != kLayoutDone) return status;
+    Line* line = GetOpenLine();
+    if (!line) {
+        status = OpenLine(context, element, 0);
+        if (status != kLayoutDone) return status;
+        line = GetOpenLine();
+        if (!line) return kLayoutFailed;
+        if (CascadedProps* props = owner()->GetLayoutProperties()) {
+            int height = ResolveLineHeight(*props);
+            if (height > line->height) {
+                line->baseline = static_cast<std::int16_t>(props->font_ascent + (height - props->font_ascent -
+                                                                                  props->font_descent) / 2);
+                line->height = static_cast<std::int16_t>(height);
+            }
+        }
+    }
+    status = FinishLine(context, 0);
+    if (status != kLayoutDone) return status;
+    state_->ended = 1;
+    state_->last_break_flags = LineLayoutState::kBreakForbiddenAfter;
+    return kLayoutDone;
+}
+
+int ContainerContent::NextTabStop(const CascadedProps& props) {
+    int tab = kTabStopChars * (props.font_average_char_width & kAverageCharMask);
+    if (tab == 0 || !state_) return 0;
+    Line* line = GetOpenLine();
+    int position = (line ? line->used_width : 0) + state_->PendingLineWidth();
+    return ((position + tab + 1) / tab) * tab - position;
+}
+
+}  // namespace velka

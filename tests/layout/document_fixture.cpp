@@ -1,0 +1,252 @@
+#include "document_fixture.h"
+
+#include <map>
+#include <sstream>
+
+#include "core/memory/memory_manager.h"
+#include "doctree/element/hint_entry_cache.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_table.h"
+#include "layout/boxes/block_box.h"
+#include "layout/boxes/text_box.h"
+#include "layout/content/container_content.h"
+#include "layout/layout_module.h"
+#include "layout/lines/line.h"
+#include "platform/platform_factory.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/cascade/match_and_apply_style.h"
+#include "style/cascade/style_module.h"
+#include "style/declarations/css_declaration_list.h"
+#include "style/parser/css_parse_entry_points.h"
+#include "style/stack/element_style_reads.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+// The text-align of each block, read when its box is made, for the dump.
+std::map<const MarkupElement*, int> g_text_align;
+
+std::string TagName(const MarkupElement* element) {
+    const char16_t* name = element->GetTagName();
+    return name ? std::string(name, name + std::char_traits<char16_t>::length(name)) : "?";
+}
+
+void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth);
+
+void DumpEntries(std::ostringstream& out, ContainerContent* container, int align, int depth) {
+    std::string indent(2 * depth, ' ');
+    for (ListLink* link = container->entries().First(); link; link = link->Next()) {
+        auto* entry = static_cast<VerticalLayoutElement*>(link);
+        if (entry->IsLine()) {
+            auto* line = static_cast<Line*>(entry);
+            out << indent << "line " << line->start_x + line->AlignShift(align) << "," << line->top << " "
+                << line->used_width - line->TrailingSpace() << "/" << line->available_width << " h" << line->height
+                << " b" << line->baseline << "\n";
+        } else if (LayoutBox* box = entry->GetBlockBox()) {
+            DumpBlock(out, box->GetElement(), depth);
+        }
+    }
+}
+
+void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
+    LayoutBox* box = element->GetLayoutBox();
+    if (!box || !box->IsBlockBox()) return;
+    auto* block = static_cast<BlockBox*>(box);
+    out << std::string(2 * depth, ' ') << TagName(element) << " " << block->x() << "," << block->y() << " "
+        << block->GetWidth() << "x" << block->GetHeight() << "\n";
+    if (ContainerContent* container = block->GetContainer())
+        DumpEntries(out, container, g_text_align[element], depth + 1);
+}
+
+}  // namespace
+
+StyleFontMetrics DeviceFontMetrics::ApplyFont(const CascadedProps& record) {
+    ApplySavedFontToDevice(record, device_);
+    StyleFontMetrics metrics;
+    metrics.ascent = device_->GetFontAscent();
+    metrics.descent = device_->GetFontDescent();
+    metrics.internal_leading = device_->GetFontInternalLeading();
+    metrics.average_char_width = device_->GetFontAverageCharWidth();
+    return metrics;
+}
+
+LayoutBoxFace* BlockAndTextFactory::Face(LayoutBox* box) { return box; }
+
+int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    LayoutBox* box = nullptr;
+    int display = level->properties.display;
+    if (element->IsTextNode()) {
+        box = new (std::nothrow) TextBox(element);
+    } else if (display == kCssKeywordBlock || display == kCssKeywordListItem) {
+        auto* container = new (std::nothrow) BlockContainer(nullptr);
+        if (!container) return -2;
+        box = new (std::nothrow) BlockBox(element, container);
+        if (!box) {
+            delete container;
+            return -2;
+        }
+        container->SetOwner(box);
+        g_text_align[element] = level->properties.text_align;
+    } else {
+        // Inline content goes into the container of the level.
+        return level->LayoutChildren(context, nullptr, 0) == kLayoutDone ? 0 : kLayoutFailed;
+    }
+    if (!box) return -2;
+    delete element->GetLayoutBox();
+    element->SetLayoutBox(box);
+    int status = box->Layout(level, context, nullptr, 0);
+    return status == kLayoutDone ? 0 : status;
+}
+
+int BlockAndTextFactory::StopCurrentLine(ContainerContent* container, LayoutContext* context) {
+    return container->CommitLine(context, false);
+}
+
+int BlockAndTextFactory::IsFirstContent(ContainerContent* container, const MarkupElement* element) {
+    ListLink* first = container->entries().First();
+    LayoutBox* box = first ? static_cast<VerticalLayoutElement*>(first)->GetBlockBox() : nullptr;
+    return !first || (box && box->GetElement() == element) ? 1 : 0;
+}
+
+void DocumentLayoutTest::SetUp() {
+    ASSERT_EQ(MemoryManager::Create(memory_), 0);
+    g_memory_manager = memory_;
+    ASSERT_EQ(NamespaceTable::Create(table_), 0);
+    g_namespace_table = table_;
+    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    ASSERT_EQ(StyleModule::Init(), 0);
+    LayoutModule::Init();
+    windows_ = std::make_unique<host::WindowSystem>(host::DeviceConfig{});
+    GlobalPlatformFactory = &platform_;
+    styles_.reset(StyleTable::Create());
+    ASSERT_TRUE(styles_);
+    // Every family is set in the monospace face.
+    for (const char16_t* family : {u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy"})
+        styles_->SetGenericFamily(family, u"DejaVu Sans Mono");
+    GlobalFontCache = &fonts_;
+    device_ = std::make_unique<DrawingDevice>(nullptr, kScrollbarsNever);
+    metrics_ = std::make_unique<DeviceFontMetrics>(device_.get());
+    facts_.font_device = metrics_.get();
+    tree_.SetStandardsMode(true);
+    SetLayoutPort(&factory_);
+}
+
+void DocumentLayoutTest::TearDown() {
+    for (MarkupElement* element : made_) {
+        delete element->GetLayoutBox();
+        element->SetLayoutBox(nullptr);
+    }
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        if (!(*it)->Parent()) DeleteElementSubtree(*it);
+    for (CssDeclarationList* list : lists_) list->Release();
+    g_text_align.clear();
+    LayoutModule::Shutdown();
+    device_.reset();
+    fonts_.Clear();
+    GlobalFontCache = nullptr;
+    styles_.reset();
+    GlobalPlatformFactory = nullptr;
+    windows_.reset();
+    StyleModule::Shutdown();
+    HintEntryCache::Destroy(g_hint_entry_cache);
+    g_namespace_table = nullptr;
+    delete table_;
+    g_memory_manager = nullptr;
+    delete memory_;
+}
+
+void DocumentLayoutTest::SetStyle(MarkupElement* element, const std::u16string& style) {
+    int status = 0;
+    CssDeclarationList* list =
+        ParseDeclarationText(style.data(), static_cast<int>(style.size()), nullptr, &tree_, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(list, nullptr);
+    lists_.push_back(list);
+    ASSERT_EQ(element->SetAttr(kAttrStyle, kValueDeclarations, reinterpret_cast<std::intptr_t>(list), false, 0, false),
+              0);
+}
+
+MarkupElement* DocumentLayoutTest::Element(int type, MarkupElement* parent, const std::u16string& style) {
+    auto* element = new MarkupElement;
+    EXPECT_EQ(element->Construct(&tree_, 0, type, nullptr, 0), 0);
+    if (parent) element->AppendTo(parent);
+    made_.push_back(element);
+    if (!style.empty()) SetStyle(element, style);
+    style_texts_[element] = style;
+    return element;
+}
+
+MarkupElement* DocumentLayoutTest::Text(MarkupElement* parent, const std::u16string& text) {
+    auto* node = new MarkupElement;
+    EXPECT_EQ(node->Construct(&tree_, 0, kElementText, nullptr, 0), 0);
+    EXPECT_EQ(node->SetText(text.data(), static_cast<int>(text.size())), 0);
+    node->AppendTo(parent);
+    made_.push_back(node);
+    return node;
+}
+
+int DocumentLayoutTest::CharWidth(int size) {
+    FontDescription description = device_->GetFontDescription();
+    description.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    description.size = size;
+    device_->SetFontDescription(description);
+    return device_->GetStringWidth(u"x", 1);
+}
+
+int DocumentLayoutTest::RunPass(MarkupElement* root) {
+    ListHead chain;
+    CascadeEntry* top = AllocateCascadeEntry();
+    if (!top) return -2;
+    top->AppendTo(&chain);
+    CascadeRootFacts root_facts;
+    root_facts.visible_width = 480;
+    root_facts.visible_height = 640;
+    root_facts.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    root_facts.font_size = 16;
+    top->properties.Reset(nullptr, &root_facts);
+    top->facts = &facts_;
+    LayoutContext context(nullptr);
+    context.device = device_.get();
+    context.tree = &tree_;
+    context.table_headers = break_long_words_;
+    int status = -2;
+    if (CascadeEntry* level = top->PushElement(&context, root, false)) {
+        LayoutBox* box = root->GetLayoutBox();
+        if (box)
+            status = box->Layout(level, &context, nullptr, 0);
+        else
+            status = factory_.CreateLayoutBox(root, level, &context) == 0 ? kLayoutDone : kLayoutFailed;
+        if (level->Pop(&context, true) == -2) status = -2;
+    }
+    while (ListLink* link = chain.First()) {
+        link->Unlink();
+        delete static_cast<CascadeEntry*>(link);
+    }
+    return status;
+}
+
+std::string DocumentLayoutTest::Layout(MarkupElement* root, int width) {
+    std::string pixels = std::to_string(width);
+    SetStyle(root, style_texts_[root] + u";width:" + std::u16string(pixels.begin(), pixels.end()) + u"px");
+    for (MarkupElement* element : made_)
+        if (!element->IsTextNode() && (element == root || root->IsAncestorOf(element)))
+            MatchAndApplyStyle(element, &tree_, facts_, 2, 0, true);
+    last_status_ = RunPass(root);
+    return last_status_ == kLayoutDone ? Dump(root) : "status " + std::to_string(last_status_);
+}
+
+std::string DocumentLayoutTest::Relayout(MarkupElement* root) {
+    last_status_ = RunPass(root);
+    return last_status_ == kLayoutDone ? Dump(root) : "status " + std::to_string(last_status_);
+}
+
+std::string DocumentLayoutTest::Dump(MarkupElement* root) {
+    std::ostringstream out;
+    DumpBlock(out, root, 0);
+    return out.str();
+}
+
+}  // namespace velka

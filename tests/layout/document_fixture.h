@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/containers/list_head.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "platform/host/window_system.h"
+#include "platform/host_platform_factory.h"
+#include "render/device/drawing_device.h"
+#include "render/fonts/font_cache.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/context/layout_context.h"
+#include "style/fonts/style_table.h"
+#include "style/stack/layout_box_face.h"
+
+namespace velka {
+
+class CssDeclarationList;
+class MemoryManager;
+class NamespaceTable;
+
+// Puts an element's font on the drawing device and reads the metrics back.
+class DeviceFontMetrics : public StyleFontDevice {
+public:
+    explicit DeviceFontMetrics(DrawingDevice* device) : device_(device) {}
+    StyleFontMetrics ApplyFont(const CascadedProps& record) override;
+
+private:
+    DrawingDevice* device_;
+};
+
+// The boxes these tests need until the box factory is in use: a text box
+// for a text node, a block box over a block container for a block or list
+// item; an inline element gets no box and its children go into the
+// container around it. The new box is laid out at once.
+class BlockAndTextFactory : public LayoutPort {
+public:
+    LayoutBoxFace* Face(LayoutBox* box) override;
+    int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override;
+    int StopCurrentLine(ContainerContent* container, LayoutContext* context) override;
+    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override;
+};
+
+// Small documents laid out with the real cascade and the line building,
+// text measured on a drawing device in the faces installed here (DejaVu
+// Sans Mono for "monospace", whose characters all have one width).
+class DocumentLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An HTML element with a STYLE attribute, a child of the parent when
+    // one is given.
+    MarkupElement* Element(int type, MarkupElement* parent, const std::u16string& style);
+    MarkupElement* Text(MarkupElement* parent, const std::u16string& text);
+    // Styles every element below the root and lays the root out with the
+    // width in pixels added to its style: the dump of its boxes, or the
+    // failing status.
+    std::string Layout(MarkupElement* root, int width);
+    // Lays the root out again as it stands (a relayout).
+    std::string Relayout(MarkupElement* root);
+    // The advance of one character of the monospace face at a size.
+    int CharWidth(int size);
+    // The boxes below an element: a block as "TAG x,y wxh" with its lines
+    // ("line x,y used/available h base b") and nested blocks indented.
+    static std::string Dump(MarkupElement* root);
+
+    DocumentTree tree_;
+    StyleDocumentFacts facts_;
+    NamespaceTable* table_ = nullptr;
+    MemoryManager* memory_ = nullptr;
+    std::vector<MarkupElement*> made_;
+    std::vector<CssDeclarationList*> lists_;
+    std::unique_ptr<host::WindowSystem> windows_;
+    HostPlatformFactory platform_;
+    std::unique_ptr<StyleTable> styles_;
+    FontCache fonts_;
+    std::unique_ptr<DrawingDevice> device_;
+    std::unique_ptr<DeviceFontMetrics> metrics_;
+    BlockAndTextFactory factory_;
+    int last_status_ = 0;
+    // The pass may break words longer than a line.
+    bool break_long_words_ = false;
+    std::map<const MarkupElement*, std::u16string> style_texts_;
+
+private:
+    int RunPass(MarkupElement* root);
+    void SetStyle(MarkupElement* element, const std::u16string& style);
+};
+
+}  // namespace velka

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/names/element_types.h"
+#include "document_fixture.h"
+
+namespace velka {
+namespace {
+
+// The documents are set in DejaVu Sans Mono at 16 pixels with a line height
+// of 20: every character is 10 wide and the font's ascent and descent are
+// 15 and 4, so a line of text is 20 high with its baseline at
+// 15 + (20 - 15 - 4) / 2 = 15. The dumps give each block as "TAG x,y
+// widthxheight" (x and y in its container) and each line as "line x,y
+// used/available hH bB", x moved by text-align, used without trailing
+// white space.
+constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
+class DocumentLayoutTableTest : public DocumentLayoutTest {
+protected:
+    void SetUp() override {
+        DocumentLayoutTest::SetUp();
+        ASSERT_EQ(CharWidth(16), 10) << "the expected dumps assume 10-pixel characters";
+    }
+    MarkupElement* Root() { return Element(kTagDiv, nullptr, kRoot); }
+    MarkupElement* Block(MarkupElement* parent, const std::u16string& style, const std::u16string& text) {
+        MarkupElement* block = Element(kTagP, parent, u"display:block;font-family:monospace;font-size:16px;" + style);
+        if (!text.empty()) Text(block, text);
+        return block;
+    }
+    // Lays the root out at 240 and at 480 pixels and compares both dumps.
+    void Expect(MarkupElement* root, const std::string& at240, const std::string& at480) {
+        EXPECT_EQ(Layout(root, 240), at240);
+        EXPECT_EQ(Layout(root, 480), at480);
+    }
+};
+
+TEST_F(DocumentLayoutTableTest, TextWrapsAtSpacesIntoLinesOfTheWidth) {
+    // A word goes on the line when it fits before the right edge; the space
+    // after the last word of a line may hang over it.
+    MarkupElement* root = Root();
+    Text(root, u"one two three four five six seven eight nine ten eleven twelve");
+    Expect(root,
+           "DIV 0,0 240x60\n"
+           "  line 0,0 230/240 h20 b15\n"   // one two three four five
+           "  line 0,20 240/240 h20 b15\n"  // six seven eight nine ten
+           "  line 0,40 130/240 h20 b15\n",  // eleven twelve
+           "DIV 0,0 480x40\n"
+           "  line 0,0 480/480 h20 b15\n"  // one ... ten: 48 characters
+           "  line 0,20 130/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, SiblingMarginsCollapseToTheLarger) {
+    // P1 ends with a margin of 20 and P2 starts with 15: 20 between them.
+    // P1's top margin collapses through the root, which moves down by it.
+    MarkupElement* root = Root();
+    Block(root, u"margin:10px 0 20px 0", u"aaa");
+    Block(root, u"margin:15px 0 0 0", u"bbb");
+    Expect(root,
+           "DIV 0,10 240x60\n"
+           "  P 0,0 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  P 0,40 240x20\n"
+           "    line 0,0 30/240 h20 b15\n",
+           "DIV 0,10 480x60\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  P 0,40 480x20\n"
+           "    line 0,0 30/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, AFirstChildsMarginCollapsesWithItsParents) {
+    // The root's top padding keeps margins inside it. The DIV's margin of 8
+    // and its first child's of 12 collapse to 12 above the DIV; the child
+    // sits at the DIV's top. A bottom border keeps the last child's margin
+    // inside the DIV: 20 + 6.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";padding-top:1px");
+    MarkupElement* div = Element(kTagDiv, root, u"display:block;margin-top:8px;border-bottom:2px solid");
+    Block(div, u"margin:12px 0 6px 0", u"x");
+    Expect(root,
+           "DIV 0,0 240x41\n"
+           "  DIV 0,13 240x28\n"
+           "    P 0,0 240x20\n"
+           "      line 0,0 10/240 h20 b15\n",
+           "DIV 0,0 480x41\n"
+           "  DIV 0,13 480x28\n"
+           "    P 0,0 480x20\n"
+           "      line 0,0 10/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, AnEmptyBlocksMarginsCollapseThroughIt) {
+    // 5 below P1, 10 and 20 around the empty DIV: one gap of 20. The empty
+    // block sits 10 below P1 and reaches 10 back up (a height of -10), so
+    // that what follows starts 20 below P1.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";padding-top:1px");
+    Block(root, u"margin-bottom:5px", u"aaa");
+    Element(kTagDiv, root, u"display:block;margin:10px 0 20px 0");
+    Block(root, u"", u"bbb");
+    Expect(root,
+           "DIV 0,0 240x61\n"
+           "  P 0,1 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  DIV 0,31 240x-10\n"
+           "  P 0,41 240x20\n"
+           "    line 0,0 30/240 h20 b15\n",
+           "DIV 0,0 480x61\n"
+           "  P 0,1 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  DIV 0,31 480x-10\n"
+           "  P 0,41 480x20\n"
+           "    line 0,0 30/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, TextAlignMovesLinesByTheirFreeWidth) {
+    // "aa bb" is 50 wide; justify leaves a last line where it starts.
+    MarkupElement* root = Root();
+    for (const char16_t* align : {u"left", u"right", u"center", u"justify"})
+        Block(root, std::u16string(u"text-align:") + align, u"aa bb");
+    Expect(root,
+           "DIV 0,0 240x80\n"
+           "  P 0,0 240x20\n"
+           "    line 0,0 50/240 h20 b15\n"
+           "  P 0,20 240x20\n"
+           "    line 190,0 50/240 h20 b15\n"
+           "  P 0,40 240x20\n"
+           "    line 95,0 50/240 h20 b15\n"
+           "  P 0,60 240x20\n"
+           "    line 0,0 50/240 h20 b15\n",
+           "DIV 0,0 480x80\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 50/480 h20 b15\n"
+           "  P 0,20 480x20\n"
+           "    line 430,0 50/480 h20 b15\n"
+           "  P 0,40 480x20\n"
+           "    line 215,0 50/480 h20 b15\n"
+           "  P 0,60 480x20\n"
+           "    line 0,0 50/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, WhiteSpaceModesKeepOrCollapseSpacesAndBreaks) {
+    // pre keeps both spaces and breaks at the line feed; nowrap keeps 29
+    // characters on one line past the width; normal collapses the run of
+    // spaces and wraps.
+    MarkupElement* root = Root();
+    Block(root, u"white-space:pre", u"a  b\ncc");
+    Block(root, u"white-space:nowrap", u"aaaa bbbb cccc dddd eeee ffff");
+    Block(root, u"", u"aaaa    bbbb cccc dddd eeee ffff");
+    Expect(root,
+           "DIV 0,0 240x100\n"
+           "  P 0,0 240x40\n"
+           "    line 0,0 40/240 h20 b15\n"
+           "    line 0,20 20/240 h20 b15\n"
+           "  P 0,40 240x20\n"
+           "    line 0,0 290/240 h20 b15\n"
+           "  P 0,60 240x40\n"
+           "    line 0,0 240/240 h20 b15\n"
+           "    line 0,20 40/240 h20 b15\n",
+           "DIV 0,0 480x80\n"
+           "  P 0,0 480x40\n"
+           "    line 0,0 40/480 h20 b15\n"
+           "    line 0,20 20/480 h20 b15\n"
+           "  P 0,40 480x20\n"
+           "    line 0,0 290/480 h20 b15\n"
+           "  P 0,60 480x20\n"
+           "    line 0,0 290/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, LongWordsOverflowUnlessTheyMayBreak) {
+    // 30 characters: at 240 the word overflows whole, or with breaking on
+    // is split after the 24 characters that fit.
+    MarkupElement* root = Root();
+    Block(root, u"", u"abcdefghijklmnopqrstuvwxyz0123");
+    Expect(root,
+           "DIV 0,0 240x20\n"
+           "  P 0,0 240x20\n"
+           "    line 0,0 300/240 h20 b15\n",
+           "DIV 0,0 480x20\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 300/480 h20 b15\n");
+    break_long_words_ = true;
+    Expect(root,
+           "DIV 0,0 240x40\n"
+           "  P 0,0 240x40\n"
+           "    line 0,0 240/240 h20 b15\n"
+           "    line 0,20 60/240 h20 b15\n",
+           "DIV 0,0 480x20\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 300/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, ASoftHyphenIsAnInvisibleBreak) {
+    // "aaaa-bbbb cc" with a soft hyphen: in 90 the halves join (80) and cc
+    // wraps; in 70 the line breaks at the hyphen.
+    MarkupElement* root = Root();
+    Block(root, u"width:90px", u"aaaa\u00ADbbbb cc");
+    Block(root, u"width:70px", u"aaaa\u00ADbbbb cc");
+    std::string dump =
+        "  P 0,0 90x40\n"
+        "    line 0,0 80/90 h20 b15\n"
+        "    line 0,20 20/90 h20 b15\n"
+        "  P 0,40 70x40\n"
+        "    line 0,0 40/70 h20 b15\n"
+        "    line 0,20 70/70 h20 b15\n";
+    Expect(root, "DIV 0,0 240x80\n" + dump, "DIV 0,0 480x80\n" + dump);
+}
+
+TEST_F(DocumentLayoutTableTest, ALargerFontRaisesTheBaselineAndTheLine) {
+    // The 32-pixel face has characters 19 wide, ascent 30 and descent 8; in
+    // a line height of 40 its text stands 31 above and 9 below the baseline,
+    // so the line (20 high, baseline 15, before it) becomes 40 high with
+    // its baseline at 31. "aa BB cc" is 20 + 10 + 38 + 10 + 20 wide.
+    ASSERT_EQ(CharWidth(32), 19);
+    MarkupElement* root = Root();
+    MarkupElement* p = Block(root, u"", u"aa ");
+    MarkupElement* span = Element(kTagSpan, p, u"font-family:monospace;font-size:32px;line-height:40px");
+    Text(span, u"BB");
+    Text(p, u" cc");
+    Expect(root,
+           "DIV 0,0 240x40\n"
+           "  P 0,0 240x40\n"
+           "    line 0,0 98/240 h40 b31\n",
+           "DIV 0,0 480x40\n"
+           "  P 0,0 480x40\n"
+           "    line 0,0 98/480 h40 b31\n");
+}
+
+TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {
+    MarkupElement* root = Root();
+    Block(root, u"margin:10px 0", u"one two three four five six seven");
+    Block(root, u"text-align:center", u"eight nine");
+    std::string narrow = Layout(root, 240);
+    EXPECT_EQ(Relayout(root), narrow);
+    std::string wide = Layout(root, 480);
+    EXPECT_NE(wide, narrow);
+    EXPECT_EQ(Relayout(root), wide);
+}
+
+}  // namespace
+}  // namespace velka
