@@ -1,14 +1,13 @@
 #include "layout/factory/text_box_making.h"
 
+#include <new>
+
+#include "layout/boxes/text_box.h"
+
 namespace velka {
 
-// Stand-in: the text box class belongs to the line layout, which is not
-// built yet.
-bool CanMakeTextBox() { return false; }
+bool CanMakeTextBox() { return true; }
 
-LayoutBox* MakeTextBox(MarkupElement* text) {
-    (void)text;
-    return nullptr;
-}
+LayoutBox* MakeTextBox(MarkupElement* text) { return new (std::nothrow) TextBox(text); }
 
 }  // namespace velka

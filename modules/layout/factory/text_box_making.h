@@ -5,9 +5,8 @@ namespace velka {
 class LayoutBox;
 class MarkupElement;
 
-// The text box of a text node (or of a BR shown as text). Text boxes are
-// made by the line layout's own class; until it exists no text node gets a
-// box.
+// The text box of a text node (or of a BR shown as text), made by the line
+// layout's own class; null when memory runs out.
 bool CanMakeTextBox();
 LayoutBox* MakeTextBox(MarkupElement* text);
 
