@@ -9,11 +9,11 @@
 #include "layout/boxes/leaf_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/boxes/relative_block_box.h"
+#include "layout/boxes/text_box.h"
 #include "layout/content/inline_content.h"
 #include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/content/viewport_container.h"
-#include "layout/factory/text_box_making.h"
 
 namespace velka {
 
@@ -46,8 +46,6 @@ bool CanMake(BoxClass box) {
     case BoxClass::kTableCaption:
     case BoxClass::kInsertedTableCaption:
         return false;
-    case BoxClass::kText:
-        return CanMakeTextBox();
     default:
         return true;
     }
@@ -92,7 +90,7 @@ BoxContent* MakeContent(ContentClass content) {
 LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
     switch (box) {
     case BoxClass::kText:
-        return MakeTextBox(element);
+        return Leaf<TextBox>(element);
     case BoxClass::kLineBreak:
         return Leaf<LineBreakBox>(element);
     case BoxClass::kObjectPlaceholder:
