@@ -15,6 +15,10 @@ public:
     using ContentHolderBox::ContentHolderBox;
 
     int IsInlineBox() override { return 1; }
+    // Takes the element's pending change and lays the children out into the
+    // enclosing container's lines, from the resume element when the pass
+    // resumes inside the element.
+    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
@@ -35,26 +39,6 @@ public:
 class StackingInlineBox : public StackingBox<RelativeInlineBox> {
 public:
     using StackingBox::StackingBox;
-};
-
-// inline-block: an inline holder whose content is a block container that
-// starts its own block formatting context.
-class InlineBlockBox : public InlineBox {
-public:
-    using InlineBox::InlineBox;
-    int IsInlineBlock() override { return 1; }
-};
-
-class RelativeInlineBlockBox : public RelativeInlineBox {
-public:
-    using RelativeInlineBox::RelativeInlineBox;
-    int IsInlineBlock() override { return 1; }
-};
-
-class StackingInlineBlockBox : public StackingInlineBox {
-public:
-    using StackingInlineBox::StackingInlineBox;
-    int IsInlineBlock() override { return 1; }
 };
 
 // A run-in element merged into the block that follows it.

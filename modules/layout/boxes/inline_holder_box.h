@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "layout/boxes/content_holder_box.h"
+#include "layout/boxes/positioned_link.h"
 
 namespace velka {
 
@@ -47,6 +48,15 @@ public:
     // level's properties.
     void UpdateLineMetrics();
 
+    // Sizes the content and lays it out (unless nothing changed), and
+    // records where on the enclosing container's line the holder begins.
+    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    // When the level is popped: the holder goes onto the line as one item
+    // of its margin-box width with its line metrics; the width goes to the
+    // enclosing inline element. 0 without a layout record, when the content
+    // fails to finish or the container fails.
+    int FinishLayout(LayoutContext* context) override;
+
     int AddInlineWidth(int width) override;
     void GetLineMetrics(LineMetrics& metrics) override;
     void ExtendLineMetrics(int above, int below) override;
@@ -57,6 +67,9 @@ public:
                       MarkupElement* element, int& top, int& bottom) override;
 
 private:
+    // The break rules of the holder's item on the line.
+    int BreakRules(CascadeEntry* level, LayoutContext* context);
+
     std::int32_t line_start_ = 0;
 };
 
@@ -65,6 +78,27 @@ class RelativeInlineHolderBox : public InlineHolderBox {
 public:
     using InlineHolderBox::InlineHolderBox;
     int IsPositioned() override { return 1; }
+};
+
+// inline-block: an inline holder whose content is a block container that
+// starts its own block formatting context.
+class InlineBlockBox : public InlineHolderBox {
+public:
+    using InlineHolderBox::InlineHolderBox;
+    int IsInlineBlock() override { return 1; }
+};
+
+class RelativeInlineBlockBox : public InlineBlockBox {
+public:
+    using InlineBlockBox::InlineBlockBox;
+    int IsPositioned() override { return 1; }
+};
+
+// Relative position with a z-index: the box joins the positioned boxes of
+// its stacking context.
+class StackingInlineBlockBox : public StackingBox<RelativeInlineBlockBox> {
+public:
+    using StackingBox::StackingBox;
 };
 
 }  // namespace velka

@@ -52,8 +52,10 @@ struct InlineMetrics : public LayoutRecord {
     std::int16_t baseline_shift = 0;
     std::int32_t aligned_to_line_box = 0;
     std::int32_t top_or_bottom_aligned = 0;
-    std::int16_t saved_origin_x = 0;
-    std::int32_t saved_origin_y = 0;
+    // The relative offset by which a relatively positioned holder moved the
+    // device origin and the line's inline offsets while it is laid out.
+    std::int16_t relative_x = 0;
+    std::int32_t relative_y = 0;
     std::int32_t pending_inline_width = 0;
 };
 

@@ -4,31 +4,29 @@
 
 #include "layout/boxes/block_box.h"
 #include "layout/boxes/positioned_link.h"
+#include "layout/lists/list_item_numbering.h"
 
 namespace velka {
 
 // The box of a list item: a block that also numbers the item and sizes its
-// marker. Ordinal word: the number (bits 0-29), a marker image (bit 30),
-// the image's size known (bit 31).
+// marker before its block layout. Ordinal word: the number (bits 0-29), a
+// marker image (bit 30), the image's size known (bit 31).
 class ListItemBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
 
     int IsListItem() override { return 1; }
+    // Numbers the item and sizes its marker, unless the pass resumes inside
+    // the item, then lays it out as a block.
+    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    void CheckAfterReflow(LayoutDocument* document) override;
 
-    std::int16_t marker_width() const { return marker_width_; }
-    std::int16_t marker_height() const { return marker_height_; }
-    void SetMarkerSize(int width, int height) {
-        marker_width_ = static_cast<std::int16_t>(width);
-        marker_height_ = static_cast<std::int16_t>(height);
-    }
-    std::uint32_t ordinal_word() const { return ordinal_word_; }
-    void SetOrdinalWord(std::uint32_t word) { ordinal_word_ = word; }
+    std::int16_t marker_width() const { return marker_.width; }
+    std::int16_t marker_height() const { return marker_.height; }
+    std::uint32_t ordinal_word() const { return marker_.ordinal_word; }
 
 private:
-    std::int16_t marker_width_ = 0;
-    std::int16_t marker_height_ = 0;
-    std::uint32_t ordinal_word_ = 0;
+    ListItemMarker marker_;
 };
 
 // A relatively positioned list item, z-index auto.

@@ -7,8 +7,9 @@
 namespace velka {
 
 // The content of an inline box: its children are laid out on the lines of
-// the enclosing container, so the content keeps only the width it has
-// produced on the current line.
+// the enclosing container (its layout lays them out from the start element
+// on), so the content keeps only the width it has produced on the current
+// line.
 class InlineContent : public BoxContent {
 public:
     using BoxContent::BoxContent;

@@ -6,6 +6,7 @@
 #include "layout/boxes/compact_box.h"
 #include "layout/boxes/float_box.h"
 #include "layout/boxes/inline_box.h"
+#include "layout/boxes/inline_holder_box.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/boxes/relative_block_box.h"

@@ -1,0 +1,159 @@
+// The layout of an inline content holder: its content is sized and laid
+// out while the element's level is pushed, and when the level is popped the
+// holder goes onto the enclosing container's line as one item.
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/inline_holder_box.h"
+#include "layout/boxes/layout_records.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kRulesBefore = LineLayoutState::kBreakAllowedBefore;
+constexpr int kRulesAfter = LineLayoutState::kBreakAllowedAfter;
+// A replaced holder fitted to a small screen keeps at most this much of each
+// horizontal margin in its minimum width.
+constexpr int kFittedMarginMinimum = 2;
+
+// The container whose line the holder goes on: the level's, while it is
+// building lines.
+ContainerContent* LineContainer(CascadeEntry* level) {
+    ContainerContent* container = level ? level->container : nullptr;
+    return container && container->state() ? container : nullptr;
+}
+
+bool IsPercentWidth(const CascadedProps& props) {
+    return props.width < 0 && props.width != CascadedProps::kAuto16;
+}
+
+// A holder inside a table that sits in no container of a fixed width may
+// not break at all: the table measures its cells from unbreakable items.
+bool InsideFreeTable(CascadeEntry* level) {
+    for (CascadeEntry* at = level->Shallower(); at; at = at->Shallower()) {
+        if (at->skipped || !at->element) continue;
+        LayoutBox* box = at->element->GetLayoutBox();
+        if (!box) continue;
+        if (box->GetTableContent()) return true;
+        if (box->GetContainer() && at->properties.width >= 0) return false;
+    }
+    return false;
+}
+
+int OutlineSpace(const CascadedProps& props) {
+    return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
+}
+
+}  // namespace
+
+int InlineHolderBox::BreakRules(CascadeEntry* level, LayoutContext* context) {
+    const CascadedProps& props = level->properties;
+    bool normal = props.white_space == kCssKeywordNormal;
+    if (context && context->column_nowrap) return kRulesBefore | kRulesAfter;
+    BoxContent* content = GetContent();
+    if (content && content->CanTakeShrunkWidth(0)) return normal ? kRulesBefore | kRulesAfter : kRulesAfter;
+    int rules = (normal ? kRulesBefore : 0) | (IsPercentWidth(props) ? kRulesAfter : 0);
+    return InsideFreeTable(level) ? 0 : rules;
+}
+
+int InlineHolderBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
+    InlineMetrics* record = BeginMetrics(level);
+    BoxContent* content = GetContent();
+    MarkupElement* element = GetElement();
+    if (!record || !content || !element) return kLayoutFailed;
+    ContainerContent* container = LineContainer(level);
+    if (IsPositioned() && container) {
+        int dx = 0;
+        int dy = 0;
+        GetRelativeOffset(level->properties, dx, dy);
+        MoveDeviceOrigin(context, dx, dy);
+        int x = 0;
+        int y = 0;
+        AddRelativeOffset(level->properties, *container->state(), x, y);
+        record->relative_x = static_cast<std::int16_t>(dx);
+        record->relative_y = dy;
+    }
+    if (resume && resume != element && IsLayoutAncestor(element, resume))
+        return content->Layout(level, context, resume, resume_offset);
+
+    bool changed = TakePendingChange(element) != 0;
+    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+    int size = content->ComputeSize(level, context);
+    if (size == kSizeChanged)
+        changed = true;
+    else if (size != kSizeUnchanged)
+        return kLayoutFailed;
+    if (!changed) {
+        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
+        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
+    }
+    std::int32_t start = 0;
+    if (!container || !container->GetPenX(level, context, start)) return kLayoutFailed;
+    SetLineStart(start);
+    if (changed) {
+        BeginContentLayout();
+        return content->Layout(level, context, nullptr, 0);
+    }
+    return level->FinishElement(context, true, true) ? kLayoutDone : kLayoutFailed;
+}
+
+int InlineHolderBox::FinishLayout(LayoutContext* context) {
+    InlineMetrics* record = Metrics();
+    BoxContent* content = GetContent();
+    if (!record || !record->level || !content || !content->FinishLayout(context)) return 0;
+    CascadeEntry* level = record->level;
+    const CascadedProps& props = level->properties;
+    ContainerContent* container = LineContainer(level);
+    if (!container) return 0;
+
+    UpdateLineMetrics();
+    int margins = props.margin_left + props.margin_right;
+    int width = content->GetWidth() + margins;
+    int minimum = 0;
+    int maximum = 0;
+    bool measured = content->GetMinMaxWidths(minimum, maximum) != 0;
+    LayoutDocument* document = context ? context->document : nullptr;
+    if (document && document->GetLayoutMode() != 0 && IsReplacedKind()) {
+        width = content->GetPreferredWidth() + margins;
+        minimum += std::min<int>(props.margin_left, kFittedMarginMinimum) +
+                   std::min<int>(props.margin_right, kFittedMarginMinimum);
+    } else {
+        minimum += margins;
+    }
+    int ascent = record->ascent;
+    int descent = record->descent;
+    int height = record->margin_box_height;
+    int above = record->above_alignment;
+    int below = record->below_alignment;
+    if (record->aligned_to_line_box) {
+        height = std::max(height, ascent + descent);
+        ascent = descent = InlineMetrics::kUnset;
+        above = below = 0;
+    }
+    int status = container->PlaceItem(GetElement(), context, width, measured ? minimum : width, ascent, descent,
+                                      height, above, below, OutlineSpace(props), BreakRules(level, context));
+    if (status != kLayoutDone) return 0;
+    record->pending_inline_width += width;
+    if (measured) container->AddExtraWidth(GetElement(), width - minimum, false);
+
+    if (IsPositioned()) {
+        MoveDeviceOrigin(context, -record->relative_x, -record->relative_y);
+        LineLayoutState& state = *container->state();
+        state.inline_offset_x = static_cast<std::int16_t>(state.inline_offset_x - record->relative_x);
+        state.inline_offset_y = static_cast<std::int16_t>(state.inline_offset_y - record->relative_y);
+    }
+    UpdateAfterLayout(context);
+    ReleaseLayoutState();
+    return 1;
+}
+
+}  // namespace velka

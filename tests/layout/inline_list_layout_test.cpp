@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "document_fixture.h"
+#include "layout/boxes/inline_holder_box.h"
+#include "layout/boxes/list_item_box.h"
+#include "layout/content/container_content.h"
+#include "layout/layout_module.h"
+#include "layout/lines/line.h"
+
+namespace velka {
+namespace {
+
+// Pages through the real box factory: the root's block comes from the
+// fixture, every element below it gets the box the factory chooses. Text
+// is set in DejaVu Sans Mono at 16 pixels (10-pixel characters) on lines
+// 20 high with the baseline at 15.
+constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
+class FactoryLayoutTest : public DocumentLayoutTest {
+protected:
+    void SetUp() override {
+        DocumentLayoutTest::SetUp();
+        ASSERT_EQ(CharWidth(16), 10);
+        // The module's own port: the box factory makes every box below the
+        // root.
+        LayoutModule::Init();
+    }
+
+    MarkupElement* Root() { return Element(kTagDiv, nullptr, kRoot); }
+
+    // Blocks as "TAG x,y wxh", list items with "marker w h #n", lines as
+    // "line x,y used/available hH bB".
+    static void DumpBox(std::ostringstream& out, MarkupElement* element, int depth) {
+        auto* block = static_cast<BlockBox*>(element->GetLayoutBox());
+        const char16_t* name = element->GetTagName();
+        out << std::string(2 * depth, ' ') << std::string(name, name + std::char_traits<char16_t>::length(name))
+            << " " << block->x() << "," << block->y() << " " << block->GetWidth() << "x" << block->GetHeight();
+        if (block->IsListItem()) {
+            auto* item = static_cast<ListItemBox*>(block);
+            out << " marker " << item->marker_width() << " " << item->marker_height() << " #"
+                << (item->ordinal_word() & ListItemMarker::kNumberMask);
+        }
+        out << "\n";
+        ContainerContent* container = block->GetContainer();
+        if (!container) return;
+        for (ListLink* link = container->entries().First(); link; link = link->Next()) {
+            auto* entry = static_cast<VerticalLayoutElement*>(link);
+            if (entry->IsLine()) {
+                auto* line = static_cast<Line*>(entry);
+                out << std::string(2 * depth + 2, ' ') << "line " << line->start_x << "," << line->top << " "
+                    << line->used_width - line->TrailingSpace() << "/" << line->available_width << " h"
+                    << line->height << " b" << line->baseline << "\n";
+            } else if (LayoutBox* box = entry->GetBlockBox()) {
+                DumpBox(out, box->GetElement(), depth + 1);
+            }
+        }
+    }
+
+    std::string LayoutAt(MarkupElement* root, int width) {
+        std::string status = Layout(root, width);
+        if (last_status_ != kLayoutDone) return status;
+        std::ostringstream out;
+        DumpBox(out, root, 0);
+        return out.str();
+    }
+
+    MarkupElement* Item(MarkupElement* list, const std::u16string& style, const std::u16string& text) {
+        MarkupElement* item = Element(kTagLi, list, u"display:list-item;" + style);
+        Text(item, text);
+        return item;
+    }
+};
+
+TEST_F(FactoryLayoutTest, InlineElementsPutTheirTextOnTheLinesOfTheirBlock) {
+    // The SPAN and the B inside it produce no box area: their words join
+    // the paragraph's lines as if the text were written without them.
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"one two ");
+    MarkupElement* span = Element(kTagSpan, p, u"display:inline");
+    Text(span, u"three four ");
+    Text(Element(kTagB, span, u"display:inline"), u"five six");
+    Text(p, u" seven eight nine ten eleven");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x60\n"
+              "    line 0,0 230/240 h20 b15\n"   // one two three four five
+              "    line 0,20 240/240 h20 b15\n"  // six seven eight nine ten
+              "    line 0,40 60/240 h20 b15\n");  // eleven
+    EXPECT_EQ(LayoutAt(root, 480),
+              "DIV 0,0 480x40\n"
+              "  P 0,0 480x40\n"
+              "    line 0,0 480/480 h20 b15\n"
+              "    line 0,20 60/480 h20 b15\n");
+}
+
+TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {
+    // Items count on from the one before; a VALUE sets the number (at most
+    // 0x3fffffff). A decimal marker is as wide as its text and the suffix
+    // plus 8 ("1." 28), and an outside marker also takes the item's left
+    // padding; an inside marker's width is negative. Numbers are (ascent +
+    // line height - descent) / 2 = 15 high; a bullet is 15 square. A roman
+    // number above 3999 is written as dots.
+    MarkupElement* root = Root();
+    MarkupElement* list = Element(kTagUl, root, u"display:block");
+    Item(list, u"list-style-type:decimal;padding-left:5px", u"a");
+    MarkupElement* fifth = Item(list, u"list-style-type:decimal", u"b");
+    ASSERT_EQ(fifth->SetAttr(kAttrValue, kValueNumber, 5, false, 0, false), 0);
+    Item(list, u"list-style-type:decimal;list-style-position:inside", u"c");
+    Item(list, u"list-style-type:disc", u"d");
+    MarkupElement* big = Item(list, u"list-style-type:lower-roman", u"e");
+    ASSERT_EQ(big->SetAttr(kAttrValue, kValueNumber, 2000000000, false, 0, false), 0);
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_EQ(dump,
+              "DIV 0,0 240x100\n"
+              "  UL 0,0 240x100\n"
+              "    LI 0,0 240x20 marker 33 15 #1\n"
+              "      line 5,0 10/235 h20 b15\n"
+              "    LI 0,20 240x20 marker 28 15 #5\n"
+              "      line 0,0 10/240 h20 b15\n"
+              "    LI 0,40 240x20 marker -28 15 #6\n"
+              "      line 0,0 10/240 h20 b15\n"
+              "    LI 0,60 240x20 marker 15 15 #7\n"
+              "      line 0,0 10/240 h20 b15\n"
+              "    LI 0,80 240x20 marker 58 15 #1073741823\n"
+              "      line 0,0 10/240 h20 b15\n");
+    EXPECT_NE(LayoutAt(root, 480).find("LI 0,0 480x20 marker 33 15 #1\n"), std::string::npos)
+        << "a new pass numbers the items from 1 again";
+}
+
+TEST_F(FactoryLayoutTest, AnInlineBlockTakesItsPlaceOnTheLineAsOneItem) {
+    // "aa " then a 50-pixel inline block with a word of its own, then "bb":
+    // the block sits 30 pixels into the line and its own line holds "x".
+    // At 240 pixels a second holder no longer fits and starts the next line.
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    MarkupElement* first = Element(kTagSpan, p, u"display:inline-block;width:50px;height:30px");
+    Text(first, u"x");
+    Text(p, u" bb ");
+    Element(kTagSpan, p, u"display:inline-block;width:150px;height:10px;margin-left:3px");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x55\n"
+              "  P 0,0 240x55\n"
+              "    line 0,0 110/240 h35 b30\n"
+              "    line 0,35 153/240 h20 b15\n");
+    EXPECT_EQ(LayoutAt(root, 480),
+              "DIV 0,0 480x35\n"
+              "  P 0,0 480x35\n"
+              "    line 0,0 273/480 h35 b30\n");
+    auto* holder = static_cast<InlineHolderBox*>(first->GetLayoutBox());
+    ASSERT_TRUE(holder->IsInlineHolder());
+    EXPECT_TRUE(holder->IsInlineBlock());
+    EXPECT_EQ(holder->GetLineStart(), 30);
+    EXPECT_EQ(holder->GetWidth(), 50);
+    EXPECT_EQ(holder->GetHeight(), 30);
+}
+
+// Each vertical-align against a line of 16-pixel text (ascent 15, descent
+// 5 on a 20-pixel line): the holder is 30 high; the line grows to take it
+// in. Middle puts the holder's middle a third of the text ascent (5) over
+// the baseline, sub and super move it by half the ascent (7), text-top and
+// text-bottom line it up with the text's font ascent and descent (15, 4).
+TEST_F(FactoryLayoutTest, VerticalAlignPlacesAnInlineBlockAgainstTheBaseline) {
+    struct Case {
+        const char16_t* align;
+        const char* line;
+    } cases[] = {
+        {u"baseline", "line 0,0 80/480 h35 b30"},
+        {u"middle", "line 0,0 80/480 h30 b20"},
+        {u"sub", "line 0,0 80/480 h30 b23"},
+        {u"super", "line 0,0 80/480 h42 b37"},
+        {u"text-top", "line 0,0 80/480 h30 b15"},
+        {u"text-bottom", "line 0,0 80/480 h31 b26"},
+        {u"5px", "line 0,0 80/480 h40 b35"},
+        {u"-5px", "line 0,0 80/480 h30 b25"},
+        {u"50%", "line 0,0 80/480 h45 b40"},
+        {u"top", "line 0,0 80/480 h30 b15"},
+        {u"bottom", "line 0,0 80/480 h30 b15"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        Element(kTagSpan, p, std::u16string(u"display:inline-block;width:20px;height:30px;vertical-align:") + c.align);
+        Text(p, u" bb");
+        std::string dump = LayoutAt(root, 480);
+        EXPECT_NE(dump.find(std::string("    ") + c.line + "\n"), std::string::npos)
+            << std::string(c.align, c.align + std::char_traits<char16_t>::length(c.align)) << "\n" << dump;
+    }
+}
+
+}  // namespace
+}  // namespace velka
