@@ -19,6 +19,10 @@ public:
     int IsOutOfFlow() override { return 1; }
     int IsFixed() override { return position_word_ < 0 ? 1 : 0; }
     PositionedLink* GetPositionedLink() override { return &link_; }
+    // Walked in the foreground phase (or a walk of one phase), except the
+    // document's root box, which every walk starts with; the content is
+    // walked in both phases of its own.
+    int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }

@@ -27,6 +27,8 @@ public:
     // cleared after. 0 when the level cannot be had.
     int CollapseBottomMargin(CascadeEntry* level, CollapsedMargins& margins, int flag) override;
     int CollapseTopMargin(CascadeEntry* level, CollapsedMargins& margins) override;
+    // The walk through the container's list: the box's own entry walk.
+    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
 
 private:
     BlockBox* box_;
@@ -63,6 +65,10 @@ public:
     // The collapsed bottom margins and the box's extent go to the
     // container.
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    // Walks the box as an entry of its container's list, below the
+    // container's level: the walker moves to the box, enters its element,
+    // walks the content and leaves. 1 to go on, 0 when the walk stops.
+    virtual int TraverseEntry(BoxWalker* walker, CascadeEntry* level);
 
     BlockFace* face() { return &face_; }
     int x() const { return x_; }

@@ -9,6 +9,12 @@ class FloatBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
     int IsFloat() override { return 1; }
+    // Floats are walked in the foreground phase (or a walk of one phase),
+    // with both phases of their own content there.
+    int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
+    // A float placed beside a line is reached through the line: it is
+    // walked from the container's place.
+    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
 };
 
 // A float with relative position.

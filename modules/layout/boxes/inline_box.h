@@ -19,6 +19,9 @@ public:
     // enclosing container's lines, from the resume element when the pass
     // resumes inside the element.
     int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    // Enters the element's level below the line's and walks the children's
+    // boxes on the line: 0 when one of them ends the walk of the line.
+    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }

@@ -172,11 +172,22 @@ int InlineHolderBox::MeasureInLine(BoxWalker* walker, CascadeEntry* level, int b
     const CascadedProps& props = level->properties;
     if (IsTopOrBottom(props.vertical_align)) return 1;
     BoxContent* content = GetContent();
-    int height = (content ? content->GetBaseline() : 0) + props.margin_top + props.margin_bottom;
-    if (props.vertical_align != kCssKeywordBaseline) baseline += GetVerticalAlignOffset(props, height, 0);
+    int height = (content ? content->GetHeight() : 0) + props.margin_top + props.margin_bottom;
+    baseline += GetVerticalAlignOffset(props, height, 0);
     if (baseline - height < top) top = baseline - height;
     if (baseline > bottom) bottom = baseline;
     return 1;
+}
+
+int InlineHolderBox::GetContentTop(const CascadedProps& props, int line_baseline, int line_height) {
+    BoxContent* content = GetContent();
+    int height = content ? content->GetHeight() : 0;
+    if (props.vertical_align == kCssKeywordTop) return props.margin_top;
+    if (props.vertical_align == kCssKeywordBottom) return line_height - props.margin_bottom - height;
+    // The margin box's bottom edge lies on the baseline moved by the
+    // vertical-align offset, as the line metrics took it.
+    int margin_box = height + props.margin_top + props.margin_bottom;
+    return line_baseline + GetVerticalAlignOffset(props, margin_box, 0) - props.margin_bottom - height;
 }
 
 }  // namespace velka

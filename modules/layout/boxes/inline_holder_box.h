@@ -65,6 +65,14 @@ public:
     void UpdateAfterLayout(LayoutContext* context) override;
     int MeasureInLine(BoxWalker* walker, CascadeEntry* level, int baseline, std::int32_t line_end_x,
                       MarkupElement* element, int& top, int& bottom) override;
+    // Walks the content at the holder's place on the line: 0 when the line
+    // ends at the holder (or before it) or the walk stops, else 1.
+    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    // The top of the content below the top of a line of the baseline and
+    // height, by the vertical-align of the properties: the margin box sits
+    // where the holder's line metrics put it (top and bottom at the line's
+    // edges).
+    int GetContentTop(const CascadedProps& props, int line_baseline, int line_height);
 
 private:
     // The break rules of the holder's item on the line.

@@ -40,6 +40,13 @@ int BoxWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* b
         failed = 1;
         return 0;
     }
+    // The element's decorations begin with its level, as they end when the
+    // level is released.
+    const CascadedProps& props = level->properties;
+    if (props.text_decoration && !level->skipped && !BeginDecoration(element, props.text_decoration, props.color)) {
+        level->Clear();
+        return 0;
+    }
     return 1;
 }
 

@@ -1,0 +1,98 @@
+// The walk of the boxes that sit in a container's vertical layout list:
+// blocks, floats and positioned boxes. Each moves the walker to its place,
+// enters its element below the container's level, walks its content and
+// releases the levels below the container's again, so that the next entry
+// starts from a clean chain.
+
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "layout/boxes/absolute_box.h"
+#include "layout/boxes/float_box.h"
+#include "layout/content/box_content.h"
+#include "layout/lines/line.h"
+#include "layout/walkers/box_walker.h"
+#include "style/cascade/cascade_entry.h"
+
+namespace velka {
+
+namespace {
+
+bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+
+// A walk of one phase, or the foreground phase of a walk of two.
+bool InForeground(BoxWalker* walker) { return walker->pass() == 0 || walker->pass() == 2; }
+
+// Visits the box at the walker's place: its element is entered below the
+// level and its content walked, with a walk of two phases of its own when
+// asked (the walker enters it in phase 1, walks the content in phase 1 and
+// then in phase 2, and is left in the phase it had).
+int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
+    level->ReleaseDeeper(walker);
+    int phase = walker->pass();
+    if (own_phases) walker->SetPass(1);
+    CascadeEntry* own = nullptr;
+    int value = 0;
+    int result = 1;
+    if (walker->EnterBox(level, own, box, value)) {
+        if (BoxContent* content = box->GetContent()) {
+            if (own_phases) {
+                result = content->Traverse(walker, own);
+                own->ReleaseDeeper(walker);
+                walker->SetPass(2);
+            }
+            if (result && !Stopped(walker)) result = content->Traverse(walker, own);
+        }
+        walker->LeaveBox(own->properties, box, value);
+    }
+    walker->SetPass(phase);
+    level->ReleaseDeeper(walker);
+    return result && !Stopped(walker) ? 1 : 0;
+}
+
+// Visits the box at its place in the container.
+int VisitAtPlace(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
+    walker->Translate(box->x(), box->y());
+    int result = VisitBox(walker, level, box, own_phases);
+    walker->Translate(-box->x(), -box->y());
+    return result;
+}
+
+// Whether a walk of two phases gives the box its own two phases: only a
+// walk without a target that has reached its foreground.
+bool TakesOwnPhases(BoxWalker* walker) { return !walker->target() && walker->pass() == 2; }
+
+}  // namespace
+
+int BlockFace::Traverse(BoxWalker* walker, CascadeEntry* level) { return box_->TraverseEntry(walker, level); }
+
+int BlockBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
+    return VisitAtPlace(walker, level, this, false);
+}
+
+int FloatBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
+    if (!InForeground(walker)) return 1;
+    return VisitAtPlace(walker, level, this, TakesOwnPhases(walker));
+}
+
+int FloatBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    (void)offset;
+    if (!line) return 1;
+    // The walker stands at the line's aligned start: back to the
+    // container's origin.
+    int dx = line->start_x + line->AlignShift(level ? level->properties.text_align : 0);
+    walker->Translate(-dx, -line->top);
+    int result = TraverseEntry(walker, level);
+    walker->Translate(dx, line->top);
+    return result;
+}
+
+int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
+    MarkupElement* element = GetElement();
+    bool root = element && element->Type() == kElementRoot;
+    if (!root && !InForeground(walker)) return 1;
+    // Positioned boxes keep the place their container gave them: where
+    // their offsets would move them is left to their own layout.
+    return VisitAtPlace(walker, level, this, !walker->target() && walker->pass() != 0);
+}
+
+}  // namespace velka

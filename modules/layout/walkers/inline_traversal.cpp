@@ -1,0 +1,86 @@
+// The walk of the boxes that sit on lines: inline elements, whose children
+// share the line, and inline content holders, whose content is walked at
+// the holder's place on the line. The levels of elements on a line stay on
+// the chain for the next box of the line to re-use.
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/inline_box.h"
+#include "layout/boxes/inline_holder_box.h"
+#include "layout/content/box_content.h"
+#include "layout/lines/line.h"
+#include "layout/walkers/box_walker.h"
+#include "style/cascade/cascade_entry.h"
+
+namespace velka {
+
+namespace {
+
+bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+
+// The level of the element below the level of the line's container, with
+// the levels of its ancestors on the way; null when it cannot be had (the
+// walker's failure flag is then set).
+CascadeEntry* PushPath(BoxWalker* walker, CascadeEntry* level, MarkupElement* element) {
+    CascadeEntry* own = level ? level->PushElementPath(walker->context().tree, element, walker, nullptr) : nullptr;
+    if (!own) walker->failed = 1;
+    return own;
+}
+
+// Whether the walker looks for a target outside the element.
+bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
+    WalkTarget* target = walker->target();
+    return target && target->element && target->element != element && !element->IsAncestorOf(target->element);
+}
+
+}  // namespace
+
+int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    MarkupElement* element = GetElement();
+    CascadeEntry* own = PushPath(walker, level, element);
+    if (!own) return 0;
+    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        LayoutBox* box = child->GetLayoutBox();
+        if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) return 0;
+    }
+    return 1;
+}
+
+int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    (void)offset;
+    MarkupElement* element = GetElement();
+    BoxContent* content = GetContent();
+    if (!line || !content) return 1;
+    std::int32_t line_end = line->inline_start + line->used_width;
+    // A holder is one item: it lies wholly on the line that holds its start.
+    if (line_start_ >= line_end) return 0;
+    if (line_start_ < line->inline_start || TargetOutside(walker, element)) return 1;
+    CascadeEntry* own = PushPath(walker, level, element);
+    if (!own) return 0;
+    const CascadedProps& props = own->properties;
+    int x = line_start_ - line->inline_start + props.margin_left;
+    int y = GetContentTop(props, line->baseline, line->height);
+    int relative_x = 0;
+    int relative_y = 0;
+    if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
+    x += relative_x;
+    y += relative_y;
+    walker->Translate(x, y);
+    Rect rect{0, 0, content->GetWidth(), content->GetHeight()};
+    int result = 1;
+    if (walker->EnterBlockContent(own, this, rect, true, true)) {
+        if (IsInlineBlock() && !walker->target() && walker->pass() == 2) {
+            walker->SetPass(1);
+            result = content->Traverse(walker, own);
+            own->ReleaseDeeper(walker);
+            walker->SetPass(2);
+        }
+        if (result && !Stopped(walker)) result = content->Traverse(walker, own);
+        own->ReleaseDeeper(walker);
+        walker->LeaveBlockContent(own, this);
+    }
+    walker->Translate(-x, -y);
+    if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
+    return result && !Stopped(walker) ? 1 : 0;
+}
+
+}  // namespace velka

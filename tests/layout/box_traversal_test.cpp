@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/containers/list_head.h"
+#include "doctree/names/element_types.h"
+#include "document_fixture.h"
+#include "layout/boxes/block_box.h"
+#include "layout/layout_module.h"
+#include "layout/lines/line.h"
+#include "layout/walkers/box_walker.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/fonts/style_table.h"
+
+namespace velka {
+namespace {
+
+std::string TagOf(const MarkupElement* element) {
+    const char16_t* name = element->GetTagName();
+    return name ? std::string(name, name + std::char_traits<char16_t>::length(name)) : "?";
+}
+
+// Writes down what the boxes offer it, with the place it stands at and the
+// phase of the walk.
+class TraceWalker : public BoxWalker {
+public:
+    TraceWalker(DocumentTree* tree, int pass) : BoxWalker(nullptr) {
+        context().tree = tree;
+        SetPass(pass);
+    }
+    int GetOriginX() override { return x_; }
+    int GetOriginY() override { return y_; }
+    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
+    int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) override {
+        int entered = BoxWalker::EnterBox(parent, level, box, value);
+        Write("enter " + TagOf(box->GetElement()));
+        return entered;
+    }
+    void LeaveBox(const CascadedProps& props, LayoutBox* box, int value) override {
+        (void)props, (void)value;
+        Write("leave " + TagOf(box->GetElement()));
+    }
+    int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override {
+        (void)first, (void)last;
+        Write("holder " + TagOf(level->element) + " " + std::to_string(rect.width) + "x" +
+              std::to_string(rect.height) + (level->element == box->GetElement() ? "" : " wrong level"));
+        return 1;
+    }
+    void LeaveBlockContent(CascadeEntry* level, LayoutBox* box) override {
+        (void)level;
+        Write("end " + TagOf(box->GetElement()));
+    }
+    int EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) override {
+        (void)level, (void)line;
+        Write("line in " + TagOf(element));
+        return 1;
+    }
+    std::string trace;
+
+private:
+    void Write(const std::string& what) {
+        trace += what + " @" + std::to_string(x_) + "," + std::to_string(y_);
+        if (pass() != 0) trace += " p" + std::to_string(pass());
+        trace += "\n";
+    }
+    int x_ = 0;
+    int y_ = 0;
+};
+
+constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
+// Pages laid out through the box factory (see FactoryLayoutTest), walked
+// from their root box with the root's cascade level as the walker's top.
+class BoxTraversalTest : public DocumentLayoutTest {
+protected:
+    void SetUp() override {
+        DocumentLayoutTest::SetUp();
+        LayoutModule::Init();
+    }
+
+    std::string Walk(MarkupElement* root, int pass) {
+        ListHead chain;
+        CascadeEntry* top = AllocateCascadeEntry();
+        if (!top) return "no level";
+        top->AppendTo(&chain);
+        CascadeRootFacts root_facts;
+        root_facts.visible_width = 480;
+        root_facts.visible_height = 640;
+        root_facts.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
+        root_facts.font_size = 16;
+        top->properties.Reset(nullptr, &root_facts);
+        top->facts = &facts_;
+        TraceWalker walker(&tree_, pass);
+        auto* block = static_cast<BlockBox*>(root->GetLayoutBox());
+        int answer = block->face()->Traverse(&walker, top);
+        std::string trace = walker.trace + "answer " + std::to_string(answer) + " at " +
+                            std::to_string(walker.GetOriginX()) + "," + std::to_string(walker.GetOriginY()) + "\n";
+        while (ListLink* link = chain.First()) {
+            link->Unlink();
+            delete static_cast<CascadeEntry*>(link);
+        }
+        return trace;
+    }
+};
+
+TEST_F(BoxTraversalTest, BoxesAreVisitedInTreeOrderAtTheirPlaces) {
+    // A paragraph with text, an inline element holding an inline block with
+    // a paragraph of its own, and a block after it. The walker enters each
+    // block at its place, visits the lines of its container, and walks the
+    // inline block's content at its place on the line: after "aa bb " (60
+    // pixels), its 20-pixel margin box's bottom on the line's baseline (30).
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block;margin-top:4px");
+    Text(p, u"aa ");
+    MarkupElement* span = Element(kTagSpan, p, u"display:inline");
+    Text(span, u"bb ");
+    MarkupElement* holder = Element(kTagSpan, span, u"display:inline-block;width:50px;height:30px;margin-top:2px");
+    Text(Element(kTagDiv, holder, u"display:block"), u"x");
+    Text(p, u" cc");
+    Text(Element(kTagDiv, root, u"display:block"), u"dd");
+    ASSERT_EQ(Layout(root, 240),
+              "DIV 0,4 240x57\n"
+              "  P 0,0 240x37\n"
+              "    line 0,0 140/240 h37 b32\n"
+              "  DIV 0,37 240x20\n"
+              "    line 0,0 20/240 h20 b15\n");
+    EXPECT_EQ(Walk(root, 0),
+              "enter DIV @0,4\n"
+              "enter P @0,4\n"
+              "line in P @0,4\n"
+              "holder SPAN 50x30 @60,6\n"
+              "enter DIV @60,6\n"
+              "line in DIV @60,6\n"
+              "leave DIV @60,6\n"
+              "end SPAN @60,6\n"
+              "leave P @0,4\n"
+              "enter DIV @0,41\n"
+              "line in DIV @0,41\n"
+              "leave DIV @0,41\n"
+              "leave DIV @0,4\n"
+              "answer 1 at 0,0\n");
+    // In the foreground phase of a walk of two phases the inline block walks
+    // its content in both phases of its own.
+    std::string two = Walk(root, 2);
+    EXPECT_NE(two.find("holder SPAN 50x30 @60,6 p2\n"
+                       "enter DIV @60,6 p1\n"
+                       "line in DIV @60,6 p1\n"
+                       "leave DIV @60,6 p1\n"
+                       "enter DIV @60,6 p2\n"
+                       "line in DIV @60,6 p2\n"
+                       "leave DIV @60,6 p2\n"
+                       "end SPAN @60,6 p2\n"),
+              std::string::npos)
+        << two;
+}
+
+TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
+    // A 4-pixel inline block on a line of text (ascent 15, descent 5, 20
+    // high): where the walker stands for its content, below the line's top.
+    struct Case {
+        const char16_t* align;
+        int top;
+    } cases[] = {
+        {u"baseline", 11},   // its bottom on the baseline
+        {u"middle", 8},      // its middle 5 (a third of the ascent) above it
+        {u"sub", 18},        // 7 (half the ascent) lower
+        {u"super", 4},       // 7 higher
+        {u"text-top", 0},    // its top at the text's top
+        {u"text-bottom", 15},  // its bottom at the font's descent (4)
+        {u"top", 0},
+        {u"bottom", 16},
+        {u"5px", 6},
+        {u"-2px", 13},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        Element(kTagSpan, p, std::u16string(u"display:inline-block;width:20px;height:4px;vertical-align:") + c.align);
+        ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
+        std::string trace = Walk(root, 0);
+        std::string name(c.align, c.align + std::char_traits<char16_t>::length(c.align));
+        EXPECT_NE(trace.find("holder SPAN 20x4 @30," + std::to_string(c.top) + "\n"), std::string::npos)
+            << name << "\n" << trace;
+    }
+}
+
+}  // namespace
+}  // namespace velka
