@@ -8,6 +8,7 @@
 #include "documents/document_holder.h"
 #include "documents/document_prefs.h"
 #include "documents/window_manager.h"
+#include "layout/rect.h"
 #include "render/device/drawing_device.h"
 #include "url/url_load_state.h"
 #include "url/url_record.h"
@@ -96,6 +97,11 @@ int DocumentBase::LoadDocument(const UrlHandle&, bool, bool) {
 
 int DocumentBase::GoToFragment(const char16_t*) {
     return 0;
+}
+
+int DocumentBase::Paint(const Rect& rect, DrawingDevice* device) {
+    if (device) device->FillBackground(rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1);
+    return kNotDone;
 }
 
 int DocumentBase::Unload(int) {

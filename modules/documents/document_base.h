@@ -14,6 +14,7 @@ class DocumentHolder;
 class DrawingDevice;
 class MessageDispatcher;
 class UrlRecord;
+struct Rect;
 
 // The base of every document: a top-level document (the document of a
 // window or frame) or a content document (the view of a page inside it). A
@@ -98,6 +99,10 @@ public:
     virtual void MoveFramesInHistory(int number);
     virtual void SaveScrollPosition() {}
     [[nodiscard]] virtual int GoToFragment(const char16_t* name);
+    // Paints the document rectangle through the device: 2 painted, -2 out
+    // of memory, kNotDone when there was nothing to paint (the rectangle
+    // then shows the device's background).
+    [[nodiscard]] virtual int Paint(const Rect& rect, DrawingDevice* device);
     virtual void UpdateSecurityState();
 
     // The holder's window, drawing device and parent document, and the

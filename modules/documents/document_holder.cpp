@@ -7,6 +7,7 @@
 #include "documents/document_messages.h"
 #include "documents/top_level_document.h"
 #include "documents/window_history_entry.h"
+#include "layout/rect.h"
 #include "render/device/drawing_device.h"
 #include "url/url_record.h"
 
@@ -55,8 +56,10 @@ int DocumentHolder::GetScale() {
     return window_ ? window_->GetScale() : 100;
 }
 
-int DocumentHolder::PaintDocument(DrawingDevice*, int, int, int, int) {
-    return DocumentBase::kNotDone;
+int DocumentHolder::PaintDocument(DrawingDevice* device, int x1, int y1, int x2, int y2) {
+    // The device paints only while the holder has a current document.
+    DocumentBase* document = GetCurrentDocument();
+    return document ? document->Paint(Rect{x1, y1, x2 - x1 + 1, y2 - y1 + 1}, device) : DocumentBase::kNotDone;
 }
 
 int DocumentHolder::Reformat() {

@@ -87,6 +87,9 @@ public:
     int HasBlinkingText() override { return has_blinking_text_; }
     int GetPageCount() override { return pages_.Count(); }
     int GetPagesHeight() override;
+    // Paints through the content document; without one the rectangle shows
+    // the background (kNotDone).
+    [[nodiscard]] int Paint(const Rect& rect, DrawingDevice* device) override;
 
     // What the document tree asks of its document.
     void RecomputeLayoutMode() override { UpdateLayoutMode(); }

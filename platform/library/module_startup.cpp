@@ -5,6 +5,8 @@
 
 #include "core/status.h"
 #include "doctree/services/sniffing_tag_names.h"
+#include "documents/content_document.h"
+#include "documents/top_level_document.h"
 #include "documents/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
@@ -58,9 +60,12 @@ void StartDocumentModules() {
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
     LayoutModule::Init();
+    // Pages get their view, which paints them.
+    GlobalContentDocumentMaker = &ContentDocument::Create;
 }
 
 void ShutDownDocumentModules() {
+    GlobalContentDocumentMaker = nullptr;
     LayoutModule::Shutdown();
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);

@@ -9,6 +9,7 @@
 #include "layout/content/inline_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/lines/line.h"
+#include "layout/paint/flow_background.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/text_selection.h"
 #include "platform/system/system_info.h"
@@ -97,15 +98,19 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
 }
 
 void PaintWalker::PaintBoxBackground(CascadeEntry* level, LayoutBox* box) {
-    // Stand-in: the painting of box backgrounds and borders is not built
-    // yet; boxes are painted without them.
-    (void)level, (void)box;
+    // Blocks, table cells and tables paint their background and borders at
+    // the origin the walk moved to the box; the root paints the canvas.
+    if (auto* flow = dynamic_cast<FlowBox*>(box)) flow->PaintBackground(level, document, GetDrawingDevice());
 }
 
 void PaintWalker::PaintInlineBackground(const CascadedProps& props, LayoutBox* box, const Rect& piece, bool first,
                                         bool last) {
-    // Stand-in, as for boxes.
-    (void)props, (void)box, (void)piece, (void)first, (void)last;
+    // One piece of an inline holder on a line: only the first piece has the
+    // left border and only the last the right one. The piece does not know
+    // how far it starts after the holder's start, so a background image
+    // starts again in each piece.
+    PaintInlineFragment(box, props, document, GetDrawingDevice(), piece.x, piece.y, piece.x + piece.width - 1,
+                        piece.y + piece.height - 1, 0, first, last);
 }
 
 void PaintWalker::LeaveBox(const CascadedProps& props, LayoutBox* box, int value) {
