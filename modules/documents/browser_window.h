@@ -8,6 +8,7 @@
 #include "core/messages/window_port.h"
 #include "core/text/byte_string.h"
 #include "core/text/uni_string.h"
+#include "documents/browser_widget.h"
 #include "documents/progress_info.h"
 #include "platform/windows/core_window.h"
 #include "url/url_handle.h"
@@ -88,7 +89,7 @@ public:
     int GetScale() override { return scale_; }
     void SetImageMode(int mode) override;
     int GetImageMode() override;
-    FocusTarget* GetFocusTarget() override { return nullptr; }
+    FocusTarget* GetFocusTarget() override { return &widget_; }
     void SetDocumentMode(int mode, int relayout) override;
     int GetDocumentMode() override { return document_mode_; }
     void SetShowScrollbars(int show) override;
@@ -258,6 +259,7 @@ private:
     int document_mode_ = 0;
     ByteString forced_encoding_;
     int security_level_ = kNoSecurityGrade;
+    BrowserWidget widget_{this};
     UniString security_text_;
     int history_current_ = 0;
     int history_min_ = 1;

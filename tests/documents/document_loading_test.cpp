@@ -4,6 +4,8 @@
 // load event when the tree is complete; stops, second navigations and
 // failures half-way leave the window consistent.
 
+#include <fstream>
+
 #include "doctree/document/parser_driver.h"
 #include "documents/top_level_document.h"
 #include "documents/window_history_entry.h"
@@ -116,6 +118,23 @@ TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
     EXPECT_EQ(window_->holder()->entry_count(), 1);
     EXPECT_EQ(Narrow(window_->GetTitle()), "Inline");
+    EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
+    EXPECT_EQ(window_->busy(), 0);
+}
+
+TEST_F(DocumentLoadingTest, AFileUrlOpensAsACompleteTreeThroughTheMessageLoop) {
+    // A file at the device root's top, named with a space.
+    std::ofstream(root_ + "/file page.html") << "<title>From a file</title><p id=only>File page";
+    EXPECT_EQ(window_->OpenUrlText(u"file:///file%20page.html", 1), 0);
+    Drain();
+    TopLevelDocument* document = Current();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->parser_driver(), nullptr);
+    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_TRUE(HasElement(document, u"only"));
+    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(Narrow(window_->GetTitle()), "From a file");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
     EXPECT_EQ(window_->busy(), 0);
 }

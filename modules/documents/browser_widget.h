@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/input/focus_target.h"
+
+namespace velka {
+
+class BrowserWindow;
+
+// The keyboard face of a browser window's document view: the key setup
+// file's "Browser Widget" section applies while it holds the focus. It
+// scrolls the window's current document by the scroll, page and end
+// actions. Until the navigation handler moves the highlight between links,
+// the four navigation actions scroll by a line in their direction.
+class BrowserWidget : public FocusTarget {
+public:
+    explicit BrowserWidget(BrowserWindow* window) : window_(window) {}
+
+    const char16_t* GetContextName() const override { return u"Browser Widget"; }
+    int OnUserAction(UserAction* action) override;
+
+private:
+    BrowserWindow* window_;
+};
+
+}  // namespace velka
