@@ -5,6 +5,7 @@
 #include "layout/content/container_content.h"
 #include "layout/factory/box_factory.h"
 #include "layout/factory/box_queries.h"
+#include "layout/factory/generated_content.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lines/vertical_layout_element.h"
 
@@ -23,6 +24,14 @@ public:
 
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
         return container->CommitLine(context, false);
+    }
+
+    MarkupElement* GetCurrentLineElement(ContainerContent* container) override {
+        return container->GetCurrentLineElement();
+    }
+
+    int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
+        return velka::CreateGeneratedContent(element, level, false, true, context);
     }
 
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {

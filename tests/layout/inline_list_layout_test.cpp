@@ -31,6 +31,20 @@ protected:
         LayoutModule::Init();
     }
 
+    void TearDown() override {
+        // The boxes of the nodes layout generated go with the fixture's own.
+        for (MarkupElement* element : made_)
+            for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                if (child->InsertedBy() == kInsertedByLayout) DropBoxes(child);
+        DocumentLayoutTest::TearDown();
+    }
+    static void DropBoxes(MarkupElement* element) {
+        delete element->GetLayoutBox();
+        element->SetLayoutBox(nullptr);
+        for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            DropBoxes(child);
+    }
+
     MarkupElement* Root() { return Element(kTagDiv, nullptr, kRoot); }
 
     // Blocks as "TAG x,y wxh", list items with "marker w h #n", lines as
@@ -97,6 +111,47 @@ TEST_F(FactoryLayoutTest, InlineElementsPutTheirTextOnTheLinesOfTheirBlock) {
               "  P 0,0 480x40\n"
               "    line 0,0 480/480 h20 b15\n"
               "    line 0,20 60/480 h20 b15\n");
+}
+
+// The texts of an element's generated children, "[before]" and "[after]"
+// around those of its pseudo-elements.
+std::string GeneratedTexts(const MarkupElement* element) {
+    std::string out;
+    for (const MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        int kind = child->PseudoElementKind();
+        if (kind) out += kind == 1 ? "[before " : "[after ";
+        if (child->IsTextNode()) {
+            const char16_t* text = child->Text();
+            out += std::string(text, text + std::char_traits<char16_t>::length(text));
+        } else {
+            out += GeneratedTexts(child);
+        }
+        if (kind) out += "]";
+    }
+    return out;
+}
+
+TEST_F(FactoryLayoutTest, QuotesAreGeneratedAroundAQuotation) {
+    // Each Q gets a before and an after pseudo-element holding its quote;
+    // they take their place on the line: a "b "c"" d is 11 characters.
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"a ");
+    MarkupElement* outer = Element(kTagQ, p, u"display:inline");
+    Text(outer, u"b ");
+    Text(Element(kTagQ, outer, u"display:inline"), u"c");
+    Text(p, u" d");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x20\n"
+              "  P 0,0 240x20\n"
+              "    line 0,0 110/240 h20 b15\n");
+    EXPECT_EQ(GeneratedTexts(outer), "[before \"]b [before \"]c[after \"][after \"]");
+    // A second pass keeps the pseudo-elements it made.
+    EXPECT_EQ(LayoutAt(root, 480),
+              "DIV 0,0 480x20\n"
+              "  P 0,0 480x20\n"
+              "    line 0,0 110/480 h20 b15\n");
+    EXPECT_EQ(GeneratedTexts(outer), "[before \"]b [before \"]c[after \"][after \"]");
 }
 
 TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {

@@ -17,7 +17,8 @@ public:
     int IsInlineBox() override { return 1; }
     // Takes the element's pending change and lays the children out into the
     // enclosing container's lines, from the resume element when the pass
-    // resumes inside the element.
+    // resumes inside the element. A fresh pass first makes the element's
+    // before content when it has before rules and none yet.
     int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     // Enters the element's level below the line's and walks the children's
     // boxes on the line: 0 when one of them ends the walk of the line.

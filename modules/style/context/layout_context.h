@@ -40,6 +40,9 @@ struct LayoutContext {
     // Set while a walker pushes a level only to read its properties: a
     // pending level is then not resynchronised.
     int properties_only = 0;
+    // How deep the open-quote and close-quote items of generated content
+    // have nested quotes so far in the pass.
+    int quote_depth = 0;
     // Rendering-mode settings: table sizing "tcs", "ttt", "tfc" = 1,
     // "tcn" = 1, the table-header flag, "ttm".
     std::int16_t table_sizing = 0;

@@ -1,0 +1,203 @@
+#include "layout/factory/generated_content.h"
+
+#include <new>
+
+#include "core/text/uni_string.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/cascade/match_and_apply_style.h"
+#include "style/context/layout_context.h"
+#include "style/declarations/css_declaration.h"
+#include "style/declarations/css_gen_content_item.h"
+#include "style/stack/layout_element.h"
+#include "style/vocabulary/css_pseudo.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kBeforePseudoElement = 1;
+constexpr int kAfterPseudoElement = 2;
+// A forced line break in text.
+constexpr char16_t kLineBreakCharacter = 11;
+
+// One piece of generated content: text, or the URL of an image.
+struct Piece {
+    UniString text;
+    bool image = false;
+    Piece* next = nullptr;
+};
+
+// The pieces of a content value in order: consecutive texts share a piece.
+class PieceList {
+public:
+    PieceList() = default;
+    PieceList(const PieceList&) = delete;
+    PieceList& operator=(const PieceList&) = delete;
+    ~PieceList() {
+        while (Piece* piece = first_) {
+            first_ = piece->next;
+            delete piece;
+        }
+    }
+
+    // False when memory ran out.
+    bool AppendText(const char16_t* text, int length) {
+        if (length == 0) return true;
+        if (!last_ || last_->image) {
+            if (!Add()) return false;
+        }
+        return last_->text.AppendText(text, length) == 0;
+    }
+    bool AppendImage(const char16_t* url) {
+        if (!Add()) return false;
+        last_->image = true;
+        return last_->text.AppendText(url) == 0;
+    }
+    Piece* first() const { return first_; }
+
+private:
+    bool Add() {
+        auto* piece = new (std::nothrow) Piece;
+        if (!piece) return false;
+        (last_ ? last_->next : first_) = piece;
+        last_ = piece;
+        return true;
+    }
+
+    Piece* first_ = nullptr;
+    Piece* last_ = nullptr;
+};
+
+int TextLength(const char16_t* text) {
+    int length = 0;
+    while (text && text[length]) ++length;
+    return length;
+}
+
+// The counters of generated content are the document's, which the layout
+// module cannot reach yet: a counter() or counters() item fails the content
+// rather than leaving its number out.
+bool AppendCounter(const CssGenContentItem& item, PieceList& pieces) {
+    (void)item, (void)pieces;
+    return false;
+}
+
+// Appends what one item of a content value stands for; false on failure.
+bool AppendItem(const CssGenContentItem& item, MarkupElement* element, CascadeEntry* level, LayoutContext* context,
+                PieceList& pieces) {
+    int& depth = context->quote_depth;
+    switch (item.type) {
+        case CssGenContentItem::kKeyword:
+            if (item.number == kCssKeywordOpenQuote) {
+                int length = 0;
+                const char16_t* quote = level->FindContentText(depth, true, length);
+                ++depth;
+                return pieces.AppendText(quote, length);
+            }
+            if (item.number == kCssKeywordCloseQuote) {
+                --depth;
+                int length = 0;
+                const char16_t* quote = level->FindContentText(depth, false, length);
+                return pieces.AppendText(quote, length);
+            }
+            depth += item.number == kCssKeywordNoOpenQuote ? 1 : -1;
+            return true;
+        case CssGenContentItem::kString:
+        case CssGenContentItem::kIdentifier:
+            return pieces.AppendText(item.text, TextLength(item.text));
+        case CssGenContentItem::kUrl:
+            return pieces.AppendImage(item.text);
+        case CssGenContentItem::kAttr: {
+            UniString value;
+            const char16_t* text = element->GetAttrByName(item.text, element->NamespaceIndex(), false, &value);
+            return !text || pieces.AppendText(text, TextLength(text));
+        }
+        case CssGenContentItem::kCounter:
+        case CssGenContentItem::kCounters:
+            return AppendCounter(item, pieces);
+        default:
+            return true;
+    }
+}
+
+// A node for the piece, marked as generated: a text node, or an IMG element
+// with the URL as its SRC; null when memory ran out.
+MarkupElement* MakeNode(const Piece& piece, DocumentTree* tree) {
+    auto* node = new (std::nothrow) MarkupElement;
+    if (!node) return nullptr;
+    const char16_t* text = piece.text.Text();
+    int made = piece.image ? node->Construct(tree, 0, kTagImg, nullptr, kInsertedByLayout)
+                           : node->ConstructTextEx(tree, text, TextLength(text), true, false, false);
+    if (made == 0 && piece.image && node->StoreAttrText(kAttrSrc, text, false) != 0) made = -2;
+    if (made != 0) {
+        DeleteElementSubtree(node);
+        return nullptr;
+    }
+    node->SetInsertedBy(kInsertedByLayout);
+    node->SetFlags(node->Flags() | kElementGeneratedFlag);
+    return node;
+}
+
+// The pseudo-element's level after its layout, null when its display gave
+// it none.
+CascadeEntry* PseudoLevel(CascadeEntry* level, MarkupElement* pseudo) {
+    CascadeEntry* deeper = level->Deeper();
+    return deeper && deeper->element == pseudo ? deeper : nullptr;
+}
+
+}  // namespace
+
+int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool before, bool as_pseudo,
+                           LayoutContext* context) {
+    if (!element || !level || !context) return 0;
+    DocumentTree* tree = context->tree;
+    MarkupElement* target = element;
+    CascadeEntry* target_level = level;
+    if (as_pseudo) {
+        auto* pseudo = new (std::nothrow) MarkupElement;
+        if (!pseudo) return 0;
+        if (pseudo->Construct(tree, element->NamespaceIndex(), element->Type(), nullptr, kInsertedByLayout) != 0) {
+            DeleteElementSubtree(pseudo);
+            return 0;
+        }
+        pseudo->SetPseudoElementKind(before ? kBeforePseudoElement : kAfterPseudoElement);
+        MarkupElement* first = element->FirstChildElement();
+        if (before && first)
+            pseudo->InsertBefore(first);
+        else
+            pseudo->AppendTo(element);
+        int laid = LayoutElement(pseudo, level, context, true, true, before ? kCssPseudoBefore : kCssPseudoAfter);
+        target_level = PseudoLevel(level, pseudo);
+        if (laid == -2 || !target_level) {
+            pseudo->DeleteSubtree(tree);
+            return laid == -2 ? 0 : 1;
+        }
+        target = pseudo;
+    }
+    const CascadedProps& props = target_level->properties;
+    const CssDeclaration* value = props.content ? props.content : props.replace;
+    if (!value) return 1;
+    PieceList pieces;
+    bool break_first = element->IsHtmlType(kTagBr) && !level->properties.content && as_pseudo && !before &&
+                       !target->PrevSiblingElement();
+    if (break_first && !pieces.AppendText(&kLineBreakCharacter, 1)) return 0;
+    const CssGenContentItem* items = value->GetGenContent();
+    for (int i = 0; items && i < value->GetCount(); ++i)
+        if (!AppendItem(items[i], element, target_level, context, pieces)) return 0;
+    bool break_after = element->IsHtmlType(kTagBr) && !level->properties.content && as_pseudo && before;
+    if (break_after && !pieces.AppendText(&kLineBreakCharacter, 1)) return 0;
+    for (Piece* piece = pieces.first(); piece; piece = piece->next) {
+        if (piece->text.Length() == 0) continue;
+        MarkupElement* node = MakeNode(*piece, tree);
+        if (!node) return 0;
+        node->AppendTo(target);
+        if (LayoutElement(node, target_level, context, true, true, 0) == -2) return 0;
+    }
+    return 1;
+}
+
+}  // namespace velka
