@@ -36,6 +36,33 @@ void UrlManager::AddMemoryUsage(std::int64_t bytes) {
 
 void UrlManager::AddDiskUsage(std::int64_t bytes) {
     AddTo(disk_usage_, bytes);
+    auto size = static_cast<std::uint64_t>(DiskCacheSize());
+    if (bytes > 0 && disk_usage_ > size + size / 20) ScheduleDiskTrim();
+}
+
+std::string UrlManager::CacheFileCounterText() const {
+    std::uint32_t number = (cache_file_counter_ + kCacheNameSpace - 1) % kCacheNameSpace;
+    std::string digits(5, '0');
+    for (int i = 4; i >= 0; --i) {
+        digits[static_cast<std::size_t>(i)] = kBase36[number % 36];
+        number /= 36;
+    }
+    return digits;
+}
+
+void UrlManager::SetCacheFileCounter(const char* characters) {
+    std::uint32_t number = 0;
+    for (int i = 0; i < 5; ++i) {
+        char c = characters[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'z' ? c - 'a' + 10
+                    : c == '-' || c == '_' ? 0
+                                           : -1;
+        if (digit < 0) return;
+        number = number * 36 + static_cast<std::uint32_t>(digit);
+    }
+    cache_file_counter_ = (number + 1) % kCacheNameSpace;
 }
 
 int UrlManager::SetCacheFolder(const char16_t* path) {

@@ -30,11 +30,20 @@ int Answer(Write write) {
 }  // namespace
 
 int UrlManager::WriteAllFiles() {
-    return Answer([this] { cookies_->WriteCookieFileIfChanged(); });
+    return Answer([this] {
+        cookies_->WriteCookieFileIfChanged();
+        ThrowIfFailed(WritePeriodicFiles());
+    });
 }
 
 int UrlManager::WriteFiles() {
-    return Answer([this] { cookies_->WriteCookieFile(); });
+    return Answer([this] {
+        cookies_->WriteCookieFile();
+        // Only files read at start-up are written back.
+        int index = index_read_ ? WriteCacheIndex() : kStatusOk;
+        int visited = visited_read_ ? WriteVisitedLinks() : kStatusOk;
+        if (index == kStatusOutOfMemory || visited == kStatusOutOfMemory) ThrowStatus(kStatusOutOfMemory);
+    });
 }
 
 int UrlManager::StartPeriodicWrites() {
@@ -47,6 +56,8 @@ int UrlManager::StartPeriodicWrites() {
 
 void UrlManager::StopPeriodicWrites() {
     if (writes_started_ && GlobalDispatcher) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0);
+    if (disk_trim_pending_ && GlobalDispatcher) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_CHECK_SIZE, 0, 0);
+    disk_trim_pending_ = false;
     writes_started_ = false;
     if (CacheMessageTarget == this) CacheMessageTarget = nullptr;
 }
@@ -54,6 +65,10 @@ void UrlManager::StopPeriodicWrites() {
 int UrlManager::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
     (void)first;
     (void)second;
+    if (message == MSG_CACHE_CHECK_SIZE) {
+        CheckCacheSize();
+        return 0;
+    }
     if (message != MSG_CACHE_WRITE_INDEX) return 0;
     // A failed write leaves the files as they were; the next one tries again.
     (void)WriteAllFiles();

@@ -58,6 +58,7 @@ int UrlRecord::Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, co
         return 0;
     }
     if (!EnsureLoadState()) return 0;
+    if (g_url_manager) g_url_manager->MarkUrlDataChanged();
     return load_state_->Load(dispatcher, referrer, options);
 }
 

@@ -206,6 +206,10 @@ void UrlLoadState::RestoreStore(TaggedRecord& entry, const char* utf8_name) {
         }
         return;
     }
+    // A cache file is named by a plain name in the cache folder: a name
+    // that would reach another folder gets no store.
+    std::u16string_view plain = name.Text();
+    if (plain.find_first_of(u"\\/:") != std::u16string_view::npos || plain == u"." || plain == u"..") return;
     store_ = DiskCacheStore::Create(record_, name.Text());
     if (!store_) ThrowStatus(kStatusOutOfMemory);
     if (info_ && !info_->content_coding.IsEmpty()) ThrowIfFailed(store_->SetContentCodings(info_->content_coding.Text()));

@@ -55,6 +55,7 @@ int UrlLoadState::EnsureStore() {
     }
     if (!store_) return 0;
     DeleteStore(previous_store_);
+    if (g_url_manager) g_url_manager->TouchCacheEntry(this);
     if (info_ && !info_->content_coding.IsEmpty() && store_->SetContentCodings(info_->content_coding.Text()) < 0)
         MemoryManager::ReportStatus(kStatusOutOfMemory);
     return 1;

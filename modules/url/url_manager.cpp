@@ -67,6 +67,7 @@ int UrlManager::Initialize() {
     SizeWorkingBuffers(1024);
     VELKA_RETURN_IF_FAILED(UrlRecordTable::Create(kCacheTableBuckets, cache_table_));
     VELKA_RETURN_IF_FAILED(CookieStore::Create(cookies_));
+    ReadDiskCacheSize();
     return kStatusOk;
 }
 

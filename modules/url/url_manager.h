@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "core/containers/list_head.h"
 #include "core/messages/message_target.h"
 #include "url/host_record_store.h"
 #include "url/url_allocated.h"
@@ -10,6 +12,8 @@
 namespace velka {
 
 class CookieStore;
+class RecordFile;
+class UrlLoadState;
 class HostRecord;
 class UrlHandle;
 class UrlName;
@@ -111,8 +115,56 @@ public:
     static int IsDocumentUrlType(int type);
     static int IsLocalUrlType(int type);
 
+    // The cache index and the visited links (url_cache_index.cpp). Start-up
+    // reads the index (entries whose cache file is missing or not a plain
+    // cache-file name come without content; a damaged entry ends the
+    // reading; unlisted cache files are deleted) and then the visited links;
+    // 0 or the failure status (-2 thrown by the Load forms).
+    [[nodiscard]] int ReadCacheIndex();
+    void LoadCacheIndex();
+    [[nodiscard]] int ReadVisitedLinks();
+    void LoadVisitedLinks();
+    // Shut-down writes: the index keeps the most recently used disk content
+    // that fits the disk-cache size (the rest loses its content); the
+    // visited links keep the visited records of the URL table. 0 or the
+    // failure status.
+    [[nodiscard]] int WriteCacheIndex();
+    [[nodiscard]] int WriteVisitedLinks();
+    // The periodic write of both files, when URL data changed since the
+    // last one.
+    [[nodiscard]] int WritePeriodicFiles();
+    // A window started loading a URL: the files are due for writing.
+    void MarkUrlDataChanged() { url_data_changed_ = true; }
+    // The disk cache is used: "Empty On Exit" off, a size, and some content
+    // class cached.
+    bool IsDiskCacheEnabled() const;
+
+    // The cache list and the disk trim (url_cache_trim.cpp). Load states
+    // with content, least recently used first; a touched entry moves to the
+    // end (an entry without store leaves the list).
+    void TouchCacheEntry(UrlLoadState* state);
+    void TouchRecord(UrlRecord* record);
+    // The disk-cache size in bytes (from the preference when the manager is
+    // made).
+    std::int64_t DiskCacheSize() const;
+    void SetDiskCacheSize(std::int64_t bytes);
+    // Asks for a disk trim: at once without a global dispatcher, else by
+    // MSG_CACHE_CHECK_SIZE 300 ms later (one at a time).
+    void ScheduleDiskTrim();
+    // MSG_CACHE_CHECK_SIZE: runs the pending trim.
+    void CheckCacheSize();
+    // Drops the least recently used disk and temporary content (not loading,
+    // not in use, stored at least 60 seconds ago) until the disk usage is
+    // below the disk-cache size; trims come at most every 60 seconds (the
+    // milliseconds to wait are answered then), else 0.
+    int TrimDiskCache();
+    // The record loses its content and goes to the URL table (a unique
+    // record nothing else holds is deleted).
+    void DropContent(UrlRecord* record);
+
     // Cache accounting (url_cache_files.cpp): bytes of finished content in
-    // memory and of cache files on disk.
+    // memory and of cache files on disk. Disk usage past the disk-cache size
+    // and a twentieth asks for a disk trim.
     void AddMemoryUsage(std::int64_t bytes);
     void AddDiskUsage(std::int64_t bytes);
     std::uint64_t MemoryUsage() const { return memory_usage_; }
@@ -128,6 +180,12 @@ public:
     std::u16string NewCacheFileName(const char16_t* extension);
     // The device path of a cache file name. Throws -2 when out of memory.
     std::u16string MakeCachePath(const char16_t* name) const;
+    // The cache-file counter as the index keeps it: the five base-36
+    // characters of the last name given; a counter read back is advanced
+    // once. Characters other than digits, letters, "-" and "_" leave the
+    // counter as it is.
+    std::string CacheFileCounterText() const;
+    void SetCacheFileCounter(const char* characters);
 
     // Internal pages written into the page's record (see the .cpp files):
     // 0 or more when written, a negative status on failure.
@@ -166,6 +224,20 @@ private:
     void LowerCaseHost();
     [[nodiscard]] int NormaliseHost(int type);
     void NormalisePath(int type);
+    // Cache index steps.
+    std::map<std::u16string, std::u16string> ScanCacheFolder() const;
+    void DeleteCacheFiles(const std::map<std::u16string, std::u16string>& files);
+    bool KeepsContent(UrlRecord* record, std::map<std::u16string, std::u16string>& files) const;
+    // True (and the record deleted) when a record of its URL is filed.
+    bool IsFiled(UrlRecord* record);
+    void FileReadRecord(UrlRecord* record, bool in_cache);
+    bool BelongsInIndex(UrlRecord* record);
+    static bool BelongsInVisitedLinks(UrlRecord* record);
+    static void WriteEntry(RecordFile& records, UrlRecord* record, std::uint32_t tag, bool periodic);
+    void WriteCounter(RecordFile& records);
+    void PruneUrlTable();
+    void SortCacheListByLastUse();
+    void ReadDiskCacheSize();
     // Gives the "bn" and "bv" query parameters of a parsed URL of a host
     // with the built-in host suffix the browser's name and version.
     void MarkBuiltInHostQuery();
@@ -183,6 +255,15 @@ private:
     std::uint64_t disk_usage_ = 0;
     std::u16string cache_folder_;
     std::uint32_t cache_file_counter_ = 0;
+    ListHead cache_list_;
+    std::int64_t disk_cache_size_ = 0;
+    std::uint32_t last_disk_trim_ = 0;
+    bool disk_trim_running_ = false;
+    bool disk_trim_pending_ = false;
+    bool url_data_changed_ = false;
+    // Set once the files were read: only then are they written back.
+    bool index_read_ = false;
+    bool visited_read_ = false;
     // Set while a periodic write is posted.
     bool writes_started_ = false;
 };

@@ -179,6 +179,7 @@ int UrlRecord::FailLoading(int error) {
 
 void UrlRecord::Access(bool visited) {
     if (visited) SetVisited(true);
+    if (g_url_manager) g_url_manager->TouchRecord(this);
 }
 
 void UrlRecord::SetRangeStart(std::uint32_t first_byte) {

@@ -93,6 +93,12 @@ public:
         std::uint32_t count = pending.size() < size ? static_cast<std::uint32_t>(pending.size()) : size;
         std::memcpy(buffer, pending.data(), count);
         pending.erase(0, count);
+        // Like a real loader, it tells again while bytes are left, and
+        // finishes once they are taken.
+        if (!pending.empty())
+            GlobalDispatcher->PostMessage(MSG_COMM_DATA_READY, Id(), 0);
+        else if (finish_when_taken)
+            Finish();
         return count;
     }
     void Stop(int reason) override { stop_reason = reason; }
@@ -110,7 +116,10 @@ public:
         pending += bytes;
         GlobalDispatcher->PostMessage(MSG_COMM_DATA_READY, Id(), 0);
     }
-    void Finish() { GlobalDispatcher->PostMessage(MSG_COMM_FINISHED, Id(), 0); }
+    void Finish() {
+        finish_when_taken = !pending.empty();
+        if (!finish_when_taken) GlobalDispatcher->PostMessage(MSG_COMM_FINISHED, Id(), 0);
+    }
     void Fail(int error) { GlobalDispatcher->PostMessage(MSG_COMM_FAILED, Id(), error); }
 
     static int Make(UrlRecord* record, MessageDispatcher* dispatcher, LoadHandler*& out) {
@@ -123,6 +132,7 @@ public:
     }
 
     std::string pending;
+    bool finish_when_taken = false;
     int start_answer = 1;
     int stop_reason = 0;
     std::uint32_t largest_ask = 0;
