@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/content_document.h"
@@ -115,7 +116,14 @@ void DeleteWindowManager() {
 
 void StartUrlManager() {
     UrlManager* manager = nullptr;
-    if (!g_url_manager) ThrowIfFailed(UrlManager::Create(manager));
+    if (g_url_manager) return;
+    ThrowIfFailed(UrlManager::Create(manager));
+    // The disk cache and the visited links of the last run.
+    const char16_t* folder = GlobalPreferenceStore ? GlobalPreferenceStore->GetCachePrefs().folder.Text() : nullptr;
+    if (folder && *folder && manager->SetCacheFolder(folder) == kStatusOutOfMemory)
+        ThrowStatus(kStatusOutOfMemory);
+    manager->LoadCacheIndex();
+    manager->LoadVisitedLinks();
 }
 
 void DeleteUrlManager() {
