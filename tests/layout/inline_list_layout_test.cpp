@@ -158,7 +158,8 @@ TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {
     // Items count on from the one before; a VALUE sets the number (at most
     // 0x3fffffff). A decimal marker is as wide as its text and the suffix
     // plus 8 ("1." 28), and an outside marker also takes the item's left
-    // padding; an inside marker's width is negative. Numbers are (ascent +
+    // padding; an inside marker's width is negative, and its first line
+    // makes room for it. Numbers are (ascent +
     // line height - descent) / 2 = 15 high; a bullet is 15 square. A roman
     // number above 3999 is written as dots.
     MarkupElement* root = Root();
@@ -179,7 +180,7 @@ TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {
               "    LI 0,20 240x20 marker 28 15 #5\n"
               "      line 0,0 10/240 h20 b15\n"
               "    LI 0,40 240x20 marker -28 15 #6\n"
-              "      line 0,0 10/240 h20 b15\n"
+              "      line 28,0 10/212 h20 b15\n"
               "    LI 0,60 240x20 marker 15 15 #7\n"
               "      line 0,0 10/240 h20 b15\n"
               "    LI 0,80 240x20 marker 58 15 #1073741823\n"

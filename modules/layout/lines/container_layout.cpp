@@ -8,6 +8,7 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line.h"
+#include "layout/lists/list_marker_room.h"
 #include "layout/lines/line_layout_state.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -230,6 +231,7 @@ int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int
     state.next_float_boundary = 0x7fffffff;
 
     if (props && !HasEarlierEntry(line)) {
+        MakeMarkerRoom(this, start_x, available);
         start_x += props->text_indent;
         if (props->text_indent > 0) state.run_width = static_cast<std::int16_t>(state.run_width + props->text_indent);
         available = std::clamp(available - props->text_indent, 0, static_cast<int>(kMaxLineWidth));
