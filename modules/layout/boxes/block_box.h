@@ -43,6 +43,9 @@ public:
     static constexpr std::uint32_t kBreakBefore = 1u << 0;
     static constexpr std::uint32_t kBreakAfter = 1u << 1;
     static constexpr std::uint32_t kFixedWidth = 1u << 2;
+    // The left offset depends on no percentage: the x stays when only the
+    // container's width changes.
+    static constexpr std::uint32_t kFixedLeftOffset = 1u << 3;
 
     BlockBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
 

@@ -128,6 +128,39 @@ public:
     // sharing the free width.
     void PlaceBlockHorizontally(LayoutContext* context, CascadeEntry* level, BlockBox* block);
 
+    // Floats and positioned children.
+    //
+    // Before a float's own layout: commits the open line (not final) and
+    // gives the float its top (the open line's, else below the last entry
+    // with the pending margins) and its x inside the left border and
+    // padding. 1, or a status of committing or opening a line.
+    int BeginFloat(LayoutContext* context, BlockBox* box, int clear);
+    // After the float's size is known: the float area gives it room at its
+    // side, no higher than the last float and below the floats its clear
+    // value clears; a float beside the open line narrows the line.
+    void PlaceFloat(LayoutContext* context, CascadeEntry* level, BlockBox* box, bool left);
+    // An absolutely or fixed positioned child: on an open line it records
+    // where it would have stood (its static position), otherwise its entry
+    // follows the last one. 1, or a status of opening or finishing a line.
+    int BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box);
+    // The x where a positioned child would have started: inside the left
+    // border and padding, with with_line on the open line where the pieces
+    // placed so far end.
+    int GetStaticX(bool with_line);
+    // A run-in or compact box merges into the block after it: the current
+    // block moves up to the top of the entry before it.
+    void JoinPreviousEntry(LayoutContext* context);
+    // A float or positioned child reaches down to bottom (container
+    // coordinates): the container keeps the bottom for its height, or the
+    // owner box passes it on.
+    void ReportChildBottom(LayoutContext* context, int bottom, int overflow, int flag);
+    // The bottom of the band floats placed beside the open line reach to
+    // becomes at least the value; answers the previous value.
+    std::int32_t RaiseFloatBand(std::int32_t bottom);
+    // The justification extras of the owner element's children's boxes,
+    // from the first child on until a box answers none.
+    int SumJustifyExtra(BoxWalker* walker);
+
     // The vertical layout list during a pass.
     //
     // Finishes the current entry and appends a new line for pieces of the

@@ -1,18 +1,21 @@
 // Placing a block child in a container: its entry after the line before
-// it, its collapsed top margin and its horizontal place with auto margins.
-// Floats do not narrow blocks yet: no float areas are made.
+// it (below the floats it clears), its collapsed top margin and its
+// horizontal place beside the floats, with auto margins.
 
 #include <algorithm>
 
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "layout/boxes/block_box.h"
 #include "layout/content/container_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/computed/compute_element_properties.h"
 #include "style/context/layout_context.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
@@ -30,6 +33,9 @@ int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, Bl
     LineLayoutState& state = *state_;
     block->SetFlags(block->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter));
     state.accumulated_width = 0;
+    const CascadedProps& child = level->properties;
+    if (child.clear != kCssKeywordNone && level->float_area)
+        state.current_y = std::max(state.current_y, level->float_area->GetClearance(context, child.clear));
     AppendEntry(block->face());
     CascadedProps* props = owner()->GetLayoutProperties();
     block->SetX(props ? props->border.left.width + props->padding_left : 0);
@@ -76,15 +82,37 @@ void ContainerContent::PlaceBlockHorizontally(LayoutContext* context, CascadeEnt
     bool left_auto = props.specified_flags & kSpecifiedMarginLeftAuto;
     bool right_auto = props.specified_flags & kSpecifiedMarginRightAuto;
     int x = left_auto ? 0 : props.margin_left;
+    FloatArea* area = level->float_area;
+    bool beside_floats = !block->GetContainer() || block->GetFloatArea() ||
+                         (props.width != CascadedProps::kAuto16 && !(context && context->tree && context->tree->IsStandardsMode()));
+    if (area && beside_floats) {
+        // Right of the left floats that reach into the block's top band, in
+        // the free width between the floats.
+        int next_top = 0;
+        int y = block->y();
+        int width = block->GetWidth();
+        area->FindSpace(context, next_top, y, x, width, 0, block->GetWidth(), 1);
+        available = width;
+        if (y > block->y()) {
+            state_->current_y += y - block->y();
+            ApplyPendingMargins(context, state_->pending_positive_margin, state_->pending_negative_margin);
+        }
+    }
     if (!left_auto) {
         MoveDeviceOrigin(context, x, 0);
         block->SetX(block->x() + x);
-        return;
+    } else {
+        // The device moves with the block, so that moving back after its
+        // layout stays in step.
+        int free = available - block->GetWidth() - (right_auto ? 0 : props.margin_right);
+        int shift = x + (free > 0 ? (right_auto ? free / 2 : free) : 0);
+        MoveDeviceOrigin(context, shift, 0);
+        block->SetX(block->x() + shift);
     }
-    int free = available - block->GetWidth() - (right_auto ? 0 : props.margin_right);
-    int shift = x + (free > 0 ? (right_auto ? free / 2 : free) : 0);
-    MoveDeviceOrigin(context, shift, 0);
-    block->SetX(block->x() + shift);
+    const CascadedProps* own = owner()->GetLayoutProperties();
+    bool fixed = !(props.specified_flags & (kSpecifiedMarginLeftAuto | kSpecifiedMarginLeftPercent)) && own &&
+                 !(own->specified_flags & (kSpecifiedBorderLeftPercent | kSpecifiedPaddingLeftPercent));
+    block->SetFlags(fixed ? block->flags() | BlockBox::kFixedLeftOffset : block->flags() & ~BlockBox::kFixedLeftOffset);
 }
 
 }  // namespace velka

@@ -1,0 +1,95 @@
+// Placing a float in a container: its top beside the open line or below
+// the last entry, its side and room from the float area, and the open line
+// narrowed beside it.
+
+#include <algorithm>
+
+#include "layout/boxes/block_box.h"
+#include "layout/content/container_content.h"
+#include "layout/floats/float_area.h"
+#include "layout/lines/line.h"
+#include "layout/lines/line_layout_state.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+int ContainerContent::BeginFloat(LayoutContext* context, BlockBox* box, int clear) {
+    int status = CommitLine(context, false);
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    state.float_width = 0;
+    state.last_break_flags = 0;
+    state.float_left_offset = static_cast<std::int16_t>(state.float_left_offset + state.widest_float);
+    state.widest_float = 0;
+    if (clear != kCssKeywordNone) state.float_left_room = state.float_right_room = 0;
+    if (status != kLayoutDone) return status;
+    Line* line = GetOpenLine();
+    if (!line && state.restart_element) {
+        status = OpenLine(context, state.restart_element, 0);
+        if (status != kLayoutDone) return status;
+        line = GetOpenLine();
+    }
+    if (line) {
+        box->SetY(line->top);
+    } else {
+        if (state.current_entry) {
+            status = FinishLine(context, 1);
+            if (status != kLayoutDone) return status;
+        }
+        box->SetY(state.current_y + state.pending_positive_margin - state.pending_negative_margin);
+    }
+    CascadedProps* props = owner()->GetLayoutProperties();
+    box->SetX(props ? props->padding_left + props->border.left.width : 0);
+    return kLayoutDone;
+}
+
+void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, BlockBox* box, bool left) {
+    if (!state_ || !level) return;
+    LineLayoutState& state = *state_;
+    const CascadedProps& props = level->properties;
+    int width = box->GetWidth() + props.margin_left + props.margin_right;
+    int top = 0;
+    Line* line = GetOpenLine();
+    if (!line) {
+        box->SetFlags(box->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter));
+        AppendEntry(box->face());
+    } else if (line->available_width - line->used_width < width) {
+        top = line->height;
+    }
+    int x = 0;
+    int free = state.available_width;
+    if (FloatArea* area = level->float_area) {
+        top = std::max(top, area->GetLastFloatTop(context));
+        if (props.clear != kCssKeywordNone) top = std::max(top, area->GetClearance(context, props.clear));
+        int next_top = 0;
+        area->FindSpace(context, next_top, top, x, free, 0, width, box->GetHeight());
+    }
+    if (!left && free - width > 0) x += free - width;
+    x += props.margin_left;
+    MoveDeviceOrigin(context, x, top + props.margin_top);
+    box->SetX(box->x() + x);
+    box->SetY(box->y() + top + props.margin_top);
+    if (line && width >= 1) {
+        bool beside = box->y() < line->top + line->height || (line->height == 0 && box->y() == line->top);
+        if (beside) {
+            int least = line->used_width - line->TrailingSpace();
+            line->available_width = static_cast<std::int16_t>(std::max(line->available_width - width, least));
+            if (left) line->start_x = static_cast<std::int16_t>(line->start_x + width);
+        }
+    }
+    if (line) {
+        state.float_band_top = std::min(state.float_band_top, box->y());
+        state.ink_left = std::min(state.ink_left, box->x());
+        state.ink_right = std::max(state.ink_right, box->x() + box->GetWidth());
+    }
+    state.next_float_boundary = std::min(state.next_float_boundary, box->y() - props.margin_top);
+    if (FloatArea* area = level->float_area) {
+        if (left)
+            area->AddLeftFloat(box);
+        else
+            area->AddRightFloat(box);
+    }
+}
+
+}  // namespace velka

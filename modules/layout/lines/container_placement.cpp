@@ -1,0 +1,106 @@
+// Positioned children in a container's flow, the merge of a run-in box
+// into the block after it, and the reports of children that reach below
+// the flow.
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/absolute_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line.h"
+#include "layout/lines/line_layout_state.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "doctree/document/document_tree.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+int ContainerContent::BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box) {
+    (void)props;
+    if (!state_) return kLayoutFailed;
+    LineLayoutState& state = *state_;
+    Line* line = GetOpenLine();
+    if (!line && state.restart_element) {
+        int status = OpenLine(context, state.restart_element, 0);
+        if (status != kLayoutDone) return status;
+        line = GetOpenLine();
+    }
+    if (!line) {
+        if (state.current_entry) {
+            int status = FinishLine(context, 1);
+            if (status != kLayoutDone) return status;
+        }
+        AppendEntry(box->face());
+        return kLayoutDone;
+    }
+    if (box->IsOutOfFlow())
+        static_cast<AbsoluteBox*>(box)->SetLineStart(state.pen_origin + state.PendingLineWidth() - 1);
+    return kLayoutDone;
+}
+
+int ContainerContent::GetStaticX(bool with_line) {
+    // A line's start already lies inside the left border and padding.
+    Line* line = with_line && state_ ? GetOpenLine() : nullptr;
+    if (line) return line->start_x + state_->PendingLineWidth() + (state_->pen_origin - line->inline_start);
+    CascadedProps* props = owner()->GetLayoutProperties();
+    return props ? props->border.left.width + props->padding_left : 0;
+}
+
+void ContainerContent::JoinPreviousEntry(LayoutContext* context) {
+    VerticalLayoutElement* entry = state_ ? state_->current_entry : nullptr;
+    LayoutBox* box = entry ? entry->GetBlockBox() : nullptr;
+    ListLink* before = entry ? entry->Prev() : nullptr;
+    if (!box || !box->IsBlockBox() || !before) return;
+    auto* block = static_cast<BlockBox*>(box);
+    int y = static_cast<VerticalLayoutElement*>(before)->GetY();
+    MoveDeviceOrigin(context, 0, y - block->y());
+    block->SetY(y);
+}
+
+void ContainerContent::ReportChildBottom(LayoutContext* context, int bottom, int overflow, int flag) {
+    LayoutBox* box = owner();
+    CascadedProps* props = box->GetLayoutProperties();
+    if (!state_ || !props) {
+        box->AddChildOverflow(context, bottom, overflow, flag);
+        return;
+    }
+    bool standards = context && context->tree && context->tree->IsStandardsMode();
+    bool height_free = props->height != CascadedProps::kAuto32 || props->overflow == kCssKeywordVisible;
+    bool width_free = props->width == CascadedProps::kAuto16 || box->IsTablePart() || standards;
+    bool passes = !box->GetFloatArea() || (flag && !box->IsOutOfFlow());
+    if (height_free && width_free && passes) {
+        box->AddChildOverflow(context, bottom, overflow, flag);
+        return;
+    }
+    LineLayoutState& state = *state_;
+    int top_edge = props->border.top.width + props->padding_top;
+    state.bottom_floor = std::max(state.bottom_floor, bottom - top_edge);
+    int edges = top_edge + props->border.bottom.width + props->padding_bottom;
+    UpdateHeight(*props, GetHeight() - edges, state.collapsed_bottom_positive, state.collapsed_bottom_negative,
+                 state.pending_bottom, nullptr);
+}
+
+std::int32_t ContainerContent::RaiseFloatBand(std::int32_t bottom) {
+    if (!state_) return LineLayoutState::kUnset32;
+    std::int32_t previous = state_->float_band_bottom;
+    state_->float_band_bottom = std::max(previous, bottom);
+    return previous;
+}
+
+int ContainerContent::SumJustifyExtra(BoxWalker* walker) {
+    (void)walker;
+    MarkupElement* element = OwnerElement();
+    int sum = 0;
+    for (MarkupElement* child = element ? element->FirstChildElement() : nullptr; child;
+         child = child->NextSiblingElement()) {
+        LayoutBox* box = child->GetLayoutBox();
+        if (!box) continue;
+        int extra = box->GetJustifyExtra(nullptr);
+        if (extra < 0) break;
+        sum += extra;
+    }
+    return sum;
+}
+
+}  // namespace velka
