@@ -161,6 +161,7 @@ TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
     struct Case {
         const char16_t* align;
         int top;
+        int x = 30;
     } cases[] = {
         {u"baseline", 11},   // its bottom on the baseline
         {u"middle", 8},      // its middle 5 (a third of the ascent) above it
@@ -172,6 +173,9 @@ TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
         {u"bottom", 16},
         {u"5px", 6},
         {u"-2px", 13},
+        // A relatively positioned holder is walked where its offsets move
+        // it: 7 right and 3 down from its baseline place.
+        {u"baseline;position:relative;left:7px;top:3px", 14, 37},
     };
     for (const Case& c : cases) {
         MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
@@ -181,7 +185,8 @@ TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
         ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
         std::string trace = Walk(root, 0);
         std::string name(c.align, c.align + std::char_traits<char16_t>::length(c.align));
-        EXPECT_NE(trace.find("holder SPAN 20x4 @30," + std::to_string(c.top) + "\n"), std::string::npos)
+        std::string place = std::to_string(c.x) + "," + std::to_string(c.top);
+        EXPECT_NE(trace.find("holder SPAN 20x4 @" + place + "\n"), std::string::npos)
             << name << "\n" << trace;
     }
 }

@@ -217,6 +217,27 @@ TEST_F(FactoryLayoutTest, AnInlineBlockTakesItsPlaceOnTheLineAsOneItem) {
     EXPECT_EQ(holder->GetHeight(), 30);
 }
 
+TEST_F(FactoryLayoutTest, InlineBlocksBreakLikeWordsUnlessWhiteSpaceForbidsIt) {
+    // Under white-space: nowrap a holder allows no break before it: the
+    // 150-pixel block stays on the line after "aaaaaaaaa " and the line
+    // overflows. A relatively positioned holder takes its place in the flow
+    // as if it were not moved: the words after it keep theirs.
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block;white-space:nowrap");
+    Text(p, u"aaaaaaaaa ");
+    Element(kTagSpan, p, u"display:inline-block;width:150px;height:10px");
+    MarkupElement* q = Element(kTagP, root, u"display:block");
+    Text(q, u"bb ");
+    Element(kTagSpan, q, u"display:inline-block;width:30px;height:10px;position:relative;left:7px;top:3px");
+    Text(q, u" cc");
+    EXPECT_EQ(LayoutAt(root, 200),
+              "DIV 0,0 200x40\n"
+              "  P 0,0 200x20\n"
+              "    line 0,0 250/200 h20 b15\n"
+              "  P 0,20 200x20\n"
+              "    line 0,0 90/200 h20 b15\n");
+}
+
 // Each vertical-align against a line of 16-pixel text (ascent 15, descent
 // 5 on a 20-pixel line): the holder is 30 high; the line grows to take it
 // in. Middle puts the holder's middle a third of the text ascent (5) over
