@@ -154,6 +154,18 @@ TEST_F(FactoryLayoutTest, QuotesAreGeneratedAroundAQuotation) {
     EXPECT_EQ(GeneratedTexts(outer), "[before \"]b [before \"]c[after \"][after \"]");
 }
 
+TEST_F(FactoryLayoutTest, ABlockMakesItsBeforeContentAsItsPassStarts) {
+    // A Q shown as a block: its quotes go on its own line around "x".
+    MarkupElement* root = Root();
+    MarkupElement* quote = Element(kTagQ, root, u"display:block");
+    Text(quote, u"x");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x20\n"
+              "  Q 0,0 240x20\n"
+              "    line 0,0 30/240 h20 b15\n");
+    EXPECT_EQ(GeneratedTexts(quote), "[before \"]x[after \"]");
+}
+
 TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {
     // Items count on from the one before; a VALUE sets the number (at most
     // 0x3fffffff). A decimal marker is as wide as its text and the suffix

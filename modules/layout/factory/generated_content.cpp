@@ -142,6 +142,16 @@ MarkupElement* MakeNode(const Piece& piece, DocumentTree* tree) {
     return node;
 }
 
+// The element's first child, through the anonymous wrappers of layout, is
+// its before pseudo-element.
+bool StartsWithBeforeContent(const MarkupElement* element) {
+    const MarkupElement* first = element->FirstChildElement();
+    while (first && first->InsertedBy() == kInsertedByLayout && !first->PseudoElementKind() &&
+           first->FirstChildElement())
+        first = first->FirstChildElement();
+    return first && first->PseudoElementKind() == kBeforePseudoElement;
+}
+
 // The pseudo-element's level after its layout, null when its display gave
 // it none.
 CascadeEntry* PseudoLevel(CascadeEntry* level, MarkupElement* pseudo) {
@@ -196,6 +206,20 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
         if (!node) return 0;
         node->AppendTo(target);
         if (LayoutElement(node, target_level, context, true, true, 0) == -2) return 0;
+    }
+    return 1;
+}
+
+int MakeBeforeContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context, MarkupElement*& resume,
+                      bool& done) {
+    resume = nullptr;
+    done = false;
+    if (!level->properties.has_before_rules || StartsWithBeforeContent(element)) return 1;
+    if (!CreateGeneratedContent(element, level, true, true, context)) return 0;
+    MarkupElement* first = element->FirstChildElement();
+    if (first && first->PseudoElementKind() == kBeforePseudoElement) {
+        resume = first->NextSiblingElement();
+        done = !resume;
     }
     return 1;
 }

@@ -18,4 +18,12 @@ struct LayoutContext;
 int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool before, bool as_pseudo,
                            LayoutContext* context);
 
+// At the start of a fresh pass over an element's children: an element with
+// before rules and no before pseudo-element yet gets one, laid out as it is
+// made. The children's layout then resumes at the child after it (resume;
+// null with done set when the pseudo-element is the last child). 1, or 0
+// when the content could not be made.
+int MakeBeforeContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context, MarkupElement*& resume,
+                      bool& done);
+
 }  // namespace velka

@@ -7,6 +7,7 @@
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/generated_content.h"
 #include "layout/lines/line.h"
 #include "layout/lists/list_marker_room.h"
 #include "layout/lines/line_layout_state.h"
@@ -63,7 +64,10 @@ int ContainerContent::Layout(CascadeEntry* level, LayoutContext* context, Markup
     }
     int status = StartPass(level, context);
     if (status != kLayoutDone) return status;
-    return LayoutChildrenWithRestart(level, context, nullptr, 0);
+    MarkupElement* resume = nullptr;
+    bool done = false;
+    if (!MakeBeforeContent(own, level, context, resume, done)) return kLayoutFailed;
+    return done ? kLayoutDone : LayoutChildrenWithRestart(level, context, resume, 0);
 }
 
 int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
