@@ -4,7 +4,9 @@ Velka script runner and, side by side in the same run, with the duk and mujs
 interpreters, and prints per-test times, scores and the ratios.
 
 SunSpider: each program is run standalone, once per engine and repetition; the
-time is the wall-clock time of the process (best of --repeat runs).
+time is the CPU time (user + system) of the process, or its wall-clock time
+with --clock wall (best of --repeat runs). The table ends with the total and
+the geometric mean of the per-test ratios over the tests both engines finish.
 V8 suite: base.js, then one benchmark file, then a small driver that runs the
 suite and prints its score; MIN_TIME (10 s per benchmark in base.js) is set to
 --min-time milliseconds so that a run takes minutes rather than hours. A
@@ -16,13 +18,14 @@ Engines that are missing are skipped (duktape and mujs are installed through
 apt-get when absent and --no-install is not given). Not part of ctest.
 
   tools/bench_js/run_bench.py [--velka PATH] [--only sunspider|v8]
-      [--repeat N] [--min-time MS] [--timeout S] [--filter TEXT]
+      [--repeat N] [--min-time MS] [--timeout S] [--filter TEXT] [--clock cpu|wall]
 """
 
 import argparse
 import math
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -68,14 +71,23 @@ def find_engines(velka_path):
     return engines
 
 
-def run_file(command, path, timeout):
+def children_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def run_file(command, path, timeout, clock="wall"):
     start = time.monotonic()
+    start_cpu = children_cpu_seconds()
     try:
         done = subprocess.run(command + [path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               timeout=timeout)
     except subprocess.TimeoutExpired:
         return None, "timeout", ""
-    elapsed = time.monotonic() - start
+    if clock == "cpu":
+        elapsed = children_cpu_seconds() - start_cpu
+    else:
+        elapsed = time.monotonic() - start
     output = done.stdout.decode("utf-8", "replace")
     if done.returncode != 0:
         lines = [line.strip() for line in output.splitlines() if line.strip()]
@@ -127,6 +139,16 @@ def print_table(title, rows, engines, unit, better, geometric=False):
         for peer in peers:
             line += "%14s" % ratio_text(totals["velka"], totals[peer])
     print(line)
+    if not geometric and "velka" in names and peers:
+        # The mean of the per-test ratios, over the tests both engines finish.
+        line = "%-28s" % "geometric mean of ratios" + " " * (12 * len(names))
+        for peer in peers:
+            ratios = [values["velka"] / values[peer] for _, values in rows
+                      if isinstance(values.get("velka"), float) and isinstance(values.get(peer), float)
+                      and values[peer] > 0 and values["velka"] > 0]
+            mean = math.exp(sum(math.log(r) for r in ratios) / len(ratios)) if ratios else None
+            line += "%14s" % ("-" if mean is None else "%.2f (%d)" % (mean, len(ratios)))
+        print(line)
     if not all(complete.values()):
         print("(* some tests failed or timed out for this engine: its %s leaves them out)"
               % ("mean" if geometric else "total"))
@@ -145,7 +167,7 @@ def run_sunspider(shared, engines, args):
         for name, command in engines:
             best = None
             for _ in range(args.repeat):
-                elapsed, status, detail = run_file(command, path, args.timeout)
+                elapsed, status, detail = run_file(command, path, args.timeout, args.clock)
                 if elapsed is None:
                     best = status
                     if detail:
@@ -155,7 +177,7 @@ def run_sunspider(shared, engines, args):
             values[name] = best
         rows.append((test, values))
         sys.stdout.flush()
-    print_table("SunSpider 0.9.1", rows, engines, "seconds", "lower")
+    print_table("SunSpider 0.9.1", rows, engines, "%s seconds" % args.clock, "lower")
 
 
 def run_v8(shared, engines, args):
@@ -208,6 +230,8 @@ def main():
     parser.add_argument("--min-time", type=int, default=2000, help="V8 suite milliseconds per benchmark")
     parser.add_argument("--timeout", type=float, default=600.0, help="seconds before a run is abandoned")
     parser.add_argument("--filter", help="only tests whose name contains this text")
+    parser.add_argument("--clock", choices=["cpu", "wall"], default="cpu",
+                        help="SunSpider times: CPU time of the process (default) or wall-clock time")
     parser.add_argument("--no-install", action="store_true", help="do not apt-get install duktape and mujs")
     args = parser.parse_args()
 

@@ -5,6 +5,7 @@
 //   script_runner --sputnik TESTS LIB EXPECTED
 //                                    runs the conformance suite and compares
 //                                    the failures with the expected list
+//   script_runner --disassemble FILE prints the compiled code of the file
 
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--sputnik") == 0) {
         return velka::RunSputnikSuite(argv[2], argv[3], argv[4]);
     }
+    if (argc == 3 && std::strcmp(argv[1], "--disassemble") == 0) {
+        return velka::PrintDisassembly(argv[2]);
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: script_runner FILE... | --sputnik TESTS LIB EXPECTED\n");
+        std::fprintf(stderr, "usage: script_runner FILE... | --sputnik TESTS LIB EXPECTED | --disassemble FILE\n");
         return 2;
     }
     velka::ScriptSession session;

@@ -7,6 +7,9 @@
 #include "core/text/utf8_codec.h"
 #include "dom/host/host_object.h"
 #include "dom/script/vbscript_rewriter.h"
+#include "ecmascript/bytecode/code_disassembler.h"
+#include "ecmascript/bytecode/compiled_program.h"
+#include "ecmascript/compiler/compile_driver.h"
 #include "ecmascript/compiler/syntax_error_report.h"
 #include "ecmascript/engine/context_interface.h"
 #include "ecmascript/engine/engine_control.h"
@@ -85,6 +88,30 @@ bool ReadScriptFile(const std::string& path, std::u16string& out) {
     out.assign(static_cast<size_t>(DecodeUtf8(bytes.data(), length, nullptr)), u'\0');
     DecodeUtf8(bytes.data(), length, out.data());
     return true;
+}
+
+int PrintDisassembly(const std::string& path) {
+    std::u16string text;
+    if (!ReadScriptFile(path, text)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
+        return 1;
+    }
+    if (EsInitEngine() != 0) return 1;
+    SourceSegment segment{text.data(), static_cast<int>(text.size())};
+    ProgramSource request;
+    request.segments = &segment;
+    request.count = 1;
+    int status = 0;
+    try {
+        CompiledProgram* program = CompileProgram(request, nullptr);
+        std::fputs(DisassembleCode(program->code).c_str(), stdout);
+        delete program;
+    } catch (int error) {
+        std::fprintf(stderr, "%s: does not compile (%d)\n", path.c_str(), error);
+        status = 1;
+    }
+    EsShutdownEngine();
+    return status;
 }
 
 bool ScriptSession::Start() {

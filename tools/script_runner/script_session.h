@@ -37,4 +37,8 @@ private:
 // The file's text, decoded as UTF-8.
 bool ReadScriptFile(const std::string& path, std::u16string& out);
 
+// Compiles the file and prints its code listing; the exit status (0, or 1
+// when the file cannot be read or compiled).
+int PrintDisassembly(const std::string& path);
+
 }  // namespace velka

@@ -174,6 +174,12 @@ enum CallKind : std::uint32_t {
     kCallConstruct = 2,
 };
 
+// Argument of TO_OBJECT (not shown in listings): the converted value is
+// only the base of property reads and writes and the this value of a
+// method call, so a string, number or boolean may stay primitive until a
+// write or call needs its wrapper object.
+inline constexpr std::uint32_t kToObjectBaseOnly = 1;
+
 // Bits 24 and 25 of DECLARE_VAR and DECLARE_VAR_DYN.
 inline constexpr std::uint32_t kDeclareDontEnum = 1u << 24;
 inline constexpr std::uint32_t kDeclareDontDelete = 1u << 25;

@@ -67,7 +67,7 @@ unsigned EmitAssignment(ExpressionNode* expression, CompileContext& context, Com
     }
     case ExpressionKind::kAssignProperty: {
         auto* node = static_cast<AssignPropertyNode*>(expression);
-        ToObjectUnlessKnown(context, EmitValue(node->object, context, scope, kWantValue));
+        ToBaseUnlessKnown(context, EmitValue(node->object, context, scope, kWantValue));
         unsigned result = EmitValue(node->value, context, scope, kWantValue);
         CopyBelow(context, flags, Opcode::kUnrot3);
         context.EmitConstant(Opcode::kPutProperty, context.AddConstant(node->name));
@@ -75,7 +75,7 @@ unsigned EmitAssignment(ExpressionNode* expression, CompileContext& context, Com
     }
     case ExpressionKind::kAssignElement: {
         auto* node = static_cast<AssignElementNode*>(expression);
-        ToObjectUnlessKnown(context, EmitValue(node->object, context, scope, kWantValue));
+        ToBaseUnlessKnown(context, EmitValue(node->object, context, scope, kWantValue));
         EmitValue(node->index, context, scope, kWantValue);
         context.Emit(Opcode::kToPropertyKey);
         unsigned result = EmitValue(node->value, context, scope, kWantValue);
@@ -98,7 +98,7 @@ unsigned EmitAssignment(ExpressionNode* expression, CompileContext& context, Com
         auto* node = static_cast<CompoundAssignPropertyNode*>(expression);
         std::uint32_t op = node->Operator();
         EmitValue(node->object, context, scope, kWantValue);
-        context.Emit(Opcode::kToObject);
+        context.Emit(Opcode::kToObject, kToObjectBaseOnly);
         context.Emit(Opcode::kDup);
         std::uint32_t name = context.AddConstant(node->name);
         context.EmitConstant(Opcode::kGetProperty, name);
@@ -111,7 +111,7 @@ unsigned EmitAssignment(ExpressionNode* expression, CompileContext& context, Com
         auto* node = static_cast<CompoundAssignElementNode*>(expression);
         std::uint32_t op = node->Operator();
         EmitValue(node->object, context, scope, kWantValue);
-        context.Emit(Opcode::kToObject);
+        context.Emit(Opcode::kToObject, kToObjectBaseOnly);
         EmitValue(node->index, context, scope, kWantValue);
         context.Emit(Opcode::kToPropertyKey);
         context.Emit(Opcode::kDup2);

@@ -56,7 +56,7 @@ void EmitPlainCall(CallNode* node, CompileContext& context, CompileScope* scope)
 void EmitMethodCall(ExpressionNode* object_node, ExpressionNode* arguments, CompileContext& context,
                     CompileScope* scope, InternedName* name, ExpressionNode* index) {
     unsigned object = EmitValue(object_node, context, scope, kWantValue);
-    if (!KnownObject(object)) context.Emit(Opcode::kToObject);
+    ToBaseUnlessKnown(context, object);
     context.Emit(Opcode::kDup);
     if (name) {
         context.EmitConstant(Opcode::kGetProperty, context.AddConstant(name));

@@ -33,6 +33,9 @@ inline bool Wanted(unsigned flags) { return flags & kWantValue; }
 
 // TO_OBJECT unless the value is known to be an object.
 void ToObjectUnlessKnown(CompileContext& context, unsigned result);
+// The same for a value used only as the base of property reads, writes and
+// method calls (TO_OBJECT with kToObjectBaseOnly).
+void ToBaseUnlessKnown(CompileContext& context, unsigned result);
 
 // Completion flags of statements: 0, or kNeverCompletes with the reason.
 enum CompletionFlags : unsigned {

@@ -125,8 +125,14 @@ void CompileContext::Emit(std::uint32_t word) {
         case Opcode::kToNumber:
         case Opcode::kToBoolean:
         case Opcode::kToPrimitive:
-        case Opcode::kToObject:
             if (last == opcode) return;
+            break;
+        case Opcode::kToObject:
+            // The value may stay primitive only when both conversions allow it.
+            if (last == opcode) {
+                previous &= word;
+                return;
+            }
             break;
         case Opcode::kToPropertyKey:
             if (last == opcode || (last == Opcode::kPushInt && InstructionS24(previous) >= 0)) return;

@@ -135,12 +135,12 @@ unsigned EmitMember(MemberNode* node, CompileContext& context, CompileScope* sco
             context.EmitJump(done);
             context.PlaceLabel(not_string);
         }
-        ToObjectUnlessKnown(context, object);
+        ToBaseUnlessKnown(context, object);
         context.EmitConstant(Opcode::kGetProperty, context.AddConstant(node->name));
         if (done >= 0) context.PlaceLabel(done);
         return kResultUnknown;
     }
-    if (wanted) ToObjectUnlessKnown(context, object);
+    if (wanted) ToBaseUnlessKnown(context, object);
     EmitValue(node->index, context, scope, flags);
     if (wanted) {
         context.Emit(Opcode::kToPropertyKey);
@@ -298,7 +298,7 @@ unsigned EmitIncrement(ExpressionNode* node, CompileContext& context, CompileSco
     }
     case ExpressionKind::kIncrementProperty: {
         auto* increment = static_cast<IncrementPropertyNode*>(node);
-        ToObjectUnlessKnown(context, EmitValue(increment->object, context, scope, kWantValue));
+        ToBaseUnlessKnown(context, EmitValue(increment->object, context, scope, kWantValue));
         context.Emit(Opcode::kDup);
         std::uint32_t name = context.AddConstant(increment->name);
         context.EmitConstant(Opcode::kGetProperty, name);
@@ -309,7 +309,7 @@ unsigned EmitIncrement(ExpressionNode* node, CompileContext& context, CompileSco
     }
     default: {
         auto* increment = static_cast<IncrementElementNode*>(node);
-        ToObjectUnlessKnown(context, EmitValue(increment->object, context, scope, kWantValue));
+        ToBaseUnlessKnown(context, EmitValue(increment->object, context, scope, kWantValue));
         EmitValue(increment->index, context, scope, kWantValue);
         context.Emit(Opcode::kToPropertyKey);
         context.Emit(Opcode::kDup2);
@@ -433,6 +433,10 @@ unsigned EmitVarDecl(VarDeclNode* node, CompileContext& context, CompileScope* s
 
 void ToObjectUnlessKnown(CompileContext& context, unsigned result) {
     if (!KnownObject(result)) context.Emit(Opcode::kToObject);
+}
+
+void ToBaseUnlessKnown(CompileContext& context, unsigned result) {
+    if (!KnownObject(result)) context.Emit(Opcode::kToObject, kToObjectBaseOnly);
 }
 
 unsigned EmitValue(ExpressionNode* expression, CompileContext& context, CompileScope* scope, unsigned flags) {

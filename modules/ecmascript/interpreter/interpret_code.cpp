@@ -85,13 +85,27 @@ private:
 
     ScriptObject* Global() { return context_->GlobalObject(); }
 
+    // A conditional jump: answers false when a backward jump used up the
+    // budget (the frame then resumes at the jump's target).
+    bool Branch(uint32_t word, bool condition);
+    // The boolean result of a test replaces the top of the stack; when the
+    // next instruction is a conditional jump, it runs at once on the result
+    // instead (the same effect as running both, without the boolean on the
+    // stack in between).
+    int Condition(bool result);
+    // A value just loaded for a conversion that leaves it as it is (a number
+    // for TO_NUMBER or TO_PROPERTY_KEY, a primitive for TO_PRIMITIVE):
+    // the conversion is skipped.
+    void SkipNeutralConversion(ScriptValue value);
+
     // Steps of single instructions; each answers -1 to go on with the next
     // instruction, else the frame result to return.
     int GetVar(InternedName* name, uint32_t skip);
     int PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count);
     void FindVarHolder(InternedName* name, uint32_t skip);
     void DeclareVar(InternedName* name, unsigned attributes);
-    int GetProperty(ScriptObject* object, ScriptValue key, uint32_t pop_count);
+    // The base is an object or a primitive base.
+    int GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count);
     int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count);
     int PutAnswer(int answer, uint32_t value_depth, uint32_t pop_count);
     // The object below the key or value; primitives are wrapped.
@@ -102,9 +116,16 @@ private:
         return kContinue;
     }
     int WrapOperand(uint32_t depth, ScriptObject** out);
+    // A property read on a string, number or boolean left primitive by
+    // TO_OBJECT (kToObjectBaseOnly): the answer its wrapper object would
+    // give, without making it. The wrapper's own properties are the
+    // primitive value and a string's length; every other key is read from
+    // the wrapper's prototype. The name is null for an index key.
+    int GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out);
     int ToObject();
     int Equality(bool negate);
     int Call(uint32_t argument_count, uint32_t kind);
+    int StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     int BuildApply();
     int Construct(StandardClass which);
     int Delete();
@@ -123,6 +144,10 @@ private:
     const uint32_t* words_;
     uint32_t current_ = 0;  // index of the instruction being executed
     uint32_t ip_ = 0;       // index of the next word
+    // The innermost node of the current scope chain once a local was read.
+    // Only WITH changes it while the frame executes: whatever runs inside a
+    // step (a call answered at once included) restores the chain.
+    ScopeNode* scope_ = nullptr;
 };
 
 // The number of a primitive operand; numbers themselves skip the call.
@@ -177,6 +202,50 @@ int Interpreter::RegExpExec() {
     ArrayObject* match = RegExpExecArray(regexp, Pop().AsString());
     Top() = match ? ScriptValue::Object(match) : ScriptValue::Null();
     return kContinue;
+}
+
+bool IsConditionalJump(Opcode opcode) {
+    return opcode == Opcode::kJumpIfFalse || opcode == Opcode::kJumpIfTrue || opcode == Opcode::kJumpBackIfFalse ||
+           opcode == Opcode::kJumpBackIfTrue;
+}
+
+bool Interpreter::Branch(uint32_t word, bool condition) {
+    Opcode opcode = InstructionOpcode(word);
+    bool on_true = opcode == Opcode::kJumpIfTrue || opcode == Opcode::kJumpBackIfTrue;
+    if (condition != on_true) return true;
+    if (opcode == Opcode::kJumpIfFalse || opcode == Opcode::kJumpIfTrue) {
+        ip_ += InstructionU24(word);
+        return true;
+    }
+    ip_ -= InstructionU24(word);
+    return !OutOfBudget();
+}
+
+int Interpreter::Condition(bool result) {
+    uint32_t next = words_[ip_];
+    if (!IsConditionalJump(InstructionOpcode(next))) {
+        Top() = ScriptValue::Boolean(result);
+        return kContinue;
+    }
+    Pop();
+    current_ = ip_++;
+    return Branch(next, result) ? kContinue : Next();
+}
+
+void Interpreter::SkipNeutralConversion(ScriptValue value) {
+    switch (InstructionOpcode(words_[ip_])) {
+        case Opcode::kToNumber:
+            if (value.IsNumber()) ++ip_;
+            break;
+        case Opcode::kToPrimitive:
+            if (!value.IsObject()) ++ip_;
+            break;
+        case Opcode::kToPropertyKey:
+            if (value.IsNumber() && static_cast<uint32_t>(DoubleToInt32(value.AsNumber())) == value.AsNumber()) ++ip_;
+            break;
+        default:
+            break;
+    }
 }
 
 int Interpreter::Run() {
@@ -346,6 +415,32 @@ void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
     }
 }
 
+// The values TO_OBJECT may leave primitive for property reads and calls.
+bool IsPrimitiveBase(ScriptValue value) {
+    return value.IsString() || value.IsNumber() || value.IsBoolean();
+}
+
+int Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out) {
+    if (name == Predefined(PredefinedName::kPrimitiveValue)) {
+        *out = base;
+        return kPropertyFound;
+    }
+    if (name == Predefined(PredefinedName::kLength) && base.IsString()) {
+        *out = ScriptValue::Number(base.AsString()->length);
+        return kPropertyFound;
+    }
+    StandardClass which = base.IsString()   ? StandardClass::kString
+                          : base.IsNumber() ? StandardClass::kNumber
+                                            : StandardClass::kBoolean;
+    ScriptObject* prototype = StandardPrototype(Global(), which);
+    if (!prototype) {
+        *out = ScriptValue::Undefined();
+        return kPropertyAbsent;
+    }
+    return name ? prototype->GetNameRestartable(name, out, prototype)
+                : prototype->GetIndexRestartable(index, out, prototype);
+}
+
 // The operand below the key or value is not an object: its wrapper
 // replaces it.
 int Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
@@ -357,10 +452,17 @@ int Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
     return kContinue;
 }
 
-int Interpreter::GetProperty(ScriptObject* object, ScriptValue key, uint32_t pop_count) {
+int Interpreter::GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count) {
     ScriptValue value;
-    int answer = key.IsNumber() ? object->GetIndexRestartable(KeyIndex(key), &value, object)
+    int answer;
+    if (IsPrimitiveBase(base)) {
+        answer = key.IsNumber() ? GetPrimitiveProperty(base, nullptr, KeyIndex(key), &value)
+                                : GetPrimitiveProperty(base, KeyName(key), 0, &value);
+    } else {
+        ScriptObject* object = base.AsObject();
+        answer = key.IsNumber() ? object->GetIndexRestartable(KeyIndex(key), &value, object)
                                 : object->GetNameRestartable(KeyName(key), &value, object);
+    }
     if (answer == kGetLater) return Here();
     frame_->Drop(pop_count);
     Push(value);
@@ -425,16 +527,64 @@ int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     if (!function.IsObject() || !function.AsObject()) {
         return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
     }
+    // A method call on a primitive base gets the base's wrapper as its this.
+    ScriptObject* this_object = nullptr;
+    if (this_value.IsObject()) {
+        this_object = this_value.AsObject();
+    } else if (IsPrimitiveBase(this_value)) {
+        this_object = PrimitiveToObject(Global(), this_value);
+    }
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
     continuation->Reserve(argument_count);
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
     for (uint32_t i = 0; i < argument_count; ++i) continuation->Push(arguments[i]);
-    if (kind == kCallConstruct) {
-        context_->PushFrame(FrameKind::kConstruct, function.AsObject());
-    } else {
-        context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
+    ScriptFrame* own = kind == kCallConstruct
+                           ? context_->PushFrame(FrameKind::kConstruct, function.AsObject())
+                           : context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
+    context_->PushThis(this_object);
+    return StartCall(continuation, own, argument_count);
+}
+
+// The call frame's first step runs here, as the run loop would run it next.
+// A call that answers at once (a built-in function, mostly) then ends
+// here too: the loop's three steps (this frame leaving for the call, the
+// call frame, the continuation handing its result down) are counted
+// against the budget as the loop counts them, and this frame goes on with
+// the result. Otherwise the step's result is left as the loop leaves it.
+int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
+    constexpr int32_t kLoopSteps = 3;
+    if (context_->budget < kLoopSteps) return Here(2);
+    auto* target = static_cast<ScriptObject*>(own->target);
+    // A status thrown inside the call finds this frame as the loop would
+    // have left it.
+    frame_->resume = ResumeWord(current_, 2);
+    int result = own->kind == FrameKind::kConstruct ? target->Construct(continuation, own)
+                                                    : target->Call(continuation, own);
+    frame_->resume = kResumeExecuting;
+    if (result == kFrameReturned && context_->budget >= kLoopSteps) {
+        ScriptValue value = own->Top();
+        context_->PopFrame();
+        context_->PopFrame();
+        context_->PopThis();
+        context_->budget -= kLoopSteps;
+        frame_->Drop(argument_count + 2);
+        Push(value);
+        frame_->status = kFrameReturned;
+        return kContinue;
     }
-    context_->PushThis(this_value.IsObject() ? this_value.AsObject() : nullptr);
+    if (result == kFrameAborted) {
+        // The loop stops at once and leaves the call frame as it is.
+        frame_->resume = ResumeWord(current_, 2);
+        return kFrameAborted;
+    }
+    context_->budget -= 1;
+    if (result >= 0) {
+        own->resume = static_cast<uint32_t>(result);
+    } else {
+        if (result != kFrameDoneNoValue) continuation->Push(own->Top());
+        context_->PopFrame();
+        continuation->status = result;
+    }
     return Here(2);
 }
 
@@ -649,22 +799,14 @@ int Interpreter::Execute() {
             case Opcode::kUnassigned70:
                 break;
             case Opcode::kJumpIfFalse:
-                if (!Pop().AsBoolean()) ip_ += InstructionU24(word);
-                break;
             case Opcode::kJumpIfTrue:
-                if (Pop().AsBoolean()) ip_ += InstructionU24(word);
+            case Opcode::kJumpBackIfFalse:
+            case Opcode::kJumpBackIfTrue:
+                if (!Branch(word, Pop().AsBoolean())) return Next();
                 break;
             case Opcode::kJump:
                 ip_ += InstructionU24(word);
                 break;
-            case Opcode::kJumpBackIfFalse:
-            case Opcode::kJumpBackIfTrue: {
-                bool jump = Pop().AsBoolean() == (InstructionOpcode(word) == Opcode::kJumpBackIfTrue);
-                if (!jump) break;
-                ip_ -= InstructionU24(word);
-                if (OutOfBudget()) return Next();
-                break;
-            }
             case Opcode::kJumpBack:
                 ip_ -= InstructionU24(word);
                 if (OutOfBudget()) return Next();
@@ -694,10 +836,12 @@ int Interpreter::Execute() {
                 ObjectScopeNode* node = NewObjectNode(object.AsObject(), 0);
                 node->next = context_->CurrentScope();
                 context_->SetCurrentScope(node);
+                scope_ = node;
                 break;
             }
             case Opcode::kPopWith:
                 context_->SetCurrentScope(context_->CurrentScope()->next);
+                scope_ = context_->CurrentScope();
                 break;
             case Opcode::kDup:
                 Push(Top());
@@ -792,11 +936,14 @@ int Interpreter::Execute() {
             }
             case Opcode::kLoadLocal:
             case Opcode::kStoreLocal: {
-                ScopeNode* node = context_->CurrentScope();
+                if (!scope_) scope_ = context_->CurrentScope();
+                ScopeNode* node = scope_;
                 for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
                 ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
                 if (InstructionOpcode(word) == Opcode::kLoadLocal) {
-                    Push(slot);
+                    ScriptValue value = slot;
+                    Push(value);
+                    SkipNeutralConversion(value);
                 } else {
                     slot = Pop();
                 }
@@ -839,9 +986,11 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kGetElement: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(1, &object));
-                VELKA_STEP(GetProperty(object, Top(), 2));
+                if (!IsPrimitiveBase(frame_->Below(1))) {
+                    ScriptObject* object = nullptr;
+                    VELKA_STEP(ObjectOperand(1, &object));
+                }
+                VELKA_STEP(GetProperty(frame_->Below(1), Top(), 2));
                 if (OutOfBudget()) return Next();
                 break;
             }
@@ -853,10 +1002,16 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kGetProperty: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(0, &object));
                 ScriptValue value;
                 InternedName* name = NameConstant(InstructionU24(word));
+                if (IsPrimitiveBase(Top())) {
+                    if (GetPrimitiveProperty(Top(), name, 0, &value) == kGetLater) return Here();
+                    Top() = value;
+                    if (OutOfBudget()) return Next();
+                    break;
+                }
+                ScriptObject* object = nullptr;
+                VELKA_STEP(ObjectOperand(0, &object));
                 if (object->GetNameRestartable(name, &value, object) == kGetLater) return Here();
                 Top() = value;
                 if (OutOfBudget()) return Next();
@@ -899,13 +1054,14 @@ int Interpreter::Execute() {
                 if (InstructionU24(word) == 0) Top() = PrimitiveToNumber(Top());
                 break;
             case Opcode::kToBoolean:
-                Top() = Top().IsObject() ? ScriptValue::Boolean(true) : PrimitiveToBoolean(Top());
+                VELKA_STEP(Condition(Top().IsObject() || PrimitiveToBoolean(Top()).AsBoolean()));
                 break;
             case Opcode::kToPrimitive:
                 if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveDefault);
                 break;
             case Opcode::kToObject:
                 if (Top().IsObject() && Top().AsObject()) break;
+                if ((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(Top())) break;
                 VELKA_STEP(ToObject());
                 break;
             case Opcode::kToPropertyKey:
@@ -922,7 +1078,7 @@ int Interpreter::Execute() {
                 }
                 break;
             case Opcode::kTestType:
-                Top() = ScriptValue::Boolean(PassesTypeTest(Top(), InstructionS24(word)));
+                VELKA_STEP(Condition(PassesTypeTest(Top(), InstructionS24(word))));
                 break;
             case Opcode::kDelete:
                 VELKA_STEP(Delete());
@@ -948,7 +1104,8 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kCall:
-                return Call(InstructionIndex16(word), InstructionDepth8(word));
+                VELKA_STEP(Call(InstructionIndex16(word), InstructionDepth8(word)));
+                break;
             case Opcode::kApply:
                 if (OutOfBudget()) return Here();
                 context_->PushContinuation(Here(1));
@@ -974,7 +1131,7 @@ int Interpreter::Execute() {
                              std::u16string_view(StringChars(message), message->length));
             }
             case Opcode::kNot:
-                Top() = ScriptValue::Boolean(!Top().AsBoolean());
+                VELKA_STEP(Condition(!Top().AsBoolean()));
                 break;
             case Opcode::kNegate:
                 Top() = ScriptValue::Number(-NumberOf(Top()));
@@ -1070,12 +1227,12 @@ int Interpreter::Execute() {
                 ScriptValue b = Pop();
                 ScriptValue a = Top();
                 if (a.IsNumber() && b.IsNumber()) {
-                    Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLt ? a.AsNumber() < b.AsNumber()
-                                                                                         : b.AsNumber() < a.AsNumber());
+                    VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? a.AsNumber() < b.AsNumber()
+                                                                                : b.AsNumber() < a.AsNumber()));
                     break;
                 }
-                Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
-                                                                                     : LessThan(b, a, false));
+                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
+                                                                            : LessThan(b, a, false)));
                 break;
             }
             case Opcode::kLe:
@@ -1083,26 +1240,26 @@ int Interpreter::Execute() {
                 ScriptValue b = Pop();
                 ScriptValue a = Top();
                 if (a.IsNumber() && b.IsNumber()) {
-                    Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLe ? a.AsNumber() <= b.AsNumber()
-                                                                                         : b.AsNumber() <= a.AsNumber());
+                    VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? a.AsNumber() <= b.AsNumber()
+                                                                                : b.AsNumber() <= a.AsNumber()));
                     break;
                 }
-                Top() = ScriptValue::Boolean(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
-                                                                                     : LessThan(b, a, true));
+                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
+                                                                            : LessThan(b, a, true)));
                 break;
             }
             case Opcode::kStrictEq:
             case Opcode::kStrictNe: {
                 ScriptValue b = Pop();
                 bool equal = StrictEquals(Top(), b);
-                Top() = ScriptValue::Boolean(equal == (InstructionOpcode(word) == Opcode::kStrictEq));
+                VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kStrictEq)));
                 break;
             }
             case Opcode::kEq:
             case Opcode::kNe:
                 if (Top().IsNumber() && frame_->Below(1).IsNumber()) {
                     bool equal = frame_->Below(1).AsNumber() == Pop().AsNumber();
-                    Top() = ScriptValue::Boolean(equal == (InstructionOpcode(word) == Opcode::kEq));
+                    VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kEq)));
                     break;
                 }
                 VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));

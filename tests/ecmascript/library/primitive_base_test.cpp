@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "ecmascript/runtime/context_run.h"
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+// Property reads and method calls on strings and booleans answer as their
+// wrapper objects do, though the reads make no wrapper. The programs share
+// one realm: each adds properties of its own names.
+constexpr ProgramCase kPrimitiveBases[] = {
+    {u"'abc'.length + 'abc'['length']", u"6"},
+    {u"'abc'.charAt(1) + 'abc'.charCodeAt(2)", u"b99"},
+    {u"'ab'.missing", u"undefined"},
+    {u"'abc'[1]", u"undefined"},
+    {u"String.prototype.x = 5; 'a'.x + 'a'['x']", u"10"},
+    {u"Object.prototype.q = 4; 's'.q + true.q", u"8"},
+    {u"true.toString() + typeof false.valueOf()", u"trueboolean"},
+    // A method defined in script gets a wrapper, a new one each call.
+    {u"String.prototype.self = function () { return this }; var w = 'ab'.self(); typeof w + w.length",
+     u"object2"},
+    {u"String.prototype.self = function () { return this }; 'ab'.self() === 'ab'.self()", u"false"},
+    // Writes go to a wrapper that is dropped at once.
+    {u"var s = 'ab'; s.w1 = 1; typeof s.w1", u"undefined"},
+    {u"var s = 'ab'; s.w2 += 1; s['w3'] = 2; s.w3++; typeof s.w2 + typeof s.w3", u"undefinedundefined"},
+    {u"var s = 'ab'; s.length = 7; s.length++; s.length", u"2"},
+    // With, for-in and destructuring still see the wrapper object.
+    {u"var r; with ('xyz') r = length; r", u"3"},
+    {u"String.prototype.e = 1; var n = ''; for (var k in 'ab') if (k == 'e') n += k; n", u"e"},
+    {u"var w; [w] = 'q'; String(w)", u"undefined"},
+    {u"try { var u; u.x } catch (e) { e.name }", u"TypeError"},
+    {u"try { 'a'.nothing() } catch (e) { e.name }", u"TypeError"},
+};
+
+TEST_F(LibraryTest, PrimitiveBasesReadAsTheirWrappers) {
+    ExpectTable(kPrimitiveBases, std::size(kPrimitiveBases));
+}
+
+// A call that answers at once finishes inside the calling step; with too
+// little budget left it goes through the run loop. Both give the same
+// result at every budget, and an exception thrown by a built-in function
+// still reaches the script's handler.
+TEST_F(LibraryTest, CallsAnsweredAtOnceGiveTheSameResultAtEveryBudget) {
+    const std::u16string source =
+        u"var s = 0; for (var i = 0; i < 30; i++) s += 'abc'.charCodeAt(i % 3) + [i].concat(i).length;"
+        u"try { String.prototype.toString.call({}) } catch (e) { s += e.name } s";
+    for (int32_t budget = 1; budget <= 12; ++budget) {
+        int runs = 0;
+        ASSERT_EQ(RunSource(source, budget, &runs), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"3000TypeError") << budget;
+        EXPECT_EQ(context_->this_objects.count, 1);
+        EXPECT_EQ(context_->scope_chains.count, 1);
+    }
+}
+
+}  // namespace
+
+}  // namespace velka
