@@ -2,17 +2,21 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "core/memory/memory_manager.h"
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "encodings/linebreak/line_break_table.h"
+#include "encodings/tables/char_table_store.h"
 #include "layout/boxes/block_box.h"
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "platform/graphics/font_manager.h"
 #include "platform/platform_factory.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
@@ -113,6 +117,11 @@ int BlockAndTextFactory::IsFirstContent(ContainerContent* container, const Marku
 
 void DocumentLayoutTest::SetUp() {
     ASSERT_EQ(MemoryManager::Create(memory_), 0);
+    // The conversion tables give the line-break classes and the Unicode
+    // blocks that the word scanner switches faces by.
+    ASSERT_EQ(CharTableStore::Create(char_tables_, VELKA_BINARY_DIR "/chartables.bin"), 0);
+    SetGlobalCharTableStore(char_tables_);
+    LineBreakTable::Load();
     g_memory_manager = memory_;
     ASSERT_EQ(NamespaceTable::Create(table_), 0);
     g_namespace_table = table_;
@@ -123,9 +132,17 @@ void DocumentLayoutTest::SetUp() {
     GlobalPlatformFactory = &platform_;
     styles_.reset(StyleTable::Create());
     ASSERT_TRUE(styles_);
-    // Every family is set in the monospace face.
-    for (const char16_t* family : {u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy"})
-        styles_->SetGenericFamily(family, u"DejaVu Sans Mono");
+    // The families get the font manager's faces, as the preferences give
+    // them at start-up, except monospace: DejaVu Sans Mono, whose
+    // characters all have one width.
+    const std::pair<int, const char16_t*> families[] = {{kGenericSerif, u"serif"},
+                                                        {kGenericSansSerif, u"sans-serif"},
+                                                        {kGenericCursive, u"cursive"},
+                                                        {kGenericFantasy, u"fantasy"}};
+    for (const auto& [family, name] : families)
+        if (const char16_t* face = styles_->GetFontManager()->GetGenericFamilyFace(family))
+            styles_->SetGenericFamily(name, face);
+    styles_->SetGenericFamily(u"monospace", u"DejaVu Sans Mono");
     GlobalFontCache = &fonts_;
     device_ = std::make_unique<DrawingDevice>(nullptr, kScrollbarsNever);
     metrics_ = std::make_unique<DeviceFontMetrics>(device_.get());
@@ -154,6 +171,9 @@ void DocumentLayoutTest::TearDown() {
     HintEntryCache::Destroy(g_hint_entry_cache);
     g_namespace_table = nullptr;
     delete table_;
+    LineBreakTable::Release();
+    SetGlobalCharTableStore(nullptr);
+    delete char_tables_;
     g_memory_manager = nullptr;
     delete memory_;
 }

@@ -21,6 +21,7 @@
 
 namespace velka {
 
+class CharTableStore;
 class CssDeclarationList;
 class MemoryManager;
 class NamespaceTable;
@@ -48,8 +49,8 @@ public:
 };
 
 // Small documents laid out with the real cascade and the line building,
-// text measured on a drawing device in the faces installed here (DejaVu
-// Sans Mono for "monospace", whose characters all have one width).
+// text measured on a drawing device in the installed faces (DejaVu Sans
+// Mono for "monospace", whose characters all have one width).
 class DocumentLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -75,6 +76,7 @@ protected:
     StyleDocumentFacts facts_;
     NamespaceTable* table_ = nullptr;
     MemoryManager* memory_ = nullptr;
+    CharTableStore* char_tables_ = nullptr;
     std::vector<MarkupElement*> made_;
     std::vector<CssDeclarationList*> lists_;
     std::unique_ptr<host::WindowSystem> windows_;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "doctree/names/element_types.h"
 #include "document_fixture.h"
+#include "layout/boxes/text_box.h"
+#include "style/fonts/style_table.h"
 
 namespace velka {
 namespace {
@@ -234,6 +237,56 @@ TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {
     std::string wide = Layout(root, 480);
     EXPECT_NE(wide, narrow);
     EXPECT_EQ(Relayout(root), wide);
+}
+
+// The word font numbers of a text node's box.
+std::vector<int> WordFonts(MarkupElement* text) {
+    std::vector<int> fonts;
+    auto* box = static_cast<TextBox*>(text->GetLayoutBox());
+    for (int i = 0; box && i < box->word_count(); ++i) fonts.push_back(box->words()[i].FontNumber());
+    return fonts;
+}
+
+TEST_F(DocumentLayoutTest, WordsKeepAFaceThatShowsThem) {
+    // Text in a family whose face covers its letters, accents and
+    // punctuation is measured in that face; only a character outside the
+    // face (here Hiragana, which DejaVu Sans Mono lacks) takes another.
+    int serif = styles_->GetGenericFamilyFont(kFamilySerif);
+    int mono = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    ASSERT_GE(serif, 0);
+    ASSERT_NE(serif, mono);
+    MarkupElement* root = Element(kTagDiv, nullptr, u"display:block;font-family:serif;font-size:16px");
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    MarkupElement* latin = Text(p, u"caf\u00e9 \u2014 \u201cquoted\u201d it\u2019s");
+    MarkupElement* q = Element(kTagP, root, u"display:block;font-family:monospace");
+    MarkupElement* mixed = Text(q, u"ab \u3042\u3044");
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    EXPECT_EQ(WordFonts(latin), std::vector<int>(4, serif));
+    // Each Hiragana letter is a word of its own.
+    std::vector<int> fonts = WordFonts(mixed);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[0], mono);
+    EXPECT_NE(fonts[1], mono);
+    EXPECT_EQ(fonts[2], fonts[1]);
+}
+
+TEST_F(DocumentLayoutTableTest, ABlockWithoutASizeTakesItsParents) {
+    // P names only its family: its text is set at the root's 16 pixels
+    // (10 a character), as is the text of a P with no style at all.
+    MarkupElement* root = Root();
+    Text(Element(kTagP, root, u"display:block;font-family:monospace"), u"abc");
+    Text(Element(kTagP, root, u"display:block"), u"abcd");
+    Expect(root,
+           "DIV 0,0 240x40\n"
+           "  P 0,0 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  P 0,20 240x20\n"
+           "    line 0,0 40/240 h20 b15\n",
+           "DIV 0,0 480x40\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  P 0,20 480x20\n"
+           "    line 0,0 40/480 h20 b15\n");
 }
 
 }  // namespace

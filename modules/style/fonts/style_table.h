@@ -7,6 +7,7 @@
 #include "render/fonts/style_table_port.h"
 #include "style/fonts/element_style.h"
 #include "style/fonts/platform_font_list.h"
+#include "style/fonts/style_table_queries.h"
 
 namespace velka {
 
@@ -62,6 +63,10 @@ public:
 
     // Default styles. An empty slot stands for the shared default record.
     ElementStyle* GetElementStyle(int type);
+    // Whether the type has a default style of its own.
+    bool HasElementStyle(int type) const {
+        return type >= 0 && type < kElementTypeCount && element_styles_[type] != nullptr;
+    }
     // Stores the record (owned) for the type; a record without font number
     // gets the monospace family for PRE and sans-serif for every other type.
     // 0, or -2 when a font description cannot be made.
@@ -118,6 +123,8 @@ private:
     std::unique_ptr<PlatformFontList> fonts_;
     int generic_fonts_[kGenericFamilyTotal] = {-1, -1, -1, -1, -1};
     ListHead block_choices_;
+    // What the cascade asks of the table, installed while the table lives.
+    StyleTableQueries queries_{this};
 };
 
 // The table while it exists.
