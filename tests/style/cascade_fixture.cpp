@@ -1,9 +1,12 @@
 #include "cascade_fixture.h"
 
+#include <vector>
+
 #include "core/memory/memory_manager.h"
 #include "doctree/names/attr_keys.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
+#include "style/computed/compute_element_properties.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parse_entry_points.h"
 
@@ -28,6 +31,20 @@ void CascadeFixture::TearDown() {
     delete table_;
     g_memory_manager = nullptr;
     delete memory_;
+}
+
+CascadedProps CascadeFixture::ComputeBelow(MarkupElement* element, MarkupElement* document_root,
+                                          const CascadeRootFacts& root) {
+    std::vector<MarkupElement*> chain;
+    for (MarkupElement* e = element; e && e != document_root; e = e->ParentElement()) chain.insert(chain.begin(), e);
+    CascadedProps parent;
+    CascadedProps record;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        MatchAndApplyStyle(chain[i], &tree_, facts_, 2, 0, false);
+        ComputeElementProperties(chain[i], record, i == 0 ? nullptr : &parent, &tree_, facts_, &root);
+        parent = record;
+    }
+    return record;
 }
 
 MarkupElement* CascadeFixture::Make(int type, MarkupElement* parent) {

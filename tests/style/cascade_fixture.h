@@ -9,6 +9,7 @@
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "style/cascade/cascaded_props.h"
 #include "style/cascade/hint_entry.h"
 #include "style/cascade/style_document_facts.h"
 
@@ -33,6 +34,10 @@ protected:
     // Replaces the element's STYLE attribute by a list built by the test
     // (the fixture releases it).
     void SetDeclarations(MarkupElement* element, CssDeclarationList* list);
+    // Cascades and computes the element and each of its ancestors below
+    // the document root, outermost first, the first from the root facts;
+    // answers the element's record.
+    CascadedProps ComputeBelow(MarkupElement* element, MarkupElement* document_root, const CascadeRootFacts& root);
     // Sets the style and runs the cascade; answers its change mask.
     int Restyle(MarkupElement* element, const std::u16string& style);
 

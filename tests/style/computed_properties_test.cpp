@@ -86,22 +86,7 @@ protected:
         return element;
     }
 
-    // Cascades and computes the element and each of its ancestors below
-    // the document root, outermost first; answers the element's record.
-    CascadedProps Compute(MarkupElement* element) {
-        std::vector<MarkupElement*> chain;
-        for (MarkupElement* e = element; e && e != document_root_; e = e->ParentElement()) chain.insert(chain.begin(), e);
-        CascadedProps parent;
-        CascadedProps record;
-        bool first = true;
-        for (MarkupElement* e : chain) {
-            MatchAndApplyStyle(e, &tree_, facts_, 2, 0, false);
-            ComputeElementProperties(e, record, first ? nullptr : &parent, &tree_, facts_, &root_);
-            parent = record;
-            first = false;
-        }
-        return record;
-    }
+    CascadedProps Compute(MarkupElement* element) { return ComputeBelow(element, document_root_, root_); }
 
     void SetUpRoot() { document_root_ = Make(kElementRoot); }
 

@@ -7,28 +7,13 @@
 #include "../cascade_fixture.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "platform/graphics/font_manager.h"
-#include "platform/host_platform_factory.h"
+#include "fixed_faces_factory.h"
 #include "style/cascade/cascaded_props.h"
-#include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_font_queries.h"
-#include "style/computed/compute_element_properties.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
 namespace {
-
-class ThreeFacesFactory : public HostPlatformFactory {
-public:
-    [[nodiscard]] int CreateFontManager(FontManager*& out) override {
-        out = new FontManager(std::vector<host::FontFamily>{
-            {u"DejaVu Sans", host::kVariablePitch | host::kFamilySwiss},
-            {u"DejaVu Serif", host::kVariablePitch | host::kFamilyRoman},
-            {u"DejaVu Sans Mono", host::kFixedPitch | host::kFamilyModern},
-        });
-        return 0;
-    }
-};
 
 // The cascade of style texts with the program's own style table installed:
 // family names, HTML size steps and default element styles come from it.
@@ -59,20 +44,7 @@ protected:
         return element;
     }
 
-    // Cascades and computes the element and its ancestors below the
-    // document root, outermost first.
-    CascadedProps Compute(MarkupElement* element) {
-        std::vector<MarkupElement*> chain;
-        for (MarkupElement* e = element; e && e != document_root_; e = e->ParentElement()) chain.insert(chain.begin(), e);
-        CascadedProps parent;
-        CascadedProps record;
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            MatchAndApplyStyle(chain[i], &tree_, facts_, 2, 0, false);
-            ComputeElementProperties(chain[i], record, i == 0 ? nullptr : &parent, &tree_, facts_, &root_);
-            parent = record;
-        }
-        return record;
-    }
+    CascadedProps Compute(MarkupElement* element) { return ComputeBelow(element, document_root_, root_); }
 
     // Stores a default style for the type: six spacings, bold, and a font
     // of the size (none for 0).
@@ -84,7 +56,7 @@ protected:
                   0);
     }
 
-    ThreeFacesFactory factory_;
+    FixedFacesFactory factory_;
     std::unique_ptr<StyleTable> styles_;
     CascadeRootFacts root_;
     MarkupElement* document_root_ = nullptr;

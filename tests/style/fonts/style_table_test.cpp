@@ -5,26 +5,11 @@
 #include <vector>
 
 #include "encodings/tables/char_table_store.h"
-#include "platform/graphics/font_manager.h"
-#include "platform/host_platform_factory.h"
+#include "fixed_faces_factory.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
 namespace {
-
-// A platform whose font manager offers a fixed list of faces.
-class FixedFacesFactory : public HostPlatformFactory {
-public:
-    [[nodiscard]] int CreateFontManager(FontManager*& out) override {
-        out = new FontManager(std::vector<host::FontFamily>{
-            {u"DejaVu Sans", host::kVariablePitch | host::kFamilySwiss},
-            {u"DejaVu Serif", host::kVariablePitch | host::kFamilyRoman},
-            {u"DejaVu Sans Mono", host::kFixedPitch | host::kFamilyModern},
-            {u"@Vertical Mincho", host::kVariablePitch | host::kFamilyRoman},
-        });
-        return 0;
-    }
-};
 
 class StyleTableTest : public ::testing::Test {
 protected:
