@@ -545,6 +545,8 @@ void ParserDriver::CleanRootSubtree() {
     MarkupElement* root = tree_.GetRootElement();
     if (!root) return;
     tree_.DetachRoot();
+    // The elements' layout boxes and style entries go with them.
+    (void)root->CleanSubtree(&tree_, true);
     DeleteElementSubtree(root);
 }
 

@@ -149,6 +149,16 @@ public:
                                 ElementRectangle& /*out*/) {
         return 0;
     }
+    // The element whose box the element's offsets are measured against: a
+    // positioned box's nearest positioned container (or the root), else the
+    // nearest container that is positioned, a table cell or a TABLE, or the
+    // root; null without a box.
+    virtual MarkupElement* FindOffsetParent(MarkupElement* /*element*/) { return nullptr; }
+    // The nearest ancestor whose box is positioned, null when there is none.
+    virtual MarkupElement* FindPositioningContainer(MarkupElement* /*element*/) { return nullptr; }
+    // Scrolls the element's scroll container to the positions: 1 when its
+    // scrollbars took them, 0 when it has none.
+    virtual int ScrollTo(MarkupElement* /*element*/, int /*x*/, int /*y*/) { return 0; }
 };
 
 // The layout side's implementation, null until it registers one.

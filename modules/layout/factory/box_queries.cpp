@@ -6,6 +6,8 @@
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/content/box_content.h"
+#include "layout/factory/box_queries_geometry.h"
+#include "layout/walkers/run_walker.h"
 
 namespace velka {
 
@@ -69,6 +71,23 @@ public:
     DisplayHints ReadDisplayHints(const MarkupElement* element) override {
         (void)element;
         return {};
+    }
+
+    int BuildAncestorCascade(MarkupElement* element, DocumentTree* tree, ListHead* levels,
+                             MarkupElement* stop) override {
+        return BuildElementAncestorCascade(element, tree, levels, stop);
+    }
+    int RunWalker(MarkupElement* element, BoxWalker* walker) override { return velka::RunWalker(element, walker); }
+    int TestPoint(MarkupElement* element, DocumentTree* tree, int x, int y, int mode, ElementHit& hit) override {
+        return TestElementPoint(element, tree, x, y, mode, hit);
+    }
+    int GetBoxRectangle(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind,
+                        ElementRectangle& out) override {
+        return MeasureElementBox(element, tree, kind, out);
+    }
+    MarkupElement* FindOffsetParent(MarkupElement* element) override { return FindOffsetParentElement(element); }
+    MarkupElement* FindPositioningContainer(MarkupElement* element) override {
+        return FindPositionedAncestor(element);
     }
 };
 

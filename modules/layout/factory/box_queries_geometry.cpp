@@ -1,0 +1,187 @@
+#include "layout/factory/box_queries_geometry.h"
+
+#include "core/containers/list_head.h"
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/services/layout_box_queries.h"
+#include "layout/boxes/block_box.h"
+#include "layout/rect.h"
+#include "layout/walkers/element_area_walker.h"
+#include "layout/walkers/element_geometry.h"
+#include "layout/walkers/point_test_walker.h"
+#include "layout/walkers/run_walker.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/stack/layout_element.h"
+
+namespace velka {
+
+namespace {
+
+// The page that holds the tree lays it out: the document side's document
+// is both the tree's document and the layout document.
+LayoutDocument* LayoutDocumentOf(DocumentTree* tree) {
+    return tree ? dynamic_cast<LayoutDocument*>(tree->Document()) : nullptr;
+}
+
+// The edges between the element's border box and its content box.
+struct BoxInsets {
+    int border_left = 0;
+    int border_top = 0;
+    int border_right = 0;
+    int border_bottom = 0;
+    int padding_left = 0;
+    int padding_top = 0;
+    int padding_right = 0;
+    int padding_bottom = 0;
+};
+
+bool ReadInsets(MarkupElement* element, DocumentTree* tree, BoxInsets& out) {
+    ListHead chain;
+    bool rebuilt = false;
+    CascadeEntry* level = BuildCascadeChain(element, chain, nullptr, tree, LayoutDocumentOf(tree), rebuilt);
+    if (level) {
+        const CascadedProps& props = level->properties;
+        out = {UsedBorderWidth(props.border.left), UsedBorderWidth(props.border.top),
+               UsedBorderWidth(props.border.right), UsedBorderWidth(props.border.bottom),
+               props.padding_left, props.padding_top, props.padding_right, props.padding_bottom};
+    }
+    chain.DeleteAll();
+    return level != nullptr;
+}
+
+// Boxes whose own position and size answer the rectangle questions; the
+// others (inline elements) are measured by their pieces on the lines.
+BlockBox* BlockLike(LayoutBox* box) {
+    return box->IsBlockBox() || box->IsTableCell() || box->IsTableCaption() ? dynamic_cast<BlockBox*>(box) : nullptr;
+}
+
+ElementRectangle EdgesOf(const Rect& rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+
+// The origin of a block's border box in document coordinates: its position
+// in its container's box, and theirs up to the root. An absolutely placed
+// box stands in its positioned container. False when a container on the
+// way is no block.
+bool OffsetInDocument(MarkupElement* element, int& x, int& y) {
+    x = 0;
+    y = 0;
+    for (MarkupElement* at = element; at;) {
+        BlockBox* block = BlockLike(at->GetLayoutBox());
+        if (!block) return false;
+        x += block->x();
+        y += block->y();
+        at = FindContainerElement(at, block->IsOutOfFlow() != 0, false, false);
+    }
+    return true;
+}
+
+// The area inside the borders in the box's own coordinates. No scrollbars
+// are shown yet, so none is taken off.
+bool MeasureClientArea(MarkupElement* element, DocumentTree* tree, ElementRectangle& out) {
+    BoxInsets insets;
+    if (!ReadInsets(element, tree, insets)) return false;
+    LayoutBox* box = element->GetLayoutBox();
+    out = {insets.border_left, insets.border_top, box->GetWidth() - insets.border_right,
+           box->GetHeight() - insets.border_bottom};
+    return true;
+}
+
+// Kinds 1, 3 and 4 of a block: its border box, the bounds it reports or its
+// content box, moved to document coordinates.
+bool MeasureBlock(MarkupElement* element, BlockBox* block, DocumentTree* tree, BoxRectangleKind kind,
+                  ElementRectangle& out) {
+    int x = 0;
+    int y = 0;
+    if (!OffsetInDocument(element, x, y)) return false;
+    Rect rect{x, y, block->GetWidth(), block->GetHeight()};
+    if (kind == BoxRectangleKind::kBounds) {
+        const Rect extent = BoxExtent(block);
+        rect = {x + extent.x, y + extent.y, extent.width, extent.height};
+    } else if (kind == BoxRectangleKind::kContent) {
+        BoxInsets insets;
+        if (!ReadInsets(element, tree, insets)) return false;
+        const int left = insets.border_left + insets.padding_left;
+        const int top = insets.border_top + insets.padding_top;
+        rect = {x + left, y + top, rect.width - left - insets.border_right - insets.padding_right,
+                rect.height - top - insets.border_bottom - insets.padding_bottom};
+    }
+    out = EdgesOf(rect);
+    return true;
+}
+
+// An inline element: the union of its pieces on the lines of its block,
+// found by a walk of the document.
+bool MeasureInline(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out) {
+    LayoutDocument* document = LayoutDocumentOf(tree);
+    Rect rect;
+    if (!document || !GetBoxRectangle(document, element, kind == BoxRectangleKind::kContent, rect)) return false;
+    out = EdgesOf(rect);
+    return true;
+}
+
+}  // namespace
+
+int BuildElementAncestorCascade(MarkupElement* element, DocumentTree* tree, ListHead* levels, MarkupElement* stop) {
+    if (!element || !levels || !levels->IsEmpty()) return kStatusWrongState;
+    bool rebuilt = false;
+    if (BuildCascadeChain(element, *levels, stop, tree, LayoutDocumentOf(tree), rebuilt)) return kStatusOk;
+    levels->DeleteAll();
+    return ReportBuildFailure(tree);
+}
+
+int TestElementPoint(MarkupElement* element, DocumentTree* tree, int x, int y, int mode, ElementHit& hit) {
+    LayoutDocument* document = LayoutDocumentOf(tree);
+    PointTestWalker walker(document, document ? document->GetDrawingDevice() : nullptr, x, y, mode == 1);
+    (void)RunWalker(element, &walker);
+    if (walker.failed || !walker.hit()) return 0;
+    hit = {walker.hit(), walker.offset_x(), walker.offset_y()};
+    return 1;
+}
+
+int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out) {
+    LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
+    if (!box) return 0;
+    BlockBox* block = BlockLike(box);
+    switch (kind) {
+    case BoxRectangleKind::kClient:
+        return MeasureClientArea(element, tree, out) ? 1 : 0;
+    case BoxRectangleKind::kScrolled:
+        // Nothing is scrolled yet: the visible part of a scroll container
+        // starts at its origin.
+        if (box->GetScrollableContainer()) return MeasureClientArea(element, tree, out) ? 1 : 0;
+        if (block) {
+            out = {0, 0, block->GetWidth(), block->GetContentHeight()};
+            return 1;
+        }
+        kind = BoxRectangleKind::kBorder;
+        break;
+    default: break;
+    }
+    if (block) return MeasureBlock(element, block, tree, kind, out) ? 1 : 0;
+    return MeasureInline(element, tree, kind, out) ? 1 : 0;
+}
+
+MarkupElement* FindOffsetParentElement(MarkupElement* element) {
+    LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
+    if (!box) return nullptr;
+    if (box->IsPositioned()) return FindContainerElement(element, true, false, false);
+    for (MarkupElement* at = FindContainerElement(element, false, false, false); at;
+         at = FindContainerElement(at, false, false, false)) {
+        LayoutBox* container = at->GetLayoutBox();
+        if (!at->ParentElement() || container->IsPositioned() || container->IsTableCell() ||
+            at->IsHtmlType(kTagTable))
+            return at;
+    }
+    return nullptr;
+}
+
+MarkupElement* FindPositionedAncestor(MarkupElement* element) {
+    MarkupElement* at = element ? FindContainerElement(element, true, false, false) : nullptr;
+    return at && at->GetLayoutBox() && at->GetLayoutBox()->IsPositioned() ? at : nullptr;
+}
+
+}  // namespace velka

@@ -1,0 +1,126 @@
+// An element's rectangles, hit tests, walks and cascades through the
+// layout side's box queries, over a page parsed and laid out through the
+// style and layout code and the box factory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/containers/list_head.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/layout_box_queries.h"
+#include "laid_out_page.h"
+#include "style/cascade/cascade_entry.h"
+
+namespace velka {
+namespace {
+
+// Two paragraphs in a DIV; the second has a border of 3 and a padding of
+// 2 and holds a SPAN.
+constexpr char16_t kPage[] =
+    u"<html><head><title>Boxes</title></head><body>"
+    u"<div id=outer><p id=first>one two three</p>"
+    u"<p id=boxed>four <span id=inner>five six</span> seven</p></div></body></html>";
+
+class ElementGeometryTest : public LaidOutPageTest {
+protected:
+    void SetUp() override {
+        LaidOutPageTest::SetUp();
+        ASSERT_EQ(Parse(kPage), 0);
+        Style(u"boxed", u"border:3px solid black;padding:2px");
+        ASSERT_EQ(Reflow(), 0);
+    }
+    ElementRectangle Measure(const char16_t* id, BoxRectangleKind kind) {
+        ElementRectangle out{-1, -1, -1, -1};
+        EXPECT_EQ(ById(id)->GetBoxRectangle(page_.tree, kind, out), 1) << "no rectangle";
+        return out;
+    }
+    static int Width(const ElementRectangle& r) { return r.right - r.left; }
+    static int Height(const ElementRectangle& r) { return r.bottom - r.top; }
+};
+
+TEST_F(ElementGeometryTest, BlockRectanglesOfEveryKind) {
+    const ElementRectangle first = Measure(u"first", BoxRectangleKind::kBorder);
+    const ElementRectangle boxed = Measure(u"boxed", BoxRectangleKind::kBorder);
+    EXPECT_GT(Width(first), 0);
+    EXPECT_GT(Height(first), 0);
+    EXPECT_EQ(boxed.left, first.left) << "the paragraphs stand one below the other";
+    EXPECT_GT(boxed.top, first.bottom - 1);
+    EXPECT_EQ(Width(boxed), Width(first));
+
+    // Content box: inside the border of 3 and the padding of 2.
+    const ElementRectangle content = Measure(u"boxed", BoxRectangleKind::kContent);
+    EXPECT_EQ(content.left, boxed.left + 5);
+    EXPECT_EQ(content.top, boxed.top + 5);
+    EXPECT_EQ(content.right, boxed.right - 5);
+    EXPECT_EQ(content.bottom, boxed.bottom - 5);
+
+    // Client area: inside the borders, in the box's own coordinates.
+    const ElementRectangle client = Measure(u"boxed", BoxRectangleKind::kClient);
+    EXPECT_EQ(client.left, 3);
+    EXPECT_EQ(client.top, 3);
+    EXPECT_EQ(client.right, Width(boxed) - 3);
+    EXPECT_EQ(client.bottom, Height(boxed) - 3);
+
+    // A block's scrolled rectangle is its width and content height.
+    const ElementRectangle scrolled = Measure(u"first", BoxRectangleKind::kScrolled);
+    EXPECT_EQ(scrolled.left, 0);
+    EXPECT_EQ(scrolled.top, 0);
+    EXPECT_EQ(scrolled.right, Width(first));
+    EXPECT_GT(scrolled.bottom, 0);
+
+    // The bounds hold the border box.
+    const ElementRectangle bounds = Measure(u"outer", BoxRectangleKind::kBounds);
+    const ElementRectangle outer = Measure(u"outer", BoxRectangleKind::kBorder);
+    EXPECT_LE(bounds.left, outer.left);
+    EXPECT_LE(bounds.top, outer.top);
+    EXPECT_GE(bounds.right, outer.right);
+    EXPECT_GE(bounds.bottom, outer.bottom);
+    EXPECT_LE(outer.top, first.top);
+    EXPECT_GE(outer.bottom, boxed.bottom);
+}
+
+TEST_F(ElementGeometryTest, AnElementWithoutABoxLeavesTheRectangleAlone) {
+    MarkupElement* title = nullptr;
+    for (TreeNode* node = driver_->GetRootElement(); node; node = node->Next())
+        if (static_cast<MarkupElement*>(node)->IsHtmlType(kTagTitle)) title = static_cast<MarkupElement*>(node);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->GetLayoutBox(), nullptr);
+    ElementRectangle out{7, 7, 7, 7};
+    EXPECT_EQ(title->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, out), 0);
+    EXPECT_EQ(out.left, 7);
+    EXPECT_EQ(out.bottom, 7);
+}
+
+TEST_F(ElementGeometryTest, APointHitsTheInnermostBox) {
+    MarkupElement* root = driver_->GetRootElement();
+    const ElementRectangle first = Measure(u"first", BoxRectangleKind::kBorder);
+    ElementHit hit;
+    ASSERT_EQ(root->TestPoint(page_.tree, first.left + 5, first.top + 5, 0, hit), 1);
+    EXPECT_EQ(hit.element, ById(u"first"));
+    EXPECT_EQ(hit.offset_x, 5);
+    EXPECT_EQ(hit.offset_y, 5);
+
+    ElementHit outside;
+    EXPECT_EQ(root->TestPoint(page_.tree, -50, -50, 0, outside), 0);
+    EXPECT_EQ(outside.element, nullptr);
+}
+
+TEST_F(ElementGeometryTest, AnAncestorCascadeHasALevelPerAncestor) {
+    MarkupElement* span = ById(u"inner");
+    ListHead levels;
+    ASSERT_EQ(span->BuildAncestorCascade(page_.tree, &levels, nullptr), 0);
+    int depth = 0;
+    for (MarkupElement* at = span; at; at = at->ParentElement()) ++depth;
+    int count = 0;
+    for (ListLink* link = levels.First(); link; link = link->Next()) ++count;
+    EXPECT_EQ(count, depth + 1) << "the view's level and one per element down to the SPAN";
+    EXPECT_EQ(static_cast<CascadeEntry*>(levels.First())->element, nullptr);
+    EXPECT_EQ(static_cast<CascadeEntry*>(levels.Last())->element, span);
+    EXPECT_EQ(span->BuildAncestorCascade(page_.tree, &levels, nullptr), -9) << "only into an empty list";
+    levels.DeleteAll();
+}
+
+}  // namespace
+}  // namespace velka

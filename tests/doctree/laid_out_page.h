@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doctree/document/parser_driver.h"
+#include "fake_document.h"
+#include "namespace_fixture.h"
+#include "platform/host/window_system.h"
+#include "platform/host_platform_factory.h"
+#include "render/device/drawing_device.h"
+#include "render/fonts/font_cache.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/context/layout_document.h"
+#include "style/fonts/style_table.h"
+#include "style/sheets/style_sheet_manager.h"
+#include "url/url_handle.h"
+
+namespace velka {
+
+class CssDeclarationList;
+class MemoryManager;
+
+// The page of a parsed document as the layout sees it: its view is a
+// drawing device of 240 by 320 pixels whose text is set in DejaVu Sans Mono
+// at 16 pixels.
+class PageDocument : public FakeDocument, public LayoutDocument, public StyleFontDevice {
+public:
+    static constexpr int kViewWidth = 240;
+    static constexpr int kViewHeight = 320;
+
+    DrawingDevice* GetDrawingDevice() override { return device; }
+    DocumentTree* GetDocumentTree() override { return tree; }
+    int GetLayoutMode() override { return 0; }
+    bool SuspendsSmallScreenRules() override { return false; }
+    bool HasWindowPassFlag() override { return false; }
+    bool HasTableHeaderFlag() override { return false; }
+    TextSelection* GetTextSelection() override { return nullptr; }
+    void ElementLayoutDropped(MarkupElement*, bool) override {}
+    void SetBlinkFlag() override {}
+    StyleDocumentFacts& GetStyleFacts() override { return facts; }
+    CascadeRootFacts GetRootFacts() override;
+    int GetMediaType() override { return 2; }
+    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
+    StyleFontMetrics ApplyFont(const CascadedProps& record) override;
+
+    DrawingDevice* device = nullptr;
+    DocumentTree* tree = nullptr;
+    int font_number = -1;
+    StyleDocumentFacts facts;
+};
+
+// A page parsed by the parser driver and laid out through the style and
+// layout code and the layout module's box factory as the first layout pass
+// of a document lays it out (the root's box is made, and its container
+// makes the boxes of what it holds); the browser's default sheet applies.
+class LaidOutPageTest : public NamespaceFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Parses the whole page: 0, or the failing status.
+    int Parse(const std::u16string& page);
+    // The first layout pass: 0, or the failing status.
+    int Reflow();
+    // Gives the element of the ID a STYLE attribute.
+    void Style(const char16_t* id, const std::u16string& declarations);
+    MarkupElement* ById(const char16_t* id) const { return driver_->FindElementById(id); }
+    // The first text node below the element.
+    static MarkupElement* TextOf(MarkupElement* element);
+
+    PageDocument page_;
+    ParserDriver* driver_ = nullptr;
+    UrlHandle url_;
+    MemoryManager* memory_ = nullptr;
+    std::unique_ptr<host::WindowSystem> windows_;
+    HostPlatformFactory platform_;
+    std::unique_ptr<StyleTable> styles_;
+    FontCache fonts_;
+    std::unique_ptr<DrawingDevice> device_;
+    StyleSheetManager sheets_;
+    std::vector<CssDeclarationList*> lists_;
+};
+
+}  // namespace velka
