@@ -5,7 +5,10 @@
 
 #include "doctree/names/element_types.h"
 #include "document_fixture.h"
+#include "layout/boxes/block_box.h"
 #include "layout/boxes/text_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
@@ -237,6 +240,75 @@ TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {
     std::string wide = Layout(root, 480);
     EXPECT_NE(wide, narrow);
     EXPECT_EQ(Relayout(root), wide);
+}
+
+// The first line of a block's container.
+Line* FirstLine(MarkupElement* block) {
+    auto* box = static_cast<BlockBox*>(block->GetLayoutBox());
+    ContainerContent* container = box ? box->GetContainer() : nullptr;
+    for (ListLink* link = container ? container->entries().First() : nullptr; link; link = link->Next())
+        if (static_cast<VerticalLayoutElement*>(link)->IsLine()) return static_cast<Line*>(link);
+    return nullptr;
+}
+
+TEST_F(DocumentLayoutTableTest, ARelayoutAfterOneChangedTextKeepsTheBlocksThatStayed) {
+    // Each first line gets a mark in a field the layout rewrites whenever
+    // it makes the line: a block laid out again loses it, a kept block's
+    // lines keep it. Changing P2's text to one of the same size lays only
+    // P2 out again; a text that takes a second line moves P3, which is then
+    // laid out again too. Either relayout gives the boxes a fresh layout of
+    // the same tree gives.
+    constexpr std::uint32_t kMark = 0x5a5;
+    MarkupElement* root = Root();
+    MarkupElement* p1 = Block(root, u"", u"aaa bbb");
+    MarkupElement* p2 = Block(root, u"", u"ccc");
+    MarkupElement* p3 = Block(root, u"", u"ddd eee");
+    MarkupElement* text = Text(p2, u"");
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    auto mark = [&] {
+        for (MarkupElement* p : {p1, p2, p3}) {
+            ASSERT_NE(FirstLine(p), nullptr);
+            FirstLine(p)->overflow = kMark;
+        }
+    };
+    auto kept = [&](MarkupElement* p) { return FirstLine(p) && FirstLine(p)->overflow == kMark; };
+    // A text change as the tree reports it: the node's box scans its words
+    // again and the node is marked for the reflow.
+    auto change = [&](const std::u16string& words) {
+        ASSERT_EQ(text->SetText(words.data(), static_cast<int>(words.size())), 0);
+        ASSERT_EQ(text->GetLayoutBox()->InvalidateText(), 1);
+        text->MarkDirty(&tree_, true, true);
+    };
+
+    mark();
+    change(u" xyz");
+    std::string same = Relayout(root);
+    EXPECT_TRUE(kept(p1));
+    EXPECT_FALSE(kept(p2));
+    EXPECT_TRUE(kept(p3));
+    EXPECT_EQ(same, Layout(root, 240));
+
+    mark();
+    change(std::u16string(u" ") + std::u16string(30, u'x'));
+    std::string longer = Relayout(root);
+    EXPECT_TRUE(kept(p1));
+    EXPECT_FALSE(kept(p2));
+    EXPECT_FALSE(kept(p3)) << "P3 moved down a line";
+    EXPECT_EQ(longer, Layout(root, 240));
+    EXPECT_NE(longer, same);
+}
+
+TEST_F(DocumentLayoutTableTest, AShorterTextIsScannedAgainEvenUnreported) {
+    // The kept words of "aaaa bbbb" would reach past the end of "cc".
+    MarkupElement* root = Root();
+    MarkupElement* text = Text(Block(root, u"", u""), u"aaaa bbbb");
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    ASSERT_EQ(text->SetText(u"cc", 2), 0);
+    text->MarkDirty(&tree_, true, true);
+    EXPECT_EQ(Relayout(root),
+              "DIV 0,0 240x20\n"
+              "  P 0,0 240x20\n"
+              "    line 0,0 20/240 h20 b15\n");
 }
 
 // The word font numbers of a text node's box.

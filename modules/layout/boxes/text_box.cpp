@@ -252,7 +252,10 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
         return kLayoutDone;
     run.first_line = state->relayout_pending;
 
-    if (word_count_ == 0 || (space_word_ & kRescan) || run.break_long) {
+    // A text that became shorter without being reported would leave words
+    // reaching past its end: those are scanned again too.
+    bool past_end = word_count_ > 0 && words_[word_count_ - 1].start + words_[word_count_ - 1].length > length;
+    if (word_count_ == 0 || (space_word_ & kRescan) || run.break_long || past_end) {
         if (!ScanWords(text, length, props, context, run.after_space)) return kLayoutFailed;
     }
     if (run.device) ApplySavedFontToDevice(props, run.device);
