@@ -232,6 +232,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     context.device = device_.get();
     context.tree = &tree_;
     context.table_headers = break_long_words_;
+    context.pass_mode = pass_mode_;
     int status = -2;
     if (CascadeEntry* level = top->PushElement(&context, root, false)) {
         LayoutBox* box = root->GetLayoutBox();

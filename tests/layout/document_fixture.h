@@ -89,6 +89,8 @@ protected:
     int last_status_ = 0;
     // The pass may break words longer than a line.
     bool break_long_words_ = false;
+    // The pass mode of the layout context (paged layout marks page breaks).
+    int pass_mode_ = kPassNormal;
     std::map<const MarkupElement*, std::u16string> style_texts_;
 
 private:

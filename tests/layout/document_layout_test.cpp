@@ -311,6 +311,24 @@ TEST_F(DocumentLayoutTableTest, AShorterTextIsScannedAgainEvenUnreported) {
               "    line 0,0 20/240 h20 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, InPagedLayoutWidowsAndOrphansChooseWhereAPageMayBreak) {
+    // Five lines of "aaaaaaaaa" (90 wide in 100): with widows and orphans
+    // 2 only the third line is marked; with orphans 3 none.
+    MarkupElement* root = Root();
+    MarkupElement* two = Block(root, u"width:100px", u"aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa");
+    MarkupElement* three = Block(root, u"width:100px;orphans:3", u"aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa aaaaaaaaa");
+    auto marks = [](MarkupElement* block) {
+        std::string out;
+        for (Line* line = FirstLine(block); line; line = static_cast<Line*>(line->Next()))
+            out += line->BreakAllowedBefore() ? '+' : '-';
+        return out;
+    };
+    pass_mode_ = kPassPaged;
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    EXPECT_EQ(marks(two), "--+--");
+    EXPECT_EQ(marks(three), "-----");
+}
+
 // The word font numbers of a text node's box.
 std::vector<int> WordFonts(MarkupElement* text) {
     std::vector<int> fonts;

@@ -53,6 +53,29 @@ bool HasEarlierEntry(VerticalLayoutElement* entry) {
     return false;
 }
 
+// The line before this one among the entries that take part, null at the
+// start of the list or when a block comes first.
+Line* LineBefore(VerticalLayoutElement* entry) {
+    for (ListLink* link = entry->Prev(); link; link = link->Prev()) {
+        VerticalLayoutElement* before = EntryOf(link);
+        if (!before->TakesPart(0)) continue;
+        return before->IsLine() ? static_cast<Line*>(before) : nullptr;
+    }
+    return nullptr;
+}
+
+// In paged layout a page may break before the line that has the widows'
+// count of lines below it (up to the one just finished) and at least the
+// orphans' count above it.
+void MarkBreakForWidows(Line* finished, const CascadedProps& props) {
+    Line* candidate = finished;
+    for (int below = 0; candidate && below < props.widows; ++below) candidate = LineBefore(candidate);
+    if (!candidate) return;
+    int above = 0;
+    for (Line* line = LineBefore(candidate); line && above < props.orphans; line = LineBefore(line)) ++above;
+    if (above >= props.orphans) candidate->flags |= Line::kBreakBeforeFlag;
+}
+
 }  // namespace
 
 int ContainerContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
@@ -298,6 +321,7 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
                                                          ((line->overflow + 1) & Line::kItemCountMask);
             if (props) {
                 FinishLineInk(context, line, *props);
+                if (context && context->pass_mode == kPassPaged) MarkBreakForWidows(line, *props);
                 // The widest line sets the maximum content width.
                 int right = line->start_x + line->used_width - line->TrailingSpace() - props->border.left.width -
                             props->padding_left;
