@@ -6,7 +6,9 @@
 #include "core/status.h"
 #include "url/content_reader.h"
 #include "url/file_error_code.h"
+#include "url/url_load_state.h"
 #include "url/url_manager.h"
+#include "url/url_record.h"
 
 namespace velka {
 
@@ -169,6 +171,7 @@ void FileCacheStore::StoreData(const void* data, std::uint32_t length) {
     }
     if (!IsInMemory()) final_size_ += length;
     if (!(flags_ & kKeepStreamOpen)) ReleaseStream();
+    Touch();
 }
 
 std::uint32_t FileCacheStore::RetrieveData(ContentReader* reader, bool& more) {
@@ -202,6 +205,7 @@ std::uint32_t FileCacheStore::RetrieveData(ContentReader* reader, bool& more) {
         if (!reader->Room()) content_left = reader->ContentPosition() < GetContentSize();
     }
     FinishRetrieve(reader, content_left, more);
+    Touch();
     return reader->BufferedCount();
 }
 
@@ -247,7 +251,13 @@ int FileCacheStore::MoveContentToFile() {
     }
     if (readers_.IsEmpty()) DropMemory();
     flags_ = static_cast<std::uint8_t>((flags_ & ~kMemoryCopy) | kFileOnly);
+    Touch();
     return 1;
+}
+
+void FileCacheStore::Touch() {
+    UrlLoadState* state = record_ ? record_->LoadState() : nullptr;
+    if (state && state->Store() == this && g_url_manager) g_url_manager->TouchCacheEntry(state);
 }
 
 void FileCacheStore::DeleteFile() {

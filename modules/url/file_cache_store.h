@@ -80,6 +80,9 @@ private:
     std::uint32_t MeasureFile() const;
     // Deletes the file, taking its size off the disk usage.
     void DeleteFile();
+    // Storing, reading and moving content into the file make the content
+    // the most recently used of its section in the cache list.
+    void Touch();
     // Gives the content a new cache file name and writes the memory content
     // into it; 0, or the file error code (the name is then dropped).
     int WriteToNewCacheFile();

@@ -1,11 +1,14 @@
-// The URL manager's accounting of stored content and the names of its cache
-// files.
+// The URL manager's accounting of stored content, and the names of its cache
+// files and their deletion.
 
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "core/files/disk_file.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 #include "core/status.h"
 #include "platform/clib/file_access.h"
 #include "url/url_manager.h"
@@ -20,11 +23,18 @@ constexpr std::uint32_t kCacheNameSpace = 36u * 36u * 36u * 36u * 36u;
 // characters, the dot and the extension.
 constexpr std::size_t kMostExtensionUnits = 191;
 
+constexpr std::uint64_t kMostUsage = 2147483647;
+constexpr std::size_t kDeletionsPerMessage = 16;
+constexpr int kDeletionDelayMs = 1000;
+
+// The usage after the change: never below 0, unchanged when it would pass
+// the largest usage.
 void AddTo(std::uint64_t& usage, std::int64_t bytes) {
-    if (bytes < 0 && static_cast<std::uint64_t>(-bytes) > usage) {
-        usage = 0;
-    } else {
-        usage = static_cast<std::uint64_t>(static_cast<std::int64_t>(usage) + bytes);
+    if (bytes < 0) {
+        auto taken = static_cast<std::uint64_t>(-bytes);
+        usage = taken > usage ? 0 : usage - taken;
+    } else if (usage + static_cast<std::uint64_t>(bytes) <= kMostUsage) {
+        usage += static_cast<std::uint64_t>(bytes);
     }
 }
 
@@ -32,12 +42,35 @@ void AddTo(std::uint64_t& usage, std::int64_t bytes) {
 
 void UrlManager::AddMemoryUsage(std::int64_t bytes) {
     AddTo(memory_usage_, bytes);
+    if (bytes > 0 && static_cast<std::int64_t>(memory_usage_) > memory_limit_) (void)ScheduleMemoryTrim();
 }
 
 void UrlManager::AddDiskUsage(std::int64_t bytes) {
     AddTo(disk_usage_, bytes);
     auto size = static_cast<std::uint64_t>(DiskCacheSize());
     if (bytes > 0 && disk_usage_ > size + size / 20) ScheduleDiskTrim();
+}
+
+void UrlManager::QueueCacheFilesForDeletion(const std::map<std::u16string, std::u16string>& files) {
+    for (const auto& [key, name] : files) pending_deletions_.push_back(name);
+    PostDeletion();
+}
+
+void UrlManager::PostDeletion() {
+    if (pending_deletions_.empty() || deletion_posted_ || !GlobalDispatcher) return;
+    deletion_posted_ = GlobalDispatcher->PostDelayedMessage(MSG_CACHE_DELETE_FILES, 0, 0, kDeletionDelayMs) != 0;
+}
+
+void UrlManager::DeletePendingCacheFiles(bool all) {
+    // Only names found in the cache folder are queued, so nothing outside
+    // it is deleted.
+    for (std::size_t count = 0; !pending_deletions_.empty() && (all || count < kDeletionsPerMessage); ++count) {
+        DiskFile file;
+        file.SetPath(MakeCachePath(pending_deletions_.front().c_str()).c_str());
+        (void)file.Delete();
+        pending_deletions_.pop_front();
+    }
+    PostDeletion();
 }
 
 std::string UrlManager::CacheFileCounterText() const {

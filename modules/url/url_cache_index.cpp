@@ -114,15 +114,6 @@ std::map<std::u16string, std::u16string> UrlManager::ScanCacheFolder() const {
     return files;
 }
 
-void UrlManager::DeleteCacheFiles(const std::map<std::u16string, std::u16string>& files) {
-    // Only names the scan found in the cache folder are deleted.
-    for (const auto& [key, name] : files) {
-        DiskFile file;
-        file.SetPath(MakeCachePath(name.c_str()).c_str());
-        (void)file.Delete();
-    }
-}
-
 bool UrlManager::KeepsContent(UrlRecord* record, std::map<std::u16string, std::u16string>& files) const {
     UrlLoadState* state = record->LoadState();
     CacheStore* store = state ? state->Store() : nullptr;
@@ -190,8 +181,8 @@ int UrlManager::ReadCacheIndex() {
                 FileReadRecord(record, record->LoadState() != nullptr);
             }
         }
-        DeleteCacheFiles(files);
-        SortCacheListByLastUse();
+        QueueCacheFilesForDeletion(files);
+        SortDiskSectionByLastUse();
         index_read_ = true;
         return status == kStatusOutOfMemory ? status : kStatusOk;
     } catch (int status) {

@@ -13,6 +13,7 @@ namespace velka {
 namespace {
 
 constexpr int kWriteIntervalMs = 60000;
+constexpr int kIdleCheckIntervalMs = 10000;
 
 // Runs a write that throws its failure status; answers that status.
 template <typename Write>
@@ -48,31 +49,57 @@ int UrlManager::WriteFiles() {
 
 int UrlManager::StartPeriodicWrites() {
     if (!GlobalDispatcher || CacheMessageTarget != this) return kStatusFailed;
-    if (writes_started_) return kStatusOk;
-    if (!GlobalDispatcher->PostDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0, kWriteIntervalMs)) return kStatusFailed;
-    writes_started_ = true;
+    if (!writes_started_) {
+        if (!GlobalDispatcher->PostDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0, kWriteIntervalMs)) return kStatusFailed;
+        writes_started_ = true;
+    }
+    if (!idle_checks_started_) {
+        if (!GlobalDispatcher->PostDelayedMessage(MSG_URL_IDLE_CHECK, 0, 0, kIdleCheckIntervalMs)) return kStatusFailed;
+        idle_checks_started_ = true;
+    }
+    PostDeletion();
     return kStatusOk;
 }
 
 void UrlManager::StopPeriodicWrites() {
-    if (writes_started_ && GlobalDispatcher) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0);
-    if (disk_trim_pending_ && GlobalDispatcher) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_CHECK_SIZE, 0, 0);
-    disk_trim_pending_ = false;
-    writes_started_ = false;
+    if (GlobalDispatcher) {
+        if (writes_started_) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0);
+        if (idle_checks_started_) GlobalDispatcher->RemoveDelayedMessage(MSG_URL_IDLE_CHECK, 0, 0);
+        if (disk_trim_pending_ || memory_trim_pending_)
+            GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_CHECK_SIZE, 0, 0);
+        if (deletion_posted_) GlobalDispatcher->RemoveDelayedMessage(MSG_CACHE_DELETE_FILES, 0, 0);
+    }
+    disk_trim_pending_ = memory_trim_pending_ = false;
+    writes_started_ = idle_checks_started_ = deletion_posted_ = false;
     if (CacheMessageTarget == this) CacheMessageTarget = nullptr;
 }
 
 int UrlManager::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
     (void)first;
     (void)second;
-    if (message == MSG_CACHE_CHECK_SIZE) {
-        CheckCacheSize();
-        return 0;
+    switch (message) {
+        case MSG_CACHE_CHECK_SIZE:
+            CheckCacheSize();
+            break;
+        case MSG_CACHE_DELETE_FILES:
+            deletion_posted_ = false;
+            DeletePendingCacheFiles(false);
+            break;
+        case MSG_URL_IDLE_CHECK:
+            FreeUnusedResources();
+            if (GlobalDispatcher)
+                (void)GlobalDispatcher->PostDelayedMessage(MSG_URL_IDLE_CHECK, 0, 0, kIdleCheckIntervalMs);
+            break;
+        case MSG_CACHE_WRITE_INDEX:
+            // A failed write leaves the files as they were; the next one
+            // tries again.
+            (void)WriteAllFiles();
+            if (GlobalDispatcher)
+                (void)GlobalDispatcher->PostDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0, kWriteIntervalMs);
+            break;
+        default:
+            break;
     }
-    if (message != MSG_CACHE_WRITE_INDEX) return 0;
-    // A failed write leaves the files as they were; the next one tries again.
-    (void)WriteAllFiles();
-    if (GlobalDispatcher) (void)GlobalDispatcher->PostDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0, kWriteIntervalMs);
     return 0;
 }
 

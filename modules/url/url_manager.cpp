@@ -79,6 +79,8 @@ UrlManager::~UrlManager() {
         (void)WriteFiles();
         delete cookies_;
     }
+    ClearCacheList();
+    DeletePendingCacheFiles(true);
     UrlRecordTable* cache = cache_table_;
     cache_table_ = nullptr;
     delete cache;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     // The working capacity the parser starts with (1024 characters plus
     // its margin).
     static constexpr std::size_t kInitialWorkingCapacity = 1280;
+    // The memory content the cache keeps before it trims.
+    static constexpr std::int64_t kMemoryLimit = 1048576;
 
     // A new, initialised manager; the first failing step's status otherwise.
     [[nodiscard]] static int Create(UrlManager*& out);
@@ -99,11 +102,16 @@ public:
     // Start-up: the manager writes its files every 60 seconds on
     // MSG_CACHE_WRITE_INDEX of the global dispatcher (which hands its cache
     // messages to the program's manager, g_url_manager), the first time 60
-    // seconds from now. 0; -1 when there is no global dispatcher, this is not
-    // the program's manager or the post failed.
+    // seconds from now; it frees idle content every 10 seconds
+    // (MSG_URL_IDLE_CHECK) and deletes the cache files queued for deletion a
+    // second from now. 0; -1 when there is no global dispatcher, this is not
+    // the program's manager or a post failed.
     [[nodiscard]] int StartPeriodicWrites();
     // The cache messages of the global dispatcher. MSG_CACHE_WRITE_INDEX:
-    // WriteAllFiles, and the next write is posted.
+    // WriteAllFiles, and the next write is posted; MSG_URL_IDLE_CHECK:
+    // FreeUnusedResources, and the next check is posted;
+    // MSG_CACHE_CHECK_SIZE: CheckCacheSize; MSG_CACHE_DELETE_FILES: the next
+    // pending cache files are deleted.
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
 
     // 1 when a connection to the port for a URL of the type is refused.
@@ -139,32 +147,59 @@ public:
     // class cached.
     bool IsDiskCacheEnabled() const;
 
-    // The cache list and the disk trim (url_cache_trim.cpp). Load states
-    // with content, least recently used first; a touched entry moves to the
-    // end (an entry without store leaves the list).
+    // The cache list (url_cache_list.cpp): the load states with a store in
+    // three sections, memory content, temporary files and disk-cache files
+    // (local files of http URLs with them, other local files behind them),
+    // each least recently used first. A touched entry moves to the end of
+    // its section; an entry without store leaves the list.
     void TouchCacheEntry(UrlLoadState* state);
     void TouchRecord(UrlRecord* record);
-    // The disk-cache size in bytes (from the preference when the manager is
-    // made).
+    // Takes the entry out of the list, its section starting at the next one.
+    void RemoveCacheEntry(UrlLoadState* state);
+
+    // The trims (url_cache_trim.cpp). The disk-cache size in bytes (from the
+    // preference when the manager is made).
     std::int64_t DiskCacheSize() const;
     void SetDiskCacheSize(std::int64_t bytes);
-    // Asks for a disk trim: at once without a global dispatcher, else by
-    // MSG_CACHE_CHECK_SIZE 300 ms later (one at a time).
+    std::int64_t MemoryLimit() const { return memory_limit_; }
+    // Asks for a trim: at once without a global dispatcher, else by
+    // MSG_CACHE_CHECK_SIZE 300 ms later, one message for both trims. The
+    // memory form answers 1 when a trim runs or is on its way, 0 when the
+    // message could not be posted.
     void ScheduleDiskTrim();
-    // MSG_CACHE_CHECK_SIZE: runs the pending trim.
+    [[nodiscard]] int ScheduleMemoryTrim();
+    // MSG_CACHE_CHECK_SIZE: runs the pending trims; one that must wait is
+    // asked for again after its wait.
     void CheckCacheSize();
-    // Drops the least recently used disk and temporary content (not loading,
-    // not in use, stored at least 60 seconds ago) until the disk usage is
-    // below the disk-cache size; trims come at most every 60 seconds (the
-    // milliseconds to wait are answered then), else 0.
+    // Brings the memory usage below the target (-1: the memory limit, with
+    // content stored in the last minute spared and at most one trim every
+    // 10 seconds): least recently used memory content moves into a cache
+    // file, or goes when it cannot. Content being loaded, read or shown
+    // stays. Answers 0, or the milliseconds to wait before the next trim.
+    int TrimCache(std::int64_t target);
+    // Drops the least recently used temporary and disk-cache content (not
+    // loading, not in use, stored at least a minute ago) until the disk
+    // usage is below the disk-cache size, after a memory trim; at most one
+    // trim a minute. Answers 0, or the milliseconds to wait.
     int TrimDiskCache();
+    // MSG_URL_IDLE_CHECK, every 10 seconds: content nobody used for five
+    // minutes whose class the disk cache does not keep is freed; a disk
+    // usage past the disk-cache size and a twentieth asks for a disk trim.
+    void FreeUnusedResources();
+    // Clearing the cache (all loading stopped first): content in use,
+    // loading or in a local file stays, marked to be asked for again, its
+    // cache file no longer kept in the disk cache; every other record loses
+    // its content, and every cache file no record names is deleted.
+    void EmptyCache();
     // The record loses its content and goes to the URL table (a unique
     // record nothing else holds is deleted).
     void DropContent(UrlRecord* record);
 
     // Cache accounting (url_cache_files.cpp): bytes of finished content in
-    // memory and of cache files on disk. Disk usage past the disk-cache size
-    // and a twentieth asks for a disk trim.
+    // memory and of cache files on disk; a usage stays as it is when the
+    // change would pass 2147483647. Memory usage past the memory limit asks
+    // for a memory trim, disk usage past the disk-cache size and a twentieth
+    // for a disk trim.
     void AddMemoryUsage(std::int64_t bytes);
     void AddDiskUsage(std::int64_t bytes);
     std::uint64_t MemoryUsage() const { return memory_usage_; }
@@ -180,6 +215,13 @@ public:
     std::u16string NewCacheFileName(const char16_t* extension);
     // The device path of a cache file name. Throws -2 when out of memory.
     std::u16string MakeCachePath(const char16_t* name) const;
+    // Cache files to delete, by name in the cache folder: they go in the
+    // background, at most 16 a MSG_CACHE_DELETE_FILES one second apart (all
+    // at once when asked, at shut-down). A file that cannot be deleted is
+    // forgotten all the same.
+    void QueueCacheFilesForDeletion(const std::map<std::u16string, std::u16string>& files);
+    void DeletePendingCacheFiles(bool all);
+    std::size_t PendingDeletionCount() const { return pending_deletions_.size(); }
     // The cache-file counter as the index keeps it: the five base-36
     // characters of the last name given; a counter read back is advanced
     // once. Characters other than digits, letters, "-" and "_" leave the
@@ -226,7 +268,6 @@ private:
     void NormalisePath(int type);
     // Cache index steps.
     std::map<std::u16string, std::u16string> ScanCacheFolder() const;
-    void DeleteCacheFiles(const std::map<std::u16string, std::u16string>& files);
     bool KeepsContent(UrlRecord* record, std::map<std::u16string, std::u16string>& files) const;
     // True (and the record deleted) when a record of its URL is filed.
     bool IsFiled(UrlRecord* record);
@@ -236,7 +277,17 @@ private:
     static void WriteEntry(RecordFile& records, UrlRecord* record, std::uint32_t tag, bool periodic);
     void WriteCounter(RecordFile& records);
     void PruneUrlTable();
-    void SortCacheListByLastUse();
+    // Cache list and trim steps.
+    enum class CacheSection { kMemory, kTemporary, kDisk, kNone };
+    static CacheSection SectionOf(UrlLoadState* state);
+    bool StartsSection(const ListLink* link) const;
+    void SortDiskSectionByLastUse();
+    void ClearCacheList();
+    static bool IsSparedFromMemoryTrim(UrlLoadState* state);
+    bool IsDroppedByDiskTrim(UrlLoadState* state, std::uint32_t now) const;
+    // Posts MSG_CACHE_DELETE_FILES a second from now unless one is on its
+    // way.
+    void PostDeletion();
     void ReadDiskCacheSize();
     // Gives the "bn" and "bv" query parameters of a parsed URL of a host
     // with the built-in host suffix the browser's name and version.
@@ -256,10 +307,20 @@ private:
     std::u16string cache_folder_;
     std::uint32_t cache_file_counter_ = 0;
     ListHead cache_list_;
+    UrlLoadState* memory_first_ = nullptr;
+    UrlLoadState* temporary_first_ = nullptr;
+    UrlLoadState* disk_first_ = nullptr;
     std::int64_t disk_cache_size_ = 0;
+    std::int64_t memory_limit_ = kMemoryLimit;
     std::uint32_t last_disk_trim_ = 0;
+    std::uint32_t last_memory_trim_ = 0;
     bool disk_trim_running_ = false;
     bool disk_trim_pending_ = false;
+    bool memory_trim_running_ = false;
+    bool memory_trim_pending_ = false;
+    std::deque<std::u16string> pending_deletions_;
+    bool deletion_posted_ = false;
+    bool idle_checks_started_ = false;
     bool url_data_changed_ = false;
     // Set once the files were read: only then are they written back.
     bool index_read_ = false;

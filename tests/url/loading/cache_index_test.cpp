@@ -1,127 +1,15 @@
 // The disk cache across runs: the cache index and the visited links written
-// and read back, damaged indexes, and the disk trim that keeps the cache
-// files within the disk-cache size.
-#include <chrono>
-#include <cstring>
+// and read back, and damaged indexes.
 #include <filesystem>
-#include <memory>
-#include <thread>
+#include <string>
 
-#include "core/files/disk_file.h"
-#include "core/files/file_kind.h"
-#include "core/records/record_file.h"
-#include "core/records/tagged_record.h"
-#include "load_test_support.h"
-#include "platform/platform_message_queue.h"
-#include "url/cache_store.h"
-#include "url/url_record_table.h"
+#include "cache_test_support.h"
 #include "url/url_type.h"
-#include "url/visit_time.h"
 
 namespace velka::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class CacheIndexTest : public LoadTest {
-protected:
-    void SetUp() override {
-        LoadTest::SetUp();
-        UseCacheFolder();
-    }
-    void UseCacheFolder() {
-        ASSERT_EQ(manager_->SetCacheFolder(u"\\cache4"), 0);
-        manager_->SetDiskCacheSize(1000 * 1024);
-    }
-    std::string CachePath(const std::string& name) const { return root_ + "/cache4/" + name; }
-
-    // Loads the URL through the scripted http loader; its content goes into
-    // a cache file, stored the given seconds ago.
-    UrlHandle Cached(const std::string& text, const std::string& body, std::uint32_t age = 120) {
-        UrlHandle url = Get(text);
-        WaitingWindow window;
-        Load(url, window);
-        ScriptedHandler* handler = ScriptedHandler::current;
-        handler->AnnounceHeader("text/html");
-        handler->Deliver(body);
-        handler->Finish();
-        Drain();
-        UrlLoadState* state = url.Record()->LoadState();
-        state->SetStoredTime(CurrentVisitTime() - age);
-        EXPECT_EQ(state->Store()->MoveContentToFile(), 1);
-        return url;
-    }
-    // The end of a run (a manager that read the files writes them back)
-    // and the start of the next one, which reads the index.
-    void Stop() {
-        delete manager_;
-        manager_ = nullptr;
-    }
-    void Start() {
-        ASSERT_EQ(UrlManager::Create(manager_), 0);
-        UseCacheFolder();
-        EXPECT_EQ(manager_->ReadCacheIndex(), 0);
-    }
-    void Restart() {
-        EXPECT_EQ(manager_->WriteCacheIndex(), 0);
-        EXPECT_EQ(manager_->WriteVisitedLinks(), 0);
-        Stop();
-        Start();
-    }
-    // Writes an index file of the entries (and the counter, when given) as
-    // another run would have left it.
-    void WriteIndex(const std::vector<TaggedRecord*>& entries, const char* counter = nullptr,
-                    const char16_t* name = u"\\cache4\\dcache4.url") {
-        auto* file = new DiskFile();
-        file->SetPath(name);
-        ASSERT_GE(file->Open(kFileKindData, kFileModeWrite, 0, 0), 0);
-        RecordFile records;
-        ASSERT_TRUE(records.OpenForWriting(file, 0x20000, 1, 2));
-        for (TaggedRecord* entry : entries) {
-            EXPECT_TRUE(records.WriteRecord(*entry));
-            delete entry;
-        }
-        if (counter) {
-            TaggedRecord record(64);
-            record.AddBytes(counter, static_cast<std::uint32_t>(std::strlen(counter)));
-            EXPECT_TRUE(records.WriteRecord(record));
-        }
-    }
-    static TaggedRecord* Entry(const char* url, const char* file_name, std::uint32_t visited = 1000) {
-        auto* entry = new TaggedRecord(1);
-        entry->AddStringField(nullptr, 3, url);
-        entry->AddIntegerField(nullptr, 4, visited, false);
-        if (file_name) {
-            entry->AddIntegerField(nullptr, 5, 900, false);
-            entry->AddIntegerField(nullptr, 7, kUrlLoaded, false);
-            entry->AddStringField(nullptr, 9, "text/html");
-            entry->AddStringField(nullptr, 13, file_name);
-        }
-        return entry;
-    }
-    void Put(const std::string& path, const std::string& content) const {
-        fs::create_directories(fs::path(root_ + "/" + path).parent_path());
-        std::ofstream(root_ + "/" + path, std::ios::binary) << content;
-    }
-    // Handles window messages, timers included (delayed core messages ride
-    // on them), until done or two seconds have passed.
-    template <typename Done>
-    static void DrainWithTimersUntil(Done done) {
-        for (int round = 0; round < 200 && !done(); ++round) {
-            host::Message message;
-            while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-                host::TranslateMessage(message);
-                host::DispatchMessage(message);
-                if (GlobalMessageQueue) GlobalMessageQueue->Kick();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    bool HasContent(const char* url) {
-        UrlHandle handle = Get(url);
-        return handle.Record()->LoadState() && handle.Record()->LoadState()->Store();
-    }
-};
+class CacheIndexTest : public CacheTest {};
 
 TEST_F(CacheIndexTest, TheIndexAndTheVisitedLinksComeBackAtTheNextStart) {
     UrlHandle page = Cached("http://h.test/page", "<p>page</p>");
@@ -200,13 +88,27 @@ TEST_F(CacheIndexTest, ADamagedIndexLoadsWhatIsValidAndDeletesNothingOutsideTheC
         EXPECT_FALSE(HasContent(url)) << url;
     // Entries without content are remembered as visited links.
     EXPECT_EQ(Get("http://h.test/missing").Record()->LastVisited(), visited);
-    // Unlisted cache files go (in the background); nothing else is touched.
+    // Unlisted cache files go in the background; nothing else is touched.
+    EXPECT_TRUE(fs::exists(CachePath("vkr00003.htm")));
+    WaitForDeletions();
     EXPECT_TRUE(fs::exists(CachePath("vkr00001.htm")));
     EXPECT_FALSE(fs::exists(CachePath("vkr00002.htm")));
     EXPECT_FALSE(fs::exists(CachePath("vkr00003.htm")));
     EXPECT_TRUE(fs::exists(CachePath("notes.txt")));
     EXPECT_TRUE(fs::exists(CachePath("cookies.dat")));
     EXPECT_TRUE(fs::exists(root_ + "/secret.txt"));
+}
+
+TEST_F(CacheIndexTest, UnlistedCacheFilesGoSixteenASecondAndAllAtShutDown) {
+    Stop();
+    for (int i = 10; i < 30; ++i) Put("cache4/vkr000" + std::to_string(i) + ".htm", "old");
+    Start();
+    EXPECT_EQ(manager_->PendingDeletionCount(), 20u);
+    DrainWithTimersUntil([this] { return manager_->PendingDeletionCount() < 20; });
+    EXPECT_EQ(manager_->PendingDeletionCount(), 4u);
+    Stop();
+    for (int i = 10; i < 30; ++i) EXPECT_FALSE(fs::exists(CachePath("vkr000" + std::to_string(i) + ".htm"))) << i;
+    Start();
 }
 
 TEST_F(CacheIndexTest, TruncatedAndForeignIndexesNeverCrash) {
@@ -229,6 +131,7 @@ TEST_F(CacheIndexTest, TruncatedAndForeignIndexesNeverCrash) {
         Start();
         EXPECT_EQ(HasContent("http://h.test/one"), c.one);
         EXPECT_FALSE(HasContent("http://h.test/two"));
+        WaitForDeletions();
         EXPECT_FALSE(fs::exists(CachePath("vkr00002.htm")));
         Stop();
     }
@@ -253,28 +156,6 @@ TEST_F(CacheIndexTest, TheCounterOfTheIndexNamesTheNextCacheFile) {
         Start();
         EXPECT_EQ(manager_->NewCacheFileName(nullptr), u"vkr00000.tmp") << counter;
     }
-}
-
-TEST_F(CacheIndexTest, TheDiskTrimEvictsTheLeastRecentlyUsedPastTheLimit) {
-    std::string body(8 * 1024, 'x');
-    std::vector<UrlHandle> urls;
-    for (int i = 0; i < 5; ++i) urls.push_back(Cached("http://h.test/" + std::to_string(i), body));
-    // The first is used again: it is now the most recently used.
-    urls[0].Record()->Access(false);
-    // Fresh content is never trimmed.
-    UrlHandle fresh = Cached("http://h.test/fresh", body, 0);
-    EXPECT_EQ(manager_->DiskUsage(), 6u * 8 * 1024);
-    // The limit falls below the usage: the check message comes 300 ms later.
-    manager_->SetDiskCacheSize(20 * 1024);
-    manager_->ScheduleDiskTrim();
-    DrainWithTimersUntil([this] { return manager_->DiskUsage() < 20u * 1024; });
-    EXPECT_LT(manager_->DiskUsage(), 20u * 1024);
-    std::vector<bool> kept;
-    for (const UrlHandle& url : urls) kept.push_back(url.Record()->LoadState() != nullptr);
-    EXPECT_EQ(kept, (std::vector<bool>{true, false, false, false, false}));
-    EXPECT_TRUE(fresh.Record()->LoadState());
-    // A second trim within a minute waits.
-    EXPECT_GT(manager_->TrimDiskCache(), 0);
 }
 
 }  // namespace

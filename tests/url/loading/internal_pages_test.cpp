@@ -169,23 +169,11 @@ TEST_F(InternalPagesTest, TheHistoryPageEscapesTitlesAndAddresses) {
 }
 
 TEST_F(InternalPagesTest, TheCachePageListsHttpContentOfTheDiskCache) {
-    // Loads through the scripted http loader; the disk cache keeps the
-    // content.
-    auto load = [&](const char* text, const std::string& body) {
-        UrlHandle url = Get(text);
-        WaitingWindow window;
-        Load(url, window);
-        ScriptedHandler* handler = ScriptedHandler::current;
-        handler->AnnounceHeader("text/html");
-        handler->Deliver(body);
-        handler->Finish();
-        Drain();
-        return url;
-    };
-    UrlHandle named = load("http://www.example.test/b?x=<b>", "<p>named</p>");
-    UrlHandle numeric = load("http://10.0.0.1/", "<p>numeric</p>");
-    UrlHandle lower = load("http://9.1.1.1/", "<p>lower</p>");
-    UrlHandle https = load("https://secure.test/", "<p>secure</p>");
+    // The disk cache keeps what the scripted http loader loads.
+    UrlHandle named = LoadHtml("http://www.example.test/b?x=<b>", "<p>named</p>");
+    UrlHandle numeric = LoadHtml("http://10.0.0.1/", "<p>numeric</p>");
+    UrlHandle lower = LoadHtml("http://9.1.1.1/", "<p>lower</p>");
+    UrlHandle https = LoadHtml("https://secure.test/", "<p>secure</p>");
     UrlHandle url = Get("velka:CACHE");
     LoadAndRun(url);
     EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoaded);

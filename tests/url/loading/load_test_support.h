@@ -177,6 +177,19 @@ protected:
         options.quiet = quiet;
         return url.Record()->Load(window.Dispatcher(), UrlHandle(), options);
     }
+    // Loads the URL through the scripted http loader as an HTML page of that
+    // body.
+    UrlHandle LoadHtml(const std::string& text, const std::string& body) {
+        UrlHandle url = Get(text);
+        WaitingWindow window;
+        Load(url, window);
+        ScriptedHandler* handler = ScriptedHandler::current;
+        handler->AnnounceHeader("text/html");
+        handler->Deliver(body);
+        handler->Finish();
+        Drain();
+        return url;
+    }
     // The content of the record's current store.
     static std::string Content(const UrlHandle& url) {
         UrlLoadState* state = url.Record()->LoadState();
