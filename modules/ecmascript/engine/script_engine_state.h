@@ -64,6 +64,9 @@ struct ScriptEngineState {
     GcHeap heap;
     // Property tables: where recent name lookups found their slot.
     NameSlotCache name_slots;
+    // Scope lookups: where names of the outermost scope object were found
+    // (the table key is that object). Cleared with name_slots.
+    NameSlotCache scope_slots;
 
     // Compiler: the pooled compile context, the counter that names compiler
     // temporaries, the serial number of the last compiled program, and the

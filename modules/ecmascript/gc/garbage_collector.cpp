@@ -260,6 +260,7 @@ void RunCollection(bool free_spare_stack_blocks) {
     Sweep();
     // Dead cells are free for other tables now.
     EngineState().name_slots.Clear();
+    EngineState().scope_slots.Clear();
     statistics.largest_name_count = std::max(statistics.largest_name_count, EngineState().name_table.count);
     EngineState().name_table.Prune();
     if (free_spare_stack_blocks) FreeMarkStackList(heap.mark_stack.spare);

@@ -94,8 +94,8 @@ private:
     // stack in between).
     int Condition(bool result);
     // A value just loaded for a conversion that leaves it as it is (a number
-    // for TO_NUMBER or TO_PROPERTY_KEY, a primitive for TO_PRIMITIVE):
-    // the conversion is skipped.
+    // for TO_NUMBER or TO_PROPERTY_KEY, a primitive for TO_PRIMITIVE, an
+    // object for TO_OBJECT): the conversion is skipped.
     void SkipNeutralConversion(ScriptValue value);
 
     // Steps of single instructions; each answers -1 to go on with the next
@@ -239,6 +239,9 @@ void Interpreter::SkipNeutralConversion(ScriptValue value) {
             break;
         case Opcode::kToPrimitive:
             if (!value.IsObject()) ++ip_;
+            break;
+        case Opcode::kToObject:
+            if (value.IsObject() && value.AsObject()) ++ip_;
             break;
         case Opcode::kToPropertyKey:
             if (value.IsNumber() && static_cast<uint32_t>(DoubleToInt32(value.AsNumber())) == value.AsNumber()) ++ip_;

@@ -405,6 +405,7 @@ void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
 void PropertyTable::ConvertToSplit() {
     // Segments of the linear chain may be left behind with their keys.
     EngineState().name_slots.Clear();
+    EngineState().scope_slots.Clear();
     Entry entries[kLargestLinearEntries];
     uint32_t count = 0;
     uint32_t names = 0;

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+// Names of the global object read from functions: where a name was found
+// before is checked again, and what changed in between shows.
+constexpr ProgramCase kGlobalNames[] = {
+    // Found on a prototype first, then shadowed by an own property.
+    {u"function f() { return typeof valueOf } var a = f(); this.valueOf = 5; a + f()", u"functionnumber"},
+    // Deleted, then added again.
+    {u"this.h = 1; function f() { try { return h } catch (e) { return e.name } }"
+     u"var a = f(); delete h; var b = f(); h = 3; a + ':' + b + ':' + f()",
+     u"1:ReferenceError:3"},
+    // Written through the found slot, and read back from a nested function.
+    {u"var n = 0; function inc() { n = n + 1 } function get() { return (function () { return n })() }"
+     u"inc(); inc(); get()",
+     u"2"},
+    // An object scope in between is asked first.
+    {u"var v = 'global'; function f(o) { with (o) { return (function () { return v })() } }"
+     u"f({}) + f({v: 'with'}) + f({})",
+     u"globalwithglobal"},
+    // Many properties added at once move the global's table to its other
+    // layout; names found before are found again.
+    {u"var m = 7; function f() { return m } var a = f();"
+     u"for (var i = 0; i < 40; i++) this['extra' + i] = i; a + f() + extra39",
+     u"53"},
+};
+
+TEST_F(LibraryTest, GlobalNamesReadFromFunctions) {
+    ExpectTable(kGlobalNames, std::size(kGlobalNames));
+}
+
+}  // namespace
+
+}  // namespace velka
