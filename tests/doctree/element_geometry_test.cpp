@@ -107,6 +107,42 @@ TEST_F(ElementGeometryTest, APointHitsTheInnermostBox) {
     EXPECT_EQ(outside.element, nullptr);
 }
 
+TEST_F(ElementGeometryTest, ScriptsReadOffsetsAgainstTheBody) {
+    const ElementRectangle border = Measure(u"boxed", BoxRectangleKind::kBorder);
+    int left = -1;
+    int top = -1;
+    int width = -1;
+    int height = -1;
+    ASSERT_EQ(ById(u"boxed")->DomGetOffsets(page_.tree, 0, left, top, width, height), 1);
+    EXPECT_EQ(left, border.left);
+    EXPECT_EQ(top, border.top);
+    EXPECT_EQ(width, Width(border));
+    EXPECT_EQ(height, Height(border));
+    ASSERT_EQ(ById(u"boxed")->DomGetOffsets(page_.tree, 1, left, top, width, height), 1);
+    EXPECT_EQ(left, 3) << "the client area starts inside the border";
+    EXPECT_EQ(width, Width(border) - 6);
+    EXPECT_GE(page_.pending_layouts, 2) << "each measure runs the pending layout first";
+
+    MarkupElement* body = page_.tree->BodyElement();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(ById(u"boxed")->DomGetOffsetParent(page_.tree), body) << "no positioned container: the BODY";
+    EXPECT_EQ(body->DomGetOffsetParent(page_.tree), nullptr);
+    EXPECT_EQ(page_.tree->GetDocumentElement()->DomGetOffsetParent(page_.tree), nullptr);
+
+    int x = -1;
+    int y = -1;
+    bool found = true;
+    ASSERT_EQ(ById(u"boxed")->DomGetScrollMetrics(page_.tree, x, y, found), 1);
+    EXPECT_FALSE(found);
+    ElementRectangle body_bounds{};
+    ASSERT_EQ(body->GetBoxRectangle(page_.tree, BoxRectangleKind::kBounds, body_bounds), 1);
+    const ElementRectangle bounds = Measure(u"boxed", BoxRectangleKind::kBounds);
+    EXPECT_EQ(x, bounds.left - body_bounds.left);
+    EXPECT_EQ(y, bounds.top - body_bounds.top);
+
+    EXPECT_EQ(ById(u"boxed")->DomSetScroll(page_.tree, 2, 0, 10), 0) << "a block without a scroll container";
+}
+
 TEST_F(ElementGeometryTest, AnAncestorCascadeHasALevelPerAncestor) {
     MarkupElement* span = ById(u"inner");
     ListHead levels;

@@ -40,6 +40,21 @@ public:
         return std::find(selected.begin(), selected.end(), index) != selected.end();
     }
     int SelectedIndex() const override { return selected.empty() ? -1 : selected.front(); }
+    int SetSelected(int index, bool on) override {
+        selected.erase(std::remove(selected.begin(), selected.end(), index), selected.end());
+        if (on) selected.push_back(index);
+        return 0;
+    }
+    int SelectOnly(int index) override {
+        selected = {index};
+        return 0;
+    }
+    int DefaultAction() override {
+        ++actions;
+        return 0;
+    }
+    void SetEnabled(bool on) override { enabled = on; }
+    void SetReadOnly(bool on) override { read_only = on; }
 
     std::u16string text;
     std::vector<int> selected;
@@ -48,6 +63,9 @@ public:
     MarkupElement* default_submit = nullptr;
     int focused = 0;
     int clicked = 0;
+    int actions = 0;
+    bool enabled = true;
+    bool read_only = false;
     int* deleted = nullptr;
 };
 

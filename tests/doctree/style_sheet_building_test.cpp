@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/files/disk_file.h"
+#include "core/files/memory_file.h"
 #include "doctree/document/style_sources.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -103,6 +105,28 @@ TEST_F(StyleSheetBuildingTest, XhtmlStyleTextBecomesASheetAsInHtml) {
     MarkupElement* style = driver_->FindElementOfType(kTagStyle);
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->FirstChildElement(), nullptr) << "its text is its source, as in HTML";
+}
+
+TEST_F(StyleSheetBuildingTest, BrowserStyleFilesAreReadIntoTheirElementsSheet) {
+    Feed(u"<html><head><link rel=stylesheet href=own.css></head><body>x", false);
+    MarkupElement* link = driver_->FindElementOfType(kTagLink);
+    ASSERT_NE(link, nullptr);
+    // The file's charset comes from its @charset rule.
+    MemoryFile file;
+    const char css[] = "@charset \"iso-8859-1\";\np:before { content: \"\xE9\" }";
+    ASSERT_EQ(file.SetData(css, static_cast<int>(sizeof css - 1)), 0);
+    ASSERT_EQ(Tree()->ParseLinkedStyleSheet(&file, link), 0);
+    ASSERT_FALSE(style_.parsed.empty());
+    EXPECT_EQ(style_.parsed.back(), u"@charset \"iso-8859-1\";\np:before { content: \"\u00E9\" }");
+    EXPECT_FALSE(file.IsOpen()) << "the file is closed after reading";
+
+    DiskFile missing;
+    missing.SetPath(u"\\no such folder\\own.css");
+    EXPECT_EQ(Tree()->ParseLinkedStyleSheet(&missing, link), -7);
+    DiskFile unnamed;
+    EXPECT_EQ(Tree()->ParseLinkedStyleSheet(&unnamed, link), -7);
+    EXPECT_EQ(Tree()->ParseLinkedStyleSheet(nullptr, link), -7);
+    EXPECT_EQ(Tree()->ParseLinkedStyleSheet(&file, driver_->FindElementOfType(kTagBody)), -7) << "no sheet text";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace velka {
 
+class AbstractFile;
 class AuthorSheet;
 class DocumentHooks;
 class StyleDeclarationSink;
@@ -110,6 +111,13 @@ public:
     // 0 when not (no data, an import of itself, the document's own URL);
     // -2 sets the error state.
     [[nodiscard]] int LoadLinkedStyleSheet(MarkupElement* link);
+    // Reads one of the browser's own style files (a disk file naming its
+    // path, or a memory file; the file is opened and closed here) as CSS
+    // text, in the charset its start declares, into the element's sheet
+    // text and builds the element's sheet. 0; -7 for another file or one
+    // that cannot be read; -1 when no sheet was built (an empty text, no
+    // style side); -2 sets the error state.
+    [[nodiscard]] int ParseLinkedStyleSheet(AbstractFile* file, MarkupElement* element);
     // Loads the sheets of the enabled stylesheet links; 0 or a negative
     // status.
     [[nodiscard]] int LoadStyleSheets();

@@ -1,5 +1,8 @@
+#include <memory>
 #include <new>
 
+#include "core/files/abstract_file.h"
+#include "core/files/file_error.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/style_sources.h"
@@ -11,6 +14,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/text/character_classes.h"
+#include "encodings/input/decoding_input_stream.h"
 #include "url/content_type.h"
 #include "url/url_handle.h"
 #include "url/url_record.h"
@@ -141,6 +145,31 @@ int DocumentTree::LoadLinkedStyleSheet(MarkupElement* link) {
         return kStatusOutOfMemory;
     }
     return status == kStatusOk ? 1 : 0;
+}
+
+int DocumentTree::ParseLinkedStyleSheet(AbstractFile* file, MarkupElement* element) {
+    ContentPieceList* text = element ? element->ContentPieces() : nullptr;
+    if (!file || !text) return kStatusCannotRead;
+    const bool named_file = file->GetType() == kFileTypeDisk && file->GetPath();
+    if (!named_file && file->GetType() != kFileTypeMemory) return kStatusCannotRead;
+    int status = kStatusOk;
+    std::unique_ptr<DecodingInputStream> stream(
+        DecodingInputStream::Create(file, DecodingInputStream::kContentCss, status, true));
+    if (!stream) return status == kStatusOutOfMemory ? ReportBuildFailure(this) : kStatusCannotRead;
+    text->DeleteAll();
+    while (stream->MoreData()) {
+        int bytes = 0;
+        const char16_t* data = stream->GetData(bytes);
+        if (!data) break;
+        const int units = bytes / static_cast<int>(sizeof(char16_t));
+        if (units <= 0) continue;
+        ContentPiece* piece = ContentPiece::Create(data, units);
+        if (!piece) return ReportBuildFailure(this);
+        piece->AppendTo(text);
+    }
+    if (!stream->IsOk()) return kStatusCannotRead;
+    status = element->BuildStyleSheet(this, false);
+    return status == kStatusOutOfMemory ? ReportBuildFailure(this) : status;
 }
 
 int DocumentTree::EnableStyleSheetsOf(MarkupElement* element, bool enable) {

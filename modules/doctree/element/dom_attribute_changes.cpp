@@ -15,6 +15,7 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
+#include "doctree/services/form_field_object.h"
 #include "doctree/services/scripting_hooks.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
@@ -30,10 +31,6 @@ namespace {
 
 int InputTypeOf(const MarkupElement& element) {
     return static_cast<int>(element.GetAttr(kAttrType, kValueNumber, -1, kNsHtml));
-}
-
-bool IsFileInput(const MarkupElement& element) {
-    return element.IsHtmlType(kTagInput) && InputTypeOf(element) == kInputFile;
 }
 
 bool IsImageSource(const MarkupElement& element, int key) {
@@ -65,7 +62,7 @@ int MarkupElement::StoreAttrText(int key, const char16_t* text, bool id) {
 }
 
 bool MarkupElement::DomRefusesAttribute(int key) {
-    if (key == kAttrValue && IsFileInput(*this)) return true;
+    if (key == kAttrValue && IsFileInput(this)) return true;
     // The present image URL is kept as the previous one before SRC
     // changes.
     if (IsImageSource(*this, key)) {
@@ -172,7 +169,7 @@ int MarkupElement::DomRemoveAttributeEntry(DocumentTree* tree, int key, int name
 int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed) {
     if (!IsHtml()) return kStatusOk;
     // Wherever the element is.
-    if (key == kAttrType && IsFileInput(*this)) {
+    if (key == kAttrType && IsFileInput(this)) {
         if (StoreAttrText(kAttrValue, u"", false) < 0 || StoreAttrText(kAttrFormValue, u"", false) < 0)
             return kStatusOutOfMemory;
     }
@@ -204,6 +201,18 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
         break;
     case kAttrDisabled:
         if (type == kTagLink || type == kTagStyle) return tree->EnableStyleSheetsOf(this, removed);
+        if (type == kTagInput || type == kTagSelect || type == kTagTextarea) {
+            if (FormFieldObject* object = GetFormFieldObject()) object->SetEnabled(removed);
+        }
+        break;
+    case kAttrReadonly:
+        if (type == kTagInput || type == kTagTextarea) {
+            if (FormFieldObject* object = GetFormFieldObject()) object->SetReadOnly(!removed);
+        }
+        break;
+    case kAttrChecked:
+        if (type == kTagInput && (InputTypeOf(*this) == kInputCheckbox || InputTypeOf(*this) == kInputRadio))
+            return DomSetChecked(!removed);
         break;
     case kAttrMedia:
         if (type == kTagLink || type == kTagStyle) {
@@ -215,9 +224,8 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
         break;
     case kAttrValue:
         if (type == kTagParam && ParentElement()) ParentElement()->MarkForRestyle(tree, 0);
-        if (type == kTagInput && !KeepsOwnValue(InputTypeOf(*this)))
-            return StoreAttrText(kAttrFormValue, removed ? u"" : GetAttrText(kAttrValue, kNsHtml, false, nullptr),
-                                 false);
+        if (type == kTagInput && !KeepsOwnValue(InputTypeOf(*this)) && !IsFileInput(this))
+            return StoreFormValue(removed ? u"" : GetAttrText(kAttrValue, kNsHtml, false, nullptr));
         break;
     case kAttrScheme: case kAttrContent: case kAttrHttpEquiv:
         if (type == kTagMeta) ProcessMetaElement(this, tree, ParentElement());

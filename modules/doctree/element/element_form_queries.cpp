@@ -88,6 +88,11 @@ int IsFormFieldType(const MarkupElement* element) {
     return type == kTagInput || type == kTagButton || type == kTagSelect || type == kTagTextarea ? 1 : 0;
 }
 
+bool IsFileInput(const MarkupElement* element) {
+    return element && element->IsHtmlType(kTagInput) &&
+           element->GetAttr(kAttrType, kValueNumber, -1, kNsHtml) == kInputFile;
+}
+
 int MarkupElement::GetFormNumber() const {
     if (IsHtmlType(kTagForm)) return Number(*this, kAttrFormIndex, -1);
     for (const MarkupElement* element = this; element; element = element->ParentElement())

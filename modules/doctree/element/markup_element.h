@@ -481,6 +481,48 @@ public:
     // Parses markup as the element's new content (after the present
     // children with ParseMarkupInto).
     [[nodiscard]] int DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup);
+
+    // Script-facing form values (dom_form_values.cpp). The value: after the
+    // pending layout of a dirty element, the form object's, else the stored
+    // value text, else VALUE of an INPUT or the text of a TEXTAREA; a file
+    // INPUT shows only its file name. Setting gives the form object the
+    // text, else stores it; a file INPUT refuses (0, nothing set). 0 or -2.
+    [[nodiscard]] int DomGetFormValue(DocumentTree* tree, TextBuffer& out);
+    [[nodiscard]] int DomSetFormValue(DocumentTree* tree, const char16_t* text);
+    // Checked state: the form object's, else the stored value text (not
+    // empty: checked), else CHECKED; setting tells the form object "true"
+    // or "false", else stores "true" or an empty text.
+    int DomGetChecked() const;
+    [[nodiscard]] int DomSetChecked(bool checked);
+    // A SELECT's selected index: the form object's; without one the index
+    // of the first OPTION child with SELECTED, 0 when none has it, -1
+    // without children. Setting selects only that option, else stores the
+    // index as value text.
+    int DomGetSelectedIndex() const;
+    [[nodiscard]] int DomSetSelectedIndex(int index);
+    // Options of the SELECT's form object (0 without one).
+    int DomIsOptionSelected(int index) const;
+    [[nodiscard]] int DomSetOptionSelected(int index, bool selected);
+    // After a pending layout the form object takes its default action; 0
+    // without one.
+    [[nodiscard]] int DomFormFieldObjectAction(DocumentTree* tree);
+
+    // Script-facing layout measures (dom_layout_access.cpp). Visited links
+    // are matched as unvisited while the document's pending layout runs and
+    // the boxes are measured, so that no measure tells which links were
+    // visited. The offset parent: null for the document element and BODY,
+    // else the element the offsets are measured against (BODY for the
+    // root).
+    MarkupElement* DomGetOffsetParent(DocumentTree* tree);
+    // Kind 0 the border box, 1 the client area, 2 the scrolled area, as
+    // left, top, width and height: 1 when measured, 0 without a box, -2.
+    [[nodiscard]] int DomGetOffsets(DocumentTree* tree, int kind, int& left, int& top, int& width, int& height);
+    // The bounds of the element's box against those of its nearest
+    // positioned container (found) or of BODY: 1 when measured, 0, -2.
+    [[nodiscard]] int DomGetScrollMetrics(DocumentTree* tree, int& x, int& y, bool& found);
+    // Kind 2 scrolls the element's scroll container: 1 when it scrolled, 0
+    // when there is none, -2.
+    [[nodiscard]] int DomSetScroll(DocumentTree* tree, int kind, int x, int y);
     [[nodiscard]] int ParseMarkupInto(DocumentTree* tree, const char16_t* markup, int length);
 
     // The text list of a SCRIPT, STYLE or LINK (internal key 201): its
@@ -593,6 +635,11 @@ private:
     // The reactions to a subtree a script inserted or removed, and the
     // content reaction of the nearest TITLE, STYLE or SCRIPT.
     int DomSubtreeReactions(DocumentTree* tree, bool inserted);
+    // Runs the document's pending layout (only for a dirty element when
+    // asked): 0, or -2.
+    int DomRunPendingLayout(DocumentTree* tree, bool dirty_only);
+    // Gives the form object the value, else stores it as value text.
+    int StoreFormValue(const char16_t* text);
     int DomContentChanged(DocumentTree* tree, bool inserted);
 
     bool EntryMatches(const AttributeEntry& entry, int key, int namespace_index) const;
@@ -638,6 +685,8 @@ int GetFramesetSize(const char16_t* list, int index, int& value, int& unit);
 
 // 1 for INPUT, BUTTON, SELECT and TEXTAREA.
 int IsFormFieldType(const MarkupElement* element);
+// An HTML INPUT of type file.
+bool IsFileInput(const MarkupElement* element);
 
 // The types the tree builder treats as inline.
 bool IsInlineElementType(int type);

@@ -34,6 +34,9 @@ public:
     // Loads a URL as an inline resource of a kind (128: a style sheet);
     // 0, or a negative status.
     [[nodiscard]] virtual int LoadInlineResource(const UrlHandle& url, int kind) = 0;
+    // Runs the layout the document waits for, so that boxes can be
+    // measured: 0, -2, or -1 for a document that lays nothing out.
+    [[nodiscard]] virtual int RunPendingLayout() { return -1; }
 
     // The reader the document's text comes from, and the window it is shown
     // in; null when none.

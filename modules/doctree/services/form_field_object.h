@@ -24,6 +24,12 @@ public:
     virtual void Click() = 0;
     // The submit button that Enter in the field clicks, null for none.
     virtual MarkupElement* DefaultSubmitButton() = 0;
+    // The control's own reaction to its activation (a submit button
+    // submits, a check box toggles); 0 or a negative status.
+    [[nodiscard]] virtual int DefaultAction() = 0;
+    // Enables or disables the widget and redraws it; makes it read-only.
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetReadOnly(bool read_only) = 0;
 };
 
 }  // namespace velka
@@ -39,6 +45,10 @@ public:
     virtual int IsSelected(int index) const = 0;
     // The index of the first selected option, -1 when none is.
     virtual int SelectedIndex() const = 0;
+    // Selects or deselects one option; selects only that one. 0 or a
+    // negative status.
+    [[nodiscard]] virtual int SetSelected(int index, bool selected) = 0;
+    [[nodiscard]] virtual int SelectOnly(int index) = 0;
 };
 
 }  // namespace velka

@@ -181,7 +181,8 @@ MarkupElement* FindOffsetParentElement(MarkupElement* element) {
 
 MarkupElement* FindPositionedAncestor(MarkupElement* element) {
     MarkupElement* at = element ? FindContainerElement(element, true, false, false) : nullptr;
-    return at && at->GetLayoutBox() && at->GetLayoutBox()->IsPositioned() ? at : nullptr;
+    // The root's box holds everything: it is no positioned container.
+    return at && at->ParentElement() && at->GetLayoutBox() && at->GetLayoutBox()->IsPositioned() ? at : nullptr;
 }
 
 }  // namespace velka
