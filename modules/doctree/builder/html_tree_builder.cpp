@@ -536,6 +536,10 @@ int Activation::ParagraphRule(int target, const Token& token) {
         HandBack(token);
         return kBuilderEnded;
     }
+    // The open element bounds the search like its ancestors: an end tag
+    // could not close past it, and the handed-back token would come back
+    // here for ever.
+    if (IsFormattingBoundary(element_)) return kProceed;
     for (MarkupElement* node = element_->ParentElement(); node; node = node->ParentElement()) {
         if (IsFormattingBoundary(node)) break;
         if (HtmlType(node) == target && !node->LinkedElement() && node->InsertedBy() != kInsertedByLayout)
