@@ -99,6 +99,9 @@ public:
     void SetStyleSheetEnabled(int index, int enabled) override;
     [[nodiscard]] int Relayout() override;
     int LoadElementImage(void* element) override;
+    // The view takes the size; the current document is resized to what the
+    // view shows.
+    void OnViewResized(int width, int height) override;
 
     // Opening URLs.
     [[nodiscard]] int OpenUrlInHolder(const UrlHandle& url, const UrlHandle& referrer, bool check_expiry,
