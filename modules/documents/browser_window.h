@@ -188,6 +188,10 @@ public:
     void LoadingFinished();
     void ShowErrorMessage(int error_code, const UrlHandle& url, const char16_t* extra_text);
     void ShowLoadError(int error_code, const UrlHandle& url);
+    // A window that shows no document yet shows a load error as its page
+    // (see MakeErrorPage): false when it shows a document, shows no error
+    // messages, or the page could not be made or opened.
+    bool ShowErrorPage(int error_code, const UrlHandle& url, const char16_t* extra_text);
 
     // Window history numbers.
     int history_current() const { return history_current_; }
