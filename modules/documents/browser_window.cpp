@@ -73,6 +73,13 @@ void BrowserWindow::Init() {
     holder_->ApplyVisibleSize();
 }
 
+void BrowserWindow::OnViewResized(int width, int height) {
+    if (!drawing_device_ || !holder_) return;
+    drawing_device_->ResizeWindow(width, height);
+    holder_->ResizeCurrentDocument(drawing_device_->GetVisibleWidth(), drawing_device_->GetVisibleHeight());
+    holder_->ApplyVisibleSize();
+}
+
 BrowserWindow::~BrowserWindow() {
     if (holder_) holder_->StopAndUnload();
     delete holder_;

@@ -99,6 +99,9 @@ public:
     void SetStyleSheetEnabled(int index, int enabled) override;
     [[nodiscard]] int Relayout() override;
     int LoadElementImage(void* element) override;
+    // The view takes the size; the current document is resized to what the
+    // view shows.
+    void OnViewResized(int width, int height) override;
 
     // Opening URLs.
     [[nodiscard]] int OpenUrlInHolder(const UrlHandle& url, const UrlHandle& referrer, bool check_expiry,
@@ -185,6 +188,10 @@ public:
     void LoadingFinished();
     void ShowErrorMessage(int error_code, const UrlHandle& url, const char16_t* extra_text);
     void ShowLoadError(int error_code, const UrlHandle& url);
+    // A window that shows no document yet shows a load error as its page
+    // (see MakeErrorPage): false when it shows a document, shows no error
+    // messages, or the page could not be made or opened.
+    bool ShowErrorPage(int error_code, const UrlHandle& url, const char16_t* extra_text);
 
     // Window history numbers.
     int history_current() const { return history_current_; }

@@ -15,6 +15,7 @@
 #include "documents/document_base.h"
 #include "documents/document_holder.h"
 #include "documents/document_messages.h"
+#include "documents/error_page.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
@@ -246,23 +247,8 @@ void BrowserWindow::ShowErrorMessage(int error_code, const UrlHandle& url, const
     UniString url_name;
     UniString fetched;
     UniString message;
-    if (url_name.SetText(name) < 0) {
-        ReportError(kStatusOutOfMemory);
-        return;
-    }
-    if (g_language_table && g_language_table->GetString(error_code, fetched) < 0) ReportError(kStatusOutOfMemory);
-    int status = 0;
-    if (fetched.IsEmpty()) {
-        char16_t fallback[48];
-        FormatInto(fallback, 48, u"Internal error (%d)", error_code);
-        status = message.SetText(fallback);
-    } else {
-        status = message.SetText(fetched.Text());
-    }
-    if (status >= 0 && extra_text) {
-        status = message.AppendText(u"\n\n");
-        if (status >= 0) status = message.AppendText(extra_text);
-    }
+    int status = url_name.SetText(name);
+    if (status >= 0) status = ComposeErrorText(error_code, extra_text, fetched, message);
     if (status >= 0) status = message.AppendText(u"\n\n");
     if (status >= 0) status = message.AppendText(url_name.Text());
     if (status >= 0) status = message.AppendText(u"\n");
@@ -273,12 +259,28 @@ void BrowserWindow::ShowErrorMessage(int error_code, const UrlHandle& url, const
     (void)dispatcher_->QueueMessageDialog(0, fetched.Text() ? fetched.Text() : u"", message.Text(), 0, 0);
 }
 
+bool BrowserWindow::ShowErrorPage(int error_code, const UrlHandle& url, const char16_t* extra_text) {
+    if (type_ == kSilentType || url.IsEmpty() || !holder_ || holder_->GetCurrentDocument()) return false;
+    const char16_t* name = url.Record()->Name().GetUniName(kUrlNameMaskedPassword, url.GetFragmentName());
+    UniString address;
+    UniString fetched;
+    UniString message;
+    int status = address.SetText(name ? name : u"");
+    if (status >= 0) status = ComposeErrorText(error_code, extra_text, fetched, message);
+    UrlHandle page;
+    if (status >= 0) status = MakeErrorPage(message.Text(), address.Text(), page);
+    if (status == kStatusOutOfMemory) ReportError(status);
+    // The page is stored already: the holder shows it without a load.
+    return status >= 0 && OpenUrlInHolder(page, UrlHandle(), false, false, -1, 1) >= 0;
+}
+
 void BrowserWindow::ShowLoadError(int error_code, const UrlHandle& url) {
     const char16_t* extra = nullptr;
     if ((error_code == kErrorWithDetailA || error_code == kErrorWithDetailB) && !url.IsEmpty() &&
         url.Record()->LoadState())
         extra = url.Record()->LoadState()->ErrorDetail();
-    ShowErrorMessage(error_code, url, extra);
+    // A window with nothing to show yet shows the error as its page.
+    if (!ShowErrorPage(error_code, url, extra)) ShowErrorMessage(error_code, url, extra);
 }
 
 }  // namespace velka

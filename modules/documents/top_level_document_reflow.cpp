@@ -108,7 +108,7 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
         answer = kStatusOutOfMemory;
     } else if (box && !full) {
         if (box->Layout(root_level, &context, nullptr, 0) == kLayoutFailed) answer = kStatusOutOfMemory;
-    } else if (LayoutElement(root, root_level->Shallower(), &context, true, true, 0) == kStatusOutOfMemory) {
+    } else if (LayoutElement(root, root_level->Shallower(), &context, false, false, 0) == kStatusOutOfMemory) {
         answer = kStatusOutOfMemory;
     }
     if (root_level && root_level->element && root_level->Pop(&context, true) == kStatusOutOfMemory)

@@ -19,6 +19,7 @@
 #include "platform/timer.h"
 #include "platform/windows/menu_bar_resources.h"
 #include "platform/windows/top_level_window.h"
+#include "platform/windows/core_window.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 
@@ -44,6 +45,7 @@ std::u16string Decimal(int value) {
 }  // namespace
 
 UiDocumentWindow::~UiDocumentWindow() {
+    if (top_level_) top_level_->SetListener(nullptr);
     if (controller_) {
         controller_->Close();
         if (GlobalWindowControllerManager) GlobalWindowControllerManager->ReleaseController(controller_);
@@ -80,6 +82,7 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     top_level_.reset(window);
     controller_ = controller;
     window->SetActivationListener(application);
+    window->SetListener(this);
     status = window->Init(kWindowTypeFrame, kBrowserStyleWord, nullptr, nullptr, nullptr);
     if (status < 0) return status;
 
@@ -107,6 +110,8 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     (void)progress_bar_->Create(window->window(), work.left, work.bottom - MenuBarHeight - kProgressBarHeight,
                                 work.right - work.left, kProgressBarHeight);
     progress_bar_->Lower();
+    // The view fills the inner area as it is now that the menu bar is made.
+    OnResize(0, 0);
 
     number_ = next_window_number++;
     SetTitle(LanguageString(kUntitledText).c_str());
@@ -186,6 +191,15 @@ void UiDocumentWindow::OnImageModeChanged(WindowController*, int mode) {
     image_mode_ = mode == 2 ? 2 : 1;
     ShowTemporaryTitle(LanguageString(mode == 2 ? 70791 : 70793).c_str(), kImageModeNoticeMs);
     CheckLoadImages();
+}
+
+void UiDocumentWindow::OnResize(int, int) {
+    CoreWindow* core = controller_ ? controller_->GetWindow() : nullptr;
+    if (!core || !top_level_) return;
+    int width = 0;
+    int height = 0;
+    top_level_->GetInnerSize(width, height);
+    core->OnViewResized(width, height);
 }
 
 void UiDocumentWindow::GetInnerSize(WindowController*, int& width, int& height) {

@@ -7,6 +7,7 @@
 #include "core/text/uni_string.h"
 #include "platform/application/progress_bar.h"
 #include "platform/timer.h"
+#include "platform/windows/top_level_window_listener.h"
 #include "platform/windows/window_listeners.h"
 
 namespace velka {
@@ -19,8 +20,14 @@ class WindowController;
 // the menu bar and the progress bar, and the title that carries the
 // window's number ("2:Example" for window 2). It listens to the core window
 // through its controller: loading progress, titles, the image mode, script
-// dialogs, authentication requests and content that cannot be shown.
-class UiDocumentWindow : public TimerListener, public WindowLoadingListener, public WindowUiListener, public ListLink {
+// dialogs, authentication requests and content that cannot be shown. The
+// core window's view of its documents fills the top-level window's inner
+// area and follows its size.
+class UiDocumentWindow : public TimerListener,
+                         public WindowLoadingListener,
+                         public WindowUiListener,
+                         public TopLevelWindowListener,
+                         public ListLink {
 public:
     UiDocumentWindow() = default;
     // Closes the core window, releases the controller and numbers the other
@@ -47,6 +54,14 @@ public:
 
     // TimerListener: the temporary text's time is over.
     void OnTimeOut(TimerPort* timer) override;
+
+    // TopLevelWindowListener: a new size goes to the core window's view.
+    void OnResize(int width, int height) override;
+    void OnMoved() override {}
+    void OnActivate(int) override {}
+    int CanClose() override { return 1; }
+    void OnDestroyed(int) override {}
+    void OnVisibilityChanged(int) override {}
 
     // WindowLoadingListener
     void OnLoadingStarted(WindowController*) override;

@@ -18,6 +18,12 @@ namespace {
 
 std::atomic<WindowSystem*> current_system{nullptr};
 
+// A screenshot waits until nothing was painted for this time (longer than
+// the first screen update's delay), and never longer than the longest wait
+// after start.
+constexpr std::uint32_t kScreenshotSettleMs = 1500;
+constexpr std::uint32_t kScreenshotLongestWaitMs = 15000;
+
 std::uintptr_t HandleValue(WindowHandle window) {
     return reinterpret_cast<std::uintptr_t>(window);
 }
@@ -43,6 +49,8 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
       framebuffer_(config.screen_width, config.screen_height),
       backend_(MakeBackend(config, *this)),
       screenshot_pending_(!config.screenshot.empty()),
+      screenshot_deadline_(TickCount() + kScreenshotLongestWaitMs),
+      last_activity_(TickCount()),
       keys_down_(256, false),
       key_state_(256, false) {
     if (!config_.root.empty()) {
@@ -351,7 +359,10 @@ bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned firs
     std::lock_guard lock(mutex_);
     if (TakeFrom(posted_, message, window, first, last, remove)) return true;
     if (TakeFrom(input_, message, window, first, last, remove)) {
-        if (remove) NoteKeyState(message);
+        if (remove) {
+            NoteKeyState(message);
+            last_activity_ = TickCount();
+        }
         return true;
     }
     if (quit_pending_ && !window && IdInRange(kWmQuit, first, last)) {
@@ -365,6 +376,7 @@ bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned firs
         for (WindowRecord* record : PaintOrder()) {
             if (!record->update.IsEmpty() && (!window || record->handle == window)) {
                 message = {record->handle, kWmPaint, 0, 0, TickCount()};
+                if (remove) last_activity_ = message.time;
                 return true;
             }
         }
@@ -396,6 +408,7 @@ std::uint32_t WindowSystem::WaitTimeout() {
     };
     for (const TimerRecord& timer : timers_) consider(timer.due);
     if (exit_deadline_set_) consider(exit_deadline_);
+    if (screenshot_pending_) consider(std::min(last_activity_ + kScreenshotSettleMs, screenshot_deadline_));
     return timeout;
 }
 
@@ -411,9 +424,13 @@ bool WindowSystem::GetMessage(Message& message) {
 }
 
 void WindowSystem::OnIdle() {
-    // The first time nothing waits, the screen is written out and the
-    // application asked to quit.
+    // A page comes on the screen in steps that timers drive (the delayed
+    // reflow, the first screen update): the screen is written out, and the
+    // application asked to quit, once no window was painted and no input
+    // taken for the settling time, or when the longest wait is over.
     if (!screenshot_pending_) return;
+    std::uint32_t now = TickCount();
+    if (!TickReached(now, last_activity_ + kScreenshotSettleMs) && !TickReached(now, screenshot_deadline_)) return;
     screenshot_pending_ = false;
     backend_->WriteScreenshot(framebuffer_, config_.screenshot);
     RequestQuit();

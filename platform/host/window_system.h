@@ -235,6 +235,10 @@ private:
     Framebuffer framebuffer_;
     std::unique_ptr<Backend> backend_;
     bool screenshot_pending_ = false;
+    // The screen is written at this tick at the latest.
+    std::uint32_t screenshot_deadline_ = 0;
+    // When a window was last painted or input last taken.
+    std::uint32_t last_activity_ = 0;
     std::recursive_mutex mutex_;
     std::map<std::u16string, std::unique_ptr<ClassRecord>> classes_;
     std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows_;  // in creation order

@@ -62,6 +62,9 @@ public:
     [[nodiscard]] virtual int Relayout() = 0;
     // Loads the element's image inline: 1 when started, 0 when not, -2.
     virtual int LoadElementImage(void* element) = 0;
+    // The user-interface window's inner area, which the window's view of
+    // its documents fills, has the new size.
+    virtual void OnViewResized(int width, int height) = 0;
 };
 
 // The core's window manager as the controllers need it; registered by the

@@ -3,7 +3,10 @@
 // and error messages.
 
 #include "core/messages/queued_message_dialog.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
 #include "documents/document_messages.h"
+#include "documents/top_level_document.h"
 #include "documents_fixture.h"
 
 namespace velka::testing {
@@ -137,6 +140,36 @@ TEST_F(LoadingDisplayTest, ErrorMessagesNameTheErrorAndTheUrl) {
     window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
     Drain();
     EXPECT_EQ(shown_boxes.size(), 2u);
+}
+
+// The text of an element's subtree, its text nodes joined.
+std::string SubtreeText(const MarkupElement* element) {
+    if (element->IsTextNode()) return Narrow(element->Text());
+    std::string text;
+    for (const MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        text += SubtreeText(child);
+    return text;
+}
+
+TEST_F(LoadingDisplayTest, AFailedFirstLoadShowsTheErrorAsThePageALaterOneAsAMessage) {
+    ASSERT_EQ(window_->OpenUrlText(u"nosuchscheme:a<b>&c", 1), 0);
+    Drain();
+    EXPECT_TRUE(shown_boxes.empty());
+    TopLevelDocument* page = window_->holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Narrow(page->GetTitle()), "This kind of address cannot be opened.");
+    MarkupElement* body = page->parser_driver()->GetBodyElement();
+    ASSERT_NE(body, nullptr);
+    // The heading, then the address as text: its "&" stays a character.
+    std::string text = SubtreeText(body);
+    EXPECT_NE(text.find("This kind of address cannot be opened."), std::string::npos) << text;
+    EXPECT_NE(text.find("nosuchscheme:a%3Cb%3E&c"), std::string::npos) << text;
+
+    // With a page shown, a failed load keeps it and tells in a message.
+    ASSERT_EQ(window_->OpenUrlText(u"othersscheme:x", 1), 0);
+    Drain();
+    EXPECT_EQ(window_->holder()->GetCurrentTopLevelDocument(), page);
+    EXPECT_EQ(shown_boxes, (std::vector<std::string>{"This kind of address cannot be opened.\n\nothersscheme:x\n"}));
 }
 
 }  // namespace

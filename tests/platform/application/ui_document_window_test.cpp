@@ -51,6 +51,18 @@ TEST_F(UiDocumentWindowTest, WindowsAreNumberedDenselyInTheirTitles) {
     EXPECT_EQ(At(2)->window_number(), 3);
 }
 
+TEST_F(UiDocumentWindowTest, TheCoreWindowsViewFillsTheInnerArea) {
+    OpenWindow();
+    velka::TopLevelWindow* top = At(0)->top_level_window();
+    int width = 0;
+    int height = 0;
+    top->GetInnerSize(width, height);
+    ASSERT_FALSE(host_.last()->view_sizes.empty());
+    EXPECT_EQ(host_.last()->view_sizes.back(), (std::pair<int, int>{width, height}));
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+}
+
 TEST_F(UiDocumentWindowTest, ATemporaryTitleGivesWayToTheLatestTitle) {
     OpenWindow();
     UiDocumentWindow* window = At(0);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text/uni_string.h"
@@ -60,6 +61,7 @@ public:
         return 0;
     }
     int LoadElementImage(void*) override { return 0; }
+    void OnViewResized(int width, int height) override { view_sizes.emplace_back(width, height); }
 
     std::vector<std::u16string> opened;
     std::vector<int> open_flags;
@@ -82,6 +84,7 @@ public:
     std::string encoding = "unset";
     std::vector<velka::CoreStyleSheet> sheets;
     int relayouts = 0;
+    std::vector<std::pair<int, int>> view_sizes;
     velka::FocusTarget focus_target;
 };
 
