@@ -21,9 +21,7 @@ protected:
     }
     void Parse(const char16_t* source) { root_ = ParseInto(tree_, source); }
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = root_; node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(root_, type, n);
     }
     static std::u16string TextContent(const MarkupElement* element) {
         TextBuffer buffer;

@@ -7,6 +7,7 @@
 #include "doctree/document/parser_driver.h"
 #include "element_fixture.h"
 #include "fake_document.h"
+#include "tree_dump.h"
 #include "url/url_handle.h"
 #include "url/url_record.h"
 
@@ -45,9 +46,7 @@ protected:
     }
     DocumentTree* Tree() { return driver_->GetDocumentTree(); }
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = driver_->GetRootElement(); node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(driver_->GetRootElement(), type, n);
     }
 
     FakeDocument document_;

@@ -32,9 +32,7 @@ protected:
         return root_;
     }
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = root_; node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(root_, type, n);
     }
     // A WML attribute given as the WML bindings store it.
     static void SetWml(MarkupElement* element, int key, const char16_t* text) {

@@ -34,9 +34,7 @@ protected:
     }
     // The n-th element of a type in the parsed tree.
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = root_; node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(root_, type, n);
     }
     std::u16string Value(const MarkupElement* element) const {
         return Text(element->GetAttrText(kAttrValue, 0, false, nullptr));

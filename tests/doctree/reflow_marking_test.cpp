@@ -76,9 +76,7 @@ protected:
         }
     }
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = root_; node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(root_, type, n);
     }
     static FakeBox& Box(const MarkupElement* element) { return *FakeLayout::Of(element->GetLayoutBox()); }
     // The marks of every element, in document order, as a text: "-" none,

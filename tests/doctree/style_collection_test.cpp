@@ -54,9 +54,7 @@ protected:
         tree_.AddAuthorSheet(new AuthorSheet(Find(kTagStyle)));
     }
     MarkupElement* Find(int type, int n = 0) const {
-        for (TreeNode* node = root_; node; node = node->Next())
-            if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
-        return nullptr;
+        return FindElementOfType(root_, type, n);
     }
     std::string Order() {
         RecordingSink sink;

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "doctree/element/markup_element.h"
+
 namespace velka {
 
 class DocumentTree;
-class MarkupElement;
 
 // A text form of a tree for table tests, one node a line, two spaces of
 // indent per level: elements by their lower-case tag name (a "*" after
@@ -22,5 +23,12 @@ int ParseToDepth(const std::u16string& source, int slice_size);
 // Parses a source into a tree as ParseToDump does and answers its root,
 // which the caller deletes (DeleteElementSubtree) before the tree.
 MarkupElement* ParseInto(DocumentTree& tree, const std::u16string& source, int slice_size = 0);
+// The n-th element (from 0) of a type in document order, the root included;
+// null when there are fewer.
+inline MarkupElement* FindElementOfType(MarkupElement* root, int type, int n = 0) {
+    for (TreeNode* node = root; node; node = node->Next())
+        if (static_cast<MarkupElement*>(node)->Type() == type && n-- == 0) return static_cast<MarkupElement*>(node);
+    return nullptr;
+}
 
 }  // namespace velka
