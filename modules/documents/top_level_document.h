@@ -7,6 +7,7 @@
 #include "doctree/services/document_hooks.h"
 #include "documents/document_base.h"
 #include "documents/layout_pages.h"
+#include "documents/view_font_device.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -106,6 +107,9 @@ public:
     bool IsRestartRequested() const override;
     void UpdateTitle() override;
     void DropElementReferences(MarkupElement* element) override;
+    // Lays out now what waits for a reflow (nothing while a reflow runs):
+    // 0, -2, or -1 without a parsed root.
+    [[nodiscard]] int RunPendingLayout() override;
 
     // What a layout pass asks of the document it lays out.
     DrawingDevice* GetDrawingDevice() override { return DocumentBase::GetDrawingDevice(); }
@@ -268,6 +272,7 @@ private:
     ListHead after_reflow_list_;
     LayoutPages pages_;
     StyleDocumentFacts style_facts_;
+    ViewFontDevice font_device_;
     int destroying_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // What layout asks of a top-level document while it lays the page out: the
 // document's tree, view and window facts, its pages and its sizes.
 
+#include <cstdlib>
+
 #include "doctree/document/parser_driver.h"
 #include "documents/browser_window.h"
 #include "documents/top_level_document.h"
@@ -35,6 +37,13 @@ CascadeRootFacts TopLevelDocument::GetRootFacts() {
     CascadeRootFacts facts;
     facts.visible_width = ViewWidth();
     facts.visible_height = ViewHeight();
+    // The root level starts from the colour and font the view's device was
+    // reset to: those of the default style.
+    if (DrawingDevice* device = GetDrawingDevice()) {
+        facts.color = static_cast<std::int32_t>(device->GetColor() & 0xFFFFFF);
+        facts.font_number = device->GetCurrentFontNumber();
+        facts.font_size = std::abs(device->GetFontDescription().size);
+    }
     return facts;
 }
 
@@ -46,6 +55,10 @@ bool TopLevelDocument::GetKnownImageSize(const MarkupElement*, int&, int&) {
 void TopLevelDocument::FillStyleFacts() {
     style_facts_.small_screen_suspended = mobile_profile_ != 0;
     style_facts_.layout_document = this;
+    DrawingDevice* device = GetDrawingDevice();
+    font_device_.SetDevice(device);
+    style_facts_.font_device = device ? &font_device_ : nullptr;
+    if (device) device->GetDpi(style_facts_.resolution.horizontal_dpi, style_facts_.resolution.vertical_dpi);
 }
 
 LayoutPage* TopLevelDocument::FindPage(int y, bool create) {

@@ -16,6 +16,7 @@
 #include "documents/document_messages.h"
 #include "documents/top_level_document.h"
 #include "layout/boxes/layout_box.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/stack/layout_box_face.h"
 #include "style/stack/layout_element.h"
@@ -98,6 +99,8 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     LayoutBoxFace* box = BoxFaceOf(root);
     if (root->Flags() & MarkupElement::kRebuildFlag) full = true;
     if (!full && box && !IsRootDirty()) return kPassNothingToDo;
+    // The pass starts from the default font and colour on the view.
+    if (DrawingDevice* device = GetDrawingDevice()) device->ResetFontAndColor();
     FillStyleFacts();
     ++layout_pass_count_;
     ListHead chain;
@@ -162,6 +165,12 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
     reflowing_ = 0;
     RunAfterReflowList();
     return result;
+}
+
+int TopLevelDocument::RunPendingLayout() {
+    if (!driver_ || !driver_->GetRootElement()) return -1;
+    if (reflowing_) return 0;
+    return Reflow(0, 1, 0);
 }
 
 int TopLevelDocument::HoldForStyleSheet() {

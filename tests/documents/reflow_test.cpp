@@ -3,11 +3,17 @@
 // loads; style sheets hold the reflow back until they arrive or the wait
 // ends; what waits for the end of a reflow is told once.
 
+#include <cstdlib>
+
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "documents/document_messages.h"
 #include "documents/top_level_document.h"
 #include "documents_fixture.h"
+#include "layout/layout_module.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/style_module.h"
+#include "style/cascade/cascaded_props.h"
 
 namespace velka::testing {
 namespace {
@@ -35,8 +41,16 @@ class ReflowTest : public DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
+        // Elements get their boxes, so that a laid-out page is clean.
+        ASSERT_EQ(StyleModule::Init(), 0);
+        LayoutModule::Init();
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        DocumentsTest::TearDown();
+        LayoutModule::Shutdown();
+        StyleModule::Shutdown();
     }
 
     // Opens the page and lets it load in one slice; with finish the load
@@ -82,6 +96,7 @@ TEST_F(ReflowTest, ManyChangesGiveOneReflowPerPostedMessage) {
     EXPECT_EQ(document->layout_pass_count(), passes + 1);
     Drain();
     EXPECT_EQ(document->layout_pass_count(), passes + 1) << "one message, one reflow";
+    Element(document, u"c")->MarkDirty(tree, false, false);
     document->PostReflowMessage();
     document->PostReflowMessage();
     Drain();
@@ -103,8 +118,9 @@ TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
 }
 
 TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
-    TopLevelDocument* document = Load(true);
+    TopLevelDocument* document = Load(false);
     ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->parser_driver()->GetRootElement()->GetLayoutBox(), nullptr) << "nothing shown yet";
     int passes = document->layout_pass_count();
     CountingAction action;
     document->AddDeferredAction(&action);
@@ -112,7 +128,7 @@ TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
     ASSERT_EQ(document->HoldForStyleSheet(), 0);
     EXPECT_EQ(document->pending_style_sheets(), 2);
     document->PostReflowMessage();
-    Drain();
+    RunFor(300);
     EXPECT_EQ(document->layout_pass_count(), passes) << "held back";
     document->StyleSheetArrived();
     EXPECT_EQ(action.runs, 0);
@@ -120,16 +136,21 @@ TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
     EXPECT_EQ(action.runs, 1) << "the deferred action ran when the last sheet arrived";
     EXPECT_EQ(action.Head(), nullptr);
     document->PostReflowMessage();
-    Drain();
+    RunFor(300);
     EXPECT_EQ(document->layout_pass_count(), passes + 1);
-    // The reformat message still comes after 2000 ms: it only ends a wait.
-    RunFor(2100);
+    EXPECT_EQ(document->HoldForStyleSheet(), 0) << "a page that shows something waits for no sheet";
+    handler_->Finish();
+    RunFor(300);
+    // The reformat message still comes 2000 ms after the first sheet: it
+    // only ends a wait.
+    passes = document->layout_pass_count();
+    RunFor(1600);
     EXPECT_EQ(document->pending_style_sheets(), -1);
-    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "no sheet was held any more";
+    EXPECT_EQ(document->layout_pass_count(), passes) << "no sheet was held any more";
 }
 
 TEST_F(ReflowTest, AStyleSheetThatNeverArrivesIsGivenUpAfterTwoSeconds) {
-    TopLevelDocument* document = Load(true);
+    TopLevelDocument* document = Load(false);
     ASSERT_NE(document, nullptr);
     int passes = document->layout_pass_count();
     ASSERT_EQ(document->HoldForStyleSheet(), 1);
@@ -139,8 +160,11 @@ TEST_F(ReflowTest, AStyleSheetThatNeverArrivesIsGivenUpAfterTwoSeconds) {
     RunFor(1200);
     EXPECT_EQ(document->pending_style_sheets(), -1);
     EXPECT_EQ(document->layout_pass_count(), passes + 1) << "the page is laid out without the sheet";
+    EXPECT_NE(document->parser_driver()->GetRootElement()->GetLayoutBox(), nullptr);
     EXPECT_EQ(document->HoldForStyleSheet(), 0) << "a document that gave up waits no more";
     EXPECT_EQ(document->pending_style_sheets(), -1);
+    handler_->Finish();
+    Drain();
 }
 
 TEST_F(ReflowTest, AfterReflowActionsAreToldOnceAndElementsAreRecheckedOnce) {
@@ -161,6 +185,36 @@ TEST_F(ReflowTest, AfterReflowActionsAreToldOnceAndElementsAreRecheckedOnce) {
     EXPECT_FALSE(document->RemovePostReflowElement(b)) << "the reflow looked at the element and let it go";
     ASSERT_EQ(document->Reflow(1, 0, 0), 0);
     EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(ReflowTest, TheRootLevelStartsFromTheViewsFontAndColour) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    DrawingDevice* device = document->GetDrawingDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetColor(0x12, 0x34, 0x56);
+    CascadeRootFacts facts = document->GetRootFacts();
+    EXPECT_EQ(facts.visible_width, device->GetVisibleWidth());
+    EXPECT_EQ(facts.visible_height, device->GetVisibleHeight());
+    EXPECT_EQ(facts.color, 0x563412) << "the device's colour value, red in the low byte";
+    EXPECT_EQ(facts.font_number, device->GetCurrentFontNumber());
+    EXPECT_GE(facts.font_number, 0);
+    EXPECT_GT(facts.font_size, 0);
+    EXPECT_EQ(facts.font_size, std::abs(device->GetFontDescription().size));
+    // The cascade measures each element's font on the view.
+    ASSERT_EQ(document->Reflow(1, 0, 0), 0);
+    EXPECT_NE(document->GetStyleFacts().font_device, nullptr);
+}
+
+TEST_F(ReflowTest, PendingLayoutRunsAtOnce) {
+    TopLevelDocument* document = Load(true);
+    ASSERT_NE(document, nullptr);
+    int passes = document->layout_pass_count();
+    Element(document, u"b")->MarkDirty(document->GetDocumentTree(), false, false);
+    ASSERT_EQ(document->IsLayoutPending(), 1);
+    EXPECT_EQ(document->RunPendingLayout(), 0);
+    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "laid out at once, not on the message";
+    EXPECT_EQ(document->IsLayoutPending(), 0);
 }
 
 }  // namespace
