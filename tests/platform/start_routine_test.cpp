@@ -16,6 +16,7 @@
 #include "platform/platform_message_queue.h"
 #include "platform/start_routine.h"
 #include "platform/startup/platform_start.h"
+#include "launcher_run.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -76,20 +77,6 @@ TEST_F(StartRoutineTest, ARunStartsQuitsCleanlyAndLeavesNothingBehind) {
     velka::GlobalPlatformFactory = nullptr;  // deleted by the run
 }
 
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char chunk[256];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-    int result = pclose(pipe);
-    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
-
 TEST_F(PlatformTest, TheLauncherRunsHeadlessUntilItsTimeIsUpAndExitsZero) {
     std::string root = root_ + "/device";
     int status = -1;
@@ -106,11 +93,15 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     std::string root = root_ + "/device";
     std::string launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root + "'";
     int first_status = -1;
-    std::thread first([&] { RunCommand(launcher + " --exit-after 4000 2>&1", first_status); });
+    std::thread first([&] { RunCommand(launcher + " --exit-after 8000 2>&1", first_status); });
     std::string socket = root + "/Storage Card/Application Data/Velka/velka.sock";
-    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
+    // On a loaded machine a sanitized start-up takes a while.
+    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(socket));
+    if (!std::filesystem::exists(socket)) {
+        first.join();
+        FAIL() << "the first run opened no socket";
+    }
     int second_status = -1;
     auto start = std::chrono::steady_clock::now();
     std::string output = RunCommand(launcher + " --exit-after 4000 http://example.org/ 2>&1", second_status);
