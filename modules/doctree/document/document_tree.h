@@ -156,6 +156,11 @@ public:
     void SetGeneratedPage(bool on) { generated_page_ = on; }
     bool IsScriptingOff() const { return scripting_off_; }
     void SetScriptingOff(bool off) { scripting_off_ = off; }
+    // The layout flag: list markers take the size of their element's font,
+    // and the heights of table cells and positioned boxes are taken as
+    // given.
+    bool HasLayoutFlag() const { return layout_flag_; }
+    void SetLayoutFlag(bool on) { layout_flag_ = on; }
 
     // The parser driver that embeds the tree (null for a tree of its own).
     ParserDriver* GetParserDriver() const { return owner_; }
@@ -366,6 +371,7 @@ private:
     DocumentStyleSources style_sources_;
     bool generated_page_ = false;
     bool scripting_off_ = false;
+    bool layout_flag_ = false;
     UrlHandle* base_url_ = nullptr;
     UrlHandle* document_url_ = nullptr;
     UrlHandle* refresh_url_ = nullptr;

@@ -82,6 +82,11 @@ enum AttrKey : int {
     // layout for the image maps drawn over it.
     kAttrImageScaleX = 234,
     kAttrImageScaleY = 235,
+    // The line-fit hint of a replaced element on a small screen: the width
+    // of the other content on its line (low 16 bits) and its own width
+    // there (high 16 bits); the range of maximum widths over which layout
+    // shrinks the element's horizontal extras.
+    kAttrLineFit = 237,
     kAttrParserFlag = 233,
 };
 
