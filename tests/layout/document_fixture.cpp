@@ -228,7 +228,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     root_facts.font_size = 16;
     top->properties.Reset(nullptr, &root_facts);
     top->facts = &facts_;
-    LayoutContext context(nullptr);
+    LayoutContext context(document_);
     context.device = device_.get();
     context.tree = &tree_;
     context.table_headers = break_long_words_;

@@ -91,6 +91,8 @@ protected:
     bool break_long_words_ = false;
     // The pass mode of the layout context (paged layout marks page breaks).
     int pass_mode_ = kPassNormal;
+    // The document the pass lays out, null for none.
+    LayoutDocument* document_ = nullptr;
     std::map<const MarkupElement*, std::u16string> style_texts_;
 
 private:

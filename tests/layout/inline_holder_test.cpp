@@ -4,7 +4,10 @@
 
 #include "core/containers/list_head.h"
 #include "doctree/names/element_types.h"
+#include "doctree/element/attribute_entry.h"
+#include "doctree/names/attr_keys.h"
 #include "layout/boxes/inline_holder_box.h"
+#include "layout/boxes/inline_holder_fitting.h"
 #include "layout/boxes/layout_records.h"
 #include "layout_fixture.h"
 #include "style/cascade/cascade_entry.h"
@@ -195,6 +198,57 @@ TEST_F(InlineHolderTest, PendingWidthGoesToTheEnclosingHolder) {
     inner->UpdateAfterLayout(nullptr);
     EXPECT_EQ(outer->AddInlineWidth(0), 42);
     EXPECT_EQ(inner->AddInlineWidth(0), 0);
+}
+
+// The line-fit hint of a replaced element names a range of maximum widths
+// (start 100, length 200): inside it the horizontal extras keep
+// (max-width - 100) / 200 of what lies above their floors.
+TEST_F(InlineHolderTest, SizeRangeScalesTheHorizontalExtras) {
+    MarkupElement* image = Make(kTagImg, paragraph_);
+    CascadedProps props;
+    props.Reset(nullptr, nullptr);
+    SizeRangeScale scale;
+    props.max_width = 200;
+    EXPECT_FALSE(GetSizeRangeScale(image, props, scale)) << "no hint";
+    ASSERT_EQ(image->SetAttr(kAttrLineFit, kValueNumber, (200 << 16) | 100, false, image->NamespaceIndex(), false), 0);
+    for (int outside : {99, 300, -1}) {
+        props.max_width = static_cast<std::int16_t>(outside);
+        EXPECT_FALSE(GetSizeRangeScale(image, props, scale)) << outside;
+    }
+    props.max_width = 150;
+    ASSERT_TRUE(GetSizeRangeScale(image, props, scale));
+
+    struct Case {
+        int left, right, scaled_left, scaled_right;
+    } margins[] = {
+        {3, 1, 3, 1},     // 4 in total: at the floor
+        {20, 0, 8, 0},    // 4 + 16 / 4
+        {12, 4, 5, 2},    // 4 + 12 / 4 = 7, shared 3 : 1
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : margins) {
+        int left = c.left;
+        int right = c.right;
+        ScaleMargins(left, right, scale);
+        EXPECT_EQ(left, c.scaled_left) << c.left << "," << c.right;
+        EXPECT_EQ(right, c.scaled_right) << c.left << "," << c.right;
+    }
+
+    props.margin_left = 20;
+    props.padding_left = 10;
+    props.padding_right = 2;
+    props.border.left.width = 5;
+    props.border.right.width = 1;
+    CascadedProps plain = props;
+    ScaleHorizontalExtras(plain, scale, false);
+    EXPECT_EQ(plain.margin_left, 8);
+    EXPECT_EQ(plain.padding_left, 10) << "paddings and borders stay unless the content gives them up";
+    ScaleHorizontalExtras(props, scale, true);
+    EXPECT_EQ(props.margin_left, 8);
+    EXPECT_EQ(props.padding_left, 2 + 8 / 4);
+    EXPECT_EQ(props.padding_right, 2);
+    EXPECT_EQ(props.border.left.width, 1 + 4 / 4);
+    EXPECT_EQ(props.border.right.width, 1);
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ public:
     int GetContentTop(const CascadedProps& props, int line_baseline, int line_height);
 
 private:
+    // On a small screen a replaced element's level takes the horizontal
+    // extras its line-fit hint shrinks, as its layout measured them.
+    void FitToSizeRange(BoxWalker* walker, CascadeEntry* level);
     // The break rules of the holder's item on the line.
     int BreakRules(CascadeEntry* level, LayoutContext* context);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
 #include "layout/boxes/inline_holder_box.h"
+#include "layout/boxes/inline_holder_fitting.h"
 #include "layout/boxes/layout_records.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
@@ -51,6 +53,28 @@ bool InsideFreeTable(CascadeEntry* level) {
 
 int OutlineSpace(const CascadedProps& props) {
     return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
+}
+
+bool IsSmallScreenMode(LayoutDocument* document) {
+    int mode = document ? document->GetLayoutMode() : 0;
+    return mode == 1 || mode == 2;
+}
+
+bool IsHtmlCell(const MarkupElement* element) {
+    return element->IsHtmlType(kTagTd) || element->IsHtmlType(kTagTh);
+}
+
+// On a small screen a link or a table cell wider than its container ends
+// its line, and so does a table row of two or more cells: what follows it
+// starts on a line of its own instead of beside a piece that overflows.
+bool ForcesBreakAfter(const MarkupElement* element, LayoutDocument* document, int width, int available) {
+    if (!IsSmallScreenMode(document)) return false;
+    if (element->IsHtmlType(kTagA) || IsHtmlCell(element)) return width > available;
+    if (!element->IsHtmlType(kTagTr)) return false;
+    int cells = 0;
+    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (IsHtmlCell(child)) ++cells;
+    return cells >= 2;
 }
 
 }  // namespace
@@ -123,9 +147,12 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
     bool measured = content->GetMinMaxWidths(minimum, maximum) != 0;
     LayoutDocument* document = context ? context->document : nullptr;
     if (document && document->GetLayoutMode() != 0 && IsReplacedKind()) {
-        width = content->GetPreferredWidth() + margins;
-        minimum += std::min<int>(props.margin_left, kFittedMarginMinimum) +
-                   std::min<int>(props.margin_right, kFittedMarginMinimum);
+        int margin_left = props.margin_left;
+        int margin_right = props.margin_right;
+        SizeRangeScale scale;
+        if (GetSizeRangeScale(GetElement(), props, scale)) ScaleMargins(margin_left, margin_right, scale);
+        width = content->GetPreferredWidth() + margin_left + margin_right;
+        minimum += std::min(margin_left, kFittedMarginMinimum) + std::min(margin_right, kFittedMarginMinimum);
     } else {
         minimum += margins;
     }
@@ -151,6 +178,9 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
         state.inline_offset_x = static_cast<std::int16_t>(state.inline_offset_x - record->relative_x);
         state.inline_offset_y = static_cast<std::int16_t>(state.inline_offset_y - record->relative_y);
     }
+    if (ForcesBreakAfter(GetElement(), document, width, container->state()->available_width) &&
+        container->BreakLine(context, GetElement()) != kLayoutDone)
+        return 0;
     UpdateAfterLayout(context);
     ReleaseLayoutState();
     return 1;

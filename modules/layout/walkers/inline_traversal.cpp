@@ -6,10 +6,12 @@
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/inline_box.h"
 #include "layout/boxes/inline_holder_box.h"
+#include "layout/boxes/inline_holder_fitting.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/context/layout_document.h"
 
 namespace velka {
 
@@ -34,6 +36,16 @@ bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
 
 }  // namespace
 
+void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
+    LayoutDocument* document = walker->context().document;
+    BoxContent* content = GetContent();
+    SizeRangeScale scale;
+    if (!document || document->GetLayoutMode() == 0 || !content || !IsReplacedKind() ||
+        !GetSizeRangeScale(GetElement(), level->properties, scale))
+        return;
+    ScaleHorizontalExtras(level->properties, scale, content->ShrinksExtrasToFit() != 0);
+}
+
 int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
     MarkupElement* element = GetElement();
     CascadeEntry* own = PushPath(walker, level, element);
@@ -56,6 +68,7 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     if (line_start_ < line->inline_start || TargetOutside(walker, element)) return 1;
     CascadeEntry* own = PushPath(walker, level, element);
     if (!own) return 0;
+    FitToSizeRange(walker, own);
     const CascadedProps& props = own->properties;
     int x = line_start_ - line->inline_start + props.margin_left;
     int y = GetContentTop(props, line->baseline, line->height);

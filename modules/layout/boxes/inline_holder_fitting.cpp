@@ -1,0 +1,63 @@
+#include "layout/boxes/inline_holder_fitting.h"
+
+#include <cstdint>
+
+#include "doctree/element/attribute_entry.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "style/cascade/cascaded_props.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kMarginFloor = 4;
+constexpr int kPaddingFloor = 2;
+constexpr int kBorderFloor = 1;
+
+// The part of the value above the floor scaled; values at or below the
+// floor stay.
+int ScaleAbove(int value, int floor, const SizeRangeScale& scale) {
+    if (value <= floor) return value;
+    return floor + (value - floor) * scale.numerator / scale.denominator;
+}
+
+std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
+
+}  // namespace
+
+bool GetSizeRangeScale(const MarkupElement* element, const CascadedProps& props, SizeRangeScale& scale) {
+    if (!element || !element->HasAttr(kAttrLineFit, element->NamespaceIndex())) return false;
+    auto hint = static_cast<std::uint32_t>(element->GetAttr(kAttrLineFit, kValueNumber, 0, element->NamespaceIndex()));
+    int start = static_cast<int>(hint & 0xFFFF);
+    int length = static_cast<int>(hint >> 16);
+    int maximum = props.max_width;
+    if (length <= 0 || maximum < start || maximum >= start + length) return false;
+    scale.numerator = maximum - start;
+    scale.denominator = length;
+    return true;
+}
+
+void ScaleMargins(int& left, int& right, const SizeRangeScale& scale) {
+    int total = left + right;
+    if (total <= kMarginFloor) return;
+    int scaled = ScaleAbove(total, kMarginFloor, scale);
+    int new_left = left * scaled / total;
+    left = new_left;
+    right = scaled - new_left;
+}
+
+void ScaleHorizontalExtras(CascadedProps& props, const SizeRangeScale& scale, bool extras) {
+    int left = props.margin_left;
+    int right = props.margin_right;
+    ScaleMargins(left, right, scale);
+    props.margin_left = Narrow(left);
+    props.margin_right = Narrow(right);
+    if (!extras) return;
+    props.padding_left = Narrow(ScaleAbove(props.padding_left, kPaddingFloor, scale));
+    props.padding_right = Narrow(ScaleAbove(props.padding_right, kPaddingFloor, scale));
+    props.border.left.width = Narrow(ScaleAbove(props.border.left.width, kBorderFloor, scale));
+    props.border.right.width = Narrow(ScaleAbove(props.border.right.width, kBorderFloor, scale));
+}
+
+}  // namespace velka
