@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/containers/list_head.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -139,6 +140,21 @@ TEST_F(ListItemNumberingTest, SmallScreenBulletsAreTenPixels) {
     }
     document_.mode = 3;
     EXPECT_EQ(Item(kCssKeywordCircle).height, 15);
+}
+
+TEST_F(ListItemNumberingTest, TheTreesLayoutFlagSizesBulletsByTheFont) {
+    DocumentTree tree;
+    tree.SetLayoutFlag(true);
+    context_.tree = &tree;
+    ListItemMarker disc = Item(kCssKeywordDisc);
+    EXPECT_EQ(disc.height, 30 / 3 + 8);
+    EXPECT_EQ(disc.width, 30 / 3 + 8 + 4);
+    context_.document = &document_;
+    document_.mode = 2;
+    EXPECT_EQ(Item(kCssKeywordBox).height, 10) << "small screens keep their ten pixels";
+    document_.mode = 0;
+    tree.SetLayoutFlag(false);
+    EXPECT_EQ(Item(kCssKeywordSquare).height, 15);
 }
 
 TEST_F(ListItemNumberingTest, MarkerImages) {

@@ -1,5 +1,6 @@
 #include "layout/lists/list_item_numbering.h"
 
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "core/text/uni_string.h"
 #include "doctree/names/attr_keys.h"
@@ -67,9 +68,12 @@ void NumberListItem(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     int style = props.list_style_type;
     int mode = document ? document->GetLayoutMode() : 0;
     if (IsBullet(style)) {
-        // The document tree does not keep a layout flag of its own yet, so
-        // the font-sized bullets of that flag are not chosen.
-        int side = mode == 1 || mode == 2 ? kSmallBullet : kBullet;
+        DocumentTree* tree = context ? context->tree : nullptr;
+        int side = kBullet;
+        if (mode == 1 || mode == 2)
+            side = kSmallBullet;
+        else if (tree && tree->HasLayoutFlag())
+            side = props.font_size / 3 + kMarkerTextExtra;
         marker.width = marker.height = static_cast<std::int16_t>(side);
     } else if (IsNumbering(style)) {
         char16_t text[kMarkerTextSize];

@@ -9,6 +9,7 @@
 #include "layout/content/inline_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/lines/line.h"
+#include "layout/lists/list_marker_paint.h"
 #include "layout/paint/flow_background.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/text_selection.h"
@@ -168,28 +169,16 @@ void PaintWalker::PaintListMarkers(CascadeEntry* level, Line* line, int depth, i
 void PaintWalker::PaintMarker(const CascadedProps& props, LayoutBox* item, Line* line, int indent) {
     DrawingDevice* device = GetDrawingDevice();
     if (!device || !IsVisible(props) || pass() == 1) return;
-    int type = props.list_style_type;
-    if (type != kCssKeywordDisc && type != kCssKeywordCircle && type != kCssKeywordSquare && type != kCssKeywordBox)
-        return;
+    // The marker takes the room its item made left of the line (or, inside
+    // the content, at the line's start).
     auto* list_item = dynamic_cast<ListItemBox*>(item);
-    int font_size = props.font_size;
-    int size = font_size / 3;
-    int offset = font_size * 5 / 12;
-    int width = list_item && list_item->marker_width() > 0 ? list_item->marker_width() : size + 8;
-    int x = -indent - width;
+    int room = list_item ? std::abs(list_item->marker_width()) : 0;
+    int x = -indent - (room > 0 ? room : MarkerFontSize(document, props) / 3 + 8);
     int free = line->available_width - line->used_width;
     if (free > 0 && props.text_align == kCssKeywordRight) x += free;
     if (free > 0 && props.text_align == kCssKeywordCenter) x += free / 2;
-    int y = line->baseline - offset;
-    device->SetColorValue(contrast_.Adjust(props.color, props.backdrop_color));
-    if (type == kCssKeywordDisc)
-        device->FillEllipseAt(x, y, size, size);
-    else if (type == kCssKeywordCircle)
-        device->DrawEllipse(x, y, size, size);
-    else if (type == kCssKeywordSquare)
-        device->FillRect({x, y, size, size});
-    else
-        device->DrawRectAt(x, y, size, size);
+    PaintListMarker(device, document, props, item, x, line->baseline,
+                    contrast_.Adjust(props.color, props.backdrop_color));
 }
 
 void PaintWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) {
