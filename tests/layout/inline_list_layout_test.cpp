@@ -11,6 +11,9 @@
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "layout/lists/css_counters.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/context/layout_document.h"
 
 namespace velka {
 namespace {
@@ -20,6 +23,34 @@ namespace {
 // is set in DejaVu Sans Mono at 16 pixels (10-pixel characters) on lines
 // 20 high with the baseline at 15.
 constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
+// The document of a small-screen pass: the fixture's device and tree in
+// a chosen layout mode.
+class SmallScreenDocument : public LayoutDocument {
+public:
+    SmallScreenDocument(DrawingDevice* device, DocumentTree* tree, StyleDocumentFacts* facts)
+        : device_(device), tree_(tree), facts_(facts) {}
+    DrawingDevice* GetDrawingDevice() override { return device_; }
+    DocumentTree* GetDocumentTree() override { return tree_; }
+    int GetLayoutMode() override { return mode; }
+    bool SuspendsSmallScreenRules() override { return false; }
+    bool HasWindowPassFlag() override { return false; }
+    bool HasTableHeaderFlag() override { return false; }
+    TextSelection* GetTextSelection() override { return nullptr; }
+    void ElementLayoutDropped(MarkupElement*, bool) override {}
+    void SetBlinkFlag() override {}
+    StyleDocumentFacts& GetStyleFacts() override { return *facts_; }
+    CascadeRootFacts GetRootFacts() override { return {}; }
+    int GetMediaType() override { return 2; }
+    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
+
+    int mode = 1;
+
+private:
+    DrawingDevice* device_;
+    DocumentTree* tree_;
+    StyleDocumentFacts* facts_;
+};
 
 class FactoryLayoutTest : public DocumentLayoutTest {
 protected:
@@ -282,6 +313,79 @@ TEST_F(FactoryLayoutTest, VerticalAlignPlacesAnInlineBlockAgainstTheBaseline) {
         EXPECT_NE(dump.find(std::string("    ") + c.line + "\n"), std::string::npos)
             << std::string(c.align, c.align + std::char_traits<char16_t>::length(c.align)) << "\n" << dump;
     }
+}
+
+// On a small screen a table row of two cells laid out inline ends its line
+// (what follows starts a line of its own), and so does a link wider than
+// its container; in the normal layout the words after them share the
+// (unbreakable) line. The row is 20 high, so its line is 25.
+TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
+    auto page = [this] {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block;white-space:nowrap");
+        Text(p, u"aa ");
+        MarkupElement* row = Element(kTagTr, p, u"display:inline-block;width:30px");
+        Text(Element(kTagTd, row, u"display:inline"), u"x ");
+        Text(Element(kTagTd, row, u"display:inline"), u"y");
+        Text(p, u" bb ");
+        Element(kTagA, p, u"display:inline-block;width:300px;height:10px");
+        Text(p, u" cc");
+        return root;
+    };
+    const std::string normal =
+        "DIV 0,0 240x25\n"
+        "  P 0,0 240x25\n"
+        "    line 0,0 430/240 h25 b20\n";
+    EXPECT_EQ(LayoutAt(page(), 240), normal);
+    SmallScreenDocument document(device_.get(), &tree_, &facts_);
+    document_ = &document;
+    EXPECT_EQ(LayoutAt(page(), 240),
+              "DIV 0,0 240x65\n"
+              "  P 0,0 240x65\n"
+              "    line 0,0 60/240 h25 b20\n"
+              "    line 0,25 330/240 h20 b15\n"
+              "    line 0,45 20/240 h20 b15\n");
+    document.mode = 0;
+    EXPECT_EQ(LayoutAt(page(), 240), normal) << "the normal layout mode";
+    document_ = nullptr;
+}
+
+// Counters that note what the box factory records.
+class NotingCounters : public CssCounters {
+public:
+    int AddDirectives(MarkupElement* element, const CssDeclaration* declaration, bool is_reset) override {
+        if (!declaration) return -1;
+        const char16_t* name = element->GetTagName();
+        noted += std::string(name, name + std::char_traits<char16_t>::length(name)) +
+                 (is_reset ? " reset; " : " increment; ");
+        return 0;
+    }
+    int EvaluateFunction(MarkupElement*, int, const char16_t*, GeneratedText&) override { return 0; }
+    void RemoveElement(MarkupElement*) override {}
+
+    std::string noted;
+};
+
+NotingCounters* g_noting_counters = nullptr;
+CssCounters* NotingLookup(LayoutDocument*) { return g_noting_counters; }
+
+TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
+    MarkupElement* root = Root();
+    MarkupElement* list = Element(kTagOl, root, u"display:block;counter-reset:item 3");
+    Item(list, u"counter-increment:item", u"one");
+    Item(list, u"counter-reset:sub;counter-increment:item 2", u"two");
+    NotingCounters counters;
+    g_noting_counters = &counters;
+    SetCssCountersLookup(NotingLookup);
+    SmallScreenDocument document(device_.get(), &tree_, &facts_);
+    document.mode = 0;
+    document_ = &document;
+    EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x40\n");
+    SetCssCountersLookup(nullptr);
+    g_noting_counters = nullptr;
+    document_ = nullptr;
+    EXPECT_EQ(counters.noted, "OL reset; LI increment; LI reset; LI increment; ")
+        << "resets before increments, elements only";
 }
 
 }  // namespace

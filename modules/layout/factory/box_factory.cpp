@@ -7,6 +7,7 @@
 #include "layout/factory/box_making.h"
 #include "layout/factory/class_choice.h"
 #include "layout/lines/line_layout_state.h"
+#include "layout/lists/css_counters.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -115,6 +116,17 @@ int Install(MarkupElement* element, const ClassChoice& choice) {
     return 1;
 }
 
+// The element's counter-reset and then its counter-increment values go to
+// the document's counters (a document that keeps none has nothing to
+// record): 0, -2 when memory ran out.
+int RecordCounters(MarkupElement* element, const CascadedProps& props, LayoutContext* context) {
+    CssCounters* counters = FindCssCounters(context->document);
+    if (!counters) return 0;
+    if (props.counter_reset && counters->AddDirectives(element, props.counter_reset, true) == -2) return -2;
+    if (props.counter_increment && counters->AddDirectives(element, props.counter_increment, false) == -2) return -2;
+    return 0;
+}
+
 }  // namespace
 
 int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool nested) {
@@ -149,6 +161,7 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     if (installed < 0) return -2;
     if (installed == 0) return kBoxFactoryDone;
 
+    if (!element->IsTextNode() && RecordCounters(element, props, context) == -2) return -2;
     LayoutBox* box = element->GetLayoutBox();
     if (box->Layout(level, context, nullptr, 0) == kLayoutFailed) return -2;
     return kBoxFactoryDone;

@@ -6,6 +6,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "layout/lists/css_counters.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/context/layout_context.h"
@@ -32,18 +33,19 @@ struct Piece {
 };
 
 // The pieces of a content value in order: consecutive texts share a piece.
-class PieceList {
+class PieceList : public GeneratedText {
 public:
     PieceList() = default;
     PieceList(const PieceList&) = delete;
     PieceList& operator=(const PieceList&) = delete;
-    ~PieceList() {
+    ~PieceList() override {
         while (Piece* piece = first_) {
             first_ = piece->next;
             delete piece;
         }
     }
 
+    bool Append(const char16_t* text, int length) override { return AppendText(text, length); }
     // False when memory ran out.
     bool AppendText(const char16_t* text, int length) {
         if (length == 0) return true;
@@ -78,12 +80,13 @@ int TextLength(const char16_t* text) {
     return length;
 }
 
-// The counters of generated content are the document's, which the layout
-// module cannot reach yet: a counter() or counters() item fails the content
-// rather than leaving its number out.
-bool AppendCounter(const CssGenContentItem& item, PieceList& pieces) {
-    (void)item, (void)pieces;
-    return false;
+// counter() and counters() are written by the document's counters; a
+// document that keeps none fails the content rather than leaving its number
+// out.
+bool AppendCounter(const CssGenContentItem& item, MarkupElement* element, LayoutContext* context,
+                   PieceList& pieces) {
+    CssCounters* counters = FindCssCounters(context->document);
+    return counters && counters->EvaluateFunction(element, item.type, item.text, pieces) != -2;
 }
 
 // Appends what one item of a content value stands for; false on failure.
@@ -118,7 +121,7 @@ bool AppendItem(const CssGenContentItem& item, MarkupElement* element, CascadeEn
         }
         case CssGenContentItem::kCounter:
         case CssGenContentItem::kCounters:
-            return AppendCounter(item, pieces);
+            return AppendCounter(item, element, context, pieces);
         default:
             return true;
     }
