@@ -5,6 +5,7 @@
 #include "layout/boxes/block_box.h"
 #include "layout/content/container_content.h"
 #include "layout_fixture.h"
+#include "test_document.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_document.h"
@@ -36,30 +37,6 @@ public:
     bool seen_computed = false;
 };
 
-// The document of the fixture's tree, as layout sees it.
-class TreeDocument : public LayoutDocument {
-public:
-    explicit TreeDocument(DocumentTree* tree) : tree_(tree) {}
-    DrawingDevice* GetDrawingDevice() override { return nullptr; }
-    DocumentTree* GetDocumentTree() override { return tree_; }
-    int GetLayoutMode() override { return 0; }
-    bool SuspendsSmallScreenRules() override { return false; }
-    bool HasWindowPassFlag() override { return false; }
-    bool HasTableHeaderFlag() override { return false; }
-    TextSelection* GetTextSelection() override { return nullptr; }
-    void ElementLayoutDropped(MarkupElement*, bool) override {}
-    void SetBlinkFlag() override {}
-    StyleDocumentFacts& GetStyleFacts() override { return facts; }
-    CascadeRootFacts GetRootFacts() override { return {}; }
-    int GetMediaType() override { return 2; }
-    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
-
-    StyleDocumentFacts facts;
-
-private:
-    DocumentTree* tree_;
-};
-
 // A DIV whose container holds the entry of a P block: the P's margins
 // collapse through the DIV with the P's level pushed only for the walk.
 TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
@@ -74,7 +51,7 @@ TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
     p->SetLayoutBox(p_box);
     p_box->face()->AppendTo(&div_content->entries());
 
-    TreeDocument document(&tree_);
+    TestDocument document(nullptr, &tree_);
     document.facts.layout_document = &document;
     ListHead chain;
     CascadeEntry* root = AllocateCascadeEntry();

@@ -9,6 +9,7 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "layout/boxes/block_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/viewport_container.h"
 #include "layout/paint/box_decorations.h"
 #include "layout/paint/flow_background.h"
 #include "render/device/drawing_device.h"
@@ -321,6 +322,48 @@ TEST_F(BoxDecorationsTest, FlowBoxesPaintTheirBackgroundAndTheRootTheCanvas) {
     EXPECT_EQ(surface.GetPixel(40, 25), rgb(kNavy));
     EXPECT_EQ(surface.GetPixel(69, 39), rgb(kOrange));
     EXPECT_EQ(surface.GetPixel(70, 40), rgb(kPaleBlue));
+}
+
+// The canvas that took over BODY's navy paints it over the whole view;
+// BODY then paints only its border, not the background it gave away.
+TEST_F(BoxDecorationsTest, TheCanvasTakesOverTheBodysBackground) {
+    MakeDevice(120, 80);
+    MarkupElement* root = Make(kElementRoot);
+    MarkupElement* html = Make(kTagHtml, root);
+    MarkupElement* body = Make(kTagBody, html);
+    auto* viewport = new (std::nothrow) ViewportContainer(nullptr);
+    auto* root_box = new (std::nothrow) BlockBox(root, viewport);
+    root->SetLayoutBox(root_box);
+    auto* body_content = new (std::nothrow) BlockContainer(nullptr);
+    body_content->SetUsedWidth(50);
+    body_content->AddHeight(30);
+    auto* body_box = new (std::nothrow) BlockBox(body, body_content);
+    body->SetLayoutBox(body_box);
+    BackgroundProperties navy;
+    navy.color = kNavy;
+    navy.image = u"sky.png";
+    ASSERT_TRUE(viewport->TakeCanvasBackground(navy, true));
+    navy.image = nullptr;
+    EXPECT_NE(viewport->GetCanvasBackground()->image, nullptr) << "the canvas keeps a copy of the image text";
+    CascadeEntry root_level;
+    root_level.element = root;
+    root_level.properties.Reset(nullptr, nullptr);
+    CascadeEntry body_level;
+    body_level.element = body;
+    body_level.properties.Reset(nullptr, nullptr);
+    body_level.properties.background.color = kPaleBlue;
+    body_level.properties.border = UniformBorder(2, kBorderSolid, kOrange);
+    host::Surface surface = Paint([&](DrawingDevice* device) {
+        root_box->PaintBackground(&root_level, nullptr, device);
+        device->SetViewOffset(20, 10);
+        body_box->PaintBackground(&body_level, nullptr, device);
+        device->SetViewOffset(0, 0);
+    });
+    auto rgb = [](std::int32_t c) { return static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)); };
+    EXPECT_EQ(surface.GetPixel(0, 0), rgb(kNavy)) << "the canvas";
+    EXPECT_EQ(surface.GetPixel(119, 79), rgb(kNavy));
+    EXPECT_EQ(surface.GetPixel(20, 10), rgb(kOrange)) << "BODY's border";
+    EXPECT_EQ(surface.GetPixel(40, 25), rgb(kNavy)) << "no background of BODY's own";
 }
 
 }  // namespace

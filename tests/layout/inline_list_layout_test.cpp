@@ -12,8 +12,7 @@
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
 #include "layout/lists/css_counters.h"
-#include "style/cascade/cascaded_props.h"
-#include "style/context/layout_document.h"
+#include "test_document.h"
 
 namespace velka {
 namespace {
@@ -23,34 +22,6 @@ namespace {
 // is set in DejaVu Sans Mono at 16 pixels (10-pixel characters) on lines
 // 20 high with the baseline at 15.
 constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
-// The document of a small-screen pass: the fixture's device and tree in
-// a chosen layout mode.
-class SmallScreenDocument : public LayoutDocument {
-public:
-    SmallScreenDocument(DrawingDevice* device, DocumentTree* tree, StyleDocumentFacts* facts)
-        : device_(device), tree_(tree), facts_(facts) {}
-    DrawingDevice* GetDrawingDevice() override { return device_; }
-    DocumentTree* GetDocumentTree() override { return tree_; }
-    int GetLayoutMode() override { return mode; }
-    bool SuspendsSmallScreenRules() override { return false; }
-    bool HasWindowPassFlag() override { return false; }
-    bool HasTableHeaderFlag() override { return false; }
-    TextSelection* GetTextSelection() override { return nullptr; }
-    void ElementLayoutDropped(MarkupElement*, bool) override {}
-    void SetBlinkFlag() override {}
-    StyleDocumentFacts& GetStyleFacts() override { return *facts_; }
-    CascadeRootFacts GetRootFacts() override { return {}; }
-    int GetMediaType() override { return 2; }
-    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
-
-    int mode = 1;
-
-private:
-    DrawingDevice* device_;
-    DocumentTree* tree_;
-    StyleDocumentFacts* facts_;
-};
 
 class FactoryLayoutTest : public DocumentLayoutTest {
 protected:
@@ -337,7 +308,8 @@ TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
         "  P 0,0 240x25\n"
         "    line 0,0 430/240 h25 b20\n";
     EXPECT_EQ(LayoutAt(page(), 240), normal);
-    SmallScreenDocument document(device_.get(), &tree_, &facts_);
+    TestDocument document(device_.get(), &tree_, &facts_);
+    document.mode = 1;
     document_ = &document;
     EXPECT_EQ(LayoutAt(page(), 240),
               "DIV 0,0 240x65\n"
@@ -377,8 +349,7 @@ TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
     NotingCounters counters;
     g_noting_counters = &counters;
     SetCssCountersLookup(NotingLookup);
-    SmallScreenDocument document(device_.get(), &tree_, &facts_);
-    document.mode = 0;
+    TestDocument document(device_.get(), &tree_, &facts_);
     document_ = &document;
     EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x40\n");
     SetCssCountersLookup(nullptr);

@@ -10,6 +10,7 @@
 #include "layout/lists/list_item_numbering.h"
 #include "layout/paint/box_decorations.h"
 #include "layout_fixture.h"
+#include "test_document.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
@@ -18,27 +19,6 @@
 
 namespace velka {
 namespace {
-
-// A document in a chosen layout mode.
-class ModeDocument : public LayoutDocument {
-public:
-    DrawingDevice* GetDrawingDevice() override { return nullptr; }
-    DocumentTree* GetDocumentTree() override { return nullptr; }
-    int GetLayoutMode() override { return mode; }
-    bool SuspendsSmallScreenRules() override { return false; }
-    bool HasWindowPassFlag() override { return false; }
-    bool HasTableHeaderFlag() override { return false; }
-    TextSelection* GetTextSelection() override { return nullptr; }
-    void ElementLayoutDropped(MarkupElement*, bool) override {}
-    void SetBlinkFlag() override {}
-    StyleDocumentFacts& GetStyleFacts() override { return facts; }
-    CascadeRootFacts GetRootFacts() override { return {}; }
-    int GetMediaType() override { return 2; }
-    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
-
-    int mode = 0;
-    StyleDocumentFacts facts;
-};
 
 // The images of list markers: every image is 8 by 6.
 class SmallImages : public BackgroundImagePort {
@@ -102,7 +82,7 @@ protected:
     MarkupElement* list_ = nullptr;
     BlockContainer* container_ = nullptr;
     CascadeEntry* list_level_ = nullptr;
-    ModeDocument document_;
+    TestDocument document_;
     LayoutContext context_{nullptr};
     const char16_t* image_ = nullptr;
 };

@@ -4,10 +4,12 @@
 #include "doctree/names/element_types.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/viewport_container.h"
 #include "layout/factory/box_making.h"
 #include "layout/factory/class_choice.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lists/css_counters.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -116,6 +118,28 @@ int Install(MarkupElement* element, const ClassChoice& choice) {
     return 1;
 }
 
+// The canvas behind the document takes over the background of the element
+// directly below the root (HTML), or, when that has none, the one of BODY;
+// a background that paints repaints the whole view. False when memory ran
+// out.
+bool TakeCanvasBackground(MarkupElement* element, const CascadedProps& props, LayoutContext* context) {
+    MarkupElement* parent = element->ParentElement();
+    if (!parent || element->IsTextNode()) return true;
+    bool below_root = parent->Type() == kElementRoot;
+    bool body = element->IsHtmlType(kTagBody) && parent->ParentElement() &&
+                parent->ParentElement()->Type() == kElementRoot;
+    if (!below_root && !body) return true;
+    MarkupElement* root = below_root ? parent : parent->ParentElement();
+    LayoutBox* root_box = root->GetLayoutBox();
+    auto* viewport = root_box ? dynamic_cast<ViewportContainer*>(root_box->GetContent()) : nullptr;
+    if (!viewport || (body && viewport->GetCanvasBackground() && !viewport->CanvasFromBody())) return true;
+    if (!viewport->TakeCanvasBackground(props.background, body)) return false;
+    if (DrawingDevice* device = context->device; device && viewport->GetCanvasBackground())
+        device->InvalidateRect(device->GetScrollX(), device->GetScrollY(), device->GetVisibleWidth(),
+                               device->GetVisibleHeight());
+    return true;
+}
+
 // The element's counter-reset and then its counter-increment values go to
 // the document's counters (a document that keeps none has nothing to
 // record): 0, -2 when memory ran out.
@@ -152,6 +176,7 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     if (element->IsTextNode() && (!element->GetDisplayText() || SkipsBlankText(element, level)))
         return kBoxFactoryDone;
 
+    if (!TakeCanvasBackground(element, props, context)) return -2;
     ClassChoice choice = ChooseForElement(element, props);
     if (int wrapper = WrapperTypeFor(display); wrapper && element->ParentElement() && !element->IsTextNode()) {
         int wrapped = level->EnsureTableWrapper(context, wrapper);

@@ -160,6 +160,8 @@ void PaintFieldset(LayoutDocument* document, DrawingDevice* device, const BoxDec
 
 }  // namespace
 
+bool IsPaintedColor(std::int32_t color) { return color != -1 && color != kNoColor; }
+
 BackgroundImagePort* GetBackgroundImagePort() { return g_background_port; }
 void SetBackgroundImagePort(BackgroundImagePort* port) { g_background_port = port; }
 

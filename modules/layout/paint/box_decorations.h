@@ -11,6 +11,10 @@ struct BackgroundProperties;
 struct BorderProperties;
 struct BorderSide;
 
+// A colour that paints a background: neither unset (-1) nor the colour
+// that stands for none.
+bool IsPaintedColor(std::int32_t color);
+
 // What one painting of box decorations covers: a rectangle of the given
 // width and height at the drawing device's origin, its background colour
 // and image, the area against which the image is positioned, and the border

@@ -4,6 +4,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "layout/boxes/flow_box.h"
+#include "layout/content/viewport_container.h"
 #include "layout/paint/box_decorations.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -33,8 +34,6 @@ BorderSide OutlineOf(const CascadedProps& props) {
     return outline;
 }
 
-bool HasColor(std::int32_t color) { return color != -1 && color != kNoColor; }
-
 bool InSmallScreenMode(LayoutDocument* document) {
     int mode = document ? document->GetLayoutMode() : 0;
     return mode >= 1 && mode <= 4;
@@ -50,12 +49,29 @@ std::int32_t EnclosingHolderColor(CascadeEntry* level) {
     return box && box->IsInlineHolder() ? parent->properties.background.color : -1;
 }
 
+// The viewport content of the document's root above the element, null
+// without one.
+ViewportContainer* ViewportAbove(MarkupElement* element) {
+    MarkupElement* root = element;
+    while (root->ParentElement()) root = root->ParentElement();
+    LayoutBox* box = root->GetLayoutBox();
+    return box ? dynamic_cast<ViewportContainer*>(box->GetContent()) : nullptr;
+}
+
+// A BODY whose background the canvas took over paints none of its own.
+bool CanvasTookBackground(MarkupElement* element) {
+    if (!element->IsHtmlType(kTagBody)) return false;
+    ViewportContainer* viewport = ViewportAbove(element);
+    return viewport && viewport->CanvasFromBody() && viewport->GetCanvasBackground();
+}
+
 // The canvas behind the whole document: the view without scrollbars in
 // document units, grown to the document's size in whole scroll steps, and
-// wider by the horizontal scroll position. The document tree does not take
-// over a background for the canvas, so the root element's own colour is
-// used, else the default background.
-void PaintCanvas(LayoutDocument* document, DrawingDevice* device, MarkupElement* root, const CascadedProps& props) {
+// wider by the horizontal scroll position. Its background is the one the
+// canvas took over from HTML or BODY, else the root's own, else the
+// default background.
+void PaintCanvas(LayoutDocument* document, DrawingDevice* device, MarkupElement* root,
+                 const BackgroundProperties& background) {
     int width = device->ToDocumentLength(device->GetWidthWithoutScrollbar());
     int height = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
     if (device->GetDocumentWidth() > width) width = device->RoundUpToScrollStep(device->GetDocumentWidth());
@@ -67,10 +83,10 @@ void PaintCanvas(LayoutDocument* document, DrawingDevice* device, MarkupElement*
     canvas.height = height;
     canvas.area_width = width;
     canvas.area_height = height;
-    canvas.background = &props.background;
-    canvas.image = props.background.image;
-    if (HasColor(props.background.color)) {
-        canvas.color = props.background.color;
+    canvas.background = &background;
+    canvas.image = background.image;
+    if (IsPaintedColor(background.color)) {
+        canvas.color = background.color;
         PaintBoxDecorations(document, device, canvas);
         return;
     }
@@ -90,15 +106,21 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
     DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
     bool is_root = tree ? tree->GetRootElement() == element : !element->ParentElement();
     if (is_root) {
-        PaintCanvas(document, device, element, props);
+        auto* viewport = dynamic_cast<ViewportContainer*>(GetContent());
+        const BackgroundProperties* canvas = viewport ? viewport->GetCanvasBackground() : nullptr;
+        PaintCanvas(document, device, element, canvas ? *canvas : props.background);
         return;
     }
     if (element->IsHtmlType(kTagHtml)) return;
     BoxDecorations decorations;
     decorations.element = element;
     decorations.color = props.background.color;
-    if (!HasColor(decorations.color) && InSmallScreenMode(document)) decorations.color = EnclosingHolderColor(level);
+    if (!IsPaintedColor(decorations.color) && InSmallScreenMode(document)) decorations.color = EnclosingHolderColor(level);
     decorations.image = props.background.image;
+    if (CanvasTookBackground(element)) {
+        decorations.color = -1;
+        decorations.image = nullptr;
+    }
     decorations.width = GetWidth();
     decorations.height = GetHeight();
     decorations.area_width = decorations.width;
