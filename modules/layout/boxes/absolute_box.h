@@ -13,6 +13,11 @@ namespace velka {
 // it).
 class AbsoluteBox : public BlockBox {
 public:
+    // The offsets from the containing block that mark the box as standing
+    // where the flow put it.
+    static constexpr int kStaticHorizontal = 0x8000;
+    static constexpr std::int32_t kStaticVertical = static_cast<std::int32_t>(0x80000000u);
+
     AbsoluteBox(MarkupElement* element, BoxContent* content) : BlockBox(element, content), link_(element) {}
 
     int IsPositioned() override { return 1; }
@@ -21,17 +26,31 @@ public:
     PositionedLink* GetPositionedLink() override { return &link_; }
     // Walked in the foreground phase (or a walk of one phase), except the
     // document's root box, which every walk starts with; the content is
-    // walked in both phases of its own.
+    // walked in both phases of its own. The box's x and y count from its
+    // containing block: a box with stored offsets is moved from where the
+    // walk reaches it (its container's place) to the walker's stacking
+    // origin plus its offsets (the view's origin for a fixed box), and
+    // while its content is walked the stacking origin is the box's place.
     int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }
     std::int32_t position_word() const { return position_word_; }
     void SetPositionWord(std::int32_t word) { position_word_ = word; }
+    // The offsets from the containing block the positioned layout stores
+    // (static until it stores them).
+    bool HasHorizontalOffset() const { return horizontal_offset_ != kStaticHorizontal; }
+    bool HasVerticalOffset() const { return vertical_offset_ != kStaticVertical; }
+    void SetOffsets(int horizontal, std::int32_t vertical) {
+        horizontal_offset_ = horizontal;
+        vertical_offset_ = vertical;
+    }
 
 private:
     PositionedLink link_;
     std::int32_t position_word_ = 0;
+    int horizontal_offset_ = kStaticHorizontal;
+    std::int32_t vertical_offset_ = kStaticVertical;
     std::int32_t static_position_ = kNoLineStart;
 };
 

@@ -11,6 +11,7 @@
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 
 namespace velka {
@@ -90,9 +91,42 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     MarkupElement* element = GetElement();
     bool root = element && element->Type() == kElementRoot;
     if (!root && !InForeground(walker)) return 1;
-    // Positioned boxes keep the place their container gave them: where
-    // their offsets would move them is left to their own layout.
-    return VisitAtPlace(walker, level, this, !walker->target() && walker->pass() != 0);
+    walker->Translate(x(), y());
+    // (dx, dy) moves the stacking origin, (fx, fy) corrects the place the
+    // walk reached the box at.
+    bool stacking = GetContainer() != nullptr;
+    int fx = stacking ? walker->offset_x() : 0;
+    int fy = stacking ? walker->offset_y() : 0;
+    int dx = x();
+    int dy = y();
+    bool fixed = IsFixed();
+    if (fixed) {
+        DrawingDevice* device = walker->GetDrawingDevice();
+        int view_x = device ? device->GetScrollX() : 0;
+        int view_y = device ? device->GetScrollY() : 0;
+        if (HasHorizontalOffset()) fx = x() - walker->GetOriginX(), dx = -x();
+        if (HasVerticalOffset()) fy = y() - walker->GetOriginY(), dy = -y();
+        fx += view_x, dx += view_x, fy += view_y, dy += view_y;
+    }
+    if (!HasHorizontalOffset()) {
+        dx = walker->GetOriginX() - fx;
+        if (!fixed) fx = 0;
+    } else if (!fixed) {
+        fx = x() + fx - walker->GetOriginX();
+    }
+    if (!HasVerticalOffset()) {
+        dy = walker->GetOriginY() - fy;
+        if (!fixed) fy = 0;
+    } else if (!fixed) {
+        fy = y() + fy - walker->GetOriginY();
+    }
+    if (stacking) walker->AddOffset(dx, dy);
+    walker->Translate(fx, fy);
+    int result = VisitBox(walker, level, this, !walker->target() && walker->pass() != 0);
+    walker->Translate(-fx, -fy);
+    if (stacking) walker->AddOffset(-dx, -dy);
+    walker->Translate(-x(), -y());
+    return result;
 }
 
 }  // namespace velka
