@@ -31,9 +31,18 @@ int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, Bl
     if (status == kLayoutRestart) state_->restart_element = level->element;
     if (status != kLayoutDone) return status;
     LineLayoutState& state = *state_;
-    block->SetFlags(block->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter));
-    state.accumulated_width = 0;
     const CascadedProps& child = level->properties;
+    // In paged layout a page may break before and after the block unless
+    // its page-break properties avoid it; its page-break-after waits for
+    // what follows.
+    state.pending_page_break_after = child.page_break_after;
+    std::uint32_t breaks = 0;
+    if (context && context->pass_mode == kPassPaged) {
+        if (child.page_break_before != kCssKeywordAvoid) breaks |= BlockBox::kBreakBefore;
+        if (child.page_break_after != kCssKeywordAvoid) breaks |= BlockBox::kBreakAfter;
+    }
+    block->SetFlags((block->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
+    state.accumulated_width = 0;
     if (child.clear != kCssKeywordNone && level->float_area)
         state.current_y = std::max(state.current_y, level->float_area->GetClearance(context, child.clear));
     AppendEntry(block->face());

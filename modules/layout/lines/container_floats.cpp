@@ -10,6 +10,7 @@
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
@@ -52,7 +53,8 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, B
     int top = 0;
     Line* line = GetOpenLine();
     if (!line) {
-        box->SetFlags(box->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter));
+        std::uint32_t breaks = context && context->pass_mode == kPassPaged ? BlockBox::kBreakBefore | BlockBox::kBreakAfter : 0;
+        box->SetFlags((box->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
         AppendEntry(box->face());
     } else if (line->available_width - line->used_width < width) {
         top = line->height;
