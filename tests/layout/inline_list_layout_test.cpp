@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -203,6 +204,22 @@ TEST_F(FactoryLayoutTest, ListItemsAreNumberedAndTheirMarkersSized) {
         << "a new pass numbers the items from 1 again";
 }
 
+TEST_F(FactoryLayoutTest, AnOrderedListCountsFromItsStart) {
+    // OL START 5 numbers its items 5 and 6; a UL's START is no start.
+    MarkupElement* root = Root();
+    MarkupElement* ordered = Element(kTagOl, root, u"display:block");
+    ASSERT_EQ(ordered->SetAttr(kAttrStart, kValueNumber, 5, false, 0, false), 0);
+    Item(ordered, u"list-style-type:decimal", u"a");
+    Item(ordered, u"list-style-type:decimal", u"b");
+    MarkupElement* unordered = Element(kTagUl, root, u"display:block");
+    ASSERT_EQ(unordered->SetAttr(kAttrStart, kValueNumber, 5, false, 0, false), 0);
+    Item(unordered, u"list-style-type:decimal", u"c");
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("LI 0,0 240x20 marker 28 15 #5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("LI 0,20 240x20 marker 28 15 #6\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("LI 0,0 240x20 marker 28 15 #1\n"), std::string::npos) << dump;
+}
+
 TEST_F(FactoryLayoutTest, AnInlineBlockTakesItsPlaceOnTheLineAsOneItem) {
     // "aa " then a 50-pixel inline block with a word of its own, then "bb":
     // the block sits 30 pixels into the line and its own line holds "x".
@@ -357,6 +374,32 @@ TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
     document_ = nullptr;
     EXPECT_EQ(counters.noted, "OL reset; LI increment; LI reset; LI increment; ")
         << "resets before increments, elements only";
+}
+
+// In paged layout a page may break before and after each block unless its
+// page-break properties avoid it; outside paged layout no block offers a
+// break.
+TEST_F(FactoryLayoutTest, InPagedLayoutBlocksOfferPageBreaksUnlessTheyAvoidThem) {
+    auto breaks = [this](int pass_mode) {
+        MarkupElement* root = Root();
+        const char16_t* styles[] = {u"page-break-before:avoid", u"page-break-after:avoid", u"page-break-after:always",
+                                    u""};
+        std::vector<MarkupElement*> blocks;
+        for (const char16_t* style : styles) {
+            blocks.push_back(Element(kTagP, root, std::u16string(u"display:block;") + style));
+            Text(blocks.back(), u"a");
+        }
+        pass_mode_ = pass_mode;
+        std::string out = LayoutAt(root, 240).substr(0, 4) == "DIV " ? "" : "failed ";
+        pass_mode_ = kPassNormal;
+        for (MarkupElement* block : blocks) {
+            BlockFace* face = static_cast<BlockBox*>(block->GetLayoutBox())->face();
+            out += std::string(face->BreakAllowedBefore() ? "+" : "-") + (face->BreakAllowedAfter() ? "+ " : "- ");
+        }
+        return out;
+    };
+    EXPECT_EQ(breaks(kPassPaged), "-+ +- ++ ++ ");
+    EXPECT_EQ(breaks(kPassNormal), "-- -- -- -- ");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "layout/lines/line.h"
 #include "layout/lists/list_marker_room.h"
 #include "layout/lines/line_layout_state.h"
+#include "layout/lists/list_item_numbering.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
@@ -119,7 +120,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     }
     if (CanTakeShrunkWidth(1)) state.width_report_flags |= kReportPreferred;
     if (box->IsTableCell() || box->IsTableCaption()) state.width_report_flags |= kReportMinMax;
-    state.list_counter_start = 0;
+    state.list_counter_start = ListCounterStart(OwnerElement());
     state.list_item = box->IsListItem() ? box : (outer ? outer->list_item : nullptr);
 
     // The height limit, and the bottom an empty content starts with: an

@@ -4,6 +4,7 @@
 #include "doctree/element/markup_element.h"
 #include "core/text/uni_string.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
@@ -40,16 +41,21 @@ std::int64_t ParseValue(const char16_t* text) {
     return negative ? -value : value;
 }
 
+// The number of a numeric attribute's text, none when the attribute is
+// missing.
+bool ReadNumber(const MarkupElement* element, int key, std::int64_t& number) {
+    UniString text;
+    const char16_t* value = element->GetAttrText(key, element->NamespaceIndex(), false, &text);
+    if (!value) return false;
+    number = ParseValue(value);
+    return true;
+}
+
 int Ordinal(MarkupElement* element, CascadeEntry* level) {
     LineLayoutState* state = level && level->container ? level->container->state() : nullptr;
-    int ordinal;
-    UniString text;
-    const char16_t* value = element->GetAttrText(kAttrValue, element->NamespaceIndex(), false, &text);
-    if (value) {
-        ordinal = static_cast<int>(ParseValue(value));
-    } else {
-        ordinal = (state ? state->list_counter_start : 0) + 1;
-    }
+    std::int64_t value = 0;
+    int ordinal = ReadNumber(element, kAttrValue, value) ? static_cast<int>(value)
+                                                        : (state ? state->list_counter_start : 0) + 1;
     if (state) state->list_counter_start = ordinal;
     return ordinal;
 }
@@ -98,6 +104,12 @@ void NumberListItem(MarkupElement* element, CascadeEntry* level, LayoutContext* 
         marker.width = static_cast<std::int16_t>(-marker.width);
     else
         marker.width = static_cast<std::int16_t>(marker.width + props.padding_left);
+}
+
+int ListCounterStart(const MarkupElement* element) {
+    std::int64_t start = 0;
+    if (!element || !element->IsHtmlType(kTagOl) || !ReadNumber(element, kAttrStart, start)) return 0;
+    return static_cast<int>(start - 1);
 }
 
 void CheckListItemAfterReflow(LayoutBox* box, LayoutDocument* document, const ListItemMarker& marker) {

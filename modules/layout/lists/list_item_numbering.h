@@ -33,6 +33,10 @@ struct ListItemMarker {
 // marker's width is negative, an outside one's grows by the left padding.
 void NumberListItem(MarkupElement* element, CascadeEntry* level, LayoutContext* context, ListItemMarker& marker);
 
+// Where the numbering of a container's list items starts: an OL's START
+// less 1, else 0.
+int ListCounterStart(const MarkupElement* element);
+
 // After a reflow a numbered item is marked dirty, so that the numbers are
 // counted again.
 void CheckListItemAfterReflow(LayoutBox* box, LayoutDocument* document, const ListItemMarker& marker);
