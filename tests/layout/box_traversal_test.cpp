@@ -43,9 +43,10 @@ public:
         Write("leave " + TagOf(box->GetElement()));
     }
     int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override {
-        (void)first, (void)last;
+        std::string at = rect.x || rect.y ? " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) : "";
+        std::string edges = first && last ? "" : std::string(" edges ") + (first ? "L" : "-") + (last ? "R" : "-");
         Write("holder " + TagOf(level->element) + " " + std::to_string(rect.width) + "x" +
-              std::to_string(rect.height) + (level->element == box->GetElement() ? "" : " wrong level"));
+              std::to_string(rect.height) + at + edges + (level->element == box->GetElement() ? "" : " wrong level"));
         return 1;
     }
     void LeaveBlockContent(CascadeEntry* level, LayoutBox* box) override {
@@ -130,11 +131,13 @@ TEST_F(BoxTraversalTest, BoxesAreVisitedInTreeOrderAtTheirPlaces) {
               "enter DIV @0,4\n"
               "enter P @0,4\n"
               "line in P @0,4\n"
+              "holder SPAN 80x19 at 30,17 @0,4\n"
               "holder SPAN 50x30 @60,6\n"
               "enter DIV @60,6\n"
               "line in DIV @60,6\n"
               "leave DIV @60,6\n"
               "end SPAN @60,6\n"
+              "end SPAN @0,4\n"
               "leave P @0,4\n"
               "enter DIV @0,41\n"
               "line in DIV @0,41\n"
@@ -216,6 +219,26 @@ TEST_F(BoxTraversalTest, APositionedBoxWithStoredOffsetsIsWalkedFromItsStackingO
               std::string::npos)
         << stored;
     EXPECT_NE(stored.find("answer 1 at 0,0\n"), std::string::npos) << "every move is undone";
+}
+
+// An inline element over two lines offers the walker a piece of each line:
+// the text's height (ascent 15, descent 4) with its vertical padding and
+// border around the baseline; its left edge (padding 2, border 1) only on
+// the first piece, its right edge only on the last.
+TEST_F(BoxTraversalTest, AnInlineElementOffersAPieceOfEachOfItsLines) {
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    Text(Element(kTagSpan, p, u"display:inline;padding:2px;border:1px solid red"), u"bbbb cccc");
+    Text(p, u" dd");
+    ASSERT_EQ(Layout(root, 80),
+              "DIV 0,0 80x40\n"
+              "  P 0,0 80x40\n"
+              "    line 0,0 70/80 h20 b15\n"
+              "    line 0,20 70/80 h20 b15\n");
+    std::string trace = Walk(root, 0);
+    EXPECT_NE(trace.find("holder SPAN 43x25 at 27,-3 edges L- @0,0\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("holder SPAN 43x25 at 0,-3 edges -R @0,20\n"), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -1,14 +1,36 @@
 #include "layout/boxes/inline_box.h"
 
+#include "layout/boxes/layout_records.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+
 #include "layout/factory/generated_content.h"
 #include "style/cascade/cascade_entry.h"
 
 namespace velka {
 
+namespace {
+
+// The running inline position the container's pieces have reached, false
+// without a container building lines.
+bool PenPosition(CascadeEntry* level, std::int32_t& position) {
+    ContainerContent* container = level ? level->container : nullptr;
+    LineLayoutState* state = container ? container->state() : nullptr;
+    if (!state) return false;
+    position = state->pen_origin + state->PendingLineWidth();
+    return true;
+}
+
+}  // namespace
+
 int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
     MarkupElement* element = GetElement();
     TakePendingChange(element);
+    if (!element_reference().Begin<LayoutRecord>(level)) return kLayoutFailed;
     if (!resume || resume == element) {
+        std::int32_t start = 0;
+        line_start_ = PenPosition(level, start) ? start : 0;
+        line_end_ = kNoLineStart;
         resume_offset = 0;
         bool done = false;
         if (!MakeBeforeContent(element, level, context, resume, done)) return kLayoutFailed;
@@ -17,6 +39,14 @@ int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement
     BoxContent* content = GetContent();
     return content ? content->Layout(level, context, resume, resume_offset)
                    : level->LayoutChildren(context, resume, resume_offset);
+}
+
+int InlineBox::FinishLayout(LayoutContext* context) {
+    (void)context;
+    std::int32_t end = 0;
+    if (PenPosition(GetLayoutLevel(), end)) line_end_ = end;
+    ReleaseLayoutState();
+    return 1;
 }
 
 }  // namespace velka

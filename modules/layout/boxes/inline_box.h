@@ -4,6 +4,7 @@
 
 #include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/positioned_link.h"
+#include "layout/rect.h"
 
 namespace velka {
 
@@ -19,16 +20,29 @@ public:
     // enclosing container's lines, from the resume element when the pass
     // resumes inside the element. A fresh pass first makes the element's
     // before content when it has before rules and none yet.
+    // A fresh pass also notes where on the enclosing container's lines the
+    // element begins, and FinishLayout where it ends.
     int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
-    // Enters the element's level below the line's and walks the children's
+    int FinishLayout(LayoutContext* context) override;
+    // Enters the element's level below the line's, offers the walker the
+    // element's piece of the line (its background and borders: the text
+    // height with the vertical paddings and borders, the left edge on the
+    // first piece, the right edge on the last), and walks the children's
     // boxes on the line: 0 when one of them ends the walk of the line.
     int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
+    // Where the element's inline content ends, kNoLineStart while unknown.
+    std::int32_t line_end() const { return line_end_; }
 
 private:
+    // The element's piece of the line in line coordinates, false when it
+    // has none there.
+    bool PieceOnLine(const Line& line, const CascadedProps& props, Rect& piece, bool& first, bool& last);
+
     std::int32_t line_start_ = 0;
+    std::int32_t line_end_ = kNoLineStart;
 };
 
 // Relative position, z-index auto.

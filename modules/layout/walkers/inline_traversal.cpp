@@ -3,6 +3,8 @@
 // the holder's place on the line. The levels of elements on a line stay on
 // the chain for the next box of the line to re-use.
 
+#include <algorithm>
+
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/inline_box.h"
 #include "layout/boxes/inline_holder_box.h"
@@ -46,15 +48,38 @@ void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
     ScaleHorizontalExtras(level->properties, scale, content->ShrinksExtrasToFit() != 0);
 }
 
+bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& piece, bool& first, bool& last) {
+    std::int32_t line_end = line.inline_start + line.used_width - line.TrailingSpace();
+    std::int32_t end = line_end_ == kNoLineStart ? line_end : line_end_;
+    first = line_start_ >= line.inline_start;
+    last = line_end_ != kNoLineStart && end <= line_end;
+    int left = first ? line_start_ - line.inline_start : 0;
+    int right = (last ? end : line_end) - line.inline_start;
+    if (right <= left || line_start_ >= line_end) return false;
+    if (first) left -= props.padding_left + std::max<int>(props.border.left.width, 0);
+    if (last) right += props.padding_right + std::max<int>(props.border.right.width, 0);
+    int above = props.font_ascent + props.padding_top + std::max<int>(props.border.top.width, 0);
+    int below = props.font_descent + props.padding_bottom + std::max<int>(props.border.bottom.width, 0);
+    piece = {left, line.baseline - above, right - left, above + below};
+    return true;
+}
+
 int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
     MarkupElement* element = GetElement();
     CascadeEntry* own = PushPath(walker, level, element);
     if (!own) return 0;
-    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    Rect piece;
+    bool first = false;
+    bool last = false;
+    bool offered = line && PieceOnLine(*line, own->properties, piece, first, last);
+    if (offered && !walker->EnterBlockContent(own, this, piece, first, last)) return 1;
+    int result = 1;
+    for (MarkupElement* child = element->FirstChildElement(); child && result; child = child->NextSiblingElement()) {
         LayoutBox* box = child->GetLayoutBox();
-        if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) return 0;
+        if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) result = 0;
     }
-    return 1;
+    if (offered) walker->LeaveBlockContent(own, this);
+    return result;
 }
 
 int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
