@@ -78,15 +78,17 @@ int FunctionPrototypeApply(ScriptFrame* caller_frame, ScriptFrame* own_frame, in
             ScriptObject* elements = array.AsObject();
             ScriptValue length;
             elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
-            int32_t count = length.IsNumber() ? ValueToInt32(length) : 0;
+            // The length is taken unsigned: 2^31 and beyond (or -1) are
+            // counts too large to pass, not negative counts passing nothing.
+            uint32_t count = length.IsNumber() ? ValueToUint32(length) : 0;
             // More arguments than a call can pass are refused before any
             // is read, which also bounds the work of this one step.
-            if (count > static_cast<int32_t>(ActivationRecord::kMostArguments)) {
+            if (count > ActivationRecord::kMostArguments) {
                 return ReportRuntimeError(own_frame, kRangeError, kTextObjectTooLarge);
             }
-            for (int32_t i = 0; i < count; ++i) {
+            for (uint32_t i = 0; i < count; ++i) {
                 own_frame->Push(ScriptValue::Undefined());
-                elements->GetIndex(static_cast<uint32_t>(i), &own_frame->Top(), elements);
+                elements->GetIndex(i, &own_frame->Top(), elements);
             }
         } else if (!array.IsUndefined() && !array.IsNull()) {
             return ReportRuntimeError(own_frame, kTypeError, kTextApplyArguments);

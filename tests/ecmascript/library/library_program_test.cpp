@@ -161,6 +161,10 @@ constexpr ProgramCase kApply[] = {
      u"RangeError"},
     {u"try { (function () {}).apply(null, {length: 2e8}) } catch (e) { e.name }", u"RangeError"},
     {u"(function (a, b) { return a + b }).apply(null, [1, 2])", u"3"},
+    // The length is unsigned: 2^31 and -1 are too many, not none.
+    {u"try { (function () {}).apply(null, {length: 2147483648}) } catch (e) { e.name }", u"RangeError"},
+    {u"try { (function () {}).apply(null, {length: -1}) } catch (e) { e.name }", u"RangeError"},
+    {u"(function () { return arguments.length }).apply(null, {length: 4294967298})", u"2"},
 };
 
 TEST_F(LibraryTest, ApplyPassesAtMostWhatACallCan) {
@@ -202,6 +206,30 @@ constexpr ProgramCase kHtmlStrings[] = {
     {u"'x'.anchor()", u"<A NAME=\"\">x</A>"},
     {u"String.prototype.bold.call(12) + String.prototype.link.length + String.prototype.sup.length", u"<B>12</B>10"},
 };
+
+// Positions are made integral, never cut to 32 bits: 2^32 + 1 lies beyond
+// the string instead of meaning 1, -(2^32 - 1) lies before its start. For
+// charAt, charCodeAt and slice Infinity lies beyond the end too; the other
+// positions count an infinity as 0 on purpose (see the Arrays table).
+constexpr ProgramCase kPositions[] = {
+    {u"'[' + 'abc'.charAt(4294967297) + ']'", u"[]"},
+    {u"'abc'.charCodeAt(4294967297) + ':' + 'abc'.charCodeAt(-4294967295)", u"NaN:NaN"},
+    {u"'abc'.charAt(1.9) + 'abc'.charAt(NaN) + 'abc'.charAt(Infinity) + 'abc'.charCodeAt(2.5)", u"ba99"},
+    {u"'[' + 'abc'.slice(4294967297) + ']' + 'abc'.slice(0, 4294967297) + ':' + 'abc'.slice(-4294967295)",
+     u"[]abc:abc"},
+    {u"'abc'.slice(1, 4294967298) + ':' + 'abc'.slice(-4294967296, 1) + ':' + 'abc'.slice(1, -Infinity)", u"bc:a:"},
+    {u"'abc'.slice(1, Infinity) + ':' + 'abc'.slice(-Infinity, 2) + ':' + 'abc'.slice(NaN, 1)", u"bc:ab:a"},
+    {u"'abc'.substring(4294967297) + ':' + 'abc'.substr(4294967297, 1) + ':' + 'abc'.substr(1, 4294967297)",
+     u"::bc"},
+    {u"'abcabc'.indexOf('c', 4294967297) + ':' + 'abcabc'.lastIndexOf('c', 4294967297)", u"-1:5"},
+    {u"var a = ['a', 'b', 'c']; a.slice(4294967297).length + ':' + a.slice(-4294967295).join('')", u"0:abc"},
+    {u"var a = ['a', 'b', 'c']; a.splice(4294967297, 1).length + ':' + a.join('')", u"0:abc"},
+    {u"'a,b,c'.split(',', 4294967297).join('|')", u"a"},
+};
+
+TEST_F(LibraryTest, PositionsAreIntegersNotInt32) {
+    ExpectTable(kPositions, std::size(kPositions));
+}
 
 TEST_F(LibraryTest, HtmlWrappers) {
     ExpectTable(kHtmlStrings, std::size(kHtmlStrings));

@@ -31,6 +31,14 @@ double Integer(ScriptValue value) {
     return NumberToInteger(value).AsNumber();
 }
 
+// A position of charAt, charCodeAt or slice: made integral with NaN as 0
+// and the infinities kept, never cut to 32 bits, so that 2^32 + 1 and
+// Infinity lie beyond any string rather than meaning 1 or 0.
+double Position(ScriptValue value) {
+    double number = value.AsNumber();
+    return std::isnan(number) ? 0 : std::trunc(number);
+}
+
 // A position clamped to 0 .. length, negative counting from the end.
 uint32_t FromEnd(double position, uint32_t length) {
     if (position < 0) position = std::max(0.0, length + position);
@@ -95,12 +103,13 @@ int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
     int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
     if (status != 0) return status;
-    int32_t position = HasArgument(caller_frame, 0) ? ValueToInt32(own_frame->stack_data[0]) : 0;
-    bool inside = position >= 0 && static_cast<uint32_t>(position) < self->length;
+    double position = HasArgument(caller_frame, 0) ? Position(own_frame->stack_data[0]) : 0;
+    bool inside = position >= 0 && position < self->length;
+    uint32_t at = inside ? static_cast<uint32_t>(position) : 0;
     if (magic == kMagicCharCodeAt) {
-        return Answer(own_frame, ScriptValue::Number(inside ? StringChars(self)[position] : EngineState().nan_value));
+        return Answer(own_frame, ScriptValue::Number(inside ? StringChars(self)[at] : EngineState().nan_value));
     }
-    return AnswerSubstring(own_frame, self, inside ? position : 0, inside ? position + 1 : 0);
+    return AnswerSubstring(own_frame, self, at, inside ? at + 1 : 0);
 }
 
 int StringConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
@@ -151,9 +160,9 @@ int StringSlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     int status = PrepareStringMethod(caller_frame, own_frame, "nn", &self);
     if (status != 0) return status;
     uint32_t n = self->length;
-    uint32_t start = HasArgument(caller_frame, 0) ? FromEnd(ValueToInt32(own_frame->stack_data[0]), n) : 0;
+    uint32_t start = HasArgument(caller_frame, 0) ? FromEnd(Position(own_frame->stack_data[0]), n) : 0;
     uint32_t end = HasArgument(caller_frame, 1) && !caller_frame->stack_data[1].IsUndefined()
-                       ? FromEnd(ValueToInt32(own_frame->stack_data[1]), n)
+                       ? FromEnd(Position(own_frame->stack_data[1]), n)
                        : n;
     return AnswerSubstring(own_frame, self, start, end);
 }
