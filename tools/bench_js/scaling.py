@@ -22,6 +22,10 @@ CASES = [
      "var live = []; for (var i = 0; i < SIZE; i++) live.push({a: i, b: 'x'});\n"
      "var t = new Date();\n"
      "for (var i = 0; i < 300000; i++) { var o = {a: i, b: i + 1}; }\n"),
+    ("heap: 300000 replacements in a fragmented heap of SIZE live objects", [25000, 50000, 100000],
+     "var live = []; for (var i = 0; i < SIZE; i++) { live.push({a: i, s: 'v' + i}); var g = {b: i, c: 'g' + i}; }\n"
+     "var t = new Date();\n"
+     "for (var i = 0; i < 300000; i++) live[(i * 7919) % SIZE] = {a: i, s: 'w' + i};\n"),
     ("heap: SIZE objects kept alive", [100000, 200000, 400000],
      "var t = new Date();\n"
      "var live = []; for (var i = 0; i < SIZE; i++) live.push({a: i, b: 'x'});\n"),

@@ -223,8 +223,18 @@ void FreeChunk(GcChunk* chunk) {
     Deallocate(chunk);
 }
 
+// Free bytes worth keeping in empty chunks: about what the program will
+// allocate before the next collection (judged by the live bytes of the last
+// one). Returning them to the platform heap only to ask for them again
+// soon costs a fresh mapping and its page faults on every collection.
+size_t FreeBytesWorthKeeping(size_t previous_live_bytes) {
+    auto allocation = static_cast<double>(previous_live_bytes) * (EngineState().growth_factor - 1);
+    return std::max(static_cast<size_t>(allocation), kGcMinimumThreshold);
+}
+
 void Sweep() {
     GcHeap& heap = Heap();
+    const size_t keep_free = FreeBytesWorthKeeping(heap.live_bytes);
     std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
     heap.large_free_list = nullptr;
     heap.live_bytes = 0;
@@ -232,7 +242,14 @@ void Sweep() {
     heap.last_chunk = nullptr;
     for (GcChunk** link = &heap.chunks; *link;) {
         GcChunk* chunk = *link;
-        if (SweepChunk(chunk)) {
+        bool keep = SweepChunk(chunk);
+        if (!keep && heap.free_bytes < keep_free) {
+            // An empty chunk kept whole as one free block.
+            PutFreeBlock(reinterpret_cast<void*>(chunk->first), chunk->end - chunk->first);
+            heap.free_bytes += chunk->end - chunk->first;
+            keep = true;
+        }
+        if (keep) {
             heap.last_chunk = chunk;
             link = &chunk->next;
         } else {

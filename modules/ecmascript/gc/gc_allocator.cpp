@@ -2,6 +2,7 @@
 // exact-size free lists for small blocks and a first-fit list for large ones.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/allocation.h"
 #include "core/status.h"
@@ -16,6 +17,8 @@ namespace {
 // Blocks that leave less than this behind are taken whole instead of split.
 constexpr size_t kSplitRemainderBytes = 12;
 constexpr int kRefillBlocks = 10;
+// Large blocks looked at for ten blocks' worth before settling for less.
+constexpr size_t kRefillLookedAt = 8;
 constexpr int kStatusObjectTooLarge = -4003;
 constexpr size_t kTooLargeBlockBytes = 0x800000;
 constexpr size_t kLargestGrownChunkBytes = 512 * 1024;
@@ -30,14 +33,16 @@ FreeBlock* PopList(FreeBlock*& list) {
     return block;
 }
 
-// Takes the first large free block of at least `bytes` off the list.
-FreeBlock* TakeLargeFit(size_t bytes) {
-    for (FreeBlock** link = &Heap().large_free_list; *link; link = &(*link)->next) {
+// Takes the first large free block of at least `bytes` off the list,
+// looking at no more than `most_looked_at` blocks.
+FreeBlock* TakeLargeFit(size_t bytes, size_t most_looked_at = SIZE_MAX) {
+    for (FreeBlock** link = &Heap().large_free_list; *link && most_looked_at; link = &(*link)->next) {
         FreeBlock* block = *link;
         if (HeaderBlockBytes(block->header) >= bytes) {
             *link = block->next;
             return block;
         }
+        --most_looked_at;
     }
     return nullptr;
 }
@@ -58,23 +63,34 @@ HeaderWord* SplitOff(FreeBlock* block, size_t bytes) {
     return header;
 }
 
+// Carves ten blocks of 8k bytes off the front of a large free block onto
+// small list k, or all of it when less than ten more would remain; the
+// rest goes back to the free list of its size.
+void CarveSmallBlocks(FreeBlock* large, int k) {
+    const size_t block_bytes = static_cast<size_t>(k) * 8;
+    auto* start = reinterpret_cast<char*>(large);
+    size_t rest = HeaderBlockBytes(large->header);
+    int carved = 0;
+    while (rest >= block_bytes && (carved < kRefillBlocks || rest < block_bytes * kRefillBlocks)) {
+        size_t take = rest - block_bytes < kSplitRemainderBytes ? rest : block_bytes;
+        PutFreeBlockOnList(start, take, Heap().small_free_lists[k]);
+        start += take;
+        rest -= take;
+        ++carved;
+    }
+    if (rest) PutFreeBlock(start, rest);
+}
+
 // Refills small list k (blocks of 8k bytes); false when nothing could be had.
+// Every step costs a bounded amount of work: a heap left in many small free
+// runs holds a long large list, and walking it on every refill made the
+// allocation time grow with the heap.
 bool RefillSmallList(int k) {
     GcHeap& heap = Heap();
     const size_t block_bytes = static_cast<size_t>(k) * 8;
-    // 1. Ten blocks' worth or more from the large list, taken whole.
-    if (FreeBlock* large = TakeLargeFit(block_bytes * kRefillBlocks)) {
-        auto* start = reinterpret_cast<char*>(large);
-        size_t rest = HeaderBlockBytes(large->header);
-        int carved = 0;
-        while (rest >= block_bytes && (carved < kRefillBlocks || rest < block_bytes * kRefillBlocks)) {
-            size_t take = rest - block_bytes < kSplitRemainderBytes ? rest : block_bytes;
-            PutFreeBlockOnList(start, take, heap.small_free_lists[k]);
-            start += take;
-            rest -= take;
-            ++carved;
-        }
-        if (rest) PutFreeBlock(start, rest);
+    // 1. Ten blocks' worth or more from the first few large blocks.
+    if (FreeBlock* large = TakeLargeFit(block_bytes * kRefillBlocks, kRefillLookedAt)) {
+        CarveSmallBlocks(large, k);
         return true;
     }
     // 2. Split a block of a multiple of the size.
@@ -100,10 +116,10 @@ bool RefillSmallList(int k) {
             return true;
         }
     }
-    // 5. One block from the large list.
-    if (FreeBlock* block = TakeLargeFit(block_bytes)) {
-        HeaderWord* header = SplitOff(block, block_bytes);
-        PutFreeBlockOnList(header, HeaderBlockBytes(*header), heap.small_free_lists[k]);
+    // 5. The first large block (any is larger than a small one), carved as
+    // in step 1.
+    if (FreeBlock* large = PopList(heap.large_free_list)) {
+        CarveSmallBlocks(large, k);
         return true;
     }
     return false;

@@ -35,14 +35,25 @@ TEST_F(StringCollectionTest, ARootedStringAndItsBufferSurvive) {
               GcBlockSize(sizeof(StringValue)) + GcBlockSize(sizeof(CharBuffer) + 15 * 2));
 }
 
+// Empty chunks go back to the platform heap, except about what the program
+// will allocate before the next collection, which is kept for it.
 TEST_F(StringCollectionTest, UnreachableStringsAreFreedAndTheirChunksReturned) {
+    const GcHeap& heap = EngineState().heap;
     Collect();
-    size_t base_chunks = EngineState().heap.chunk_count;
-    for (int i = 0; i < 5000; ++i) NewString(u"garbage that nothing refers to");
-    EXPECT_GT(EngineState().heap.chunk_count, base_chunks);
+    size_t base_chunks = heap.chunk_count;
+    size_t base_bytes = heap.chunk_bytes;
+    for (int i = 0; i < 20000; ++i) NewString(u"garbage that nothing refers to");
+    size_t peak_chunks = heap.chunk_count;
+    size_t peak_bytes = heap.chunk_bytes;
+    EXPECT_GT(peak_chunks, base_chunks);
     Collect();
-    EXPECT_LE(EngineState().heap.chunk_count, base_chunks + 1);
-    EXPECT_EQ(EngineState().heap.bytes_in_use, EngineState().heap.live_bytes);
+    EXPECT_LT(heap.chunk_count, peak_chunks);
+    EXPECT_LT(heap.chunk_bytes - base_bytes, kGcMinimumThreshold + peak_bytes / 8);
+    EXPECT_EQ(heap.bytes_in_use, heap.live_bytes);
+    // Some garbage again fits in what was kept.
+    size_t kept_bytes = heap.chunk_bytes;
+    for (int i = 0; i < 400; ++i) NewString(u"garbage that nothing refers to");
+    EXPECT_EQ(heap.chunk_bytes, kept_bytes);
 }
 
 TEST_F(StringCollectionTest, ANameHeldOnlyByTheTableLastsOneCollection) {
