@@ -223,21 +223,22 @@ TEST_F(BoxTraversalTest, APositionedBoxWithStoredOffsetsIsWalkedFromItsStackingO
 
 // An inline element over two lines offers the walker a piece of each line:
 // the text's height (ascent 15, descent 4) with its vertical padding and
-// border around the baseline; its left edge (padding 2, border 1) only on
-// the first piece, its right edge only on the last.
+// border around the baseline; its left edge (margin 4, then border 1 and
+// padding 2, which take room on the line) only on the first piece, its
+// right edge only on the last.
 TEST_F(BoxTraversalTest, AnInlineElementOffersAPieceOfEachOfItsLines) {
     MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
     MarkupElement* p = Element(kTagP, root, u"display:block");
     Text(p, u"aa ");
-    Text(Element(kTagSpan, p, u"display:inline;padding:2px;border:1px solid red"), u"bbbb cccc");
+    Text(Element(kTagSpan, p, u"display:inline;padding:2px;border:1px solid red;margin:0 4px"), u"bbbb cccc");
     Text(p, u" dd");
     ASSERT_EQ(Layout(root, 80),
               "DIV 0,0 80x40\n"
               "  P 0,0 80x40\n"
-              "    line 0,0 70/80 h20 b15\n"
-              "    line 0,20 70/80 h20 b15\n");
+              "    line 0,0 77/80 h20 b15\n"
+              "    line 0,20 77/80 h20 b15\n");
     std::string trace = Walk(root, 0);
-    EXPECT_NE(trace.find("holder SPAN 43x25 at 27,-3 edges L- @0,0\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("holder SPAN 43x25 at 34,-3 edges L- @0,0\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("holder SPAN 43x25 at 0,-3 edges -R @0,20\n"), std::string::npos) << trace;
 }
 

@@ -1,11 +1,14 @@
 #include "layout/boxes/inline_box.h"
 
+#include <algorithm>
+
 #include "layout/boxes/layout_records.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
 
 #include "layout/factory/generated_content.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/cascade/cascaded_props.h"
 
 namespace velka {
 
@@ -21,6 +24,18 @@ bool PenPosition(CascadeEntry* level, std::int32_t& position) {
     return true;
 }
 
+// The left (right) margin, border and padding of an inline element take
+// room on the line before (after) its content: the edge goes onto the
+// container's line with the piece next to it.
+void AddEdge(CascadeEntry* level, bool left) {
+    ContainerContent* container = level ? level->container : nullptr;
+    if (!container || !container->state()) return;
+    const CascadedProps& props = level->properties;
+    int edge = left ? props.margin_left + std::max<int>(props.border.left.width, 0) + props.padding_left
+                    : props.margin_right + std::max<int>(props.border.right.width, 0) + props.padding_right;
+    if (edge > 0) container->AddInlineEdge(level->element, edge, edge, 0);
+}
+
 }  // namespace
 
 int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
@@ -31,6 +46,7 @@ int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement
         std::int32_t start = 0;
         line_start_ = PenPosition(level, start) ? start : 0;
         line_end_ = kNoLineStart;
+        AddEdge(level, true);
         resume_offset = 0;
         bool done = false;
         if (!MakeBeforeContent(element, level, context, resume, done)) return kLayoutFailed;
@@ -43,8 +59,10 @@ int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement
 
 int InlineBox::FinishLayout(LayoutContext* context) {
     (void)context;
+    CascadeEntry* level = GetLayoutLevel();
+    AddEdge(level, false);
     std::int32_t end = 0;
-    if (PenPosition(GetLayoutLevel(), end)) line_end_ = end;
+    if (PenPosition(level, end)) line_end_ = end;
     ReleaseLayoutState();
     return 1;
 }

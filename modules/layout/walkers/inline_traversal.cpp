@@ -53,11 +53,11 @@ bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& 
     std::int32_t end = line_end_ == kNoLineStart ? line_end : line_end_;
     first = line_start_ >= line.inline_start;
     last = line_end_ != kNoLineStart && end <= line_end;
-    int left = first ? line_start_ - line.inline_start : 0;
-    int right = (last ? end : line_end) - line.inline_start;
+    // The margins lie outside the piece; borders and paddings took their
+    // room on the line.
+    int left = first ? line_start_ - line.inline_start + props.margin_left : 0;
+    int right = last ? end - line.inline_start - props.margin_right : line_end - line.inline_start;
     if (right <= left || line_start_ >= line_end) return false;
-    if (first) left -= props.padding_left + std::max<int>(props.border.left.width, 0);
-    if (last) right += props.padding_right + std::max<int>(props.border.right.width, 0);
     int above = props.font_ascent + props.padding_top + std::max<int>(props.border.top.width, 0);
     int below = props.font_descent + props.padding_bottom + std::max<int>(props.border.bottom.width, 0);
     piece = {left, line.baseline - above, right - left, above + below};
