@@ -82,9 +82,11 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     top_level_.reset(window);
     controller_ = controller;
     window->SetActivationListener(application);
-    window->SetListener(this);
     status = window->Init(kWindowTypeFrame, kBrowserStyleWord, nullptr, nullptr, nullptr);
     if (status < 0) return status;
+    // Set up, the window hears of its size changes (its set-up forgets any
+    // listener given before), full screen among them.
+    window->SetListener(this);
 
     image_mode_ = GlobalPreferenceStore && GlobalPreferenceStore->GetInterfacePrefs().load_figures ? 2 : 1;
     controller->SetLoadingListener(this);

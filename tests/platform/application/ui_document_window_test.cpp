@@ -63,6 +63,22 @@ TEST_F(UiDocumentWindowTest, TheCoreWindowsViewFillsTheInnerArea) {
     EXPECT_GT(height, 0);
 }
 
+TEST_F(UiDocumentWindowTest, TheViewFollowsTheWindowIntoFullScreenAndBack) {
+    OpenWindow();
+    velka::TopLevelWindow* top = At(0)->top_level_window();
+    int width = 0;
+    int height = 0;
+    top->GetInnerSize(width, height);
+    auto normal = std::pair<int, int>{width, height};
+    top->ShowFullScreen();
+    top->GetInnerSize(width, height);
+    EXPECT_GT(height, normal.second) << "the menu bar makes room";
+    ASSERT_FALSE(host_.last()->view_sizes.empty());
+    EXPECT_EQ(host_.last()->view_sizes.back(), (std::pair<int, int>{width, height}));
+    top->Restore();
+    EXPECT_EQ(host_.last()->view_sizes.back(), normal);
+}
+
 TEST_F(UiDocumentWindowTest, ATemporaryTitleGivesWayToTheLatestTitle) {
     OpenWindow();
     UiDocumentWindow* window = At(0);
