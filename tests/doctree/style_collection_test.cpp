@@ -53,6 +53,12 @@ protected:
         tree_.AddAuthorSheet(new AuthorSheet(Find(kTagLink)));
         tree_.AddAuthorSheet(new AuthorSheet(Find(kTagStyle)));
     }
+    // The parsed LINK asked the document to load its sheet: that URL goes
+    // before the URL manager does.
+    void TearDown() override {
+        document_.loads.clear();
+        ElementFixture::TearDown();
+    }
     MarkupElement* Find(int type, int n = 0) const {
         return FindElementOfType(root_, type, n);
     }
@@ -144,7 +150,7 @@ TEST_F(StylesheetLinkTest, RegistrationAndLoading) {
           u"<link rel=\"alternate stylesheet\" href=\"http://example.org/b.css\">"
           u"<link rel=\"alternate stylesheet\" title=Big href=\"http://example.org/c.css\">"
           u"<link rel=icon href=\"http://example.org/i.ico\"><link rel=stylesheet>");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Register(i), 0);
+    // Each LINK was registered as it was parsed.
     EXPECT_EQ(tree_.StyleSources().links.Count(), 4) << "no record without HREF";
     ASSERT_EQ(document_.loads.size(), 2u) << "the stylesheet and the titled alternate";
     UrlHandle a, c;
@@ -161,6 +167,10 @@ TEST_F(StylesheetLinkTest, RegistrationAndLoading) {
 
 TEST_F(StylesheetLinkTest, HandheldLinkSwitchesToMobileProfile) {
     Parse(u"<link rel=stylesheet media=handheld href=\"http://example.org/h.css\">");
+    // Registered again below with the handheld medium, which only the style
+    // side reads from the markup.
+    tree_.RemoveLinkRecordsOf(Link(0));
+    document_.loads.clear();
     ASSERT_EQ(Link(0)->SetAttr(kAttrMedia, kValueNumber, 0x1000, false, 0, false), 0);
     document_.layout_mode = 3;
     {

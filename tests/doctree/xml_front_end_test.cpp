@@ -31,6 +31,8 @@ protected:
     void TearDown() override {
         ParserDriver::Release(driver_);
         url_ = UrlHandle();
+        // Style-sheet instructions asked the document to load their sheets.
+        document_.loads.clear();
         if (folders_made_) {
             DestroyFolderTable();
             host::SetDeviceRoot("");

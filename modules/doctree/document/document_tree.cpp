@@ -313,6 +313,11 @@ int DocumentTree::ReactToHtmlElement(MarkupElement* parent, MarkupElement* node)
         break;
     case kTagInput:
     case kTagButton: NormalizeInputValue(node); break;
+    case kTagLink:
+        // A stylesheet link starts loading its sheet; only running out of
+        // memory stops the parse.
+        if (AddStyleSheetElement(node) == kStatusOutOfMemory) return kStatusOutOfMemory;
+        break;
     case kTagBgsound:
         if (!background_sound_) background_sound_ = node;
         break;
