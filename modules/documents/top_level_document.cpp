@@ -52,6 +52,7 @@ TopLevelDocument::~TopLevelDocument() {
     DeleteContentDocument();
     post_reflow_elements_.DeleteAll();
     after_reflow_list_.DeleteAll();
+    DropInlineLoads();
     pages_.Clear();
     ReleaseParser();
 }
@@ -78,11 +79,6 @@ WindowPort* TopLevelDocument::GetWindow() {
 int TopLevelDocument::WindowDocumentKind() {
     BrowserWindow* window = DocumentBase::GetWindow();
     return window ? window->type() : 0;
-}
-
-int TopLevelDocument::LoadInlineResource(const UrlHandle&, int) {
-    // Inline resources are not loaded yet.
-    return kNotDone;
 }
 
 void TopLevelDocument::RequestRestart() {
@@ -120,11 +116,11 @@ int TopLevelDocument::StartClientRefresh() {
     return 0;
 }
 
-int TopLevelDocument::OnMessage(unsigned, std::uintptr_t, std::intptr_t) {
-    return 0;
+int TopLevelDocument::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t) {
+    return message == MSG_URL_LOADING_STATUS ? HandleInlineLoadStatus(first) : 0;
 }
 
-int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts) {
+int TopLevelDocument::LoadDocument(const UrlHandle& url, bool keep_inline_loads, bool drop_scripts) {
     VELKA_RETURN_IF_FAILED(PrepareHide());
     check_expiry_ = 1;
     load_finished_ = 0;
@@ -132,6 +128,7 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool, bool drop_scripts
     ReleaseParser();
     SetUrl(url);
     RunDeferredActions();
+    if (!keep_inline_loads) DropInlineLoads();
     characters_fed_ = 0;
     pending_style_sheets_ = 0;
     narrow_width_limit_ = 0;
@@ -148,6 +145,7 @@ int TopLevelDocument::Unload(int keep_state) {
     if (!keep_state) {
         ReleaseParser();
         RunDeferredActions();
+        DropInlineLoads();
         pending_style_sheets_ = 0;
         check_expiry_ = 1;
         reflow_forced_ = 0;

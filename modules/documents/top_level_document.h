@@ -15,6 +15,7 @@
 namespace velka {
 
 class ContentReader;
+class InlineLoadRecord;
 class MarkupElement;
 class ParserDriver;
 class TopLevelDocument;
@@ -234,6 +235,18 @@ private:
     [[nodiscard]] int RunLayoutPass(LayoutContext& context, bool full);
     // The passes of one reflow, repeated while asked and the root is dirty.
     [[nodiscard]] int RunPasses(bool full, bool repeat, bool& complete);
+
+    // Inline loads (top_level_document_inline.cpp): the record of a URL,
+    // null when none; the URL's state applied once it stopped loading (its
+    // sheets read, the waiting uses counted off): 0 or -2; what a message
+    // about the URL of a record tells; every record forgotten.
+    InlineLoadRecord* FindInlineLoad(UrlRecord* record);
+    [[nodiscard]] int ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses);
+    int CountStyleSheetUses(InlineLoadRecord* load);
+    [[nodiscard]] int ReadLinkedStyleSheets(InlineLoadRecord* load);
+    void RestyleForStyleSheets();
+    [[nodiscard]] int HandleInlineLoadStatus(std::uintptr_t record);
+    void DropInlineLoads();
     bool IsRootDirty() const;
     void FillStyleFacts();
     int ViewWidth() const;
@@ -270,6 +283,7 @@ private:
     ListHead deferred_actions_;
     ListHead post_reflow_elements_;
     ListHead after_reflow_list_;
+    ListHead inline_loads_;
     LayoutPages pages_;
     StyleDocumentFacts style_facts_;
     ViewFontDevice font_device_;

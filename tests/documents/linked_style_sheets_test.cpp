@@ -1,0 +1,108 @@
+// Stylesheet LINK elements load their sheets beside the page: the first
+// sheets of a page that shows nothing yet hold its layout back until they
+// arrive (or fail), one record serves every LINK of a URL, and a file is
+// never named by a page from the network.
+
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "documents/top_level_document.h"
+#include "documents_fixture.h"
+#include "layout/layout_module.h"
+#include "style/cascade/style_module.h"
+
+namespace velka::testing {
+namespace {
+
+class LinkedStyleSheetsTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        ASSERT_EQ(StyleModule::Init(), 0);
+        LayoutModule::Init();
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        DocumentsTest::TearDown();
+        LayoutModule::Shutdown();
+        StyleModule::Shutdown();
+    }
+
+    // Opens the page and delivers it whole; the sheet's loader, when the
+    // page asked for one, is kept in sheet_.
+    TopLevelDocument* Open(const std::string& markup) {
+        SlicedHandler::current = nullptr;
+        EXPECT_EQ(window_->OpenUrlText(u"http://a.test/linked.html", 1), 0);
+        page_ = SlicedHandler::current;
+        if (!page_) return nullptr;
+        page_->AnnounceHeader("text/html");
+        page_->Deliver(markup);
+        Drain();
+        page_->Finish();
+        Drain();
+        sheet_ = SlicedHandler::current == page_ ? nullptr : SlicedHandler::current;
+        return window_->holder()->GetCurrentTopLevelDocument();
+    }
+    static bool HasBoxes(TopLevelDocument* document) {
+        return document->parser_driver()->GetRootElement()->GetLayoutBox() != nullptr;
+    }
+
+    BrowserWindow* window_ = nullptr;
+    SlicedHandler* page_ = nullptr;
+    SlicedHandler* sheet_ = nullptr;
+};
+
+constexpr char kTwoLinks[] =
+    "<head><link rel=stylesheet href=s.css><link rel=stylesheet href=s.css></head><p id=b>Text</p>";
+
+TEST_F(LinkedStyleSheetsTest, TheFirstSheetsHoldTheLayoutUntilTheyArrive) {
+    TopLevelDocument* document = Open(kTwoLinks);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(sheet_, nullptr) << "one load for both links";
+    EXPECT_EQ(document->pending_style_sheets(), 2);
+    RunFor(300);
+    EXPECT_FALSE(HasBoxes(document)) << "held while the sheet loads";
+    sheet_->AnnounceHeader("text/css");
+    sheet_->Deliver("p { color: red }");
+    sheet_->Finish();
+    Drain();
+    EXPECT_EQ(document->pending_style_sheets(), 0) << "both links counted off";
+    RunFor(300);
+    EXPECT_TRUE(HasBoxes(document)) << "laid out once the sheet arrived";
+    // The wait's end message finds nothing held.
+    RunFor(1800);
+    EXPECT_EQ(document->pending_style_sheets(), -1);
+}
+
+TEST_F(LinkedStyleSheetsTest, AFailedSheetReleasesTheLayoutToo) {
+    TopLevelDocument* document = Open(kTwoLinks);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(sheet_, nullptr);
+    sheet_->Fail(-1);
+    Drain();
+    EXPECT_EQ(window_->holder()->GetCurrentTopLevelDocument(), document) << "the page stays, no error page";
+    EXPECT_EQ(document->pending_style_sheets(), 0);
+    RunFor(300);
+    EXPECT_TRUE(HasBoxes(document));
+}
+
+TEST_F(LinkedStyleSheetsTest, APageThatShowsSomethingWaitsForNoSheet) {
+    TopLevelDocument* document = Open("<p id=b>Text</p>");
+    ASSERT_NE(document, nullptr);
+    RunFor(300);
+    ASSERT_TRUE(HasBoxes(document));
+    EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/late.css"), 128), 1);
+    EXPECT_EQ(document->pending_style_sheets(), 0);
+}
+
+TEST_F(LinkedStyleSheetsTest, OnlySheetsLoadAndNoPageFromTheNetworkNamesAFile) {
+    TopLevelDocument* document = Open("<p id=b>Text</p>");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->LoadInlineResource(Url("file://localhost/etc/passwd"), 128), -4095);
+    EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/script.js"), 64), DocumentBase::kNotDone)
+        << "scripts are not loaded yet";
+    EXPECT_EQ(document->LoadInlineResource(UrlHandle(), 128), DocumentBase::kNotDone);
+}
+
+}  // namespace
+}  // namespace velka::testing
