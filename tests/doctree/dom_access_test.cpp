@@ -7,29 +7,19 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
-#include "element_fixture.h"
+#include "parsed_tree_fixture.h"
 #include "tree_dump.h"
 
 namespace velka {
 namespace {
 
-class DomAccessTest : public ElementFixture {
+class DomAccessTest : public ParsedTreeFixture {
 protected:
-    void TearDown() override {
-        if (root_) DeleteElementSubtree(root_);
-        ElementFixture::TearDown();
-    }
-    void Parse(const char16_t* source) { root_ = ParseInto(tree_, source); }
-    MarkupElement* Find(int type, int n = 0) const {
-        return FindElementOfType(root_, type, n);
-    }
     static std::u16string TextContent(const MarkupElement* element) {
         TextBuffer buffer;
         EXPECT_EQ(element->DomGetTextContent(buffer), 0);
         return buffer.Storage() ? std::u16string(buffer.Storage()) : u"";
     }
-
-    MarkupElement* root_ = nullptr;
 };
 
 TEST_F(DomAccessTest, AttributesWithTheirImpliedValues) {
@@ -59,16 +49,16 @@ TEST_F(DomAccessTest, AttributesWithTheirImpliedValues) {
 
     MarkupElement* image = Find(kTagImg);
     EXPECT_EQ(Text(image->DomGetReflectedAttribute(kAttrWidth)), u"50%");
-    EXPECT_EQ(image->DomGetImageSize(kAttrHeight), 30);
+    EXPECT_EQ(image->DomGetImageSize(&tree_, kAttrHeight), 30);
     MarkupElement* input = Find(kTagInput);
     EXPECT_EQ(input->DomGetBooleanAttribute(kAttrDisabled), 1);
     EXPECT_EQ(Find(kTagInput, 1)->DomGetBooleanAttribute(kAttrDisabled), 0);
     EXPECT_EQ(Text(Find(kTagInput, 1)->DomGetReflectedAttribute(kAttrType)), u"text");
-    EXPECT_EQ(input->DomGetImageSize(kAttrMaxlength), 5);
-    EXPECT_EQ(Find(kTagInput, 1)->DomGetImageSize(kAttrMaxlength), -1);
-    EXPECT_EQ(Find(kTagOl)->DomGetImageSize(kAttrStart), 1);
-    EXPECT_EQ(Find(kTagTd)->DomGetImageSize(kAttrColspan), 3);
-    EXPECT_EQ(Find(kTagTd, 1)->DomGetImageSize(kAttrColspan), 1);
+    EXPECT_EQ(input->DomGetImageSize(&tree_, kAttrMaxlength), 5);
+    EXPECT_EQ(Find(kTagInput, 1)->DomGetImageSize(&tree_, kAttrMaxlength), -1);
+    EXPECT_EQ(Find(kTagOl)->DomGetImageSize(&tree_, kAttrStart), 1);
+    EXPECT_EQ(Find(kTagTd)->DomGetImageSize(&tree_, kAttrColspan), 3);
+    EXPECT_EQ(Find(kTagTd, 1)->DomGetImageSize(&tree_, kAttrColspan), 1);
     EXPECT_EQ(Text(Find(kTagForm)->DomGetReflectedAttribute(kAttrMethod)), u"get");
 }
 

@@ -39,7 +39,7 @@ TEST_F(DomChangesTest, AttributesAreStoredAsTheParserStoresThem) {
     ASSERT_EQ(img->DomSetReflectedAttribute(Tree(), kAttrWidth, u"50%"), 0);
     EXPECT_EQ(Reflected(img, kAttrWidth), u"50%");
     ASSERT_EQ(img->DomSetNumericAttribute(Tree(), kAttrHeight, 20), 0);
-    EXPECT_EQ(img->DomGetImageSize(kAttrHeight), 20);
+    EXPECT_EQ(img->DomGetImageSize(Tree(), kAttrHeight), 20);
     // A new SRC keeps the previous image URL.
     ASSERT_EQ(img->DomSetReflectedAttribute(Tree(), kAttrSrc, u"b.png"), 0);
     EXPECT_NE(img->GetAttr(kAttrSrcCopy, kValueUrl, 0, kNsHtml), 0);

@@ -9,23 +9,15 @@
 #include "core/text/text_buffer.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "element_fixture.h"
 #include "fake_form_object.h"
+#include "parsed_tree_fixture.h"
 #include "tree_dump.h"
 
 namespace velka {
 namespace {
 
-class DomFormValuesTest : public ElementFixture {
+class DomFormValuesTest : public ParsedTreeFixture {
 protected:
-    void TearDown() override {
-        if (root_) DeleteElementSubtree(root_);
-        ElementFixture::TearDown();
-    }
-    void Parse(const char16_t* source) { root_ = ParseInto(tree_, source); }
-    MarkupElement* Find(int type, int n = 0) const {
-        return FindElementOfType(root_, type, n);
-    }
     std::u16string Value(MarkupElement* element) {
         TextBuffer buffer;
         EXPECT_EQ(element->DomGetFormValue(&tree_, buffer), 0);
@@ -35,8 +27,6 @@ protected:
         EXPECT_EQ(element->SetFormFieldObject(object), 0);
         return object;
     }
-
-    MarkupElement* root_ = nullptr;
 };
 
 TEST_F(DomFormValuesTest, ValuesComeFromTheFormObjectTheStoredTextOrTheMarkup) {

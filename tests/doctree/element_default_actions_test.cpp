@@ -14,8 +14,8 @@
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
-#include "element_fixture.h"
 #include "fake_form_object.h"
+#include "parsed_tree_fixture.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
@@ -95,16 +95,8 @@ public:
     std::vector<unsigned> keys;
 };
 
-class ElementDefaultActionsTest : public ElementFixture {
+class ElementDefaultActionsTest : public ParsedTreeFixture {
 protected:
-    void TearDown() override {
-        if (root_) DeleteElementSubtree(root_);
-        ElementFixture::TearDown();
-    }
-    void Parse(const char16_t* source) { root_ = ParseInto(tree_, source); }
-    MarkupElement* Find(int type, int n = 0) const {
-        return FindElementOfType(root_, type, n);
-    }
     int Fire(MarkupElement* target, int type, int modifiers = 0, unsigned key = 0, bool prevented = false) {
         ElementEvent event;
         event.type = type;
@@ -122,7 +114,6 @@ protected:
         return steps;
     }
 
-    MarkupElement* root_ = nullptr;
     RecordingDocument document_;
 };
 

@@ -143,6 +143,17 @@ TEST_F(ElementGeometryTest, ScriptsReadOffsetsAgainstTheBody) {
     EXPECT_EQ(ById(u"boxed")->DomSetScroll(page_.tree, 2, 0, 10), 0) << "a block without a scroll container";
 }
 
+TEST_F(ElementGeometryTest, AScriptsTextIsLaidOutAnew) {
+    const ElementRectangle before = Measure(u"first", BoxRectangleKind::kBorder);
+    MarkupElement* text = TextOf(ById(u"first"));
+    ASSERT_NE(text->GetLayoutBox(), nullptr);
+    ASSERT_EQ(text->DomSetTextContent(page_.tree, u"one two three four five six seven eight nine ten eleven"), 0);
+    ASSERT_EQ(Reflow(), 0);
+    const ElementRectangle after = Measure(u"first", BoxRectangleKind::kBorder);
+    EXPECT_EQ(Width(after), Width(before));
+    EXPECT_GE(Height(after), 3 * Height(before)) << "the new words wrap onto more lines";
+}
+
 TEST_F(ElementGeometryTest, AnAncestorCascadeHasALevelPerAncestor) {
     MarkupElement* span = ById(u"inner");
     ListHead levels;

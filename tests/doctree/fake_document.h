@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "doctree/services/document_hooks.h"
@@ -32,6 +33,19 @@ public:
     void RequestRestart() override { restart = true; }
     bool IsRestartRequested() const override { return restart; }
     void UpdateTitle() override { ++titles; }
+    void ReportLoadError(MarkupElement* element) override { load_errors.push_back(element); }
+    void InvalidateView() override { ++view_invalidations; }
+    // The document makes its frames when it lays out.
+    int FrameAttributeChanged(MarkupElement* element, int key) override {
+        if (!frames_made) return -1;
+        frame_changes.push_back({element, key});
+        return 0;
+    }
+    int RunPendingLayout() override {
+        ++pending_layouts;
+        frames_made = true;
+        return 0;
+    }
     void DropElementReferences(MarkupElement* element) override { dropped.push_back(element); }
     void ElementLeft(MarkupElement* element) override { left.push_back(element); }
     int RereadTextFrom(int position) override {
@@ -65,6 +79,11 @@ public:
     bool frames = false;
     bool frameset_reflow_posted = false;
     int frameset_reflows = 0;
+    std::vector<MarkupElement*> load_errors;
+    int view_invalidations = 0;
+    bool frames_made = false;
+    int pending_layouts = 0;
+    std::vector<std::pair<MarkupElement*, int>> frame_changes;
 };
 
 }  // namespace velka

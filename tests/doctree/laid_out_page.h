@@ -44,16 +44,10 @@ public:
     int GetMediaType() override { return 2; }
     bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
     StyleFontMetrics ApplyFont(const CascadedProps& record) override;
-    // The page is laid out already: the layout is only counted.
-    int RunPendingLayout() override {
-        ++pending_layouts;
-        return 0;
-    }
 
     DrawingDevice* device = nullptr;
     DocumentTree* tree = nullptr;
     int font_number = -1;
-    int pending_layouts = 0;
     StyleDocumentFacts facts;
 };
 

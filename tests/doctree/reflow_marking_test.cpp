@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
 #include "element_fixture.h"
 #include "fake_document.h"
@@ -21,6 +24,8 @@ struct FakeBox {
     DisplayHints hints;
     int dirty_count = 0;
     int style_changes = 0;
+    int text_changes = 0;
+    int widget_rebuilds = 0;
 };
 
 class FakeLayout : public LayoutBoxQueries {
@@ -38,8 +43,13 @@ public:
     bool NeedsLayout(LayoutBox*) override { return false; }
     bool ContentNeedsReflow(LayoutBox*) override { return false; }
     bool ClearMeasured(LayoutBox*) override { return false; }
+    void TextChanged(LayoutBox* box) override { ++Of(box)->text_changes; }
     int Notify(LayoutBox*, int, std::intptr_t) override { return 0; }
     FormFieldObject* BoxFormObject(LayoutBox*) override { return nullptr; }
+    int RebuildWidget(LayoutBox* box) override {
+        ++Of(box)->widget_rebuilds;
+        return 0;
+    }
     void DeleteBox(LayoutBox*) override {}
     int CreatePlaceholderBox(MarkupElement*) override { return 0; }
     DisplayHints ReadDisplayHints(const MarkupElement* element) override {
@@ -77,6 +87,12 @@ protected:
     }
     MarkupElement* Find(int type, int n = 0) const {
         return FindElementOfType(root_, type, n);
+    }
+    // The first child of the first element of a type, a text node.
+    MarkupElement* TextIn(int type) const {
+        MarkupElement* text = Find(type)->FirstChildElement();
+        EXPECT_TRUE(text && text->IsTextNode());
+        return text;
     }
     static FakeBox& Box(const MarkupElement* element) { return *FakeLayout::Of(element->GetLayoutBox()); }
     // The marks of every element, in document order, as a text: "-" none,
@@ -165,6 +181,108 @@ TEST_F(ReflowMarkingTest, ChangesMarkTheirPath) {
     EXPECT_EQ(Box(Find(kTagDiv)).dirty_count, 1) << "nothing without a document";
 }
 
+// What scripts change reaches the marks through the same calls: a text
+// tells its box and marks the path with the box flag, an attribute restyles
+// its element, an inserted node is restyled, a removed one marks its parent.
+TEST_F(ReflowMarkingTest, ScriptChangesMarkTheirPath) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string marks;
+    } cases[] = {
+        // Elements in document order: root html body div p span b i u.
+        {"text of the SPAN replaced",
+         [this] { ASSERT_EQ(TextIn(kTagSpan)->DomSetTextContent(document_tree_, u"new"), 0); },
+         "db db db db db db - - -"},
+        {"CLASS of the P set",
+         [this] { ASSERT_EQ(Find(kTagP)->DomSetAttribute(document_tree_, u"class", -2, u"c"), 0); },
+         "db db db db dr - - - -"},
+        {"ALIGN of the DIV removed after it was set",
+         [this] {
+             ASSERT_EQ(Find(kTagDiv)->DomSetReflectedAttribute(document_tree_, kAttrAlign, u"center"), 0);
+             ClearMarks();
+             ASSERT_EQ(Find(kTagDiv)->DomRemoveAttribute(document_tree_, u"align", -2), 0);
+         },
+         "db db db dr - - - - -"},
+        {"the I taken out",
+         [this] {
+             MarkupElement* i = Find(kTagI);
+             ASSERT_EQ(i->DomRemoveFromParent(document_tree_), 0);
+             i->DomFreeElement(document_tree_);
+         },
+         "d d d d - - - -"},
+        {"a new EM before the U",
+         [this] {
+             MarkupElement* em = nullptr;
+             ASSERT_EQ(MarkupElement::DomCreateElement(document_tree_, u"em", 0, em), 0);
+             ASSERT_EQ(Find(kTagDiv)->DomInsertChild(document_tree_, em, Find(kTagU)), 0);
+         },
+         "db db db db - - - - dr -"},
+        {"the P's content parsed from markup",
+         [this] { ASSERT_EQ(Find(kTagP)->DomSetInnerMarkup(document_tree_, u"<q>q</q>"), 0); },
+         "db db db db dbo - - - -"},
+    };
+    for (const auto& c : cases) {
+        Parse(kNested);
+        FakeBox& text_box = boxes_.emplace_back();
+        TextIn(kTagSpan)->SetLayoutBox(reinterpret_cast<LayoutBox*>(&text_box));
+        ClearMarks();
+        c.change();
+        EXPECT_EQ(Marks(), c.marks) << c.name;
+        EXPECT_EQ(text_box.text_changes, std::string(c.name).starts_with("text") ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(ReflowMarkingTest, ScriptChangesReachWidgetsFramesAndTheView) {
+    Parse(u"<body bgcolor=white><select><option>o</select><textarea>t</textarea><input>"
+          u"<iframe src=a.html></iframe><object data=b.html></object><img src=c.png></body>");
+    MarkupElement* select = Find(kTagSelect);
+    ASSERT_EQ(select->DomSetBooleanAttribute(document_tree_, kAttrMultiple, true), 0);
+    ASSERT_EQ(select->DomSetNumericAttribute(document_tree_, kAttrSize, 3), 0);
+    ASSERT_EQ(Find(kTagTextarea)->DomSetNumericAttribute(document_tree_, kAttrRows, 4), 0);
+    ASSERT_EQ(Find(kTagInput)->DomSetReflectedAttribute(document_tree_, kAttrType, u"checkbox"), 0);
+    ASSERT_EQ(Find(kTagInput)->DomSetReflectedAttribute(document_tree_, kAttrName, u"box"), 0);
+    EXPECT_EQ(Box(select).widget_rebuilds, 2);
+    EXPECT_EQ(Box(Find(kTagTextarea)).widget_rebuilds, 1);
+    EXPECT_EQ(Box(Find(kTagInput)).widget_rebuilds, 1) << "TYPE rebuilds, NAME does not";
+
+    // The document makes its frames when it lays out: the first change
+    // lays out, the others reach the frame at once.
+    MarkupElement* iframe = Find(kTagIframe);
+    MarkupElement* object = Find(kTagObject);
+    ASSERT_EQ(iframe->DomSetReflectedAttribute(document_tree_, kAttrSrc, u"d.html"), 0);
+    ASSERT_EQ(iframe->DomSetNumericAttribute(document_tree_, kAttrMarginwidth, 4), 0);
+    ASSERT_EQ(object->DomSetReflectedAttribute(document_tree_, kAttrData, u"e.html"), 0);
+    ASSERT_EQ(object->DomSetReflectedAttribute(document_tree_, kAttrSrc, u"f.html"), 0);
+    ASSERT_EQ(object->DomSetBooleanAttribute(document_tree_, kAttrNoresize, true), 0);
+    EXPECT_EQ(document_.pending_layouts, 1);
+    EXPECT_EQ(document_.frame_changes, (std::vector<std::pair<MarkupElement*, int>>{
+                                           {iframe, kAttrSrc},
+                                           {iframe, kAttrMarginwidth},
+                                           {object, kAttrData},
+                                           {object, kAttrNoresize},
+                                       }))
+        << "SRC is no frame attribute of an OBJECT";
+
+    // A colour of BODY draws the view again; its other attributes do not.
+    ASSERT_EQ(Find(kTagBody)->DomSetReflectedAttribute(document_tree_, kAttrBgcolor, u"black"), 0);
+    ASSERT_EQ(Find(kTagBody)->DomSetReflectedAttribute(document_tree_, kAttrTitle, u"t"), 0);
+    ASSERT_EQ(Find(kTagBody)->DomRemoveAttribute(document_tree_, u"text", -2), 0) << "absent: nothing";
+    ASSERT_EQ(Find(kTagBody)->DomSetReflectedAttribute(document_tree_, kAttrText, u"red"), 0);
+    EXPECT_EQ(document_.view_invalidations, 2);
+
+    // A new image SRC loads the image; one that cannot load fires the
+    // element's error event and answers the failure.
+    MarkupElement* img = Find(kTagImg);
+    document_.loads.clear();
+    document_.load_kinds.clear();
+    ASSERT_EQ(img->DomSetReflectedAttribute(document_tree_, kAttrSrc, u"g.png"), 0);
+    EXPECT_EQ(document_.load_kinds, std::vector<int>{kImageResource});
+    document_.load_status = -4095;
+    EXPECT_EQ(img->DomSetReflectedAttribute(document_tree_, kAttrSrc, u"h.png"), -4095);
+    EXPECT_EQ(document_.load_errors, std::vector<MarkupElement*>{img});
+}
+
 TEST_F(ReflowMarkingTest, RestyleOfAnAnonymousWrapperChild) {
     Parse(u"<table><tr><td>x</td></tr></table>");
     MarkupElement* tr = Find(kTagTr);
@@ -237,6 +355,11 @@ public:
         hit = {element, x - 1, y - 1};
         return 1;
     }
+    bool GetImageSize(MarkupElement*, DocumentTree*, int& width, int& height) override {
+        width = 64;
+        height = 48;
+        return true;
+    }
 };
 
 TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
@@ -262,7 +385,18 @@ TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
     div->SetLayoutBox(nullptr);
     EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kBorder, rect), 0) << "no box, no rectangle";
     EXPECT_EQ(rect.left, 4);
+
+    // An image written with no size shows its laid-out size (the border
+    // box 1..30 by 20..40), one without a size that of its decoded image.
+    Parse(u"<img width=0 height=5><img>");
+    MarkupElement* sized = Find(kTagImg);
+    MarkupElement* unsized = Find(kTagImg, 1);
+    EXPECT_EQ(sized->DomGetImageSize(document_tree_, kAttrWidth), 29);
+    EXPECT_EQ(sized->DomGetImageSize(document_tree_, kAttrHeight), 5);
+    EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrWidth), 64);
+    EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrHeight), 48);
     g_layout_box_queries = &layout_;
+    EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrWidth), 0) << "while the image is not known";
 }
 
 }  // namespace

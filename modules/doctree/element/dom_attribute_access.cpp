@@ -9,6 +9,7 @@
 #include "doctree/names/markup_names.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/layout_box_queries.h"
 #include "doctree/text/character_classes.h"
 
 namespace velka {
@@ -155,18 +156,25 @@ int MarkupElement::DomGetBooleanAttribute(int key) const {
     return text && std::equal(text, text + TerminatedLength(text) + 1, kFalse) ? 0 : 1;
 }
 
-int MarkupElement::DomGetImageSize(int key) const {
+int MarkupElement::DomGetImageSize(DocumentTree* tree, int key) {
+    const bool image_size = IsHtmlType(kTagImg) && (key == kAttrWidth || key == kAttrHeight);
     if (const char16_t* text = GetAttrText(key, kReflectedNamespace, false, nullptr)) {
         long value = 0;
         bool negative = *text == '-';
         for (const char16_t* c = negative ? text + 1 : text; IsAsciiDigit(*c) && value < 100000000; ++c)
             value = value * 10 + (*c - '0');
+        // An image of no size as written shows its laid-out size.
+        if (value == 0 && image_size && tree) return DomGetLaidOutSize(tree, key == kAttrWidth);
         return static_cast<int>(negative ? -value : value);
     }
     if (!IsHtml()) return 0;
     if (key == kAttrMaxlength && Type() == kTagInput) return -1;
     if ((key == kAttrStart && Type() == kTagOl) || (key == kAttrSpan && Type() == kTagColgroup)) return 1;
     if ((key == kAttrRowspan || key == kAttrColspan) && (Type() == kTagTh || Type() == kTagTd)) return 1;
+    int width = 0;
+    int height = 0;
+    if (image_size && tree && g_layout_box_queries && g_layout_box_queries->GetImageSize(this, tree, width, height))
+        return key == kAttrWidth ? width : height;
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/form_field_object.h"
+#include "doctree/services/layout_box_queries.h"
 #include "doctree/services/scripting_hooks.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
@@ -46,6 +47,42 @@ bool KeepsOwnValue(int input_type) {
 
 bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
     return tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
+}
+
+bool IsBodyColour(int key) {
+    return key == kAttrText || key == kAttrLink || key == kAttrVlink || key == kAttrAlink || key == kAttrBgcolor;
+}
+
+// The attributes of a FRAME, IFRAME or OBJECT that the frame it shows
+// takes.
+bool IsFrameAttribute(int type, int key) {
+    const bool frame = type == kTagFrame || type == kTagIframe;
+    switch (key) {
+    case kAttrMarginwidth: case kAttrMarginheight: case kAttrSrc: return frame;
+    case kAttrName: case kAttrNoresize: return frame || type == kTagObject;
+    case kAttrData: return type == kTagObject;
+    default: return false;
+    }
+}
+
+// The attributes whose change makes a form control's widget anew.
+bool ChangesWidget(int type, int key) {
+    return (type == kTagInput && key == kAttrType) ||
+           (type == kTagSelect && (key == kAttrSize || key == kAttrMultiple)) ||
+           (type == kTagTextarea && (key == kAttrCols || key == kAttrRows));
+}
+
+// The frame of the element takes the change; a document that has no frame
+// for it yet lays out first, which makes the frames of its elements.
+int TellFrame(MarkupElement* element, DocumentTree* tree, int key) {
+    DocumentHooks* document = tree->Document();
+    if (!document) return kStatusOk;
+    int status = document->FrameAttributeChanged(element, key);
+    if (status == kStatusFailed) {
+        if (document->RunPendingLayout() == kStatusOutOfMemory) return kStatusOutOfMemory;
+        status = document->FrameAttributeChanged(element, key);
+    }
+    return status == kStatusOutOfMemory ? status : kStatusOk;
 }
 
 }  // namespace
@@ -166,15 +203,34 @@ int MarkupElement::DomRemoveAttributeEntry(DocumentTree* tree, int key, int name
     return DomAttributeChanged(tree, key, true);
 }
 
+int MarkupElement::DomReloadImage(DocumentTree* tree) {
+    (void)DomRemoveAttributeEntry(nullptr, kAttrImageLoaded, kNsHtml, nullptr);
+    const auto* src = reinterpret_cast<const UrlHandle*>(GetAttr(kAttrSrc, kValueUrl, 0, kNsHtml));
+    DocumentHooks* document = tree->Document();
+    if (!src || src->IsEmpty() || !document) return kStatusOk;
+    const int status = document->LoadInlineResource(*src, kImageResource);
+    if (status >= 0 || status == kResourcePresent) return kStatusOk;
+    document->ReportLoadError(this);
+    return status;
+}
+
 int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed) {
     if (!IsHtml()) return kStatusOk;
+    const int type = Type();
     // Wherever the element is.
     if (key == kAttrType && IsFileInput(this)) {
         if (StoreAttrText(kAttrValue, u"", false) < 0 || StoreAttrText(kAttrFormValue, u"", false) < 0)
             return kStatusOutOfMemory;
     }
+    if (IsImageSource(*this, key)) VELKA_RETURN_IF_FAILED(DomReloadImage(tree));
     if (!InsideDocument(*this, tree)) return kStatusOk;
-    const int type = Type();
+    if (IsFrameAttribute(type, key)) VELKA_RETURN_IF_FAILED(TellFrame(this, tree, key));
+    if (ChangesWidget(type, key) && layout_box_ && g_layout_box_queries &&
+        g_layout_box_queries->RebuildWidget(layout_box_) == kStatusOutOfMemory)
+        return kStatusOutOfMemory;
+    // The page's colours: the whole view is drawn again once BODY (and the
+    // root with it) are styled again.
+    if (type == kTagBody && IsBodyColour(key) && tree->Document()) tree->Document()->InvalidateView();
     switch (key) {
     case kAttrId: case kAttrName: {
         const int status = tree->Scripting() ? tree->Scripting()->NamedElementChanged(this) : kStatusOk;

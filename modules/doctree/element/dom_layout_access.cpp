@@ -49,6 +49,15 @@ MarkupElement* MarkupElement::DomGetOffsetParent(DocumentTree* tree) {
     return parent && IsRootOf(parent, tree) ? tree->BodyElement() : parent;
 }
 
+int MarkupElement::DomGetLaidOutSize(DocumentTree* tree, bool width) {
+    int left = 0;
+    int top = 0;
+    int box_width = 0;
+    int box_height = 0;
+    if (DomGetOffsets(tree, 0, left, top, box_width, box_height) != 1) return 0;
+    return width ? box_width : box_height;
+}
+
 int MarkupElement::DomGetOffsets(DocumentTree* tree, int kind, int& left, int& top, int& width, int& height) {
     if (!tree) return 0;
     VisitedHidden hidden(tree, this);

@@ -296,7 +296,8 @@ int MarkupElement::DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup)
     if (const int status = DomRemoveChildren(tree); status < 0) return status;
     if (const int status = ParseMarkupInto(tree, markup, markup ? TerminatedLength(markup) : 0); status < 0)
         return status;
-    MarkDirty(tree, false, true);
+    // The new content has no boxes yet: the element's own box is told.
+    MarkDirty(tree, true, true);
     for (MarkupElement* child = FirstChildElement(); child; child = child->NextSiblingElement())
         if (const int status = child->DomSubtreeReactions(tree, true); status < 0) return status;
     return kStatusOk;

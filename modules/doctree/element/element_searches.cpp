@@ -6,6 +6,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/xml_attr_keys.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/layout_box_queries.h"
 #include "doctree/text/character_classes.h"
 
 namespace velka {
@@ -119,6 +120,8 @@ int MarkupElement::SetText(const char16_t* text, int length) {
         return kStatusOutOfMemory;
     }
     if (old) FreeTextRecord(static_cast<ElementTextRecord*>(old));
+    // The box's words were cut from the old text.
+    if (layout_box_ && g_layout_box_queries) g_layout_box_queries->TextChanged(layout_box_);
     return kStatusOk;
 }
 

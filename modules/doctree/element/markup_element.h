@@ -421,7 +421,10 @@ public:
     int DomGetBooleanAttribute(int key) const;
     // The decimal value of a numeric attribute; without one the value HTML
     // implies (MAXLENGTH -1, START, ROWSPAN, COLSPAN and SPAN 1, else 0).
-    int DomGetImageSize(int key) const;
+    // An IMG's WIDTH or HEIGHT of 0 answers its laid-out size (after the
+    // pending layout, visited links hidden); without the attribute, the
+    // size of its decoded image (0 while it is not known).
+    int DomGetImageSize(DocumentTree* tree, int key);
     // The namespace table index of a URI and prefix (without a prefix the
     // unprefixed twin of a prefixed entry), -2 when not found.
     static int DomLookupNamespace(const char16_t* uri, const char16_t* prefix);
@@ -514,6 +517,9 @@ public:
     // else the element the offsets are measured against (BODY for the
     // root).
     MarkupElement* DomGetOffsetParent(DocumentTree* tree);
+    // The width or height of the element's border box after the pending
+    // layout; 0 without a box.
+    int DomGetLaidOutSize(DocumentTree* tree, bool width);
     // Kind 0 the border box, 1 the client area, 2 the scrolled area, as
     // left, top, width and height: 1 when measured, 0 without a box, -2.
     [[nodiscard]] int DomGetOffsets(DocumentTree* tree, int kind, int& left, int& top, int& width, int& height);
@@ -632,6 +638,9 @@ private:
                           const char16_t* text);
     int DomRemoveAttributeEntry(DocumentTree* tree, int key, int namespace_index, const char16_t* name);
     int DomAttributeChanged(DocumentTree* tree, int key, bool removed);
+    // A new SRC of an image: the loaded mark goes and the document loads
+    // the image (the element's error event when it cannot start).
+    int DomReloadImage(DocumentTree* tree);
     // The reactions to a subtree a script inserted or removed, and the
     // content reaction of the nearest TITLE, STYLE or SCRIPT.
     int DomSubtreeReactions(DocumentTree* tree, bool inserted);

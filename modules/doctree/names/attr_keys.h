@@ -59,6 +59,8 @@ enum AttrKey : int {
     kHtmlAttrEnd,
 
     kAttrContentPieces = 201,
+    // Set once the element's inline image has loaded.
+    kAttrImageLoaded = 202,
     kAttrStyleSheet = 204,
     kAttrFontNumber = 205,
     // The form number of a FORM, the index of a control within its form,

@@ -7,6 +7,9 @@ class MarkupElement;
 class UrlHandle;
 class WindowPort;
 
+// The kind of inline resource an image is loaded as.
+inline constexpr int kImageResource = 1;
+
 // What the document tree asks of its document, the page that a window's
 // document holder shows, which lies above it: the document side implements
 // it and hands it to the tree. Without one the tree only keeps its own
@@ -34,6 +37,8 @@ public:
     // Loads a URL as an inline resource of a kind (128: a style sheet);
     // 0, or a negative status.
     [[nodiscard]] virtual int LoadInlineResource(const UrlHandle& url, int kind) = 0;
+    // The error event of an element whose resource cannot be loaded.
+    virtual void ReportLoadError(MarkupElement* /*element*/) {}
     // Runs the layout the document waits for, so that boxes can be
     // measured: 0, -2, or -1 for a document that lays nothing out.
     [[nodiscard]] virtual int RunPendingLayout() { return -1; }
@@ -48,6 +53,17 @@ public:
     virtual bool IsRestartRequested() const = 0;
     // The document's title changed.
     virtual void UpdateTitle() = 0;
+    // A colour of the whole page changed: the document's view is drawn
+    // again.
+    virtual void InvalidateView() {}
+    // The frame a FRAME, IFRAME or OBJECT element shows takes the element's
+    // changed attribute (the key): MARGINWIDTH and MARGINHEIGHT its margins
+    // (the framed document's body is laid out again), NAME its name,
+    // NORESIZE its no-resize state, SRC and DATA a new URL to open (without
+    // a current document the frame's holder loads it). 0 when taken, -1 when
+    // the document has no frame for the element (a document without frames
+    // never has one), -2.
+    [[nodiscard]] virtual int FrameAttributeChanged(MarkupElement* /*element*/, int /*key*/) { return -1; }
 
     // An element leaves the tree: the document drops it from its focus and
     // highlight lists and its counters, and the view clears every pointer

@@ -110,11 +110,17 @@ public:
     // Clears the measured state of the box's content object; false when the
     // box has none.
     virtual bool ClearMeasured(LayoutBox* box) = 0;
+    // The text of the box's text node changed: its words are scanned
+    // again at the next layout.
+    virtual void TextChanged(LayoutBox* box) = 0;
     // One of the box's notifications with its argument; 0, or -2.
     virtual int Notify(LayoutBox* box, int notification, std::intptr_t argument) = 0;
 
     // The form object the box holds, null for none.
     virtual FormFieldObject* BoxFormObject(LayoutBox* box) = 0;
+    // The form control of the box makes its widget again (its type, size or
+    // list mode changed): 0, -1 when the box holds no form control, -2.
+    [[nodiscard]] virtual int RebuildWidget(LayoutBox* box) = 0;
 
     // Deletes the box of an element that leaves the tree.
     virtual void DeleteBox(LayoutBox* box) = 0;
@@ -156,6 +162,12 @@ public:
     virtual MarkupElement* FindOffsetParent(MarkupElement* /*element*/) { return nullptr; }
     // The nearest ancestor whose box is positioned, null when there is none.
     virtual MarkupElement* FindPositioningContainer(MarkupElement* /*element*/) { return nullptr; }
+    // The size of the decoded image of the element's resource: false while
+    // it is not known as an image.
+    virtual bool GetImageSize(MarkupElement* /*element*/, DocumentTree* /*tree*/, int& /*width*/,
+                              int& /*height*/) {
+        return false;
+    }
     // Scrolls the element's scroll container to the positions: 1 when its
     // scrollbars took them, 0 when it has none.
     virtual int ScrollTo(MarkupElement* /*element*/, int /*x*/, int /*y*/) { return 0; }

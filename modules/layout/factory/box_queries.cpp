@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/status.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
@@ -54,11 +55,17 @@ public:
         content->ResetWidths();
         return true;
     }
+    void TextChanged(LayoutBox* box) override { (void)box->InvalidateText(); }
     int Notify(LayoutBox* box, int notification, std::intptr_t argument) override {
         (void)box, (void)notification, (void)argument;
         return 0;
     }
     FormFieldObject* BoxFormObject(LayoutBox* box) override { return box->GetFormFieldObject(); }
+    // Form controls get no box of their own yet: no box holds a widget.
+    int RebuildWidget(LayoutBox* box) override {
+        (void)box;
+        return kStatusFailed;
+    }
     void DeleteBox(LayoutBox* box) override { delete box; }
     int CreatePlaceholderBox(MarkupElement* element) override {
         auto* box = new (std::nothrow) PlaceholderBox(element);
@@ -84,6 +91,9 @@ public:
     int GetBoxRectangle(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind,
                         ElementRectangle& out) override {
         return MeasureElementBox(element, tree, kind, out);
+    }
+    bool GetImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height) override {
+        return KnownImageSize(element, tree, width, height);
     }
     MarkupElement* FindOffsetParent(MarkupElement* element) override { return FindOffsetParentElement(element); }
     MarkupElement* FindPositioningContainer(MarkupElement* element) override {

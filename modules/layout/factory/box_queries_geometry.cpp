@@ -165,6 +165,11 @@ int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKi
     return MeasureInline(element, tree, kind, out) ? 1 : 0;
 }
 
+bool KnownImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height) {
+    LayoutDocument* document = LayoutDocumentOf(tree);
+    return document && document->GetKnownImageSize(element, width, height);
+}
+
 MarkupElement* FindOffsetParentElement(MarkupElement* element) {
     LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
     if (!box) return nullptr;

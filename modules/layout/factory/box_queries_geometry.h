@@ -29,6 +29,10 @@ int TestElementPoint(MarkupElement* element, DocumentTree* tree, int x, int y, i
 // the element has no box or the walk did not reach it.
 int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out);
 
+// The size of the decoded image of the element's resource as the page
+// knows it: false while it is not known as an image.
+bool KnownImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height);
+
 // The element the offsets of the element are measured against (see
 // LayoutBoxQueries::FindOffsetParent), and the nearest ancestor whose box
 // is positioned.
