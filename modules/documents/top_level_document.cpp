@@ -8,6 +8,7 @@
 #include "documents/document_holder.h"
 #include "documents/document_prefs.h"
 #include "documents/window_history_entry.h"
+#include "render/device/drawing_device.h"
 #include "url/content_reader.h"
 #include "url/content_sniffing.h"
 #include "url/load_options.h"
@@ -91,6 +92,13 @@ bool TopLevelDocument::IsRestartRequested() const {
 
 void TopLevelDocument::UpdateTitle() {
     if (shown_ && holder_) holder_->UpdateTitle();
+}
+
+void TopLevelDocument::InvalidateView() {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!device) return;
+    device->InvalidateRect(0, 0, device->GetVisibleWidth(), device->GetVisibleHeight());
+    device->RequestUpdate();
 }
 
 const char16_t* TopLevelDocument::GetTitle() {

@@ -107,6 +107,7 @@ public:
     void RequestRestart() override;
     bool IsRestartRequested() const override;
     void UpdateTitle() override;
+    void InvalidateView() override;
     void DropElementReferences(MarkupElement* element) override;
     // Lays out now what waits for a reflow (nothing while a reflow runs):
     // 0, -2, or -1 without a parsed root.
