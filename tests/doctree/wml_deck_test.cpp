@@ -10,6 +10,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "doctree/services/form_submission_port.h"
 #include "doctree/services/wml_holder_port.h"
 #include "doctree/text/attribute_text.h"
 #include "doctree/text/character_classes.h"
@@ -216,6 +217,51 @@ TEST_F(WmlDeckTest, EnterEventsFollowTheTaskKind) {
         EXPECT_EQ(holder_.pending.IsEmpty() ? std::string() : DeckHolder::Fragment(holder_.pending), c.load) << c.name;
         context_->ClearFlags(WmlContext::kGoFlag | WmlContext::kRefreshFlag);
     }
+}
+
+// The forms side: every GO it is asked to build leads to one URL.
+class FakeSubmission : public FormSubmissionPort {
+public:
+    int BuildGoRequest(WmlContext*, MarkupElement* go, const UrlHandle&, UrlHandle& out) override {
+        built.push_back(go);
+        g_url_manager->GetUrl(u"http://example.org/submitted", out);
+        return 0;
+    }
+    std::vector<MarkupElement*> built;
+};
+
+TEST_F(WmlDeckTest, GoIsSubmittedLikeAForm) {
+    context_ = std::make_unique<WmlContext>(&holder_);
+    Visit(u"http://example.org/deck.wml");
+    MarkupElement* post = Element(kWmlGo, {{u"method", u"post"}}, card_two_);
+    SetHref(post, u"submit.cgi");
+    MarkupElement* fields = Element(kWmlGo, {}, card_two_);
+    SetHref(fields, u"search.cgi");
+    Element(kWmlPostfield, {{u"name", u"q"}, {u"value", u"$(y)"}}, fields);
+    MarkupElement* get = Element(kWmlGo, {{u"method", u"GET"}}, card_two_);
+    SetHref(get, u"page.wml");
+    UrlHandle page;
+    g_url_manager->GetUrl(u"http://example.org/page.wml", page);
+
+    // Without the forms side only a GO that names its URL alone leads
+    // anywhere: the fields of the others cannot be sent as written.
+    UrlHandle url;
+    std::uint32_t flags = 0;
+    context_->ResolveTask(url, post, &flags, kWmlNoEvent);
+    EXPECT_TRUE(url.IsEmpty()) << "METHOD post";
+    EXPECT_EQ(flags, WmlContext::kGoFlag);
+    context_->ResolveTask(url, fields, nullptr, kWmlNoEvent);
+    EXPECT_TRUE(url.IsEmpty()) << "a POSTFIELD";
+    context_->ResolveTask(url, get, nullptr, kWmlNoEvent);
+    EXPECT_TRUE(url == page);
+
+    FakeSubmission submission;
+    g_form_submission = &submission;
+    context_->ResolveTask(url, post, nullptr, kWmlNoEvent);
+    EXPECT_FALSE(url.IsEmpty());
+    context_->ResolveTask(url, get, nullptr, kWmlNoEvent);
+    g_form_submission = nullptr;
+    EXPECT_EQ(submission.built, (std::vector<MarkupElement*>{post, get})) << "every GO is a submission";
 }
 
 TEST_F(WmlDeckTest, NewContextAndReplacedBindings) {

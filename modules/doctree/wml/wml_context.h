@@ -168,6 +168,11 @@ public:
     [[nodiscard]] int ProcessSelectElement(MarkupElement* select, SelectFieldObject* widget, bool initialising);
 
 private:
+    // A GO's URL: built as a form submission by the forms side; without it
+    // only a GO that names its URL alone (GET, no POSTFIELD) leads anywhere.
+    void ResolveGo(UrlHandle& out, MarkupElement* go);
+    // A task's URL text, variables substituted, against the current URL.
+    void ResolveTaskText(UrlHandle& out, const char16_t* text);
     WmlVariable* FindRecord(const ListHead& list, const char16_t* name, int length) const;
     void DeleteCardEvents(WmlBoundElement** events);
     void DeleteTimer();

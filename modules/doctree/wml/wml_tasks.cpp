@@ -9,12 +9,15 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/form_submission_port.h"
 #include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
 #include "url/url_handle.h"
+#include "url/url_load_state.h"
 #include "url/url_manager.h"
+#include "url/url_record.h"
 
 namespace velka {
 
@@ -49,13 +52,69 @@ bool IsTrue(const char16_t* text) {
 
 bool IsWml(const MarkupElement& element) { return element.GetNamespaceType() == kNamespaceWml; }
 
+// A GO that only names a URL: no METHOD but GET, no POSTFIELD.
+bool IsPlainGo(const MarkupElement& go) {
+    if (const char16_t* method = go.GetAttrByName(u"method", -2, false, nullptr)) {
+        const char16_t get[] = u"get";
+        for (int i = 0; i < 4; ++i)
+            if ((method[i] | (i < 3 ? 0x20 : 0)) != get[i]) return false;
+    }
+    const TreeNode* end = go.NextSkipChildren();
+    for (const TreeNode* node = go.FirstChild(); node && node != end; node = node->Next()) {
+        const auto* element = static_cast<const MarkupElement*>(node);
+        if (element->Type() == kWmlPostfield && IsWml(*element)) return false;
+    }
+    return true;
+}
+
+// The GO's CACHE-CONTROL reaches the loading state of its URL as the
+// header would.
+void PassCacheControl(const MarkupElement& go, const UrlHandle& url) {
+    const char16_t* text = go.GetAttrByName(u"cache-control", -2, false, nullptr);
+    if (!text || url.IsEmpty() || url.Record()->EnsureLoadState() < 0) return;
+    constexpr int kLongest = 2048;
+    char narrow[kLongest + 1];
+    int length = 0;
+    for (; text[length] && length < kLongest; ++length)
+        narrow[length] = text[length] < 0x80 ? static_cast<char>(text[length]) : '?';
+    narrow[length] = 0;
+    url.Record()->LoadState()->HandleCacheControlHeader(narrow);
+}
+
 }  // namespace
+
+FormSubmissionPort* g_form_submission = nullptr;
+
+void WmlContext::ResolveGo(UrlHandle& out, MarkupElement* go) {
+    UrlHandle base;
+    if (owner_) owner_->GetCurrentUrl(base);
+    if (g_form_submission) {
+        if (g_form_submission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
+    } else if (IsPlainGo(*go)) {
+        ResolveTaskText(out, HrefText(*go));
+    }
+    PassCacheControl(*go, out);
+}
+
+void WmlContext::ResolveTaskText(UrlHandle& out, const char16_t* text) {
+    if (!text || !*text || !g_url_manager) return;
+    char16_t substituted[kTaskTextUnits];
+    SubstituteVariables(text, TerminatedLength(text), substituted, kTaskTextUnits, true);
+    UrlHandle base;
+    if (owner_) owner_->GetCurrentUrl(base);
+    if (base.IsEmpty()) {
+        g_url_manager->GetUrl(substituted, out);
+    } else {
+        g_url_manager->GetRelativeUrl(base, substituted, false, out);
+    }
+}
 
 void WmlContext::ResolveTask(UrlHandle& out, MarkupElement* element, std::uint32_t* flags, int event_kind) {
     flags_ |= kTaskResolvedFlag;
     out = UrlHandle();
     std::uint32_t task_flags = 0;
     const char16_t* text = nullptr;
+    MarkupElement* go = nullptr;
     std::unique_ptr<char16_t[]> refresh_text;
     if (element && !IsWml(*element)) {
         if (element->IsHtmlType(kTagA)) {
@@ -73,7 +132,7 @@ void WmlContext::ResolveTask(UrlHandle& out, MarkupElement* element, std::uint32
             const int type = current->Type();
             if (type == kWmlGo) {
                 task_flags |= kGoFlag;
-                text = HrefText(*current);
+                go = current;
                 if (IsTrue(WmlAttrText(*current, kWmlAttrSendreferer))) task_flags |= kSendRefererFlag;
                 break;
             }
@@ -109,15 +168,10 @@ void WmlContext::ResolveTask(UrlHandle& out, MarkupElement* element, std::uint32
         }
     }
     if (flags) *flags = task_flags;
-    if (!text || !*text || !g_url_manager) return;
-    char16_t substituted[kTaskTextUnits];
-    SubstituteVariables(text, TerminatedLength(text), substituted, kTaskTextUnits, true);
-    UrlHandle base;
-    if (owner_) owner_->GetCurrentUrl(base);
-    if (base.IsEmpty()) {
-        g_url_manager->GetUrl(substituted, out);
+    if (go) {
+        ResolveGo(out, go);
     } else {
-        g_url_manager->GetRelativeUrl(base, substituted, false, out);
+        ResolveTaskText(out, text);
     }
 }
 
