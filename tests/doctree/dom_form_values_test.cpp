@@ -114,6 +114,19 @@ TEST_F(DomFormValuesTest, SelectedIndexesOfListsWithAndWithoutAFormObject) {
     EXPECT_EQ(std::u16string(first->GetAttrText(kAttrFormValue, 0, false, nullptr)), u"2") << "kept as value text";
 }
 
+TEST_F(DomFormValuesTest, AnOptionsNewTextReachesItsList) {
+    Parse(u"<select><option>a<optgroup><option>b</optgroup><option>c</select>");
+    FakeFormObject* list = Attach(Find(kTagSelect), new FakeFormObject(u"", {1}));
+    MarkupElement* text = Find(kTagOption, 1)->FirstChildElement();
+    ASSERT_TRUE(text && text->IsTextNode());
+    ASSERT_EQ(text->DomSetTextContent(&tree_, u"  new\u00a0 text "), 0);
+    ASSERT_EQ(list->option_texts.size(), 2u) << "the second OPTION, counted through the OPTGROUP";
+    EXPECT_EQ(list->option_texts[1], u"new text") << "as the OPTION's text reads";
+    ASSERT_EQ(Find(kTagOption, 2)->DomSetTextContent(&tree_, u"d"), 0);
+    EXPECT_EQ(list->option_texts[2], u"d");
+    EXPECT_EQ(list->selected, std::vector<int>{1});
+}
+
 TEST_F(DomFormValuesTest, TheDefaultActionIsTheFormObjects) {
     Parse(u"<input type=submit><input>");
     FakeFormObject* object = Attach(Find(kTagInput, 0), new FakeFormObject);

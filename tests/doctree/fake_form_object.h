@@ -49,6 +49,11 @@ public:
         selected = {index};
         return 0;
     }
+    int SetOptionText(int index, const char16_t* option_text) override {
+        if (option_texts.size() <= static_cast<std::size_t>(index)) option_texts.resize(index + 1);
+        option_texts[index] = option_text;
+        return 0;
+    }
     int DefaultAction() override {
         ++actions;
         return 0;
@@ -58,6 +63,7 @@ public:
 
     std::u16string text;
     std::vector<int> selected;
+    std::vector<std::u16string> option_texts;
     bool checked_kind = false;
     bool checked = false;
     MarkupElement* default_submit = nullptr;

@@ -1,6 +1,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/text_buffer.h"
 #include "doctree/builder/html_tree_builder.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
@@ -12,6 +13,7 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
+#include "doctree/services/form_field_object.h"
 #include "doctree/services/layout_box_queries.h"
 #include "doctree/services/scripting_hooks.h"
 #include "doctree/text/character_classes.h"
@@ -57,6 +59,22 @@ int CopyChildren(DocumentTree* tree, const MarkupElement& source, MarkupElement*
         if (CopyChildren(tree, *child, child_copy) < 0) return kStatusOutOfMemory;
     }
     return kStatusOk;
+}
+
+// An OPTION's text changed: the list of its SELECT's form object shows the
+// new text.
+int OptionTextChanged(MarkupElement* option) {
+    MarkupElement* select = option->ParentElement();
+    while (select && !select->IsHtmlType(kTagSelect)) select = select->ParentElement();
+    auto* list = select ? dynamic_cast<SelectFieldObject*>(select->GetFormFieldObject()) : nullptr;
+    if (!list) return kStatusOk;
+    // The option's index: the OPTION elements before it in the SELECT.
+    int index = 0;
+    for (TreeNode* node = select->Next(); node && node != option; node = node->Next())
+        if (static_cast<MarkupElement*>(node)->IsHtmlType(kTagOption)) ++index;
+    TextBuffer text;
+    VELKA_RETURN_IF_FAILED(option->DomGetTextContent(text));
+    return list->SetOptionText(index, text.Storage() ? text.Storage() : u"");
 }
 
 }  // namespace
@@ -185,7 +203,7 @@ int MarkupElement::DomSubtreeReactions(DocumentTree* tree, bool inserted) {
 int MarkupElement::DomContentChanged(DocumentTree* tree, bool inserted) {
     MarkupElement* element = this;
     while (element && !(element->IsHtmlType(kTagTitle) || element->IsHtmlType(kTagStyle) ||
-                        element->IsHtmlType(kTagScript)))
+                        element->IsHtmlType(kTagOption) || element->IsHtmlType(kTagScript)))
         element = element->ParentElement();
     if (!element || !tree) return kStatusOk;
     switch (element->Type()) {
@@ -198,6 +216,7 @@ int MarkupElement::DomContentChanged(DocumentTree* tree, bool inserted) {
         if (tree->GetRootElement()) tree->GetRootElement()->MarkForRestyle(tree, 0);
         return status == kStatusOutOfMemory ? status : kStatusOk;
     }
+    case kTagOption: return OptionTextChanged(element);
     default:
         // A SCRIPT without SRC whose content a script changed runs again.
         if (!inserted || IsExternalScript(element)) return kStatusOk;

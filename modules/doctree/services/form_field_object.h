@@ -49,6 +49,9 @@ public:
     // negative status.
     [[nodiscard]] virtual int SetSelected(int index, bool selected) = 0;
     [[nodiscard]] virtual int SelectOnly(int index) = 0;
+    // The option at the index shows a new text; it keeps its selected and
+    // disabled states, and the list is drawn again. 0 or a negative status.
+    [[nodiscard]] virtual int SetOptionText(int index, const char16_t* text) = 0;
 };
 
 }  // namespace velka

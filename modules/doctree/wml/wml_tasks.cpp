@@ -40,10 +40,14 @@ const char16_t* WmlAttrText(const MarkupElement& element, int key) {
     return key == kWmlAttrNone ? nullptr : element.GetAttrText(key, kNsWml, false, nullptr);
 }
 
-const char16_t* HrefText(const MarkupElement& element) {
-    if (const char16_t* href = element.GetAttrText(kAttrHref, kNsHtml, false, nullptr)) return href;
-    return element.GetAttrByName(u"href", -2, false, nullptr);
+// An attribute of a WML task element: stored under its HTML key, or by its
+// name.
+const char16_t* TaskAttrText(const MarkupElement& element, int key, const char16_t* name) {
+    if (const char16_t* text = element.GetAttrText(key, kNsHtml, false, nullptr)) return text;
+    return element.GetAttrByName(name, -2, false, nullptr);
 }
+
+const char16_t* HrefText(const MarkupElement& element) { return TaskAttrText(element, kAttrHref, u"href"); }
 
 bool IsTrue(const char16_t* text) {
     return text && (text[0] == 't' || text[0] == 'T') && (text[1] == 'r' || text[1] == 'R') &&
@@ -54,7 +58,7 @@ bool IsWml(const MarkupElement& element) { return element.GetNamespaceType() == 
 
 // A GO that only names a URL: no METHOD but GET, no POSTFIELD.
 bool IsPlainGo(const MarkupElement& go) {
-    if (const char16_t* method = go.GetAttrByName(u"method", -2, false, nullptr)) {
+    if (const char16_t* method = TaskAttrText(go, kAttrMethod, u"method")) {
         const char16_t get[] = u"get";
         for (int i = 0; i < 4; ++i)
             if ((method[i] | (i < 3 ? 0x20 : 0)) != get[i]) return false;
