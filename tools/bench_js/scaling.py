@@ -26,6 +26,11 @@ CASES = [
      "var live = []; for (var i = 0; i < SIZE; i++) { live.push({a: i, s: 'v' + i}); var g = {b: i, c: 'g' + i}; }\n"
      "var t = new Date();\n"
      "for (var i = 0; i < 300000; i++) live[(i * 7919) % SIZE] = {a: i, s: 'w' + i};\n"),
+    ("heap: 100000 strings of 512 characters in a fragmented heap of SIZE live objects", [25000, 50000, 100000],
+     "var live = []; for (var i = 0; i < SIZE; i++) { live.push({a: i, c: [i, i, i, i, i]}); var g = [i, i, i, i, i, i]; }\n"
+     "var big = 'x'; for (var i = 0; i < 9; i++) big += big;\n"
+     "var t = new Date();\n"
+     "for (var i = 0; i < 100000; i++) { live[(i * 7919) % SIZE] = {a: i, c: [i, i, i, i, i]}; var s = big + i; }\n"),
     ("heap: SIZE objects kept alive", [100000, 200000, 400000],
      "var t = new Date();\n"
      "var live = []; for (var i = 0; i < SIZE; i++) live.push({a: i, b: 'x'});\n"),

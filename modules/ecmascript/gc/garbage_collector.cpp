@@ -236,7 +236,7 @@ void Sweep() {
     GcHeap& heap = Heap();
     const size_t keep_free = FreeBytesWorthKeeping(heap.live_bytes);
     std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
-    heap.large_free_list = nullptr;
+    std::fill(std::begin(heap.large_free_lists), std::end(heap.large_free_lists), nullptr);
     heap.live_bytes = 0;
     heap.free_bytes = 0;
     heap.last_chunk = nullptr;
@@ -301,7 +301,7 @@ void ReleaseAllChunks() {
     }
     heap.last_chunk = nullptr;
     std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
-    heap.large_free_list = nullptr;
+    std::fill(std::begin(heap.large_free_lists), std::end(heap.large_free_lists), nullptr);
     heap.bytes_in_use = heap.live_bytes = heap.free_bytes = 0;
 }
 

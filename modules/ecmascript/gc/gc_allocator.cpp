@@ -2,6 +2,7 @@
 // exact-size free lists for small blocks and a first-fit list for large ones.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "core/allocation.h"
@@ -17,8 +18,8 @@ namespace {
 // Blocks that leave less than this behind are taken whole instead of split.
 constexpr size_t kSplitRemainderBytes = 12;
 constexpr int kRefillBlocks = 10;
-// Large blocks looked at for ten blocks' worth before settling for less.
-constexpr size_t kRefillLookedAt = 8;
+// Blocks of a large list looked at for a fit before a larger list is tried.
+constexpr size_t kLargeBlocksLookedAt = 8;
 constexpr int kStatusObjectTooLarge = -4003;
 constexpr size_t kTooLargeBlockBytes = 0x800000;
 constexpr size_t kLargestGrownChunkBytes = 512 * 1024;
@@ -33,10 +34,10 @@ FreeBlock* PopList(FreeBlock*& list) {
     return block;
 }
 
-// Takes the first large free block of at least `bytes` off the list,
-// looking at no more than `most_looked_at` blocks.
-FreeBlock* TakeLargeFit(size_t bytes, size_t most_looked_at = SIZE_MAX) {
-    for (FreeBlock** link = &Heap().large_free_list; *link && most_looked_at; link = &(*link)->next) {
+// First fit in one large list, looking at no more than `most_looked_at`
+// blocks; the block is taken off the list.
+FreeBlock* TakeFitFromList(FreeBlock*& list, size_t bytes, size_t most_looked_at) {
+    for (FreeBlock** link = &list; *link && most_looked_at; link = &(*link)->next) {
         FreeBlock* block = *link;
         if (HeaderBlockBytes(block->header) >= bytes) {
             *link = block->next;
@@ -45,6 +46,26 @@ FreeBlock* TakeLargeFit(size_t bytes, size_t most_looked_at = SIZE_MAX) {
         --most_looked_at;
     }
     return nullptr;
+}
+
+// The newest block of the smallest large list above list `own` (any of
+// them fits what list `own` cannot hold), taken off its list.
+FreeBlock* TakeFromLargerList(int own) {
+    for (int larger = own + 1; larger < kLargeFreeLists; ++larger) {
+        if (FreeBlock* block = PopList(Heap().large_free_lists[larger])) return block;
+    }
+    return nullptr;
+}
+
+// Takes a large free block of at least `bytes`: one of the first few of its
+// own size class, else the newest of a larger class, else the first fit of
+// its own class. A heap left in many free runs of one size keeps a long
+// list of that size: it is walked whole only when no larger block is free.
+FreeBlock* TakeLargeFit(size_t bytes) {
+    FreeBlock*& own_list = Heap().large_free_lists[LargeListOf(bytes)];
+    if (FreeBlock* block = TakeFitFromList(own_list, bytes, kLargeBlocksLookedAt)) return block;
+    if (FreeBlock* block = TakeFromLargerList(LargeListOf(bytes))) return block;
+    return TakeFitFromList(own_list, bytes, SIZE_MAX);
 }
 
 // Cuts `bytes` off the front of a free block taken from a list; the rest goes
@@ -83,13 +104,19 @@ void CarveSmallBlocks(FreeBlock* large, int k) {
 
 // Refills small list k (blocks of 8k bytes); false when nothing could be had.
 // Every step costs a bounded amount of work: a heap left in many small free
-// runs holds a long large list, and walking it on every refill made the
+// runs holds long large lists, and walking one on every refill made the
 // allocation time grow with the heap.
 bool RefillSmallList(int k) {
     GcHeap& heap = Heap();
     const size_t block_bytes = static_cast<size_t>(k) * 8;
-    // 1. Ten blocks' worth or more from the first few large blocks.
-    if (FreeBlock* large = TakeLargeFit(block_bytes * kRefillBlocks, kRefillLookedAt)) {
+    // 1. Ten blocks' worth or more: the newest block of a larger class than
+    // that, else one of the first few of its own class.
+    const size_t refill_bytes = block_bytes * kRefillBlocks;
+    FreeBlock* large = TakeFromLargerList(LargeListOf(refill_bytes));
+    if (!large) {
+        large = TakeFitFromList(heap.large_free_lists[LargeListOf(refill_bytes)], refill_bytes, kLargeBlocksLookedAt);
+    }
+    if (large) {
         CarveSmallBlocks(large, k);
         return true;
     }
@@ -116,11 +143,13 @@ bool RefillSmallList(int k) {
             return true;
         }
     }
-    // 5. The first large block (any is larger than a small one), carved as
-    // in step 1.
-    if (FreeBlock* large = PopList(heap.large_free_list)) {
-        CarveSmallBlocks(large, k);
-        return true;
+    // 5. The newest block of the smallest large class (any is larger than a
+    // small one), carved as in step 1.
+    for (FreeBlock*& list : heap.large_free_lists) {
+        if (FreeBlock* block = PopList(list)) {
+            CarveSmallBlocks(block, k);
+            return true;
+        }
     }
     return false;
 }
@@ -191,8 +220,12 @@ void PutFreeBlock(void* start, size_t bytes) {
     if (bytes < kLargeBlockBytes) {
         PutFreeBlockOnList(start, bytes, heap.small_free_lists[bytes / 8]);
     } else {
-        PutFreeBlockOnList(start, bytes, heap.large_free_list);
+        PutFreeBlockOnList(start, bytes, heap.large_free_lists[LargeListOf(bytes)]);
     }
+}
+
+int LargeListOf(size_t bytes) {
+    return std::clamp(static_cast<int>(std::bit_width(bytes / kLargeBlockBytes)) - 1, 0, kLargeFreeLists - 1);
 }
 
 size_t GcBlockSize(size_t size) {

@@ -14,6 +14,9 @@ class RootProvider;
 
 inline constexpr int kSmallFreeLists = 16;  // list k holds free blocks of k x 8 bytes
 inline constexpr size_t kLargeBlockBytes = 128;
+// Large list b holds free blocks of kLargeBlockBytes << b bytes up to twice
+// that (the last list: all larger ones).
+inline constexpr int kLargeFreeLists = 16;
 inline constexpr size_t kMinimumChunkBytes = 4064;
 // Block sizes are kept in 20 bits of 8-byte units.
 inline constexpr size_t kLargestBlockBytes = 0x7FFFFF;
@@ -48,8 +51,8 @@ struct GcHeap {
     GcChunk* chunks = nullptr;
     GcChunk* last_chunk = nullptr;
     FreeBlock* small_free_lists[kSmallFreeLists] = {};
-    // Free blocks of 128 bytes or more, newest first.
-    FreeBlock* large_free_list = nullptr;
+    // Free blocks of 128 bytes or more by size class, newest first in each.
+    FreeBlock* large_free_lists[kLargeFreeLists] = {};
     MarkStack mark_stack;
     int marking = 0;
     int overflow = 0;

@@ -59,7 +59,11 @@ protected:
             }
         };
         for (int k = 0; k < kSmallFreeLists; ++k) check_list(heap.small_free_lists[k], k * 8u, k * 8u);
-        check_list(heap.large_free_list, kLargeBlockBytes, kLargestBlockBytes);
+        for (int b = 0; b < kLargeFreeLists; ++b) {
+            size_t smallest = kLargeBlockBytes << b;
+            check_list(heap.large_free_lists[b], smallest,
+                       b == kLargeFreeLists - 1 ? kLargestBlockBytes : 2 * smallest - 1);
+        }
         EXPECT_TRUE(free_blocks.empty()) << "free blocks missing from the lists";
         EXPECT_EQ(listed, free);
     }
