@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/containers/list_head.h"
+#include "doctree/names/element_types.h"
 #include "render/fonts/style_table_port.h"
 #include "style/fonts/element_style.h"
 #include "style/fonts/platform_font_list.h"
@@ -46,7 +47,8 @@ bool IsCjkBlock(int block);
 // Created in the settings stage of start-up, deleted at core shut-down.
 class StyleTable : public StyleTablePort {
 public:
-    static constexpr int kElementTypeCount = 360;
+    // Every element type up to BLOCKQUOTE (360).
+    static constexpr int kElementTypeCount = kTagBlockquote + 1;
     static constexpr int kExtraStyleCount = 8;
 
     // Makes the table the global one and runs Init; null (the half-built

@@ -50,7 +50,7 @@ int ParseStyleSheetData(CssStyleSheet* sheet, DocumentTree* document, const char
     CssParser::Mode mode;
     mode.xml = sheet->IsCaseSensitive();
     mode.quirks = IsQuirksDocument(document);
-    CssParser parser(sheet, &source, nullptr, document, mode);
+    CssParser parser(sheet, &source, sheet->Url(), document, mode);
     return RunParser(parser);
 }
 

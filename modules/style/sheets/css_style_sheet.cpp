@@ -1,10 +1,55 @@
 #include "style/sheets/css_style_sheet.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
+#include "core/status.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/text/character_classes.h"
 #include "style/declarations/css_declaration_list.h"
+#include "url/url_handle.h"
 
 namespace velka {
+
+namespace {
+
+// The text begins with the upper-case ASCII prefix, letters compared
+// without case.
+bool StartsWithFolded(const char16_t* text, const char* prefix) {
+    for (; *prefix; ++text, ++prefix)
+        if (FoldAsciiUpper(*text) != static_cast<unsigned char>(*prefix)) return false;
+    return true;
+}
+
+bool EqualsFolded(const char16_t* text, const char* upper) {
+    return StartsWithFolded(text, upper) && !text[std::strlen(upper)];
+}
+
+}  // namespace
+
+CssStyleSheet::CssStyleSheet(MarkupElement* owner) : AuthorSheet(owner) {
+    if (!owner) return;
+    const char16_t* rel = owner->GetAttrText(kAttrRel, owner->NamespaceIndex(), false, nullptr);
+    if (rel && EqualsFolded(rel, "ALTERNATE STYLESHEET")) {
+        SetKind(kAlternate);
+        SetEnabled(false);
+    } else if (rel && StartsWithFolded(rel, "STYLESHEET") && owner->HasAttr(kAttrTitle, owner->NamespaceIndex())) {
+        SetKind(kPreferred);
+    }
+}
+
+int CssStyleSheet::SetUrl(const UrlHandle* url) {
+    if (!url) {
+        url_.reset();
+        return kStatusOk;
+    }
+    auto* copy = new (std::nothrow) UrlHandle(*url);
+    if (!copy) return kStatusOutOfMemory;
+    url_.reset(copy);
+    return kStatusOk;
+}
 
 CssStyleSheet::~CssStyleSheet() {
     pending_rules_.DeleteAll();

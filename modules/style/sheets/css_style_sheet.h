@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/list_head.h"
 #include "doctree/document/style_sources.h"
@@ -12,6 +13,7 @@ namespace velka {
 class CssDeclarationList;
 class DocumentTree;
 class MarkupElement;
+class UrlHandle;
 
 // The compiled form of one style sheet: its rules filed by the element type
 // of their subject, so that matching an element looks at two short lists
@@ -24,8 +26,18 @@ public:
     // element types 256 to 360.
     static constexpr int kRuleListCount = 107;
 
-    explicit CssStyleSheet(MarkupElement* owner) : AuthorSheet(owner) {}
+    // A sheet of the owner (null for a browser sheet): an owner whose REL
+    // is "alternate stylesheet" gives a disabled alternate sheet; one whose
+    // REL begins with "stylesheet" and that has a TITLE a preferred sheet;
+    // any other (a STYLE element) a persistent one.
+    explicit CssStyleSheet(MarkupElement* owner);
     ~CssStyleSheet() override;
+
+    // The URL that relative URLs of the sheet resolve against; null when
+    // none was set.
+    const UrlHandle* Url() const { return url_.get(); }
+    // Keeps a copy of the URL (null forgets it): 0, or -2.
+    [[nodiscard]] int SetUrl(const UrlHandle* url);
 
     DocumentTree* Document() const { return document_; }
     void SetDocument(DocumentTree* document) { document_ = document; }
@@ -71,6 +83,7 @@ private:
     void NoteLinkRules(const CssRule& rule);
 
     DocumentTree* document_ = nullptr;
+    std::unique_ptr<UrlHandle> url_;
     bool user_ = false;
     std::uint16_t media_bits_ = 0;
     std::int32_t default_namespace_ = -1;

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files/disk_file.h"
+#include "core/memory/memory_manager.h"
+#include "core/text/uni_string.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/document/style_sources.h"
+#include "doctree/element/hint_entry_cache.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_table.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/services/style_services.h"
+#include "fonts/fixed_faces_factory.h"
+#include "platform/host/file_system.h"
+#include "platform/platform_factory.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/cascade/match_and_apply_style.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/cascade/style_module.h"
+#include "style/computed/compute_element_properties.h"
+#include "style/fonts/default_element_styles.h"
+#include "style/fonts/style_table.h"
+#include "style/services/css_style_services.h"
+#include "style/vocabulary/css_keyword_list.h"
+#include "url/url_handle.h"
+#include "url/url_manager.h"
+
+namespace velka {
+namespace {
+
+// A document whose linked resources are read by the test itself.
+class TestDocument : public DocumentHooks {
+public:
+    void RecomputeLayoutMode() override {}
+    void PostDeferredReflow() override {}
+    void ClearCachedLayout() override {}
+    bool HasFrames() override { return false; }
+    void PostFramesetReflow() override {}
+    int LayoutMode() override { return 0; }
+    int WindowDocumentKind() override { return 0; }
+    int LoadInlineResource(const UrlHandle&, int) override { return 0; }
+    ContentReader* GetContentReader() override { return nullptr; }
+    WindowPort* GetWindow() override { return nullptr; }
+    void RequestRestart() override {}
+    bool IsRestartRequested() const override { return false; }
+    void UpdateTitle() override {}
+};
+
+// A page parsed by the parser driver with the style side registered as the
+// program registers it: STYLE elements, linked sheets (read from a file of
+// a device root of the test's own) and STYLE attributes go through the CSS
+// parser, and elements get the properties the cascade computes.
+class StyledPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(MemoryManager::Create(memory_), 0);
+        g_memory_manager = memory_;
+        ASSERT_EQ(NamespaceTable::Create(namespaces_), 0);
+        g_namespace_table = namespaces_;
+        ASSERT_EQ(UrlManager::Create(urls_), 0);
+        ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+        ASSERT_EQ(StyleModule::Init(), 0);
+        RegisterStyleServices();
+        root_ = std::filesystem::temp_directory_path() /
+                ("velka-styled-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root_);
+        host::SetDeviceRoot(root_.string());
+        ASSERT_EQ(ParserDriver::Create(&document_, driver_), 0);
+        urls_->GetUrl(u"file://localhost/page.html", url_);
+    }
+    void TearDown() override {
+        ParserDriver::Release(driver_);
+        url_ = UrlHandle();
+        host::SetDeviceRoot("");
+        std::filesystem::remove_all(root_);
+        styles_.reset();
+        GlobalPlatformFactory = nullptr;
+        UnregisterStyleServices();
+        StyleModule::Shutdown();
+        HintEntryCache::Destroy(g_hint_entry_cache);
+        delete urls_;
+        g_namespace_table = nullptr;
+        delete namespaces_;
+        g_memory_manager = nullptr;
+        delete memory_;
+    }
+
+    // The style table of a platform with fixed faces, with the browser's
+    // default element styles.
+    void MakeStyleTable() {
+        GlobalPlatformFactory = &platform_;
+        styles_.reset(StyleTable::Create());
+        ASSERT_TRUE(styles_);
+        styles_->SetGenericFamily(u"monospace", u"DejaVu Sans Mono");
+        styles_->SetGenericFamily(u"sans-serif", u"DejaVu Sans");
+        ASSERT_EQ(CreateDefaultElementStyles(*styles_, nullptr), 0);
+    }
+
+    void WriteFile(const char* name, const std::string& text) {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+
+    void Parse(const std::u16string& page) {
+        bool wanted = false;
+        ASSERT_GE(driver_->ProcessData(url_, page.data(), static_cast<int>(page.size()), wanted, false, false), 0);
+    }
+
+    // Reads the file as the linked sheet of the LINK element, as the
+    // document does once the sheet has loaded.
+    void LoadLinkedSheet(const char16_t* path) {
+        MarkupElement* link = driver_->FindElementOfType(kTagLink);
+        ASSERT_NE(link, nullptr);
+        DiskFile file;
+        file.SetPath(path);
+        ASSERT_EQ(Tree()->ParseLinkedStyleSheet(&file, link), 0);
+    }
+
+    DocumentTree* Tree() { return driver_->GetDocumentTree(); }
+
+    // The element's computed properties: every ancestor below the root is
+    // cascaded and computed first, the outermost from the root facts.
+    CascadedProps Computed(const char16_t* id) {
+        MarkupElement* element = driver_->FindElementById(id);
+        EXPECT_NE(element, nullptr) << "no element with that ID";
+        std::vector<MarkupElement*> chain;
+        for (MarkupElement* e = element; e && e->Type() != kElementRoot; e = e->ParentElement())
+            chain.insert(chain.begin(), e);
+        CascadeRootFacts root;
+        root.visible_width = 240;
+        root.visible_height = 320;
+        root.font_size = 16;
+        CascadedProps parent;
+        CascadedProps record;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            MatchAndApplyStyle(chain[i], Tree(), facts_, 2, 0, false);
+            ComputeElementProperties(chain[i], record, i == 0 ? nullptr : &parent, Tree(), facts_, &root);
+            parent = record;
+        }
+        return record;
+    }
+
+    MemoryManager* memory_ = nullptr;
+    NamespaceTable* namespaces_ = nullptr;
+    UrlManager* urls_ = nullptr;
+    FixedFacesFactory platform_;
+    std::unique_ptr<StyleTable> styles_;
+    std::filesystem::path root_;
+    TestDocument document_;
+    ParserDriver* driver_ = nullptr;
+    UrlHandle url_;
+    StyleDocumentFacts facts_;
+};
+
+constexpr int Rgb(int red, int green, int blue) { return red | green << 8 | blue << 16; }
+
+TEST_F(StyledPageTest, StyleElementLinkedSheetAndStyleAttributeGiveTheComputedValues) {
+    WriteFile("site.css", "p { color: #112233; border: 3px dashed #445566 }\n"
+                          "span { display: block; font-size: 2em }\n");
+    Parse(u"<html><head>"
+          u"<link rel=\"stylesheet\" href=\"site.css\">"
+          u"<style>h1 { color: #ff0000; background-color: #00ff00 } .big { font-size: 24px }</style>"
+          u"</head><body>"
+          u"<h1 id=\"h\">Title</h1>"
+          u"<p id=\"p\" class=\"big\">Text <span id=\"s\">inside</span></p>"
+          u"<div id=\"d\" style=\"background-color: #0000ff; color: #010203; border-top: 4px solid red\">x</div>"
+          u"<div id=\"n\" style=\"display: none\">hidden</div>"
+          u"<p id=\"plain\">plain</p>"
+          u"</body></html>");
+    LoadLinkedSheet(u"\\site.css");
+
+    const CascadedProps h = Computed(u"h");
+    EXPECT_EQ(h.color, Rgb(0xff, 0, 0));
+    EXPECT_EQ(h.background.color, Rgb(0, 0xff, 0));
+
+    const CascadedProps p = Computed(u"p");
+    EXPECT_EQ(p.color, Rgb(0x11, 0x22, 0x33)) << "from the linked sheet";
+    EXPECT_EQ(p.font_size, 24) << "the STYLE element's class rule";
+    EXPECT_EQ(p.border.left.width, 3);
+    EXPECT_EQ(p.border.left.style, kCssKeywordDashed);
+    EXPECT_EQ(p.border.bottom.color, Rgb(0x44, 0x55, 0x66));
+
+    const CascadedProps s = Computed(u"s");
+    EXPECT_EQ(s.display, kCssKeywordBlock);
+    EXPECT_EQ(s.font_size, 48) << "2em of the P's 24px";
+    EXPECT_EQ(s.color, Rgb(0x11, 0x22, 0x33)) << "inherited";
+
+    const CascadedProps d = Computed(u"d");
+    EXPECT_EQ(d.background.color, Rgb(0, 0, 0xff));
+    EXPECT_EQ(d.color, Rgb(1, 2, 3));
+    EXPECT_EQ(d.border.top.width, 4);
+    EXPECT_EQ(d.border.top.style, kCssKeywordSolid);
+    EXPECT_EQ(d.border.top.color, Rgb(0xff, 0, 0));
+
+    EXPECT_EQ(Computed(u"n").display, kCssKeywordNone);
+
+    const CascadedProps plain = Computed(u"plain");
+    EXPECT_EQ(plain.font_size, 16) << "the root's size";
+    EXPECT_EQ(plain.border.left.width, 3);
+}
+
+TEST_F(StyledPageTest, StyleAttributeTextIsWrittenBackAndCopied) {
+    Parse(u"<div id=\"d\" style=\"COLOR: #ff0000; width: 10px; font-weight: bold; margin: 5px\">x</div>");
+    MarkupElement* div = driver_->FindElementById(u"d");
+    ASSERT_NE(div, nullptr);
+    UniString text;
+    ASSERT_NE(div->GetAttrText(kAttrStyle, div->NamespaceIndex(), false, &text), nullptr);
+    EXPECT_EQ(std::u16string(text.Text()), u"color: #ff0000; width: 10px; font-weight: 700; margin-top: 5px; "
+                                           u"margin-right: 5px; margin-bottom: 5px; margin-left: 5px");
+
+    // A copy of the element keeps its own declarations.
+    MarkupElement* copy = nullptr;
+    ASSERT_EQ(div->DomCloneElement(Tree(), false, copy), 0);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(div->DomRemoveAttribute(Tree(), u"style", div->NamespaceIndex()), 0);
+    UniString copied;
+    ASSERT_NE(copy->GetAttrText(kAttrStyle, copy->NamespaceIndex(), false, &copied), nullptr);
+    EXPECT_EQ(std::u16string(copied.Text()).substr(0, 15), u"color: #ff0000;");
+    EXPECT_EQ(DeleteElementSubtree(copy), 1);
+}
+
+TEST_F(StyledPageTest, MediaNamesKeywordsAndFonts) {
+    ASSERT_NE(g_style_services, nullptr);
+    EXPECT_EQ(g_style_services->ParseMediaTypes(u"Screen", 6), 2);
+    EXPECT_EQ(g_style_services->ParseMediaTypes(u"handheld", 8), 0x1008);
+    EXPECT_EQ(g_style_services->ParseMediaTypes(u"tv", 2), 32);
+    UniString text;
+    ASSERT_EQ(g_style_services->MediaTypesToText(3, text), 0);
+    EXPECT_EQ(std::u16string(text.Text()), u"print, screen");
+    EXPECT_STREQ(g_style_services->CssKeywordName(kCssKeywordBlock), "block");
+    EXPECT_EQ(g_style_services->CssKeywordName(-5), nullptr);
+
+    EXPECT_EQ(g_style_services->FindFontNumber(u"DejaVu Serif", 12), -1) << "no style table, no font";
+    MakeStyleTable();
+    EXPECT_EQ(g_style_services->FindFontNumber(u"DejaVu Serif, more", 12), 1);
+    EXPECT_EQ(g_style_services->FindFontNumber(u"No Such Face", 12), -1);
+}
+
+TEST_F(StyledPageTest, SheetKindFollowsTheLinkRelation) {
+    struct Case {
+        const char16_t* markup;
+        int kind;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {u"<link rel=\"Alternate Stylesheet\" title=\"a\" href=\"x.css\">", AuthorSheet::kAlternate, false},
+        {u"<link rel=\"stylesheet\" title=\"t\" href=\"x.css\">", AuthorSheet::kPreferred, true},
+        {u"<link rel=\"stylesheet\" href=\"x.css\">", AuthorSheet::kPersistent, true},
+        {u"<style>p{}</style>", AuthorSheet::kPersistent, true},
+    };
+    for (const Case& c : cases) {
+        Parse(c.markup);
+        MarkupElement* owner = driver_->FindElementOfType(kTagLink);
+        if (!owner) owner = driver_->FindElementOfType(kTagStyle);
+        ASSERT_NE(owner, nullptr);
+        std::unique_ptr<AuthorSheet> sheet(g_style_services->CreateStyleSheet(owner, &url_, Tree(), false));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->GetKind(), c.kind) << std::string(c.markup, c.markup + 20);
+        EXPECT_EQ(sheet->IsEnabled(), c.enabled);
+        ParserDriver::Release(driver_);
+        ASSERT_EQ(ParserDriver::Create(&document_, driver_), 0);
+    }
+}
+
+TEST_F(StyledPageTest, DefaultElementStylesGiveMarginsAndFonts) {
+    Parse(u"<p id=\"p\">x</p><blockquote id=\"q\">q</blockquote><ul id=\"u\"><li>a</li></ul><h4 id=\"h\">h</h4>"
+          u"<b id=\"b\">b</b><pre id=\"pre\">pre</pre>");
+    EXPECT_EQ(Computed(u"p").margin_top, 0) << "no default styles yet";
+    MakeStyleTable();
+    ASSERT_TRUE(styles_->HasElementStyle(kTagBlockquote)) << "the last element type has its slot";
+    const CascadedProps p = Computed(u"p");
+    EXPECT_EQ(p.margin_top, 18);
+    EXPECT_EQ(p.margin_bottom, 18);
+    const CascadedProps q = Computed(u"q");
+    EXPECT_EQ(q.margin_left, 40);
+    EXPECT_EQ(q.margin_right, 10);
+    EXPECT_EQ(Computed(u"u").margin_left, 40);
+    EXPECT_EQ(Computed(u"h").margin_bottom, 20);
+    EXPECT_EQ(Computed(u"b").font_weight, 7);
+    EXPECT_EQ(Computed(u"b").display, kCssKeywordInline);
+    EXPECT_EQ(Computed(u"pre").font_number, styles_->GetElementStyle(kTagPre)->font_.font_number)
+        << "the fixed-width element takes its style's face";
+}
+
+}  // namespace
+}  // namespace velka
