@@ -17,6 +17,8 @@
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
+#include "style/services/css_style_services.h"
+#include "style/sheets/browser_styles.h"
 #include "url/content_sniffing.h"
 #include "url/url_filter.h"
 #include "url/url_manager.h"
@@ -60,6 +62,7 @@ void DeleteViewerList() {
 void StartDocumentModules() {
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
+    RegisterStyleServices();
     LayoutModule::Init();
     // Pages get their view, which paints them.
     GlobalContentDocumentMaker = &ContentDocument::Create;
@@ -68,6 +71,7 @@ void StartDocumentModules() {
 void ShutDownDocumentModules() {
     GlobalContentDocumentMaker = nullptr;
     LayoutModule::Shutdown();
+    UnregisterStyleServices();
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);
 }
@@ -137,6 +141,9 @@ void StartPeriodicWrites() {
     if (g_url_manager) ThrowIfFailed(g_url_manager->StartPeriodicWrites());
 }
 
+// The default element styles and the browser's own style sheets.
+void StartDefaultStyles() { ThrowIfFailed(StartBrowserStyles()); }
+
 void StartFontCache() {
     if (!GlobalFontCache && !(GlobalFontCache = new (std::nothrow) FontCache())) ThrowStatus(kStatusOutOfMemory);
 }
@@ -157,6 +164,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
+    RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCoreFontCache, &StartFontCache, &DeleteFontCache});
 }
 
