@@ -157,6 +157,10 @@ public:
     MarkupElement* text_node = nullptr;
     int word_index = 0;
     int text_x = 0;
+    // The justified line whose gaps the boxes on it count, and the gaps
+    // between words passed on it so far.
+    Line* gap_line = nullptr;
+    int gaps_passed = 0;
 
 protected:
     void SetFoundValue(int value) { found_ = value; }
