@@ -82,26 +82,10 @@ protected:
     }
 
     std::string Walk(MarkupElement* root, int pass) {
-        ListHead chain;
-        CascadeEntry* top = AllocateCascadeEntry();
-        if (!top) return "no level";
-        top->AppendTo(&chain);
-        CascadeRootFacts root_facts;
-        root_facts.visible_width = 480;
-        root_facts.visible_height = 640;
-        root_facts.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
-        root_facts.font_size = 16;
-        top->properties.Reset(nullptr, &root_facts);
-        top->facts = &facts_;
         TraceWalker walker(&tree_, pass);
-        auto* block = static_cast<BlockBox*>(root->GetLayoutBox());
-        int answer = block->face()->Traverse(&walker, top);
+        int answer = WalkRoot(root, walker);
         std::string trace = walker.trace + "answer " + std::to_string(answer) + " at " +
                             std::to_string(walker.GetOriginX()) + "," + std::to_string(walker.GetOriginY()) + "\n";
-        while (ListLink* link = chain.First()) {
-            link->Unlink();
-            delete static_cast<CascadeEntry*>(link);
-        }
         return trace;
     }
 };

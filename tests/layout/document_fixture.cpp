@@ -216,10 +216,9 @@ int DocumentLayoutTest::CharWidth(int size) {
     return device_->GetStringWidth(u"x", 1);
 }
 
-int DocumentLayoutTest::RunPass(MarkupElement* root) {
-    ListHead chain;
+CascadeEntry* DocumentLayoutTest::PushViewLevel(ListHead& chain) {
     CascadeEntry* top = AllocateCascadeEntry();
-    if (!top) return -2;
+    if (!top) return nullptr;
     top->AppendTo(&chain);
     CascadeRootFacts root_facts;
     root_facts.visible_width = 480;
@@ -228,6 +227,29 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     root_facts.font_size = 16;
     top->properties.Reset(nullptr, &root_facts);
     top->facts = &facts_;
+    return top;
+}
+
+void DocumentLayoutTest::FreeChain(ListHead& chain) {
+    while (ListLink* link = chain.First()) {
+        link->Unlink();
+        delete static_cast<CascadeEntry*>(link);
+    }
+}
+
+int DocumentLayoutTest::WalkRoot(MarkupElement* root, BoxWalker& walker) {
+    ListHead chain;
+    CascadeEntry* top = PushViewLevel(chain);
+    auto* block = static_cast<BlockBox*>(root->GetLayoutBox());
+    int answer = top && block ? block->face()->Traverse(&walker, top) : -2;
+    FreeChain(chain);
+    return answer;
+}
+
+int DocumentLayoutTest::RunPass(MarkupElement* root) {
+    ListHead chain;
+    CascadeEntry* top = PushViewLevel(chain);
+    if (!top) return -2;
     LayoutContext context(document_);
     context.device = device_.get();
     context.tree = &tree_;
@@ -242,10 +264,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
             status = factory_.CreateLayoutBox(root, level, &context) == 0 ? kLayoutDone : kLayoutFailed;
         if (level->Pop(&context, true) == -2) status = -2;
     }
-    while (ListLink* link = chain.First()) {
-        link->Unlink();
-        delete static_cast<CascadeEntry*>(link);
-    }
+    FreeChain(chain);
     return status;
 }
 

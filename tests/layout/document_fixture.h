@@ -21,6 +21,7 @@
 
 namespace velka {
 
+class BoxWalker;
 class CharTableStore;
 class CssDeclarationList;
 class MemoryManager;
@@ -66,6 +67,9 @@ protected:
     std::string Layout(MarkupElement* root, int width);
     // Lays the root out again as it stands (a relayout).
     std::string Relayout(MarkupElement* root);
+    // Walks the laid-out root's box from the view's level, as a document
+    // walks its page: the box's answer, -2 without a box or a level.
+    int WalkRoot(MarkupElement* root, BoxWalker& walker);
     // The advance of one character of the monospace face at a size.
     int CharWidth(int size);
     // The boxes below an element: a block as "TAG x,y wxh" with its lines
@@ -96,6 +100,10 @@ protected:
     std::map<const MarkupElement*, std::u16string> style_texts_;
 
 private:
+    // The level of the view (480 x 640, monospace 16 px) at the top of the
+    // chain, null when the pool gives none.
+    CascadeEntry* PushViewLevel(ListHead& chain);
+    static void FreeChain(ListHead& chain);
     int RunPass(MarkupElement* root);
     void SetStyle(MarkupElement* element, const std::u16string& style);
 };

@@ -226,6 +226,7 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     std::int32_t starting_run = resume_width > 0 ? run_width_ + resume_width - line_start_ : 0;
     run_width_ = starting_run;
     TakePendingChange(node);
+    if (resume_width <= 0) line_start_ = kNoLineStart;
     if (!text) return kLayoutDone;
     int length = TextLength(node, text);
     ContainerContent* container = level ? level->container : nullptr;
@@ -269,6 +270,9 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     run.space_width = SpaceWidth(run.first_line);
     if (resume_width <= 0) {
         if (!container->GetPenX(level, context, line_start_)) return kLayoutFailed;
+        // Spaces collapse anew in each pass: what comes before the text may
+        // have changed.
+        for (int i = 0; i < word_count_; ++i) words_[i].flags &= ~TextWordBits::kSpaceCollapsed;
     } else {
         run.resume_left = resume_width - line_start_;
     }
@@ -327,7 +331,7 @@ int TextBox::PlaceWord(RunContext& run, int index) {
         if (characters[0] == kSoftHyphen) {
             // An invisible place where the word may break.
             container->AddSpace(0, kRulesAfter, run.node);
-            return PlaceAfterWord(run, word);
+            return PlaceAfterWord(run, index);
         }
         bool no_rules = run.white_space == kCssKeywordPre || run.white_space == kCssKeywordNowrap;
         int rules = no_rules ? 0 : WordBreakRules(characters, word.length, run.after_space);
@@ -379,6 +383,9 @@ int TextBox::PlaceWord(RunContext& run, int index) {
     }
     if (tab) {
         int tab_width = container->NextTabStop(*run.props);
+        // Kept in the word for the walks of the line.
+        words_[index].flags = (words_[index].flags & ~TextWordBits::kWidthMask) |
+                              (static_cast<std::uint32_t>(std::min(tab_width, 0x7fff)) & TextWordBits::kWidthMask);
         int status = kLayoutDone;
         if (run.white_space == kCssKeywordPre || run.white_space == kWhiteSpacePreWrap) {
             int rules = run.white_space == kCssKeywordPre ? kRulesNotAfter : kRulesAfter;
@@ -389,11 +396,12 @@ int TextBox::PlaceWord(RunContext& run, int index) {
         }
         if (status != kLayoutDone) return status;
     }
-    return PlaceAfterWord(run, word);
+    return PlaceAfterWord(run, index);
 }
 
-int TextBox::PlaceAfterWord(RunContext& run, const WordInfo& word) {
+int TextBox::PlaceAfterWord(RunContext& run, int index) {
     ContainerContent* container = run.container;
+    const WordInfo& word = words_[index];
     if (word.flags & WordInfo::kSpaceFollows) {
         switch (run.white_space) {
             case kCssKeywordPre: {
@@ -408,8 +416,7 @@ int TextBox::PlaceAfterWord(RunContext& run, const WordInfo& word) {
                 break;
             default:
                 if (word.length == 0 && run.after_space) {
-                    for (int i = 0; i < word_count_; ++i)
-                        if (words_[i].start == word.start) words_[i].flags |= TextWordBits::kSpaceCollapsed;
+                    words_[index].flags |= TextWordBits::kSpaceCollapsed;
                 } else {
                     bool nowrap = run.white_space == kCssKeywordNowrap;
                     container->AddSpace(run.space_width, nowrap ? kRulesNoBreak : kRulesAfter, run.node);
@@ -474,18 +481,18 @@ int TextBox::SplitWord(int index, int width, DrawingDevice* device, const Cascad
 int TextBox::GetJustifyExtra(Line* line) {
     if (!line) return -1;
     int gaps = line->ItemCount() - 1;
-    if (gaps <= 0) return 0;
+    const char16_t* text = GetElement()->GetDisplayText();
+    if (gaps <= 0 || line_start_ == kNoLineStart || !text) return 0;
     int position = line_start_ - line->inline_start;
     int end = line->used_width - line->TrailingSpace();
-    int space = SpaceWidth(false);
     int counted = 0;
     for (int i = 0; i < word_count_; ++i) {
         const WordInfo& word = words_[i];
         if (word.flags & TextWordBits::kSpaceCollapsed) continue;
-        int width = static_cast<int>(word.flags & TextWordBits::kWidthMask);
+        int width = WidthOnLine(word, text);
         if (position + width > end) break;
         position += width;
-        if (word.flags & WordInfo::kSpaceFollows) {
+        if (int space = SpaceAfter(word, 0)) {
             position += space;
             if (position > 0 && position <= end) ++counted;
         }

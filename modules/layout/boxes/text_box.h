@@ -41,6 +41,13 @@ public:
     int InvalidateText() override;
     std::int32_t GetLineStart() override { return line_start_; }
     int GetJustifyExtra(Line* line) override;
+    // Hands the walker the words of the node that lie on the line, at
+    // their x on the line (spread on justified lines): 0 when the line
+    // ends inside the node (or at its end), 1 when the walk of the line
+    // goes on with the next box.
+    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    int IsSelected() override { return selected_ ? 1 : 0; }
+    void SetSelected(bool selected) override { selected_ = selected; }
 
     int word_count() const { return word_count_; }
     const WordInfo* words() const { return words_; }
@@ -75,8 +82,13 @@ private:
     // Measures a word in its font when it has no width for the mode.
     void MeasureWord(WordInfo& word, const char16_t* text, DrawingDevice* device, const CascadedProps& props,
                      bool first_line);
+    // The width a word takes on its line: a soft hyphen none, a tab the
+    // advance to its tab stop, every other word its measured width.
+    int WidthOnLine(const WordInfo& word, const char16_t* text) const;
+    // The space the line gives after the word in the white-space mode.
+    int SpaceAfter(const WordInfo& word, int white_space) const;
     int PlaceWord(RunContext& run, int index);
-    int PlaceAfterWord(RunContext& run, const WordInfo& word);
+    int PlaceAfterWord(RunContext& run, int index);
     void FreeWords();
 
     std::int32_t run_width_ = 0;
@@ -84,6 +96,7 @@ private:
     WordInfo* words_ = nullptr;
     std::uint16_t word_count_ = 0;
     std::uint32_t space_word_ = 0;
+    bool selected_ = false;
 };
 
 }  // namespace velka

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "document_fixture.h"
+#include "layout/layout_module.h"
+#include "layout/walkers/box_walker.h"
+#include "layout/walkers/paint_walker.h"
+#include "style/cascade/cascaded_props.h"
+#include "support/painted_device.h"
+#include "tests/host/golden_image.h"
+
+namespace velka {
+namespace {
+
+// Writes down each word the text boxes hand it, at its x on the line and
+// the y of its baseline in the page, with the extra space a justified line
+// gives it and the pass of the walk.
+class WordWalker : public BoxWalker {
+public:
+    WordWalker(DocumentTree* tree, int pass) : BoxWalker(nullptr) {
+        context().tree = tree;
+        SetPass(pass);
+    }
+    int GetOriginX() override { return x_; }
+    int GetOriginY() override { return y_; }
+    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
+    void BeginTextBox(const CascadedProps& props, LayoutBox* text_box) override {
+        (void)props, (void)text_box;
+        ++runs_open;
+    }
+    void EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) override {
+        (void)props, (void)text_box, (void)x;
+        --runs_open;
+    }
+    void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override {
+        (void)text_box, (void)props;
+        if (!trace.empty()) trace += " ";
+        trace += std::string(word.text, word.text + word.length) + "@" + std::to_string(x_ + word.x) + "," +
+                 std::to_string(y_ + word.baseline);
+        if (word.extra_space) trace += "+" + std::to_string(word.extra_space);
+        if (pass() != 0) trace += " p" + std::to_string(pass());
+        if (runs_open != 1) trace += " outside its run";
+    }
+
+    std::string trace;
+    int runs_open = 0;
+
+private:
+    int x_ = 0;
+    int y_ = 0;
+};
+
+constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
+// Paragraphs laid out through the box factory and walked from their root
+// box, as a document walks its page: the words are met on their lines at
+// the places the line building gave them.
+class TextBoxTraversalTest : public DocumentLayoutTest {
+protected:
+    void SetUp() override {
+        DocumentLayoutTest::SetUp();
+        LayoutModule::Init();
+        c_ = CharWidth(16);
+    }
+
+    // Lays out a DIV of the width holding a P of the style with the text,
+    // and walks it: the trace of the words.
+    std::string Words(const std::u16string& style, const std::u16string& text, int width, int pass = 0) {
+        MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+        Text(Element(kTagP, root, u"display:block;" + style), text);
+        return Walk(root, width, pass);
+    }
+    std::string Walk(MarkupElement* root, int width, int pass = 0) {
+        std::string dump = Layout(root, width);
+        if (dump.rfind("status", 0) == 0) return dump;
+        WordWalker walker(&tree_, pass);
+        int answer = WalkRoot(root, walker);
+        if (answer != 1 || walker.failed) return "walk answered " + std::to_string(answer);
+        return walker.trace;
+    }
+    // "word@x,y" with x in characters of the monospace face.
+    std::string At(const std::string& word, int chars, int y) const {
+        return word + "@" + std::to_string(chars * c_) + "," + std::to_string(y);
+    }
+
+    int c_ = 0;
+};
+
+TEST_F(TextBoxTraversalTest, EachWordOnceAtItsPlaceOnItsLine) {
+    // Ten characters a line: "one two " (the space hangs at the end),
+    // "three four ", "five six". Baselines 15 pixels below each 20-pixel
+    // line's top.
+    EXPECT_EQ(Words(u"", u"one two three four five six", 10 * c_),
+              At("one", 0, 15) + " " + At("two", 4, 15) + " " + At("three", 0, 35) + " " + At("four", 6, 35) + " " +
+                  At("five", 0, 55) + " " + At("six", 5, 55));
+    // Collapsed runs of white space take no room; the margins and padding
+    // of the paragraph move the words.
+    EXPECT_EQ(Words(u"padding-left:7px;margin-top:3px", u"  a   b  ", 10 * c_),
+              "a@7,18 b@" + std::to_string(7 + 2 * c_) + ",18");
+}
+
+TEST_F(TextBoxTraversalTest, TextOfInlineElementsFollowsOnTheLines) {
+    // "aa " then a SPAN whose words run over the break into the next line,
+    // then "ee" after it.
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    Text(Element(kTagSpan, p, u"display:inline"), u"bb cc dd");
+    Text(p, u" ee");
+    // The space before "ee" comes as an empty word: it ends the second
+    // line.
+    EXPECT_EQ(Walk(root, 7 * c_), At("aa", 0, 15) + " " + At("bb", 3, 15) + " " + At("cc", 0, 35) + " " +
+                                      At("dd", 3, 35) + " " + At("", 5, 35) + " " + At("ee", 0, 55));
+}
+
+TEST_F(TextBoxTraversalTest, AWalkThatComesBackToALineMeetsItsWordsAgain) {
+    // The walker remembers where it left a text node, to go on from there on
+    // the next line; a walk that comes back to an earlier line starts again
+    // from the node's first word.
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    Text(Element(kTagP, root, u"display:block"), u"one two three");
+    ASSERT_EQ(Layout(root, 5 * c_).substr(0, 4), "DIV ");
+    WordWalker walker(&tree_, 0);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    std::string once = At("one", 0, 15) + " " + At("two", 0, 35) + " " + At("three", 0, 55);
+    EXPECT_EQ(walker.trace, once + " " + once);
+}
+
+TEST_F(TextBoxTraversalTest, JustifiedLinesSpreadTheirWords) {
+    // "aa bb cc " leaves two characters free on its ten-character line (the
+    // hanging space counts as free), shared by its two gaps; the last line
+    // keeps its words where they are.
+    EXPECT_EQ(Words(u"text-align:justify", u"aa bb cc dd ee", 10 * c_),
+              At("aa", 0, 15) + "+" + std::to_string(c_) + " " + At("bb", 4, 15) + "+" + std::to_string(c_) + " " +
+                  At("cc", 8, 15) + " " + At("dd", 0, 35) + " " + At("ee", 3, 35));
+}
+
+TEST_F(TextBoxTraversalTest, SoftHyphensShowOnlyWhereTheLineBreaks) {
+    // On a wide line the soft hyphen is not drawn; where the line breaks
+    // at it, it ends the line.
+    EXPECT_EQ(Words(u"", u"aaaa\u00ADbbbb", 20 * c_), At("aaaa", 0, 15) + " " + At("bbbb", 4, 15));
+    EXPECT_EQ(Words(u"", u"aaaa\u00ADbbbb", 6 * c_),
+              At("aaaa", 0, 15) + " " + At("\xAD", 4, 15) + " " + At("bbbb", 0, 35));
+}
+
+TEST_F(TextBoxTraversalTest, PreformattedTextKeepsItsSpacesTabsAndBreaks) {
+    // In pre the spaces stay in the words, a tab moves to the next stop of
+    // eight characters and a line break starts a new line.
+    EXPECT_EQ(Words(u"white-space:pre", u"a  b\tc\nd", 30 * c_),
+              At("a  b", 0, 15) + " " + At("", 4, 15) + " " + At("c", 8, 15) + " " + At("d", 0, 35));
+}
+
+TEST_F(TextBoxTraversalTest, HiddenTextIsWalkedOnlyWhenTheWalkerAsks) {
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(Element(kTagSpan, p, u"display:inline;visibility:hidden"), u"secret ");
+    Text(p, u"shown");
+    ASSERT_EQ(Layout(root, 20 * c_).substr(0, 4), "DIV ");
+    WordWalker walker(&tree_, 0);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_EQ(walker.trace, At("shown", 7, 15));
+    WordWalker hidden(&tree_, 0);
+    hidden.SetHiddenText(true);
+    ASSERT_EQ(WalkRoot(root, hidden), 1);
+    EXPECT_EQ(hidden.trace, At("secret", 0, 15) + " " + At("shown", 7, 15));
+}
+
+// A laid-out page painted by the paint walker on a headless device view:
+// the text boxes hand it their words.
+class TextBoxPaintTest : public TextBoxTraversalTest {
+protected:
+    void SetUp() override {
+        TextBoxTraversalTest::SetUp();
+        // The device view needs the windows of a shown browser frame.
+        windows_.reset();
+        device_windows_ = std::make_unique<test::DeviceWindows>();
+    }
+    void TearDown() override {
+        view_.reset();
+        device_windows_.reset();
+        TextBoxTraversalTest::TearDown();
+    }
+
+    host::Surface Paint(MarkupElement* root, int width, int height) {
+        view_.reset(DrawingDevice::CreateForWindow(device_windows_->frame(), nullptr, width, height, &document_,
+                                                   kScrollbarsNever));
+        EXPECT_TRUE(view_);
+        view_->SetDocumentExtent(width, height);
+        document_.sketch = [&](DrawingDevice* device) {
+            PaintWalker walker(nullptr, device, {0, 0, width, height}, nullptr, TextContrast{});
+            walker.context().tree = &tree_;
+            walker.SetPass(0);
+            EXPECT_EQ(WalkRoot(root, walker), 1);
+            EXPECT_EQ(walker.failed, 0);
+        };
+        view_->RequestUpdate();
+        test::DeviceWindows::Drain();
+        return test::DeviceWindows::ViewSurface(view_->GetViewWindow());
+    }
+
+    std::unique_ptr<test::DeviceWindows> device_windows_;
+    test::SketchDocument document_;
+    std::unique_ptr<DrawingDevice> view_;
+};
+
+// Anti-aliased glyph edges may differ between FreeType builds.
+constexpr int kGlyphEdgeTolerance = 48;
+
+TEST_F(TextBoxPaintTest, ParagraphsArePaintedWordByWord) {
+    // A heading-sized first paragraph, a justified one in dark blue with an
+    // underlined SPAN running over its line break, and a centred one.
+    MarkupElement* root = Element(kTagDiv, nullptr, u"display:block;font-family:monospace;font-size:12px;"
+                                                    u"line-height:16px;margin:4px;color:#000000");
+    Text(Element(kTagP, root, u"display:block;font-size:20px;line-height:24px"), u"Painted words");
+    MarkupElement* p = Element(kTagP, root, u"display:block;text-align:justify;color:#000080");
+    Text(p, u"Each word of the text is drawn where its ");
+    Text(Element(kTagSpan, p, u"display:inline;text-decoration:underline"), u"line put it, spread");
+    Text(p, u" on justified lines.");
+    Text(Element(kTagP, root, u"display:block;text-align:center"), u"in the middle");
+    ASSERT_EQ(Layout(root, 200).substr(0, 4), "DIV ");
+    EXPECT_TRUE(MatchesGolden(Paint(root, 208, 112), "layout", "text_box_paint", kGlyphEdgeTolerance));
+}
+
+}  // namespace
+}  // namespace velka
