@@ -1,5 +1,5 @@
 // Block allocation of the collected heap: chunks from the platform heap,
-// exact-size free lists for small blocks and a first-fit list for large ones.
+// exact-size free lists for small blocks and lists by size class for large ones.
 
 #include <algorithm>
 #include <bit>
