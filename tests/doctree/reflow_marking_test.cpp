@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
 #include "element_fixture.h"
@@ -51,10 +53,13 @@ public:
         return 0;
     }
     void DeleteBox(LayoutBox*) override {}
+    void DropCounterEntries(MarkupElement* element, DocumentTree*) override { counters_dropped.push_back(element); }
     int CreatePlaceholderBox(MarkupElement*) override { return 0; }
     DisplayHints ReadDisplayHints(const MarkupElement* element) override {
         return Of(element->GetLayoutBox())->hints;
     }
+
+    std::vector<MarkupElement*> counters_dropped;
 };
 
 constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
@@ -281,6 +286,20 @@ TEST_F(ReflowMarkingTest, ScriptChangesReachWidgetsFramesAndTheView) {
     document_.load_status = -4095;
     EXPECT_EQ(img->DomSetReflectedAttribute(document_tree_, kAttrSrc, u"h.png"), -4095);
     EXPECT_EQ(document_.load_errors, std::vector<MarkupElement*>{img});
+}
+
+TEST_F(ReflowMarkingTest, GeneratedChildrenLeaveTheCountersAndTheTree) {
+    Parse(u"<div><p>a</p><span><b>b</b></span><i>c</i></div>");
+    MarkupElement* div = Find(kTagDiv);
+    MarkupElement* p = Find(kTagP);
+    MarkupElement* span = Find(kTagSpan);
+    MarkupElement* b = Find(kTagB);
+    MarkupElement* i = Find(kTagI);
+    ASSERT_EQ(span->SetAttr(kAttrParserFlag, kValueBoolean, 1, false, kNsHtml, false), 0);
+    div->DropGeneratedChildren(document_tree_);
+    EXPECT_EQ(layout_.counters_dropped, (std::vector<MarkupElement*>{p, span, b, i}));
+    EXPECT_EQ(p->NextSiblingElement(), i) << "the generated SPAN went";
+    EXPECT_EQ(div->LastChildElement(), i);
 }
 
 TEST_F(ReflowMarkingTest, RestyleOfAnAnonymousWrapperChild) {

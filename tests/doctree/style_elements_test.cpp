@@ -57,7 +57,7 @@ TEST_F(StyleElementsTest, StyleTextIsGatheredFromTheChildren) {
     ASSERT_EQ(imported->SetAttr(kAttrParserFlag, kValueBoolean, 1, false, 0, false), 0);
     imported->AppendTo(link);
     MakeText(u"kept")->AppendTo(link);
-    link->DropGeneratedChildren();
+    link->DropGeneratedChildren(&tree_);
     EXPECT_EQ(DumpTree(link), "\"kept\"\n");
 }
 

@@ -537,9 +537,10 @@ public:
     // Empties the text list of a STYLE and fills it again from the
     // element's text children; 0, or -2 (the pieces made so far stay).
     [[nodiscard]] int RefreshStyleText();
-    // Deletes the children that a style sheet generated (internal key 233,
-    // the elements of imported sheets), their own generated children first.
-    void DropGeneratedChildren();
+    // Drops the children's counter entries and deletes the children that a
+    // style sheet generated (internal key 233, the elements of imported
+    // sheets), their own children first.
+    void DropGeneratedChildren(DocumentTree* tree);
     // Builds the style sheet of a STYLE or LINK from its text list (the
     // LINK's HREF, or the document's base URL, as its URL) after removing
     // an older one; when sheets apply it joins the document's author sheets

@@ -3,6 +3,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/layout_box_queries.h"
 
 namespace velka {
 
@@ -23,11 +24,12 @@ int MarkupElement::RefreshStyleText() {
     return kStatusOk;
 }
 
-void MarkupElement::DropGeneratedChildren() {
+void MarkupElement::DropGeneratedChildren(DocumentTree* tree) {
     for (MarkupElement* child = FirstChildElement(); child;) {
         MarkupElement* next = child->NextSiblingElement();
+        if (g_layout_box_queries) g_layout_box_queries->DropCounterEntries(child, tree);
         if (child->GetAttr(kAttrParserFlag, kValueBoolean, 0, kNsHtml)) {
-            child->DropGeneratedChildren();
+            child->DropGeneratedChildren(tree);
             DeleteElementSubtree(child);
         }
         child = next;

@@ -47,7 +47,7 @@ int MarkupElement::BuildStyleSheet(DocumentTree* tree, bool mark_changed) {
                                : tree->BaseUrl();
     AuthorSheet* sheet = g_style_services->CreateStyleSheet(this, url, tree, mark_changed);
     if (!sheet) return kStatusOutOfMemory;
-    DropGeneratedChildren();
+    DropGeneratedChildren(tree);
     tree->RemoveStyleSheetOf(this, false);
     const bool applied = tree->AuthorSheetsApply();
     tree->AddAuthorSheet(sheet);

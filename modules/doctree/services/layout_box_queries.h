@@ -124,6 +124,8 @@ public:
 
     // Deletes the box of an element that leaves the tree.
     virtual void DeleteBox(LayoutBox* box) = 0;
+    // The element's entries leave the CSS counters of the tree's document.
+    virtual void DropCounterEntries(MarkupElement* element, DocumentTree* tree) = 0;
     // Gives the element a placeholder box; 0, or -2.
     [[nodiscard]] virtual int CreatePlaceholderBox(MarkupElement* element) = 0;
     // The float, display and position of the element's style hints.

@@ -3,12 +3,16 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/content/box_content.h"
 #include "layout/factory/box_queries_geometry.h"
+#include "layout/lists/css_counters.h"
 #include "layout/walkers/run_walker.h"
+#include "style/context/layout_document.h"
 
 namespace velka {
 
@@ -67,6 +71,10 @@ public:
         return kStatusFailed;
     }
     void DeleteBox(LayoutBox* box) override { delete box; }
+    void DropCounterEntries(MarkupElement* element, DocumentTree* tree) override {
+        auto* document = tree ? dynamic_cast<LayoutDocument*>(tree->Document()) : nullptr;
+        if (CssCounters* counters = FindCssCounters(document)) counters->RemoveElement(element);
+    }
     int CreatePlaceholderBox(MarkupElement* element) override {
         auto* box = new (std::nothrow) PlaceholderBox(element);
         if (!box) return -2;
