@@ -11,6 +11,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/services/layout_box_queries.h"
 #include "laid_out_page.h"
+#include "layout/walkers/text_collect_walker.h"
 #include "style/cascade/cascade_entry.h"
 
 namespace velka {
@@ -93,7 +94,18 @@ TEST_F(ElementGeometryTest, AnElementWithoutABoxLeavesTheRectangleAlone) {
     EXPECT_EQ(out.bottom, 7);
 }
 
-TEST_F(ElementGeometryTest, APointHitsTheInnermostBox) {
+TEST_F(ElementGeometryTest, AnInlineElementIsTheUnionOfItsWords) {
+    const ElementRectangle content = Measure(u"boxed", BoxRectangleKind::kContent);
+    const ElementRectangle span = Measure(u"inner", BoxRectangleKind::kBorder);
+    EXPECT_GT(Width(span), 0);
+    EXPECT_GT(Height(span), 0);
+    EXPECT_GT(span.left, content.left) << "\"four \" stands before the SPAN";
+    EXPECT_LT(span.right, content.right);
+    EXPECT_GE(span.top, content.top);
+    EXPECT_LE(span.bottom, content.bottom + 1);
+}
+
+TEST_F(ElementGeometryTest, APointHitsTheInnermostBoxOrWord) {
     MarkupElement* root = driver_->GetRootElement();
     const ElementRectangle first = Measure(u"first", BoxRectangleKind::kBorder);
     ElementHit hit;
@@ -102,9 +114,31 @@ TEST_F(ElementGeometryTest, APointHitsTheInnermostBox) {
     EXPECT_EQ(hit.offset_x, 5);
     EXPECT_EQ(hit.offset_y, 5);
 
+    // With words counted, the point on "one" hits the text node.
+    ElementHit word;
+    ASSERT_EQ(root->TestPoint(page_.tree, first.left + 5, first.top + 5, 1, word), 1);
+    EXPECT_EQ(word.element, TextOf(ById(u"first")));
+
+    const ElementRectangle span = Measure(u"inner", BoxRectangleKind::kBorder);
+    ElementHit inner;
+    ASSERT_EQ(root->TestPoint(page_.tree, span.left + 2, span.top + 2, 0, inner), 1);
+    EXPECT_EQ(inner.element, ById(u"inner")) << "the SPAN's piece on the line";
+
     ElementHit outside;
     EXPECT_EQ(root->TestPoint(page_.tree, -50, -50, 0, outside), 0);
     EXPECT_EQ(outside.element, nullptr);
+}
+
+TEST_F(ElementGeometryTest, AWalkerCollectsTheTextAsThePageShowsIt) {
+    MarkupElement* from = TextOf(ById(u"first"));
+    MarkupElement* last = ById(u"boxed")->LastChildElement();
+    ASSERT_TRUE(from && last && last->IsTextNode());
+    SelectionPoint start{from, from->Text(), 0, 0, 0, false};
+    SelectionPoint end{last, last->Text() + last->TextLength(), 0, -1, 0, false};
+    char16_t buffer[64] = {};
+    TextCollectWalker walker(&page_, start, end, buffer, 64);
+    EXPECT_EQ(driver_->GetRootElement()->RunWalker(&walker), 1);
+    EXPECT_EQ(std::u16string(buffer, walker.count()), u"one two three\r\n\r\nfour five six seven");
 }
 
 TEST_F(ElementGeometryTest, ScriptsReadOffsetsAgainstTheBody) {
