@@ -8,14 +8,12 @@
 #include "doctree/names/attr_keys.h"
 #include "layout/layout_module.h"
 #include "platform/host/file_system.h"
-#include "platform/platform_factory.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
 #include "style/context/layout_context.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parse_entry_points.h"
-#include "style/stack/element_style_reads.h"
 #include "style/stack/layout_element.h"
 #include "url/url_record.h"
 
@@ -30,16 +28,6 @@ CascadeRootFacts PageDocument::GetRootFacts() {
     return root;
 }
 
-StyleFontMetrics PageDocument::ApplyFont(const CascadedProps& record) {
-    ApplySavedFontToDevice(record, device);
-    StyleFontMetrics metrics;
-    metrics.ascent = device->GetFontAscent();
-    metrics.descent = device->GetFontDescent();
-    metrics.internal_leading = device->GetFontInternalLeading();
-    metrics.average_char_width = device->GetFontAverageCharWidth();
-    return metrics;
-}
-
 void LaidOutPageTest::SetUp() {
     ASSERT_EQ(MemoryManager::Create(memory_), 0);
     g_memory_manager = memory_;
@@ -47,17 +35,10 @@ void LaidOutPageTest::SetUp() {
     ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
     ASSERT_EQ(StyleModule::Init(), 0);
     LayoutModule::Init();
-    windows_ = std::make_unique<host::WindowSystem>(host::DeviceConfig{});
-    GlobalPlatformFactory = &platform_;
-    styles_.reset(StyleTable::Create());
-    ASSERT_TRUE(styles_);
-    for (const char16_t* family : {u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy"})
-        styles_->SetGenericFamily(family, u"DejaVu Sans Mono");
-    GlobalFontCache = &fonts_;
-    device_ = std::make_unique<DrawingDevice>(nullptr, kScrollbarsNever);
-    page_.device = device_.get();
-    page_.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
-    page_.facts.font_device = &page_;
+    ASSERT_TRUE(fonts_.SetUp(TestFonts::Families::kAllMonospace));
+    page_.device = fonts_.device.get();
+    page_.font_number = fonts_.MonospaceFont();
+    page_.facts.font_device = fonts_.metrics.get();
     page_.facts.layout_document = &page_;
 
     // The browser's own default sheet, read from the source tree.
@@ -81,12 +62,7 @@ void LaidOutPageTest::TearDown() {
     for (CssDeclarationList* list : lists_) list->Release();
     g_style_sheet_manager = nullptr;
     LayoutModule::Shutdown();
-    device_.reset();
-    fonts_.Clear();
-    GlobalFontCache = nullptr;
-    styles_.reset();
-    GlobalPlatformFactory = nullptr;
-    windows_.reset();
+    fonts_.TearDown();
     StyleModule::Shutdown();
     HintEntryCache::Destroy(g_hint_entry_cache);
     NamespaceFixture::TearDown();

@@ -7,14 +7,10 @@
 #include "doctree/document/parser_driver.h"
 #include "fake_document.h"
 #include "namespace_fixture.h"
-#include "platform/host/window_system.h"
-#include "platform/host_platform_factory.h"
-#include "render/device/drawing_device.h"
-#include "render/fonts/font_cache.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_document.h"
-#include "style/fonts/style_table.h"
 #include "style/sheets/style_sheet_manager.h"
+#include "test_fonts.h"
 #include "url/url_handle.h"
 
 namespace velka {
@@ -25,7 +21,7 @@ class MemoryManager;
 // The page of a parsed document as the layout sees it: its view is a
 // drawing device of 240 by 320 pixels whose text is set in DejaVu Sans Mono
 // at 16 pixels.
-class PageDocument : public FakeDocument, public LayoutDocument, public StyleFontDevice {
+class PageDocument : public FakeDocument, public LayoutDocument {
 public:
     static constexpr int kViewWidth = 240;
     static constexpr int kViewHeight = 320;
@@ -43,7 +39,6 @@ public:
     CascadeRootFacts GetRootFacts() override;
     int GetMediaType() override { return 2; }
     bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
-    StyleFontMetrics ApplyFont(const CascadedProps& record) override;
 
     DrawingDevice* device = nullptr;
     DocumentTree* tree = nullptr;
@@ -74,11 +69,7 @@ protected:
     ParserDriver* driver_ = nullptr;
     UrlHandle url_;
     MemoryManager* memory_ = nullptr;
-    std::unique_ptr<host::WindowSystem> windows_;
-    HostPlatformFactory platform_;
-    std::unique_ptr<StyleTable> styles_;
-    FontCache fonts_;
-    std::unique_ptr<DrawingDevice> device_;
+    TestFonts fonts_;
     StyleSheetManager sheets_;
     std::vector<CssDeclarationList*> lists_;
 };

@@ -16,8 +16,6 @@
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
-#include "platform/graphics/font_manager.h"
-#include "platform/platform_factory.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
@@ -66,16 +64,6 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
 }
 
 }  // namespace
-
-StyleFontMetrics DeviceFontMetrics::ApplyFont(const CascadedProps& record) {
-    ApplySavedFontToDevice(record, device_);
-    StyleFontMetrics metrics;
-    metrics.ascent = device_->GetFontAscent();
-    metrics.descent = device_->GetFontDescent();
-    metrics.internal_leading = device_->GetFontInternalLeading();
-    metrics.average_char_width = device_->GetFontAverageCharWidth();
-    return metrics;
-}
 
 LayoutBoxFace* BlockAndTextFactory::Face(LayoutBox* box) { return box; }
 
@@ -128,25 +116,8 @@ void DocumentLayoutTest::SetUp() {
     ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
     ASSERT_EQ(StyleModule::Init(), 0);
     LayoutModule::Init();
-    windows_ = std::make_unique<host::WindowSystem>(host::DeviceConfig{});
-    GlobalPlatformFactory = &platform_;
-    styles_.reset(StyleTable::Create());
-    ASSERT_TRUE(styles_);
-    // The families get the font manager's faces, as the preferences give
-    // them at start-up, except monospace: DejaVu Sans Mono, whose
-    // characters all have one width.
-    const std::pair<int, const char16_t*> families[] = {{kGenericSerif, u"serif"},
-                                                        {kGenericSansSerif, u"sans-serif"},
-                                                        {kGenericCursive, u"cursive"},
-                                                        {kGenericFantasy, u"fantasy"}};
-    for (const auto& [family, name] : families)
-        if (const char16_t* face = styles_->GetFontManager()->GetGenericFamilyFace(family))
-            styles_->SetGenericFamily(name, face);
-    styles_->SetGenericFamily(u"monospace", u"DejaVu Sans Mono");
-    GlobalFontCache = &fonts_;
-    device_ = std::make_unique<DrawingDevice>(nullptr, kScrollbarsNever);
-    metrics_ = std::make_unique<DeviceFontMetrics>(device_.get());
-    facts_.font_device = metrics_.get();
+    ASSERT_TRUE(fonts_.SetUp(TestFonts::Families::kFontManager));
+    facts_.font_device = fonts_.metrics.get();
     tree_.SetStandardsMode(true);
     SetLayoutPort(&factory_);
 }
@@ -161,12 +132,7 @@ void DocumentLayoutTest::TearDown() {
     for (CssDeclarationList* list : lists_) list->Release();
     g_text_align.clear();
     LayoutModule::Shutdown();
-    device_.reset();
-    fonts_.Clear();
-    GlobalFontCache = nullptr;
-    styles_.reset();
-    GlobalPlatformFactory = nullptr;
-    windows_.reset();
+    fonts_.TearDown();
     StyleModule::Shutdown();
     HintEntryCache::Destroy(g_hint_entry_cache);
     g_namespace_table = nullptr;
@@ -209,11 +175,11 @@ MarkupElement* DocumentLayoutTest::Text(MarkupElement* parent, const std::u16str
 }
 
 int DocumentLayoutTest::CharWidth(int size) {
-    FontDescription description = device_->GetFontDescription();
-    description.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    FontDescription description = fonts_.device->GetFontDescription();
+    description.font_number = fonts_.styles->FindFontNumber(u"DejaVu Sans Mono");
     description.size = size;
-    device_->SetFontDescription(description);
-    return device_->GetStringWidth(u"x", 1);
+    fonts_.device->SetFontDescription(description);
+    return fonts_.device->GetStringWidth(u"x", 1);
 }
 
 CascadeEntry* DocumentLayoutTest::PushViewLevel(ListHead& chain) {
@@ -223,7 +189,7 @@ CascadeEntry* DocumentLayoutTest::PushViewLevel(ListHead& chain) {
     CascadeRootFacts root_facts;
     root_facts.visible_width = 480;
     root_facts.visible_height = 640;
-    root_facts.font_number = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    root_facts.font_number = fonts_.styles->FindFontNumber(u"DejaVu Sans Mono");
     root_facts.font_size = 16;
     top->properties.Reset(nullptr, &root_facts);
     top->facts = &facts_;
@@ -251,7 +217,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     CascadeEntry* top = PushViewLevel(chain);
     if (!top) return -2;
     LayoutContext context(document_);
-    context.device = device_.get();
+    context.device = fonts_.device.get();
     context.tree = &tree_;
     context.table_headers = break_long_words_;
     context.pass_mode = pass_mode_;

@@ -10,14 +10,10 @@
 #include "core/containers/list_head.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
-#include "platform/host/window_system.h"
-#include "platform/host_platform_factory.h"
-#include "render/device/drawing_device.h"
-#include "render/fonts/font_cache.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
-#include "style/fonts/style_table.h"
 #include "style/stack/layout_box_face.h"
+#include "test_fonts.h"
 
 namespace velka {
 
@@ -26,16 +22,6 @@ class CharTableStore;
 class CssDeclarationList;
 class MemoryManager;
 class NamespaceTable;
-
-// Puts an element's font on the drawing device and reads the metrics back.
-class DeviceFontMetrics : public StyleFontDevice {
-public:
-    explicit DeviceFontMetrics(DrawingDevice* device) : device_(device) {}
-    StyleFontMetrics ApplyFont(const CascadedProps& record) override;
-
-private:
-    DrawingDevice* device_;
-};
 
 // The boxes these tests need until the box factory is in use: a text box
 // for a text node, a block box over a block container for a block or list
@@ -83,12 +69,7 @@ protected:
     CharTableStore* char_tables_ = nullptr;
     std::vector<MarkupElement*> made_;
     std::vector<CssDeclarationList*> lists_;
-    std::unique_ptr<host::WindowSystem> windows_;
-    HostPlatformFactory platform_;
-    std::unique_ptr<StyleTable> styles_;
-    FontCache fonts_;
-    std::unique_ptr<DrawingDevice> device_;
-    std::unique_ptr<DeviceFontMetrics> metrics_;
+    TestFonts fonts_;
     BlockAndTextFactory factory_;
     int last_status_ = 0;
     // The pass may break words longer than a line.

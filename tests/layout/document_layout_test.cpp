@@ -341,8 +341,8 @@ TEST_F(DocumentLayoutTest, WordsKeepAFaceThatShowsThem) {
     // Text in a family whose face covers its letters, accents and
     // punctuation is measured in that face; only a character outside the
     // face (here Hiragana, which DejaVu Sans Mono lacks) takes another.
-    int serif = styles_->GetGenericFamilyFont(kFamilySerif);
-    int mono = styles_->FindFontNumber(u"DejaVu Sans Mono");
+    int serif = fonts_.styles->GetGenericFamilyFont(kFamilySerif);
+    int mono = fonts_.styles->FindFontNumber(u"DejaVu Sans Mono");
     ASSERT_GE(serif, 0);
     ASSERT_NE(serif, mono);
     MarkupElement* root = Element(kTagDiv, nullptr, u"display:block;font-family:serif;font-size:16px");

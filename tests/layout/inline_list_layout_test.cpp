@@ -325,7 +325,7 @@ TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
         "  P 0,0 240x25\n"
         "    line 0,0 430/240 h25 b20\n";
     EXPECT_EQ(LayoutAt(page(), 240), normal);
-    TestDocument document(device_.get(), &tree_, &facts_);
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
     document.mode = 1;
     document_ = &document;
     EXPECT_EQ(LayoutAt(page(), 240),
@@ -366,7 +366,7 @@ TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
     NotingCounters counters;
     g_noting_counters = &counters;
     SetCssCountersLookup(NotingLookup);
-    TestDocument document(device_.get(), &tree_, &facts_);
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
     document_ = &document;
     EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x40\n");
     SetCssCountersLookup(nullptr);

@@ -177,7 +177,7 @@ protected:
     void SetUp() override {
         TextBoxTraversalTest::SetUp();
         // The device view needs the windows of a shown browser frame.
-        windows_.reset();
+        fonts_.windows.reset();
         device_windows_ = std::make_unique<test::DeviceWindows>();
     }
     void TearDown() override {
