@@ -8,8 +8,8 @@
 #include "fake_document.h"
 #include "namespace_fixture.h"
 #include "style/cascade/style_document_facts.h"
-#include "style/context/layout_document.h"
 #include "style/sheets/style_sheet_manager.h"
+#include "test_document.h"
 #include "test_fonts.h"
 #include "url/url_handle.h"
 
@@ -21,29 +21,19 @@ class MemoryManager;
 // The page of a parsed document as the layout sees it: its view is a
 // drawing device of 240 by 320 pixels whose text is set in DejaVu Sans Mono
 // at 16 pixels.
-class PageDocument : public FakeDocument, public LayoutDocument {
+class PageDocument : public FakeDocument, public TestDocument {
 public:
     static constexpr int kViewWidth = 240;
     static constexpr int kViewHeight = 320;
 
+    // The view and the tree are known once the fixture made them.
     DrawingDevice* GetDrawingDevice() override { return device; }
     DocumentTree* GetDocumentTree() override { return tree; }
-    int GetLayoutMode() override { return 0; }
-    bool SuspendsSmallScreenRules() override { return false; }
-    bool HasWindowPassFlag() override { return false; }
-    bool HasTableHeaderFlag() override { return false; }
-    TextSelection* GetTextSelection() override { return nullptr; }
-    void ElementLayoutDropped(MarkupElement*, bool) override {}
-    void SetBlinkFlag() override {}
-    StyleDocumentFacts& GetStyleFacts() override { return facts; }
     CascadeRootFacts GetRootFacts() override;
-    int GetMediaType() override { return 2; }
-    bool GetKnownImageSize(const MarkupElement*, int&, int&) override { return false; }
 
     DrawingDevice* device = nullptr;
     DocumentTree* tree = nullptr;
     int font_number = -1;
-    StyleDocumentFacts facts;
 };
 
 // A page parsed by the parser driver and laid out through the style and
