@@ -45,6 +45,19 @@ protected:
         ASSERT_EQ(NamespaceTable::Create(table_ns_), 0);
         g_namespace_table = table_ns_;
     }
+    // A 50 by 30 block box for BODY.
+    static BlockBox* BodyBox(MarkupElement* body) {
+        auto* content = new (std::nothrow) BlockContainer(nullptr);
+        content->SetUsedWidth(50);
+        content->AddHeight(30);
+        auto* box = new (std::nothrow) BlockBox(body, content);
+        body->SetLayoutBox(box);
+        return box;
+    }
+    // The surface's pixel of a colour 0x00BBGGRR.
+    static std::uint32_t Rgb(std::int32_t c) {
+        return static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    }
     void TearDown() override {
         for (MarkupElement* element : made_) {
             delete element->GetLayoutBox();
@@ -294,11 +307,7 @@ TEST_F(BoxDecorationsTest, FlowBoxesPaintTheirBackgroundAndTheRootTheCanvas) {
     auto* html_content = new (std::nothrow) BlockContainer(nullptr);
     auto* html_box = new (std::nothrow) BlockBox(html, html_content);
     html->SetLayoutBox(html_box);
-    auto* body_content = new (std::nothrow) BlockContainer(nullptr);
-    body_content->SetUsedWidth(50);
-    body_content->AddHeight(30);
-    auto* body_box = new (std::nothrow) BlockBox(body, body_content);
-    body->SetLayoutBox(body_box);
+    BlockBox* body_box = BodyBox(body);
     CascadeEntry html_level;
     html_level.element = html;
     html_level.properties.Reset(nullptr, nullptr);
@@ -315,13 +324,12 @@ TEST_F(BoxDecorationsTest, FlowBoxesPaintTheirBackgroundAndTheRootTheCanvas) {
         body_box->PaintBackground(&body_level, nullptr, device);
         device->SetViewOffset(0, 0);
     });
-    auto rgb = [](std::int32_t c) { return static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)); };
-    EXPECT_EQ(surface.GetPixel(0, 0), rgb(kPaleBlue)) << "the canvas";
-    EXPECT_EQ(surface.GetPixel(119, 79), rgb(kPaleBlue));
-    EXPECT_EQ(surface.GetPixel(20, 10), rgb(kOrange)) << "an unset border colour is the element's colour";
-    EXPECT_EQ(surface.GetPixel(40, 25), rgb(kNavy));
-    EXPECT_EQ(surface.GetPixel(69, 39), rgb(kOrange));
-    EXPECT_EQ(surface.GetPixel(70, 40), rgb(kPaleBlue));
+    EXPECT_EQ(surface.GetPixel(0, 0), Rgb(kPaleBlue)) << "the canvas";
+    EXPECT_EQ(surface.GetPixel(119, 79), Rgb(kPaleBlue));
+    EXPECT_EQ(surface.GetPixel(20, 10), Rgb(kOrange)) << "an unset border colour is the element's colour";
+    EXPECT_EQ(surface.GetPixel(40, 25), Rgb(kNavy));
+    EXPECT_EQ(surface.GetPixel(69, 39), Rgb(kOrange));
+    EXPECT_EQ(surface.GetPixel(70, 40), Rgb(kPaleBlue));
 }
 
 // The canvas that took over BODY's navy paints it over the whole view;
@@ -334,11 +342,7 @@ TEST_F(BoxDecorationsTest, TheCanvasTakesOverTheBodysBackground) {
     auto* viewport = new (std::nothrow) ViewportContainer(nullptr);
     auto* root_box = new (std::nothrow) BlockBox(root, viewport);
     root->SetLayoutBox(root_box);
-    auto* body_content = new (std::nothrow) BlockContainer(nullptr);
-    body_content->SetUsedWidth(50);
-    body_content->AddHeight(30);
-    auto* body_box = new (std::nothrow) BlockBox(body, body_content);
-    body->SetLayoutBox(body_box);
+    BlockBox* body_box = BodyBox(body);
     BackgroundProperties navy;
     navy.color = kNavy;
     navy.image = u"sky.png";
@@ -359,11 +363,10 @@ TEST_F(BoxDecorationsTest, TheCanvasTakesOverTheBodysBackground) {
         body_box->PaintBackground(&body_level, nullptr, device);
         device->SetViewOffset(0, 0);
     });
-    auto rgb = [](std::int32_t c) { return static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)); };
-    EXPECT_EQ(surface.GetPixel(0, 0), rgb(kNavy)) << "the canvas";
-    EXPECT_EQ(surface.GetPixel(119, 79), rgb(kNavy));
-    EXPECT_EQ(surface.GetPixel(20, 10), rgb(kOrange)) << "BODY's border";
-    EXPECT_EQ(surface.GetPixel(40, 25), rgb(kNavy)) << "no background of BODY's own";
+    EXPECT_EQ(surface.GetPixel(0, 0), Rgb(kNavy)) << "the canvas";
+    EXPECT_EQ(surface.GetPixel(119, 79), Rgb(kNavy));
+    EXPECT_EQ(surface.GetPixel(20, 10), Rgb(kOrange)) << "BODY's border";
+    EXPECT_EQ(surface.GetPixel(40, 25), Rgb(kNavy)) << "no background of BODY's own";
 }
 
 }  // namespace
