@@ -8,6 +8,9 @@
 #include "document_fixture.h"
 #include "layout/boxes/absolute_box.h"
 #include "layout/boxes/block_box.h"
+#include "layout/boxes/inline_box.h"
+#include "layout/content/container_content.h"
+#include "layout/content/inline_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
@@ -224,6 +227,33 @@ TEST_F(BoxTraversalTest, AnInlineElementOffersAPieceOfEachOfItsLines) {
     std::string trace = Walk(root, 0);
     EXPECT_NE(trace.find("holder SPAN 43x25 at 34,-3 edges L- @0,0\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("holder SPAN 43x25 at 0,-3 edges -R @0,20\n"), std::string::npos) << trace;
+}
+
+// A run-in element merged into the block after it is walked on that
+// block's lines, below a level that is not its parent's: it walks from a
+// scratch level of its own parent and enters its own level below it.
+TEST_F(BoxTraversalTest, ARunInHolderWalksFromItsOwnParentsLevel) {
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    MarkupElement* span = Element(kTagSpan, p, u"display:inline");
+    Text(span, u"bb");
+    ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
+    auto* content = new (std::nothrow) InlineContent(nullptr);
+    auto* inserted = new (std::nothrow) InsertedInlineBox(span, content);
+    content->SetOwner(inserted);
+    delete span->GetLayoutBox();
+    span->SetLayoutBox(inserted);
+    Line* line = static_cast<Line*>(static_cast<BlockBox*>(p->GetLayoutBox())->GetContainer()->entries().First());
+    ListHead chain;
+    CascadeEntry* top = PushViewLevel(chain);
+    ASSERT_TRUE(top);
+    TraceWalker walker(&tree_, 0);
+    inserted->Traverse(&walker, top, line, 0);
+    FreeChain(chain);
+    EXPECT_FALSE(walker.failed);
+    EXPECT_NE(walker.trace.find("holder SPAN "), std::string::npos) << walker.trace;
+    EXPECT_EQ(walker.trace.find("wrong level"), std::string::npos) << walker.trace;
 }
 
 }  // namespace

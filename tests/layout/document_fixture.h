@@ -80,11 +80,12 @@ protected:
     LayoutDocument* document_ = nullptr;
     std::map<const MarkupElement*, std::u16string> style_texts_;
 
-private:
     // The level of the view (480 x 640, monospace 16 px) at the top of the
     // chain, null when the pool gives none.
     CascadeEntry* PushViewLevel(ListHead& chain);
     static void FreeChain(ListHead& chain);
+
+private:
     int RunPass(MarkupElement* root);
     void SetStyle(MarkupElement* element, const std::u16string& style);
 };

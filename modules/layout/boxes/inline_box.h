@@ -59,11 +59,13 @@ public:
     using StackingBox::StackingBox;
 };
 
-// A run-in element merged into the block that follows it.
+// A run-in element merged into the block that follows it: its content
+// goes onto that block's lines.
 class InsertedInlineBox : public InlineBox {
 public:
     using InlineBox::InlineBox;
     int IsInserted() override { return 1; }
+    int IsRunInHolder() override { return 1; }
 };
 
 // A compact element placed in the margin of the block that follows it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/containers/list_head.h"
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/inline_box.h"
 #include "layout/boxes/inline_holder_box.h"
@@ -34,6 +35,27 @@ CascadeEntry* PushPath(BoxWalker* walker, CascadeEntry* level, MarkupElement* el
 bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
     WalkTarget* target = walker->target();
     return target && target->element && target->element != element && !element->IsAncestorOf(target->element);
+}
+
+// A run-in or compact element merged into the block after it is walked on
+// that block's lines, below the block's level: it gets a scratch chain
+// that ends at its own parent's level, and is walked from there. 0 when
+// memory ran out (the walker's failure flag is set).
+int TraverseFromParent(LayoutBox* box, BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    ListHead scratch;
+    CascadeEntry* parent_level = nullptr;
+    int result = 0;
+    if (PrepareCascadeLevel(box->GetElement()->ParentElement(), scratch, level, walker->context().tree,
+                            parent_level) == 0)
+        result = box->Traverse(walker, parent_level, line, offset);
+    else
+        walker->failed = 1;
+    if (parent_level) parent_level->ReleaseDeeper(walker);
+    while (ListLink* link = scratch.First()) {
+        link->Unlink();
+        ReleaseCascadeEntry(static_cast<CascadeEntry*>(link));
+    }
+    return result;
 }
 
 }  // namespace
@@ -66,6 +88,9 @@ bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& 
 
 int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
     MarkupElement* element = GetElement();
+    MarkupElement* parent = element->ParentElement();
+    if (IsRunInHolder() && level && parent && level->element != parent)
+        return TraverseFromParent(this, walker, level, line, offset);
     CascadeEntry* own = PushPath(walker, level, element);
     if (!own) return 0;
     Rect piece;
