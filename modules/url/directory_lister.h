@@ -30,7 +30,7 @@ public:
     virtual int Start();
     // Moves to the next entry: 1 while there is one, else 0 (also after the
     // last, however often asked).
-    virtual int Next();
+    [[nodiscard]] virtual int Next();
     // Ends the search; may be called any number of times.
     virtual void Close();
     // The current entry's name and full path; the pattern in place of the

@@ -5,6 +5,6 @@ namespace velka {
 // The error code (a language-string number) of an HTTP status: its own code
 // for the statuses that have one; else 0 below 400, 32832 for the other
 // 4xx statuses and 33042 from 500 on.
-int HttpStatusToErrorCode(int status);
+[[nodiscard]] int HttpStatusToErrorCode(int status);
 
 }  // namespace velka

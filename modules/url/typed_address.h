@@ -8,6 +8,6 @@ class UniText;
 // guessing a missing scheme ("http://" in front of host names, "file://"
 // in front of paths). Answers 0 for an empty text, else 1 with the URL in
 // out. Throws -2 when out of memory.
-int CompleteTypedAddress(const char16_t* typed, UniText& out);
+[[nodiscard]] int CompleteTypedAddress(const char16_t* typed, UniText& out);
 
 }  // namespace velka

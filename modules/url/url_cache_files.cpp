@@ -98,19 +98,6 @@ void UrlManager::SetCacheFileCounter(const char* characters) {
     cache_file_counter_ = (number + 1) % kCacheNameSpace;
 }
 
-int UrlManager::SetCacheFolder(const char16_t* path) {
-    try {
-        std::u16string folder(path ? path : u"");
-        while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
-        if (folder.empty()) return kStatusFailed;
-        if (clib::uni_mkdir(folder.c_str()) != 0 && errno != EEXIST) return kStatusFailed;
-        cache_folder_ = folder;
-        return kStatusOk;
-    } catch (const std::bad_alloc&) {
-        return kStatusOutOfMemory;
-    }
-}
-
 const char16_t* UrlManager::CacheFolder() const {
     return cache_folder_.c_str();
 }

@@ -100,7 +100,7 @@ public:
     // Starting a load: the start answer is 1 when the request was taken (a
     // load runs or will run, the dispatcher was answered, or a refusal was
     // reported to it), 0 when nothing could be done.
-    int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    [[nodiscard]] int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
     int StartLoad(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
     int StartLoadHandler(MessageDispatcher* dispatcher, const UrlHandle& referrer);
     int Reload(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options,
@@ -108,12 +108,12 @@ public:
 
     // Redirects. Called when a response ends with a redirect code: 0, a
     // negative status, or the answer of FollowRedirect.
-    int HandleRedirect();
+    [[nodiscard]] int HandleRedirect();
     // Hands the waiting dispatchers to the moved-to URL: 0 when they were
     // handed over (or stay here by the user's choice), -1 when no load could
     // be started for them, another negative status on failure, or the
     // window's answer for targets that windows open themselves.
-    int FollowRedirect();
+    [[nodiscard]] int FollowRedirect();
 
     // Sets the cross-site, ignore-cookies and parent-domain flags of this
     // load by comparing its host with the referrer's.
@@ -184,9 +184,9 @@ public:
     // URLs without store. Throws -2 when a needed store cannot be made.
     CacheStore* ChooseStore(bool for_file);
     // 1 when a current store exists afterwards.
-    int EnsureStore();
+    [[nodiscard]] int EnsureStore();
     // 1, or 0 after reporting the failure.
-    int CreateMemoryStore();
+    [[nodiscard]] int CreateMemoryStore();
     // The current store becomes the previous one (finished); with
     // only_when_stored nothing happens without a current store.
     void RetireCurrentStore(bool only_when_stored);
@@ -200,7 +200,7 @@ public:
     // missing store is made first).
     int SaveContentToFile(bool create_store);
     // 0, or 34832 when the content could not be copied into a file.
-    int PrepareContentFile(int charset_option, bool decode_content_coding);
+    [[nodiscard]] int PrepareContentFile(int charset_option, bool decode_content_coding);
     std::uint32_t GetContentSize();
     int GetCacheType() const;
     const char16_t* GetCacheFileName();
@@ -311,7 +311,7 @@ public:
 
     // Choosing and starting the load handler by URL type: 1 when started
     // or answered, 0 when it failed or was refused.
-    int CreateLoadHandlerByType(MessageDispatcher* dispatcher, const UrlHandle& referrer);
+    [[nodiscard]] int CreateLoadHandlerByType(MessageDispatcher* dispatcher, const UrlHandle& referrer);
 
     // Attributes of the load (Part of the record's attribute calls).
     // The request option of http and https loads (on by default).
@@ -362,7 +362,7 @@ private:
     void HandleRestart();
     // Copies the content through a reader into a new file store that
     // replaces the current one; 0, or 34832.
-    int CopyContentToFileStore(int charset_option, bool decode_content_coding);
+    [[nodiscard]] int CopyContentToFileStore(int charset_option, bool decode_content_coding);
     // Subscribes the record for the handler's messages on the global
     // dispatcher; 0 or the status.
     [[nodiscard]] int SubscribeForHandler();
@@ -370,10 +370,10 @@ private:
     bool MayFollow(UrlRecord& target) const;
     // Carries the request to the target; 1 to go on, 0 when the dispatchers
     // stay here, a negative status on failure.
-    int PrepareTarget(const UrlHandle& target, MessageDispatcherList& waiting);
+    [[nodiscard]] int PrepareTarget(const UrlHandle& target, MessageDispatcherList& waiting);
     // The target to load after the loop check.
     UrlHandle CheckRedirectLoop(const UrlHandle& target);
-    int MoveDispatchersTo(const UrlHandle& target, MessageDispatcherList* waiting);
+    [[nodiscard]] int MoveDispatchersTo(const UrlHandle& target, MessageDispatcherList* waiting);
     // Verdicts of comparing a host with its referring host.
     enum SiteVerdict { kSameSite, kOtherSite, kParentOfReferrer };
     static int CompareSites(const std::string& referring, const std::string& host, const UrlLoadState* from);
@@ -395,16 +395,16 @@ private:
     // Lowers the security level to 0 (unless https) and tells the window.
     void MarkInsecure(MessageDispatcher* dispatcher, int flag);
     // Types that other code fills: the start answer, or -1 to go on.
-    int AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptions& options);
+    [[nodiscard]] int AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptions& options);
     // Asks the user to confirm a user name given in the URL; true when the
     // start ends here (the question is open, or could not be asked).
     bool AskAboutUserName(const UrlHandle& referrer);
     void HandleLoginReply(std::uintptr_t number, int answer);
     bool NeedsHostNameExpansion() const;
     // 1 when the expansion loader started, else 0 after failing the load.
-    int StartHostNameExpansion(const UrlHandle& referrer);
+    [[nodiscard]] int StartHostNameExpansion(const UrlHandle& referrer);
     // Whether this load goes through the proxy: 3 to go on, 0 on failure.
-    int DecideProxy();
+    [[nodiscard]] int DecideProxy();
     // Starts the adopted handler: 1, or 0 after failing the load.
     int RunHandler(LoadHandler* handler);
     // Shows the load's message to the user; the load goes on.

@@ -55,6 +55,7 @@ int UrlManager::Create(UrlManager*& out) {
         g_url_manager = out;
         // The global dispatcher hands the manager its housekeeping messages.
         CacheMessageTarget = out;
+        InstallGlobalHooks();
     }
     return status;
 }
@@ -89,7 +90,10 @@ UrlManager::~UrlManager() {
     delete urls;
     DeleteEmptyUrlObjects();
     FreeHandlerReadBuffer();
-    if (g_url_manager == this) g_url_manager = nullptr;
+    if (g_url_manager == this) {
+        RemoveGlobalHooks();
+        g_url_manager = nullptr;
+    }
 }
 
 void UrlManager::SizeWorkingBuffers(std::size_t length) {

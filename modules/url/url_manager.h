@@ -204,9 +204,26 @@ public:
     void AddDiskUsage(std::int64_t bytes);
     std::uint64_t MemoryUsage() const { return memory_usage_; }
     std::uint64_t DiskUsage() const { return disk_usage_; }
-    // The cache folder (a device path); made when missing. -2 when out of
-    // memory, -1 when it cannot be made.
-    [[nodiscard]] int SetCacheFolder(const char16_t* path);
+    // Answers of SetCacheFolder.
+    static constexpr int kCacheFolderSet = 0;
+    static constexpr int kCacheFolderCreated = 1;
+    static constexpr int kCacheFolderUnusable = 2;
+    static constexpr int kCacheFolderNotEmpty = 3;
+    static constexpr int kCacheFolderOutOfMemory = 4;
+    // Makes a device folder the disk-cache folder (url_cache_folder.cpp).
+    // An empty path or one of 1020 characters or more is unusable; the
+    // current folder answers kCacheFolderSet. An existing folder is taken
+    // unless it holds anything and non-empty folders are not accepted
+    // (kCacheFolderNotEmpty, nothing changes); a missing one is made,
+    // parents first (kCacheFolderCreated; when a level cannot be made, the
+    // levels made by this call are removed again and the folder is
+    // unusable). Nothing is ever deleted from an existing folder.
+    [[nodiscard]] int SetCacheFolder(const char16_t* path, bool accept_non_empty);
+    // The cache folder of the preferences at start-up, non-empty folders
+    // accepted: when it is unusable the folder of a temporary name that the
+    // system makes in the device root is taken instead. -2 when out of
+    // memory, else 0.
+    [[nodiscard]] int AdoptCacheFolder(const char16_t* path);
     const char16_t* CacheFolder() const;
     // A new cache file name: "vkr", five base-36 characters counting up
     // past the names of files already in the cache folder, a dot and the
@@ -241,6 +258,10 @@ public:
     std::size_t WorkingCapacity() const { return working_capacity_; }
 
 private:
+    // Fills and empties the URL entries of core's memory and preference
+    // hook tables (url_manager_hooks.cpp), for the program's manager only.
+    static void InstallGlobalHooks();
+    static void RemoveGlobalHooks();
     template <typename T, typename Init>
     friend int CreateInitialised(T*& out, Init init);
 

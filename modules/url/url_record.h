@@ -141,7 +141,7 @@ public:
     // The dispatcher asks for the URL's content: the loading state is made
     // and starts, joins or refuses the load (the start answer; 0 when
     // nothing was started).
-    int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
+    [[nodiscard]] int Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, const LoadOptions& options);
     // 1 when the stored content must not be shown again without loading
     // (inline content follows the image rule for redirects; lenient leaves
     // out the server's freshness and the revalidation mark).
@@ -190,7 +190,7 @@ public:
     // Of the final record's store, saved to its file first when possible.
     const char16_t* GetCacheFileName();
     std::u16string GetCacheFilePath(bool follow);
-    int PrepareContentFile(bool follow, int charset_option, bool decode_content_coding);
+    [[nodiscard]] int PrepareContentFile(bool follow, int charset_option, bool decode_content_coding);
 
     // Saving: the file name for the content (the Content-Disposition name,
     // else the URL's own), its extension fitted to the content type; a null
@@ -267,7 +267,7 @@ private:
     // Whether the URL filter lets the URL load.
     bool IsAllowedByFilter() const;
     // Makes the loading state whatever the URL type; 1, or 0 (reported).
-    int MakeLoadState();
+    [[nodiscard]] int MakeLoadState();
     // The loading state of a cache-index entry; 0 or the failure status.
     [[nodiscard]] int RestoreLoadState(TaggedRecord& entry);
 

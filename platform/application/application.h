@@ -71,7 +71,7 @@ public:
     int OnUserAction(UserAction* action) override;
     const char16_t* GetContextName() const override { return u"WinCE Application"; }
 
-    int CreateUiWindow(WindowController* controller, WindowController* opener, int flags) override;
+    [[nodiscard]] int CreateUiWindow(WindowController* controller, WindowController* opener, int flags) override;
     void ReleaseUiWindow(WindowController* controller) override;
     void OnWindowActivated(TopLevelWindow* window, int active) override;
 

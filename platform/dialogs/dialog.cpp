@@ -91,7 +91,8 @@ host::LResult Dialog::Procedure(host::WindowHandle window, unsigned message, hos
         dialog->window_ = window;
         host::LResult result = 1;
         dialog->OnInit(first, result);
-        if (!dialog->anchors_.empty()) dialog->LayOutAnchors();
+        // A dialog whose window cannot be measured keeps its template layout.
+        if (!dialog->anchors_.empty()) static_cast<void>(dialog->LayOutAnchors());
         return result;
     }
     auto* dialog = reinterpret_cast<Dialog*>(host::GetDialogParam(window));

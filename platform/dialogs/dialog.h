@@ -44,7 +44,7 @@ public:
 
     // 3 when the dialog ended with OK (1), 2 otherwise, -1 without its
     // template.
-    int Run(host::WindowHandle parent);
+    [[nodiscard]] int Run(host::WindowHandle parent);
     void EndDialog(int value);
     // 0, -3 for a null control, -2 when out of memory.
     [[nodiscard]] int AddAnchor(host::WindowHandle control, int edges, int left, int top, int right, int bottom);
@@ -78,7 +78,7 @@ private:
     static host::LResult Procedure(host::WindowHandle window, unsigned message, host::WParam first,
                                    host::LParam second);
     // -1 when the dialog or a control cannot be measured or moved.
-    int LayOutAnchors();
+    [[nodiscard]] int LayOutAnchors();
 
     int resource_id_;
     host::WindowHandle window_ = nullptr;

@@ -11,7 +11,7 @@ namespace velka {
 // "Velka" when that is empty (empty without a language table). Message: the
 // message text followed by the language string of the message id (after an
 // empty line when both are there); "Warning" when both are empty.
-int ShowMessageBox(void* context, void* window, int message_id, int caption_id, unsigned style,
+[[nodiscard]] int ShowMessageBox(void* context, void* window, int message_id, int caption_id, unsigned style,
                    const char16_t* caption_text, const char16_t* message_text);
 
 int ShowInfoMessageBox(void* context, void* window, int message_id, const char16_t* caption_text,

@@ -28,7 +28,7 @@ public:
     // The number of device copies that exist.
     static int DeviceCopyCount();
 
-    int GetInitStatus() override;
+    [[nodiscard]] int GetInitStatus() override;
     int SupportsAccess(int kind) override;
     PlatformBitmap* CreateTiledCopy(int width, int height) override;
     PlatformBitmap* GetTiledForRepeat(int x_count, int y_count) override;

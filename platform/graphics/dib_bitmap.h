@@ -44,7 +44,7 @@ public:
     static std::int64_t MemorySize(int width, int height, int has_transparent_index, int has_alpha,
                                    int indexed_bits);
 
-    int GetInitStatus() override;
+    [[nodiscard]] int GetInitStatus() override;
     int SupportsAccess(int kind) override;
     PlatformBitmap* CreateTiledCopy(int width, int height) override;
     PlatformBitmap* GetTiledForRepeat(int x_count, int y_count) override;

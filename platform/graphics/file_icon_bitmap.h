@@ -14,7 +14,7 @@ public:
     explicit FileIconBitmap(const char16_t* file_name);
 
     // 0, or -1 when the shell has no icon for the file.
-    int GetInitStatus() override;
+    [[nodiscard]] int GetInitStatus() override;
     int Width() override;
     int Height() override;
     int GetBitsPerPixel() override;

@@ -22,7 +22,7 @@ public:
     Font& operator=(const Font&) = delete;
 
     // 0, or -1 when the system font could not be made.
-    int GetInitStatus() const { return status_; }
+    [[nodiscard]] int GetInitStatus() const { return status_; }
     virtual int GetAscent();
     virtual int GetDescent();
     virtual int GetInternalLeading();

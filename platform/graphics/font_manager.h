@@ -67,7 +67,7 @@ public:
     virtual Font* CreateFont(const char16_t* face_name, int height, int weight_hundreds, bool italic);
     virtual int GetFaceCount();
     // 0, or -1 (entry untouched) when the index is not below the count.
-    virtual int GetFaceInfo(int index, PlatformFontInfo& entry);
+    [[nodiscard]] virtual int GetFaceInfo(int index, PlatformFontInfo& entry);
     // The face of a generic family, or null.
     virtual const char16_t* GetGenericFamilyFace(int family);
 

@@ -29,7 +29,7 @@ class PlatformBitmap {
 public:
     virtual ~PlatformBitmap() = default;
     // 0 once made; -2 when memory ran out; -1 when there is nothing to show.
-    virtual int GetInitStatus() = 0;
+    [[nodiscard]] virtual int GetInitStatus() = 0;
     virtual int SupportsAccess(int kind);
     // A new bitmap of that size filled with tiles of this one, or null.
     virtual PlatformBitmap* CreateTiledCopy(int width, int height);

@@ -10,6 +10,7 @@
 #include "documents/top_level_document.h"
 #include "documents/window_manager.h"
 #include "dom/home_page.h"
+#include "platform/application/application.h"
 #include "layout/layout_module.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/startup_steps.h"
@@ -124,13 +125,20 @@ void StartUrlManager() {
     ThrowIfFailed(UrlManager::Create(manager));
     // The disk cache and the visited links of the last run.
     const char16_t* folder = GlobalPreferenceStore ? GlobalPreferenceStore->GetCachePrefs().folder.Text() : nullptr;
-    if (folder && *folder && manager->SetCacheFolder(folder) == kStatusOutOfMemory)
-        ThrowStatus(kStatusOutOfMemory);
+    ThrowIfFailed(manager->AdoptCacheFolder(folder));
     manager->LoadCacheIndex();
     manager->LoadVisitedLinks();
+    // The menu's "clear cache": the emptied cache is written at once, so
+    // that a run ending without a shut-down does not bring it back.
+    GlobalApplicationHooks.clear_cache = [] {
+        if (!g_url_manager) return;
+        g_url_manager->EmptyCache();
+        static_cast<void>(g_url_manager->WriteCacheIndex());
+    };
 }
 
 void DeleteUrlManager() {
+    GlobalApplicationHooks.clear_cache = nullptr;
     delete g_url_manager;
 }
 

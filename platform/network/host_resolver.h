@@ -35,7 +35,7 @@ public:
     // Looks the name up on the calling thread; the listener hears the result
     // before this returns. The result code; throws -3 for an empty name and
     // -1 for a lookup that did not succeed.
-    virtual int ResolveNow(const char16_t* name, SocketAddress* target) = 0;
+    [[nodiscard]] virtual int ResolveNow(const char16_t* name, SocketAddress* target) = 0;
     // 0, or 7 when the system gives no name.
     virtual int GetLocalHostName(UniString& out) = 0;
     // The next further address found (the caller owns it), or null.

@@ -20,7 +20,7 @@ public:
 
     void Resolve(const char16_t* name, SocketAddress* target) override;
     void Cancel() override;
-    int ResolveNow(const char16_t* name, SocketAddress* target) override;
+    [[nodiscard]] int ResolveNow(const char16_t* name, SocketAddress* target) override;
     int GetLocalHostName(UniString& out) override;
     SocketAddress* TakeNextAddress() override;
 

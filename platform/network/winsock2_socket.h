@@ -49,7 +49,7 @@ private:
     // Subscribes to the message with the handle as id (once).
     int SubscribeHandle(unsigned message);
     // Subscribes and registers the handle for the message with the mask.
-    int Watch(unsigned message, unsigned mask);
+    [[nodiscard]] int Watch(unsigned message, unsigned mask);
     void CloseHandle();
     void OnCloseEvent(int error);
     void OnCloseCheck();

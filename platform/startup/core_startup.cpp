@@ -119,11 +119,11 @@ void StartCore() {
     // The pools, the delayed-message pool before the queue that takes its
     // entries from it.
     Make(GlobalDelayedMessagePool);
-    GlobalDelayedMessagePool->Init(kPoolReserve);
+    ThrowIfFailed(GlobalDelayedMessagePool->Init(kPoolReserve));
     Make(GlobalDeferredDeletePool);
-    GlobalDeferredDeletePool->Init(kPoolReserve);
+    ThrowIfFailed(GlobalDeferredDeletePool->Init(kPoolReserve));
     Make(GlobalSocketEventPool);
-    GlobalSocketEventPool->Init(kPoolReserve);
+    ThrowIfFailed(GlobalSocketEventPool->Init(kPoolReserve));
     // Typed-URL history: arrives with the history.
     Make(GlobalDelayedMessageQueue);
     Timer* timer = nullptr;

@@ -17,7 +17,7 @@ inline int MainTimerTicks = 0;
 
 // The second start-up stage: the main timer and the core start-up. 1 on
 // success, 0 when the core start-up threw a negative status.
-int StartPlatformAndCore();
+[[nodiscard]] int StartPlatformAndCore();
 
 // The main window's WM_DESTROY: sets the closing flag, stops the main timer
 // and posts the quit message.

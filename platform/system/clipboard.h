@@ -15,7 +15,7 @@ public:
     virtual bool HasText();
     // Puts the text in both forms: 0, also when the clipboard cannot be
     // opened (nothing is put then).
-    virtual int SetText(const char16_t* text);
+    [[nodiscard]] virtual int SetText(const char16_t* text);
     // The UTF-16 text, else the 8-bit text converted: 0; -2 when neither
     // could be read; without text 0 with `out` unchanged.
     [[nodiscard]] virtual int GetText(UniString& out);

@@ -5,6 +5,9 @@
 
 namespace velka {
 
+// Out of line: the system thread's type is complete only here.
+Thread::Thread(bool self_deleting) : self_deleting_(self_deleting) {}
+
 Thread::~Thread() {
     if (thread_) Join();
 }

@@ -16,7 +16,7 @@ namespace velka {
 // or delete it once it has ended.
 class Thread {
 public:
-    explicit Thread(bool self_deleting = false) : self_deleting_(self_deleting) {}
+    explicit Thread(bool self_deleting = false);
     // Joins a started thread (a thread that never started is not waited for).
     virtual ~Thread();
     Thread(const Thread&) = delete;

@@ -80,7 +80,7 @@ public:
     virtual void SetChildrenVisible(int visible) { children_visible_ = visible; }
     // The menu bar of resource 102 with language texts: 0, or -1 when it
     // cannot be made.
-    virtual int CreateMenuBar();
+    [[nodiscard]] virtual int CreateMenuBar();
     virtual int GetFlagWord() const { return flag_word_; }
     virtual void SetStoredWord(int word) { stored_word_ = word; }
     virtual void Relayout();

@@ -32,7 +32,7 @@ public:
     // Installs the default listeners: 0.
     [[nodiscard]] virtual int Init();
     // 1, or 0 when out of memory (reported).
-    virtual int OpenUrl(const char16_t* text, int flag);
+    [[nodiscard]] virtual int OpenUrl(const char16_t* text, int flag);
     virtual void Reload();
     // Whether the window moved.
     virtual int GoForward();
@@ -42,9 +42,9 @@ public:
     virtual void CancelAuthentication(int ignored, void* request);
     // Makes the core window for the user-interface window: 0, or -1 when
     // none is made (the default listeners are back then).
-    virtual int SetUiWindow(TopLevelWindow* ui_window);
+    [[nodiscard]] virtual int SetUiWindow(TopLevelWindow* ui_window);
     // Removes the core window: the removal's status.
-    virtual int Close();
+    [[nodiscard]] virtual int Close();
     virtual CoreWindow* GetWindow() const { return window_; }
     // 1 to 4, anything else 0.
     virtual int GetLayoutMode();
@@ -75,8 +75,8 @@ public:
     // An index of the encoding table; 0 detects the encoding again.
     virtual void SetForcedEncoding(int index);
     virtual int GetStyleSheet(int index, StyleSheetRecord& out);
-    virtual int SelectStyleSheet(const char16_t* title);
-    virtual int LoadCurrentElementImage();
+    [[nodiscard]] virtual int SelectStyleSheet(const char16_t* title);
+    [[nodiscard]] virtual int LoadCurrentElementImage();
     virtual void SetLoadingListener(WindowLoadingListener* listener);
     virtual void SetUiListener(WindowUiListener* listener);
     virtual void SetFrameListener(WindowFrameListener* listener);

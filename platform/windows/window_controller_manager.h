@@ -12,7 +12,7 @@ public:
     // Makes the window for the new controller, which it binds with
     // WindowController::SetUiWindow: 0, or a negative status when no window
     // was made.
-    virtual int CreateUiWindow(WindowController* controller, WindowController* opener, int flags) = 0;
+    [[nodiscard]] virtual int CreateUiWindow(WindowController* controller, WindowController* opener, int flags) = 0;
     // The controller's core window is being destroyed.
     virtual void ReleaseUiWindow(WindowController* controller) = 0;
 };
@@ -49,7 +49,7 @@ public:
 
 private:
     struct DefaultUiListener : ApplicationUiListener {
-        int CreateUiWindow(WindowController*, WindowController*, int) override { return -1; }
+        [[nodiscard]] int CreateUiWindow(WindowController*, WindowController*, int) override { return -1; }
         void ReleaseUiWindow(WindowController*) override {}
     };
     struct DefaultAuthenticationListener : AuthenticationListener {

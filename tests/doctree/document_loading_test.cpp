@@ -232,7 +232,7 @@ protected:
         ASSERT_EQ(NamespaceTable::Create(namespaces_), 0);
         g_namespace_table = namespaces_;
         ASSERT_EQ(UrlManager::Create(urls_), 0);
-        ASSERT_EQ(urls_->SetCacheFolder(u"\\cache4"), 0);
+        ASSERT_GE(urls_->SetCacheFolder(u"\\cache4", true), 0);
         RegisterSniffingTagNames();
     }
     void TearDown() override {

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         DeviceRootTest::SetUp();
         ASSERT_EQ(UrlManager::Create(manager_), 0);
-        ASSERT_EQ(manager_->SetCacheFolder(u"\\cache4"), 0);
+        ASSERT_GE(manager_->SetCacheFolder(u"\\cache4", true), 0);
         manager_->GetUrl(u"http://h.test/content", url_);
         url_.Record()->SetLoadStatus(kUrlLoading);
     }

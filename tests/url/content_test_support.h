@@ -87,7 +87,7 @@ protected:
         ASSERT_EQ(CharTableStore::Create(tables_, VELKA_BINARY_DIR "/chartables.bin"), 0);
         SetGlobalCharTableStore(tables_);
         ASSERT_EQ(UrlManager::Create(manager_), 0);
-        ASSERT_EQ(manager_->SetCacheFolder(u"\\cache4"), 0);
+        ASSERT_GE(manager_->SetCacheFolder(u"\\cache4", true), 0);
         GlobalMessageQueuePort = &queue_;
         SetWindowEncodingReader(TestWindow::ForcedEncodingOf);
     }

@@ -21,7 +21,7 @@ public:
 
 private:
     // Moves to the first used node from index on.
-    int SeekFrom(std::int64_t index);
+    [[nodiscard]] int SeekFrom(std::int64_t index);
 
     const ChainedHashBackend* backend_;
     const void* key_ = nullptr;

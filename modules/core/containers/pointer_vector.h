@@ -32,7 +32,7 @@ public:
     // Index of the first occurrence; -1 when absent or for null.
     int Find(const void* item) const;
     // Removes the first occurrence; -1 when absent.
-    int RemoveItem(const void* item);
+    [[nodiscard]] int RemoveItem(const void* item);
     // Removes n items from the index and answers the first removed one; null
     // (nothing removed) when the index is not below the count.
     void* Remove(std::uint32_t index, std::uint32_t n = 1);

@@ -21,7 +21,7 @@ public:
 
     // One check: level 1 frees memory (throttled), level 2 and above also
     // empties the URL cache; then the next check is posted for 1000 ms later.
-    virtual int OnMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second);
+    [[nodiscard]] virtual int OnMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second);
 
     // Creates the monitor, subscribes it for MSG_MEMORY_CHECK and posts the
     // first check. Throws the status when the subscription fails (-9 when

@@ -45,7 +45,7 @@ public:
     // Takes the timer that start-up made for the queue (once).
     void UseTimer(TimerPort* timer);
     // 1, or 0 when the pool gave no entry.
-    int Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second,
+    [[nodiscard]] int Insert(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second,
                int delay_ms);
     void Remove(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second);
     // Posts what is due and re-arms the timer.

@@ -39,7 +39,7 @@ public:
     // Fills the reserve to the target (out of memory throws -2), takes the
     // next pool id and subscribes for its refill message; a failed
     // subscription is thrown.
-    int Init(int target_count) {
+    [[nodiscard]] int Init(int target_count) {
         target_count_ = target_count;
         while (spare_count_ < target_count_) {
             (new Record())->AppendTo(&reserve_);
@@ -83,7 +83,7 @@ public:
     }
 
     // The refill, reached only through the pool's own id.
-    int OnMessage(unsigned message, std::uintptr_t, std::intptr_t) override {
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t, std::intptr_t) override {
         if (message != MSG_REFILL_POOL) return 0;
         while (spare_count_ < target_count_) {
             Record* record = FromHeap();

@@ -81,10 +81,11 @@ void PreferenceStore::ReadAll(const char16_t* program_folder_default, const char
     ReadLanguageFile();
     language_files_folder_.SetTextOrThrow(u"");
     ThrowIfFailed(settings_->ReadStringA("User Prefs", "Language Files Directory", language_files_folder_, u""));
-    ApplyLocalHelpFolder();
+    // Help pages that cannot be found leave help unavailable; start-up goes on.
+    static_cast<void>(ApplyLocalHelpFolder());
     SetupFolders();
     ReadHomePage();
-    ReadHelpFolderPref();
+    static_cast<void>(ReadHelpFolderPref());
     ReadLinkExpiry();
     ReadOpenAndSaveFolders();
     ReadFallbackEncoding();

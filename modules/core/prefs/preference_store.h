@@ -75,7 +75,7 @@ public:
     // "="), 0 at the end; the first call loads the section.
     int NextFileType(UniString& key, UniString& value, bool first);
     // 1 when section "File Types Extension" holds a value for the key.
-    int NextFileTypeExtension(const char16_t* key, UniString& value);
+    [[nodiscard]] int NextFileTypeExtension(const char16_t* key, UniString& value);
 
     // Folder and language preferences.
     [[nodiscard]] int SetOpenDirectory(const char16_t* path);
@@ -182,10 +182,10 @@ private:
     void ReadProgramFolder(const char16_t* program_folder_default);
     void ReadDataFolder(const char16_t* data_folder_default);
     // The help folder from "Help Directory", else the online help.
-    int ReadHelpFolderPref();
+    [[nodiscard]] int ReadHelpFolderPref();
     // Makes the help folder the program folder's "help" when it is empty or
     // cannot be created.
-    int ApplyLocalHelpFolder();
+    [[nodiscard]] int ApplyLocalHelpFolder();
     int ApplyHelpLanguage();
     // Creates the language table from the configured language file.
     void ReadLanguageFile();

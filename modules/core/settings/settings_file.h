@@ -43,14 +43,14 @@ public:
 
     virtual int WriteIntA(const char* section, const char* key, int value);
     // Stores the value as decimal text.
-    virtual int WriteInt(const char16_t* section, const char16_t* key, int value);
+    [[nodiscard]] virtual int WriteInt(const char16_t* section, const char16_t* key, int value);
     virtual int ReadIntA(const char* section, const char* key, int default_value);
     // Decimal, "0x" hexadecimal or leading-0 octal; an empty value gives 0;
     // the default when the key is missing or has no value.
     virtual int ReadInt(const char16_t* section, const char16_t* key, int default_value);
     virtual int WriteStringA(const char* section, const char* key, const char16_t* text);
     // A null text stores an entry without a value.
-    virtual int WriteString(const char16_t* section, const char16_t* key, const char16_t* text);
+    [[nodiscard]] virtual int WriteString(const char16_t* section, const char16_t* key, const char16_t* text);
     [[nodiscard]] virtual int ReadStringA(const char* section, const char* key, UniString& out,
                                           const char16_t* default_text);
     // Copies the value, or the default when the key is missing or has no

@@ -41,8 +41,8 @@ public:
     // number of characters that could not be encoded. The two encoding
     // members are defined by the encodings library, which owns the
     // converters.
-    int SetEncoded(const char* charset, const char16_t* text);
-    int SetEncodedWith(CharsetEncoder& encoder, const char16_t* text);
+    [[nodiscard]] int SetEncoded(const char* charset, const char16_t* text);
+    [[nodiscard]] int SetEncodedWith(CharsetEncoder& encoder, const char16_t* text);
     // The parts in order, null parts skipped, in storage grown once; the
     // parts may include the string itself.
     [[nodiscard]] int SetConcat4(const ByteText& a, const ByteText& b, const ByteText& c, const ByteText& d);

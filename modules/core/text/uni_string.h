@@ -53,10 +53,10 @@ public:
     // decoder can be made or memory runs out; answers the number of invalid
     // input sequences. The two decoding members are defined by the
     // encodings library, which owns the converters.
-    int SetDecoded(const char* charset, const void* data, int length);
+    [[nodiscard]] int SetDecoded(const char* charset, const void* data, int length);
     // The same with the caller's decoder, whose state carries characters
     // split between passes.
-    int SetDecodedWith(CharsetDecoder& decoder, const void* data, int length);
+    [[nodiscard]] int SetDecodedWith(CharsetDecoder& decoder, const void* data, int length);
     // The four texts in order (null parts skipped) in storage grown once;
     // four null parts give an empty, non-null text. The parts may include
     // the string itself.

@@ -6,7 +6,7 @@ namespace velka {
 // ones from the outside in. 0 on success; -1 for an empty path or when a
 // folder cannot be created (the folders made by the call are removed again);
 // -2 when memory runs out.
-int CreateDirectoryPath(const char16_t* path);
+[[nodiscard]] int CreateDirectoryPath(const char16_t* path);
 
 // The worker of CreateDirectoryPath: path holds the components, ends[i] the
 // index of the backslash that ends component i; from component level on,

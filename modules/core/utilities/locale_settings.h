@@ -24,7 +24,7 @@ public:
     // Switches the category back to the saved name; nothing when nothing
     // was saved.
     void Restore();
-    int GetStatus() const { return status_; }
+    [[nodiscard]] int GetStatus() const { return status_; }
 
 private:
     ByteString saved_name_;

@@ -36,7 +36,7 @@ private:
 
     // Chooses the order when none is chosen yet and converts; at the end of
     // the text, bytes too few to choose by give U+FFFD.
-    int Decode(const std::uint8_t* source, int source_size, void* destination, int destination_size, int& read,
+    [[nodiscard]] int Decode(const std::uint8_t* source, int source_size, void* destination, int destination_size, int& read,
                bool end);
 
     CharsetDecoder* inner_ = nullptr;

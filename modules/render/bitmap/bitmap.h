@@ -36,7 +36,7 @@ public:
     ~Bitmap() override;
 
     // -1 until the storage exists, then 0, or -2 when it could not be made.
-    int GetInitStatus() override;
+    [[nodiscard]] int GetInitStatus() override;
     // Pixel memory always; indexed rows when the bitmap is indexed.
     int SupportsAccess(int kind) override;
     std::uint8_t* GetPixels() override;
@@ -74,7 +74,7 @@ public:
 private:
     Bitmap(int width, int height, int wants_transparent_index, int has_alpha, int transparent_index,
            int indexed_depth);
-    int Init();
+    [[nodiscard]] int Init();
     bool RowInRange(int row) const { return row >= 0 && row < height_; }
     std::uint8_t* Row(int row) { return pixels_.get() + static_cast<std::ptrdiff_t>(row) * stride_; }
     int EffectiveTransparentIndex() const { return has_transparent_index_ ? transparent_index_ : -1; }

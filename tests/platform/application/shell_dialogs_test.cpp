@@ -135,7 +135,7 @@ TEST_F(ShellDialogsTest, ThePageInformationDialogShowsThePageAndLooksRight) {
         EXPECT_EQ(host::SendMessage(list, host::kLvmGetNextItem, static_cast<host::WParam>(-1), host::kLvniSelected), -1);
         return 2;
     }});
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
     EXPECT_TRUE(compared);
 
     // Without a page the dialog does not show.
@@ -165,13 +165,13 @@ TEST_F(ShellDialogsTest, APromptIsAnsweredOnceAndCutTo126Characters) {
             host::SendMessage(d, host::kWmCommand, 2, 0);
             return 0;
         }});
-        dialog.Run(nullptr);
+        static_cast<void>(dialog.Run(nullptr));
     }
     {
         // Closed without a button: answered as cancelled.
         velka::ScriptPromptDialog dialog(&reply, u"Closed?", nullptr);
         host::SetDialogAnswerer(nullptr);
-        dialog.Run(nullptr);
+        static_cast<void>(dialog.Run(nullptr));
     }
     ASSERT_EQ(reply.answers.size(), 3u);
     EXPECT_EQ(reply.answers[0], u"ok:" + std::u16string(126, u'x'));
@@ -198,7 +198,7 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
         host::SendMessage(d, host::kWmCommand, 2, 0);
         return 0;
     }});
-    cancelled.Run(nullptr);
+    static_cast<void>(cancelled.Run(nullptr));
     EXPECT_EQ(port.supplied, (std::vector<std::u16string>{u"alice/s3cret", u"cancelled"}));
     EXPECT_EQ(port.requests, (std::vector<void*>{&request, &request}));
     EXPECT_EQ(port.finished, 2);

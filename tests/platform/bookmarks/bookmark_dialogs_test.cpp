@@ -242,7 +242,7 @@ TEST_F(BookmarkDialogTest, TheBookmarkListLooksRight) {
                                   "manage_bookmarks", 64));
         return 2;
     }});
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
     EXPECT_TRUE(compared);
 }
 

@@ -129,7 +129,7 @@ TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAnd
         EXPECT_EQ(view.FindFolderEntry(news->GetChild(0)), nullptr);
         d.EndDialog(2);
     });
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
 }
 
 TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNewestPageFirst) {
@@ -156,14 +156,14 @@ TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNew
         EXPECT_EQ(std::u16string(address.Text()), u"kept");
         d.EndDialog(2);
     });
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
     // A missing control cannot be attached.
     ListDialog missing([](ListDialog& d) {
         BookmarkListView view;
         EXPECT_EQ(view.Attach(d.window(), 4242, velka::kListBookmarks), -1);
         d.EndDialog(2);
     });
-    missing.Run(nullptr);
+    static_cast<void>(missing.Run(nullptr));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(DialogTest, AnchoredControlsSpanTheDialog) {
         host::WindowSystem::Current()->GetWindowRect(host::GetDlgItem(dialog, kAddressField), field);
         return 2;
     }});
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
     EXPECT_EQ(field.left, 6);
     EXPECT_EQ(field.right, (work.right - work.left) - 10);
     EXPECT_GT(field.bottom, field.top);
@@ -161,7 +161,7 @@ TEST_F(DialogTest, DialogLooksRight) {
                                           "dialog_go_to", 64));
                 return 2;
             }});
-    dialog.Run(nullptr);
+    static_cast<void>(dialog.Run(nullptr));
     EXPECT_TRUE(compared);
 }
 

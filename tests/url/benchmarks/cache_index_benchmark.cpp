@@ -58,7 +58,7 @@ int main() {
     if (!host::PrepareDeviceRoot(root)) return 1;
     host::SetDeviceRoot(root);
     velka::UrlManager* manager = nullptr;
-    if (velka::UrlManager::Create(manager) < 0 || manager->SetCacheFolder(u"\\cache4") < 0 || !WriteIndex())
+    if (velka::UrlManager::Create(manager) < 0 || manager->SetCacheFolder(u"\\cache4", true) < 0 || !WriteIndex())
         return 1;
     auto start = Clock::now();
     int status = manager->ReadCacheIndex();

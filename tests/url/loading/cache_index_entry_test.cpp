@@ -13,7 +13,7 @@ class CacheIndexEntryTest : public LoadTest {
 protected:
     void SetUp() override {
         LoadTest::SetUp();
-        ASSERT_EQ(manager_->SetCacheFolder(u"\\cache4"), 0);
+        ASSERT_GE(manager_->SetCacheFolder(u"\\cache4", true), 0);
     }
     // The entry as the index writer makes it, read back into a new record
     // (owned by the test).

@@ -31,7 +31,7 @@ protected:
         UseCacheFolder();
     }
     void UseCacheFolder() {
-        ASSERT_EQ(manager_->SetCacheFolder(u"\\cache4"), 0);
+        ASSERT_GE(manager_->SetCacheFolder(u"\\cache4", true), 0);
         manager_->SetDiskCacheSize(1000 * 1024);
     }
     std::string CachePath(const std::string& name) const { return root_ + "/cache4/" + name; }

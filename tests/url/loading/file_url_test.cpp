@@ -36,7 +36,7 @@ protected:
     std::vector<Heard> LoadAndRun(const UrlHandle& url, const UrlHandle& referrer = UrlHandle()) {
         WaitingWindow window;
         LoadOptions options;
-        url.Record()->Load(window.Dispatcher(), referrer, options);
+        EXPECT_GE(url.Record()->Load(window.Dispatcher(), referrer, options), 0);
         Drain();
         return window.Take();
     }
@@ -151,7 +151,7 @@ TEST_F(FileUrlTest, PagesFromTheNetworkNeitherLoadNorOpenLocalFiles) {
     WaitingWindow window;
     LoadOptions options;
     options.inline_load = true;
-    url.Record()->Load(window.Dispatcher(), Get("http://example.test/"), options);
+    static_cast<void>(url.Record()->Load(window.Dispatcher(), Get("http://example.test/"), options));
     Drain();
     ASSERT_EQ(window.heard.size(), 1u);
     EXPECT_EQ(window.heard[0].message, unsigned{MSG_URL_LOADING_STATUS});

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/disk_file.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
 #include "core/messages/window_port.h"
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "platform_fixture.h"
 #include "url/content_reader.h"
@@ -219,7 +221,12 @@ protected:
         file.SetPath(u"\\url-prefs.ini");
         auto store = std::make_unique<PreferenceStore>();
         store->OpenFile(file);
+        // Read as at start-up, before the URL manager takes its folder: the
+        // cache folder the test chose stays.
+        PreferenceHooks& hooks = GetPreferenceHooks();
+        auto set_cache_folder = std::exchange(hooks.set_cache_folder, nullptr);
         store->ReadAll(u"", u"");
+        hooks.set_cache_folder = set_cache_folder;
         program_preferences_ = GlobalPreferenceStore;
         GlobalPreferenceStore = store.release();
         own_preferences_ = true;

@@ -1,0 +1,98 @@
+// Choosing the disk-cache folder: the answers of SetCacheFolder, folders made
+// parents first, folders that cannot be made, the start-up fallback, and the
+// hook the preferences reach it through.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/memory/memory_hooks.h"
+#include "core/prefs/preference_hooks.h"
+#include "load_test_support.h"
+
+namespace velka::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CacheFolderTest : public LoadTest {
+protected:
+    std::string Host(const std::string& device_path) const {
+        std::string path = device_path;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        return root_ + path;
+    }
+    std::string Folder() const { return Narrow(manager_->CacheFolder()); }
+    static std::string Narrow(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
+};
+
+TEST_F(CacheFolderTest, AnswersForEachKindOfFolder) {
+    fs::create_directories(Host("\\empty"));
+    fs::create_directories(Host("\\full"));
+    std::ofstream(Host("\\full\\old.txt")) << "x";
+    struct Case {
+        std::u16string path;
+        bool accept_non_empty;
+        int answer;
+        std::string folder_after;
+    };
+    const Case cases[] = {
+        {u"", true, UrlManager::kCacheFolderUnusable, ""},
+        {u"\\" + std::u16string(1019, u'a'), true, UrlManager::kCacheFolderUnusable, ""},
+        {u"\\made\\deeper\\cache", false, UrlManager::kCacheFolderCreated, "\\made\\deeper\\cache"},
+        {u"\\made\\deeper\\cache\\", false, UrlManager::kCacheFolderSet, "\\made\\deeper\\cache"},
+        {u"\\full", false, UrlManager::kCacheFolderNotEmpty, "\\made\\deeper\\cache"},
+        {u"\\empty", false, UrlManager::kCacheFolderSet, "\\empty"},
+        {u"\\full", true, UrlManager::kCacheFolderSet, "\\full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()).substr(0, 40));
+        EXPECT_EQ(manager_->SetCacheFolder(c.path.c_str(), c.accept_non_empty), c.answer);
+        EXPECT_EQ(Folder(), c.folder_after);
+    }
+    EXPECT_TRUE(fs::is_directory(Host("\\made\\deeper\\cache")));
+    // A taken folder keeps what it holds.
+    EXPECT_TRUE(fs::exists(Host("\\full\\old.txt")));
+}
+
+TEST_F(CacheFolderTest, AFolderThatCannotBeMadeIsUnusable) {
+    std::ofstream(Host("\\plain.txt")) << "x";
+    for (const char16_t* path : {u"\\plain.txt\\cache", u"\\Host\\velka-no-such-folder\\cache"}) {
+        EXPECT_EQ(manager_->SetCacheFolder(path, true), UrlManager::kCacheFolderUnusable);
+        EXPECT_EQ(Folder(), "");
+    }
+    EXPECT_TRUE(fs::is_regular_file(Host("\\plain.txt")));
+    EXPECT_FALSE(fs::exists("/velka-no-such-folder"));
+}
+
+TEST_F(CacheFolderTest, StartUpFallsBackToTheSystemsTemporaryFolder) {
+    // An unusable folder leaves the cache in the folder of a temporary name
+    // made in the device root: the root, where the cache keeps no files;
+    // the reserved temporary file does not stay behind.
+    const std::u16string unusable = u"\\" + std::u16string(300, u'y');
+    EXPECT_EQ(manager_->AdoptCacheFolder(unusable.c_str()), 0);
+    EXPECT_EQ(Folder(), "");
+    for (const auto& entry : fs::directory_iterator(root_))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_EQ(manager_->AdoptCacheFolder(u"\\cache4"), 0);
+    EXPECT_EQ(Folder(), "\\cache4");
+}
+
+TEST_F(CacheFolderTest, ThePreferencesAndMemoryTrimmingReachTheProgramsManager) {
+    ASSERT_EQ(g_url_manager, manager_);
+    ASSERT_NE(GetPreferenceHooks().set_cache_folder, nullptr);
+    EXPECT_EQ(GetPreferenceHooks().set_cache_folder(u"\\prefs", 1), UrlManager::kCacheFolderCreated);
+    EXPECT_EQ(Folder(), "\\prefs");
+    EXPECT_NE(GetMemoryHooks().url_empty_cache, nullptr);
+    EXPECT_NE(GetMemoryHooks().url_trim_cache, nullptr);
+    delete manager_;
+    manager_ = nullptr;
+    EXPECT_EQ(GetPreferenceHooks().set_cache_folder, nullptr);
+    EXPECT_EQ(GetMemoryHooks().url_empty_cache, nullptr);
+}
+
+}  // namespace
+}  // namespace velka::testing
