@@ -116,6 +116,8 @@ std::string LongPage() {
 
 const std::vector<Page>& FixturePages() {
     static const std::vector<Page> pages = {
+        {"headings",
+         "<h1>Heading one</h1><h2>Heading two</h2><h3>Heading three</h3><p>A paragraph under the headings.</p>"},
         {"paragraphs",
          "<p>The first paragraph has enough words to wrap onto a second line on the small screen.</p>"
          "<p>A second paragraph follows it, with its own margins above and below.</p><p>Third.</p>"},
