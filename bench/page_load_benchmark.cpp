@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::size_t kArticleBytes = 500 * 1024;
+// The launcher writes its screenshot once nothing was painted for this long:
+// the time of each run less it is the time the page took.
+constexpr double kSettleSeconds = 1.5;
 
 // An article as a news site writes one: a heading, a style sheet, sections
 // of paragraphs with inline markup and links, lists and a table.
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
         // first start would, without a cache.
         std::string root = (folder / ("root" + std::to_string(i))).string();
         Run run = RunLauncher(url, picture, root);
-        std::printf("run %d: %.3f s, peak %ld KB%s\n", i + 1, run.seconds, run.peak_kb,
+        std::printf("run %d: %.3f s (%.3f s without the settling wait), peak %ld KB%s\n", i + 1, run.seconds,
+                    run.seconds - kSettleSeconds, run.peak_kb,
                     run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
         if (run.status) return 1;
         results.push_back(run);
@@ -103,7 +107,9 @@ int main(int argc, char** argv) {
     std::sort(results.begin(), results.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     long peak = 0;
     for (const Run& run : results) peak = std::max(peak, run.peak_kb);
-    std::printf("median %.3f s, peak memory %ld KB\n", results[results.size() / 2].seconds, peak);
-    std::filesystem::remove_all(folder);
+    double median = results[results.size() / 2].seconds;
+    std::printf("median %.3f s (%.3f s without the settling wait), peak memory %ld KB\n", median,
+                median - kSettleSeconds, peak);
+    if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
     return 0;
 }
