@@ -140,3 +140,39 @@ TEST_F(SmallScreenRulesTest, TheAvailableWidthFollowsTheBoxes) {
 
 }  // namespace
 }  // namespace velka
+
+namespace velka {
+namespace {
+
+// Narrow fit at half the size: widths of blocks and images cap the width
+// their content is fitted to; left margins, paddings and offsets shrink.
+TEST_F(SmallScreenRulesTest, NarrowFitScalesAndCapsTheFittingWidth) {
+    facts_.narrow_fit_numerator = 1;
+    facts_.narrow_fit_denominator = 2;
+    CascadedProps block = Compute(3, kTagDiv, u"width: 200px; margin-left: 40px; padding-left: 10px");
+    EXPECT_EQ(block.margin_left, 20);
+    EXPECT_EQ(block.padding_left, 5);
+    EXPECT_TRUE(block.specified_flags & kSpecifiedMarginLeftPercent);
+    EXPECT_TRUE(block.specified_flags & kSpecifiedPaddingLeftPercent);
+    EXPECT_EQ(block.max_width, 100) << "capped at width x 1 / 2";
+    EXPECT_EQ(block.min_width, 0);
+    EXPECT_EQ(block.available_width, 300 - 20 - 5) << "the left side still counts";
+
+    CascadedProps wide_minimum = Compute(3, kTagDiv, u"width: 200px; min-width: 150px; max-width: 80px");
+    EXPECT_EQ(wide_minimum.min_width, 100);
+    EXPECT_EQ(wide_minimum.max_width, 80) << "a smaller maximum stays";
+
+    CascadedProps image = Compute(3, kTagImg, u"width: 60px");
+    EXPECT_EQ(image.max_width, 30);
+    CascadedProps positioned = Compute(3, kTagSpan, u"position: absolute; left: 30px");
+    EXPECT_EQ(positioned.left, 15);
+    CascadedProps inline_box = Compute(3, kTagSpan, u"width: 200px; margin-left: 40px");
+    EXPECT_EQ(inline_box.margin_left, 40) << "inline boxes are not scaled";
+
+    EXPECT_EQ(Compute(0, kTagDiv, u"width: 200px; margin-left: 40px").margin_left, 40) << "only with a layout mode";
+    facts_.narrow_fit_numerator = facts_.narrow_fit_denominator = 0;
+    EXPECT_EQ(Compute(3, kTagDiv, u"width: 200px; margin-left: 40px").margin_left, 40);
+}
+
+}  // namespace
+}  // namespace velka

@@ -44,6 +44,10 @@ struct StyleDocumentFacts {
     // How far (percent) the small-screen font sizes blend towards the next
     // mode's or the specified ones.
     int font_blend_percent = 0;
+    // Narrow fit: the document is drawn at the scale numerator / denominator
+    // so that it fits the screen (both 0 when it is not).
+    int narrow_fit_numerator = 0;
+    int narrow_fit_denominator = 0;
     // The window asks for border-box sizing.
     bool window_border_box = false;
     // Absolute units convert at the view's resolution.

@@ -21,10 +21,6 @@ namespace velka {
 
 namespace {
 
-bool IsImageLike(int type) {
-    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet;
-}
-
 bool IsFormControl(int type) {
     return type == kTagInput || type == kTagSelect || type == kTagTextarea || type == kTagKeygen;
 }
@@ -155,6 +151,10 @@ int MaximumFontSize() {
     return GlobalPreferenceStore ? GlobalPreferenceStore->IntegerPrefValue(kPrefMaximumFontSize) : 10000;
 }
 
+bool IsImageLikeType(int type) {
+    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet;
+}
+
 int GetFontAttributeNumber(const MarkupElement* element) {
     if (!element->IsHtmlType(kTagFont)) return -1;
     return static_cast<int>(element->GetAttr(kAttrFontNumber, kValueNumber, -1, element->NamespaceIndex()));
@@ -186,7 +186,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
         r.content = StyleModule::QuoteContent(element->PseudoElementKind() == 1 ? kCssKeywordOpenQuote
                                                                                  : kCssKeywordCloseQuote);
     } else if (!pseudo && (element->IsHtml() || element->Type() == kElementRoot)) {
-        ApplyTypeAttributeDefaults(element, r, p, IsImageLike(type), IsFormControl(type), document, facts);
+        ApplyTypeAttributeDefaults(element, r, p, IsImageLikeType(type), IsFormControl(type), document, facts);
     }
 
     std::uint32_t flags = element->Flags();
@@ -213,7 +213,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
         r.specified_flags |= kSpecifiedAbsoluteFontSize;
 
     if (!pseudo) ApplyTypeRules(element, r, document, facts);
-    FixDisplay(element, r, p, owner && owner->Type() != kElementRoot, IsImageLike(type));
+    FixDisplay(element, r, p, owner && owner->Type() != kElementRoot, IsImageLikeType(type));
     if (IsFormControl(type) && type != kTagKeygen && (r.has_before_rules || r.has_after_rules))
         r.display = kCssKeywordInlineBlock;
     ApplySmallScreenRules(element, r, p, document, facts, mode);

@@ -53,6 +53,9 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& record, con
 // -1 for other elements.
 int GetFontAttributeNumber(const MarkupElement* element);
 
+// IMG, EMBED, OBJECT and APPLET: elements that show an image or a plug-in.
+bool IsImageLikeType(int type);
+
 // The preferences' font size limits.
 int MinimumFontSize();
 int MaximumFontSize();

@@ -167,8 +167,34 @@ void ShadeBlock(CascadedProps& r, std::int32_t color) {
     SetPaddings(r, 2);
 }
 
-// The width left for the content of the element's lines.
-void AvailableWidth(const MarkupElement* e, CascadedProps& r, const CascadedProps& p, int layout_mode) {
+// Narrow fit: widths of images and blocks cap the width their content is
+// fitted to, and their left margins and paddings (and the offsets of
+// positioned boxes) shrink with the scale; a scaled value no longer stays
+// fixed when the container changes. The cap, or -1.
+int ScaleForNarrowFit(int type, CascadedProps& r, const StyleDocumentFacts& facts) {
+    const int n = facts.narrow_fit_numerator;
+    const int d = facts.narrow_fit_denominator;
+    if (n <= 0 || d <= 0) return -1;
+    auto scaled = [n, d](int value) { return static_cast<std::int16_t>(static_cast<long long>(value) * n / d); };
+    int cap = -1;
+    if (IsImageLikeType(type) || r.display == kCssKeywordBlock) {
+        if (r.width > 0) cap = scaled(r.width);
+        if (r.margin_left > 0) {
+            r.margin_left = scaled(r.margin_left);
+            r.specified_flags |= kSpecifiedMarginLeftPercent;
+        }
+        if (r.padding_left > 0) {
+            r.padding_left = scaled(r.padding_left);
+            r.specified_flags |= kSpecifiedPaddingLeftPercent;
+        }
+    }
+    if (IsPositioned(r) && r.left != CascadedProps::kAuto16) r.left = scaled(r.left);
+    return cap;
+}
+
+// The width left for the content of the element's lines; a capped fitting
+// width bounds the element's minimum and maximum widths instead.
+void AvailableWidth(const MarkupElement* e, CascadedProps& r, const CascadedProps& p, int layout_mode, int cap) {
     bool narrow = layout_mode <= 2;
     if (narrow && p.display == kCssKeywordTableCell) r.available_width = static_cast<std::int16_t>(r.containing_width);
     int available = r.available_width;
@@ -177,8 +203,13 @@ void AvailableWidth(const MarkupElement* e, CascadedProps& r, const CascadedProp
     } else if (IsPositioned(r) && r.left != CascadedProps::kAuto16) {
         available -= r.left;
     }
-    if (narrow && (r.width == CascadedProps::kAuto16 || e->IsHtmlType(kTagBody)))
+    if (cap >= 0) {
+        r.min_width = static_cast<std::int16_t>(std::min<int>(r.min_width, cap));
+        // A maximum of -1 or 0x7fff is none.
+        if (r.max_width < 0 || r.max_width > cap) r.max_width = static_cast<std::int16_t>(cap);
+    } else if (narrow && (r.width == CascadedProps::kAuto16 || e->IsHtmlType(kTagBody))) {
         available -= std::max<int>(r.border.right.width, 0) + r.padding_right + r.margin_right;
+    }
     r.available_width = static_cast<std::int16_t>(std::max(available, 0));
 }
 
@@ -222,7 +253,7 @@ void ApplySmallScreenRules(MarkupElement* e, CascadedProps& r, const CascadedPro
         if (r.white_space == kCssKeywordPre) r.white_space = kCssKeywordPreWrap;
         if (r.white_space == kCssKeywordNowrap) r.white_space = kCssKeywordNormal;
     }
-    AvailableWidth(e, r, p, layout_mode);
+    AvailableWidth(e, r, p, layout_mode, ScaleForNarrowFit(type, r, facts));
 }
 
 }  // namespace velka
