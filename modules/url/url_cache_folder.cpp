@@ -1,12 +1,11 @@
 // Choosing the disk-cache folder: the preferences' folder, made when missing,
 // or the folder the system gives temporary files when it cannot be used.
 
-#include <cerrno>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/status.h"
+#include "core/utilities/directory_path.h"
 #include "platform/clib/directory_search.h"
 #include "platform/clib/file_access.h"
 #include "platform/clib/temp_file_name.h"
@@ -35,24 +34,6 @@ bool HoldsAnything(const std::u16string& folder) {
     return search.Start((folder + u"\\*").c_str());
 }
 
-// Makes a missing folder and its missing parents, the top one first; on a
-// failure the levels made here are removed again.
-bool MakeFolderPath(const std::u16string& folder) {
-    std::vector<std::u16string> made;
-    for (std::size_t end = folder.find(u'\\', 1);; end = folder.find(u'\\', end + 1)) {
-        const std::u16string level = folder.substr(0, end);
-        // A path the device cannot map fails without an errno of its own.
-        errno = 0;
-        if (clib::uni_mkdir(level.c_str()) == 0) {
-            made.push_back(level);
-        } else if (errno != EEXIST) {
-            for (auto it = made.rbegin(); it != made.rend(); ++it) static_cast<void>(clib::uni_rmdir(it->c_str()));
-            return false;
-        }
-        if (end == std::u16string::npos) return true;
-    }
-}
-
 }  // namespace
 
 int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
@@ -66,7 +47,10 @@ int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
             cache_folder_ = folder;
             return kCacheFolderSet;
         }
-        if (!MakeFolderPath(folder)) return kCacheFolderUnusable;
+        // Parents first; levels made before a failure are removed again.
+        const int made = CreateDirectoryPath(folder.c_str());
+        if (made == kStatusOutOfMemory) return kCacheFolderOutOfMemory;
+        if (made != kStatusOk) return kCacheFolderUnusable;
         cache_folder_ = folder;
         return kCacheFolderCreated;
     } catch (const std::bad_alloc&) {
