@@ -240,7 +240,10 @@ int CascadeEntry::LayoutChildren(LayoutContext* context, MarkupElement* resume, 
                 }
                 child = moved;
             }
-            int answer = LayoutElement(child, this, context, true, true, GetPseudoStateFlags(child));
+            // Making the box lays out what it holds: descending as well
+            // would lay the children out a second time and delete the
+            // boxes their container has just listed.
+            int answer = LayoutElement(child, this, context, false, true, GetPseudoStateFlags(child));
             if (answer == 2) return kLayoutStopped;
             if (answer == -2) return kLayoutFailed;
         } else {
