@@ -101,6 +101,10 @@ void TopLevelDocument::InvalidateView() {
     device->RequestUpdate();
 }
 
+void TopLevelDocument::InvalidateArea(int left, int top, int right, int bottom) {
+    if (DrawingDevice* device = GetDrawingDevice()) device->InvalidateRect(left, top, right - left, bottom - top);
+}
+
 const char16_t* TopLevelDocument::GetTitle() {
     return driver_ ? driver_->GetTitle() : nullptr;
 }

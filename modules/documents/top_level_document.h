@@ -108,6 +108,7 @@ public:
     bool IsRestartRequested() const override;
     void UpdateTitle() override;
     void InvalidateView() override;
+    void InvalidateArea(int left, int top, int right, int bottom) override;
     void DropElementReferences(MarkupElement* element) override;
     // Lays out now what waits for a reflow (nothing while a reflow runs):
     // 0, -2, or -1 without a parsed root.
