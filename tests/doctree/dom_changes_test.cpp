@@ -6,14 +6,18 @@
 #include <string>
 
 #include "doctree/document/style_sources.h"
+#include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/element/style_declarations.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "driver_fixture.h"
 #include "text_style_services.h"
 #include "tree_dump.h"
 #include "url/content_type.h"
 #include "url/url_record.h"
+#include "url/url_type.h"
 
 namespace velka {
 namespace {
@@ -131,6 +135,81 @@ TEST_F(DomChangesTest, XmlDocumentsKeepTheNameAsWritten) {
               u"myElement");
     element->DomFreeElement(Tree());
     EXPECT_EQ(MarkupElement::DomCreateElement(nullptr, u"p", 0, element), -1);
+}
+
+TEST_F(DomChangesTest, ALinksCharsetReachesItsSheet) {
+    Feed(u"<html><head><link rel=stylesheet href=a.css></head><body>x", false);
+    MarkupElement* link = Find(kTagLink);
+    const auto* href = reinterpret_cast<const UrlHandle*>(link->GetAttr(kAttrHref, kValueUrl, 0, kNsHtml));
+    ASSERT_NE(href, nullptr);
+    UrlRecord* record = href->Record();
+    ASSERT_EQ(record->EnsureLoadState(), 1);
+    auto charset = [record] { return std::string(record->GetCharset() ? record->GetCharset() : ""); };
+
+    // A sheet that loaded keeps its charset unless one is named.
+    record->SetLoadStatus(kUrlLoaded);
+    ASSERT_EQ(record->SetCharset("utf-8"), 0);
+    ASSERT_EQ(link->DomSetReflectedAttribute(Tree(), kAttrCharset, u""), 0);
+    EXPECT_EQ(charset(), "utf-8");
+    const int reflows = document_.reflows;
+    ASSERT_EQ(link->DomSetReflectedAttribute(Tree(), kAttrCharset, u"iso-8859-2"), 0);
+    EXPECT_EQ(charset(), "iso-8859-2");
+    EXPECT_GT(document_.reflows, reflows) << "the page is laid out again";
+
+    // One that still loads takes the change either way.
+    record->SetLoadStatus(kUrlLoading);
+    ASSERT_EQ(link->DomRemoveAttribute(Tree(), u"charset", -2), 0);
+    EXPECT_EQ(charset(), "");
+
+    // CHARSET means nothing to other elements.
+    MarkupElement* body = Find(kTagBody);
+    ASSERT_EQ(body->DomSetReflectedAttribute(Tree(), kAttrCharset, u"koi8-r"), 0);
+    EXPECT_EQ(charset(), "");
+}
+
+TEST_F(DomChangesTest, ContentStillBeingParsedIsNotReplaced) {
+    Feed(u"<html><body><div><p>first", true);
+    MarkupElement* div = Find(kTagDiv);
+    ASSERT_NE(Tree()->InsertionElement(), div) << "the parser stands inside the DIV";
+    EXPECT_EQ(div->DomSetInnerMarkup(Tree(), u"<b>new</b>"), -1);
+    EXPECT_NE(Find(kTagP), nullptr) << "the content stays";
+    Feed(u"</p></div><div id=next>", true);
+    EXPECT_EQ(div->DomSetInnerMarkup(Tree(), u"<b>new</b>"), 0) << "parsing has left it";
+    EXPECT_EQ(Find(kTagP), nullptr);
+    EXPECT_NE(Find(kTagB), nullptr);
+}
+
+TEST_F(DomChangesTest, AnInsertedIframeAsksForItsInlineFrame) {
+    Feed(u"<html><body><div></div>", false);
+    MarkupElement* div = Find(kTagDiv);
+    MarkupElement* iframe = nullptr;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"iframe", 0, iframe), 0);
+    MarkupElement* inner = nullptr;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"iframe", 0, inner), 0);
+    ASSERT_EQ(iframe->DomInsertChild(Tree(), inner, nullptr), 0) << "outside the document: no frame";
+    EXPECT_TRUE(document_.inline_frames.empty());
+    ASSERT_EQ(div->DomInsertChild(Tree(), iframe, nullptr), 0);
+    using Request = FakeDocument::InlineFrameRequest;
+    EXPECT_EQ(document_.inline_frames, (std::vector<Request>{{iframe, 300, 150}})) << "its subtree is skipped";
+
+    // Out of memory in the document fails the insertion's reactions.
+    document_.inline_frame_status = -2;
+    MarkupElement* next = nullptr;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"iframe", 0, next), 0);
+    EXPECT_EQ(div->DomInsertChild(Tree(), next, nullptr), -2);
+    // A document without frames makes none, and that is no failure.
+    document_.inline_frame_status = -1;
+    ASSERT_EQ(MarkupElement::DomCreateElement(Tree(), u"iframe", 0, next), 0);
+    EXPECT_EQ(div->DomInsertChild(Tree(), next, nullptr), 0);
+    EXPECT_EQ(iframe->DomGetFrameEnvironment(Tree()), nullptr) << "no frames, no environment";
+}
+
+TEST_F(DomChangesTest, StyleObjectsNeedAStyleSideThatMakesThem) {
+    Feed(u"<html><body><p style=\"color: red\">x", false);
+    StyleDeclaration* declaration = nullptr;
+    EXPECT_EQ(CreateStyleDeclaration(Find(kTagP), declaration), -1);
+    EXPECT_EQ(CreateComputedStyleDeclaration(Find(kTagP), nullptr, declaration), -1);
+    EXPECT_EQ(declaration, nullptr);
 }
 
 }  // namespace

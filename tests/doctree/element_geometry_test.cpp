@@ -8,6 +8,7 @@
 
 #include "core/containers/list_head.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/layout_box_queries.h"
 #include "laid_out_page.h"
@@ -201,6 +202,75 @@ TEST_F(ElementGeometryTest, AnAncestorCascadeHasALevelPerAncestor) {
     EXPECT_EQ(static_cast<CascadeEntry*>(levels.Last())->element, span);
     EXPECT_EQ(span->BuildAncestorCascade(page_.tree, &levels, nullptr), -9) << "only into an empty list";
     levels.DeleteAll();
+}
+
+// The width a page needs, which narrow fit compares with the view's: the
+// view's width for a page that fits it, the width of what overflows it
+// otherwise, measured as if the page were not fitted.
+class PageFactsTest : public LaidOutPageTest {};
+
+TEST_F(PageFactsTest, APageNeedsTheWidthOfItsWidestContent) {
+    EXPECT_EQ(driver_->PrepareElementStyle(), 0) << "nothing parsed: no root, no width";
+    ASSERT_EQ(Parse(u"<html><body><p id=narrow>fits</p><div id=wide>wide</div></body></html>"), 0);
+    EXPECT_EQ(driver_->PrepareElementStyle(), 0) << "a root without a box needs nothing yet";
+    ASSERT_EQ(Reflow(), 0);
+    EXPECT_EQ(driver_->PrepareElementStyle(), PageDocument::kViewWidth) << "the page fits the view";
+
+    Style(u"wide", u"width:600px");
+    ASSERT_EQ(Reflow(), 0);
+    const int needed = driver_->PrepareElementStyle();
+    EXPECT_GE(needed, 600) << "the DIV overflows the view";
+    EXPECT_LT(needed, 700);
+
+    // A page laid out at half its size under narrow fit needs what it
+    // would unfitted.
+    page_.facts.narrow_fit_numerator = 1;
+    page_.facts.narrow_fit_denominator = 2;
+    EXPECT_EQ(driver_->PrepareElementStyle(), 2 * needed);
+
+    ParserDriver* dummy = nullptr;
+    ParserDriver::GetShared(1, dummy);
+    EXPECT_EQ(dummy->PrepareElementStyle(), 0) << "the dummy driver has no tree";
+    ParserDriver::Release(dummy);
+}
+
+// A script's new colours of BODY reach the document's base font state at
+// once, without waiting for the next layout pass.
+TEST_F(PageFactsTest, BodyColoursReachTheBaseFontStateAtOnce) {
+    ASSERT_EQ(Parse(u"<html><body text=blue><p>text</p></body></html>"), 0);
+    ASSERT_EQ(Reflow(), 0);
+    const int blue = page_.facts.text_color;
+    ASSERT_NE(blue, -1);
+    MarkupElement* body = page_.tree->BodyElement();
+    ASSERT_EQ(body->DomSetReflectedAttribute(page_.tree, kAttrText, u"red"), 0);
+    const int red = page_.facts.text_color;
+    EXPECT_NE(red, blue);
+    EXPECT_GT(page_.facts.base_font_size, 0);
+
+    // The HTML element stands for its BODY.
+    page_.facts.text_color = -1;
+    EXPECT_EQ(page_.tree->UpdateBaseFontState(page_.tree->GetDocumentElement()), 3);
+    EXPECT_EQ(page_.facts.text_color, red);
+}
+
+TEST_F(PageFactsTest, APageWithoutBodyHasNoBaseFontToUpdate) {
+    ASSERT_EQ(Parse(u"<html></html>"), 0);
+    page_.tree->SetBodyElement(nullptr);
+    EXPECT_EQ(page_.tree->UpdateBaseFontState(page_.tree->GetDocumentElement()), 2);
+}
+
+// Elements a script restyled get new boxes at the next full pass, and their
+// content is laid out once, inside them.
+TEST_F(ElementGeometryTest, RestyledElementsAreLaidOutAgain) {
+    const ElementRectangle span_before = Measure(u"inner", BoxRectangleKind::kBorder);
+    for (const char16_t* id : {u"inner", u"boxed"}) ById(id)->MarkForRestyle(page_.tree, 0);
+    page_.tree->BodyElement()->MarkForRestyle(page_.tree, 0);
+    ASSERT_EQ(Reflow(), 0);
+    ASSERT_NE(TextOf(ById(u"inner"))->GetLayoutBox(), nullptr);
+    const ElementRectangle span_after = Measure(u"inner", BoxRectangleKind::kBorder);
+    EXPECT_EQ(span_after.left, span_before.left);
+    EXPECT_EQ(span_after.right, span_before.right);
+    EXPECT_EQ(span_after.bottom - span_after.top, span_before.bottom - span_before.top);
 }
 
 }  // namespace

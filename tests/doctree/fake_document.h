@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     void UpdateTitle() override { ++titles; }
     void ReportLoadError(MarkupElement* element) override { load_errors.push_back(element); }
     void InvalidateView() override { ++view_invalidations; }
+    void InvalidateArea(int left, int top, int right, int bottom) override {
+        invalidated_areas.push_back({left, top, right, bottom});
+    }
     // The document makes its frames when it lays out.
     int FrameAttributeChanged(MarkupElement* element, int key) override {
         if (!frames_made) return -1;
@@ -45,6 +49,10 @@ public:
         ++pending_layouts;
         frames_made = true;
         return 0;
+    }
+    int GetOrCreateInlineFrame(MarkupElement* element, int width, int height) override {
+        inline_frames.push_back({element, width, height});
+        return inline_frame_status;
     }
     void DropElementReferences(MarkupElement* element) override { dropped.push_back(element); }
     void ElementLeft(MarkupElement* element) override { left.push_back(element); }
@@ -58,6 +66,14 @@ public:
         return 0;
     }
 
+    struct InlineFrameRequest {
+        MarkupElement* element;
+        int width;
+        int height;
+        bool operator==(const InlineFrameRequest&) const = default;
+    };
+    std::vector<InlineFrameRequest> inline_frames;
+    int inline_frame_status = 0;
     std::vector<MarkupElement*> dropped;
     std::vector<MarkupElement*> left;
     std::vector<int> reread_positions;
@@ -81,6 +97,7 @@ public:
     int frameset_reflows = 0;
     std::vector<MarkupElement*> load_errors;
     int view_invalidations = 0;
+    std::vector<std::array<int, 4>> invalidated_areas;
     bool frames_made = false;
     int pending_layouts = 0;
     std::vector<std::pair<MarkupElement*, int>> frame_changes;

@@ -174,5 +174,72 @@ TEST(MetaTextParsing, RefreshAndLinkParameters) {
     EXPECT_EQ(ParseLinkParameter(at, comma, length), nullptr);
 }
 
+// Every kind of META HTTP-EQUIV on a document of its own: what it leaves in
+// the document's URL record and tree. A charset that a META names while the
+// document is read is followed in DocumentLoadingTest (decoding restarts).
+TEST_F(MetaProcessingTest, HttpEquivTable) {
+    const struct {
+        const char16_t* equiv;
+        const char16_t* content;
+        const char* url_charset;  // the document URL's charset before, if any
+        std::string effects;
+    } cases[] = {
+        {u"Set-Cookie", u"a=1; path=/", nullptr, "cookie a=1"},
+        {u"set-cookie", u"theme=dark&amp;blue", nullptr, "cookie theme=dark&blue"},
+        {u"Set-Cookie", u"", nullptr, ""},
+        {u"Content-Type", u"text/html; charset=windows-1251", "iso-8859-1", "url charset iso-8859-1"},
+        {u"Content-Type", u"text/html", nullptr, ""},
+        {u"Expires", u"Thu, 01 Jan 2037 00:00:00 GMT", nullptr, "expires"},
+        {u"Expires", u"0", nullptr, "revalidate"},
+        {u"Refresh", u"5; URL=next.html", nullptr, "refresh 5 http://HOST/dir/next.html"},
+        {u"Refresh", u"0", nullptr, "refresh 0 (empty)"},
+        {u"Refresh", u"3", nullptr, "refresh 3 (empty)"},
+        {u"Refresh", u"soon; url=x", nullptr, ""},
+        {u"Refresh", u"; url=x", nullptr, ""},
+        {u"Pragma", u"no-cache", nullptr, "revalidate"},
+        {u"PRAGMA", u"NO-CACHE", nullptr, "revalidate"},
+        {u"Pragma", u"cache", nullptr, ""},
+        {u"X-Unknown", u"1", nullptr, ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const std::string name = Narrow(c.equiv, TerminatedLength(c.equiv)) + ": " +
+                                 Narrow(c.content, TerminatedLength(c.content));
+        // Each row on a host of its own, so that no cookie or cache rule of
+        // another row is seen.
+        const std::string host = "row" + std::to_string(row++) + ".test";
+        const std::string address = "http://" + host + "/dir/doc.html";
+        UrlHandle url;
+        g_url_manager->GetUrl(std::u16string(address.begin(), address.end()).c_str(), url);
+        tree_.SetDocumentUrl(url);
+        tree_.SetBaseUrl(url);
+        tree_.SetRefresh(UrlHandle(), -1);
+        UrlRecord* record = url.Record();
+        ASSERT_EQ(record->EnsureLoadState(), 1);
+        if (c.url_charset) {
+            ASSERT_EQ(record->SetCharset(c.url_charset), 0);
+        }
+        EXPECT_EQ(Meta(c.equiv, c.content), 1) << name;
+
+        std::string effects;
+        auto add = [&effects](const std::string& effect) { effects += (effects.empty() ? "" : ", ") + effect; };
+        int lowest = 0x7FFFFFFF;
+        int highest = 0;
+        bool password = false;
+        const char* cookies =
+            g_url_manager->Cookies().GetCookiesForUrl(record, lowest, highest, false, false, password, false);
+        if (cookies && *cookies) add(std::string("cookie ") + cookies);
+        if (record->GetCharset() && *record->GetCharset()) add(std::string("url charset ") + record->GetCharset());
+        if (tree_.Charset()) add(std::string("charset ") + tree_.Charset());
+        const UrlLoadState* state = record->LoadState();
+        if (state->Info() && state->Info()->expiry != 0) add("expires");
+        if (state->HasFlags(UrlLoadState::kRevalidate)) add("revalidate");
+        if (tree_.RefreshDelay() >= 0) add("refresh " + Refresh());
+        std::string expected = c.effects;
+        if (const std::size_t at = expected.find("HOST"); at != std::string::npos) expected.replace(at, 4, host);
+        EXPECT_EQ(effects, expected) << name;
+    }
+}
+
 }  // namespace
 }  // namespace velka

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,15 @@ public:
         return Of(element->GetLayoutBox())->hints;
     }
 
+    // Every box lies in this rectangle once one is given.
+    int GetBoxRectangle(MarkupElement*, DocumentTree*, BoxRectangleKind, ElementRectangle& out) override {
+        if (!rectangle) return 0;
+        out = *rectangle;
+        return 1;
+    }
+
     std::vector<MarkupElement*> counters_dropped;
+    std::optional<ElementRectangle> rectangle;
 };
 
 constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
@@ -416,6 +425,23 @@ TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
     EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrHeight), 48);
     g_layout_box_queries = &layout_;
     EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrWidth), 0) << "while the image is not known";
+}
+
+TEST_F(ReflowMarkingTest, NewMarkupDrawsTheOldAreaAgain) {
+    Parse(kNested);
+    layout_.rectangle = ElementRectangle{10, 20, 110, 40};
+    ASSERT_EQ(Find(kTagP)->DomSetInnerMarkup(document_tree_, u"<q>q</q>"), 0);
+    EXPECT_EQ(document_.invalidated_areas, (std::vector<std::array<int, 4>>{{10, 20, 110, 40}}));
+    EXPECT_EQ(DumpTree(Find(kTagP)), "q\n  \"q\"\n") << "the P holds the new content";
+
+    // An element outside the document has nothing drawn.
+    MarkupElement* loose = Find(kTagB);
+    ASSERT_EQ(loose->DomRemoveFromParent(document_tree_), 0);
+    loose->Unlink();
+    document_.invalidated_areas.clear();
+    ASSERT_EQ(loose->DomSetInnerMarkup(document_tree_, u"<i>i</i>"), 0);
+    EXPECT_TRUE(document_.invalidated_areas.empty());
+    loose->DomFreeElement(document_tree_);
 }
 
 }  // namespace

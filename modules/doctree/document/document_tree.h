@@ -142,6 +142,17 @@ public:
     // Matches visited links as unvisited (hide) or shows them again, and
     // restyles the links concerned.
     void SetVisitedHidden(bool hide, MarkupElement* element);
+    // A script changed a colour of BODY: the base font state follows the
+    // element's (for the HTML element, the body's) new properties at once.
+    // 3 when done, 2 without a body, -2, or -1 without a layout side.
+    [[nodiscard]] int UpdateBaseFontState(MarkupElement* element);
+    // A script changed the CHARSET of a LINK: a sheet that still loads, or
+    // any sheet when a charset is named, is read in it, and the page is laid
+    // out again. 0, or -2.
+    [[nodiscard]] int LinkCharsetChanged(MarkupElement* link);
+    // A script changed the REL of a LINK: the menus and buttons that act on
+    // the page's links ask their state again.
+    void LinkRelationChanged(MarkupElement* link);
     // A script inserted a LINK element: it is registered; a script changed
     // one: its sheets and link records go and the tree is restyled.
     [[nodiscard]] int OnElementInserted(MarkupElement* element);
@@ -336,21 +347,21 @@ private:
     // forces standards.
     static bool InitialMatchMode();
     // The reactions to an HTML element; the insertion answer.
-    int ReactToHtmlElement(MarkupElement* parent, MarkupElement* node);
+    [[nodiscard]] int ReactToHtmlElement(MarkupElement* parent, MarkupElement* node);
     // Pending scripts.
     static bool InitialScriptsPaused();
     PendingScript* FirstPendingScript() const;
     PendingScript* FindPendingScript(const MarkupElement* script) const;
     void DeletePendingScript(PendingScript* entry);
-    int RunPendingScripts();
-    int EndPendingScriptRun();
-    int MakeNodesPermanent(MarkupElement* script, const MarkupElement* stop);
+    [[nodiscard]] int RunPendingScripts();
+    [[nodiscard]] int EndPendingScriptRun();
+    [[nodiscard]] int MakeNodesPermanent(MarkupElement* script, const MarkupElement* stop);
     // Parses one stretch of a started script's output after the script
     // (final: no more output follows); false when the document must rewind
     // instead.
     bool ParseScriptOutput(PendingScript* entry, MarkupElement* parent, const char16_t* text, int length,
                            bool final, bool& used_up);
-    int RewindAt(MarkupElement* element, const PendingScript& saved);
+    [[nodiscard]] int RewindAt(MarkupElement* element, const PendingScript& saved);
     void RemoveProvisionalNodesAfter(MarkupElement* element);
     void RestoreForm(int form_number, const MarkupElement* script);
 

@@ -16,6 +16,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
+#include "doctree/services/layout_box_queries.h"
 #include "doctree/tokenizer/token_pushback.h"
 #include "doctree/xml/xml_tree_builder.h"
 #include "encodings/input/encoding_settings.h"
@@ -478,6 +479,12 @@ void ParserDriver::AppendReport(MarkupElement* element, int depth, const std::u1
     if (ParseHtmlContent(element, &tree_, slice, depth, false, nullptr) == kBuilderOutOfMemory)
         ReportBuildFailure(&tree_);
     g_token_pushback.Clear();
+}
+
+int ParserDriver::PrepareElementStyle() {
+    MarkupElement* root = IsDummy() ? nullptr : tree_.GetRootElement();
+    if (!root || !g_layout_box_queries) return 0;
+    return g_layout_box_queries->MeasureNeededWidth(root, &tree_);
 }
 
 int ParserDriver::IsReadyForLayout() const {

@@ -61,6 +61,11 @@ public:
     // Ends loading: no insertion point is left and the URL use goes back.
     void FinishReflow();
 
+    // The width the laid-out page needs, as the root's box measures it
+    // unscaled (narrow fit compares it with the view's width); 0 while the
+    // root has no box or no layout side answers.
+    int PrepareElementStyle();
+
     // 1 when the tree exists and parsing is over.
     int IsReadyForLayout() const;
     bool IsFinished() const { return tree_.GetRootElement() && !tree_.InsertionElement(); }

@@ -4,6 +4,7 @@
 #include "core/files/abstract_file.h"
 #include "core/files/file_error.h"
 #include "core/status.h"
+#include "core/text/width_conversion.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/style_sources.h"
 #include "doctree/element/attribute_values.h"
@@ -15,9 +16,11 @@
 #include "doctree/services/document_hooks.h"
 #include "doctree/text/character_classes.h"
 #include "encodings/input/decoding_input_stream.h"
+#include "platform/input/input_router.h"
 #include "url/content_type.h"
 #include "url/url_handle.h"
 #include "url/url_record.h"
+#include "url/url_type.h"
 
 namespace velka {
 
@@ -43,6 +46,14 @@ bool EqualsPhrase(const char16_t* text, const char* phrase) {
         ++phrase;
     }
     return !*phrase;
+}
+
+// The longest charset name a LINK's CHARSET gives its sheet.
+constexpr int kMaxCharsetName = 64;
+
+// The menus and buttons that act on the page's links ask their state again.
+void UpdateInputState() {
+    if (GlobalInputRouter) GlobalInputRouter->ScheduleInputStateUpdate(false);
 }
 
 const UrlHandle* HrefOf(const MarkupElement& element) {
@@ -196,6 +207,26 @@ int DocumentTree::OnElementChanged(MarkupElement* element) {
     RemoveStyleSheetOf(element, false);
     RemoveLinkRecordsOf(element);
     if (root_) root_->MarkForRestyle(this, 0);
+    UpdateInputState();
+    return kStatusOk;
+}
+
+void DocumentTree::LinkRelationChanged(MarkupElement* link) {
+    if (link && link->IsHtmlType(kTagLink)) UpdateInputState();
+}
+
+int DocumentTree::LinkCharsetChanged(MarkupElement* link) {
+    const UrlHandle* href = link ? HrefOf(*link) : nullptr;
+    UrlRecord* record = href ? href->Record() : nullptr;
+    if (!record) return kStatusOk;
+    const char16_t* text = link->GetAttrText(kAttrCharset, link->NamespaceIndex(), false, nullptr);
+    const bool named = text && *text;
+    if (!named && record->GetLoadStatus() != kUrlLoading) return kStatusOk;
+    char name[kMaxCharsetName] = {};
+    if (named) NarrowCopy(text, -1, name, kMaxCharsetName);
+    if (record->SetCharset(name) < 0) return ReportBuildFailure(this);
+    if (root_) root_->MarkForRestyle(this, 0);
+    if (document_) document_->PostDeferredReflow();
     return kStatusOk;
 }
 

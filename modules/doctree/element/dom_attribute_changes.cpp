@@ -228,9 +228,12 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
     if (ChangesWidget(type, key) && layout_box_ && g_layout_box_queries &&
         g_layout_box_queries->RebuildWidget(layout_box_) == kStatusOutOfMemory)
         return kStatusOutOfMemory;
-    // The page's colours: the whole view is drawn again once BODY (and the
-    // root with it) are styled again.
-    if (type == kTagBody && IsBodyColour(key) && tree->Document()) tree->Document()->InvalidateView();
+    // The page's colours: the base font state takes them at once, and the
+    // whole view is drawn again.
+    if (type == kTagBody && IsBodyColour(key)) {
+        if (tree->UpdateBaseFontState(this) == kStatusOutOfMemory) return kStatusOutOfMemory;
+        if (tree->Document()) tree->Document()->InvalidateView();
+    }
     switch (key) {
     case kAttrId: case kAttrName: {
         const int status = tree->Scripting() ? tree->Scripting()->NamedElementChanged(this) : kStatusOk;
@@ -247,6 +250,12 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
             if (const int status = tree->OnElementChanged(this); status < 0) return status;
             return tree->AddStyleSheetElement(this);
         }
+        break;
+    case kAttrRel:
+        tree->LinkRelationChanged(this);
+        break;
+    case kAttrCharset:
+        if (type == kTagLink) return tree->LinkCharsetChanged(this);
         break;
     case kAttrFace:
         if (const char16_t* face = GetAttrText(kAttrFace, kNsHtml, false, nullptr)) {

@@ -24,6 +24,10 @@ namespace velka {
 
 namespace {
 
+// The size of the inline frame of an IFRAME that a script inserted.
+constexpr int kInlineFrameWidth = 300;
+constexpr int kInlineFrameHeight = 150;
+
 bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
     return tree && tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
 }
@@ -190,6 +194,14 @@ int MarkupElement::DomSubtreeReactions(DocumentTree* tree, bool inserted) {
         if (inserted && element->IsHtmlType(kTagLink)) {
             if (const int status = tree->OnElementInserted(element); status < 0) return status;
         }
+        if (inserted && element->IsHtmlType(kTagIframe)) {
+            walk = element->NextSkipChildren();
+            if (DocumentHooks* document = tree->Document();
+                document && document->GetOrCreateInlineFrame(element, kInlineFrameWidth, kInlineFrameHeight) ==
+                                kStatusOutOfMemory)
+                return kStatusOutOfMemory;
+            continue;
+        }
         if (inserted && element->IsHtmlType(kTagScript)) {
             walk = element->NextSkipChildren();
             if (StartScript(element, tree, tree->SourcePosition(nullptr)) < 0) return kStatusOutOfMemory;
@@ -296,27 +308,31 @@ int MarkupElement::DomSetTextContent(DocumentTree* tree, const char16_t* text) {
 int MarkupElement::ParseMarkupInto(DocumentTree* tree, const char16_t* markup, int length) {
     if (!tree || !markup) return kStatusFailed;
     MarkupElement* insertion = tree->InsertionElement();
-    MarkupElement* last = LastChildElement();
+    // The page's own parsing goes on inside the element: its content is not
+    // the script's to replace.
+    if (insertion && insertion != this && IsAncestorOf(insertion)) return kStatusFailed;
+    // Where the old content was drawn is drawn again afterwards.
+    ElementRectangle old_area;
+    const bool measured = tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(this) &&
+                          GetBoxRectangle(tree, BoxRectangleKind::kBounds, old_area);
+    VELKA_RETURN_IF_FAILED(DomRemoveChildren(tree));
     SourceSlice slice{markup, markup + length, false};
     const int result = ParseHtmlInto(this, tree, slice, nullptr);
     g_token_pushback.Clear();
     tree->SetInsertionElement(insertion);
     // What was parsed counts as made by the script.
-    for (MarkupElement* child = last ? last->NextSiblingElement() : FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        const TreeNode* end = child->NextSkipChildren();
-        for (TreeNode* walk = child; walk && walk != end; walk = walk->Next())
-            static_cast<MarkupElement*>(walk)->SetInsertedBy(kInsertedByScript);
-    }
+    for (TreeNode* walk = FirstChild(); walk && IsAncestorOf(walk); walk = walk->Next())
+        static_cast<MarkupElement*>(walk)->SetInsertedBy(kInsertedByScript);
+    if (measured && tree->Document())
+        tree->Document()->InvalidateArea(old_area.left, old_area.top, old_area.right, old_area.bottom);
+    // The new content has no boxes yet: the element's own box is told.
+    MarkDirty(tree, true, true);
     return result == kBuilderOutOfMemory || tree->ErrorState() ? kStatusOutOfMemory : kStatusOk;
 }
 
 int MarkupElement::DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup) {
-    if (const int status = DomRemoveChildren(tree); status < 0) return status;
     if (const int status = ParseMarkupInto(tree, markup, markup ? TerminatedLength(markup) : 0); status < 0)
         return status;
-    // The new content has no boxes yet: the element's own box is told.
-    MarkDirty(tree, true, true);
     for (MarkupElement* child = FirstChildElement(); child; child = child->NextSiblingElement())
         if (const int status = child->DomSubtreeReactions(tree, true); status < 0) return status;
     return kStatusOk;

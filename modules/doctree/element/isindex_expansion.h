@@ -9,6 +9,6 @@ class MarkupElement;
 // (the language's search prompt without one), a line break, a text input
 // of size 20 and a rule. 0; -2 when memory ran out (the tree's error state
 // is set and the elements made so far stay).
-int ExpandIsindex(MarkupElement* isindex, DocumentTree* tree, const char16_t* prompt);
+[[nodiscard]] int ExpandIsindex(MarkupElement* isindex, DocumentTree* tree, const char16_t* prompt);
 
 }  // namespace velka

@@ -8,6 +8,6 @@ class UrlHandle;
 // Replaces a text list with the loaded content of a URL, read as UTF-16
 // text through a content reader in pieces; nothing is read when the URL has
 // no loading state or no reader can be made. 0, or -2.
-int ReadLoadedContent(ContentPieceList& list, const UrlHandle& url);
+[[nodiscard]] int ReadLoadedContent(ContentPieceList& list, const UrlHandle& url);
 
 }  // namespace velka

@@ -13,6 +13,7 @@ class ContentPieceList;
 struct ElementHit;
 struct ElementRectangle;
 class ListHead;
+class ScriptingHooks;
 class WmlHolderPort;
 class DocumentTree;
 class DomNode;
@@ -481,8 +482,8 @@ public:
     // elements.
     void DomFreeElement(DocumentTree* tree);
     [[nodiscard]] int DomSetTextContent(DocumentTree* tree, const char16_t* text);
-    // Parses markup as the element's new content (after the present
-    // children with ParseMarkupInto).
+    // Parses markup as the element's new content (ParseMarkupInto), then
+    // runs the reactions of what was made.
     [[nodiscard]] int DomSetInnerMarkup(DocumentTree* tree, const char16_t* markup);
 
     // Script-facing form values (dom_form_values.cpp). The value: after the
@@ -510,6 +511,12 @@ public:
     // without one.
     [[nodiscard]] int DomFormFieldObjectAction(DocumentTree* tree);
 
+    // Script environments of framed documents (dom_frame_access.cpp): that
+    // of the document the element's frame shows, made when missing; that of
+    // the document the element's frame box shows. Null when there is none.
+    ScriptingHooks* DomGetFrameEnvironment(DocumentTree* tree);
+    ScriptingHooks* DomGetContentEnvironment(DocumentTree* tree);
+
     // Script-facing layout measures (dom_layout_access.cpp). Visited links
     // are matched as unvisited while the document's pending layout runs and
     // the boxes are measured, so that no measure tells which links were
@@ -529,6 +536,11 @@ public:
     // Kind 2 scrolls the element's scroll container: 1 when it scrolled, 0
     // when there is none, -2.
     [[nodiscard]] int DomSetScroll(DocumentTree* tree, int kind, int x, int y);
+    // The content replacement of scripts: the present children go, the
+    // markup is parsed in their place (what it makes counts as made by the
+    // script), the area the element covered is drawn again and its box told.
+    // 0; -1 without a tree or while the page's own parsing goes on inside
+    // the element; -2.
     [[nodiscard]] int ParseMarkupInto(DocumentTree* tree, const char16_t* markup, int length);
 
     // The text list of a SCRIPT, STYLE or LINK (internal key 201): its
@@ -635,22 +647,22 @@ private:
     // the previous image URL), the conversion and store, the removal by
     // moving the last entry into the place, and the reactions.
     bool DomRefusesAttribute(int key);
-    int DomStoreAttribute(DocumentTree* tree, int key, int namespace_index, const char16_t* name,
+    [[nodiscard]] int DomStoreAttribute(DocumentTree* tree, int key, int namespace_index, const char16_t* name,
                           const char16_t* text);
-    int DomRemoveAttributeEntry(DocumentTree* tree, int key, int namespace_index, const char16_t* name);
-    int DomAttributeChanged(DocumentTree* tree, int key, bool removed);
+    [[nodiscard]] int DomRemoveAttributeEntry(DocumentTree* tree, int key, int namespace_index, const char16_t* name);
+    [[nodiscard]] int DomAttributeChanged(DocumentTree* tree, int key, bool removed);
     // A new SRC of an image: the loaded mark goes and the document loads
     // the image (the element's error event when it cannot start).
-    int DomReloadImage(DocumentTree* tree);
+    [[nodiscard]] int DomReloadImage(DocumentTree* tree);
     // The reactions to a subtree a script inserted or removed, and the
     // content reaction of the nearest TITLE, STYLE or SCRIPT.
-    int DomSubtreeReactions(DocumentTree* tree, bool inserted);
+    [[nodiscard]] int DomSubtreeReactions(DocumentTree* tree, bool inserted);
     // Runs the document's pending layout (only for a dirty element when
     // asked): 0, or -2.
-    int DomRunPendingLayout(DocumentTree* tree, bool dirty_only);
+    [[nodiscard]] int DomRunPendingLayout(DocumentTree* tree, bool dirty_only);
     // Gives the form object the value, else stores it as value text.
-    int StoreFormValue(const char16_t* text);
-    int DomContentChanged(DocumentTree* tree, bool inserted);
+    [[nodiscard]] int StoreFormValue(const char16_t* text);
+    [[nodiscard]] int DomContentChanged(DocumentTree* tree, bool inserted);
 
     bool EntryMatches(const AttributeEntry& entry, int key, int namespace_index) const;
     int FindEntry(int key, int namespace_index) const;

@@ -26,7 +26,7 @@ bool IsInertScript(const MarkupElement* script, const DocumentTree* tree);
 // While the tree's scripts are paused and no script has the document open,
 // the element is queued as a pending script instead (an external one once
 // its source load has started) and kScriptDone lets parsing go on.
-int StartScript(MarkupElement* script, DocumentTree* tree, int position);
+[[nodiscard]] int StartScript(MarkupElement* script, DocumentTree* tree, int position);
 
 // A SCRIPT with a SRC that names a URL.
 bool IsExternalScript(const MarkupElement* script);
@@ -40,23 +40,23 @@ inline constexpr int kResourceUnavailable = -4095;
 // Starts the load of a SCRIPT's SRC through the document: 0 when it was
 // started or is under way, kResourcePresent when the source is loaded,
 // kResourceUnavailable when it cannot be loaded (or DECLARE), or -2.
-int StartSourceLoad(MarkupElement* script, DocumentTree* tree);
+[[nodiscard]] int StartSourceLoad(MarkupElement* script, DocumentTree* tree);
 
 // Starts or checks the load of a SCRIPT's SRC through the document:
 // kScriptDone (DECLARE, the load could not start, or the loaded source
 // ran), kScriptWait while the source loads, or -2.
-int LoadExternalScript(MarkupElement* script, DocumentTree* tree);
+[[nodiscard]] int LoadExternalScript(MarkupElement* script, DocumentTree* tree);
 
 // The SRC of a SCRIPT has loaded (the document calls it): its source,
 // read through a content reader when the response was 200 or 304, runs
 // as an inline script's. kScriptDone, kScriptWait or -2.
-int ProcessScriptElement(MarkupElement* script, DocumentTree* tree);
+[[nodiscard]] int ProcessScriptElement(MarkupElement* script, DocumentTree* tree);
 
 // Runs an inline SCRIPT through the script side when its type is runnable
 // (else the document shows NOSCRIPT content from now on); VBScript runs as
 // the script side rewrites it, and is not runnable where it cannot be:
 // kScriptDone, kScriptWait or -2.
-int RunInlineScript(MarkupElement* script, DocumentTree* tree);
+[[nodiscard]] int RunInlineScript(MarkupElement* script, DocumentTree* tree);
 
 // The source of a SCRIPT: its text list, or else the text of its text and
 // comment children, with the HTML comment wrapping old pages put around

@@ -50,7 +50,7 @@ public:
     // object made (0, -1 without a script environment, or a negative
     // status).
     virtual int HasEventHandler(MarkupElement* node, int event_type, int flag) = 0;
-    virtual int GetNodeObject(MarkupElement* node) = 0;
+    [[nodiscard]] virtual int GetNodeObject(MarkupElement* node) = 0;
 };
 
 }  // namespace velka

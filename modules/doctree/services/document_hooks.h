@@ -4,6 +4,7 @@ namespace velka {
 
 class ContentReader;
 class MarkupElement;
+class ScriptingHooks;
 class UrlHandle;
 class WindowPort;
 
@@ -56,6 +57,9 @@ public:
     // A colour of the whole page changed: the document's view is drawn
     // again.
     virtual void InvalidateView() {}
+    // An area of the document (document coordinates, right and bottom
+    // exclusive) is drawn again.
+    virtual void InvalidateArea(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
     // The frame a FRAME, IFRAME or OBJECT element shows takes the element's
     // changed attribute (the key): MARGINWIDTH and MARGINHEIGHT its margins
     // (the framed document's body is laid out again), NAME its name,
@@ -64,6 +68,20 @@ public:
     // the document has no frame for the element (a document without frames
     // never has one), -2.
     [[nodiscard]] virtual int FrameAttributeChanged(MarkupElement* /*element*/, int /*key*/) { return -1; }
+
+    // A script inserted an IFRAME: the document makes its inline frame of
+    // the size (or finds the one it has). 0; -1 when the document keeps no
+    // frames (a document without frames never makes one); -2.
+    [[nodiscard]] virtual int GetOrCreateInlineFrame(MarkupElement* /*element*/, int /*width*/, int /*height*/) {
+        return -1;
+    }
+    // The script environment of the document that a FRAME or IFRAME
+    // element's frame shows (through_box: that the element's frame box
+    // shows), made when missing; null when there is none, as in a document
+    // without frames.
+    virtual ScriptingHooks* GetFrameEnvironment(MarkupElement* /*element*/, bool /*through_box*/) {
+        return nullptr;
+    }
 
     // An element leaves the tree: the document drops it from its focus and
     // highlight lists and its counters, and the view clears every pointer

@@ -114,7 +114,7 @@ public:
     // again at the next layout.
     virtual void TextChanged(LayoutBox* box) = 0;
     // One of the box's notifications with its argument; 0, or -2.
-    virtual int Notify(LayoutBox* box, int notification, std::intptr_t argument) = 0;
+    [[nodiscard]] virtual int Notify(LayoutBox* box, int notification, std::intptr_t argument) = 0;
 
     // The form object the box holds, null for none.
     virtual FormFieldObject* BoxFormObject(LayoutBox* box) = 0;
@@ -170,6 +170,17 @@ public:
                               int& /*height*/) {
         return false;
     }
+    // The document's base font state (the size and colour of text that the
+    // page's BODY gives) is computed again from the element's properties,
+    // matched anew: 3 when done, -2 (the tree's error state set), -1 when
+    // no layout side keeps the state.
+    [[nodiscard]] virtual int RecomputeBaseFontState(MarkupElement* /*element*/, DocumentTree* /*tree*/) {
+        return -1;
+    }
+    // The width the laid-out page needs side by side: the root's box and
+    // whatever overflows it, at the scale of a page without narrow fit;
+    // 0 while the root has no box.
+    virtual int MeasureNeededWidth(MarkupElement* /*root*/, DocumentTree* /*tree*/) { return 0; }
     // Scrolls the element's scroll container to the positions: 1 when its
     // scrollbars took them, 0 when it has none.
     virtual int ScrollTo(MarkupElement* /*element*/, int /*x*/, int /*y*/) { return 0; }

@@ -6,6 +6,7 @@ class AuthorSheet;
 class CssDeclarationList;
 class DocumentTree;
 class MarkupElement;
+class StyleDeclaration;
 class UniString;
 class UrlHandle;
 
@@ -46,6 +47,15 @@ public:
     // parse as a whole (the rules read before stay).
     [[nodiscard]] virtual int ParseStyleSheetData(AuthorSheet* sheet, DocumentTree* tree, const char16_t* const* pieces,
                                                   const int* lengths, int count, int media_bits) = 0;
+    // A script's view of an element's style: its STYLE attribute, or, read
+    // only, its computed style (of the named pseudo-element, null for the
+    // element itself). 0 with the object (the caller owns it), -2, or -1
+    // while the style side makes no such objects.
+    [[nodiscard]] virtual int CreateStyleDeclaration(MarkupElement* /*element*/, bool /*read_only*/,
+                                                     const char16_t* /*pseudo*/, StyleDeclaration*& out) {
+        out = nullptr;
+        return -1;
+    }
 };
 
 // The style side's implementation, null until it registers one.

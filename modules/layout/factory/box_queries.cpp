@@ -103,6 +103,10 @@ public:
     bool GetImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height) override {
         return KnownImageSize(element, tree, width, height);
     }
+    int RecomputeBaseFontState(MarkupElement* element, DocumentTree* tree) override {
+        return RecomputeBaseFont(element, tree);
+    }
+    int MeasureNeededWidth(MarkupElement* root, DocumentTree* tree) override { return MeasurePageWidth(root, tree); }
     MarkupElement* FindOffsetParent(MarkupElement* element) override { return FindOffsetParentElement(element); }
     MarkupElement* FindPositioningContainer(MarkupElement* element) override {
         return FindPositionedAncestor(element);

@@ -1,5 +1,7 @@
 #include "layout/factory/box_queries_geometry.h"
 
+#include <algorithm>
+
 #include "core/containers/list_head.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
@@ -14,6 +16,8 @@
 #include "layout/walkers/point_test_walker.h"
 #include "layout/walkers/run_walker.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/cascade/match_and_apply_style.h"
+#include "style/cascade/style_document_facts.h"
 #include "style/context/layout_document.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_element.h"
@@ -21,6 +25,12 @@
 namespace velka {
 
 namespace {
+
+// RecomputeBaseFont's answer when the state was computed.
+constexpr int kBaseFontUpdated = 3;
+
+// The widest page width measured (the largest width a box keeps).
+constexpr long long kMaxPageWidth = 0x7fffffff;
 
 // The page that holds the tree lays it out: the document side's document
 // is both the tree's document and the layout document.
@@ -168,6 +178,39 @@ int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKi
 bool KnownImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height) {
     LayoutDocument* document = LayoutDocumentOf(tree);
     return document && document->GetKnownImageSize(element, width, height);
+}
+
+int RecomputeBaseFont(MarkupElement* element, DocumentTree* tree) {
+    LayoutDocument* document = LayoutDocumentOf(tree);
+    if (!document || !element) return kStatusFailed;
+    // The BODY's properties write the base font size and text colour as
+    // they are computed.
+    StyleDocumentFacts& facts = document->GetStyleFacts();
+    facts.base_font_size = -1;
+    facts.text_color = -1;
+    (void)MatchAndApplyStyle(element, tree, facts, document->GetMediaType(), 0, false);  // answers a change mask
+    if (tree->ErrorState()) return kStatusOutOfMemory;
+    ListHead chain;
+    bool rebuilt = false;
+    const CascadeEntry* level = BuildCascadeChain(element, chain, nullptr, tree, document, rebuilt);
+    chain.DeleteAll();
+    return level ? kBaseFontUpdated : ReportBuildFailure(tree);
+}
+
+int MeasurePageWidth(MarkupElement* root, DocumentTree* tree) {
+    LayoutBox* box = root ? root->GetLayoutBox() : nullptr;
+    if (!box) return 0;
+    const Rect extent = BoxExtent(box);
+    long long width = std::max(box->GetWidth(), extent.x + extent.width);
+    // Under narrow fit the page was laid out at numerator / denominator of
+    // its size: the need is measured as if it were not, or fitting it
+    // would make it look as if it needed no fitting on the next pass.
+    if (LayoutDocument* document = LayoutDocumentOf(tree)) {
+        const StyleDocumentFacts& facts = document->GetStyleFacts();
+        if (facts.narrow_fit_numerator > 0 && facts.narrow_fit_denominator > facts.narrow_fit_numerator)
+            width = width * facts.narrow_fit_denominator / facts.narrow_fit_numerator;
+    }
+    return static_cast<int>(std::min<long long>(width, kMaxPageWidth));
 }
 
 MarkupElement* FindOffsetParentElement(MarkupElement* element) {

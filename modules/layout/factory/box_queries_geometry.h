@@ -33,6 +33,15 @@ int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKi
 // knows it: false while it is not known as an image.
 bool KnownImageSize(MarkupElement* element, DocumentTree* tree, int& width, int& height);
 
+// The document's base font state from the element's properties, matched
+// anew: 3, -2 (the tree's error state set), or -1 without a layout document.
+int RecomputeBaseFont(MarkupElement* element, DocumentTree* tree);
+
+// The width the laid-out page needs: the root's box and what overflows
+// it, unscaled when the last pass drew the page at a narrow-fit scale; 0
+// without a box.
+int MeasurePageWidth(MarkupElement* root, DocumentTree* tree);
+
 // The element the offsets of the element are measured against (see
 // LayoutBoxQueries::FindOffsetParent), and the nearest ancestor whose box
 // is positioned.
