@@ -54,6 +54,7 @@ public:
         inline_frames.push_back({element, width, height});
         return inline_frame_status;
     }
+    WmlHolderPort* GetWmlHolder() override { return wml_holder; }
     void DropElementReferences(MarkupElement* element) override { dropped.push_back(element); }
     void ElementLeft(MarkupElement* element) override { left.push_back(element); }
     int RereadTextFrom(int position) override {
@@ -74,6 +75,7 @@ public:
     };
     std::vector<InlineFrameRequest> inline_frames;
     int inline_frame_status = 0;
+    WmlHolderPort* wml_holder = nullptr;
     std::vector<MarkupElement*> dropped;
     std::vector<MarkupElement*> left;
     std::vector<int> reread_positions;

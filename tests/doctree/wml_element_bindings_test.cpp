@@ -8,10 +8,10 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
-#include "doctree/services/wml_holder_port.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
 #include "doctree/text/character_classes.h"
+#include "binding_holder.h"
 #include "element_fixture.h"
 #include "token_dump.h"
 #include "url/url_handle.h"
@@ -19,30 +19,6 @@
 
 namespace velka {
 namespace {
-
-// A holder that shows one URL after another and makes its WML context on
-// demand.
-class BindingHolder : public WmlHolderPort {
-public:
-    MessageDispatcher* WindowDispatcher() override { return nullptr; }
-    int FrameId() override { return 1; }
-    void GetCurrentUrl(UrlHandle& out) override { out = current; }
-    void GetPreviousUrl(UrlHandle& out) override { out = previous; }
-    void SetPendingUrl(const UrlHandle&, bool) override {}
-    void TrimHistory() override {}
-    void ShowAccessDenied() override {}
-    WmlContext* GetWmlContext() override { return context.get(); }
-    int CreateWmlContext() override {
-        if (refuse_context) return -2;
-        context = std::make_unique<WmlContext>(this);
-        return context->SaveState();
-    }
-
-    UrlHandle current;
-    UrlHandle previous;
-    std::unique_ptr<WmlContext> context;
-    bool refuse_context = false;
-};
 
 class WmlElementBindingsTest : public ElementFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/scripting_hooks.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/tree_layout_hooks.h"
@@ -174,6 +175,7 @@ void DocumentTree::DetachRoot() {
     insertion_element_ = nullptr;
     current_form_ = nullptr;
     background_sound_ = nullptr;
+    wml_card_ = nullptr;
 }
 
 void DocumentTree::ForgetElement(const MarkupElement* element) {
@@ -182,6 +184,7 @@ void DocumentTree::ForgetElement(const MarkupElement* element) {
     if (element == body_) body_ = nullptr;
     if (element == current_form_) current_form_ = nullptr;
     if (element == background_sound_) background_sound_ = nullptr;
+    if (element == wml_card_) wml_card_ = nullptr;
     if (element == insertion_element_) insertion_element_ = nullptr;
     for (ListLink* link = pending_scripts_.First(); link;) {
         auto* entry = static_cast<PendingScript*>(link);
@@ -255,6 +258,17 @@ int DocumentTree::CheckElementBeforeInsert(MarkupElement* parent, int type, cons
     return 0;
 }
 
+namespace {
+
+// The elements that may register WML bindings: those of a deck, and the
+// HTML elements that take WML event attributes.
+bool CarriesWmlBindings(const MarkupElement& element) {
+    return element.GetNamespaceType() == kNamespaceWml || element.IsHtmlType(kTagHtml) ||
+           element.IsHtmlType(kTagBody) || element.IsHtmlType(kTagOption);
+}
+
+}  // namespace
+
 int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
     if (!parent || !node) return kStatusFailed;
     MarkupElement* last = parent->LastChildElement();
@@ -281,8 +295,9 @@ int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
     if (node->IsTextNode()) {
         if (!body_content_seen_ && !parent->IsHtmlType(kTagTitle) && !IsAllSpace(node->Text(), node->TextLength()))
             body_content_seen_ = true;
-    } else if (node->IsHtml()) {
-        result = ReactToHtmlElement(parent, node);
+    } else {
+        if (node->IsHtml()) result = ReactToHtmlElement(parent, node);
+        if (result == 0 && CarriesWmlBindings(*node)) result = RegisterWmlBindingsOf(node);
     }
     if (result == 0 && !frameset_ && layout_) {
         result = layout_->LayoutInsertedNode(node);

@@ -153,6 +153,15 @@ public:
     // A script changed the REL of a LINK: the menus and buttons that act on
     // the page's links ask their state again.
     void LinkRelationChanged(MarkupElement* link);
+    // WML bindings (wml_card_bindings.cpp). The CARD of a WML deck whose
+    // bindings count, null until one was taken.
+    MarkupElement* WmlCurrentCard() const { return wml_card_; }
+    // An element inserted into a document whose holder keeps a WML context
+    // registers what it contributes to the deck (a WML element makes the
+    // context); a CARD after the one taken ends that one's content. 0 or -2.
+    [[nodiscard]] int RegisterWmlBindingsOf(MarkupElement* element);
+    // No card is taken any more: the next registrations choose it again.
+    void ForgetWmlCard() { wml_card_ = nullptr; }
     // A script inserted a LINK element: it is registered; a script changed
     // one: its sheets and link records go and the tree is restyled.
     [[nodiscard]] int OnElementInserted(MarkupElement* element);
@@ -242,7 +251,7 @@ public:
     // deleted).
     void DetachRoot();
     // Forgets an element that leaves the tree wherever the tree names it
-    // (root, document, body, open form, background sound).
+    // (root, document, body, open form, background sound, current card).
     void ForgetElement(const MarkupElement* element);
     // Set while the document is being destroyed: leaving elements then only
     // drop their form objects.
@@ -394,6 +403,7 @@ private:
     bool frameset_ = false;
     bool being_destroyed_ = false;
     MarkupElement* background_sound_ = nullptr;
+    MarkupElement* wml_card_ = nullptr;
     int base_font_size_ = 3;
     MarkupElement* current_form_ = nullptr;
     int form_count_ = 0;

@@ -17,7 +17,9 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/tokenizer/token_pushback.h"
+#include "doctree/wml/wml_context.h"
 #include "doctree/xml/xml_tree_builder.h"
 #include "encodings/input/encoding_settings.h"
 #include "url/content_reader.h"
@@ -178,7 +180,10 @@ int ParserDriver::StartDocument(const UrlHandle& url) {
         tree_.SetMatchMode(1);
         tree_.SetContentType(content_type);
         tree_.SetWml(content_type == kContentWml);
-        if (tree_.IsWml()) tree_.SetMobileProfileMode(1);
+        if (tree_.IsWml()) {
+            tree_.SetMobileProfileMode(1);
+            VELKA_RETURN_IF_FAILED(PrepareWmlContext());
+        }
         if (XmlTreeBuilder::Create(&tree_, tree_.IsWml(), xml_) < 0) return ReportBuildFailure(&tree_);
     }
     if (!tree_.BaseUrl()) tree_.SetBaseUrl(url);
@@ -546,6 +551,27 @@ void ParserDriver::ElementRemoved(MarkupElement* element, bool removing, bool wh
     }
     if (element == insertion || (whole_subtree && element->IsAncestorOf(insertion)))
         tree_.SetInsertionElement(element->ParentElement());
+}
+
+int ParserDriver::PrepareWmlContext() {
+    DocumentHooks* document = tree_.Document();
+    WmlHolderPort* holder = document ? document->GetWmlHolder() : nullptr;
+    if (!holder) return kStatusOk;
+    WmlContext* context = holder->GetWmlContext();
+    const int status = context ? context->SaveState() : holder->CreateWmlContext();
+    return status == kStatusOutOfMemory ? ReportBuildFailure(&tree_) : kStatusOk;
+}
+
+int ParserDriver::ProcessRootChildren() {
+    MarkupElement* root = IsDummy() ? nullptr : tree_.GetRootElement();
+    if (!root) return kStatusOk;
+    tree_.ForgetWmlCard();
+    for (TreeNode* node = root->Next(); node && root->IsAncestorOf(node); node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (element->IsTextNode()) continue;
+        VELKA_RETURN_IF_FAILED(tree_.RegisterWmlBindingsOf(element));
+    }
+    return kStatusOk;
 }
 
 void ParserDriver::CleanRootSubtree() {

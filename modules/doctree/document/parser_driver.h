@@ -84,6 +84,10 @@ public:
     MarkupElement* GetDocumentElement() const { return tree_.GetDocumentElement(); }
     // Keeps the insertion point valid when an element leaves the tree.
     void ElementRemoved(MarkupElement* element, bool removing, bool whole_subtree);
+    // A card of the WML deck becomes current: the card taken is chosen
+    // again and every element below the root registers its WML bindings
+    // in document order. 0 or -2.
+    [[nodiscard]] int ProcessRootChildren();
     // Deletes the element tree before the document is discarded.
     void CleanRootSubtree();
 
@@ -104,6 +108,9 @@ private:
     // as a page, its HTML, BODY and PRE; 0 or -2.
     [[nodiscard]] int StartDocument(const UrlHandle& url);
     [[nodiscard]] int BuildPlainTextPage();
+    // A WML deck: the holder makes its WML context, or saves the state of
+    // the one it has. 0 or -2.
+    [[nodiscard]] int PrepareWmlContext();
     // One text element per 32766 characters at the insertion point.
     [[nodiscard]] int InsertPlainText(const char16_t* text, int count);
     // The tree builder over the slice, with the text that scripts write

@@ -5,6 +5,7 @@ namespace velka {
 class ContentReader;
 class MarkupElement;
 class ScriptingHooks;
+class WmlHolderPort;
 class UrlHandle;
 class WindowPort;
 
@@ -82,6 +83,11 @@ public:
     virtual ScriptingHooks* GetFrameEnvironment(MarkupElement* /*element*/, bool /*through_box*/) {
         return nullptr;
     }
+
+    // The window's document holder as the WML deck the document shows asks
+    // it (its history, pending URL and WML context); null when none keeps
+    // WML decks.
+    virtual WmlHolderPort* GetWmlHolder() { return nullptr; }
 
     // An element leaves the tree: the document drops it from its focus and
     // highlight lists and its counters, and the view clears every pointer
