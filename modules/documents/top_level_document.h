@@ -191,6 +191,10 @@ public:
     // modes 4 and 0.
     int GetRenderingModeIndex() const;
     int IsNarrowFitMode() const;
+    // Narrow fit after a complete pass: a page wider than the view gets the
+    // width it needs as its limit (and is laid out again scaled to the
+    // view); a view grown to the limit drops it.
+    void FitToNarrowView();
     int GetLayoutWidth() const { return width_; }
     int layout_mode_fraction() const { return layout_mode_fraction_; }
     int narrow_width_limit() const { return narrow_width_limit_; }

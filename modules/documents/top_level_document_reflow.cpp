@@ -3,6 +3,7 @@
 // layout code; style sheets hold the reflow back while the page has shown
 // nothing; elements that asked for it are looked at again after a pass.
 
+#include <algorithm>
 #include <new>
 
 #include "core/memory/memory_manager.h"
@@ -18,6 +19,7 @@
 #include "layout/boxes/layout_box.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/cascade/match_and_apply_style.h"
 #include "style/stack/layout_box_face.h"
 #include "style/stack/layout_element.h"
 
@@ -48,6 +50,23 @@ struct PostReflowRecord : public ListLink {
     ~PostReflowRecord() override { Unlink(); }
     MarkupElement* element;
 };
+
+// The parser adds elements between passes without matching their style
+// (its own layout step would): the elements that have no box and were never
+// styled, or every element when the whole page is built anew, get their
+// style sheets and STYLE attributes matched before the pass makes their
+// boxes. Wrappers that layout inserts are styled by layout itself.
+void MatchUnstyledElements(MarkupElement* root, DocumentTree* tree, const StyleDocumentFacts& facts, int media,
+                           bool all) {
+    for (TreeNode* node = root->Next(); node && !tree->ErrorState(); node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (element->IsTextNode() || element->InsertedBy() == kInsertedByLayout) continue;
+        bool styled = element->GetLayoutBox() || (element->Flags() & MarkupElement::kBoxToldFlag);
+        if (styled && !all) continue;
+        MatchAndApplyStyle(element, tree, facts, media, GetPseudoStateFlags(element), false);
+        element->SetFlags(element->Flags() | MarkupElement::kBoxToldFlag);
+    }
+}
 
 }  // namespace
 
@@ -97,11 +116,14 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     DocumentTree* tree = GetDocumentTree();
     if (!root || !tree) return kPassNothingToDo;
     LayoutBoxFace* box = BoxFaceOf(root);
-    if (root->Flags() & MarkupElement::kRebuildFlag) full = true;
+    bool rebuild = root->Flags() & MarkupElement::kRebuildFlag;
+    if (rebuild) full = true;
     if (!full && box && !IsRootDirty()) return kPassNothingToDo;
     // The pass starts from the default font and colour on the view.
     if (DrawingDevice* device = GetDrawingDevice()) device->ResetFontAndColor();
     FillStyleFacts();
+    MatchUnstyledElements(root, tree, style_facts_, GetMediaType(), rebuild);
+    if (tree->ErrorState()) return kStatusOutOfMemory;
     ++layout_pass_count_;
     ListHead chain;
     bool rebuilt = false;
@@ -129,9 +151,28 @@ int TopLevelDocument::RunPasses(bool full, bool repeat, bool& complete) {
         if (answer == kStatusOutOfMemory) return answer;
         complete = answer == kPassDone;
         VELKA_RETURN_IF_FAILED(ProcessPostReflowElements());
+        if (narrow_fit_mode_ == 2 && complete && !IsRootDirty()) FitToNarrowView();
         full = false;
     } while (repeat && IsRootDirty() && ++passes < kMaxRepeatedPasses);
     return 0;
+}
+
+void TopLevelDocument::FitToNarrowView() {
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    if (!root || !content_document_) return;
+    int limit = narrow_width_limit_;
+    if (limit == 0) {
+        // Laid out without a limit, the page is as wide as its content needs.
+        int needed = content_document_->GetDocumentWidth();
+        if (width_ < needed) limit = needed;
+    } else if (width_ >= limit) {
+        // The view has grown to hold the page unscaled.
+        limit = 0;
+    }
+    if (limit == narrow_width_limit_) return;
+    narrow_width_limit_ = std::min(limit, 0x7fff);
+    root->MarkDirtyWhereBoxAsks(GetDocumentTree());
+    PostReflowMessage();
 }
 
 int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {

@@ -25,6 +25,20 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
+// Comma-separated numbers; anything else ends the list.
+std::vector<unsigned> NumberList(const std::string& text) {
+    std::vector<unsigned> numbers;
+    const char* at = text.c_str();
+    while (*at) {
+        char* end = nullptr;
+        unsigned long number = std::strtoul(at, &end, 10);
+        if (end == at || (*end && *end != ',')) break;
+        numbers.push_back(static_cast<unsigned>(number));
+        at = *end ? end + 1 : end;
+    }
+    return numbers;
+}
+
 }  // namespace
 
 bool DeviceConfig::SelectProfile(const std::string& name) {
@@ -61,6 +75,7 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     if (!exit_after.empty()) config.exit_after_ms = static_cast<std::uint32_t>(std::strtoul(exit_after.c_str(), nullptr, 10));
     config.screenshot = Environment("VELKA_SCREENSHOT");
     config.start_url = Environment("VELKA_START_URL");
+    config.menu_commands = NumberList(Environment("VELKA_MENU_COMMANDS"));
     return config;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -15,6 +16,9 @@ namespace host {
 //   VELKA_EXIT_AFTER=MS   ask the application to quit after MS milliseconds
 //   VELKA_SCREENSHOT=FILE write the screen to FILE once idle, then quit
 //   VELKA_START_URL=URL   URL handed over as a second start would hand it
+//   VELKA_MENU_COMMANDS=ID,...  menu commands chosen, in order, in the
+//                         foreground window once the screen first settles
+//                         (before a screenshot is written)
 struct DeviceConfig {
     bool headless = true;
     std::string root;
@@ -33,6 +37,7 @@ struct DeviceConfig {
     std::uint32_t exit_after_ms = 0;
     std::string screenshot;
     std::string start_url;
+    std::vector<unsigned> menu_commands;
 
     static DeviceConfig FromEnvironment();
     // The default device root for the current user.

@@ -49,6 +49,7 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
       framebuffer_(config.screen_width, config.screen_height),
       backend_(MakeBackend(config, *this)),
       screenshot_pending_(!config.screenshot.empty()),
+      menu_commands_pending_(!config.menu_commands.empty()),
       screenshot_deadline_(TickCount() + kScreenshotLongestWaitMs),
       last_activity_(TickCount()),
       keys_down_(256, false),
@@ -408,7 +409,8 @@ std::uint32_t WindowSystem::WaitTimeout() {
     };
     for (const TimerRecord& timer : timers_) consider(timer.due);
     if (exit_deadline_set_) consider(exit_deadline_);
-    if (screenshot_pending_) consider(std::min(last_activity_ + kScreenshotSettleMs, screenshot_deadline_));
+    if (screenshot_pending_ || menu_commands_pending_)
+        consider(std::min(last_activity_ + kScreenshotSettleMs, screenshot_deadline_));
     return timeout;
 }
 
@@ -425,15 +427,35 @@ bool WindowSystem::GetMessage(Message& message) {
 
 void WindowSystem::OnIdle() {
     // A page comes on the screen in steps that timers drive (the delayed
-    // reflow, the first screen update): the screen is written out, and the
-    // application asked to quit, once no window was painted and no input
-    // taken for the settling time, or when the longest wait is over.
-    if (!screenshot_pending_) return;
+    // reflow, the first screen update): once no window was painted and no
+    // input taken for the settling time, or when the longest wait is over,
+    // the configured menu commands are chosen (and the screen settles
+    // again), then the screen is written out and the application asked to
+    // quit.
+    if (!screenshot_pending_ && !menu_commands_pending_) return;
     std::uint32_t now = TickCount();
     if (!TickReached(now, last_activity_ + kScreenshotSettleMs) && !TickReached(now, screenshot_deadline_)) return;
+    if (menu_commands_pending_) {
+        ChooseMenuCommands();
+        return;
+    }
     screenshot_pending_ = false;
     backend_->WriteScreenshot(framebuffer_, config_.screenshot);
     RequestQuit();
+}
+
+void WindowSystem::ChooseMenuCommands() {
+    menu_commands_pending_ = false;
+    WindowHandle window = GetForegroundWindow();
+    if (!window) {
+        std::fprintf(stderr, "velka: no window to choose the menu commands in\n");
+        return;
+    }
+    for (unsigned command : config_.menu_commands) PostMessage(window, kWmCommand, command, 0);
+    std::uint32_t now = TickCount();
+    last_activity_ = now;
+    // The screen gets its own settling time after the commands.
+    if (TickReached(now + kScreenshotSettleMs, screenshot_deadline_)) screenshot_deadline_ = now + kScreenshotSettleMs;
 }
 
 bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {

@@ -208,6 +208,8 @@ private:
     std::uint32_t WaitTimeout();
     void CheckExitDeadline();
     void OnIdle();
+    // Posts the configured menu commands to the foreground window.
+    void ChooseMenuCommands();
     void DestroyTree(WindowHandle window);
     void PostInput(unsigned message, WParam wparam, LParam lparam);
     // Placement and painting helpers; the lock is held.
@@ -235,6 +237,8 @@ private:
     Framebuffer framebuffer_;
     std::unique_ptr<Backend> backend_;
     bool screenshot_pending_ = false;
+    // The configured menu commands are still to be chosen.
+    bool menu_commands_pending_ = false;
     // The screen is written at this tick at the latest.
     std::uint32_t screenshot_deadline_ = 0;
     // When a window was last painted or input last taken.

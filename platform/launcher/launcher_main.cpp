@@ -1,5 +1,5 @@
 // velka [--headless] [--profile NAME] [--root DIR] [--screenshot FILE]
-//       [--exit-after MS] [URL | FILE]
+//       [--menu-command ID]... [--exit-after MS] [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
 // the options from the environment (see platform/host/device_config.h). A
@@ -26,6 +26,8 @@ void PrintUsage(std::FILE* out) {
         "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
         "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
         "  --screenshot FILE   write the screen to FILE once idle, then quit\n"
+        "  --menu-command ID   choose the menu command ID once the page is shown\n"
+        "                      (before the screenshot; may be given again)\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
@@ -49,6 +51,7 @@ bool IsNumber(const char* text) {
 
 int main(int argc, char** argv) {
     std::string url;
+    std::string menu_commands;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&](const char* variable) {
@@ -80,6 +83,13 @@ int main(int argc, char** argv) {
             if (root[0] != '/') setenv("VELKA_ROOT", (WorkingFolder() + "/" + root).c_str(), 1);
         } else if (option == "--screenshot") {
             value("VELKA_SCREENSHOT");
+        } else if (option == "--menu-command") {
+            if (i + 1 >= argc || !IsNumber(argv[i + 1])) {
+                std::fprintf(stderr, "velka: --menu-command takes a command number\n");
+                return 2;
+            }
+            if (!menu_commands.empty()) menu_commands += ",";
+            menu_commands += argv[++i];
         } else if (option == "--exit-after") {
             if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
                 std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!menu_commands.empty()) setenv("VELKA_MENU_COMMANDS", menu_commands.c_str(), 1);
     if (!url.empty()) setenv("VELKA_START_URL", velka::CommandLineUrl(url, WorkingFolder()).c_str(), 1);
     return _StartVelka();
 }

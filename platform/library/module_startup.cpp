@@ -5,6 +5,7 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "doctree/element/hint_entry_cache.h"
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/content_document.h"
 #include "documents/top_level_document.h"
@@ -61,6 +62,9 @@ void DeleteViewerList() {
 }
 
 void StartDocumentModules() {
+    // Elements share their arrays of style hints through the interning
+    // table; without it no element keeps the style its sheets give it.
+    if (!g_hint_entry_cache) ThrowIfFailed(HintEntryCache::Create(g_hint_entry_cache));
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
     RegisterStyleServices();
@@ -75,6 +79,7 @@ void ShutDownDocumentModules() {
     UnregisterStyleServices();
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);
+    HintEntryCache::Destroy(g_hint_entry_cache);
 }
 
 // The main window reaches the browser windows through this port.

@@ -1,6 +1,9 @@
 // Real pages through the whole program: the launcher opens each fixture
 // page headless at both device profiles and writes the screen, which must
-// match its golden picture. Only pixels at an edge of the golden picture
+// match its golden picture. The window fits pages to the screen width (its
+// small-screen rendering); pages whose author styles matter are shown a
+// second time in the desktop rendering, which the user picks by turning
+// "fit to screen" off in the menu. Only pixels at an edge of the golden picture
 // (where anti-aliased glyph edges may differ between FreeType builds) may
 // differ, and only by the tolerance.
 
@@ -106,7 +109,12 @@ bool IsEdge(const Picture& picture, int x, int y) {
 struct Page {
     const char* name;
     std::string markup;
+    // Shown in the desktop rendering as well.
+    bool desktop = false;
 };
+
+// The menu command that turns "fit to screen" on and off.
+constexpr int kFitToScreenCommand = 40036;
 
 std::string LongPage() {
     std::string page = "<title>Long</title>";
@@ -124,6 +132,34 @@ const std::vector<Page>& FixturePages() {
         {"lists", "<ul><li>First item</li><li>Second item</li></ul><ol><li>One</li><li>Two</li><li>Three</li></ol>"},
         {"long_word", "<p>Before averyveryveryverylongwordthatdoesnotfitonthelineatall after.</p>"},
         {"long_page", LongPage()},
+        {"inline_styles",
+         "<p>Plain, <b>bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>, "
+         "<span style=\"color: #008000\">green</span>, <span style=\"background-color: #ffff00\">marked</span>, "
+         "<font color=\"#c00000\">red</font> and <a href=\"next.html\">a link</a>.</p>"
+         "<p style=\"color: #ffffff; background-color: #336699\">White on blue.</p>"
+         "<p style=\"font-size: 24px\">Big</p>",
+         true},
+        {"style_sheet",
+         "<html><head><style>\n"
+         "body { background-color: #ffffee }\n"
+         "h1 { color: #ffffff; background-color: #336699; padding: 4px }\n"
+         "p.note { color: #990000; background-color: #ffdddd }\n"
+         "#last { text-decoration: underline; font-weight: bold }\n"
+         "</style></head><body><h1>Styled</h1><p class=\"note\">A note in red on pink.</p>"
+         "<p>An ordinary paragraph.</p><p id=\"last\">Bold and underlined.</p></body></html>",
+         true},
+        {"borders",
+         "<style>div { margin: 3px; padding: 2px; border: 4px solid #c00000 }</style>"
+         "<div>solid</div><div style=\"border-style: dashed\">dashed</div>"
+         "<div style=\"border-style: dotted\">dotted</div><div style=\"border: 6px double #000080\">double</div>"
+         "<div style=\"border-style: groove; border-color: #808080\">groove</div>"
+         "<div style=\"border-style: ridge; border-color: #808080\">ridge</div>"
+         "<div style=\"border-style: inset; border-color: #808080\">inset</div>"
+         "<div style=\"border-style: outset; border-color: #808080\">outset</div>",
+         true},
+        {"pre",
+         "<p>Before the preformatted text.</p><pre>int main() {\n    return 0;\n}\niiii  WWWW</pre><p>After it.</p>",
+         true},
     };
     return pages;
 }
@@ -133,15 +169,16 @@ protected:
     // Shows the page's file at the profile in a launcher of its own (its
     // own device root, so that runs side by side do not meet): the path of
     // the screenshot, empty when the run failed.
-    std::string Shoot(const Page& page, const std::string& profile) {
-        std::string base = root_ + "/" + page.name + "_" + profile;
+    std::string Shoot(const Page& page, const std::string& shot_name, const std::string& profile, bool desktop) {
+        std::string base = root_ + "/" + shot_name;
         std::ofstream(base + ".html") << page.markup;
         std::string shot = base + ".png";
+        std::string options = " --headless --exit-after 60000 --profile " + profile;
+        if (desktop) options += " --menu-command " + std::to_string(kFitToScreenCommand);
         int status = -1;
-        std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --profile " + profile +
-                           " --screenshot '" + shot + "' --root '" + base + "_device' '" + base + ".html' 2>&1",
-                       status);
+        std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + options + " --screenshot '" + shot +
+                                            "' --root '" + base + "_device' '" + base + ".html' 2>&1",
+                                        status);
         if (status != 0 || !std::filesystem::exists(shot)) {
             ADD_FAILURE() << page.name << " at " << profile << ": status " << status << "\n" << output;
             return "";
@@ -154,21 +191,32 @@ TEST_F(PageScreenshotTest, FixturePagesLookAsTheyShouldAtBothProfiles) {
     struct Run {
         const Page* page;
         std::string profile;
+        bool desktop;
         std::future<std::string> shot;
+
+        std::string Name() const {
+            return std::string("page_") + page->name + (desktop ? "_desktop_" : "_") + profile;
+        }
     };
     std::vector<Run> runs;
-    for (const char* profile : {"qvga", "vga"})
-        for (const Page& page : FixturePages()) runs.push_back({&page, profile, {}});
+    for (const char* profile : {"qvga", "vga"}) {
+        for (const Page& page : FixturePages()) {
+            runs.push_back({&page, profile, false, {}});
+            if (page.desktop) runs.push_back({&page, profile, true, {}});
+        }
+    }
     // A few launchers at a time: each waits for its page to settle.
     constexpr std::size_t kAtOnce = 4;
     for (std::size_t start = 0; start < runs.size(); start += kAtOnce) {
         std::size_t end = std::min(runs.size(), start + kAtOnce);
         for (std::size_t i = start; i < end; ++i)
-            runs[i].shot = std::async(std::launch::async, [this, &run = runs[i]] { return Shoot(*run.page, run.profile); });
+            runs[i].shot = std::async(std::launch::async, [this, &run = runs[i]] {
+                return Shoot(*run.page, run.Name(), run.profile, run.desktop);
+            });
         for (std::size_t i = start; i < end; ++i) {
             std::string shot = runs[i].shot.get();
             if (shot.empty()) continue;
-            EXPECT_TRUE(MatchesPageGolden(shot, std::string("page_") + runs[i].page->name + "_" + runs[i].profile));
+            EXPECT_TRUE(MatchesPageGolden(shot, runs[i].Name()));
         }
     }
 }

@@ -1,0 +1,107 @@
+#include "viewed_page_fixture.h"
+
+#include <filesystem>
+
+#include "core/files/disk_file.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "documents/content_document.h"
+#include "layout/layout_module.h"
+#include "platform/platform_factory.h"
+#include "style/cascade/style_module.h"
+#include "style/fonts/style_table.h"
+#include "style/services/css_style_services.h"
+#include "style/sheets/browser_styles.h"
+#include "style/sheets/style_sheet_manager.h"
+
+namespace velka::testing {
+
+namespace {
+
+constexpr int kBrowserStyleWord = 75;
+
+}  // namespace
+
+int ViewingApplication::CreateUiWindow(WindowController* controller, WindowController*, int) {
+    controller->SetLoadingListener(&listener);
+    controller->SetUiListener(&listener);
+    TopLevelWindow* made = nullptr;
+    int status = GlobalPlatformFactory->CreateTopLevelWindow(made);
+    if (status < 0) return status;
+    std::unique_ptr<TopLevelWindow> window(made);
+    status = window->Init(kWindowTypeFrame, kBrowserStyleWord, nullptr, nullptr, nullptr);
+    if (status < 0) return status;
+    window->SetInnerSize(width, height);
+    window->SetVisible(1);
+    status = controller->SetUiWindow(window.get());
+    if (status < 0) return status;
+    windows_.push_back(std::move(window));
+    return 0;
+}
+
+void ViewedPageTest::SetUp() {
+    DocumentsTest::SetUp();
+    controllers_.SetUiListener(&viewing_);
+    ASSERT_NE(StyleTable::Create(), nullptr);
+    ASSERT_EQ(StyleModule::Init(), 0);
+    RegisterStyleServices();
+    LayoutModule::Init();
+    ASSERT_EQ(StartBrowserStyles(), 0);
+    // The browser's own default sheet, from the source tree.
+    std::filesystem::copy_file(VELKA_SOURCE_DIR "/modules/style/defaults/browser.css", root_ + "/browser.css");
+    DiskFile sheet;
+    sheet.SetPath(u"\\browser.css");
+    ASSERT_EQ(g_style_sheet_manager->LoadSheet(StyleSheetManager::kDefaultSheet, sheet), 0);
+    GlobalContentDocumentMaker = &ContentDocument::Create;
+}
+
+void ViewedPageTest::TearDown() {
+    // The browser windows go before the windows they show in.
+    delete GlobalWindowManager;
+    GlobalWindowManager = nullptr;
+    viewing_.CloseWindows();
+    GlobalContentDocumentMaker = nullptr;
+    StopBrowserStyles();
+    LayoutModule::Shutdown();
+    UnregisterStyleServices();
+    StyleModule::Shutdown();
+    delete GlobalStyleTable;
+    DocumentsTest::TearDown();
+}
+
+TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode) {
+    window_ = NewWindow();
+    if (!window_) return nullptr;
+    window_->SetLayoutMode(layout_mode);
+    std::string url = "data:text/html," + page;
+    EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
+    // The load, its reflows (200 ms apart while it loads) and a narrow fit's
+    // second layout.
+    RunFor(700);
+    return window_->holder()->GetCurrentTopLevelDocument();
+}
+
+ElementRectangle ViewedPageTest::BoxOf(TopLevelDocument* document, const char16_t* id) {
+    ElementRectangle box;
+    MarkupElement* element = document->parser_driver()->FindElementById(id);
+    if (element) element->GetBoxRectangle(document->GetDocumentTree(), BoxRectangleKind::kBorder, box);
+    return box;
+}
+
+std::string ViewedPageTest::DumpBoxes(TopLevelDocument* document, std::initializer_list<const char16_t*> ids) {
+    std::string dump;
+    for (const char16_t* id : ids) {
+        dump += Narrow(id);
+        MarkupElement* element = document->parser_driver()->FindElementById(id);
+        if (!element || !element->GetLayoutBox()) {
+            dump += " -\n";
+            continue;
+        }
+        ElementRectangle box = BoxOf(document, id);
+        dump += " " + std::to_string(box.left) + "," + std::to_string(box.top) + " " +
+                std::to_string(box.right - box.left) + "x" + std::to_string(box.bottom - box.top) + "\n";
+    }
+    return dump;
+}
+
+}  // namespace velka::testing
