@@ -17,6 +17,8 @@
 #include "documents/document_messages.h"
 #include "documents/top_level_document.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/rect.h"
+#include "layout/walkers/element_area_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
@@ -162,8 +164,13 @@ void TopLevelDocument::FitToNarrowView() {
     if (!root || !content_document_) return;
     int limit = narrow_width_limit_;
     if (limit == 0) {
-        // Laid out without a limit, the page is as wide as its content needs.
+        // Laid out without a limit, the page is as wide as its content
+        // needs: its boxes with what overflows them.
         int needed = content_document_->GetDocumentWidth();
+        if (LayoutBox* box = root->GetLayoutBox()) {
+            Rect extent = BoxExtent(box);
+            needed = std::max(needed, extent.x + extent.width);
+        }
         if (width_ < needed) limit = needed;
     } else if (width_ >= limit) {
         // The view has grown to hold the page unscaled.
@@ -171,7 +178,9 @@ void TopLevelDocument::FitToNarrowView() {
     }
     if (limit == narrow_width_limit_) return;
     narrow_width_limit_ = std::min(limit, 0x7fff);
-    root->MarkDirtyWhereBoxAsks(GetDocumentTree());
+    // The scale reaches the widths, margins and paddings of every box
+    // through its computed style: the whole page is laid out again.
+    root->MarkSubtreeForReflow(GetDocumentTree());
     PostReflowMessage();
 }
 

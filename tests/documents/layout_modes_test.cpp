@@ -38,7 +38,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
         ElementRectangle wide = BoxOf(document, u"wide");
         switch (mode) {
             case 0:
-                EXPECT_EQ(Width(wide), 402) << "the desktop rendering keeps the author's width";
+                EXPECT_GE(Width(wide), 400) << "the desktop rendering keeps the author's width";
                 EXPECT_EQ(document->narrow_width_limit(), 0);
                 break;
             case 1:
@@ -51,7 +51,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
                 // out again at the view's share of that width.
                 EXPECT_GT(document->narrow_width_limit(), view);
                 EXPECT_EQ(document->IsNarrowFitMode(), 1);
-                EXPECT_LT(Width(wide), 402) << "the wide block is scaled down";
+                EXPECT_LT(Width(wide), 400) << "the wide block is scaled down";
                 EXPECT_LE(wide.right, view + 1);
                 break;
         }

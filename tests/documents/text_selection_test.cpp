@@ -7,6 +7,7 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
 #include "layout/walkers/text_collect_walker.h"
 #include "layout/walkers/text_selection.h"
 #include "viewed_page_fixture.h"

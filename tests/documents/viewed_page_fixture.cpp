@@ -4,10 +4,12 @@
 
 #include "core/files/disk_file.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/hint_entry_cache.h"
 #include "doctree/element/markup_element.h"
 #include "documents/content_document.h"
 #include "layout/layout_module.h"
 #include "platform/platform_factory.h"
+#include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
@@ -42,6 +44,8 @@ int ViewingApplication::CreateUiWindow(WindowController* controller, WindowContr
 void ViewedPageTest::SetUp() {
     DocumentsTest::SetUp();
     controllers_.SetUiListener(&viewing_);
+    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    GlobalFontCache = new FontCache();
     ASSERT_NE(StyleTable::Create(), nullptr);
     ASSERT_EQ(StyleModule::Init(), 0);
     RegisterStyleServices();
@@ -66,6 +70,9 @@ void ViewedPageTest::TearDown() {
     UnregisterStyleServices();
     StyleModule::Shutdown();
     delete GlobalStyleTable;
+    delete GlobalFontCache;
+    GlobalFontCache = nullptr;
+    HintEntryCache::Destroy(g_hint_entry_cache);
     DocumentsTest::TearDown();
 }
 
