@@ -58,16 +58,21 @@ struct PostReflowRecord : public ListLink {
 // styled, or every element when the whole page is built anew, get their
 // style sheets and STYLE attributes matched before the pass makes their
 // boxes. Wrappers that layout inserts are styled by layout itself.
-void MatchUnstyledElements(MarkupElement* root, DocumentTree* tree, const StyleDocumentFacts& facts, int media,
+// False when the matching ran out of memory.
+bool MatchUnstyledElements(MarkupElement* root, DocumentTree* tree, const StyleDocumentFacts& facts, int media,
                            bool all) {
-    for (TreeNode* node = root->Next(); node && !tree->ErrorState(); node = node->Next()) {
+    // Only an error that the matching itself meets counts.
+    const bool clean = !tree->ErrorState();
+    for (TreeNode* node = root->Next(); node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
         if (element->IsTextNode() || element->InsertedBy() == kInsertedByLayout) continue;
         bool styled = element->GetLayoutBox() || (element->Flags() & MarkupElement::kBoxToldFlag);
         if (styled && !all) continue;
         MatchAndApplyStyle(element, tree, facts, media, GetPseudoStateFlags(element), false);
+        if (clean && tree->ErrorState()) return false;
         element->SetFlags(element->Flags() | MarkupElement::kBoxToldFlag);
     }
+    return true;
 }
 
 }  // namespace
@@ -124,8 +129,7 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     // The pass starts from the default font and colour on the view.
     if (DrawingDevice* device = GetDrawingDevice()) device->ResetFontAndColor();
     FillStyleFacts();
-    MatchUnstyledElements(root, tree, style_facts_, GetMediaType(), rebuild);
-    if (tree->ErrorState()) return kStatusOutOfMemory;
+    if (!MatchUnstyledElements(root, tree, style_facts_, GetMediaType(), rebuild)) return kStatusOutOfMemory;
     ++layout_pass_count_;
     ListHead chain;
     bool rebuilt = false;
