@@ -4,6 +4,7 @@
 // nothing; elements that asked for it are looked at again after a pass.
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "core/memory/memory_manager.h"
@@ -17,8 +18,6 @@
 #include "documents/document_messages.h"
 #include "documents/top_level_document.h"
 #include "layout/boxes/layout_box.h"
-#include "layout/rect.h"
-#include "layout/walkers/element_area_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
@@ -165,23 +164,17 @@ int TopLevelDocument::RunPasses(bool full, bool repeat, bool& complete) {
 
 void TopLevelDocument::FitToNarrowView() {
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
-    if (!root || !content_document_) return;
-    int limit = narrow_width_limit_;
-    if (limit == 0) {
-        // Laid out without a limit, the page is as wide as its content
-        // needs: its boxes with what overflows them.
-        int needed = content_document_->GetDocumentWidth();
-        if (LayoutBox* box = root->GetLayoutBox()) {
-            Rect extent = BoxExtent(box);
-            needed = std::max(needed, extent.x + extent.width);
-        }
-        if (width_ < needed) limit = needed;
-    } else if (width_ >= limit) {
-        // The view has grown to hold the page unscaled.
-        limit = 0;
-    }
+    if (!root) return;
+    // The width the page needs unscaled: a view narrower than that scales
+    // the page to its width; a view that holds it drops the limit.
+    int needed = driver_->PrepareElementStyle();
+    int limit = width_ < needed ? std::min(needed, 0x7fff) : 0;
+    // A need measured back from a scaled page may be a rounding off the
+    // limit it was laid out with: it keeps the limit.
+    if (limit > 0 && narrow_width_limit_ > 0 && std::abs(limit - narrow_width_limit_) <= narrow_width_limit_ / 50)
+        return;
     if (limit == narrow_width_limit_) return;
-    narrow_width_limit_ = std::min(limit, 0x7fff);
+    narrow_width_limit_ = limit;
     // The scale reaches the widths, margins and paddings of every box
     // through its computed style: the whole page is laid out again.
     root->MarkSubtreeForReflow(GetDocumentTree());
