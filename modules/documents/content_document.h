@@ -71,11 +71,11 @@ public:
     int GetDocumentHeight() override;
     int Unload(int keep_state) override;
     int StopLoading(int stop_all) override;
-    int SetShown(int shown) override;
+    [[nodiscard]] int SetShown(int shown) override;
     DocumentBase* GetDocumentForFrameId(int frame_id) override;
     int HasScrollDependentContent() override { return scroll_dependent_content_; }
     int HasFixedContent() override { return fixed_content_; }
-    int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
+    [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     [[nodiscard]] int GoToFragment(const char16_t* name) override;
 
     // Paints the page's boxes (2), or the background without a laid-out

@@ -71,7 +71,7 @@ public:
     virtual int IsLoaded(int flag);
     virtual int IsBusy() { return 0; }
     virtual void SetActive(int active);
-    virtual int SetShown(int shown);
+    [[nodiscard]] virtual int SetShown(int shown);
     virtual int SetImageMode(int show_images, int load_images, int document_mode, int flags);
     virtual int IsShowingUrl(UrlRecord* record, int follow_redirects);
     virtual DocumentBase* GetDocumentForFrameId(int frame_id);
@@ -89,7 +89,7 @@ public:
     virtual int HasBlinkingText() { return 0; }
     virtual void RepaintBlinkingText() {}
     virtual int UpdateViewSize(int flag);
-    virtual int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second);
+    [[nodiscard]] virtual int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second);
     // The history of the document's frames follows the holder's: these
     // reach every frame holder; a document without frames has none.
     virtual void RemoveHistoryFrom(int number);

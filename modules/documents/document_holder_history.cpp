@@ -181,7 +181,7 @@ void DocumentHolder::PruneSecureEntries(WindowHistoryEntry* previous, WindowHist
 void DocumentHolder::HideDocument(DocumentBase* document) {
     if (!document) return;
     ReportError(document->PrepareHide());
-    document->SetShown(0);
+    ReportError(document->SetShown(0));
     if (g_memory_manager) g_memory_manager->CheckLimit();
 }
 
@@ -199,7 +199,7 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
         window_->SetWindowState(BrowserWindow::kLoading);
     }
     if (!document) return;
-    document->SetShown(1);
+    ReportError(document->SetShown(1));
     document->UpdateSecurityState();
     UpdateTitle();
     if (!document->IsLoaded(0) && document->NeedsReload(expiry_check_mode_)) {

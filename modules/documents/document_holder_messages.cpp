@@ -211,7 +211,7 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
             ReportError(previous_document->GoToFragment(current_url_.GetUniFragmentName()));
             load_state_ = kIdle;
             EndLoading(false);
-            previous_document->SetShown(1);
+            ReportError(previous_document->SetShown(1));
         }
         record->DecUsed();
         return 0;
@@ -235,7 +235,7 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
         window_->AdoptDocumentType(document->GetKind());
     if (previous_document && previous_document != document) HideDocument(previous_document);
     PruneSecureEntries(previous, previous, current_entry_);
-    document->SetShown(1);
+    ReportError(document->SetShown(1));
     int status = document->StartParsing();
     if (status == DocumentBase::kNotApplicable) document->ResetScriptState(false);
     if (number == old_number && previous && previous->number() >= old_number && previous != current_entry_)
@@ -276,7 +276,7 @@ int DocumentHolder::ReloadCurrentDocument(bool through_handler, bool keep_inline
         }
         fresh->ResetScriptState(false);
         current_entry_->SetDocument(fresh, false);
-        fresh->SetShown(1);
+        ReportError(fresh->SetShown(1));
         document = fresh;
     } else if (immediate_document_) {
         static_cast<TopLevelDocument*>(document)->SetUrl(current_url_);
@@ -285,7 +285,7 @@ int DocumentHolder::ReloadCurrentDocument(bool through_handler, bool keep_inline
         int load = document->LoadDocument(current_url_, keep_inline_loads, true);
         if (load < 0) return load;
         record->IncUsed();
-        document->SetShown(1);
+        ReportError(document->SetShown(1));
         record->DecUsed();
     }
     int parse = document->StartParsing();

@@ -47,7 +47,8 @@ TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url,
 TopLevelDocument::~TopLevelDocument() {
     destroying_ = 1;
     ++busy_count_;
-    SetShown(0);
+    // Hiding a document that goes cannot fail in a way anyone could act on.
+    (void)SetShown(0);
     --busy_count_;
     RunDeferredActions();
     DeleteContentDocument();
@@ -190,7 +191,7 @@ int TopLevelDocument::SetShown(int shown) {
         reflow_forced_ = 1;
     }
     int answer = DocumentBase::SetShown(shown);
-    if (content_document_) content_document_->SetShown(shown);
+    if (content_document_ && answer >= 0) answer = content_document_->SetShown(shown);
     --busy_count_;
     return answer;
 }
@@ -291,8 +292,7 @@ int TopLevelDocument::FeedParser(bool flush) {
             OpenContentReader();
         } else {
             PostReflowMessage();
-            if (driver_->IsFinished() && !load_finished_) return OnAllLoaded();
-            return 0;
+            return FinishIfAllLoaded();
         }
     }
     BrowserWindow* window = DocumentBase::GetWindow();
@@ -320,8 +320,12 @@ int TopLevelDocument::FeedParser(bool flush) {
             PostReflowMessage();
         }
     }
-    if (!more && !IsUrlLoading() && driver_->IsFinished() && !load_finished_) return OnAllLoaded();
-    return 0;
+    return more ? 0 : FinishIfAllLoaded();
+}
+
+int TopLevelDocument::FinishIfAllLoaded() {
+    if (!driver_ || !driver_->IsFinished() || load_finished_ || IsUrlLoading() || !AreInlineLoadsDone()) return 0;
+    return OnAllLoaded();
 }
 
 int TopLevelDocument::RecreateContentDocument() {

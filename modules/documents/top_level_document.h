@@ -79,8 +79,8 @@ public:
     [[nodiscard]] int StartParsing() override;
     int NeedsReload(int mode) override;
     int IsLoaded(int flag) override;
-    int SetShown(int shown) override;
-    int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
+    [[nodiscard]] int SetShown(int shown) override;
+    [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     int IsEmptyDocument() override;
     int SetSize(int width, int height, int reformat, int quiet) override;
     int GetDocumentWidth() override;
@@ -253,6 +253,11 @@ private:
     void RestyleForStyleSheets();
     [[nodiscard]] int HandleInlineLoadStatus(std::uintptr_t record);
     void DropInlineLoads();
+    // No inline load is still on its way.
+    bool AreInlineLoadsDone() const;
+    // Ends loading once the page and every inline load are complete: 0, or
+    // the failing status.
+    [[nodiscard]] int FinishIfAllLoaded();
     bool IsRootDirty() const;
     void FillStyleFacts();
     int ViewWidth() const;

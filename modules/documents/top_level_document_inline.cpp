@@ -151,8 +151,17 @@ void TopLevelDocument::RestyleForStyleSheets() {
 
 int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     InlineLoadRecord* load = FindInlineLoad(reinterpret_cast<UrlRecord*>(record));
+    if (!load || !load->loading()) return 0;
     // Every LINK of the URL waited for it.
-    return load && load->loading() ? ProcessInlineLoad(load, CountStyleSheetUses(load)) : 0;
+    VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, CountStyleSheetUses(load)));
+    // The last inline load of a complete page ends its loading.
+    return FinishIfAllLoaded();
+}
+
+bool TopLevelDocument::AreInlineLoadsDone() const {
+    for (ListLink* link = inline_loads_.First(); link; link = link->Next())
+        if (static_cast<InlineLoadRecord*>(link)->loading()) return false;
+    return true;
 }
 
 void TopLevelDocument::DropInlineLoads() {

@@ -48,7 +48,7 @@ public:
     // CoreWindowHost: the window of a new user-interface window.
     CoreWindow* CreateWindow(TopLevelWindow* ui_window, WindowController* controller, int width,
                              int height) override;
-    int RemoveWindow(CoreWindow* window) override;
+    [[nodiscard]] int RemoveWindow(CoreWindow* window) override;
     // MSG_OPEN_IN_NEW_WINDOW of the global dispatcher: opens the request's
     // window and loads its URL there; the request is deleted.
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;

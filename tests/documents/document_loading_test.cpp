@@ -10,18 +10,10 @@
 #include "documents/top_level_document.h"
 #include "documents/window_history_entry.h"
 #include "documents_fixture.h"
+#include "load_events.h"
 
 namespace velka::testing {
 namespace {
-
-// Counts the load events of the documents.
-class LoadEvents : public DocumentEventListener {
-public:
-    void OnDocumentEvent(TopLevelDocument* document, int event) override {
-        if (event == TopLevelDocument::kEventLoad) heard.push_back(document);
-    }
-    std::vector<TopLevelDocument*> heard;
-};
 
 class DocumentLoadingTest : public DocumentsTest {
 protected:

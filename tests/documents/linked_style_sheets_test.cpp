@@ -7,6 +7,7 @@
 #include "doctree/element/markup_element.h"
 #include "documents/top_level_document.h"
 #include "documents_fixture.h"
+#include "load_events.h"
 #include "layout/layout_module.h"
 #include "style/cascade/style_module.h"
 
@@ -72,6 +73,24 @@ TEST_F(LinkedStyleSheetsTest, TheFirstSheetsHoldTheLayoutUntilTheyArrive) {
     // The wait's end message finds nothing held.
     RunFor(1800);
     EXPECT_EQ(document->pending_style_sheets(), -1);
+}
+
+TEST_F(LinkedStyleSheetsTest, ThePageFinishesLoadingWithItsLastSheet) {
+    LoadEvents events;
+    GlobalDocumentEventListener = &events;
+    TopLevelDocument* document = Open(kTwoLinks);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(sheet_, nullptr);
+    RunFor(100);
+    EXPECT_TRUE(events.heard.empty()) << "the page is complete, its sheet is not";
+    EXPECT_EQ(document->load_finished(), 0);
+    sheet_->AnnounceHeader("text/css");
+    sheet_->Deliver("p { color: red }");
+    sheet_->Finish();
+    Drain();
+    EXPECT_EQ(events.heard, std::vector<TopLevelDocument*>{document}) << "one load event, after the sheet";
+    EXPECT_EQ(document->load_finished(), 1);
+    GlobalDocumentEventListener = nullptr;
 }
 
 TEST_F(LinkedStyleSheetsTest, AFailedSheetReleasesTheLayoutToo) {

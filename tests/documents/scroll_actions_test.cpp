@@ -39,7 +39,7 @@ protected:
         UrlHandle url = Url("http://a.test/tall");
         document_ = new SizedDocument(window_->holder(), url, 500, 1000);
         ASSERT_GE(window_->holder()->AppendEntry(url, document_, window_->TakeNewHistoryNumber(), true), 0);
-        document_->SetShown(1);
+        ASSERT_EQ(document_->SetShown(1), 0);
         device_->SetDocumentExtent(500, 1000);
     }
     int Act(int action, int count = 1) { return HandleScrollAction(document_, action, count); }

@@ -82,8 +82,8 @@ inline TestDocument* Navigate(DocumentHolder* holder, const UrlHandle& url, bool
     DocumentBase* previous = holder->GetCurrentDocument();
     auto* document = new TestDocument(holder, url);
     if (holder->AppendEntry(url, document, number, true) < 0) return nullptr;
-    if (previous) previous->SetShown(0);
-    document->SetShown(1);
+    if (previous && previous->SetShown(0) < 0) return nullptr;
+    if (document->SetShown(1) < 0) return nullptr;
     window->set_history_number_taken(0);
     return document;
 }
