@@ -10,6 +10,6 @@ struct ScriptFrame;
 // conversion or runs out of budget; answers a frame result (a resume word
 // to store, or -1, -3, -8, -10, or a status handed down to it). Never calls
 // script code recursively.
-int InterpretCode(CodeObject* code, ScriptFrame* frame);
+[[nodiscard]] int InterpretCode(CodeObject* code, ScriptFrame* frame);
 
 }  // namespace velka
