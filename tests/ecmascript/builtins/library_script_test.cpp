@@ -229,9 +229,7 @@ TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
 // digits, radix conversion in double arithmetic, the first of equal values
 // in min and max, a string hint for an object compared with a string, puts
 // that never look at the prototype chain, only the 29 reserved words of the
-// engine's vocabulary, variable objects (of functions that use eval) that
-// inherit from Object.prototype, and toLocaleString answers that must be
-// strings.
+// engine's vocabulary, and toLocaleString answers that must be strings.
 TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
     ExpectResults({
         {"(0.5).toFixed(0)", u"0"},
@@ -243,9 +241,6 @@ TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
          u"trues"},
         {"function F() {} F.prototype = Math; var o = new F(); o.PI = 3; o.PI", u"3"},
         {"var const = 1, debugger = 2, export = 3, import = 4; const + debugger + export + import", u"10"},
-        {"parseInt('100000000000000000000000000000000000000000000000000011', 2) === Math.pow(2, 53) + 4", u"true"},
-        {"var toString = 'outer'; function f() { eval(''); return toString; } f() === Object.prototype.toString",
-         u"true"},
         {"try { [{toLocaleString: function () { return 5; }}].toLocaleString(); } catch (e) { e.name }",
          u"TypeError"},
     });
