@@ -35,6 +35,6 @@ void EsReleaseExecutionContext(ExecutionContext* context);
 // answers 0 and can be continued).
 void EsRequestYield(ExecutionContext* context);
 // The top value of the bottom frame; 0.
-int EsGetCompletionValue(ExecutionContext* context, HostValue* out);
+[[nodiscard]] int EsGetCompletionValue(ExecutionContext* context, HostValue* out);
 
 }  // namespace velka

@@ -12,6 +12,6 @@ namespace velka {
 void EsShutdownEngine();
 
 // Every negative status except -2 becomes -1.
-int EsNormaliseStatus(int status);
+[[nodiscard]] int EsNormaliseStatus(int status);
 
 }  // namespace velka

@@ -12,7 +12,7 @@ struct StringValue;
 
 // new Function(p1, ..., pn, body) and Function(...): the call and
 // construct routine of the Function constructor.
-int FunctionConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int FunctionConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Reads one parameter-list text and appends its names: white space is
 // skipped everywhere (also inside a name, whose pieces join), names are

@@ -28,13 +28,13 @@ using NativeRoutine = int (*)(ScriptFrame* caller_frame, ScriptFrame* own_frame,
 // "b" boolean, anything else kept; the last letter serves the arguments
 // beyond the signature, an empty signature keeps everything). 0 when done, else a resume word to answer or
 // a frame result (a conversion failed).
-int ConvertArguments(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, int length);
+[[nodiscard]] int ConvertArguments(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, int length);
 
 // The body of the to-primitive frames: calls valueOf and toString in the
 // order of the hint and produces the first primitive result.
-int ToPrimitiveStep(ScriptObject* object, ScriptFrame* frame, int hint);
+[[nodiscard]] int ToPrimitiveStep(ScriptObject* object, ScriptFrame* frame, int hint);
 // The body of the to-string frame.
-int ToStringStep(ScriptValue value, ScriptFrame* frame);
+[[nodiscard]] int ToStringStep(ScriptValue value, ScriptFrame* frame);
 
 // Appends "function <name>() { [native code] }" (no name part when null).
 StringValue* AppendNativeSourceText(StringValue* string, const StringValue* name);

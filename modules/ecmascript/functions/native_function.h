@@ -20,7 +20,7 @@ public:
     NativeFunction(ScriptObject* prototype, NativeRoutine call, NativeRoutine construct, PredefinedName name_slot,
                    int magic);
 
-    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
 
@@ -30,7 +30,7 @@ public:
     PredefinedName name_slot;
 
 private:
-    int RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool own_scope);
+    [[nodiscard]] int RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool own_scope);
 };
 
 // Out of memory throws -2.

@@ -24,7 +24,7 @@ public:
     int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
     uint32_t CountNames() override;
 
-    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;

@@ -11,11 +11,11 @@ namespace velka {
 // one method of the host object's interface, and they fit the engine's
 // tables of access routines.
 
-inline int HostEnsureInitAdaptor(HostObjectInterface* host) {
+[[nodiscard]] inline int HostEnsureInitAdaptor(HostObjectInterface* host) {
     return host->EnsureInit();
 }
 
-inline int HostGetTargetAdaptor(HostObjectInterface* host, ScriptObject** out) {
+[[nodiscard]] inline int HostGetTargetAdaptor(HostObjectInterface* host, ScriptObject** out) {
     return host->GetTargetObject(out);
 }
 
@@ -23,62 +23,62 @@ inline void HostGcTraceAdaptor(HostObjectInterface* host) {
     host->GcTrace();
 }
 
-inline int HostGetIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
+[[nodiscard]] inline int HostGetIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->GetIndex(index, out, origin, runtime);
 }
 
-inline int HostGetIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
+[[nodiscard]] inline int HostGetIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* out, ScriptObject* origin,
                                       ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->GetIndexRestart(index, out, origin, runtime, restart);
 }
 
 // The engine's existence tests: the read without a value record.
-inline int HostHasIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptObject* origin,
+[[nodiscard]] inline int HostHasIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->GetIndex(index, nullptr, origin, runtime);
 }
 
-inline int HostGetNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
+[[nodiscard]] inline int HostGetNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->GetName(name, out, origin, runtime);
 }
 
-inline int HostGetNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
+[[nodiscard]] inline int HostGetNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* out, ScriptObject* origin,
                                      ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->GetNameRestart(name, out, origin, runtime, restart);
 }
 
-inline int HostHasNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptObject* origin,
+[[nodiscard]] inline int HostHasNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->GetName(name, nullptr, origin, runtime);
 }
 
-inline int HostPutIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
+[[nodiscard]] inline int HostPutIndexAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
                                ScriptGlobalContext* runtime) {
     return host->PutIndex(index, value, origin, runtime);
 }
 
-inline int HostPutIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
+[[nodiscard]] inline int HostPutIndexRestartAdaptor(HostObjectInterface* host, uint32_t index, HostValue* value, ScriptObject* origin,
                                       ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->PutIndexRestart(index, value, origin, runtime, restart);
 }
 
-inline int HostPutNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value, ScriptObject* origin,
+[[nodiscard]] inline int HostPutNameAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value, ScriptObject* origin,
                               ScriptGlobalContext* runtime) {
     return host->PutName(name, value, origin, runtime);
 }
 
-inline int HostPutNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value,
+[[nodiscard]] inline int HostPutNameRestartAdaptor(HostObjectInterface* host, const char16_t* name, HostValue* value,
                                      ScriptObject* origin, ScriptGlobalContext* runtime, ScriptObject* restart) {
     return host->PutNameRestart(name, value, origin, runtime, restart);
 }
 
-inline int HostDeleteIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptGlobalContext* runtime) {
+[[nodiscard]] inline int HostDeleteIndexAdaptor(HostObjectInterface* host, uint32_t index, ScriptGlobalContext* runtime) {
     return host->DeleteIndex(index, runtime);
 }
 
-inline int HostDeleteNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptGlobalContext* runtime) {
+[[nodiscard]] inline int HostDeleteNameAdaptor(HostObjectInterface* host, const char16_t* name, ScriptGlobalContext* runtime) {
     return host->DeleteName(name, runtime);
 }
 
@@ -97,20 +97,20 @@ inline unsigned HostCallAdaptor(HostObjectInterface* host, ScriptObject* this_ob
     return host->Call(this_object, arguments, count, result, runtime);
 }
 
-inline int HostGetNameCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
+[[nodiscard]] inline int HostGetNameCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
     return host->GetNameCount(count, runtime);
 }
 
-inline int HostGetNameAtAdaptor(HostObjectInterface* host, uint32_t position, const char16_t** name,
+[[nodiscard]] inline int HostGetNameAtAdaptor(HostObjectInterface* host, uint32_t position, const char16_t** name,
                                 ScriptGlobalContext* runtime) {
     return host->GetNameAt(position, name, runtime);
 }
 
-inline int HostGetIndexCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
+[[nodiscard]] inline int HostGetIndexCountAdaptor(HostObjectInterface* host, uint32_t* count, ScriptGlobalContext* runtime) {
     return host->GetIndexCount(count, runtime);
 }
 
-inline int HostGetIndexAtAdaptor(HostObjectInterface* host, uint32_t position, uint32_t* index,
+[[nodiscard]] inline int HostGetIndexAtAdaptor(HostObjectInterface* host, uint32_t position, uint32_t* index,
                                  ScriptGlobalContext* runtime) {
     return host->GetIndexAt(position, index, runtime);
 }

@@ -17,9 +17,9 @@ public:
     HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* class_name, const char* signature);
 
     int HasInstance(ScriptValue value) override;
-    int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int CallRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
-    int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    [[nodiscard]] int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int ConstructRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
 
     const char* signature;

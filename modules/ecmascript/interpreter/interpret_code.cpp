@@ -40,11 +40,15 @@ constexpr int kPutBadLength = 4;
 constexpr int kPutLater = 5;
 // Steps answer this to go on with the next instruction.
 constexpr int kContinue = -1;
+// A callee run from the calling step stopped with frames for the run loop
+// (no frame result has this value).
+constexpr int kLeftToLoop = -100;
 
 class Interpreter {
 public:
-    Interpreter(CodeObject* code, ScriptFrame* frame)
-        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code) {}
+    // depth: how many interpreters run below this one on the native stack.
+    Interpreter(CodeObject* code, ScriptFrame* frame, int depth = 0)
+        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code), depth_(depth) {}
 
     int Run();
 
@@ -126,6 +130,12 @@ private:
     int Equality(bool negate);
     int Call(uint32_t argument_count, uint32_t kind);
     int StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
+    // Runs the code frame a script function's call pushed above its call
+    // frame, as the run loop would run it next, and hands its end to the
+    // call frame; answers the call frame's next result, or the code frame's
+    // own result when it did not finish (kFrameAborted), or kLeftToLoop
+    // when it stopped with frames left to the loop.
+    int RunCallee(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own, int result);
     int BuildApply();
     int Construct(StandardClass which);
     int Delete();
@@ -148,7 +158,13 @@ private:
     // Only WITH changes it while the frame executes: whatever runs inside a
     // step (a call answered at once included) restores the chain.
     ScopeNode* scope_ = nullptr;
+    int depth_;
 };
+
+// Calls of script functions run the callee's code from the calling step up
+// to this depth of interpreters on the native stack; deeper calls go back to
+// the run loop, so the native stack stays bounded whatever the script does.
+constexpr int kNestedRunDepth = 48;
 
 // The number of a primitive operand; numbers themselves skip the call.
 double NumberOf(ScriptValue value) {
@@ -418,6 +434,21 @@ void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
     }
 }
 
+// The element table of an Array the engine made and no host backs: its
+// element reads are the base object's, and overwriting a present element
+// leaves the length as it is, so the interpreter may use the table itself.
+// Null for every other value.
+PropertyTable* PlainElements(ScriptValue value) {
+    if (!value.IsObject() || !value.AsObject()) return nullptr;
+    ScriptObject* object = value.AsObject();
+    HeaderWord header = *HeaderOfCell(object);
+    if (HeaderCellType(header) != CellType::kObject || (header & kHeaderHostBacked) ||
+        HeaderClassId(header) != static_cast<unsigned>(ClassId::kArray)) {
+        return nullptr;
+    }
+    return &object->properties;
+}
+
 // The values TO_OBJECT may leave primitive for property reads and calls.
 bool IsPrimitiveBase(ScriptValue value) {
     return value.IsString() || value.IsNumber() || value.IsBoolean();
@@ -548,12 +579,20 @@ int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     return StartCall(continuation, own, argument_count);
 }
 
+// One step of a call frame, as the run loop runs it.
+int CallFrameStep(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own) {
+    return own->kind == FrameKind::kConstruct ? target->Construct(continuation, own)
+                                              : target->Call(continuation, own);
+}
+
 // The call frame's first step runs here, as the run loop would run it next.
 // A call that answers at once (a built-in function, mostly) then ends
 // here too: the loop's three steps (this frame leaving for the call, the
 // call frame, the continuation handing its result down) are counted
 // against the budget as the loop counts them, and this frame goes on with
-// the result. Otherwise the step's result is left as the loop leaves it.
+// the result. A script function's code runs here as well (RunCallee) while
+// few interpreters are nested. Otherwise the step's result is left as the
+// loop leaves it.
 int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
     constexpr int32_t kLoopSteps = 3;
     if (context_->budget < kLoopSteps) return Here(2);
@@ -561,8 +600,11 @@ int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t
     // A status thrown inside the call finds this frame as the loop would
     // have left it.
     frame_->resume = ResumeWord(current_, 2);
-    int result = own->kind == FrameKind::kConstruct ? target->Construct(continuation, own)
-                                                    : target->Call(continuation, own);
+    int result = CallFrameStep(target, continuation, own);
+    if (result >= 0 && depth_ < kNestedRunDepth) {
+        result = RunCallee(target, continuation, own, result);
+        if (result == kLeftToLoop) return Here(2);
+    }
     frame_->resume = kResumeExecuting;
     if (result == kFrameReturned && context_->budget >= kLoopSteps) {
         ScriptValue value = own->Top();
@@ -589,6 +631,32 @@ int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t
         continuation->status = result;
     }
     return Here(2);
+}
+
+int Interpreter::RunCallee(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own, int result) {
+    // Each round is two steps of the loop (the call frame, its code frame);
+    // the call's other steps must still fit in the budget after them.
+    constexpr int32_t kRoundSteps = 5;
+    while (result >= 0 && context_->budget >= kRoundSteps) {
+        ScriptFrame* code_frame = context_->TopFrame();
+        if (code_frame == own || code_frame->kind != FrameKind::kCode || context_->FrameBelow(code_frame) != own) {
+            break;
+        }
+        own->resume = static_cast<uint32_t>(result);
+        context_->budget -= 2;
+        int step = Interpreter(static_cast<CodeObject*>(code_frame->target), code_frame, depth_ + 1).Run();
+        if (step >= 0) {
+            // The code frame stopped with frames left for the loop.
+            code_frame->resume = static_cast<uint32_t>(step);
+            return kLeftToLoop;
+        }
+        if (step == kFrameAborted) return kFrameAborted;
+        if (step != kFrameDoneNoValue) own->Push(code_frame->Top());
+        context_->PopFrame();
+        own->status = step;
+        result = CallFrameStep(target, continuation, own);
+    }
+    return result;
 }
 
 // The continuation frame of an apply: the function, this value and
@@ -989,6 +1057,16 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kGetElement: {
+                // An element present in an array's own table is read at once.
+                if (PropertyTable* elements = Top().IsNumber() ? PlainElements(frame_->Below(1)) : nullptr) {
+                    PropertySlot slot;
+                    if (elements->FindIndex(KeyIndex(Top()), &slot)) {
+                        Pop();
+                        Top() = slot.Value();
+                        if (OutOfBudget()) return Next();
+                        break;
+                    }
+                }
                 if (!IsPrimitiveBase(frame_->Below(1))) {
                     ScriptObject* object = nullptr;
                     VELKA_STEP(ObjectOperand(1, &object));
@@ -998,6 +1076,17 @@ int Interpreter::Execute() {
                 break;
             }
             case Opcode::kPutElement: {
+                // A present, writable element of an array is overwritten at once.
+                if (PropertyTable* elements = frame_->Below(1).IsNumber() ? PlainElements(frame_->Below(2)) : nullptr) {
+                    PropertySlot slot;
+                    if (elements->FindIndex(KeyIndex(frame_->Below(1)), &slot) &&
+                        !(slot.Attributes() & kAttributeReadOnly)) {
+                        slot.segment->SetValue(slot.slot, Top());
+                        frame_->Drop(3);
+                        if (OutOfBudget()) return Next();
+                        break;
+                    }
+                }
                 ScriptObject* object = nullptr;
                 VELKA_STEP(ObjectOperand(2, &object));
                 VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));

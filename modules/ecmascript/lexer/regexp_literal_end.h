@@ -6,6 +6,6 @@ namespace velka {
 // terminated text after the opening "/". Answers 0 and sets *end to the
 // closing "/" when the pattern is complete and well formed; -1 otherwise
 // (*end may then be null). Out of memory throws -2.
-int FindRegExpLiteralEnd(const char16_t* pattern, const char16_t** end);
+[[nodiscard]] int FindRegExpLiteralEnd(const char16_t* pattern, const char16_t** end);
 
 }  // namespace velka

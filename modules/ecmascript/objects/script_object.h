@@ -66,9 +66,9 @@ public:
     // arguments, the own frame is the call frame; a frame result. The
     // defaults raise TypeError. The restart forms complete a host call that
     // answered finish later.
-    virtual int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    [[nodiscard]] virtual int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame);
     virtual int CallRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame);
-    virtual int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    [[nodiscard]] virtual int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame);
     virtual int ConstructRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame);
 
     // 0 for a DontDelete property; else removes it (when present) and 1.

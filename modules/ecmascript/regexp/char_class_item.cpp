@@ -74,7 +74,7 @@ bool CharClassUnion::Matches(const MatchState& state, char16_t c) {
     CharClassUnion* item = this;
     for (;;) {
         if (item->left_->Matches(state, c)) return true;
-        auto* next = dynamic_cast<CharClassUnion*>(item->right_);
+        CharClassUnion* next = item->right_->AsUnion();
         if (!next) return item->right_->Matches(state, c);
         item = next;
     }

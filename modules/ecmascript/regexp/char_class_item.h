@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class CharClassUnion;
 class PatternArena;
 struct MatchState;
 
@@ -14,6 +15,8 @@ public:
     virtual bool IsSingleCharacter() const { return false; }
     virtual char16_t SingleCharacter() const { return 0; }
     virtual bool Matches(const MatchState& state, char16_t c) = 0;
+    // The item as a union of two items, or null.
+    virtual CharClassUnion* AsUnion() { return nullptr; }
 
 protected:
     ~CharClassItem() = default;
@@ -62,6 +65,7 @@ class CharClassUnion final : public CharClassItem {
 public:
     CharClassUnion(CharClassItem* left, CharClassItem* right) : left_(left), right_(right) {}
     bool Matches(const MatchState& state, char16_t c) override;
+    CharClassUnion* AsUnion() override { return this; }
     CharClassItem* Right() const { return right_; }
     void SetRight(CharClassItem* right) { right_ = right; }
 

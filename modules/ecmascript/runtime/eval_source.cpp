@@ -89,7 +89,8 @@ CodeObject* CompileEvalProgram(CodeObject* caller_code, ScriptFrame* frame, Stri
                                   caller_code->debug_info != nullptr, &report);
     } catch (int status) {
         if (status != kStatusSyntaxError) throw;
-        ReportRuntimeError(frame, kSyntaxError, kNoErrorText, std::u16string_view(report.text));
+        // The error is left on the frame; EvalSource answers the throw.
+        (void)ReportRuntimeError(frame, kSyntaxError, kNoErrorText, std::u16string_view(report.text));
         return nullptr;
     }
     CodeObject* code = program->code;

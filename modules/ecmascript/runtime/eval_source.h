@@ -10,6 +10,6 @@ struct StringValue;
 // name.name without the parser, anything else as a program that returns
 // its completion value. 0 when a code frame for it has been pushed, or -8
 // after raising a SyntaxError on the frame.
-int EvalSource(CodeObject* caller_code, ScriptFrame* frame, StringValue* source);
+[[nodiscard]] int EvalSource(CodeObject* caller_code, ScriptFrame* frame, StringValue* source);
 
 }  // namespace velka

@@ -68,7 +68,7 @@ public:
 
     // Runs frames until the budget is used up (0), the bottom frame finishes
     // (its result) or the script is to stop (-10).
-    int Run(int32_t steps);
+    [[nodiscard]] int Run(int32_t steps);
 
     // Scope chains: the innermost node of each.
     ScopeNode* CurrentScope() { return scope_chains.items[scope_chains.count - 1]; }
@@ -135,8 +135,8 @@ public:
 private:
     ExecutionContext() = default;
     void Construct(ScriptObject* global);
-    int RunFrame(ScriptFrame* frame);
-    int RunHostStatusFrame(ScriptFrame* frame);
+    [[nodiscard]] int RunFrame(ScriptFrame* frame);
+    [[nodiscard]] int RunHostStatusFrame(ScriptFrame* frame);
     FrameBlock* first_block_ = nullptr;
 };
 

@@ -14,11 +14,11 @@ struct StringValue;
 // "Statement on line N: <table text>: <extra>" (each part only when there is
 // one) and, when the context asks for it, a back-trace; pushes it onto the
 // frame and answers -8 for the caller to return.
-int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, std::u16string_view extra = {});
-int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, const char* extra);
+[[nodiscard]] int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, std::u16string_view extra = {});
+[[nodiscard]] int ReportRuntimeError(ScriptFrame* frame, int kind, int text_index, const char* extra);
 
 // The short form: the table text alone (the line is still recorded).
-int RaiseRuntimeError(ScriptFrame* frame, int kind, int text_index);
+[[nodiscard]] int RaiseRuntimeError(ScriptFrame* frame, int kind, int text_index);
 
 // "Error:\r\nname: <name>\r\nmessage: <message>\r\n" for an error object,
 // or for any object whose name and message are both strings; otherwise

@@ -228,8 +228,8 @@ TEST_F(LibraryScriptTest, DateOfOneObjectArgument) {
 // ECMAScript 3's: rounding of ties to even in toFixed and of the shortest
 // digits, radix conversion in double arithmetic, the first of equal values
 // in min and max, a string hint for an object compared with a string, puts
-// that never look at the prototype chain, and only the 29 reserved words of
-// the engine's vocabulary.
+// that never look at the prototype chain, only the 29 reserved words of the
+// engine's vocabulary, and toLocaleString answers that must be strings.
 TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
     ExpectResults({
         {"(0.5).toFixed(0)", u"0"},
@@ -241,6 +241,8 @@ TEST_F(LibraryScriptTest, AnswersThatFollowTheEnginesOwnRules) {
          u"trues"},
         {"function F() {} F.prototype = Math; var o = new F(); o.PI = 3; o.PI", u"3"},
         {"var const = 1, debugger = 2, export = 3, import = 4; const + debugger + export + import", u"10"},
+        {"try { [{toLocaleString: function () { return 5; }}].toLocaleString(); } catch (e) { e.name }",
+         u"TypeError"},
     });
 }
 

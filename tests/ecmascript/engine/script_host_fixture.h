@@ -75,7 +75,9 @@ protected:
             int32_t budget = 100000;
             status = EsRunExecutionContext(context, &budget, want_string, true);
         } while (status == RunStatus::kPending);
-        if (result) EsGetCompletionValue(context, result);
+        if (result) {
+            EXPECT_EQ(0, EsGetCompletionValue(context, result));
+        }
         return status;
     }
 

@@ -29,6 +29,8 @@ TEST_F(GlobalObjectTest, GlobalFunctions) {
         {u"parseInt('')", u"NaN"},
         {u"parseInt({valueOf: function () { return 7; }, toString: function () { return '9'; }})", u"7"},
         {u"parseInt('ff', {valueOf: function () { return 16; }})", u"255"},
+        // Radix digits accumulate in double arithmetic: 2^53 + 3 rounds up.
+        {u"parseInt('100000000000000000000000000000000000000000000000000011', 2) === Math.pow(2, 53) + 4", u"true"},
         {u"parseFloat('  3.5abc')", u"3.5"},
         {u"parseFloat('-Infinityx')", u"-Infinity"},
         {u"parseFloat('0x10')", u"0"},
@@ -108,6 +110,10 @@ TEST_F(GlobalObjectTest, EvalAsAValue) {
          u"EvalError: Statement on line 1: Illegal use of eval"},
         {u"this.eval('var x = 1; x + 1') + ' ' + x", u"2 1"},
         {u"try { this.eval('var = ;'); } catch (e) { e.name }", u"SyntaxError"},
+        // The variable object of a function that uses eval inherits from
+        // Object.prototype, so its names hide the enclosing scope's.
+        {u"var toString = 'outer'; function f() { eval(''); return toString; } f() === Object.prototype.toString",
+         u"true"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.source), c.expected);
 }

@@ -15,11 +15,11 @@ ScriptValue GetLengthValue(ScriptObject* object);
 // (hint Number) whose resume words are slot + 1. Call it with the resume
 // word at or below count; 0 when every slot holds a number, else the word
 // or failure status to answer.
-int NumbersInPlace(ScriptFrame* own_frame, uint32_t count);
+[[nodiscard]] int NumbersInPlace(ScriptFrame* own_frame, uint32_t count);
 
 // Puts the length of this into own slot 0 and makes it a number (see
 // NumbersInPlace, resume word 1); 0 when it is there.
-int ReadLengthStep(ScriptFrame* own_frame);
+[[nodiscard]] int ReadLengthStep(ScriptFrame* own_frame);
 
 // A length as the unsigned 32-bit integer it stands for (ECMA-262 ToUint32:
 // truncated toward zero, modulo 2^32).

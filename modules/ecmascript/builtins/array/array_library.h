@@ -6,17 +6,17 @@
 namespace velka {
 
 // Array(...) and new Array(...).
-int ArrayConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArrayConstructor(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // join and toString.
-int ArrayJoin(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArrayJoin(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int ArrayConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int ArrayPop(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArrayPop(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int ArrayPush(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int ArrayReverse(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArrayReverse(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int ArrayShift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int ArrayUnshift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArrayUnshift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int ArraySlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int ArraySplice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArraySplice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The Array prototype's methods and the Array constructor of the realm.
 void InstallArrayLibrary(ScriptGlobalObject* global);

@@ -11,6 +11,6 @@ namespace velka {
 // throws ends the sort with its exception; one that answers an object ends
 // the sort, leaving the elements as they are; an inconsistent one only
 // gives an unspecified order.
-int ArraySort(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int ArraySort(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 }  // namespace velka

@@ -8,9 +8,9 @@ namespace velka {
 // toString and valueOf of Boolean objects.
 inline constexpr int kMagicBooleanToString = 0;
 inline constexpr int kMagicBooleanValueOf = 1;
-int BooleanPrototypeMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int BooleanPrototypeMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int BooleanCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int BooleanConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int BooleanConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The Boolean prototype's methods and the Boolean constructor of the realm.
 void InstallBooleanLibrary(ScriptGlobalObject* global);

@@ -12,7 +12,7 @@ double DateTimeValue(ScriptObject* date);
 
 // The Date constructor called (the text of the current time) and
 // constructed.
-int DateCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int DateCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int DateConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Fills the Date prototype (a Date object holding NaN) with its methods and

@@ -10,9 +10,9 @@ struct ScriptFrame;
 inline constexpr int kMagicMax = 0;
 inline constexpr int kMagicMin = 1;
 
-int MathUnary(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int MathUnary(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int MathTwoArgs(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int MathMinMax(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int MathMinMax(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int MathRandom(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // A new Math object (class Math) of the realm: its constants (ReadOnly,

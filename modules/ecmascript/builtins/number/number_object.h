@@ -6,14 +6,14 @@ class ScriptObject;
 struct ScriptFrame;
 
 // The Number constructor called and constructed.
-int NumberCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int NumberCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int NumberConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // The methods of Number.prototype (toString also serves toLocaleString).
-int NumberPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int NumberPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int NumberPrototypeValueOf(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int NumberPrototypeToFixed(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int NumberPrototypeToFixed(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int NumberPrototypeToExponential(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int NumberPrototypeToPrecision(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int NumberPrototypeToPrecision(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // A Number object holding the number, with the prototype.
 ScriptObject* NewNumberObject(ScriptObject* prototype, double number);

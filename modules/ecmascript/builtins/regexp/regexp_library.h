@@ -6,11 +6,11 @@
 namespace velka {
 
 // RegExp(pattern, flags) and new RegExp(pattern, flags).
-int RegExpCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int RegExpCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int RegExpConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int RegExpPrototypeCompile(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int RegExpPrototypeCompile(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int RegExpPrototypeExec(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int RegExpPrototypeTest(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int RegExpPrototypeTest(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int RegExpPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The RegExp prototype (itself a RegExp object of the pattern "(?:)"), its

@@ -38,7 +38,7 @@ RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal);
 // and writes its source, global, ignoreCase, multiline and lastIndex: 1. On a
 // syntax error or bad flags the object keeps its previous pattern and flags:
 // 0. Out of memory is thrown after the previous state is restored.
-int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags);
+[[nodiscard]] int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags);
 
 // Searches the text after `offset`, from lastIndex for a global object and
 // from 0 otherwise, and updates lastIndex. The number of (start, inclusive

@@ -5,11 +5,11 @@
 
 namespace velka {
 
-int StringCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringCall(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // toString and valueOf.
-int StringPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringPrototypeToString(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // The magic of the routines that serve more than one method.
 inline constexpr int kMagicCharAt = 0;
 inline constexpr int kMagicCharCodeAt = 1;
@@ -38,17 +38,17 @@ enum StringHtmlMagic : int {
 };
 
 // charAt and charCodeAt.
-int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // indexOf and lastIndexOf.
-int StringIndexOf(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringIndexOf(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringLocaleCompare(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
-int StringSlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringSlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // substring and substr.
-int StringSubstring(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringSubstring(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringSplit(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 // Lower case and upper case.
-int StringCase(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringCase(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringHtml(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // The String prototype's methods and the String constructor of the realm.

@@ -11,7 +11,7 @@ class ArrayObject;
 class RegExpObject;
 struct StringValue;
 
-int StringMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
+[[nodiscard]] int StringMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 int StringSearch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
 // Splits the text at the matches of the separator into the result array:

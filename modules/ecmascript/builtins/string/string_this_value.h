@@ -13,9 +13,9 @@ inline constexpr int kStringThisConverted = 0x40000000;
 // The method's this value as a string: a primitive wrapper's value directly,
 // any other object through a to-string frame. 0 with the string, else the
 // word or result to answer.
-int ThisString(ScriptFrame* own_frame, StringValue** out);
+[[nodiscard]] int ThisString(ScriptFrame* own_frame, StringValue** out);
 
 // Converts the arguments by the signature, then this; 0 when both are ready.
-int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self);
+[[nodiscard]] int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self);
 
 }  // namespace velka
