@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class CascadeEntry;
 class DocumentTree;
 class MarkupElement;
 struct CascadedProps;
@@ -45,9 +46,13 @@ inline constexpr int kControlBorderStyle = 11;
 // (null for the root level, which takes its size, colour and font from the
 // view's facts), its type and presentational attributes and its style
 // hints, and reads the metrics of its font back from the document's font
-// device. Never fails: what is missing falls back to the defaults.
+// device. The parent level, when the element is computed on a cascade
+// chain, is the level of that record: an absolutely or fixed positioned
+// element takes its containing block's size from the chain above it.
+// Never fails: what is missing falls back to the defaults.
 void ComputeElementProperties(MarkupElement* element, CascadedProps& record, const CascadedProps* parent,
-                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root);
+                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
+                              const CascadeEntry* parent_level = nullptr);
 
 // The font number of a FONT element's FACE, as the tree builder stored it;
 // -1 for other elements.

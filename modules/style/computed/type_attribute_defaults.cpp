@@ -478,6 +478,10 @@ void TypeDefaults::Run() {
         r_.height = static_cast<std::int32_t>(Attr(kAttrHeight, 0));
         r_.specified_flags |= kSpecifiedHeightAttribute;
     }
+    if (type_ >= 0 && looks_.author_colors && ElementTakesSizeAttribute(e_, kSizeAttributeBackground)) {
+        const auto* image = reinterpret_cast<const char16_t*>(e_->GetAttr(kAttrBackground, kValueText, 0, ns_));
+        if (image) r_.background.image = image;
+    }
     switch (type_) {
         case kTagA: Link(); break;
         case kTagP: Block(); break;

@@ -14,6 +14,7 @@
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
 #include "style/stack/layout_element.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 namespace {
@@ -43,6 +44,11 @@ public:
     int IsTableRowGroup() override { return kind_ == kRowGroup; }
     // A table's content is stood in for by the box itself.
     TableContent* GetTableContent() override { return kind_ == kTable ? reinterpret_cast<TableContent*>(this) : nullptr; }
+    std::int32_t GetWidth() override { return width; }
+    std::int32_t GetHeight() override { return height; }
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 
     static constexpr int kBlock = 0;
     static constexpr int kPositioned = 1;
@@ -233,6 +239,47 @@ TEST_F(CascadeStackTest, ChainQueriesFindTheBoxesAbove) {
     EXPECT_EQ(GetLayoutParent(p_), div_);
     EXPECT_EQ(IsLayoutAncestor(body_, span_), 1);
     EXPECT_EQ(IsLayoutAncestor(p2_, span_), 0);
+}
+
+TEST_F(CascadeStackTest, PositionedElementsCountFromTheirContainingBlock) {
+    Restyle(div_, u"position: relative; padding: 0 5px; border-left: 2px solid; border-right: 3px solid");
+    Restyle(span_, u"position: absolute; left: 50%; top: 50%; min-width: 10%; max-height: 50%");
+    port_.kind = RecordingBox::kPositioned;
+    ASSERT_EQ(port_.CreateLayoutBox(div_, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kBlock;
+    for (MarkupElement* e : {html_, body_, p_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    auto* div_box = static_cast<RecordingBox*>(BoxFaceOf(div_));
+    div_box->width = 215;
+    div_box->height = 90;
+    auto* html_box = static_cast<RecordingBox*>(BoxFaceOf(html_));
+    html_box->width = 400;
+    html_box->height = 600;
+
+    CascadeEntry* span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    const CascadedProps& absolute = span_level->properties;
+    EXPECT_EQ(absolute.containing_width, 200) << "the DIV's width less its borders and paddings";
+    EXPECT_EQ(absolute.containing_height, 90);
+    EXPECT_EQ(absolute.left, 100);
+    EXPECT_EQ(absolute.top, 45);
+    EXPECT_EQ(absolute.min_width, 20);
+    EXPECT_EQ(absolute.max_height, 45);
+    EXPECT_EQ(absolute.display, kCssKeywordBlock);
+
+    Restyle(span_, u"position: fixed; left: 50%");
+    chain_.DeleteAll();
+    span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->properties.containing_width, 400) << "a fixed element counts from the root's box";
+    EXPECT_EQ(span_level->properties.left, 200);
+
+    // A floated one keeps the containing size of its parent.
+    int parent_width = span_level->Shallower()->properties.containing_width;
+    Restyle(span_, u"position: absolute; float: left; left: 50%");
+    chain_.DeleteAll();
+    span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->properties.containing_width, parent_width);
 }
 
 TEST_F(CascadeStackTest, TablesAndRowGroupsAreFoundOutwardThroughTheContainers) {
