@@ -93,6 +93,9 @@ public:
     // an inline frame, a plug-in or a form control).
     virtual int IsImage() { return 0; }
     virtual int IsReplacedKind() { return 0; }
+    // An out-of-flow box placed horizontally at its static position (its
+    // place in the flow) rather than at an offset from its containing block.
+    virtual int HasStaticX() { return 0; }
 
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
@@ -134,6 +137,13 @@ public:
     virtual MarkupElement* GetCurrentLineElement(ContainerContent* container) {
         (void)container;
         return nullptr;
+    }
+    // Where the cell's column starts inside the table's content, with the
+    // table's horizontal border spacing. Without table layout no column is
+    // known (0).
+    virtual int GetColumnStart(TableContent* table, const MarkupElement* cell, int spacing) {
+        (void)table, (void)cell, (void)spacing;
+        return 0;
     }
     // Makes the element of the element's after rule as its last child,
     // laid out at the level: nonzero on success. Without a factory for
