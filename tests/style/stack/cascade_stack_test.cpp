@@ -132,6 +132,17 @@ protected:
         CascadeFixture::TearDown();
     }
 
+    // A level without element at the head of the chain, as a layout pass
+    // starts with.
+    CascadeEntry* RootLevel() {
+        CascadeEntry* root = AllocateCascadeEntry();
+        if (!root) return nullptr;
+        root->AppendTo(&chain_);
+        CascadeRootFacts root_facts;
+        root->properties.Reset(nullptr, &root_facts);
+        return root;
+    }
+
     CascadeEntry* Chain(MarkupElement* element) {
         bool rebuilt = false;
         return BuildCascadeChain(element, chain_, nullptr, &tree_, nullptr, rebuilt);
@@ -293,11 +304,8 @@ TEST_F(CascadeStackTest, PositionedElementsCountFromTheirContainingBlock) {
 TEST_F(CascadeStackTest, ALayoutChainInsideTheTreeAddsUpTheContentOffset) {
     Restyle(div_, u"color: #0000ff; margin-left: 5px; padding-left: 3px; border-left: 2px solid");
     for (MarkupElement* e : {html_, body_, div_, p_, span_, p2_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
-    CascadeEntry* root = AllocateCascadeEntry();
+    CascadeEntry* root = RootLevel();
     ASSERT_NE(root, nullptr);
-    root->AppendTo(&chain_);
-    CascadeRootFacts root_facts;
-    root->properties.Reset(nullptr, &root_facts);
 
     int x = 0;
     CascadeEntry* span_level = BuildLayoutCascadeChain(span_, &tree_, root, nullptr, x, true, false);
@@ -328,11 +336,8 @@ TEST_F(CascadeStackTest, AnOutOfFlowBoxAddsItsOffsetAndMayStopTheAncestors) {
     ASSERT_EQ(port_.CreateLayoutBox(div_, nullptr, nullptr), 0);
     port_.kind = RecordingBox::kBlock;
     for (MarkupElement* e : {html_, body_, p_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
-    CascadeEntry* root = AllocateCascadeEntry();
+    CascadeEntry* root = RootLevel();
     ASSERT_NE(root, nullptr);
-    root->AppendTo(&chain_);
-    CascadeRootFacts root_facts;
-    root->properties.Reset(nullptr, &root_facts);
     struct Case {
         bool add;
         int static_x;
@@ -353,11 +358,8 @@ TEST_F(CascadeStackTest, AnOutOfFlowBoxAddsItsOffsetAndMayStopTheAncestors) {
 
 TEST_F(CascadeStackTest, LevelsLinkedBeforeTheStopAreSkippedInALayoutChain) {
     for (MarkupElement* e : {html_, body_, div_, p_, span_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
-    CascadeEntry* root = AllocateCascadeEntry();
+    CascadeEntry* root = RootLevel();
     ASSERT_NE(root, nullptr);
-    root->AppendTo(&chain_);
-    CascadeRootFacts root_facts;
-    root->properties.Reset(nullptr, &root_facts);
     span_->SetLinkedElement(p_);
     int x = 0;
     CascadeEntry* span_level = BuildLayoutCascadeChain(span_, &tree_, root, p2_, x, true, true);
