@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "computed_fixture.h"
+#include "core/prefs/preference_store.h"
 #include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -248,7 +249,7 @@ TEST_F(PresentationalAttributesTest, BlockTypes) {
         {"DD", {{kTagDd, {}}}, nullptr, Display, kCssKeywordBlock},
         {"FORM", {{kTagForm, {}}}, nullptr, Display, kCssKeywordBlock},
         {"BLOCKQUOTE", {{kTagBlockquote, {}}}, nullptr, Display, kCssKeywordBlock},
-        {"IFRAME", {{kTagIframe, {}}}, nullptr, Display, kCssKeywordBlock},
+        {"IFRAME without replaced frames", {{kTagIframe, {}}}, nullptr, Display, kCssKeywordBlock},
         {"TITLE", {{kTagTitle, {}}}, nullptr, Display, kCssKeywordNone},
         {"SCRIPT", {{kTagScript, {}}}, nullptr, Display, kCssKeywordNone},
         {"STYLE", {{kTagStyle, {}}}, nullptr, Display, kCssKeywordNone},
@@ -324,6 +325,21 @@ TEST_F(PresentationalAttributesTest, BodyAttributes) {
     MarkupElement* tiled = Add(kTagBody, nullptr);
     ASSERT_EQ(tiled->SetAttr(kAttrBackground, kValueText, Text(kTile), false, 0, false), 0);
     EXPECT_EQ(Compute(tiled).background.image, kTile);
+}
+
+TEST_F(PresentationalAttributesTest, InlineFramesShownAsReplacedContent) {
+    PreferenceStore preferences;  // the defaults: inline frames are shown as replaced content
+    GlobalPreferenceStore = &preferences;
+    Check({
+        {"IFRAME has an inset frame", {{kTagIframe, {}}}, nullptr, LeftBorder, SideValue(kCssKeywordInset, 2)},
+        {"IFRAME FRAMEBORDER 0", {{kTagIframe, {{kAttrFrameborder, 0, kValueBoolean}}}}, nullptr, Frame, 0},
+        {"IFRAME FRAMEBORDER 1", {{kTagIframe, {{kAttrFrameborder, 1, kValueBoolean}}}}, nullptr, Frame, 1111},
+        {"IFRAME ALIGN floats", {{kTagIframe, {{kAttrAlign, kCssKeywordRight}}}}, nullptr, FloatSide,
+         kCssKeywordRight},
+        {"IFRAME HSPACE", {{kTagIframe, {{kAttrHspace, 4}}}}, nullptr, MarginLeft, 4},
+        {"IFRAME stays inline", {{kTagIframe, {}}}, nullptr, Display, kCssKeywordInline},
+    });
+    GlobalPreferenceStore = nullptr;
 }
 
 TEST_F(PresentationalAttributesTest, TablesAndCells) {

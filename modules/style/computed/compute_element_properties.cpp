@@ -176,7 +176,8 @@ int MaximumFontSize() {
 }
 
 bool IsImageLikeType(int type) {
-    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet;
+    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet ||
+           (type == kTagIframe && IsReplacedElementType(kTagIframe));
 }
 
 int GetFontAttributeNumber(const MarkupElement* element) {

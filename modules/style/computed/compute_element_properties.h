@@ -58,7 +58,9 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& record, con
 // -1 for other elements.
 int GetFontAttributeNumber(const MarkupElement* element);
 
-// IMG, EMBED, OBJECT and APPLET: elements that show an image or a plug-in.
+// IMG, EMBED, OBJECT and APPLET, and IFRAME while inline frames are shown
+// as replaced content: elements that show an image, a plug-in or a frame
+// in a box of their own.
 bool IsImageLikeType(int type);
 
 // The preferences' font size limits.

@@ -16,6 +16,7 @@
 #include "style/computed/compute_element_properties.h"
 #include "style/computed/mode_font_size.h"
 #include "style/computed/script_type_check.h"
+#include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_keyword_list.h"
 
 namespace velka {
@@ -559,7 +560,19 @@ void TypeDefaults::Run() {
             Floats();
             break;
         case kTagEmbed: case kTagApplet: Floats(); break;
-        case kTagIframe: Block(); break;
+        case kTagIframe:
+            // Every SRC passes the frame-source check: its host list is
+            // empty.
+            if (!IsReplacedElementType(kTagIframe)) {
+                Block();
+                break;
+            }
+            if (e_->GetAttr(kAttrFrameborder, kValueBoolean, 1, ns_) != 0) {
+                Border(kCssKeywordInset, 2);
+                SetDefaultBorderColors(r_);
+            }
+            Floats();
+            break;
         case kTagPre: case kTagXmp: case kTagListing: case kTagPlaintext:
             r_.white_space = kCssKeywordPre;
             StyleFont();
