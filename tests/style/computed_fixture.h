@@ -41,6 +41,18 @@ public:
         }
         return false;
     }
+    // Extra look 3 (buttons) is a bold italic 11 in face 3; look 4 (other
+    // inputs) equals the root's font.
+    bool GetExtraStyle(int index, ElementStyleDefaults& out) const override {
+        if (index != 3 && index != 4) return false;
+        out = ElementStyleDefaults();
+        out.has_font = true;
+        out.font_size = index == 3 ? 11 : 13;
+        out.weight = index == 3 ? 7 : 4;
+        out.italic = index == 3;
+        out.font_number = index == 3 ? 3 : 1;
+        return true;
+    }
 };
 
 // Metrics in proportion to the font size: ascent 10/13, descent 3/13.

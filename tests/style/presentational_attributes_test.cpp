@@ -74,6 +74,7 @@ std::intptr_t FontStyle(const CascadedProps& r) { return r.font_style; }
 std::intptr_t FontWeight(const CascadedProps& r) { return r.font_weight; }
 std::intptr_t FontSize(const CascadedProps& r) { return r.font_size; }
 std::intptr_t FontNumber(const CascadedProps& r) { return r.font_number; }
+std::intptr_t FontFlag(const CascadedProps& r) { return r.specified_flags & kSpecifiedFont; }
 std::intptr_t BeforeAndAfter(const CascadedProps& r) { return r.has_before_rules * 2 + r.has_after_rules; }
 std::intptr_t ListType(const CascadedProps& r) { return r.list_style_type; }
 std::intptr_t ListPosition(const CascadedProps& r) { return r.list_style_position; }
@@ -485,6 +486,15 @@ TEST_F(PresentationalAttributesTest, MarqueesAndFormControls) {
         {"BUTTON", {{kTagButton, {}}}, nullptr, Display, kCssKeywordInlineBlock},
         {"BUTTON centres", {{kTagButton, {}}}, nullptr, TextAlign, kCssKeywordCenter},
         {"BUTTON paddings", {{kTagButton, {}}}, nullptr, PaddingLeft, 8},
+        {"BUTTON takes its control font's size", {{kTagButton, {}}}, nullptr, FontSize, 11},
+        {"BUTTON takes its control font's weight", {{kTagButton, {}}}, nullptr, FontWeight, 7},
+        {"BUTTON takes its control font's style", {{kTagButton, {}}}, nullptr, FontStyle, 2},
+        {"BUTTON takes its control font's face", {{kTagButton, {}}}, nullptr, FontNumber, 3},
+        {"BUTTON's font differs from its parent's", {{kTagButton, {}}}, nullptr, FontFlag, kSpecifiedFont},
+        {"INPUT submit takes the button font", {{kTagInput, {{kAttrType, kInputSubmit}}}}, nullptr, FontSize, 11},
+        {"INPUT text takes the input font", {{kTagInput, {}}}, nullptr, FontSize, 13},
+        {"an input font equal to the parent's", {{kTagInput, {}}}, nullptr, FontFlag, 0},
+        {"SELECT without a control font keeps its parent's", {{kTagSelect, {}}}, nullptr, FontWeight, 4},
     });
 }
 
