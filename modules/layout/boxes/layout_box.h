@@ -79,21 +79,17 @@ public:
     }
     virtual std::int32_t GetLineStart() { return kNoLineStart; }
     virtual PositionedLink* GetPositionedLink() { return nullptr; }
-    virtual std::int32_t GetHeight() { return 0; }
     virtual std::int32_t GetContentHeight() { return 0; }
-    virtual std::int32_t GetWidth() { return 0; }
     // The extra width the box receives on a justified line, -1 for none.
     virtual int GetJustifyExtra(Line* line) {
         (void)line;
         return -1;
     }
 
-    virtual int IsReplacedKind() { return 0; }
     // A run-in or compact element merged into the block after it.
     virtual int IsInserted() { return 0; }
     // The children of the box's element get no boxes (placeholder boxes).
     virtual int SuppressesChildBoxes() { return 0; }
-    virtual int IsImage() { return 0; }
     virtual int CanTakeShrunkWidth() { return 0; }
 
     // Inline metrics on the current line; every value 0 for a box that

@@ -80,7 +80,7 @@ public:
     int NeedsSavedProperties() const;
     // A default (unspecified) top margin that NeedsSavedProperties finds is
     // saved away and cleared; 1, or 0 when memory ran out.
-    int SaveIfNeeded();
+    [[nodiscard]] int SaveIfNeeded();
 
     // Chain changes while layout walks the element tree (statuses as the
     // layout statuses; -2 out of memory).
@@ -93,7 +93,7 @@ public:
     // Leaves the level (with the deeper levels first when asked): the
     // element's box finishes its layout. 2 done, 3 the pass must restart,
     // -2 out of memory.
-    int Pop(LayoutContext* context, bool with_deeper);
+    [[nodiscard]] int Pop(LayoutContext* context, bool with_deeper);
     // Clears the level: element, flags, container and saved copy.
     void Clear();
     // Clears the deeper levels (and this one when asked) that hold an
@@ -108,16 +108,16 @@ public:
     void ResetChain();
     // After the element's children: a pending resynchronisation runs. 1, or
     // 0 on failure.
-    int FinishElement(LayoutContext* context, bool move_floats, bool move_positioned);
+    [[nodiscard]] int FinishElement(LayoutContext* context, bool move_floats, bool move_positioned);
     // Takes levels whose element is linked to the element (exact) or to one
     // before it out of use, and computes the properties again below them.
     // 1, or 0 on failure.
-    int Resynchronise(MarkupElement* target, bool exact, DocumentTree* tree, LayoutContext* context, bool restart,
-                      CascadeWalker* walker);
+    [[nodiscard]] int Resynchronise(MarkupElement* target, bool exact, DocumentTree* tree, LayoutContext* context,
+                                    bool restart, CascadeWalker* walker);
     // Computes the level's properties (or with save its saved copy) from
     // the parent level's; the container, float area and stacking list come
     // from the parent's box. 1, or 0 on failure.
-    int ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bool save, bool run_in);
+    [[nodiscard]] int ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bool save, bool run_in);
     // The level of the element for a walk that resumes inside the tree:
     // levels are pushed for the ancestors that are not on the chain yet, and
     // levels of elements the walk has left are released (ending their text
@@ -130,16 +130,16 @@ public:
     // Computes the first-line properties of the level's element into its
     // saved copy, through a scratch element of the same type, class and ID
     // matched with the first-line pass. 1, or 0 when memory ran out.
-    int RecomputeSavedProperties(DocumentTree* tree);
+    [[nodiscard]] int RecomputeSavedProperties(DocumentTree* tree);
     // Copies the chain from the root down to this level into the (empty)
     // target list, for work on the element inside the tree: levels whose
     // element's linked element precedes the element are skipped; below a
     // skipped source level properties are computed again. 3 everything was
     // copied, 2 levels were computed again, -2 out of memory.
-    int CopyChain(MarkupElement* target_element, ListHead& target, DocumentTree* tree);
+    [[nodiscard]] int CopyChain(MarkupElement* target_element, ListHead& target, DocumentTree* tree);
     // Lays out the children of the level's element from the one holding the
     // resume element: 1 done, 0 the stop element was reached, 3 failure.
-    int LayoutChildren(LayoutContext* context, MarkupElement* resume, int resume_offset);
+    [[nodiscard]] int LayoutChildren(LayoutContext* context, MarkupElement* resume, int resume_offset);
     // Every non-skipped level from the deepest up to this one has its box's
     // layout state reset, or its geometry compared after the pass.
     void ResetLayoutStates();
@@ -150,7 +150,7 @@ public:
     // element's place with the element and its following siblings inside
     // (their layout dropped), and the level is cleared. 2 nothing to do, 3
     // the pass must restart, -2 out of memory.
-    int EnsureTableWrapper(LayoutContext* context, int wrapper_type);
+    [[nodiscard]] int EnsureTableWrapper(LayoutContext* context, int wrapper_type);
     // The nearest shallower level that is not skipped.
     CascadeEntry* NearestActiveShallower() const;
 

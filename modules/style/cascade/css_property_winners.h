@@ -22,7 +22,7 @@ public:
     static constexpr int kOverrideAuthorFlag = 0x8000;
 
     // Offers a declaration with a weight (its low 15 bits); always 0.
-    int Add(CssDeclaration* declaration, int weight);
+    [[nodiscard]] int Add(CssDeclaration* declaration, int weight);
 
     CssDeclaration* Winner(int property) const { return winners_[property]; }
     int WeightOf(int property) const { return weights_[property]; }

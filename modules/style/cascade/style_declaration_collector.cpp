@@ -26,7 +26,7 @@ void OfferList(const CssDeclarationList* list, int weight, bool restricted, CssP
     for (auto* link = list->Last(); link; link = link->Prev()) {
         auto* declaration = static_cast<CssDeclaration*>(link);
         if (restricted && !IsRestrictedStyleProperty(declaration->Property())) continue;
-        winners.Add(declaration, weight);
+        (void)winners.Add(declaration, weight);  // an offer cannot fail
     }
 }
 

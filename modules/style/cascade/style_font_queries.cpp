@@ -30,4 +30,8 @@ bool GetElementStyle(int type, ElementStyleDefaults& out) {
     return g_style_font_queries && g_style_font_queries->GetElementStyle(type, out);
 }
 
+bool GetExtraStyle(int index, ElementStyleDefaults& out) {
+    return g_style_font_queries && g_style_font_queries->GetExtraStyle(index, out);
+}
+
 }  // namespace velka

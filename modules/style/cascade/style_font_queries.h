@@ -26,6 +26,12 @@ public:
     virtual int StepFontSize(int size, bool smaller) const = 0;
     // The default look of an element type; false when the table has none.
     virtual bool GetElementStyle(int type, struct ElementStyleDefaults& out) const = 0;
+    // One of the extra looks (index 0 to 7) that form controls take their
+    // fonts from; false when the table keeps none.
+    virtual bool GetExtraStyle(int index, struct ElementStyleDefaults& out) const {
+        (void)index, (void)out;
+        return false;
+    }
 };
 
 extern StyleFontQueries* g_style_font_queries;
@@ -58,7 +64,9 @@ struct ElementStyleDefaults {
     int color = -1;
 };
 
-// The default look of a type from the installed table; none without one.
+// The default look of a type, and an extra look, from the installed table;
+// none without one.
 bool GetElementStyle(int type, ElementStyleDefaults& out);
+bool GetExtraStyle(int index, ElementStyleDefaults& out);
 
 }  // namespace velka

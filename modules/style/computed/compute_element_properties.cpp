@@ -7,14 +7,18 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/cascade/style_module.h"
+#include "style/cascade/style_hint_builder.h"
 #include "style/computed/hint_decoder.h"
 #include "style/computed/mode_font_size.h"
 #include "style/computed/small_screen_rules.h"
 #include "style/computed/type_attribute_defaults.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/stack/layout_box_face.h"
 #include "style/vocabulary/css_keyword_list.h"
 
 namespace velka {
@@ -86,6 +90,26 @@ void ApplyTypeRules(MarkupElement* element, CascadedProps& r, const DocumentTree
     }
 }
 
+// An absolutely or fixed positioned element that does not float counts
+// its percentages from its containing block: the box of the nearest
+// positioned ancestor (the root's for fixed), when that box is a block
+// whose level is on the chain above. The containing width is the box's
+// width less the borders and paddings of that level, the height the box's.
+void UseContainingBlock(const MarkupElement* element, CascadedProps& r, const CascadeEntry* parent_level) {
+    if (!parent_level || !IsPositioned(r) || IsFloated(r)) return;
+    MarkupElement* holder = FindContainerElement(element, true, r.position == kCssKeywordFixed, false);
+    LayoutBoxFace* box = holder ? BoxFaceOf(holder) : nullptr;
+    if (!box || !box->IsBlockBox()) return;
+    for (const CascadeEntry* level = parent_level; level; level = level->Shallower()) {
+        if (level->element != holder) continue;
+        const CascadedProps& edges = level->properties;
+        r.containing_width = box->GetWidth() - edges.border.left.width - edges.border.right.width -
+                             edges.padding_left - edges.padding_right;
+        r.containing_height = box->GetHeight();
+        return;
+    }
+}
+
 bool ParentIsTableForCaption(int display) {
     return display == kCssKeywordTable || display == kCssKeywordInlineTable || display == kCssKeywordTableRowGroup ||
            display == kCssKeywordTableRow;
@@ -152,7 +176,8 @@ int MaximumFontSize() {
 }
 
 bool IsImageLikeType(int type) {
-    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet;
+    return type == kTagImg || type == kTagEmbed || type == kTagObject || type == kTagApplet ||
+           (type == kTagIframe && IsReplacedElementType(kTagIframe));
 }
 
 int GetFontAttributeNumber(const MarkupElement* element) {
@@ -161,7 +186,8 @@ int GetFontAttributeNumber(const MarkupElement* element) {
 }
 
 void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const CascadedProps* parent,
-                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root) {
+                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
+                              const CascadeEntry* parent_level) {
     CascadedProps initial;
     if (!parent) {
         initial.Reset(nullptr, root);
@@ -200,7 +226,9 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
         if (mode.font_rule != kNoFontRule) ApplyModeFontSize(element, r, p, mode);
         const auto* hints = static_cast<const HintEntry*>(element->HintEntries());
         for (int i = 0; i < element->HintCount(); ++i) {
-            if (!decoder.Apply(hints[i], mode.author_level == 1)) continue;
+            bool font = decoder.Apply(hints[i], mode.author_level == 1);
+            if (hints[i].code == kHintBox) UseContainingBlock(element, r, parent_level);
+            if (!font) continue;
             if (mode.font_rule == kNoFontRule) {
                 r.font_size = r.specified_font_size;
             } else {

@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class CascadeEntry;
 class DocumentTree;
 class MarkupElement;
 struct CascadedProps;
@@ -45,15 +46,21 @@ inline constexpr int kControlBorderStyle = 11;
 // (null for the root level, which takes its size, colour and font from the
 // view's facts), its type and presentational attributes and its style
 // hints, and reads the metrics of its font back from the document's font
-// device. Never fails: what is missing falls back to the defaults.
+// device. The parent level, when the element is computed on a cascade
+// chain, is the level of that record: an absolutely or fixed positioned
+// element takes its containing block's size from the chain above it.
+// Never fails: what is missing falls back to the defaults.
 void ComputeElementProperties(MarkupElement* element, CascadedProps& record, const CascadedProps* parent,
-                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root);
+                              DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
+                              const CascadeEntry* parent_level = nullptr);
 
 // The font number of a FONT element's FACE, as the tree builder stored it;
 // -1 for other elements.
 int GetFontAttributeNumber(const MarkupElement* element);
 
-// IMG, EMBED, OBJECT and APPLET: elements that show an image or a plug-in.
+// IMG, EMBED, OBJECT and APPLET, and IFRAME while inline frames are shown
+// as replaced content: elements that show an image, a plug-in or a frame
+// in a box of their own.
 bool IsImageLikeType(int type);
 
 // The preferences' font size limits.

@@ -16,6 +16,7 @@
 #include "style/computed/compute_element_properties.h"
 #include "style/computed/mode_font_size.h"
 #include "style/computed/script_type_check.h"
+#include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_keyword_list.h"
 
 namespace velka {
@@ -97,6 +98,7 @@ private:
     void Marquee();
     void Noscript();
     void FormControl();
+    void ControlFont(int input);
     void StyleFont();
     void CommonEnd();
 
@@ -365,9 +367,35 @@ void TypeDefaults::Noscript() {
     r_.display = kCssKeywordNone;
 }
 
+// The extra look whose font a form control takes.
+int ControlStyleIndex(int type, int input) {
+    switch (type) {
+        case kTagButton: return 3;
+        case kTagSelect: case kTagKeygen: return 2;
+        case kTagTextarea: return 1;
+        default: return input == kInputSubmit || input == kInputReset || input == kInputButton ? 3 : 4;
+    }
+}
+
+void TypeDefaults::ControlFont(int input) {
+    ElementStyleDefaults control;
+    if (!GetExtraStyle(ControlStyleIndex(type_, input), control) || !control.has_font) return;
+    if (looks_.user_fonts && !looks_.author_colors && control.color != -1) r_.color = control.color;
+    int style = control.italic ? 2 : 1;
+    int parent_style = p_.font_style == 1 ? 1 : 2;
+    if (control.font_size != p_.specified_font_size || control.weight != p_.font_weight || style != parent_style ||
+        control.font_number != p_.font_number)
+        r_.specified_flags |= kSpecifiedFont;
+    SetFontSize(control.font_size, false);
+    r_.font_style = static_cast<std::int16_t>(style);
+    r_.font_weight = static_cast<std::int16_t>(control.weight);
+    if (control.font_number >= 0) r_.font_number = static_cast<std::int16_t>(control.font_number);
+}
+
 void TypeDefaults::FormControl() {
     r_.color = Has(kAttrDisabled) ? kDisabledTextColor : 0;
     int input = type_ == kTagInput ? static_cast<int>(Attr(kAttrType, kInputText)) : 0;
+    ControlFont(input);
     if (type_ != kTagButton) Border(kControlBorderStyle, 2);
     if (type_ == kTagButton || input == kInputSubmit || input == kInputReset || input == kInputButton) h_padding_ = 8;
     if (input == kInputText || input == kInputSubmit || input == kInputReset || input == kInputPassword ||
@@ -478,6 +506,10 @@ void TypeDefaults::Run() {
         r_.height = static_cast<std::int32_t>(Attr(kAttrHeight, 0));
         r_.specified_flags |= kSpecifiedHeightAttribute;
     }
+    if (type_ >= 0 && looks_.author_colors && ElementTakesSizeAttribute(e_, kSizeAttributeBackground)) {
+        const auto* image = reinterpret_cast<const char16_t*>(e_->GetAttr(kAttrBackground, kValueText, 0, ns_));
+        if (image) r_.background.image = image;
+    }
     switch (type_) {
         case kTagA: Link(); break;
         case kTagP: Block(); break;
@@ -555,7 +587,19 @@ void TypeDefaults::Run() {
             Floats();
             break;
         case kTagEmbed: case kTagApplet: Floats(); break;
-        case kTagIframe: Block(); break;
+        case kTagIframe:
+            // Every SRC passes the frame-source check: its host list is
+            // empty.
+            if (!IsReplacedElementType(kTagIframe)) {
+                Block();
+                break;
+            }
+            if (e_->GetAttr(kAttrFrameborder, kValueBoolean, 1, ns_) != 0) {
+                Border(kCssKeywordInset, 2);
+                SetDefaultBorderColors(r_);
+            }
+            Floats();
+            break;
         case kTagPre: case kTagXmp: case kTagListing: case kTagPlaintext:
             r_.white_space = kCssKeywordPre;
             StyleFont();

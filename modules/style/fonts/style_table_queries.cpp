@@ -17,6 +17,25 @@ constexpr int kSpacingTop = 4;
 constexpr int kSpacingBottom = 5;
 constexpr int kBoldWeight = 7;
 
+ElementStyleDefaults DefaultsOf(const ElementStyle& style) {
+    ElementStyleDefaults out;
+    out.margin_left = style.spacing_[kSpacingLeft];
+    out.margin_right = style.spacing_[kSpacingRight];
+    out.margin_top = style.spacing_[kSpacingTop];
+    out.margin_bottom = style.spacing_[kSpacingBottom];
+    const ElementStyleFont& font = style.font_;
+    out.color = font.color;
+    if (const FontDescription* description = font.description) {
+        out.has_font = true;
+        out.font_size = std::abs(description->size);
+        out.size_is_relative = font.relative_size != 0;
+        out.weight = font.bold ? kBoldWeight : description->weight;
+        out.italic = font.italic || description->italic;
+        out.font_number = font.font_number;
+    }
+    return out;
+}
+
 }  // namespace
 
 int StyleTableQueries::GetFontSizeForIndex(int index) const { return table_->GetFontSizeForIndex(nullptr, index); }
@@ -35,22 +54,12 @@ int StyleTableQueries::StepFontSize(int size, bool smaller) const { return table
 
 bool StyleTableQueries::GetElementStyle(int type, ElementStyleDefaults& out) const {
     if (!table_->HasElementStyle(type)) return false;
-    const ElementStyle& style = *table_->GetElementStyle(type);
-    out = ElementStyleDefaults();
-    out.margin_left = style.spacing_[kSpacingLeft];
-    out.margin_right = style.spacing_[kSpacingRight];
-    out.margin_top = style.spacing_[kSpacingTop];
-    out.margin_bottom = style.spacing_[kSpacingBottom];
-    const ElementStyleFont& font = style.font_;
-    out.color = font.color;
-    if (const FontDescription* description = font.description) {
-        out.has_font = true;
-        out.font_size = std::abs(description->size);
-        out.size_is_relative = font.relative_size != 0;
-        out.weight = font.bold ? kBoldWeight : description->weight;
-        out.italic = font.italic || description->italic;
-        out.font_number = font.font_number;
-    }
+    out = DefaultsOf(*table_->GetElementStyle(type));
+    return true;
+}
+
+bool StyleTableQueries::GetExtraStyle(int index, ElementStyleDefaults& out) const {
+    out = DefaultsOf(*table_->GetExtraStyle(index));
     return true;
 }
 

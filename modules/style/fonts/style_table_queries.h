@@ -21,6 +21,7 @@ public:
     int StepFontSize(int size, bool smaller) const override;
     // The stored default style of the type; false for a type without one.
     bool GetElementStyle(int type, ElementStyleDefaults& out) const override;
+    bool GetExtraStyle(int index, ElementStyleDefaults& out) const override;
 
 private:
     StyleTable* table_;

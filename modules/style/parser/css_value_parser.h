@@ -10,7 +10,7 @@ class UrlHandle;
 // declarations appended to the list: 0 when done (or the property is
 // accepted and ignored), 1 when the value is rejected (nothing appended),
 // 2 when out of memory. Every declaration built gets the important flag.
-int ParseCssPropertyValue(CssParser* parser, CssDeclarationList* list, const UrlHandle* base_url, int property,
+[[nodiscard]] int ParseCssPropertyValue(CssParser* parser, CssDeclarationList* list, const UrlHandle* base_url, int property,
                           bool important);
 
 }  // namespace velka

@@ -42,7 +42,7 @@ public:
           count_(parser->TermCount()),
           quirks_(parser->GetMode().quirks) {}
 
-    int Run();
+    [[nodiscard]] int Run();
 
 private:
     const CssTerm& Term(int i) const { return terms_[i]; }
@@ -52,32 +52,32 @@ private:
     bool OneOf(int keyword, std::initializer_list<int> allowed) const;
     // Exactly one identifier term whose keyword is allowed: its keyword
     // declaration.
-    int OneKeyword(std::initializer_list<int> allowed);
+    [[nodiscard]] int OneKeyword(std::initializer_list<int> allowed);
     // The single keyword term, when allowed, as a declaration; -1 when the
     // value is no such keyword.
-    int KeywordIfAllowed(std::initializer_list<int> allowed);
+    [[nodiscard]] int KeywordIfAllowed(std::initializer_list<int> allowed);
 
-    int Length(bool allow_negative, std::initializer_list<int> keywords);
-    int LineHeight();
-    int Spacing(std::initializer_list<int> keywords, bool percent_ignored);
-    int Clip();
-    int Page();
-    int Size();
-    int Color(std::initializer_list<int> keywords);
+    [[nodiscard]] int Length(bool allow_negative, std::initializer_list<int> keywords);
+    [[nodiscard]] int LineHeight();
+    [[nodiscard]] int Spacing(std::initializer_list<int> keywords, bool percent_ignored);
+    [[nodiscard]] int Clip();
+    [[nodiscard]] int Page();
+    [[nodiscard]] int Size();
+    [[nodiscard]] int Color(std::initializer_list<int> keywords);
     int ColorOf(const CssTerm& term);
-    int Integer(bool allow_negative_part, bool z_index);
-    int Opacity();
-    int Display();
-    int WhiteSpace();
-    int FontWeight();
-    int UseLinkSource();
-    int NumberOrKeyword(std::initializer_list<int> keywords, bool plain_only);
-    int InputFormat();
-    int Image();
-    int ReplaceOrLinkSource();
-    int Cursor();
-    int TextDecoration();
-    int BorderSpacing();
+    [[nodiscard]] int Integer(bool allow_negative_part, bool z_index);
+    [[nodiscard]] int Opacity();
+    [[nodiscard]] int Display();
+    [[nodiscard]] int WhiteSpace();
+    [[nodiscard]] int FontWeight();
+    [[nodiscard]] int UseLinkSource();
+    [[nodiscard]] int NumberOrKeyword(std::initializer_list<int> keywords, bool plain_only);
+    [[nodiscard]] int InputFormat();
+    [[nodiscard]] int Image();
+    [[nodiscard]] int ReplaceOrLinkSource();
+    [[nodiscard]] int Cursor();
+    [[nodiscard]] int TextDecoration();
+    [[nodiscard]] int BorderSpacing();
     char16_t* Address(const CssTerm& term) const;
     int KeywordOfTerm(const CssTerm& term) const;
     // The colour of a term (a colour term, a system or named colour, in
@@ -86,21 +86,21 @@ private:
     bool ColorValue(const CssTerm& term, std::int32_t& value, bool& reference) const;
 
     // Shorthands and list-valued properties (css_shorthand_values.cpp).
-    int BoxShorthand();
-    int BorderShorthand();
-    int FontShorthand();
-    int BackgroundShorthand();
-    int ListStyleShorthand();
-    int GeneratedContent();
-    int AccessKeys();
-    int FontFamily();
-    int BackgroundPosition();
+    [[nodiscard]] int BoxShorthand();
+    [[nodiscard]] int BorderShorthand();
+    [[nodiscard]] int FontShorthand();
+    [[nodiscard]] int BackgroundShorthand();
+    [[nodiscard]] int ListStyleShorthand();
+    [[nodiscard]] int GeneratedContent();
+    [[nodiscard]] int AccessKeys();
+    [[nodiscard]] int FontFamily();
+    [[nodiscard]] int BackgroundPosition();
     // A position from the term at index on: 0 with the index past the one
     // or two terms used, 1 when there is none.
-    int ReadBackgroundPosition(int& index, float values[2], int units[2]) const;
+    [[nodiscard]] int ReadBackgroundPosition(int& index, float values[2], int units[2]) const;
     // The family list from the term at start to the end, appended as a
     // FONT-FAMILY declaration: 0, or 1 when there is no valid list.
-    int ReadFontFamilyList(int start);
+    [[nodiscard]] int ReadFontFamilyList(int start);
     void AddColor(int property, std::int32_t value, bool reference) {
         if (reference) {
             AddColorDecl(list_, property, value, important_);

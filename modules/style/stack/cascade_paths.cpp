@@ -144,7 +144,7 @@ int CascadeEntry::RecomputeSavedProperties(DocumentTree* tree) {
     MatchAndApplyStyle(scratch, tree, document_facts, media, kPassFirstLine, false);
     bool failed = tree && tree->ErrorState();
     if (!failed && SaveProperties(false))
-        ComputeElementProperties(scratch, *saved_props, &properties, tree, document_facts, nullptr);
+        ComputeElementProperties(scratch, *saved_props, &properties, tree, document_facts, nullptr, this);
     else
         failed = true;
     scratch->Unlink();

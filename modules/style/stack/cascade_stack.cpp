@@ -153,10 +153,10 @@ int CascadeEntry::ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bo
     if (!in_linked_chain && e->LinkedElement()) in_linked_chain = 1;
     if (save) {
         if (!SaveProperties(false)) return 0;
-        ComputeElementProperties(e, *saved_props, parent_props, tree, document_facts, nullptr);
+        ComputeElementProperties(e, *saved_props, parent_props, tree, document_facts, nullptr, parent);
         if (!uses_first_line_props) return 1;
     } else {
-        ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr);
+        ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr, parent);
         if (!uses_first_line_props) {
             CascadedProps::Give(saved_props);
             saved_props = nullptr;

@@ -17,7 +17,7 @@ public:
     virtual ~CascadeWalker() = default;
 
     // 0 when the walker cannot record the decoration.
-    virtual int BeginDecoration(MarkupElement* element, int decoration, std::int32_t color) {
+    [[nodiscard]] virtual int BeginDecoration(MarkupElement* element, int decoration, std::int32_t color) {
         (void)element, (void)decoration, (void)color;
         return 1;
     }

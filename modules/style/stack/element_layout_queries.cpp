@@ -14,9 +14,7 @@ namespace {
 
 // An ancestor that the walks from start pass over.
 bool IsPassedOver(const MarkupElement* ancestor, const MarkupElement* start) {
-    if (!ancestor->GetLayoutBox()) return true;
-    const MarkupElement* linked = ancestor->LinkedElement();
-    return linked && linked->Precedes(start);
+    return !ancestor->GetLayoutBox() || LinkedElementPrecedes(ancestor, start);
 }
 
 bool ShowsInlineFramesAsReplaced() {
@@ -24,6 +22,11 @@ bool ShowsInlineFramesAsReplaced() {
 }
 
 }  // namespace
+
+bool LinkedElementPrecedes(const MarkupElement* element, const MarkupElement* stop) {
+    const MarkupElement* linked = element->LinkedElement();
+    return linked && stop && linked->Precedes(stop);
+}
 
 int IsReplacedElementType(int type) {
     switch (type) {

@@ -13,6 +13,10 @@ class TableContent;
 // without a layout box and ancestors whose linked element (mis-nested
 // markup) precedes the starting element in document order.
 
+// 1 when the element's linked element (the one mis-nested markup split it
+// from) precedes the stop element in document order; 0 without either.
+bool LinkedElementPrecedes(const MarkupElement* element, const MarkupElement* stop);
+
 // 1 for IMG, INPUT, EMBED, APPLET, SELECT, KEYGEN and TEXTAREA, and for
 // IFRAME when inline frames are shown as replaced content.
 int IsReplacedElementType(int type);

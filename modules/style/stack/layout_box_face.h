@@ -43,15 +43,19 @@ public:
     virtual TableContent* GetTableContent() { return nullptr; }
     virtual StackingList* GetStackingList() { return nullptr; }
     virtual FloatArea* GetFloatArea() { return nullptr; }
+    // The box's border-box width and height from its last layout (0
+    // before its first).
+    virtual std::int32_t GetWidth() { return 0; }
+    virtual std::int32_t GetHeight() { return 0; }
 
     // Lays the element out with its cascade level pushed: a layout status.
     // The root step: blink marks the documents, a kind-3 pseudo-element
     // takes its sizes from the shallower level, and a replaced element
     // matched by before or after rules without content gets automatic
     // sizes.
-    virtual int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset);
+    [[nodiscard]] virtual int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset);
     // Called when the element's cascade level is popped: 1, or 0 on failure.
-    virtual int FinishLayout(LayoutContext* context) {
+    [[nodiscard]] virtual int FinishLayout(LayoutContext* context) {
         (void)context;
         return 1;
     }
@@ -85,6 +89,13 @@ public:
     virtual int IsInlineBox() { return 0; }
     virtual int IsPlaceholder() { return 0; }
     virtual int IsReplaced() { return 0; }
+    // The box shows an image, or replaced content of any kind (an image,
+    // an inline frame, a plug-in or a form control).
+    virtual int IsImage() { return 0; }
+    virtual int IsReplacedKind() { return 0; }
+    // An out-of-flow box placed horizontally at its static position (its
+    // place in the flow) rather than at an offset from its containing block.
+    virtual int HasStaticX() { return 0; }
 
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
@@ -99,7 +110,7 @@ public:
     virtual void DetachContent(LayoutDocument* document) { (void)document; }
 
     // Visits the box with a walker: 0 ends the walk.
-    virtual int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    [[nodiscard]] virtual int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
         (void)walker, (void)level, (void)line, (void)offset;
         return 1;
     }
@@ -117,7 +128,7 @@ public:
     // or -2.
     [[nodiscard]] virtual int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) = 0;
     // Commits the line the container is filling: a layout status.
-    virtual int StopCurrentLine(ContainerContent* container, LayoutContext* context) = 0;
+    [[nodiscard]] virtual int StopCurrentLine(ContainerContent* container, LayoutContext* context) = 0;
     // 1 when the element's box is the first content of the container (or
     // the container holds nothing yet).
     virtual int IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
@@ -127,10 +138,17 @@ public:
         (void)container;
         return nullptr;
     }
+    // Where the cell's column starts inside the table's content, with the
+    // table's horizontal border spacing. Without table layout no column is
+    // known (0).
+    virtual int GetColumnStart(TableContent* table, const MarkupElement* cell, int spacing) {
+        (void)table, (void)cell, (void)spacing;
+        return 0;
+    }
     // Makes the element of the element's after rule as its last child,
     // laid out at the level: nonzero on success. Without a factory for
     // generated content nothing can be made (0).
-    virtual int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    [[nodiscard]] virtual int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
         (void)element, (void)level, (void)context;
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "doctree/names/element_types.h"
@@ -65,11 +66,6 @@ MarkupElement* DissolveWrapper(MarkupElement* wrapper) {
     MarkupElement* next = first ? first : wrapper->NextSiblingElement();
     DeleteElementSubtree(wrapper);
     return next;
-}
-
-bool LinkedPrecedesStop(const MarkupElement* element, const MarkupElement* stop) {
-    const MarkupElement* linked = element->LinkedElement();
-    return linked && linked->Precedes(stop);
 }
 
 bool Contains(const MarkupElement* ancestor, const MarkupElement* element) {
@@ -296,7 +292,7 @@ CascadeEntry* BuildCascadeChain(MarkupElement* e, ListHead& chain, MarkupElement
         if (tree && !at->IsTextNode() && (restyle_all || (marked && !(flags & MarkupElement::kStyleKeptFlag))))
             MatchAndApplyStyle(at, tree, FactsFor(top), media, 0, false);
         if (marked) at->SetFlags(at->Flags() | MarkupElement::kStyleKeptFlag);
-        if (stop && LinkedPrecedesStop(at, stop)) {
+        if (LinkedElementPrecedes(at, stop)) {
             next->skipped = 1;
         } else if (!next->ComputeProperties(tree, level->NearestActiveShallower(), false, false)) {
             return nullptr;

@@ -18,8 +18,8 @@ int GetPseudoStateFlags(const MarkupElement* element);
 // pushes its level, makes its box and, with descend, lays out its
 // children. 0 done, 1 the element's siblings must not follow, 2 the stop
 // element was reached, -2 out of memory (the tree's error flag set).
-int LayoutElement(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool descend,
-                  bool siblings, int pass_flags);
+[[nodiscard]] int LayoutElement(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool descend,
+                                bool siblings, int pass_flags);
 
 // Builds the chain from the root down to the element in the (empty)
 // chain: a first level without element reset from the document's view,

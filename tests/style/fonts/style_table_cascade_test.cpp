@@ -133,6 +133,16 @@ TEST_F(StyleTableCascadeTest, SizeStepsAndDefaultStylesComeFromTheTable) {
     EXPECT_EQ(p.margin_top, 18);
     EXPECT_EQ(p.margin_bottom, 20);
     EXPECT_EQ(p.font_size, 16);
+
+    // A BUTTON takes the font of the table's extra look 3.
+    FontDescription bold = kDefaultFontDescription;
+    bold.size = 11;
+    styles_->SetExtraStyle(3, ElementStyle::Create({0, 0, 0, 0, 0, 0}, 1, 1, &bold, -1, 0, 0, 0));
+    CascadedProps button = Compute(Add(kTagButton, body));
+    EXPECT_EQ(button.font_size, 11);
+    EXPECT_EQ(button.font_weight, 7);
+    EXPECT_EQ(button.font_style, 2);
+    EXPECT_EQ(Compute(Add(kTagTextarea, body)).font_size, 16) << "an empty extra slot has no font";
 }
 
 }  // namespace

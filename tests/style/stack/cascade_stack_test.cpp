@@ -13,7 +13,9 @@
 #include "style/computed/compute_element_properties.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
+#include "style/stack/layout_cascade_chain.h"
 #include "style/stack/layout_element.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 namespace {
@@ -35,14 +37,23 @@ public:
         log_->push_back("finish " + Name(element_));
         return 1;
     }
-    int IsPositioned() override { return kind_ == kPositioned; }
+    int IsPositioned() override { return kind_ == kPositioned || kind_ == kOutOfFlow; }
+    int IsOutOfFlow() override { return kind_ == kOutOfFlow; }
+    int HasStaticX() override { return static_x; }
+    int IsInlineBlock() override { return kind_ == kInlineBlock; }
     int IsRunInHolder() override { return kind_ == kRunIn; }
-    int IsBlockBox() override { return kind_ == kBlock || kind_ == kPositioned; }
+    int IsBlockBox() override { return kind_ == kBlock || kind_ == kPositioned || kind_ == kOutOfFlow; }
     int IsTextBox() override { return element_->IsTextNode() ? 1 : 0; }
     int IsTablePart() override { return kind_ == kTable || kind_ == kRowGroup; }
     int IsTableRowGroup() override { return kind_ == kRowGroup; }
     // A table's content is stood in for by the box itself.
     TableContent* GetTableContent() override { return kind_ == kTable ? reinterpret_cast<TableContent*>(this) : nullptr; }
+    std::int32_t GetWidth() override { return width; }
+    std::int32_t GetHeight() override { return height; }
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int static_x = 0;
 
     static constexpr int kBlock = 0;
     static constexpr int kPositioned = 1;
@@ -50,6 +61,8 @@ public:
     static constexpr int kInline = 3;
     static constexpr int kTable = 4;
     static constexpr int kRowGroup = 5;
+    static constexpr int kOutOfFlow = 6;
+    static constexpr int kInlineBlock = 7;
 
     static std::string Name(const MarkupElement* element) {
         if (element->IsTextNode()) return "text";
@@ -68,7 +81,8 @@ class RecordingPort : public LayoutPort {
 public:
     LayoutBoxFace* Face(LayoutBox* box) override { return reinterpret_cast<RecordingBox*>(box); }
     int CreateLayoutBox(MarkupElement* element, CascadeEntry*, LayoutContext*) override {
-        auto* box = new RecordingBox(element, &log, element->IsHtmlType(kTagSpan) ? RecordingBox::kInline : kind);
+        bool inline_span = element->IsHtmlType(kTagSpan) && kind == RecordingBox::kBlock;
+        auto* box = new RecordingBox(element, &log, inline_span ? RecordingBox::kInline : kind);
         holders.push_back(element);
         element->SetLayoutBox(reinterpret_cast<LayoutBox*>(box));
         return 0;
@@ -116,6 +130,17 @@ protected:
         port_.DeleteBoxes();
         SetLayoutPort(nullptr);
         CascadeFixture::TearDown();
+    }
+
+    // A level without element at the head of the chain, as a layout pass
+    // starts with.
+    CascadeEntry* RootLevel() {
+        CascadeEntry* root = AllocateCascadeEntry();
+        if (!root) return nullptr;
+        root->AppendTo(&chain_);
+        CascadeRootFacts root_facts;
+        root->properties.Reset(nullptr, &root_facts);
+        return root;
     }
 
     CascadeEntry* Chain(MarkupElement* element) {
@@ -233,6 +258,131 @@ TEST_F(CascadeStackTest, ChainQueriesFindTheBoxesAbove) {
     EXPECT_EQ(GetLayoutParent(p_), div_);
     EXPECT_EQ(IsLayoutAncestor(body_, span_), 1);
     EXPECT_EQ(IsLayoutAncestor(p2_, span_), 0);
+}
+
+TEST_F(CascadeStackTest, PositionedElementsCountFromTheirContainingBlock) {
+    Restyle(div_, u"position: relative; padding: 0 5px; border-left: 2px solid; border-right: 3px solid");
+    Restyle(span_, u"position: absolute; left: 50%; top: 50%; min-width: 10%; max-height: 50%");
+    port_.kind = RecordingBox::kPositioned;
+    ASSERT_EQ(port_.CreateLayoutBox(div_, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kBlock;
+    for (MarkupElement* e : {html_, body_, p_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    auto* div_box = static_cast<RecordingBox*>(BoxFaceOf(div_));
+    div_box->width = 215;
+    div_box->height = 90;
+    auto* html_box = static_cast<RecordingBox*>(BoxFaceOf(html_));
+    html_box->width = 400;
+    html_box->height = 600;
+
+    CascadeEntry* span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    const CascadedProps& absolute = span_level->properties;
+    EXPECT_EQ(absolute.containing_width, 200) << "the DIV's width less its borders and paddings";
+    EXPECT_EQ(absolute.containing_height, 90);
+    EXPECT_EQ(absolute.left, 100);
+    EXPECT_EQ(absolute.top, 45);
+    EXPECT_EQ(absolute.min_width, 20);
+    EXPECT_EQ(absolute.max_height, 45);
+    EXPECT_EQ(absolute.display, kCssKeywordBlock);
+
+    Restyle(span_, u"position: fixed; left: 50%");
+    chain_.DeleteAll();
+    span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->properties.containing_width, 400) << "a fixed element counts from the root's box";
+    EXPECT_EQ(span_level->properties.left, 200);
+
+    // A floated one keeps the containing size of its parent.
+    int parent_width = span_level->Shallower()->properties.containing_width;
+    Restyle(span_, u"position: absolute; float: left; left: 50%");
+    chain_.DeleteAll();
+    span_level = Chain(span_);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->properties.containing_width, parent_width);
+}
+
+TEST_F(CascadeStackTest, ALayoutChainInsideTheTreeAddsUpTheContentOffset) {
+    Restyle(div_, u"color: #0000ff; margin-left: 5px; padding-left: 3px; border-left: 2px solid");
+    for (MarkupElement* e : {html_, body_, div_, p_, span_, p2_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    CascadeEntry* root = RootLevel();
+    ASSERT_NE(root, nullptr);
+
+    int x = 0;
+    CascadeEntry* span_level = BuildLayoutCascadeChain(span_, &tree_, root, nullptr, x, true, false);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(chain_.Count(), 6) << "the root level, then HTML down to the SPAN";
+    EXPECT_EQ(span_level->element, span_);
+    EXPECT_EQ(span_level->properties.font_size, 40);
+    EXPECT_EQ(span_level->Shallower()->Shallower()->properties.color, kBlue);
+    EXPECT_EQ(x, 18) << "the BODY's padding and the DIV's border, padding and margin; the SPAN adds nothing";
+
+    int without_add = 0;
+    EXPECT_EQ(BuildLayoutCascadeChain(span_, &tree_, root, nullptr, without_add, false, false), span_level)
+        << "the levels are reused";
+    EXPECT_EQ(without_add, 0) << "blocks add only with the add flag";
+    EXPECT_EQ(chain_.Count(), 6);
+
+    int sibling_x = 0;
+    CascadeEntry* p2_level = BuildLayoutCascadeChain(p2_, &tree_, root, nullptr, sibling_x, true, false);
+    ASSERT_NE(p2_level, nullptr);
+    EXPECT_EQ(p2_level, span_level->Shallower()) << "the sibling takes the P's level";
+    EXPECT_EQ(span_level->element, nullptr) << "the deeper level is cleared";
+    EXPECT_EQ(p2_level->properties.color, kBlue);
+}
+
+TEST_F(CascadeStackTest, AnOutOfFlowBoxAddsItsOffsetAndMayStopTheAncestors) {
+    Restyle(div_, u"position: absolute; left: 20px; margin-left: 5px; padding-left: 3px; border-left: 2px solid");
+    port_.kind = RecordingBox::kOutOfFlow;
+    ASSERT_EQ(port_.CreateLayoutBox(div_, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kBlock;
+    for (MarkupElement* e : {html_, body_, p_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    CascadeEntry* root = RootLevel();
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        bool add;
+        int static_x;
+        int expected;
+    };
+    const Case cases[] = {
+        {true, 0, 8 + 2 + 5 + 20 + 3},  // the BODY's padding, then border, margin, left and padding
+        {false, 0, 2 + 5 + 20},         // the padding only with add
+        {true, 1, 2 + 5 + 20 + 3},      // at its static x the ancestors add nothing
+    };
+    for (const Case& c : cases) {
+        static_cast<RecordingBox*>(BoxFaceOf(div_))->static_x = c.static_x;
+        int x = 0;
+        ASSERT_NE(BuildLayoutCascadeChain(p_, &tree_, root, nullptr, x, c.add, false), nullptr);
+        EXPECT_EQ(x, c.expected) << c.add << " " << c.static_x;
+    }
+}
+
+TEST_F(CascadeStackTest, LevelsLinkedBeforeTheStopAreSkippedInALayoutChain) {
+    for (MarkupElement* e : {html_, body_, div_, p_, span_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    CascadeEntry* root = RootLevel();
+    ASSERT_NE(root, nullptr);
+    span_->SetLinkedElement(p_);
+    int x = 0;
+    CascadeEntry* span_level = BuildLayoutCascadeChain(span_, &tree_, root, p2_, x, true, true);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->skipped, 0) << "with reuse only a level skipped before stays skipped";
+    span_level = BuildLayoutCascadeChain(span_, &tree_, root, p2_, x, true, false);
+    ASSERT_NE(span_level, nullptr);
+    EXPECT_EQ(span_level->skipped, 1) << "the SPAN's linked P precedes the stop";
+    EXPECT_EQ(span_level->element, span_);
+    EXPECT_EQ(BuildLayoutCascadeChain(span_, &tree_, root, p2_, x, true, true), span_level);
+    EXPECT_EQ(span_level->skipped, 1) << "reused while skipped before";
+    EXPECT_EQ(BuildLayoutCascadeChain(span_, &tree_, root, p_, x, true, false)->skipped, 0)
+        << "the linked element does not precede itself";
+
+    delete BoxFaceOf(span_);
+    span_->SetLayoutBox(nullptr);
+    port_.holders.pop_back();
+    port_.kind = RecordingBox::kInlineBlock;
+    ASSERT_EQ(port_.CreateLayoutBox(span_, nullptr, nullptr), 0);
+    port_.kind = RecordingBox::kBlock;
+    EXPECT_EQ(BuildLayoutCascadeChain(span_, &tree_, root, p2_, x, true, false), nullptr)
+        << "an inline block cannot be skipped";
+    span_->SetLinkedElement(nullptr);
 }
 
 TEST_F(CascadeStackTest, TablesAndRowGroupsAreFoundOutwardThroughTheContainers) {
@@ -364,6 +514,44 @@ TEST_F(CascadeStackTest, PushesAndChainsFailCleanlyWhenMemoryRunsOut) {
         }
     }
     FAIL() << "the chain never succeeded";
+}
+
+TEST_F(CascadeStackTest, LayoutWalksAndLayoutChainsFailCleanlyWhenMemoryRunsOut) {
+    static int remaining = 0;
+    for (MarkupElement* e : {html_, body_}) ASSERT_EQ(port_.CreateLayoutBox(e, nullptr, nullptr), 0);
+    for (int allowed = 0; allowed < 300; ++allowed) {
+        chain_.DeleteAll();
+        for (MarkupElement* e : {div_, p_, span_, text_, p2_}) {
+            delete BoxFaceOf(e);
+            e->SetLayoutBox(nullptr);
+        }
+        port_.holders.resize(2);
+        CascadeEntry::FreePool();
+        CascadedProps::FreePool();
+        remaining = allowed;
+        SetAllocationFailureHook([](std::size_t) { return remaining-- <= 0; });
+        bool rebuilt = false;
+        CascadeEntry* body_level = BuildCascadeChain(body_, chain_, nullptr, &tree_, nullptr, rebuilt);
+        int walked = body_level ? LayoutElement(div_, body_level, &context_, true, true, 0) : -2;
+        if (body_level && body_level->Pop(&context_, true) != 2) walked = -2;
+        ListHead layout_chain;
+        CascadeEntry* root = AllocateCascadeEntry();
+        int x = 0;
+        CascadeEntry* text_level = nullptr;
+        if (root) {
+            root->AppendTo(&layout_chain);
+            text_level = BuildLayoutCascadeChain(text_, &tree_, root, nullptr, x, true, false);
+        }
+        SetAllocationFailureHook(nullptr);
+        for (ListLink* link = layout_chain.First(); link; link = link->Next()) {
+            auto* level = static_cast<CascadeEntry*>(link);
+            if (level != text_level && level->element == text_) ADD_FAILURE() << "a failed build leaves its level set";
+        }
+        layout_chain.DeleteAll();
+        if (tree_.ErrorState()) tree_.SetError(0);
+        if (walked == 0 && text_level) return;
+    }
+    FAIL() << "the walk never succeeded";
 }
 
 }  // namespace
