@@ -73,6 +73,15 @@ public:
     // where the holder's line metrics put it (top and bottom at the line's
     // edges).
     int GetContentTop(const CascadedProps& props, int line_baseline, int line_height);
+    // Visits the boxes the holder stacks by its z-index, around its content:
+    // those of negative z-index (positive false), then those of z-index 0
+    // and above. 1 to go on, 0 when the walk stops. A holder without a
+    // z-index stacks nothing; the stacking lists of the z-index variants
+    // are not kept yet, so they visit nothing either.
+    virtual int TraverseStackingList(BoxWalker* walker, CascadeEntry* level, bool positive) {
+        (void)walker, (void)level, (void)positive;
+        return 1;
+    }
 
 private:
     // On a small screen a replaced element's level takes the horizontal
