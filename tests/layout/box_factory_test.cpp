@@ -18,10 +18,14 @@
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_factory.h"
 #include "layout/factory/class_choice.h"
+#include "layout/factory/resource_loads.h"
 #include "layout_fixture.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/vocabulary/css_vocabulary.h"
+#include "tests/doctree/fake_document.h"
+#include "url/url_manager.h"
+#include "url/url_record.h"
 
 namespace velka {
 namespace {
@@ -312,6 +316,42 @@ TEST_F(BoxFactoryTest, RunInAndCompactBecomeBlocks) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(typeid(*second), typeid(CompactBox));
     EXPECT_EQ(second->IsCompact(), 1);
+}
+
+// A new box starts the loads of its background image and, for a list
+// item, its list-style image, resolved against the tree's base, through
+// the tree's document; a tree without a document loads nothing.
+TEST_F(BoxFactoryTest, NewBoxesStartTheirImageLoads) {
+    UrlManager* urls = nullptr;
+    ASSERT_EQ(UrlManager::Create(urls), 0);
+    {
+        UrlHandle page;
+        urls->GetUrl(u"http://example.com/dir/page.html", page);
+        tree_.SetBaseUrl(page);
+        FakeDocument document;
+        LayoutContext context(nullptr);
+        context.tree = &tree_;
+        auto make = [&](int display, const char16_t* background, const char16_t* list_image) {
+            MarkupElement* element = Make(kTagLi);
+            CascadedProps props = PropsFor(display);
+            props.background.image = background;
+            props.list_style_image = list_image;
+            EXPECT_EQ(CreateLayoutBox(element, LevelFor(element, props), &context, false), kBoxFactoryDone);
+        };
+        make(kDisplayListItem, u"back.png", u"bullet.png");
+        tree_.SetDocument(&document);
+        make(kDisplayBlock, nullptr, u"bullet.png");
+        make(kDisplayListItem, u"back.png", u"/bullet.png");
+        make(kDisplayBlock, u"", nullptr);
+        tree_.SetDocument(nullptr);
+        ASSERT_EQ(document.loads.size(), 2u);
+        EXPECT_EQ(document.load_kinds, (std::vector<int>{kLoadBackgroundImage, kLoadImage}));
+        const char16_t* name = document.loads[0].Record()->GetUniName(false, 0);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(std::u16string(name), u"http://example.com/dir/back.png");
+        tree_.ReleaseUrls();
+    }
+    delete urls;
 }
 
 TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {

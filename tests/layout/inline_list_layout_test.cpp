@@ -339,7 +339,89 @@ TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
     document_ = nullptr;
 }
 
-// Counters that note what the box factory records.
+// On a small screen a BR that follows a BR (no text before it on its
+// line) is taken as the white space of its line feed and collapses: the
+// empty line between "aa" and "bb" goes; a BR after text still breaks the
+// line.
+TEST_F(FactoryLayoutTest, SmallScreenBreaksAfterBreaksCollapse) {
+    auto page = [this] {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa");
+        Element(kTagBr, p, u"display:inline");
+        Element(kTagBr, p, u"display:inline");
+        Text(p, u"bb");
+        return root;
+    };
+    EXPECT_EQ(LayoutAt(page(), 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x60\n"
+              "    line 0,0 20/240 h20 b15\n"
+              "    line 0,20 0/240 h20 b15\n"
+              "    line 0,40 20/240 h20 b15\n");
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 2;
+    document_ = &document;
+    EXPECT_EQ(LayoutAt(page(), 240),
+              "DIV 0,0 240x40\n"
+              "  P 0,0 240x40\n"
+              "    line 0,0 20/240 h20 b15\n"
+              "    line 0,20 20/240 h20 b15\n");
+    document_ = nullptr;
+}
+
+// The layout port of the module, noting how much of the paragraph's text
+// is on its lines when a SCRIPT gets its box.
+class ScriptWatchingPort : public LayoutPort {
+public:
+    ScriptWatchingPort(LayoutPort* real, MarkupElement* paragraph) : real_(real), paragraph_(paragraph) {}
+    LayoutBoxFace* Face(LayoutBox* box) override { return real_->Face(box); }
+    int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
+        int made = real_->CreateLayoutBox(element, level, context);
+        if (element->IsHtmlType(kTagScript)) {
+            ContainerContent* container = paragraph_->GetLayoutBox()->GetContainer();
+            auto* line = static_cast<VerticalLayoutElement*>(container->entries().First());
+            committed = line && line->IsLine() ? static_cast<Line*>(line)->used_width : -1;
+        }
+        return made;
+    }
+    int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
+        return real_->StopCurrentLine(container, context);
+    }
+    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
+        return real_->IsFirstContent(container, element);
+    }
+    MarkupElement* GetCurrentLineElement(ContainerContent* container) override {
+        return real_->GetCurrentLineElement(container);
+    }
+    int committed = -1;
+
+private:
+    LayoutPort* real_;
+    MarkupElement* paragraph_;
+};
+
+// A SCRIPT that is the last node of a tree still being parsed commits the
+// line its paragraph is filling, so that all the text before it shows
+// while the script runs; once parsing is over the last word ("bb") still
+// waits for what follows it when the SCRIPT gets its box.
+TEST_F(FactoryLayoutTest, ATrailingScriptCommitsTheLineBeforeIt) {
+    for (bool parsing : {true, false}) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa bb");
+        Element(kTagScript, p, u"display:none");
+        ScriptWatchingPort port(GetLayoutPort(), p);
+        SetLayoutPort(&port);
+        tree_.SetInsertionElement(parsing ? p : nullptr);
+        EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x20\n");
+        tree_.SetInsertionElement(nullptr);
+        LayoutModule::Init();
+        EXPECT_EQ(port.committed, parsing ? 50 : 30) << (parsing ? "while parsing" : "after parsing");
+    }
+}
+
+
 class NotingCounters : public CssCounters {
 public:
     int AddDirectives(MarkupElement* element, const CssDeclaration* declaration, bool is_reset) override {

@@ -50,12 +50,12 @@ public:
 
     // Sizes the content and lays it out (unless nothing changed), and
     // records where on the enclosing container's line the holder begins.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     // When the level is popped: the holder goes onto the line as one item
     // of its margin-box width with its line metrics; the width goes to the
     // enclosing inline element. 0 without a layout record, when the content
     // fails to finish or the container fails.
-    int FinishLayout(LayoutContext* context) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
 
     int AddInlineWidth(int width) override;
     void GetLineMetrics(LineMetrics& metrics) override;
