@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "document_fixture.h"
 #include "layout/boxes/inline_holder_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/image_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
 #include "layout/lists/css_counters.h"
@@ -421,7 +424,69 @@ TEST_F(FactoryLayoutTest, ATrailingScriptCommitsTheLineBeforeIt) {
     }
 }
 
+// A document that knows the decoded size of every image: 40 by 20.
+class KnownImagesDocument : public TestDocument {
+public:
+    using TestDocument::TestDocument;
+    bool GetKnownImageSize(const MarkupElement*, int& width, int& height) override {
+        width = 40;
+        height = 20;
+        return true;
+    }
+};
 
+// An IMG sits on its line as one item: sized by its width and height
+// styles, else by its decoded image (the other side keeping the image's
+// ratio), else by its ALT text (2 pixels more than the text, the parent's
+// font high with its internal leading: 22), with its borders and paddings around; a side set below 11
+// pixels does not take the text, and the other side is then 20.
+TEST_F(FactoryLayoutTest, ImagesTakeTheSizeOfTheirStylesTheirImageOrTheirText) {
+    struct Case {
+        const char* name;
+        const char16_t* style;
+        const char16_t* alt;
+        bool known;
+        int width, height;
+        bool alt_shown;
+    } cases[] = {
+        {"styles", u"width:30px;height:12px", u"x", false, 30, 12, false},
+        {"styles and borders", u"width:30px;height:12px;border:2px solid;padding:1px", u"x", false, 36, 18, false},
+        {"ALT text", u"", u"abc", false, 32, 22, true},
+        {"no ALT", u"", nullptr, false, 52, 22, true},
+        {"narrow", u"width:8px", u"abc", false, 8, 20, false},
+        {"known image", u"", u"abc", true, 40, 20, false},
+        {"known image, width set", u"width:20px", u"abc", true, 20, 10, false},
+        {"known image, height set", u"height:30px", nullptr, true, 60, 30, false},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        MarkupElement* image = Element(kTagImg, p, std::u16string(u"display:inline;") + c.style);
+        if (c.alt) {
+            ASSERT_EQ(image->SetAttr(kAttrAlt, kValueText, reinterpret_cast<std::intptr_t>(c.alt), false, 0, false), 0);
+        }
+        Text(p, u" bb");
+        KnownImagesDocument known(fonts_.device.get(), &tree_, &facts_);
+        TestDocument unknown(fonts_.device.get(), &tree_, &facts_);
+        document_ = c.known ? &known : &unknown;
+        std::string dump = LayoutAt(root, 240);
+        document_ = nullptr;
+        LayoutBox* box = image->GetLayoutBox();
+        ASSERT_TRUE(box && box->IsInlineHolder()) << c.name;
+        auto* content = dynamic_cast<ImageContent*>(box->GetContent());
+        ASSERT_TRUE(content) << c.name;
+        EXPECT_EQ(content->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(content->GetHeight(), c.height) << c.name;
+        EXPECT_EQ(content->ShowsAltText(), c.alt_shown) << c.name;
+        // The image sits on the baseline between the words.
+        std::string line = "line 0,0 " + std::to_string(60 + c.width) + "/240 h" +
+                           std::to_string(std::max(20, c.height + 5)) + " b" + std::to_string(std::max(15, c.height));
+        EXPECT_NE(dump.find(line), std::string::npos) << c.name << "\n" << dump;
+    }
+}
+
+// Counters that note what the box factory records.
 class NotingCounters : public CssCounters {
 public:
     int AddDirectives(MarkupElement* element, const CssDeclaration* declaration, bool is_reset) override {

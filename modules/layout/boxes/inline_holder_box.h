@@ -100,6 +100,13 @@ public:
     int IsPositioned() override { return 1; }
 };
 
+// A relatively positioned holder with a z-index: the box joins the
+// positioned boxes of its stacking context.
+class StackingInlineHolderBox : public StackingBox<RelativeInlineHolderBox> {
+public:
+    using StackingBox::StackingBox;
+};
+
 // inline-block: an inline holder whose content is a block container that
 // starts its own block formatting context.
 class InlineBlockBox : public InlineHolderBox {
