@@ -18,6 +18,7 @@
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_factory.h"
 #include "layout/factory/class_choice.h"
+#include "layout/factory/element_content_copy.h"
 #include "layout/factory/resource_loads.h"
 #include "layout_fixture.h"
 #include "style/cascade/cascade_entry.h"
@@ -352,6 +353,40 @@ TEST_F(BoxFactoryTest, NewBoxesStartTheirImageLoads) {
         tree_.ReleaseUrls();
     }
     delete urls;
+}
+
+// An IMG that ::before rules match keeps an ordinary box for its generated
+// content and shows its image in a copy of itself: the copy has its type
+// and attributes, takes over its children but the ::before element, is
+// its last child, and gets the image content; the copy is made once.
+TEST_F(BoxFactoryTest, AReplacedElementWithPseudoRulesShowsItsContentInACopy) {
+    MarkupElement* image = Make(kTagImg);
+    ASSERT_EQ(image->SetAttr(kAttrAlt, kValueText, reinterpret_cast<std::intptr_t>(u"pic"), false, 0, false), 0);
+    MarkupElement* before = Make(kTagImg, image);
+    before->SetPseudoElementKind(1);
+    MarkupElement* child = Make(kTagSpan, image);
+    CascadedProps props = PropsFor(kDisplayInline, [](CascadedProps& p) { p.has_before_rules = 1; });
+    ASSERT_TRUE(NeedsElementContentCopy(image, props));
+    EXPECT_EQ(ChooseClasses(image, props, {}), (ClassChoice{BoxClass::kInline, ContentClass::kInline}));
+
+    ASSERT_EQ(MakeElementContentCopy(image, &tree_), 0);
+    MarkupElement* copy = image->LastChildElement();
+    ASSERT_TRUE(copy && copy != child);
+    made_.push_back(copy);
+    EXPECT_EQ(copy->Type(), kTagImg);
+    EXPECT_EQ(copy->PseudoElementKind(), kElementContentCopy);
+    EXPECT_EQ(copy->InsertedBy(), kInsertedByLayout);
+    const char16_t* alt = copy->GetAttrText(kAttrAlt, copy->NamespaceIndex(), false, nullptr);
+    EXPECT_EQ(std::u16string(alt ? alt : u""), u"pic");
+    EXPECT_EQ(image->FirstChildElement(), before);
+    EXPECT_EQ(before->NextSiblingElement(), copy);
+    EXPECT_EQ(child->ParentElement(), copy);
+    EXPECT_FALSE(NeedsElementContentCopy(copy, props));
+    EXPECT_EQ(ChooseClasses(copy, props, {}), (ClassChoice{BoxClass::kInline, ContentClass::kImage}));
+
+    ASSERT_EQ(MakeElementContentCopy(image, &tree_), 0);
+    EXPECT_EQ(image->LastChildElement(), copy) << "one copy only";
+    EXPECT_EQ(copy->PrevSiblingElement(), before);
 }
 
 TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {

@@ -1,5 +1,6 @@
 #include "layout/factory/box_factory.h"
 
+#include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
@@ -8,6 +9,7 @@
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_making.h"
 #include "layout/factory/class_choice.h"
+#include "layout/factory/element_content_copy.h"
 #include "layout/factory/resource_loads.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lists/css_counters.h"
@@ -210,6 +212,9 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     int installed = Install(element, choice);
     if (installed < 0) return -2;
     if (installed == 0) return kBoxFactoryDone;
+    if (!as_text && NeedsElementContentCopy(element, props) &&
+        MakeElementContentCopy(element, context->tree) == kStatusOutOfMemory)
+        return -2;
 
     if (!as_text && StartResourceLoads(element, level, context, choice) == -2) return -2;
     if (!element->IsTextNode() && RecordCounters(element, props, context) == -2) return -2;
