@@ -18,10 +18,15 @@
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_factory.h"
 #include "layout/factory/class_choice.h"
+#include "layout/factory/element_content_copy.h"
+#include "layout/factory/resource_loads.h"
 #include "layout_fixture.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/vocabulary/css_vocabulary.h"
+#include "tests/doctree/fake_document.h"
+#include "url/url_manager.h"
+#include "url/url_record.h"
 
 namespace velka {
 namespace {
@@ -312,6 +317,76 @@ TEST_F(BoxFactoryTest, RunInAndCompactBecomeBlocks) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(typeid(*second), typeid(CompactBox));
     EXPECT_EQ(second->IsCompact(), 1);
+}
+
+// A new box starts the loads of its background image and, for a list
+// item, its list-style image, resolved against the tree's base, through
+// the tree's document; a tree without a document loads nothing.
+TEST_F(BoxFactoryTest, NewBoxesStartTheirImageLoads) {
+    UrlManager* urls = nullptr;
+    ASSERT_EQ(UrlManager::Create(urls), 0);
+    {
+        UrlHandle page;
+        urls->GetUrl(u"http://example.com/dir/page.html", page);
+        tree_.SetBaseUrl(page);
+        FakeDocument document;
+        LayoutContext context(nullptr);
+        context.tree = &tree_;
+        auto make = [&](int display, const char16_t* background, const char16_t* list_image) {
+            MarkupElement* element = Make(kTagLi);
+            CascadedProps props = PropsFor(display);
+            props.background.image = background;
+            props.list_style_image = list_image;
+            EXPECT_EQ(CreateLayoutBox(element, LevelFor(element, props), &context, false), kBoxFactoryDone);
+        };
+        make(kDisplayListItem, u"back.png", u"bullet.png");
+        tree_.SetDocument(&document);
+        make(kDisplayBlock, nullptr, u"bullet.png");
+        make(kDisplayListItem, u"back.png", u"/bullet.png");
+        make(kDisplayBlock, u"", nullptr);
+        tree_.SetDocument(nullptr);
+        ASSERT_EQ(document.loads.size(), 2u);
+        EXPECT_EQ(document.load_kinds, (std::vector<int>{kLoadBackgroundImage, kLoadImage}));
+        const char16_t* name = document.loads[0].Record()->GetUniName(false, 0);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(std::u16string(name), u"http://example.com/dir/back.png");
+        tree_.ReleaseUrls();
+    }
+    delete urls;
+}
+
+// An IMG that ::before rules match keeps an ordinary box for its generated
+// content and shows its image in a copy of itself: the copy has its type
+// and attributes, takes over its children but the ::before element, is
+// its last child, and gets the image content; the copy is made once.
+TEST_F(BoxFactoryTest, AReplacedElementWithPseudoRulesShowsItsContentInACopy) {
+    MarkupElement* image = Make(kTagImg);
+    ASSERT_EQ(image->SetAttr(kAttrAlt, kValueText, reinterpret_cast<std::intptr_t>(u"pic"), false, 0, false), 0);
+    MarkupElement* before = Make(kTagImg, image);
+    before->SetPseudoElementKind(1);
+    MarkupElement* child = Make(kTagSpan, image);
+    CascadedProps props = PropsFor(kDisplayInline, [](CascadedProps& p) { p.has_before_rules = 1; });
+    ASSERT_TRUE(NeedsElementContentCopy(image, props));
+    EXPECT_EQ(ChooseClasses(image, props, {}), (ClassChoice{BoxClass::kInline, ContentClass::kInline}));
+
+    ASSERT_EQ(MakeElementContentCopy(image, &tree_), 0);
+    MarkupElement* copy = image->LastChildElement();
+    ASSERT_TRUE(copy && copy != child);
+    made_.push_back(copy);
+    EXPECT_EQ(copy->Type(), kTagImg);
+    EXPECT_EQ(copy->PseudoElementKind(), kElementContentCopy);
+    EXPECT_EQ(copy->InsertedBy(), kInsertedByLayout);
+    const char16_t* alt = copy->GetAttrText(kAttrAlt, copy->NamespaceIndex(), false, nullptr);
+    EXPECT_EQ(std::u16string(alt ? alt : u""), u"pic");
+    EXPECT_EQ(image->FirstChildElement(), before);
+    EXPECT_EQ(before->NextSiblingElement(), copy);
+    EXPECT_EQ(child->ParentElement(), copy);
+    EXPECT_FALSE(NeedsElementContentCopy(copy, props));
+    EXPECT_EQ(ChooseClasses(copy, props, {}), (ClassChoice{BoxClass::kInline, ContentClass::kImage}));
+
+    ASSERT_EQ(MakeElementContentCopy(image, &tree_), 0);
+    EXPECT_EQ(image->LastChildElement(), copy) << "one copy only";
+    EXPECT_EQ(copy->PrevSiblingElement(), before);
 }
 
 TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {

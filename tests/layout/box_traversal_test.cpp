@@ -182,6 +182,43 @@ TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
     }
 }
 
+// Writes down the words of the lines as well, at their x on the line.
+class WordTraceWalker : public TraceWalker {
+public:
+    using TraceWalker::TraceWalker;
+    void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override {
+        (void)text_box, (void)props;
+        trace += "word " + std::string(word.text, word.text + word.length) + " @" +
+                 std::to_string(GetOriginX() + word.x) + "\n";
+    }
+};
+
+// On a justified line the free width is spread over the gaps between the
+// items: an inline block moves right with the gaps before it and the
+// words after it keep their distance from it; the last line stays as it
+// is.
+TEST_F(BoxTraversalTest, AnInlineBlockOnAJustifiedLineMovesWithTheGapsBeforeIt) {
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block;text-align:justify");
+    Text(p, u"aa bb ");
+    Element(kTagSpan, p, u"display:inline-block;width:20px;height:4px");
+    Text(p, u" cc dd ee ff gg");
+    ASSERT_EQ(Layout(root, 125),
+              "DIV 0,0 125x40\n"
+              "  P 0,0 125x40\n"
+              "    line 0,0 110/125 h20 b15\n"
+              "    line 0,20 110/125 h20 b15\n");
+    WordTraceWalker walker(&tree_, 0);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    // 15 pixels free over three gaps: 5 more for each.
+    std::string trace = walker.trace;
+    EXPECT_NE(trace.find("word aa @0\nword bb @35\nholder SPAN 20x4 @70,11\nend SPAN @70,11\n"), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("word cc @105\nline in P @0,20\nword dd @0\nword ee @30\nword ff @60\nword gg @90\n"),
+              std::string::npos)
+        << trace;
+}
+
 // An absolutely positioned DIV inside a block that stands 20 pixels down.
 // While its offsets are static (the positioned layout stores none yet) it
 // is walked where the flow put it; once offsets are stored its x and y

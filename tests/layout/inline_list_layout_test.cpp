@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "document_fixture.h"
 #include "layout/boxes/inline_holder_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/image_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
 #include "layout/lists/css_counters.h"
@@ -337,6 +340,150 @@ TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
     document.mode = 0;
     EXPECT_EQ(LayoutAt(page(), 240), normal) << "the normal layout mode";
     document_ = nullptr;
+}
+
+// On a small screen a BR that follows a BR (no text before it on its
+// line) is taken as the white space of its line feed and collapses: the
+// empty line between "aa" and "bb" goes; a BR after text still breaks the
+// line.
+TEST_F(FactoryLayoutTest, SmallScreenBreaksAfterBreaksCollapse) {
+    auto page = [this] {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa");
+        Element(kTagBr, p, u"display:inline");
+        Element(kTagBr, p, u"display:inline");
+        Text(p, u"bb");
+        return root;
+    };
+    EXPECT_EQ(LayoutAt(page(), 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x60\n"
+              "    line 0,0 20/240 h20 b15\n"
+              "    line 0,20 0/240 h20 b15\n"
+              "    line 0,40 20/240 h20 b15\n");
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 2;
+    document_ = &document;
+    EXPECT_EQ(LayoutAt(page(), 240),
+              "DIV 0,0 240x40\n"
+              "  P 0,0 240x40\n"
+              "    line 0,0 20/240 h20 b15\n"
+              "    line 0,20 20/240 h20 b15\n");
+    document_ = nullptr;
+}
+
+// The layout port of the module, noting how much of the paragraph's text
+// is on its lines when a SCRIPT gets its box.
+class ScriptWatchingPort : public LayoutPort {
+public:
+    ScriptWatchingPort(LayoutPort* real, MarkupElement* paragraph) : real_(real), paragraph_(paragraph) {}
+    LayoutBoxFace* Face(LayoutBox* box) override { return real_->Face(box); }
+    int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
+        int made = real_->CreateLayoutBox(element, level, context);
+        if (element->IsHtmlType(kTagScript)) {
+            ContainerContent* container = paragraph_->GetLayoutBox()->GetContainer();
+            auto* line = static_cast<VerticalLayoutElement*>(container->entries().First());
+            committed = line && line->IsLine() ? static_cast<Line*>(line)->used_width : -1;
+        }
+        return made;
+    }
+    int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
+        return real_->StopCurrentLine(container, context);
+    }
+    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
+        return real_->IsFirstContent(container, element);
+    }
+    MarkupElement* GetCurrentLineElement(ContainerContent* container) override {
+        return real_->GetCurrentLineElement(container);
+    }
+    int committed = -1;
+
+private:
+    LayoutPort* real_;
+    MarkupElement* paragraph_;
+};
+
+// A SCRIPT that is the last node of a tree still being parsed commits the
+// line its paragraph is filling, so that all the text before it shows
+// while the script runs; once parsing is over the last word ("bb") still
+// waits for what follows it when the SCRIPT gets its box.
+TEST_F(FactoryLayoutTest, ATrailingScriptCommitsTheLineBeforeIt) {
+    for (bool parsing : {true, false}) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa bb");
+        Element(kTagScript, p, u"display:none");
+        ScriptWatchingPort port(GetLayoutPort(), p);
+        SetLayoutPort(&port);
+        tree_.SetInsertionElement(parsing ? p : nullptr);
+        EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x20\n");
+        tree_.SetInsertionElement(nullptr);
+        LayoutModule::Init();
+        EXPECT_EQ(port.committed, parsing ? 50 : 30) << (parsing ? "while parsing" : "after parsing");
+    }
+}
+
+// A document that knows the decoded size of every image: 40 by 20.
+class KnownImagesDocument : public TestDocument {
+public:
+    using TestDocument::TestDocument;
+    bool GetKnownImageSize(const MarkupElement*, int& width, int& height) override {
+        width = 40;
+        height = 20;
+        return true;
+    }
+};
+
+// An IMG sits on its line as one item: sized by its width and height
+// styles, else by its decoded image (the other side keeping the image's
+// ratio), else by its ALT text (2 pixels more than the text, the parent's
+// font high with its internal leading: 22), with its borders and paddings around; a side set below 11
+// pixels does not take the text, and the other side is then 20.
+TEST_F(FactoryLayoutTest, ImagesTakeTheSizeOfTheirStylesTheirImageOrTheirText) {
+    struct Case {
+        const char* name;
+        const char16_t* style;
+        const char16_t* alt;
+        bool known;
+        int width, height;
+        bool alt_shown;
+    } cases[] = {
+        {"styles", u"width:30px;height:12px", u"x", false, 30, 12, false},
+        {"styles and borders", u"width:30px;height:12px;border:2px solid;padding:1px", u"x", false, 36, 18, false},
+        {"ALT text", u"", u"abc", false, 32, 22, true},
+        {"no ALT", u"", nullptr, false, 52, 22, true},
+        {"narrow", u"width:8px", u"abc", false, 8, 20, false},
+        {"known image", u"", u"abc", true, 40, 20, false},
+        {"known image, width set", u"width:20px", u"abc", true, 20, 10, false},
+        {"known image, height set", u"height:30px", nullptr, true, 60, 30, false},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        MarkupElement* image = Element(kTagImg, p, std::u16string(u"display:inline;") + c.style);
+        if (c.alt) {
+            ASSERT_EQ(image->SetAttr(kAttrAlt, kValueText, reinterpret_cast<std::intptr_t>(c.alt), false, 0, false), 0);
+        }
+        Text(p, u" bb");
+        KnownImagesDocument known(fonts_.device.get(), &tree_, &facts_);
+        TestDocument unknown(fonts_.device.get(), &tree_, &facts_);
+        document_ = c.known ? &known : &unknown;
+        std::string dump = LayoutAt(root, 240);
+        document_ = nullptr;
+        LayoutBox* box = image->GetLayoutBox();
+        ASSERT_TRUE(box && box->IsInlineHolder()) << c.name;
+        auto* content = dynamic_cast<ImageContent*>(box->GetContent());
+        ASSERT_TRUE(content) << c.name;
+        EXPECT_EQ(content->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(content->GetHeight(), c.height) << c.name;
+        EXPECT_EQ(content->ShowsAltText(), c.alt_shown) << c.name;
+        // The image sits on the baseline between the words.
+        std::string line = "line 0,0 " + std::to_string(60 + c.width) + "/240 h" +
+                           std::to_string(std::max(20, c.height + 5)) + " b" + std::to_string(std::max(15, c.height));
+        EXPECT_NE(dump.find(line), std::string::npos) << c.name << "\n" << dump;
+    }
 }
 
 // Counters that note what the box factory records.

@@ -22,8 +22,8 @@ public:
     // before content when it has before rules and none yet.
     // A fresh pass also notes where on the enclosing container's lines the
     // element begins, and FinishLayout where it ends.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
-    int FinishLayout(LayoutContext* context) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
     // Enters the element's level below the line's, offers the walker the
     // element's piece of the line (its background and borders: the text
     // height with the vertical paddings and borders, the left edge on the

@@ -50,12 +50,12 @@ public:
 
     // Sizes the content and lays it out (unless nothing changed), and
     // records where on the enclosing container's line the holder begins.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     // When the level is popped: the holder goes onto the line as one item
     // of its margin-box width with its line metrics; the width goes to the
     // enclosing inline element. 0 without a layout record, when the content
     // fails to finish or the container fails.
-    int FinishLayout(LayoutContext* context) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
 
     int AddInlineWidth(int width) override;
     void GetLineMetrics(LineMetrics& metrics) override;
@@ -73,6 +73,15 @@ public:
     // where the holder's line metrics put it (top and bottom at the line's
     // edges).
     int GetContentTop(const CascadedProps& props, int line_baseline, int line_height);
+    // Visits the boxes the holder stacks by its z-index, around its content:
+    // those of negative z-index (positive false), then those of z-index 0
+    // and above. 1 to go on, 0 when the walk stops. A holder without a
+    // z-index stacks nothing; the stacking lists of the z-index variants
+    // are not kept yet, so they visit nothing either.
+    virtual int TraverseStackingList(BoxWalker* walker, CascadeEntry* level, bool positive) {
+        (void)walker, (void)level, (void)positive;
+        return 1;
+    }
 
 private:
     // On a small screen a replaced element's level takes the horizontal
@@ -89,6 +98,13 @@ class RelativeInlineHolderBox : public InlineHolderBox {
 public:
     using InlineHolderBox::InlineHolderBox;
     int IsPositioned() override { return 1; }
+};
+
+// A relatively positioned holder with a z-index: the box joins the
+// positioned boxes of its stacking context.
+class StackingInlineHolderBox : public StackingBox<RelativeInlineHolderBox> {
+public:
+    using StackingBox::StackingBox;
 };
 
 // inline-block: an inline holder whose content is a block container that

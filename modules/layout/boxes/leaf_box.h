@@ -14,6 +14,10 @@ public:
 class LineBreakBox : public LeafBox {
 public:
     using LeafBox::LeafBox;
+    // Hands the container a forced line break at the element, then lays out
+    // the children it may have.
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume,
+                             int resume_offset) override;
 };
 
 // An OBJECT that shows no content (its fallback children are laid out

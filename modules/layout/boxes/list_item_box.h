@@ -18,7 +18,7 @@ public:
     int IsListItem() override { return 1; }
     // Numbers the item and sizes its marker, unless the pass resumes inside
     // the item, then lays it out as a block.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     void CheckAfterReflow(LayoutDocument* document) override;
 
     std::int16_t marker_width() const { return marker_.width; }

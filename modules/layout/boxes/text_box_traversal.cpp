@@ -7,8 +7,8 @@
 
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/text_box.h"
-#include "layout/content/container_content.h"
 #include "layout/lines/line.h"
+#include "layout/lines/line_justification.h"
 #include "layout/walkers/box_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -20,30 +20,6 @@ namespace velka {
 namespace {
 
 constexpr char16_t kSoftHyphen = 0xAD;
-
-bool IsPreformatted(int white_space) { return white_space == kCssKeywordPre || white_space == kWhiteSpacePreWrap; }
-
-// The properties of the container whose line this is: text-align and
-// white-space of the block, not of an inline element on the line.
-const CascadedProps& LineProperties(const CascadeEntry* own) {
-    MarkupElement* owner = own->container ? own->container->OwnerElement() : nullptr;
-    for (const CascadeEntry* at = own->Shallower(); owner && at; at = at->Shallower())
-        if (at->element == owner) return at->properties;
-    return own->properties;
-}
-
-// The share of the free width each gap between words gets on a justified
-// line, 0 on a line that is not spread.
-double JustifyShare(Line* line, const CascadedProps& props) {
-    if (props.text_align != kCssKeywordJustify || IsPreformatted(props.white_space)) return 0;
-    int gaps = line->ItemCount() - 1;
-    if (gaps <= 0) return 0;
-    // The last line of a run of lines stays as it is.
-    auto* next = static_cast<VerticalLayoutElement*>(line->Next());
-    if (!next || !next->IsLine()) return 0;
-    int free = line->FreeWidth();
-    return free > 0 ? static_cast<double>(free) / gaps : 0;
-}
 
 }  // namespace
 
@@ -88,10 +64,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
     }
 
     double share = JustifyShare(line, LineProperties(own));
-    if (walker->gap_line != line) {
-        walker->gap_line = line;
-        walker->gaps_passed = 0;
-    }
+    GapsPassedOn(walker, line);
     bool visible = props.visibility == kCssKeywordVisible || walker->hidden_text();
     DrawingDevice* device = visible ? walker->GetDrawingDevice() : nullptr;
     if (visible) {

@@ -119,7 +119,7 @@ public:
     // Before a block child's own layout: commits and finishes what is
     // open and appends the block's entry at the current y, x inside the
     // left border and padding.
-    int BeginBlock(LayoutContext* context, CascadeEntry* level, BlockBox* block);
+    [[nodiscard]] int BeginBlock(LayoutContext* context, CascadeEntry* level, BlockBox* block);
     // A block's top margin is known: the pending margins grow to it and
     // the current block moves down, or, at the top of a container that
     // lets margins through, they pass to the container's own box.
@@ -134,7 +134,7 @@ public:
     // gives the float its top (the open line's, else below the last entry
     // with the pending margins) and its x inside the left border and
     // padding. 1, or a status of committing or opening a line.
-    int BeginFloat(LayoutContext* context, BlockBox* box, int clear);
+    [[nodiscard]] int BeginFloat(LayoutContext* context, BlockBox* box, int clear);
     // After the float's size is known: the float area gives it room at its
     // side, no higher than the last float and below the floats its clear
     // value clears; a float beside the open line narrows the line.
@@ -142,7 +142,7 @@ public:
     // An absolutely or fixed positioned child: on an open line it records
     // where it would have stood (its static position), otherwise its entry
     // follows the last one. 1, or a status of opening or finishing a line.
-    int BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box);
+    [[nodiscard]] int BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box);
     // The x where a positioned child would have started: inside the left
     // border and padding, with with_line on the open line where the pieces
     // placed so far end.

@@ -1,5 +1,7 @@
 #include "layout/factory/box_factory.h"
 
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "layout/boxes/layout_box.h"
@@ -7,6 +9,8 @@
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_making.h"
 #include "layout/factory/class_choice.h"
+#include "layout/factory/element_content_copy.h"
+#include "layout/factory/resource_loads.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lists/css_counters.h"
 #include "render/device/drawing_device.h"
@@ -43,12 +47,34 @@ bool IsPreformatted(int white_space) { return white_space == kCssKeywordPre || w
 
 bool IsBlankText(const MarkupElement* element) { return element->IsTextNode() && element->IsWhitespaceText(); }
 
-// A text node of collapsible white space where no line has begun gets no
-// box.
+// A text of collapsible white space (a text node, or a BR taken as its
+// line feed) where no line has begun gets no box.
 bool SkipsBlankText(const MarkupElement* text, const CascadeEntry* level) {
-    if (!IsBlankText(text) || IsPreformatted(level->properties.white_space)) return false;
+    if (!(IsBlankText(text) || text->IsHtmlType(kTagBr)) || IsPreformatted(level->properties.white_space))
+        return false;
     LineLayoutState* state = level->container ? level->container->state() : nullptr;
     return !state || state->space_pending || !state->HasPendingPieces();
+}
+
+// A SCRIPT that is the last node parsed so far, while the tree is still
+// being built: the line its container is filling is committed, so that
+// what came before the script shows while the script runs. False when
+// memory ran out.
+bool CommitBeforeTrailingScript(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    DocumentTree* tree = context->tree;
+    if (!element->IsHtmlType(kTagScript) || !tree || !tree->InsertionElement() ||
+        element->NextSiblingOrAncestorSibling() || !level->container || !level->container->state())
+        return true;
+    return level->container->CommitLine(context, true) != kLayoutFailed;
+}
+
+// In the small-screen layout modes a BR where hardly any text stands
+// before it on the line (a BR after a BR) becomes a text of its line feed,
+// which collapses like any other white space.
+bool BreakBecomesText(const MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    if (!element->IsHtmlType(kTagBr) || !context->document) return false;
+    int mode = context->document->GetLayoutMode();
+    return (mode == 1 || mode == 2) && SumPrecedingBoxValues(element, level->container) != 0;
 }
 
 // The place of the element inside its container: 1 to go on, else the
@@ -90,9 +116,9 @@ int WrapperTypeFor(int display) {
     return 0;
 }
 
-ClassChoice ChooseForElement(MarkupElement* element, const CascadedProps& props) {
+ClassChoice ChooseForElement(MarkupElement* element, const CascadedProps& props, bool as_text) {
     int type = element->Type();
-    if (element->IsTextNode()) return {BoxClass::kText, ContentClass::kNone};
+    if (as_text) return {BoxClass::kText, ContentClass::kNone};
     if (type == kTagBr && element->IsHtml() && !props.content && !props.has_before_rules && !props.has_after_rules)
         return {BoxClass::kLineBreak, ContentClass::kNone};
     if (type == kElementRoot && !element->PseudoElementKind())
@@ -159,6 +185,7 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     const CascadedProps& props = level->properties;
     element->SetFlags((element->Flags() & ~kClearedReflowBits) | MarkupElement::kBoxToldFlag);
     if (element->GetLayoutBox()) DeleteLayoutBox(element, context->document, false);
+    if (!CommitBeforeTrailingScript(element, level, context)) return -2;
     if (IsHidden(props, context)) return kBoxFactoryDone;
 
     if (MarkupElement* parent = element->ParentElement()) {
@@ -173,11 +200,11 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
         int checked = CheckContainer(element, level, context, display);
         if (checked != 1) return checked;
     }
-    if (element->IsTextNode() && (!element->GetDisplayText() || SkipsBlankText(element, level)))
-        return kBoxFactoryDone;
+    bool as_text = element->IsTextNode() || BreakBecomesText(element, level, context);
+    if (as_text && (!element->GetDisplayText() || SkipsBlankText(element, level))) return kBoxFactoryDone;
 
     if (!TakeCanvasBackground(element, props, context)) return -2;
-    ClassChoice choice = ChooseForElement(element, props);
+    ClassChoice choice = ChooseForElement(element, props, as_text);
     if (int wrapper = WrapperTypeFor(display); wrapper && element->ParentElement() && !element->IsTextNode()) {
         int wrapped = level->EnsureTableWrapper(context, wrapper);
         if (wrapped != kBoxFactoryDone) return wrapped;
@@ -185,7 +212,11 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     int installed = Install(element, choice);
     if (installed < 0) return -2;
     if (installed == 0) return kBoxFactoryDone;
+    if (!as_text && NeedsElementContentCopy(element, props) &&
+        MakeElementContentCopy(element, context->tree) == kStatusOutOfMemory)
+        return -2;
 
+    if (!as_text && StartResourceLoads(element, level, context, choice) == -2) return -2;
     if (!element->IsTextNode() && RecordCounters(element, props, context) == -2) return -2;
     LayoutBox* box = element->GetLayoutBox();
     if (box->Layout(level, context, nullptr, 0) == kLayoutFailed) return -2;

@@ -11,6 +11,7 @@
 #include "layout/boxes/list_item_box.h"
 #include "layout/boxes/relative_block_box.h"
 #include "layout/boxes/text_box.h"
+#include "layout/content/image_content.h"
 #include "layout/content/inline_content.h"
 #include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
@@ -26,6 +27,8 @@ LayoutBox* Holder(MarkupElement* element, BoxContent* content) {
     if (box && content) content->SetOwner(box);
     return box;
 }
+
+bool Replaced(BoxContent* content) { return content && content->IsReplacedKind(); }
 
 template <typename Box>
 LayoutBox* Leaf(MarkupElement* element) {
@@ -61,6 +64,7 @@ bool CanMake(ContentClass content) {
     case ContentClass::kMarquee:
     case ContentClass::kScrollable:
     case ContentClass::kViewport:
+    case ContentClass::kImage:
         return true;
     default:
         return false;
@@ -83,6 +87,8 @@ BoxContent* MakeContent(ContentClass content) {
         return new (std::nothrow) ScrollableContainer(nullptr);
     case ContentClass::kViewport:
         return new (std::nothrow) ViewportContainer(nullptr);
+    case ContentClass::kImage:
+        return new (std::nothrow) ImageContent(nullptr);
     default:
         return nullptr;
     }
@@ -96,11 +102,16 @@ LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
         return Leaf<LineBreakBox>(element);
     case BoxClass::kObjectPlaceholder:
         return Leaf<ObjectPlaceholderBox>(element);
+    // An inline element with a replaced content sits on its line as one
+    // item.
     case BoxClass::kInline:
+        if (Replaced(content)) return Holder<InlineHolderBox>(element, content);
         return Holder<InlineBox>(element, content);
     case BoxClass::kRelativeInline:
+        if (Replaced(content)) return Holder<RelativeInlineHolderBox>(element, content);
         return Holder<RelativeInlineBox>(element, content);
     case BoxClass::kStackingInline:
+        if (Replaced(content)) return Holder<StackingInlineHolderBox>(element, content);
         return Holder<StackingInlineBox>(element, content);
     case BoxClass::kInlineBlock:
         return Holder<InlineBlockBox>(element, content);

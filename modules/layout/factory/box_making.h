@@ -9,8 +9,8 @@ class LayoutBox;
 class MarkupElement;
 
 // Whether objects of the class can be made. Tables and their parts,
-// images, inline frames, form controls and buttons have no classes yet:
-// the factory gives their elements no box.
+// inline frames, form controls and buttons have no classes yet: the
+// factory gives their elements no box.
 bool CanMake(BoxClass box);
 bool CanMake(ContentClass content);
 

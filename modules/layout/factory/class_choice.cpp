@@ -3,6 +3,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "doctree/values/attr_keywords.h"
+#include "layout/factory/element_content_copy.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_vocabulary.h"
@@ -10,9 +11,6 @@
 namespace velka {
 
 namespace {
-
-// The pseudo kind of the copy that shows an element's replaced content.
-constexpr int kElementContentCopy = 3;
 
 bool Floats(const CascadedProps& props) {
     return props.float_side == kCssKeywordLeft || props.float_side == kCssKeywordRight;
@@ -83,9 +81,7 @@ ClassChoice ChooseSpecialContent(const MarkupElement* element, const CascadedPro
     if (!element->IsHtml() || props.content) return {};
     // A replaced element with ::before or ::after rules shows its replaced
     // content in a copy of itself inside its ordinary box.
-    if (IsReplacedElementType(element->Type()) && HasPseudoRules(props) &&
-        element->PseudoElementKind() != kElementContentCopy)
-        return {};
+    if (NeedsElementContentCopy(element, props)) return {};
     switch (element->Type()) {
     case kTagImg:
         return {BoxClass::kNone, ContentClass::kImage};

@@ -15,7 +15,7 @@ struct LayoutContext;
 // and IMG elements appended to the target: strings, quotes by the pass's
 // quote depth, attribute values of the element and images. 1, or 0 when
 // memory ran out or a step failed (the nodes made so far stay).
-int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool before, bool as_pseudo,
+[[nodiscard]] int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool before, bool as_pseudo,
                            LayoutContext* context);
 
 // At the start of a fresh pass over an element's children: an element with
@@ -23,7 +23,7 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
 // made. The children's layout then resumes at the child after it (resume;
 // null with done set when the pseudo-element is the last child). 1, or 0
 // when the content could not be made.
-int MakeBeforeContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context, MarkupElement*& resume,
+[[nodiscard]] int MakeBeforeContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context, MarkupElement*& resume,
                       bool& done);
 
 }  // namespace velka

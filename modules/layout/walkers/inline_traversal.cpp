@@ -11,7 +11,9 @@
 #include "layout/boxes/inline_holder_box.h"
 #include "layout/boxes/inline_holder_fitting.h"
 #include "layout/content/box_content.h"
+#include "layout/content/container_content.h"
 #include "layout/lines/line.h"
+#include "layout/lines/line_justification.h"
 #include "layout/walkers/box_walker.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_document.h"
@@ -125,13 +127,23 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     int relative_x = 0;
     int relative_y = 0;
     if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
-    x += relative_x;
+    // On a justified line the holder moves right with the gaps spread
+    // before it; its right edge moves further by its content's extras.
+    int justify_shift = 0;
+    int justify_extra = 0;
+    if (double share = JustifyShare(line, LineProperties(own)); share > 0) {
+        justify_shift = static_cast<int>(share * GapsPassedOn(walker, line));
+        if (ContainerContent* container = content->GetContainer())
+            justify_extra = container->SumJustifyExtra(walker);
+    }
+    x += relative_x + justify_shift;
     y += relative_y;
     walker->Translate(x, y);
-    Rect rect{0, 0, content->GetWidth(), content->GetHeight()};
+    Rect rect{0, 0, content->GetWidth() + justify_extra, content->GetHeight()};
     int result = 1;
     if (walker->EnterBlockContent(own, this, rect, true, true)) {
-        if (IsInlineBlock() && !walker->target() && walker->pass() == 2) {
+        result = TraverseStackingList(walker, own, false);
+        if (result && IsInlineBlock() && !walker->target() && walker->pass() == 2) {
             walker->SetPass(1);
             result = content->Traverse(walker, own);
             own->ReleaseDeeper(walker);
@@ -139,6 +151,7 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
         }
         if (result && !Stopped(walker)) result = content->Traverse(walker, own);
         own->ReleaseDeeper(walker);
+        if (result && !Stopped(walker)) result = TraverseStackingList(walker, own, true);
         walker->LeaveBlockContent(own, this);
     }
     walker->Translate(-x, -y);
