@@ -14,6 +14,8 @@
 #include "laid_out_page.h"
 #include "layout/walkers/text_collect_walker.h"
 #include "style/cascade/cascade_entry.h"
+#include "url/content_type.h"
+#include "url/url_record.h"
 
 namespace velka {
 namespace {
@@ -271,6 +273,23 @@ TEST_F(ElementGeometryTest, RestyledElementsAreLaidOutAgain) {
     EXPECT_EQ(span_after.left, span_before.left);
     EXPECT_EQ(span_after.right, span_before.right);
     EXPECT_EQ(span_after.bottom - span_after.top, span_before.bottom - span_before.top);
+}
+
+// A WML deck lays out the card its URL names, else its first card; the
+// other cards take no room.
+TEST_F(PageFactsTest, ADeckShowsOneCard) {
+    url_.Record()->SetContentType(kContentWml);
+    ASSERT_EQ(Parse(u"<?xml version=\"1.0\"?><wml><card id=\"one\"><p>first</p></card>"
+                    u"<card id=\"two\"><p>second</p></card></wml>"),
+              0);
+    ASSERT_EQ(Reflow(), 0);
+    MarkupElement* one = page_.tree->WmlFirstCard();
+    ASSERT_NE(one, nullptr);
+    auto* two = static_cast<MarkupElement*>(one->NextSibling());
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(TextOf(one)->GetLayoutBox(), nullptr);
+    EXPECT_EQ(two->GetLayoutBox(), nullptr) << "the second card is not displayed";
+    EXPECT_EQ(TextOf(two)->GetLayoutBox(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/scripting_hooks.h"
@@ -176,6 +177,7 @@ void DocumentTree::DetachRoot() {
     current_form_ = nullptr;
     background_sound_ = nullptr;
     wml_card_ = nullptr;
+    wml_first_card_ = nullptr;
 }
 
 void DocumentTree::ForgetElement(const MarkupElement* element) {
@@ -185,6 +187,7 @@ void DocumentTree::ForgetElement(const MarkupElement* element) {
     if (element == current_form_) current_form_ = nullptr;
     if (element == background_sound_) background_sound_ = nullptr;
     if (element == wml_card_) wml_card_ = nullptr;
+    if (element == wml_first_card_) wml_first_card_ = nullptr;
     if (element == insertion_element_) insertion_element_ = nullptr;
     for (ListLink* link = pending_scripts_.First(); link;) {
         auto* entry = static_cast<PendingScript*>(link);
@@ -297,6 +300,8 @@ int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
             body_content_seen_ = true;
     } else {
         if (node->IsHtml()) result = ReactToHtmlElement(parent, node);
+        if (!wml_first_card_ && node->GetNamespaceType() == kNamespaceWml && node->Type() == kWmlCard)
+            wml_first_card_ = node;
         if (result == 0 && CarriesWmlBindings(*node)) result = RegisterWmlBindingsOf(node);
     }
     if (result == 0 && !frameset_ && layout_) {

@@ -156,6 +156,9 @@ public:
     // WML bindings (wml_card_bindings.cpp). The CARD of a WML deck whose
     // bindings count, null until one was taken.
     MarkupElement* WmlCurrentCard() const { return wml_card_; }
+    // The deck's first CARD as parsed, null before one: the card shown
+    // when the document's URL names none.
+    MarkupElement* WmlFirstCard() const { return wml_first_card_; }
     // An element inserted into a document whose holder keeps a WML context
     // registers what it contributes to the deck (a WML element makes the
     // context); a CARD after the one taken ends that one's content. 0 or -2.
@@ -251,7 +254,7 @@ public:
     // deleted).
     void DetachRoot();
     // Forgets an element that leaves the tree wherever the tree names it
-    // (root, document, body, open form, background sound, current card).
+    // (root, document, body, open form, background sound, WML cards).
     void ForgetElement(const MarkupElement* element);
     // Set while the document is being destroyed: leaving elements then only
     // drop their form objects.
@@ -404,6 +407,7 @@ private:
     bool being_destroyed_ = false;
     MarkupElement* background_sound_ = nullptr;
     MarkupElement* wml_card_ = nullptr;
+    MarkupElement* wml_first_card_ = nullptr;
     int base_font_size_ = 3;
     MarkupElement* current_form_ = nullptr;
     int form_count_ = 0;

@@ -1,12 +1,15 @@
 #include "style/computed/compute_element_properties.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/prefs/preference_store.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
@@ -20,6 +23,7 @@
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
 #include "style/vocabulary/css_keyword_list.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
@@ -185,6 +189,29 @@ int GetFontAttributeNumber(const MarkupElement* element) {
     return static_cast<int>(element->GetAttr(kAttrFontNumber, kValueNumber, -1, element->NamespaceIndex()));
 }
 
+namespace {
+
+// A WML deck shows one card: the one the document's URL names, else the
+// deck's first; every other card is not displayed.
+void ShowCurrentWmlCard(const MarkupElement* element, CascadedProps& r, const DocumentTree* document) {
+    if (!document->IsWml() || element->GetNamespaceType() != kNamespaceWml || element->Type() != kWmlCard) return;
+    const UrlHandle* url = document->DocumentUrl();
+    const char16_t* fragment = url ? url->GetUniFragmentName() : nullptr;
+    bool shown = element == document->WmlFirstCard();
+    if (fragment && *fragment) {
+        int length = 0;
+        const char16_t* id = element->GetId(length);
+        shown = id && std::u16string_view(id, static_cast<std::size_t>(length)) == fragment;
+    }
+    if (shown) {
+        r.visibility = kCssKeywordVisible;
+    } else {
+        r.display = kCssKeywordNone;
+    }
+}
+
+}  // namespace
+
 void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const CascadedProps* parent,
                               DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
                               const CascadeEntry* parent_level) {
@@ -242,6 +269,7 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
 
     if (!pseudo) ApplyTypeRules(element, r, document, facts);
     FixDisplay(element, r, p, owner && owner->Type() != kElementRoot, IsImageLikeType(type));
+    if (!pseudo) ShowCurrentWmlCard(element, r, document);
     if (IsFormControl(type) && type != kTagKeygen && (r.has_before_rules || r.has_after_rules))
         r.display = kCssKeywordInlineBlock;
     ApplySmallScreenRules(element, r, p, document, facts, mode);
