@@ -12,10 +12,12 @@
 #include "encodings/linebreak/line_break_table.h"
 #include "encodings/tables/char_table_store.h"
 #include "layout/boxes/block_box.h"
+#include "layout/boxes/leaf_box.h"
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "layout/lines/line_break_marker.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
@@ -49,6 +51,8 @@ void DumpEntries(std::ostringstream& out, ContainerContent* container, int align
                 << " b" << line->baseline << "\n";
         } else if (LayoutBox* box = entry->GetBlockBox()) {
             DumpBlock(out, box->GetElement(), depth);
+        } else if (auto* marker = dynamic_cast<LineBreakMarker*>(entry)) {
+            out << indent << "br " << marker->GetY() << " kind " << marker->Kind() << "\n";
         }
     }
 }
@@ -65,6 +69,30 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
 
 }  // namespace
 
+WordWalker::WordWalker(DocumentTree* tree) : BoxWalker(nullptr) {
+    context().tree = tree;
+    SetPass(0);
+}
+
+void WordWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) {
+    (void)props, (void)text_box;
+    ++runs_open;
+}
+
+void WordWalker::EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) {
+    (void)props, (void)text_box, (void)x;
+    --runs_open;
+}
+
+void WordWalker::VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) {
+    (void)text_box, (void)props;
+    if (!trace.empty()) trace += " ";
+    trace += std::string(word.text, word.text + word.length) + "@" + std::to_string(x_ + word.x) + "," +
+             std::to_string(y_ + word.baseline);
+    if (word.extra_space) trace += "+" + std::to_string(word.extra_space);
+    if (runs_open != 1) trace += " outside its run";
+}
+
 LayoutBoxFace* BlockAndTextFactory::Face(LayoutBox* box) { return box; }
 
 int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
@@ -72,6 +100,8 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
     int display = level->properties.display;
     if (element->IsTextNode()) {
         box = new (std::nothrow) TextBox(element);
+    } else if (element->IsHtmlType(kTagBr)) {
+        box = new (std::nothrow) LineBreakBox(element);
     } else if (display == kCssKeywordBlock || display == kCssKeywordListItem) {
         auto* container = new (std::nothrow) BlockContainer(nullptr);
         if (!container) return -2;
@@ -210,6 +240,13 @@ int DocumentLayoutTest::WalkRoot(MarkupElement* root, BoxWalker& walker) {
     int answer = top && block ? block->face()->Traverse(&walker, top) : -2;
     FreeChain(chain);
     return answer;
+}
+
+std::string DocumentLayoutTest::WalkWords(MarkupElement* root) {
+    WordWalker walker(&tree_);
+    int answer = WalkRoot(root, walker);
+    if (answer != 1 || walker.failed) return "walk answered " + std::to_string(answer);
+    return walker.trace;
 }
 
 int DocumentLayoutTest::RunPass(MarkupElement* root) {

@@ -110,6 +110,13 @@ public:
     // A forced break in text: commits the pending run and ends the line;
     // a break on an empty line leaves a line of the element's line height.
     int BreakLine(LayoutContext* context, MarkupElement* element);
+    // A BR element of the level: commits and finishes the line it ends
+    // (an empty line takes the line height), moves below the floats its
+    // clear value clears and appends a marker where the next line starts,
+    // with the page-break keywords before and after it. 1, 2 restart (the
+    // BR becomes the restart element), 3 failure.
+    int BreakLine(LayoutContext* context, CascadeEntry* level, int clear, int break_before, int break_after,
+                  int line_height);
     // The advance from the current position on the line to the next tab
     // stop.
     int NextTabStop(const CascadedProps& props);
