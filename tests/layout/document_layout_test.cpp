@@ -9,6 +9,7 @@
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line.h"
+#include "layout/walkers/text_collect_walker.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
@@ -277,6 +278,21 @@ TEST_F(DocumentLayoutTableTest, ABrEndsItsLineAndTwoInARowLeaveAnEmptyLine) {
                second);
     // Each line's walk ends at its BR.
     EXPECT_EQ(WalkWords(root), "aaa@0,15 bbb@0,55 ccc@40,55 dd@0,75 ee@0,95 ff@0,115");
+}
+
+TEST_F(DocumentLayoutTableTest, TheTextOfABrIsALineEnd) {
+    MarkupElement* root = Root();
+    MarkupElement* p = Block(root, u"", u"");
+    MarkupElement* first = Text(p, u"aaa");
+    Element(kTagBr, p, u"");
+    MarkupElement* second = Text(p, u"bbb");
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    char16_t buffer[16] = {};
+    TextCollectWalker walker(nullptr, {first, first->Text(), 0, 0, 0, false},
+                             {second, second->Text() + second->TextLength(), 0, -1, 0, false}, buffer, 16);
+    walker.context().tree = &tree_;
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_EQ(std::u16string(buffer, walker.count()), u"aaa\r\nbbb");
 }
 
 TEST_F(DocumentLayoutTableTest, LongWordsOverflowUnlessTheyMayBreak) {
