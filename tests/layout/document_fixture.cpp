@@ -23,6 +23,7 @@
 #include "style/cascade/style_module.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parse_entry_points.h"
+#include "style/sheets/css_style_sheet.h"
 #include "style/stack/element_style_reads.h"
 #include "style/vocabulary/css_vocabulary.h"
 
@@ -120,7 +121,8 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
     delete element->GetLayoutBox();
     element->SetLayoutBox(box);
     int status = box->Layout(level, context, nullptr, 0);
-    return status == kLayoutDone ? 0 : status;
+    if (status == kLayoutFailed) return -2;
+    return status == kLayoutRestart ? kLayoutRestart : 0;
 }
 
 int BlockAndTextFactory::StopCurrentLine(ContainerContent* container, LayoutContext* context) {
@@ -202,6 +204,15 @@ MarkupElement* DocumentLayoutTest::Text(MarkupElement* parent, const std::u16str
     node->AppendTo(parent);
     made_.push_back(node);
     return node;
+}
+
+void DocumentLayoutTest::AddSheet(const std::u16string& css) {
+    auto* sheet = new (std::nothrow) CssStyleSheet(nullptr);
+    ASSERT_NE(sheet, nullptr);
+    const char16_t* piece = css.c_str();
+    int length = static_cast<int>(css.size());
+    EXPECT_EQ(ParseStyleSheetData(sheet, &tree_, &piece, &length, 1, false, 0), 0);
+    tree_.AddAuthorSheet(sheet);
 }
 
 int DocumentLayoutTest::CharWidth(int size) {

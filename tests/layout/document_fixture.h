@@ -69,6 +69,8 @@ protected:
     // one is given.
     MarkupElement* Element(int type, MarkupElement* parent, const std::u16string& style);
     MarkupElement* Text(MarkupElement* parent, const std::u16string& text);
+    // Adds an author style sheet of the CSS text to the document.
+    void AddSheet(const std::u16string& css);
     // Styles every element below the root and lays the root out with the
     // width in pixels added to its style: the dump of its boxes, or the
     // failing status.

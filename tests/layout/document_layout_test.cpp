@@ -374,6 +374,25 @@ TEST_F(DocumentLayoutTableTest, ASmallerFontWithALargeLineHeightDeepensTheLine) 
            "    line 0,0 70/480 h22 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, TheFirstLineIsLaidOutWithItsOwnProperties) {
+    // The first line is set at 32 pixels (19 a character) in a line height
+    // of 40 (baseline 30 + (40 - 30 - 8) / 2 = 31): at 240 it holds "aa bb
+    // cc dd" (11 characters, 209), at 480 eight words (23, 437). The pass
+    // then starts again after it and the rest is set at 16 pixels.
+    AddSheet(u"p::first-line { font-size: 32px; line-height: 40px }");
+    MarkupElement* root = Root();
+    Text(Element(kTagP, root, u"display:block"), u"aa bb cc dd ee ff gg hh ii jj");
+    Expect(root,
+           "DIV 0,0 240x60\n"
+           "  P 0,0 240x60\n"
+           "    line 0,0 209/240 h40 b31\n"
+           "    line 0,40 170/240 h20 b15\n",
+           "DIV 0,0 480x60\n"
+           "  P 0,0 480x60\n"
+           "    line 0,0 437/480 h40 b31\n"
+           "    line 0,40 50/480 h20 b15\n");
+}
+
 TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {
     MarkupElement* root = Root();
     Block(root, u"margin:10px 0", u"one two three four five six seven");

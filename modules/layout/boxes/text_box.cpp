@@ -322,7 +322,9 @@ int TextBox::PlaceWord(RunContext& run, int index) {
     WordInfo word = words_[index];
     int width = static_cast<int>(word.flags & TextWordBits::kWidthMask);
     if (run.resume_left > 0) {
-        run.resume_left -= width + ((word.flags & WordInfo::kSpaceFollows) ? run.space_width : 0);
+        // The words were placed before in their own mode (a first line's
+        // words and spaces may be wider): they are skipped as wide.
+        run.resume_left -= width + SpaceAfter(word, run.white_space);
         return kLayoutDone;
     }
     const char16_t* characters = run.text + word.start;
