@@ -17,10 +17,10 @@ public:
     // Hands the container a forced break with the element's clear value
     // (its CLEAR attribute first), page-break keywords and line height,
     // then lays out the children: the layout status.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     // 0 on the line the BR ends (the line's walk stops here), 1 on the
     // lines after it.
-    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
 
 private:
     // The running inline position where the BR stood in the last pass.

@@ -29,7 +29,7 @@ public:
     int BreakAllowedAfter() override { return kind_ == kBreakAfterOnly || kind_ == kBreakEither ? 1 : 0; }
     // Tells the walker of the forced break (the text collector writes a
     // line end): 1.
-    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level) override;
 
     MarkupElement* Element() const { return element_; }
     int Kind() const { return kind_; }
