@@ -49,7 +49,9 @@ protected:
     // break the line.
     void Word(int width, int space) {
         ASSERT_EQ(container_->PlaceItem(div_, &context_, width, width, 10, 4, 14, 10, 4, 0, 0), kLayoutDone);
-        if (space) ASSERT_EQ(container_->AddSpace(space, kAllowAfter, div_), 1);
+        if (space) {
+            ASSERT_EQ(container_->AddSpace(space, kAllowAfter, div_), 1);
+        }
     }
     std::vector<Line*> Lines() {
         std::vector<Line*> lines;
