@@ -19,6 +19,7 @@ public:
 
     int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
         int made = velka::CreateLayoutBox(element, level, context, false);
+        if (made == kBoxFactoryRestart) return kLayoutRestart;
         return made == kBoxFactoryDone ? 0 : made;
     }
 

@@ -49,7 +49,9 @@ protected:
     // break the line.
     void Word(int width, int space) {
         ASSERT_EQ(container_->PlaceItem(div_, &context_, width, width, 10, 4, 14, 10, 4, 0, 0), kLayoutDone);
-        if (space) container_->AddSpace(space, kAllowAfter, div_);
+        if (space) {
+            ASSERT_EQ(container_->AddSpace(space, kAllowAfter, div_), 1);
+        }
     }
     std::vector<Line*> Lines() {
         std::vector<Line*> lines;
@@ -173,14 +175,14 @@ TEST_F(ContainerLinesTest, TheRemainingWidthIsTheWholeLineWhereABreakMayFall) {
     Word(20, 0);
     EXPECT_EQ(container_->GetRemainingWidth(0), 100 - 35 - 20) << "no break before this piece";
     EXPECT_EQ(container_->GetRemainingWidth(LineLayoutState::kBreakAllowedBefore), 100);
-    container_->AddSpace(5, kAllowAfter, div_);
+    EXPECT_EQ(container_->AddSpace(5, kAllowAfter, div_), 1);
     EXPECT_EQ(container_->GetRemainingWidth(0), 100);
     EXPECT_EQ(container_->GetRemainingWidth(LineLayoutState::kBreakForbiddenBefore), 100 - 35 - 20);
 }
 
 TEST_F(ContainerLinesTest, EdgesAfterABreakOpportunityWaitForTheNextPiece) {
     Word(30, 5);
-    container_->AddInlineEdge(div_, 8, 8, 0);
+    EXPECT_EQ(container_->AddInlineEdge(div_, 8, 8, 0), 1);
     EXPECT_EQ(state().held_edge, 8);
     EXPECT_EQ(state().edge_width, 0);
     Word(20, 0);

@@ -12,15 +12,18 @@
 #include "encodings/linebreak/line_break_table.h"
 #include "encodings/tables/char_table_store.h"
 #include "layout/boxes/block_box.h"
+#include "layout/boxes/leaf_box.h"
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "layout/lines/line_break_marker.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parse_entry_points.h"
+#include "style/sheets/css_style_sheet.h"
 #include "style/stack/element_style_reads.h"
 #include "style/vocabulary/css_vocabulary.h"
 
@@ -49,6 +52,8 @@ void DumpEntries(std::ostringstream& out, ContainerContent* container, int align
                 << " b" << line->baseline << "\n";
         } else if (LayoutBox* box = entry->GetBlockBox()) {
             DumpBlock(out, box->GetElement(), depth);
+        } else if (auto* marker = dynamic_cast<LineBreakMarker*>(entry)) {
+            out << indent << "br " << marker->GetY() << " kind " << marker->Kind() << "\n";
         }
     }
 }
@@ -65,6 +70,30 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
 
 }  // namespace
 
+WordWalker::WordWalker(DocumentTree* tree) : BoxWalker(nullptr) {
+    context().tree = tree;
+    SetPass(0);
+}
+
+void WordWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) {
+    (void)props, (void)text_box;
+    ++runs_open;
+}
+
+void WordWalker::EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) {
+    (void)props, (void)text_box, (void)x;
+    --runs_open;
+}
+
+void WordWalker::VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) {
+    (void)text_box, (void)props;
+    if (!trace.empty()) trace += " ";
+    trace += std::string(word.text, word.text + word.length) + "@" + std::to_string(x_ + word.x) + "," +
+             std::to_string(y_ + word.baseline);
+    if (word.extra_space) trace += "+" + std::to_string(word.extra_space);
+    if (runs_open != 1) trace += " outside its run";
+}
+
 LayoutBoxFace* BlockAndTextFactory::Face(LayoutBox* box) { return box; }
 
 int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
@@ -72,6 +101,8 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
     int display = level->properties.display;
     if (element->IsTextNode()) {
         box = new (std::nothrow) TextBox(element);
+    } else if (element->IsHtmlType(kTagBr)) {
+        box = new (std::nothrow) LineBreakBox(element);
     } else if (display == kCssKeywordBlock || display == kCssKeywordListItem) {
         auto* container = new (std::nothrow) BlockContainer(nullptr);
         if (!container) return -2;
@@ -90,7 +121,8 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
     delete element->GetLayoutBox();
     element->SetLayoutBox(box);
     int status = box->Layout(level, context, nullptr, 0);
-    return status == kLayoutDone ? 0 : status;
+    if (status == kLayoutFailed) return -2;
+    return status == kLayoutRestart ? kLayoutRestart : 0;
 }
 
 int BlockAndTextFactory::StopCurrentLine(ContainerContent* container, LayoutContext* context) {
@@ -174,6 +206,15 @@ MarkupElement* DocumentLayoutTest::Text(MarkupElement* parent, const std::u16str
     return node;
 }
 
+void DocumentLayoutTest::AddSheet(const std::u16string& css) {
+    auto* sheet = new (std::nothrow) CssStyleSheet(nullptr);
+    ASSERT_NE(sheet, nullptr);
+    const char16_t* piece = css.c_str();
+    int length = static_cast<int>(css.size());
+    EXPECT_EQ(ParseStyleSheetData(sheet, &tree_, &piece, &length, 1, false, 0), 0);
+    tree_.AddAuthorSheet(sheet);
+}
+
 int DocumentLayoutTest::CharWidth(int size) {
     FontDescription description = fonts_.device->GetFontDescription();
     description.font_number = fonts_.styles->FindFontNumber(u"DejaVu Sans Mono");
@@ -210,6 +251,13 @@ int DocumentLayoutTest::WalkRoot(MarkupElement* root, BoxWalker& walker) {
     int answer = top && block ? block->face()->Traverse(&walker, top) : -2;
     FreeChain(chain);
     return answer;
+}
+
+std::string DocumentLayoutTest::WalkWords(MarkupElement* root) {
+    WordWalker walker(&tree_);
+    int answer = WalkRoot(root, walker);
+    if (answer != 1 || walker.failed) return "walk answered " + std::to_string(answer);
+    return walker.trace;
 }
 
 int DocumentLayoutTest::RunPass(MarkupElement* root) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/containers/list_head.h"
+#include "layout/walkers/box_walker.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "style/cascade/style_document_facts.h"
@@ -17,7 +18,6 @@
 
 namespace velka {
 
-class BoxWalker;
 class CharTableStore;
 class CssDeclarationList;
 class MemoryManager;
@@ -35,6 +35,28 @@ public:
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override;
 };
 
+// Writes down each word the text boxes hand it in a single-pass walk, at
+// its x on the line and the y of its baseline in the page, with the extra
+// space a justified line gives it.
+class WordWalker : public BoxWalker {
+public:
+    explicit WordWalker(DocumentTree* tree);
+    int GetOriginX() override { return x_; }
+    int GetOriginY() override { return y_; }
+    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
+    void BeginTextBox(const CascadedProps& props, LayoutBox* text_box) override;
+    void EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) override;
+    void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
+
+    // "word@x,y" for each word, one space apart.
+    std::string trace;
+    int runs_open = 0;
+
+private:
+    int x_ = 0;
+    int y_ = 0;
+};
+
 // Small documents laid out with the real cascade and the line building,
 // text measured on a drawing device in the installed faces (DejaVu Sans
 // Mono for "monospace", whose characters all have one width).
@@ -47,6 +69,8 @@ protected:
     // one is given.
     MarkupElement* Element(int type, MarkupElement* parent, const std::u16string& style);
     MarkupElement* Text(MarkupElement* parent, const std::u16string& text);
+    // Adds an author style sheet of the CSS text to the document.
+    void AddSheet(const std::u16string& css);
     // Styles every element below the root and lays the root out with the
     // width in pixels added to its style: the dump of its boxes, or the
     // failing status.
@@ -56,10 +80,14 @@ protected:
     // Walks the laid-out root's box from the view's level, as a document
     // walks its page: the box's answer, -2 without a box or a level.
     int WalkRoot(MarkupElement* root, BoxWalker& walker);
+    // The words of the laid-out root as a WordWalker writes them down, or
+    // why the walk failed.
+    std::string WalkWords(MarkupElement* root);
     // The advance of one character of the monospace face at a size.
     int CharWidth(int size);
     // The boxes below an element: a block as "TAG x,y wxh" with its lines
-    // ("line x,y used/available h base b") and nested blocks indented.
+    // ("line x,y used/available h base b"), the markers of its forced
+    // breaks ("br y kind k") and nested blocks indented.
     static std::string Dump(MarkupElement* root);
 
     DocumentTree tree_;

@@ -9,6 +9,7 @@
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line.h"
+#include "layout/walkers/text_collect_walker.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
@@ -118,6 +119,30 @@ TEST_F(DocumentLayoutTableTest, AnEmptyBlocksMarginsCollapseThroughIt) {
            "    line 0,0 30/480 h20 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, NegativeMarginsCollapseWithPositiveOnes) {
+    // 20 below P1 and -5 above P2 give 15; -30 above P3 against P2's 0
+    // gives -30: P3 overlaps P2 and the root ends at P3's bottom.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";padding-top:1px");
+    Block(root, u"margin-bottom:20px", u"aaa");
+    Block(root, u"margin-top:-5px", u"bbb");
+    Block(root, u"margin-top:-30px", u"ccc");
+    Expect(root,
+           "DIV 0,0 240x46\n"
+           "  P 0,1 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  P 0,36 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  P 0,26 240x20\n"
+           "    line 0,0 30/240 h20 b15\n",
+           "DIV 0,0 480x46\n"
+           "  P 0,1 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  P 0,36 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  P 0,26 480x20\n"
+           "    line 0,0 30/480 h20 b15\n");
+}
+
 TEST_F(DocumentLayoutTableTest, TextAlignMovesLinesByTheirFreeWidth) {
     // "aa bb" is 50 wide; justify leaves a last line where it starts.
     MarkupElement* root = Root();
@@ -142,6 +167,47 @@ TEST_F(DocumentLayoutTableTest, TextAlignMovesLinesByTheirFreeWidth) {
            "    line 215,0 50/480 h20 b15\n"
            "  P 0,60 480x20\n"
            "    line 0,0 50/480 h20 b15\n");
+}
+
+// "word@x,y" for words of three characters and a space, the first at x.
+std::string ThreeLetterWords(const std::vector<std::string>& words, int x, int y) {
+    std::string out;
+    for (const std::string& word : words) {
+        out += (out.empty() ? "" : " ") + word + "@" + std::to_string(x) + "," + std::to_string(y);
+        x += 40;
+    }
+    return out;
+}
+
+TEST_F(DocumentLayoutTableTest, AlignedLinesCountTheSpaceThatEndsThemAsFree) {
+    // "aaa ... ggg" is 27 characters. At 240 the first line takes six words
+    // (230 and a hanging space), leaving 10 free: right-aligned its words
+    // end at the right edge, centred it moves by 5. The words are walked
+    // where the lines put them.
+    MarkupElement* root = Root();
+    const std::u16string text = u"aaa bbb ccc ddd eee fff ggg";
+    const std::vector<std::string> six = {"aaa", "bbb", "ccc", "ddd", "eee", "fff"};
+    std::vector<std::string> seven = six;
+    seven.push_back("ggg");
+    Block(root, u"text-align:right", text);
+    Block(root, u"text-align:center", text);
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x80\n"
+              "  P 0,0 240x40\n"
+              "    line 10,0 230/240 h20 b15\n"
+              "    line 210,20 30/240 h20 b15\n"
+              "  P 0,40 240x40\n"
+              "    line 5,0 230/240 h20 b15\n"
+              "    line 105,20 30/240 h20 b15\n");
+    EXPECT_EQ(WalkWords(root), ThreeLetterWords(six, 10, 15) + " " + ThreeLetterWords({"ggg"}, 210, 35) + " " +
+                                   ThreeLetterWords(six, 5, 55) + " " + ThreeLetterWords({"ggg"}, 105, 75));
+    EXPECT_EQ(Layout(root, 480),
+              "DIV 0,0 480x40\n"
+              "  P 0,0 480x20\n"
+              "    line 210,0 270/480 h20 b15\n"
+              "  P 0,20 480x20\n"
+              "    line 105,0 270/480 h20 b15\n");
+    EXPECT_EQ(WalkWords(root), ThreeLetterWords(seven, 210, 15) + " " + ThreeLetterWords(seven, 105, 35));
 }
 
 TEST_F(DocumentLayoutTableTest, WhiteSpaceModesKeepOrCollapseSpacesAndBreaks) {
@@ -170,6 +236,63 @@ TEST_F(DocumentLayoutTableTest, WhiteSpaceModesKeepOrCollapseSpacesAndBreaks) {
            "    line 0,0 290/480 h20 b15\n"
            "  P 0,60 480x20\n"
            "    line 0,0 290/480 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, ABrEndsItsLineAndTwoInARowLeaveAnEmptyLine) {
+    // "aaa" ends at the first BR, whose marker stands where the next line
+    // starts (20); the second BR finds no line before it and moves a line
+    // height further (40). "bbb" follows there; a BR at the end of the
+    // paragraph adds nothing below its last line. CLEAR and page breaks
+    // play no part outside paged layout (kind 1).
+    MarkupElement* root = Root();
+    MarkupElement* p = Block(root, u"", u"aaa");
+    Element(kTagBr, p, u"");
+    Element(kTagBr, p, u"");
+    Text(p, u"bbb ccc");
+    Element(kTagBr, p, u"");
+    MarkupElement* q = Block(root, u"width:40px", u"dd ee");
+    Element(kTagBr, q, u"");
+    Text(q, u"ff");
+    std::string second =
+        "  P 0,60 40x60\n"
+        "    line 0,0 20/40 h20 b15\n"  // dd ee wraps in 40
+        "    line 0,20 20/40 h20 b15\n"
+        "    br 40 kind 1\n"
+        "    line 0,40 20/40 h20 b15\n";
+    Expect(root,
+           "DIV 0,0 240x120\n"
+           "  P 0,0 240x60\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "    br 20 kind 1\n"
+           "    br 40 kind 1\n"
+           "    line 0,40 70/240 h20 b15\n"
+           "    br 60 kind 1\n" +
+               second,
+           "DIV 0,0 480x120\n"
+           "  P 0,0 480x60\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "    br 20 kind 1\n"
+           "    br 40 kind 1\n"
+           "    line 0,40 70/480 h20 b15\n"
+           "    br 60 kind 1\n" +
+               second);
+    // Each line's walk ends at its BR.
+    EXPECT_EQ(WalkWords(root), "aaa@0,15 bbb@0,55 ccc@40,55 dd@0,75 ee@0,95 ff@0,115");
+}
+
+TEST_F(DocumentLayoutTableTest, TheTextOfABrIsALineEnd) {
+    MarkupElement* root = Root();
+    MarkupElement* p = Block(root, u"", u"");
+    MarkupElement* first = Text(p, u"aaa");
+    Element(kTagBr, p, u"");
+    MarkupElement* second = Text(p, u"bbb");
+    ASSERT_NE(Layout(root, 240).rfind("status", 0), 0u);
+    char16_t buffer[16] = {};
+    TextCollectWalker walker(nullptr, {first, first->Text(), 0, 0, 0, false},
+                             {second, second->Text() + second->TextLength(), 0, -1, 0, false}, buffer, 16);
+    walker.context().tree = &tree_;
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_EQ(std::u16string(buffer, walker.count()), u"aaa\r\nbbb");
 }
 
 TEST_F(DocumentLayoutTableTest, LongWordsOverflowUnlessTheyMayBreak) {
@@ -229,6 +352,45 @@ TEST_F(DocumentLayoutTableTest, ALargerFontRaisesTheBaselineAndTheLine) {
            "DIV 0,0 480x40\n"
            "  P 0,0 480x40\n"
            "    line 0,0 98/480 h40 b31\n");
+}
+
+TEST_F(DocumentLayoutTableTest, ASmallerFontWithALargeLineHeightDeepensTheLine) {
+    // The 8-pixel face has characters 5 wide, ascent 8 and descent 2: in
+    // the inherited line height of 20 its text stands 8 + (20 - 8 - 2) / 2
+    // = 13 above the baseline and 7 below it. The paragraph's strut stands
+    // 15 above and 5 below, so the line keeps its baseline at 15 and
+    // reaches 7 below it: 22 high. "aa bb cc" is 20 + 10 + 10 + 10 + 20.
+    ASSERT_EQ(CharWidth(8), 5);
+    MarkupElement* root = Root();
+    MarkupElement* p = Block(root, u"", u"aa ");
+    Text(Element(kTagSpan, p, u"font-family:monospace;font-size:8px"), u"bb");
+    Text(p, u" cc");
+    Expect(root,
+           "DIV 0,0 240x22\n"
+           "  P 0,0 240x22\n"
+           "    line 0,0 70/240 h22 b15\n",
+           "DIV 0,0 480x22\n"
+           "  P 0,0 480x22\n"
+           "    line 0,0 70/480 h22 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, TheFirstLineIsLaidOutWithItsOwnProperties) {
+    // The first line is set at 32 pixels (19 a character) in a line height
+    // of 40 (baseline 30 + (40 - 30 - 8) / 2 = 31): at 240 it holds "aa bb
+    // cc dd" (11 characters, 209), at 480 eight words (23, 437). The pass
+    // then starts again after it and the rest is set at 16 pixels.
+    AddSheet(u"p::first-line { font-size: 32px; line-height: 40px }");
+    MarkupElement* root = Root();
+    Text(Element(kTagP, root, u"display:block"), u"aa bb cc dd ee ff gg hh ii jj");
+    Expect(root,
+           "DIV 0,0 240x60\n"
+           "  P 0,0 240x60\n"
+           "    line 0,0 209/240 h40 b31\n"
+           "    line 0,40 170/240 h20 b15\n",
+           "DIV 0,0 480x60\n"
+           "  P 0,0 480x60\n"
+           "    line 0,0 437/480 h40 b31\n"
+           "    line 0,40 50/480 h20 b15\n");
 }
 
 TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {

@@ -16,44 +16,6 @@
 namespace velka {
 namespace {
 
-// Writes down each word the text boxes hand it, at its x on the line and
-// the y of its baseline in the page, with the extra space a justified line
-// gives it and the pass of the walk.
-class WordWalker : public BoxWalker {
-public:
-    WordWalker(DocumentTree* tree, int pass) : BoxWalker(nullptr) {
-        context().tree = tree;
-        SetPass(pass);
-    }
-    int GetOriginX() override { return x_; }
-    int GetOriginY() override { return y_; }
-    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
-    void BeginTextBox(const CascadedProps& props, LayoutBox* text_box) override {
-        (void)props, (void)text_box;
-        ++runs_open;
-    }
-    void EndTextBox(const CascadedProps& props, LayoutBox* text_box, int x) override {
-        (void)props, (void)text_box, (void)x;
-        --runs_open;
-    }
-    void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override {
-        (void)text_box, (void)props;
-        if (!trace.empty()) trace += " ";
-        trace += std::string(word.text, word.text + word.length) + "@" + std::to_string(x_ + word.x) + "," +
-                 std::to_string(y_ + word.baseline);
-        if (word.extra_space) trace += "+" + std::to_string(word.extra_space);
-        if (pass() != 0) trace += " p" + std::to_string(pass());
-        if (runs_open != 1) trace += " outside its run";
-    }
-
-    std::string trace;
-    int runs_open = 0;
-
-private:
-    int x_ = 0;
-    int y_ = 0;
-};
-
 constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
 
 // Paragraphs laid out through the box factory and walked from their root
@@ -69,18 +31,15 @@ protected:
 
     // Lays out a DIV of the width holding a P of the style with the text,
     // and walks it: the trace of the words.
-    std::string Words(const std::u16string& style, const std::u16string& text, int width, int pass = 0) {
+    std::string Words(const std::u16string& style, const std::u16string& text, int width) {
         MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
         Text(Element(kTagP, root, u"display:block;" + style), text);
-        return Walk(root, width, pass);
+        return Walk(root, width);
     }
-    std::string Walk(MarkupElement* root, int width, int pass = 0) {
+    std::string Walk(MarkupElement* root, int width) {
         std::string dump = Layout(root, width);
         if (dump.rfind("status", 0) == 0) return dump;
-        WordWalker walker(&tree_, pass);
-        int answer = WalkRoot(root, walker);
-        if (answer != 1 || walker.failed) return "walk answered " + std::to_string(answer);
-        return walker.trace;
+        return WalkWords(root);
     }
     // "word@x,y" with x in characters of the monospace face.
     std::string At(const std::string& word, int chars, int y) const {
@@ -124,7 +83,7 @@ TEST_F(TextBoxTraversalTest, AWalkThatComesBackToALineMeetsItsWordsAgain) {
     MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
     Text(Element(kTagP, root, u"display:block"), u"one two three");
     ASSERT_EQ(Layout(root, 5 * c_).substr(0, 4), "DIV ");
-    WordWalker walker(&tree_, 0);
+    WordWalker walker(&tree_);
     ASSERT_EQ(WalkRoot(root, walker), 1);
     ASSERT_EQ(WalkRoot(root, walker), 1);
     std::string once = At("one", 0, 15) + " " + At("two", 0, 35) + " " + At("three", 0, 55);
@@ -138,6 +97,18 @@ TEST_F(TextBoxTraversalTest, JustifiedLinesSpreadTheirWords) {
     EXPECT_EQ(Words(u"text-align:justify", u"aa bb cc dd ee", 10 * c_),
               At("aa", 0, 15) + "+" + std::to_string(c_) + " " + At("bb", 4, 15) + "+" + std::to_string(c_) + " " +
                   At("cc", 8, 15) + " " + At("dd", 0, 35) + " " + At("ee", 3, 35));
+}
+
+TEST_F(TextBoxTraversalTest, RightAndCentredLinesEndWhereTheirWordsEnd) {
+    // "aaa bbb " fills its eight-character line but for the space that
+    // hangs at its end, which counts as free: right-aligned, "bbb" ends at
+    // the right edge, centred it stands half a space from it.
+    EXPECT_EQ(Words(u"text-align:right", u"aaa bbb ccc", 8 * c_),
+              At("aaa", 1, 15) + " " + At("bbb", 5, 15) + " " + At("ccc", 5, 35));
+    int half = c_ / 2;
+    EXPECT_EQ(Words(u"text-align:center", u"aaa bbb ccc", 8 * c_),
+              "aaa@" + std::to_string(half) + ",15 bbb@" + std::to_string(4 * c_ + half) + ",15 ccc@" +
+                  std::to_string(5 * c_ / 2) + ",35");
 }
 
 TEST_F(TextBoxTraversalTest, SoftHyphensShowOnlyWhereTheLineBreaks) {
@@ -161,10 +132,10 @@ TEST_F(TextBoxTraversalTest, HiddenTextIsWalkedOnlyWhenTheWalkerAsks) {
     Text(Element(kTagSpan, p, u"display:inline;visibility:hidden"), u"secret ");
     Text(p, u"shown");
     ASSERT_EQ(Layout(root, 20 * c_).substr(0, 4), "DIV ");
-    WordWalker walker(&tree_, 0);
+    WordWalker walker(&tree_);
     ASSERT_EQ(WalkRoot(root, walker), 1);
     EXPECT_EQ(walker.trace, At("shown", 7, 15));
-    WordWalker hidden(&tree_, 0);
+    WordWalker hidden(&tree_);
     hidden.SetHiddenText(true);
     ASSERT_EQ(WalkRoot(root, hidden), 1);
     EXPECT_EQ(hidden.trace, At("secret", 0, 15) + " " + At("shown", 7, 15));

@@ -108,26 +108,33 @@ TEST_F(ClipTest, AlignedLinesMoveByTheirFreeWidth) {
     MarkupElement* div = Block(kTagDiv, nullptr);
     CascadeEntry* level = root_level();
     level->element = div;
+    // The white space that ends a line counts as free, as the line
+    // building counts it: the last word ends at the line's right edge.
     struct AlignCase {
         int align;
         int used;
+        int trailing;
         int origin;
     };
     const AlignCase cases[] = {
-        {kCssKeywordLeft, 60, 10},   {kCssKeywordRight, 60, 50},  {kCssKeywordCenter, 60, 30},
-        {kCssKeywordRight, 105, 10},  // free width -5: not shifted
+        {kCssKeywordLeft, 60, 0, 10},    {kCssKeywordRight, 60, 0, 50},  {kCssKeywordCenter, 60, 0, 30},
+        {kCssKeywordRight, 105, 0, 10},  // free width -5: not shifted
+        {kCssKeywordRight, 60, 10, 60},  {kCssKeywordCenter, 60, 10, 35}, {kCssKeywordLeft, 60, 10, 10},
+        {kCssKeywordRight, 105, 10, 15},  // 95 wide without its space
     };
     for (const AlignCase& c : cases) {
         RecordingWalker walker({0, 0, 999, 999});
         level->properties.text_align = static_cast<std::int16_t>(c.align);
         Line* line = MakeLine(10, 0, 100, c.used);
+        line->flags = static_cast<std::uint16_t>(c.trailing);
         EXPECT_EQ(line->Traverse(&walker, level), 1);
         ASSERT_EQ(walker.line_origins.size(), 1u);
         // The walker stands at the line's place when it is asked; the
         // alignment moves it for the boxes on the line.
         EXPECT_EQ(walker.line_origins[0], 10);
         ASSERT_EQ(walker.aligned_origins.size(), 1u);
-        EXPECT_EQ(walker.aligned_origins[0], c.origin) << "align " << c.align << " used " << c.used;
+        EXPECT_EQ(walker.aligned_origins[0], c.origin)
+            << "align " << c.align << " used " << c.used << " trailing " << c.trailing;
         EXPECT_EQ(walker.GetOriginX(), 0) << "moved back after the line";
         delete line;
     }

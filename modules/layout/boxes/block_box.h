@@ -55,11 +55,11 @@ public:
     // Block layout: a snapshot of the old geometry, the place its container
     // gives it, margins collapsed through its content, and the content laid
     // out again only when something changed.
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     // When the level is popped: the content finishes, what moved is
     // repainted, the per-pass state goes. 0 without a snapshot or when the
     // content fails.
-    int FinishLayout(LayoutContext* context) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
     void UpdateAfterLayout(LayoutContext* context) override;
     void InvalidateArea(LayoutContext* context) override;
     // The collapsed top margin: the container takes it, or, outside any
@@ -71,7 +71,7 @@ public:
     // Walks the box as an entry of its container's list, below the
     // container's level: the walker moves to the box, enters its element,
     // walks the content and leaves. 1 to go on, 0 when the walk stops.
-    virtual int TraverseEntry(BoxWalker* walker, CascadeEntry* level);
+    [[nodiscard]] virtual int TraverseEntry(BoxWalker* walker, CascadeEntry* level);
 
     BlockFace* face() { return &face_; }
     int x() const { return x_; }
@@ -93,7 +93,7 @@ private:
     // The kept layout of the content: its levels popped, its margins
     // collapsed, its extent reported. 1 when kept, 2 when the box moved
     // and must lay out after all, 3 on failure.
-    int KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot);
+    [[nodiscard]] int KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot);
 
     BlockFace face_;
     std::int16_t x_ = 0;

@@ -33,7 +33,8 @@ void AddEdge(CascadeEntry* level, bool left) {
     const CascadedProps& props = level->properties;
     int edge = left ? props.margin_left + std::max<int>(props.border.left.width, 0) + props.padding_left
                     : props.margin_right + std::max<int>(props.border.right.width, 0) + props.padding_right;
-    if (edge > 0) container->AddInlineEdge(level->element, edge, edge, 0);
+    // With the line-building state checked above the edge always lands.
+    if (edge > 0) (void)container->AddInlineEdge(level->element, edge, edge, 0);
 }
 
 }  // namespace

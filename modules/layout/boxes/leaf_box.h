@@ -10,14 +10,21 @@ public:
     using LayoutBox::LayoutBox;
 };
 
-// The box of a BR: the line layout ends the line at it.
+// The box of a BR: it ends the line it stands on.
 class LineBreakBox : public LeafBox {
 public:
     using LeafBox::LeafBox;
-    // Hands the container a forced line break at the element, then lays out
-    // the children it may have.
-    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume,
-                             int resume_offset) override;
+    // Hands the container a forced break with the element's clear value
+    // (its CLEAR attribute first), page-break keywords and line height,
+    // then lays out the children: the layout status.
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    // 0 on the line the BR ends (the line's walk stops here), 1 on the
+    // lines after it.
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+
+private:
+    // The running inline position where the BR stood in the last pass.
+    std::int32_t position_ = kNoLineStart;
 };
 
 // An OBJECT that shows no content (its fallback children are laid out

@@ -322,7 +322,9 @@ int TextBox::PlaceWord(RunContext& run, int index) {
     WordInfo word = words_[index];
     int width = static_cast<int>(word.flags & TextWordBits::kWidthMask);
     if (run.resume_left > 0) {
-        run.resume_left -= width + ((word.flags & WordInfo::kSpaceFollows) ? run.space_width : 0);
+        // The words were placed before in their own mode (a first line's
+        // words and spaces may be wider): they are skipped as wide.
+        run.resume_left -= width + SpaceAfter(word, run.white_space);
         return kLayoutDone;
     }
     const char16_t* characters = run.text + word.start;
@@ -330,8 +332,8 @@ int TextBox::PlaceWord(RunContext& run, int index) {
     if (!tab && word.length > 0) {
         if (characters[0] == kSoftHyphen) {
             // An invisible place where the word may break.
-            container->AddSpace(0, kRulesAfter, run.node);
-            return PlaceAfterWord(run, index);
+            int status = container->AddSpace(0, kRulesAfter, run.node);
+            return status == kLayoutDone ? PlaceAfterWord(run, index) : status;
         }
         bool no_rules = run.white_space == kCssKeywordPre || run.white_space == kCssKeywordNowrap;
         int rules = no_rules ? 0 : WordBreakRules(characters, word.length, run.after_space);
@@ -379,7 +381,8 @@ int TextBox::PlaceWord(RunContext& run, int index) {
         if (split_here) container->state()->last_break_flags = kRulesAfter;
         run.after_space = false;
         if (run.white_space == kCssKeywordPre && IsSpaceCharacter(characters[word.length - 1]))
-            container->AddSpace(0, kRulesNotAfter, run.node);
+            status = container->AddSpace(0, kRulesNotAfter, run.node);
+        if (status != kLayoutDone) return status;
     }
     if (tab) {
         int tab_width = container->NextTabStop(*run.props);
@@ -392,7 +395,7 @@ int TextBox::PlaceWord(RunContext& run, int index) {
             status = container->PlaceItem(run.node, run.context, tab_width, tab_width, run.ascent, run.descent,
                                           run.height, run.above, run.below, run.outline, rules);
         } else {
-            container->AddSpace(tab_width, kRulesNoBreak, run.node);
+            status = container->AddSpace(tab_width, kRulesNoBreak, run.node);
         }
         if (status != kLayoutDone) return status;
     }
@@ -411,15 +414,18 @@ int TextBox::PlaceAfterWord(RunContext& run, int index) {
                 if (status != kLayoutDone) return status;
                 break;
             }
-            case kWhiteSpacePreWrap:
-                container->AddSpace(0, kRulesAfter, run.node);
+            case kWhiteSpacePreWrap: {
+                int status = container->AddSpace(0, kRulesAfter, run.node);
+                if (status != kLayoutDone) return status;
                 break;
+            }
             default:
                 if (word.length == 0 && run.after_space) {
                     words_[index].flags |= TextWordBits::kSpaceCollapsed;
                 } else {
                     bool nowrap = run.white_space == kCssKeywordNowrap;
-                    container->AddSpace(run.space_width, nowrap ? kRulesNoBreak : kRulesAfter, run.node);
+                    int status = container->AddSpace(run.space_width, nowrap ? kRulesNoBreak : kRulesAfter, run.node);
+                    if (status != kLayoutDone) return status;
                     run.after_space = true;
                 }
                 break;

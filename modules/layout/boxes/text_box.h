@@ -35,7 +35,7 @@ public:
     explicit TextBox(MarkupElement* text) : LayoutBox(text) {}
     ~TextBox() override;
 
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_width) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_width) override;
     int IsTextBox() override { return 1; }
     int IsEmptyText() override { return word_count_ == 0 ? 1 : 0; }
     int InvalidateText() override;
@@ -48,7 +48,7 @@ public:
     // their x on the line (spread on justified lines): 0 when the line
     // ends inside the node (or at its end), 1 when the walk of the line
     // goes on with the next box.
-    int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
     int IsSelected() override { return selected_ ? 1 : 0; }
     void SetSelected(bool selected) override { selected_ = selected; }
 
@@ -67,7 +67,7 @@ public:
     // split (the word is now two), 2 nothing may be split off, -2 out of
     // memory (the words stay as they were). At a line start at least one
     // character is split off.
-    int SplitWord(int index, int width, DrawingDevice* device, const CascadedProps& props, bool at_line_start);
+    [[nodiscard]] int SplitWord(int index, int width, DrawingDevice* device, const CascadedProps& props, bool at_line_start);
 
 private:
     static constexpr std::uint32_t kSpaceMask = 0x1fff;
@@ -90,8 +90,8 @@ private:
     int WidthOnLine(const WordInfo& word, const char16_t* text) const;
     // The space the line gives after the word in the white-space mode.
     int SpaceAfter(const WordInfo& word, int white_space) const;
-    int PlaceWord(RunContext& run, int index);
-    int PlaceAfterWord(RunContext& run, int index);
+    [[nodiscard]] int PlaceWord(RunContext& run, int index);
+    [[nodiscard]] int PlaceAfterWord(RunContext& run, int index);
     void FreeWords();
 
     std::int32_t run_width_ = 0;

@@ -38,14 +38,14 @@ public:
     void ReleaseLayoutState() override;
     // Commits and finishes the last line, sets the line statistics class,
     // updates the box size and gives the state back; 1, or 0 on failure.
-    int FinishLayout(LayoutContext* context) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
     void UpdateBoxSize(LayoutContext* context) override;
     int GetWidth() override;
     std::int32_t GetHeight() override { return height_; }
     // The bottom of the last entry, 0 when the list is empty.
     std::int32_t GetContentHeight() override;
     std::int32_t AddHeight(std::int32_t delta) override;
-    int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
     ContainerContent* GetContainer() override { return this; }
     // Walks the lines and blocks top to bottom until the walker stops.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
@@ -81,19 +81,19 @@ public:
     //
     // Commits the pending run to the current line, opening a new line when
     // it does not fit; with keep, held widths are folded in as well.
-    int CommitLine(LayoutContext* context, bool keep);
+    [[nodiscard]] int CommitLine(LayoutContext* context, bool keep);
     // Commits with keep, but the trailing and extra widths stay pending.
-    int CommitLineKeepTrailing(LayoutContext* context);
+    [[nodiscard]] int CommitLineKeepTrailing(LayoutContext* context);
     // Places a word or an inline object of the element: width, its part
     // counted for minimum widths (trailing), ascent, descent and height on
     // the line, ink above and below the baseline, extra outline space
     // (shift) and its break rules.
-    int PlaceItem(MarkupElement* element, LayoutContext* context, int width, int trailing, int ascent, int descent,
+    [[nodiscard]] int PlaceItem(MarkupElement* element, LayoutContext* context, int width, int trailing, int ascent, int descent,
                   int height, int above, int below, int shift, int flags);
     // The edge (border, padding, margin) of an inline box: 1.
-    int AddInlineEdge(MarkupElement* element, int edge_width, int trailing, int shift);
+    [[nodiscard]] int AddInlineEdge(MarkupElement* element, int edge_width, int trailing, int shift);
     // A space after which the break rules apply: 1.
-    int AddSpace(int width, int flags, MarkupElement* element);
+    [[nodiscard]] int AddSpace(int width, int flags, MarkupElement* element);
     // Width of the last item that may shrink away when words are split.
     void AddExtraWidth(MarkupElement* element, int width, bool keep);
     // The width still free on the line, or the whole line width when the
@@ -101,7 +101,7 @@ public:
     int GetRemainingWidth(int flags);
     // The running inline position where the entry's element begins: 1, 0
     // without a line-building state.
-    int GetPenX(CascadeEntry* level, LayoutContext* context, std::int32_t& x);
+    [[nodiscard]] int GetPenX(CascadeEntry* level, LayoutContext* context, std::int32_t& x);
     // The first element of the current line, else of the pending run.
     MarkupElement* GetCurrentLineElement();
     // The first line whose inline span holds the position (the last line
@@ -109,7 +109,14 @@ public:
     Line* FindLineAtPenPosition(std::int32_t position);
     // A forced break in text: commits the pending run and ends the line;
     // a break on an empty line leaves a line of the element's line height.
-    int BreakLine(LayoutContext* context, MarkupElement* element);
+    [[nodiscard]] int BreakLine(LayoutContext* context, MarkupElement* element);
+    // A BR element of the level: commits and finishes the line it ends
+    // (an empty line takes the line height), moves below the floats its
+    // clear value clears and appends a marker where the next line starts,
+    // with the page-break keywords before and after it. 1, 2 restart (the
+    // BR becomes the restart element), 3 failure.
+    [[nodiscard]] int BreakLine(LayoutContext* context, CascadeEntry* level, int clear, int break_before, int break_after,
+                  int line_height);
     // The advance from the current position on the line to the next tab
     // stop.
     int NextTabStop(const CascadedProps& props);
@@ -165,10 +172,10 @@ public:
     //
     // Finishes the current entry and appends a new line for pieces of the
     // needed width starting at the element.
-    int OpenLine(LayoutContext* context, MarkupElement* start, int needed_width);
+    [[nodiscard]] int OpenLine(LayoutContext* context, MarkupElement* start, int needed_width);
     // Completes the current entry: mode 0 a line follows, 1 the end of the
     // content, 2 a block follows. 2 asks for a restart after a first line.
-    int FinishLine(LayoutContext* context, int mode);
+    [[nodiscard]] int FinishLine(LayoutContext* context, int mode);
     // Links the entry after the current entry and makes it current.
     void AppendEntry(VerticalLayoutElement* entry);
     // The current entry when it is a line of a running pass, else null.
@@ -198,10 +205,10 @@ protected:
     bool CollapsesThroughTop(const CascadedProps& props);
     bool CollapsesThroughBottom(const CascadedProps& props);
     // Layout start: a fresh pass resets the state, the height and the list.
-    int StartPass(CascadeEntry* level, LayoutContext* context);
+    [[nodiscard]] int StartPass(CascadeEntry* level, LayoutContext* context);
     // Lays the children out, again from the restart element while the
     // first line runs with first-line properties.
-    int LayoutChildrenWithRestart(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart);
+    [[nodiscard]] int LayoutChildrenWithRestart(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart);
     // Deletes the old entries (unlinking the blocks), repainting lines that
     // held content.
     void ClearEntries(LayoutContext* context);
@@ -226,7 +233,7 @@ public:
     // The used width from the width the enclosing container offers (or the
     // layout width at the root), the given width and its limits, with the
     // borders and paddings: kSizeUnchanged or kSizeChanged.
-    int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
+    [[nodiscard]] int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     int GetWidth() override { return used_width_; }
     int HasOwnWidth() override { return 1; }
     void SetUsedWidth(int width) { used_width_ = width; }

@@ -219,8 +219,9 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     if (!as_text && StartResourceLoads(element, level, context, choice) == -2) return -2;
     if (!element->IsTextNode() && RecordCounters(element, props, context) == -2) return -2;
     LayoutBox* box = element->GetLayoutBox();
-    if (box->Layout(level, context, nullptr, 0) == kLayoutFailed) return -2;
-    return kBoxFactoryDone;
+    int status = box->Layout(level, context, nullptr, 0);
+    if (status == kLayoutFailed) return -2;
+    return status == kLayoutRestart ? kBoxFactoryRestart : kBoxFactoryDone;
 }
 
 LayoutBox* ReplaceBoxWithBlock(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {

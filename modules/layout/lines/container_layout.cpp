@@ -152,8 +152,10 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
         // The first line is laid out with the first-line properties, then
         // the pass runs again from where it ended.
         level->uses_first_line_props = 1;
-        if (!level->ComputeProperties(context ? context->tree : nullptr, level->NearestActiveShallower(), true, false))
-            return kLayoutFailed;
+        // Computed again under the parent's level (not under its own, which
+        // would make its own container the one it is placed in).
+        CascadeEntry* parent = level->Shallower() ? level->Shallower()->NearestActiveShallower() : nullptr;
+        if (!level->ComputeProperties(context ? context->tree : nullptr, parent, true, false)) return kLayoutFailed;
         state.relayout_pending = 1;
     }
     return kLayoutDone;
@@ -224,6 +226,9 @@ std::int32_t ContainerContent::GetCurrentBottom(bool top_only) {
 int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int needed_width) {
     (void)needed_width;
     if (!state_) return kLayoutFailed;
+    // Where the new line begins: a restart after the first line goes on
+    // from there.
+    state_->restart_element = start;
     int status = FinishLine(context, 0);
     if (status != kLayoutDone) return status;
     auto* line = new (std::nothrow) Line();
@@ -344,8 +349,12 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
         state.float_left_room = 0;
         state.float_right_room = 0;
     }
-    if (state.relayout_pending && takes_part) {
+    if (state.relayout_pending && takes_part && mode != 1) {
+        // The first line is done: the pass runs again from where the next
+        // line begins (its running inline position survives the reset).
+        std::int32_t restart_at = state.pen_origin;
         state.ResetForPass();
+        state.line_start_inline = restart_at;
         state.current_entry = EntryOf(entries_.Last());
         state.relayout_pending = 0;
         state.last_break_flags = LineLayoutState::kRestartBreakFlags;

@@ -40,7 +40,7 @@ public:
     int BreakAllowedBefore() override { return (flags & kBreakBeforeFlag) ? 1 : 0; }
     // Walks the boxes of the elements on the line, moved to the line's
     // place and aligned: 1 to go on, 0 when the walk stops.
-    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level) override;
 
     // Adds a committed run: the used width grows by the extent and the gap
     // (the space before the next run, kept as the trailing white space),

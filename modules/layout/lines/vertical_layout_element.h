@@ -49,12 +49,12 @@ public:
         (void)level, (void)margins;
         return 1;
     }
-    virtual int Traverse(BoxWalker* walker, CascadeEntry* level) {
+    [[nodiscard]] virtual int Traverse(BoxWalker* walker, CascadeEntry* level) {
         (void)walker, (void)level;
         return 1;
     }
     // The break search: 2 when no break was found in the entry.
-    virtual int FindBreak(LayoutContext* context, int strictness, int force, int top, int bottom) {
+    [[nodiscard]] virtual int FindBreak(LayoutContext* context, int strictness, int force, int top, int bottom) {
         (void)context, (void)strictness, (void)force, (void)top, (void)bottom;
         return 2;
     }

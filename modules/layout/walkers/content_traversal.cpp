@@ -5,7 +5,6 @@
 #include "layout/lines/vertical_layout_element.h"
 #include "layout/walkers/box_walker.h"
 #include "style/cascade/cascade_entry.h"
-#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
@@ -31,16 +30,6 @@ MarkupElement* NextOnLine(MarkupElement* element, const MarkupElement* container
     return nullptr;
 }
 
-// How far a right or centred line moves right: its free width, or half of
-// it, never negative.
-int AlignmentShift(const Line& line, const CascadeEntry* level) {
-    int free = line.available_width - line.used_width;
-    if (!level || free <= 0) return 0;
-    if (level->properties.text_align == kCssKeywordRight) return free;
-    if (level->properties.text_align == kCssKeywordCenter) return free / 2;
-    return 0;
-}
-
 }  // namespace
 
 int ContainerContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
@@ -61,7 +50,7 @@ int Line::Traverse(BoxWalker* walker, CascadeEntry* level) {
         walker->SetSkippedLine(nullptr);
         return 1;
     }
-    int shift = AlignmentShift(*this, level);
+    int shift = AlignShift(level ? level->properties.text_align : 0);
     walker->Translate(shift, 0);
     for (MarkupElement* element = FirstOnLine(start_element, container); element;
          element = NextOnLine(element, container)) {

@@ -124,8 +124,10 @@ public:
     virtual ~LayoutPort() = default;
     // The face of a box made by the layout module (null for null).
     virtual LayoutBoxFace* Face(LayoutBox* box) = 0;
-    // Makes the element's box and content for its display: 0, 3 (restart)
-    // or -2.
+    // Makes the element's box and content for its display and lays the box
+    // out: 0, 3 (the tree changed: run the step again), -2, or
+    // kLayoutRestart when the new box ended the first line of a container
+    // laid out with first-line properties (the pass restarts).
     [[nodiscard]] virtual int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) = 0;
     // Commits the line the container is filling: a layout status.
     [[nodiscard]] virtual int StopCurrentLine(ContainerContent* container, LayoutContext* context) = 0;

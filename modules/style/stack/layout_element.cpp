@@ -253,6 +253,7 @@ int CascadeEntry::LayoutChildren(LayoutContext* context, MarkupElement* resume, 
                 LayoutPort* port = GetLayoutPort();
                 int made = port ? port->CreateLayoutBox(child, own, context) : -1;
                 if (made < 0) return kLayoutFailed;
+                if (made == kLayoutRestart) return kLayoutRestart;
                 if (!child->GetLayoutBox() && Contains(child, context->stop_element)) return kLayoutStopped;
             }
         }
