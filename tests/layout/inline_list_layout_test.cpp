@@ -356,11 +356,11 @@ TEST_F(FactoryLayoutTest, SmallScreenBreaksAfterBreaksCollapse) {
         Text(p, u"bb");
         return root;
     };
+    // The second BR ends an empty line: its height stays between the two.
     EXPECT_EQ(LayoutAt(page(), 240),
               "DIV 0,0 240x60\n"
               "  P 0,0 240x60\n"
               "    line 0,0 20/240 h20 b15\n"
-              "    line 0,20 0/240 h20 b15\n"
               "    line 0,40 20/240 h20 b15\n");
     TestDocument document(fonts_.device.get(), &tree_, &facts_);
     document.mode = 2;
