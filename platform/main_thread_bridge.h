@@ -31,7 +31,7 @@ public:
     // 0 when the window message was posted, -1 otherwise. Any thread.
     [[nodiscard]] virtual int PostToMainThread(unsigned message, host::WParam wparam, host::LParam lparam);
 
-    host::WindowHandle window() const { return window_; }
+    host::WindowHandle GetWindow() const { return window_; }
 
 private:
     host::WindowHandle window_ = nullptr;

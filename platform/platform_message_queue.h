@@ -74,7 +74,7 @@ public:
     static int OnAppCommand(host::LParam lparam);
 
     host::RecursiveLock& lock() { return lock_; }
-    host::WindowHandle window() const { return window_; }
+    host::WindowHandle GetWindow() const { return window_; }
 
 private:
     explicit PlatformMessageQueue(MainThreadBridge* bridge) : bridge_(bridge) {}

@@ -140,7 +140,7 @@ int RunStartRoutine() {
     std::unique_ptr<host::WindowSystem> own_system;
     if (!host::WindowSystem::Current())
         own_system = std::make_unique<host::WindowSystem>(host::DeviceConfig::FromEnvironment());
-    const host::DeviceConfig& config = host::WindowSystem::Current()->config();
+    const host::DeviceConfig& config = host::WindowSystem::Current()->Config();
     // A run begins with nothing left of an earlier one in this process.
     ClosingFlag = 0;
     MainWindowHandle = nullptr;

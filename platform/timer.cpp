@@ -51,11 +51,11 @@ void Timer::SetListener(TimerListener* listener) {
 void FireTimerById(unsigned id) {
     for (ListLink* link = RunningTimers().First(); link; link = link->Next()) {
         auto* timer = static_cast<Timer*>(link);
-        if (timer->id() != id) continue;
+        if (timer->Id() != id) continue;
         // One shot: the timer stays stopped until started again.
         timer->Unlink();
         host::KillTimer(MessageWindowHandle, id);
-        if (timer->listener()) timer->listener()->OnTimeOut(timer);
+        if (timer->GetListener()) timer->GetListener()->OnTimeOut(timer);
         return;
     }
 }

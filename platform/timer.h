@@ -22,8 +22,8 @@ public:
     std::uint32_t Stop() override;
     void SetListener(TimerListener* listener) override;
 
-    unsigned id() const { return id_; }
-    TimerListener* listener() const { return listener_; }
+    unsigned Id() const { return id_; }
+    TimerListener* GetListener() const { return listener_; }
 
 private:
     TimerListener* listener_ = nullptr;

@@ -29,7 +29,7 @@ bool IsScrollAction(int action) {
 }  // namespace
 
 int BrowserWidget::OnUserAction(UserAction* action) {
-    int number = ScrollActionOf(action->number());
+    int number = ScrollActionOf(action->Number());
     if (!IsScrollAction(number)) return 0;
     // The pixels of Scroll, the lines of the others; at least one.
     int count = action->data() > 0 ? action->data() : 1;

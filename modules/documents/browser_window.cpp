@@ -69,7 +69,7 @@ void BrowserWindow::Init() {
         drawing_device_->SetWindowGeometry(0, 0, width, height, 0, 0, false, false);
         drawing_device_->Show(true, false, 0, 0, nullptr);
     }
-    holder_->set_drawing_device(drawing_device_);
+    holder_->SetDrawingDevice(drawing_device_);
     holder_->ApplyVisibleSize();
 }
 
@@ -127,7 +127,7 @@ DocumentBase* BrowserWindow::GetActiveDocument() const {
 DocumentBase* BrowserWindow::GetOpenerDocument() const {
     if (!opener_) return nullptr;
     DocumentHolder* holder = opener_frame_id_ >= 0 ? opener_->GetDocumentHolder(opener_frame_id_) : nullptr;
-    if (!holder) holder = opener_->holder();
+    if (!holder) holder = opener_->Holder();
     return holder ? holder->GetCurrentDocument() : nullptr;
 }
 
@@ -157,8 +157,8 @@ void BrowserWindow::GetHistoryNumbers(int& lowest, int& current, int& highest) {
 
 void BrowserWindow::GetCurrentUrl(int form, UniString& out) {
     out.Empty();
-    if (!holder_ || holder_->current_url().IsEmpty()) return;
-    const UrlHandle& url = holder_->current_url();
+    if (!holder_ || holder_->CurrentUrl().IsEmpty()) return;
+    const UrlHandle& url = holder_->CurrentUrl();
     const char16_t* text = url.Record()->Name().GetUniName(form, url.GetFragmentName());
     if (out.SetText(text) < 0) ReportError(kStatusOutOfMemory);
 }
@@ -251,7 +251,7 @@ int BrowserWindow::SetName(const char16_t* name) {
 }
 
 void BrowserWindow::SetTargetWindow(BrowserWindow* window) {
-    target_window_id_ = window ? window->id() : 0;
+    target_window_id_ = window ? window->Id() : 0;
 }
 
 void BrowserWindow::SetStatusText(const char16_t* text) {
@@ -334,10 +334,10 @@ void BrowserWindow::SetTitle(const char16_t* text, bool keep_status) {
 void BrowserWindow::UpdateTitle() {
     DocumentBase* document = GetCurrentDocument();
     const char16_t* title = document ? document->GetTitle() : nullptr;
-    if ((!title || !*title) && holder_ && !holder_->current_url().IsEmpty())
-        title = holder_->current_url().Record()->Name().GetUniName(kUrlNameMaskedPassword);
+    if ((!title || !*title) && holder_ && !holder_->CurrentUrl().IsEmpty())
+        title = holder_->CurrentUrl().Record()->Name().GetUniName(kUrlNameMaskedPassword);
     SetTitle(title, false);
-    if (holder_) ReportError(MarkUrlVisited(holder_->current_url()));
+    if (holder_) ReportError(MarkUrlVisited(holder_->CurrentUrl()));
 }
 
 int BrowserWindow::ReportError(int status) {
@@ -414,11 +414,11 @@ void BrowserWindow::Close() {
 // Listeners.
 
 WindowUiListener* BrowserWindow::UiListener() const {
-    return controller_ ? controller_->ui_listener() : nullptr;
+    return controller_ ? controller_->UiListener() : nullptr;
 }
 
 WindowLoadingListener* BrowserWindow::LoadingListener() const {
-    return controller_ ? controller_->loading_listener() : nullptr;
+    return controller_ ? controller_->LoadingListener() : nullptr;
 }
 
 }  // namespace velka

@@ -64,7 +64,7 @@ public:
     ~BrowserWindow() override;
 
     // WindowPort: what the core's messages and loads ask of the window.
-    MessageDispatcher* message_dispatcher() override { return dispatcher_; }
+    MessageDispatcher* GetMessageDispatcher() override { return dispatcher_; }
     int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
     void SetLoadingState(int state, void* text) override;
     void SetSecurityState(int level, int spare, void* text) override;
@@ -111,53 +111,53 @@ public:
     void Close();
 
     // Queries.
-    int id() const { return id_; }
-    int type() const { return type_; }
-    std::uint32_t flags() const { return flags_; }
+    int Id() const { return id_; }
+    int GetType() const { return type_; }
+    std::uint32_t Flags() const { return flags_; }
     int TestFlags(std::uint32_t bits) const { return (flags_ & bits) != 0; }
-    DocumentHolder* holder() const { return holder_; }
+    DocumentHolder* Holder() const { return holder_; }
     DocumentHolder* GetDocumentHolder(int frame_id);
     DocumentBase* GetCurrentDocument() const;
     DocumentBase* GetActiveDocument() const;
     DocumentBase* GetOpenerDocument() const;
-    DrawingDevice* drawing_device() const { return drawing_device_; }
-    WindowController* controller() const { return controller_; }
+    DrawingDevice* GetDrawingDevice() const { return drawing_device_; }
+    WindowController* Controller() const { return controller_; }
     // The window stops telling its controller anything (the controller is
     // being released).
     void DetachController() { controller_ = nullptr; }
-    TopLevelWindow* ui_window() const { return ui_window_; }
-    const char16_t* name() const { return name_.Text(); }
-    BrowserWindow* opener() const { return opener_; }
-    int opener_frame_id() const { return opener_frame_id_; }
+    TopLevelWindow* UiWindow() const { return ui_window_; }
+    const char16_t* GetName() const { return name_.Text(); }
+    BrowserWindow* Opener() const { return opener_; }
+    int OpenerFrameId() const { return opener_frame_id_; }
     void SetOpener(BrowserWindow* opener, int frame_id) {
         opener_ = opener;
         opener_frame_id_ = frame_id;
     }
-    int target_window_id() const { return target_window_id_; }
+    int TargetWindowId() const { return target_window_id_; }
     BrowserWindow* GetTargetWindow() const;
-    int window_state() const { return window_state_; }
+    int WindowState() const { return window_state_; }
     void SetWindowState(int state) { window_state_ = state; }
-    int busy() const { return busy_; }
-    int loading_state() const { return loading_state_; }
-    int security_grade() const { return security_level_; }
-    const ProgressInfo& progress() const { return progress_; }
-    const char16_t* status_text() const { return status_buffer_; }
-    int show_images() const { return show_images_; }
-    int load_images() const { return load_images_; }
-    int url_flag() const { return url_flag_; }
+    int Busy() const { return busy_; }
+    int LoadingState() const { return loading_state_; }
+    int SecurityGrade() const { return security_level_; }
+    const ProgressInfo& Progress() const { return progress_; }
+    const char16_t* StatusText() const { return status_buffer_; }
+    int ShowImages() const { return show_images_; }
+    int LoadImages() const { return load_images_; }
+    int UrlFlag() const { return url_flag_; }
     void SetUrlFlag(bool mime_part) {
         url_flag_ = mime_part;
         url_flag_clear_ = !mime_part;
     }
-    int prefer_cache() const { return prefer_cache_; }
-    void set_prefer_cache(int prefer) { prefer_cache_ = prefer; }
-    int wml_task_load() const { return wml_task_load_; }
-    void set_wml_task_load(int value) { wml_task_load_ = value; }
-    int projection_mode() const { return projection_mode_; }
-    int handheld() const { return handheld_; }
+    int PreferCache() const { return prefer_cache_; }
+    void SetPreferCache(int prefer) { prefer_cache_ = prefer; }
+    int WmlTaskLoad() const { return wml_task_load_; }
+    void SetWmlTaskLoad(int value) { wml_task_load_ = value; }
+    int ProjectionMode() const { return projection_mode_; }
+    int Handheld() const { return handheld_; }
     int GetOfflineState();
-    int layout_mode() const { return layout_mode_; }
-    int follow_document_mode() const { return follow_document_mode_; }
+    int LayoutMode() const { return layout_mode_; }
+    int FollowDocumentMode() const { return follow_document_mode_; }
 
     // Setters of what the user interface shows.
     void ApplyWindowType(int type);
@@ -194,14 +194,14 @@ public:
     bool ShowErrorPage(int error_code, const UrlHandle& url, const char16_t* extra_text);
 
     // Window history numbers.
-    int history_current() const { return history_current_; }
-    void set_history_current(int number) { history_current_ = number; }
-    int history_min() const { return history_min_; }
-    int history_max() const { return history_max_; }
-    int history_number_taken() const { return history_number_taken_; }
-    void set_history_number_taken(int taken) { history_number_taken_ = taken; }
-    void set_history_trim_pending() { history_trim_pending_ = 1; }
-    int history_trim_pending() const { return history_trim_pending_; }
+    int HistoryCurrent() const { return history_current_; }
+    void SetHistoryCurrent(int number) { history_current_ = number; }
+    int HistoryMin() const { return history_min_; }
+    int HistoryMax() const { return history_max_; }
+    int HistoryNumberTaken() const { return history_number_taken_; }
+    void SetHistoryNumberTaken(int taken) { history_number_taken_ = taken; }
+    void SetHistoryTrimPending() { history_trim_pending_ = 1; }
+    int HistoryTrimPending() const { return history_trim_pending_; }
     int TakeNewHistoryNumber();
     void SetHistoryNumber(int number);
     void GoToHistoryNumber(int number, bool show);

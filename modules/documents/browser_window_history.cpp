@@ -97,7 +97,7 @@ void BrowserWindow::GoBack() {
     if (!TestFlags(kFlagHistory) || history_min_ >= history_current_) return;
     history_number_taken_ = 1;
     DocumentBase* left = GetCurrentDocument();
-    UrlHandle left_url = left ? left->url() : UrlHandle();
+    UrlHandle left_url = left ? left->Url() : UrlHandle();
     --history_current_;
     if (holder_) holder_->MoveInHistory(history_current_, false);
     if (!left) return;
@@ -120,17 +120,17 @@ void BrowserWindow::AfterHistoryMove() {
     // window's is laid out again.
     TopLevelDocument* document = holder_ ? holder_->GetCurrentTopLevelDocument() : nullptr;
     if (!document) return;
-    bool differs = follow_document_mode_ ? document->auto_layout_mode() != follow_document_mode_
-                                         : document->layout_mode() != layout_mode_;
+    bool differs = follow_document_mode_ ? document->AutoLayoutMode() != follow_document_mode_
+                                         : document->LayoutMode() != layout_mode_;
     if (differs) ReportError(holder_->Relayout());
 }
 
 int BrowserWindow::FindHistoryEntry(int number, HistoryEntryRecord& out) {
     for (WindowHistoryEntry* entry = holder_ ? holder_->FirstEntry() : nullptr; entry; entry = entry->NextEntry()) {
-        if (entry->number() != number) continue;
+        if (entry->Number() != number) continue;
         out.number = number;
-        out.url = entry->url().IsEmpty() ? u"" : entry->url().Record()->Name().GetUniName(kUrlNameMaskedPassword);
-        out.title = entry->title();
+        out.url = entry->Url().IsEmpty() ? u"" : entry->Url().Record()->Name().GetUniName(kUrlNameMaskedPassword);
+        out.title = entry->Title();
         return 1;
     }
     return 0;

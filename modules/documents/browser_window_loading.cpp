@@ -133,7 +133,7 @@ void BrowserWindow::SetLoadingState(int state, void* data) {
         ExpandPattern(target, kStatusBufferUnits, format, numbered, text ? text : u"", waiting);
     }
     RefreshStatusPointer();
-    if (holder_ && (holder_->load_state() == DocumentHolder::kIdle || holder_->load_state() == DocumentHolder::kShown))
+    if (holder_ && (holder_->LoadState() == DocumentHolder::kIdle || holder_->LoadState() == DocumentHolder::kShown))
         TakeDocumentProgress();
     progress_.data_arriving = state == kStateArriving || state == kStateArriving + 1;
     NotifyProgress();
@@ -175,7 +175,7 @@ void BrowserWindow::AddProgress(std::int32_t bytes, int arriving, void* text) {
 }
 
 void BrowserWindow::UpdateProgress() {
-    UrlRecord* record = holder_ ? holder_->current_url().Record() : nullptr;
+    UrlRecord* record = holder_ ? holder_->CurrentUrl().Record() : nullptr;
     content_size_ = record ? static_cast<std::int32_t>(record->GetContentSize(true)) : 0;
     UrlLoadState* state = record ? record->LoadState() : nullptr;
     progress_.bytes_expected = state ? static_cast<std::int32_t>(state->ContentLength()) : 0;

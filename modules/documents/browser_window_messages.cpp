@@ -91,7 +91,7 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
                 Close();
             return 1;
         case MSG_MARK_URL_VISITED:
-            if (holder_) ReportError(MarkUrlVisited(holder_->current_url()));
+            if (holder_) ReportError(MarkUrlVisited(holder_->CurrentUrl()));
             break;
         case MSG_REFLOW:
             if (TopLevelDocument* document = TopLevelDocumentOfFrame(first)) {
@@ -115,7 +115,7 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
         case MSG_LOADING_FINISHED:
             if (busy_) {
                 busy_ = 0;
-                int finished = FinishedAnswer(holder_ ? holder_->current_url() : UrlHandle());
+                int finished = FinishedAnswer(holder_ ? holder_->CurrentUrl() : UrlHandle());
                 if (LoadingListener()) LoadingListener()->OnLoadingFinished(controller_, finished);
             }
             break;
@@ -135,9 +135,9 @@ void BrowserWindow::HandlePendingLoad(std::uintptr_t record, std::intptr_t frame
     auto* url_record = reinterpret_cast<UrlRecord*>(record);
     if (frame_id == kNewWindowFrame) {
         BrowserWindow* window = GlobalWindowManager ? GlobalWindowManager->OpenWindow(-1, 0, 0, -1, -1, this) : nullptr;
-        if (!window || !window->holder()) return;
-        window->holder()->SetPendingUrl(UrlHandle(url_record, nullptr), UrlHandle(), 0, flagged);
-        ReportError(window->holder()->LoadPendingUrl(url_record, flagged));
+        if (!window || !window->Holder()) return;
+        window->Holder()->SetPendingUrl(UrlHandle(url_record, nullptr), UrlHandle(), 0, flagged);
+        ReportError(window->Holder()->LoadPendingUrl(url_record, flagged));
         return;
     }
     DocumentHolder* holder = GetDocumentHolder(static_cast<int>(frame_id));

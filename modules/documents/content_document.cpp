@@ -20,7 +20,7 @@ namespace velka {
 ContentDocument::ContentDocument(TopLevelDocument* owner, DocumentHolder* holder, const UrlHandle& url, int width,
                                  int height, int frame_id)
     : DocumentBase(holder, url, width, height, frame_id), owner_(owner) {
-    set_check_expiry(1);
+    SetCheckExpiry(1);
     BrowserWindow* window = GetWindow();
     // Image-map areas are navigated only while images are shown.
     images_shown_ = !window || window->GetImageMode() != 1 ? 1 : 0;
@@ -43,7 +43,7 @@ int ContentDocument::Init() {
 int ContentDocument::Create(TopLevelDocument* owner, DocumentBase*& out) {
     out = nullptr;
     auto* document = new (std::nothrow)
-        ContentDocument(owner, owner->holder(), owner->url(), owner->width(), owner->height(), owner->frame_id());
+        ContentDocument(owner, owner->Holder(), owner->Url(), owner->Width(), owner->Height(), owner->FrameId());
     if (!document) return kStatusOutOfMemory;
     if (int status = document->Init(); status < 0) {
         delete document;
@@ -74,7 +74,7 @@ int ContentDocument::HandleUrlMessage(unsigned, UrlRecord*, std::intptr_t) {
 }
 
 ParserDriver* ContentDocument::Driver() const {
-    return owner_ ? owner_->parser_driver() : nullptr;
+    return owner_ ? owner_->GetParserDriver() : nullptr;
 }
 
 MarkupElement* ContentDocument::GetRootElement() const {
@@ -99,7 +99,7 @@ int ContentDocument::Unload(int) {
     finished_ = 0;
     finish_done_ = 0;
     if (DrawingDevice* device = GetDrawingDevice()) device->ResetFontAndColor();
-    set_check_expiry(1);
+    SetCheckExpiry(1);
     return 1;
 }
 

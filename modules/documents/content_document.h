@@ -102,10 +102,10 @@ public:
     // changes.
     void SetHoverElement(MarkupElement* element);
     void SetActiveElement(MarkupElement* element);
-    MarkupElement* hover_element() const { return hover_element_; }
-    MarkupElement* active_element() const { return active_element_; }
-    MarkupElement* hover_styled() const { return hover_styled_; }
-    MarkupElement* active_styled() const { return active_styled_; }
+    MarkupElement* HoverElement() const { return hover_element_; }
+    MarkupElement* ActiveElement() const { return active_element_; }
+    MarkupElement* HoverStyled() const { return hover_styled_; }
+    MarkupElement* ActiveStyled() const { return active_styled_; }
 
     // The form element that holds the keyboard focus; without one the
     // element the user sees highlighted.
@@ -140,11 +140,11 @@ public:
     void InvalidateHighlight(bool draw);
 
     MarkupElement* GetHighlightedElement() const { return nav_element_; }
-    MarkupElement* highlight_target() const { return highlight_target_; }
-    MarkupElement* focus_highlight() const { return focus_highlight_; }
-    int finished() const { return finished_; }
-    int awaiting_finish() const { return awaiting_finish_; }
-    TopLevelDocument* owner() const { return owner_; }
+    MarkupElement* HighlightTarget() const { return highlight_target_; }
+    MarkupElement* FocusHighlight() const { return focus_highlight_; }
+    int Finished() const { return finished_; }
+    int AwaitingFinish() const { return awaiting_finish_; }
+    TopLevelDocument* Owner() const { return owner_; }
 
     // The root of the element tree and the body, null before parsing.
     MarkupElement* GetRootElement() const;

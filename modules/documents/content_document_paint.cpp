@@ -28,7 +28,7 @@ int ModePref(int mode, int key) {
 }  // namespace
 
 TextContrast ContentDocument::GetTextContrast() const {
-    int layout_mode = owner_ ? owner_->layout_mode() : 0;
+    int layout_mode = owner_ ? owner_->LayoutMode() : 0;
     // The normal mode keeps every colour.
     if (layout_mode == 0) return TextContrast{};
     // Layout modes 1 to 3 read the sections "RM1" to "RM3", any other mode

@@ -53,20 +53,20 @@ int DocumentBase::FreeCachedContent(int) {
 }
 
 BrowserWindow* DocumentBase::GetWindow() const {
-    return holder_ ? holder_->window() : nullptr;
+    return holder_ ? holder_->GetWindow() : nullptr;
 }
 
 DrawingDevice* DocumentBase::GetDrawingDevice() const {
-    return holder_ ? holder_->drawing_device() : nullptr;
+    return holder_ ? holder_->GetDrawingDevice() : nullptr;
 }
 
 DocumentBase* DocumentBase::GetParentDocument() const {
-    return holder_ ? holder_->parent_document() : nullptr;
+    return holder_ ? holder_->ParentDocument() : nullptr;
 }
 
 MessageDispatcher* DocumentBase::GetMessageDispatcher() const {
     BrowserWindow* window = GetWindow();
-    return window ? window->message_dispatcher() : nullptr;
+    return window ? window->GetMessageDispatcher() : nullptr;
 }
 
 DocumentBase* DocumentBase::GetTopDocument() {
@@ -153,7 +153,7 @@ void DocumentBase::MoveFramesInHistory(int) {}
 int DocumentBase::SetShown(int shown) {
     if (shown) {
         BrowserWindow* window = GetWindow();
-        if (window && !GetParentDocument() && holder_) window->ShowAddress(holder_->current_url());
+        if (window && !GetParentDocument() && holder_) window->ShowAddress(holder_->CurrentUrl());
         if (shown_) return 0;
         shown_ = 1;
         if (!url_.IsEmpty()) url_.Record()->IncUsed();
@@ -230,7 +230,7 @@ void DocumentBase::ResolveTargetName(const char16_t*& name, int& frame_id) {
     if (UniMatchesKeyword(name, "_SELF")) {
         frame_id = frame_id_;
     } else if (UniMatchesKeyword(name, "_PARENT")) {
-        if (DocumentBase* parent = GetParentDocument()) frame_id = parent->frame_id();
+        if (DocumentBase* parent = GetParentDocument()) frame_id = parent->FrameId();
     } else if (UniMatchesKeyword(name, "_BLANK")) {
         frame_id = kNewWindowFrame;
     } else if (!UniMatchesKeyword(name, "_TOP")) {
@@ -271,7 +271,7 @@ int DocumentBase::HandleLinkEvent(const UrlHandle& url, const char16_t* target, 
 int DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url) {
     if (generated_page || !IntegerPrefOrDefault(kPrefSuppressExternalEmbeds)) return 0;
     BrowserWindow* window = GetWindow();
-    bool special_window = window && (window->type() == 6 || window->type() == 8 || window->url_flag());
+    bool special_window = window && (window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag());
     if (!special_window && !IsMimePart(document_url)) return 0;
     if (StaysInsideMessage(url_type) && !IsMimePart(document_url)) return 0;
     return 1;

@@ -126,19 +126,19 @@ public:
     // The security level kept by the URL's loading state; 10 without one.
     static int GetUrlSecurityLevel(const UrlHandle& url);
 
-    DocumentHolder* holder() const { return holder_; }
-    const UrlHandle& url() const { return url_; }
-    int frame_id() const { return frame_id_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int scroll_x() const { return scroll_x_; }
-    int scroll_y() const { return scroll_y_; }
-    int shown() const { return shown_; }
-    int busy_count() const { return busy_count_; }
-    int navigation_started() const { return navigation_started_; }
-    void set_navigation_started(int started) { navigation_started_ = started; }
-    int check_expiry() const { return check_expiry_; }
-    void set_check_expiry(int check) { check_expiry_ = check; }
+    DocumentHolder* Holder() const { return holder_; }
+    const UrlHandle& Url() const { return url_; }
+    int FrameId() const { return frame_id_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int ScrollX() const { return scroll_x_; }
+    int ScrollY() const { return scroll_y_; }
+    int Shown() const { return shown_; }
+    int BusyCount() const { return busy_count_; }
+    int NavigationStarted() const { return navigation_started_; }
+    void SetNavigationStarted(int started) { navigation_started_ = started; }
+    int CheckExpiry() const { return check_expiry_; }
+    void SetCheckExpiry(int check) { check_expiry_ = check; }
 
     // Event numbers of the link events.
     static constexpr int kEventClick = 7;
@@ -146,7 +146,7 @@ public:
     static constexpr int kEventSubmit = 22;
 
 protected:
-    void set_holder(DocumentHolder* holder) { holder_ = holder; }
+    void SetHolder(DocumentHolder* holder) { holder_ = holder; }
     DocumentHolder* holder_;
     int width_;
     int height_;

@@ -29,7 +29,7 @@ bool DocumentHolder::IsTopLevelHolder() {
 }
 
 TopLevelWindow* DocumentHolder::GetPlatformWindow() {
-    return window_ ? window_->ui_window() : nullptr;
+    return window_ ? window_->UiWindow() : nullptr;
 }
 
 ViewWindow* DocumentHolder::GetParentViewWindow() {
@@ -49,7 +49,7 @@ void DocumentHolder::ReportError(int status) {
 }
 
 int DocumentHolder::GetWindowType() {
-    return window_ ? window_->type() : 0;
+    return window_ ? window_->GetType() : 0;
 }
 
 int DocumentHolder::GetScale() {
@@ -69,7 +69,7 @@ int DocumentHolder::Reformat() {
 // Services.
 
 DocumentBase* DocumentHolder::GetCurrentDocument() const {
-    return current_entry_ ? current_entry_->document() : nullptr;
+    return current_entry_ ? current_entry_->GetDocument() : nullptr;
 }
 
 TopLevelDocument* DocumentHolder::GetCurrentTopLevelDocument() const {
@@ -98,8 +98,8 @@ WindowHistoryEntry* DocumentHolder::LastEntry() const {
 }
 
 void DocumentHolder::GetUrl(bool from_entry, UrlHandle& out) const {
-    if (from_entry && document_entry_ && !document_entry_->referrer().IsEmpty())
-        out = document_entry_->referrer();
+    if (from_entry && document_entry_ && !document_entry_->Referrer().IsEmpty())
+        out = document_entry_->Referrer();
     else
         out = referrer_url_;
 }
@@ -112,8 +112,8 @@ void DocumentHolder::ApplyVisibleSize() {
     int new_width = drawing_device_->GetVisibleWidth();
     int new_height = drawing_device_->GetVisibleHeight();
     DocumentBase* document = GetCurrentDocument();
-    if (document && (new_width != width || new_height != height || new_width != document->width() ||
-                     new_height != document->height()))
+    if (document && (new_width != width || new_height != height || new_width != document->Width() ||
+                     new_height != document->Height()))
         document->SetSize(new_width, new_height, 0, 0);
 }
 
@@ -126,13 +126,13 @@ void DocumentHolder::SetScale(int percent) {
 void DocumentHolder::SetImageShowFlag(int show) {
     DocumentBase* document = GetCurrentDocument();
     if (document && window_)
-        document->SetImageMode(show, window_->load_images(), window_->GetDocumentMode(), expiry_check_mode_);
+        document->SetImageMode(show, window_->LoadImages(), window_->GetDocumentMode(), expiry_check_mode_);
 }
 
 void DocumentHolder::UpdateLinksToUrl(const UrlHandle& url) {
     DocumentBase* document = GetCurrentDocument();
-    if (!document || document->url().IsEmpty() || url.IsEmpty()) return;
-    if (document->url().Record()->GetFinalRecord(true) != url.Record()) document->UpdateLinksToUrl(url);
+    if (!document || document->Url().IsEmpty() || url.IsEmpty()) return;
+    if (document->Url().Record()->GetFinalRecord(true) != url.Record()) document->UpdateLinksToUrl(url);
 }
 
 int DocumentHolder::IsLoaded() {
@@ -143,7 +143,7 @@ int DocumentHolder::IsLoaded() {
 
 void DocumentHolder::SetRefreshTimer(int timer_id, int delay_ms) {
     if (timer_id == refresh_timer_id_ || !window_) return;
-    MessageDispatcher* dispatcher = window_->message_dispatcher();
+    MessageDispatcher* dispatcher = window_->GetMessageDispatcher();
     if (refresh_timer_id_) dispatcher->RemoveDelayedMessage(MSG_REFRESH_DUE, refresh_timer_id_, frame_id_);
     refresh_timer_id_ = timer_id;
     if (timer_id) (void)dispatcher->PostDelayedMessage(MSG_REFRESH_DUE, timer_id, frame_id_, delay_ms);
@@ -162,9 +162,9 @@ void DocumentHolder::RunRefresh(int timer_id) {
     if (refresh.IsEmpty()) return;
     if (refresh.Record()->Name().GetType() == 0 || refresh.Record()->Name().GetType() == 10)
         refresh.Record()->SetHttpMethod(0);
-    UrlHandle referrer = document->url();
+    UrlHandle referrer = document->Url();
     StopLoading(false, false);
-    UrlRecord* shown = document->url().IsEmpty() ? nullptr : document->url().Record()->GetFinalRecord(true);
+    UrlRecord* shown = document->Url().IsEmpty() ? nullptr : document->Url().Record()->GetFinalRecord(true);
     refresh_to_other_url_ = refresh.Record()->GetFinalRecord(true) != shown;
     LoadArguments arguments;
     arguments.check_expiry = true;

@@ -117,25 +117,25 @@ public:
     [[nodiscard]] int ReloadCurrentDocument(bool through_handler, bool keep_inline_loads);
     void DocumentLoaded();
 
-    BrowserWindow* window() const { return window_; }
-    DocumentBase* parent_document() const { return parent_document_; }
-    DrawingDevice* drawing_device() const { return drawing_device_; }
-    void set_drawing_device(DrawingDevice* device) { drawing_device_ = device; }
-    WindowHistoryEntry* current_entry() const { return current_entry_; }
-    WindowHistoryEntry* document_entry() const { return document_entry_; }
+    BrowserWindow* GetWindow() const { return window_; }
+    DocumentBase* ParentDocument() const { return parent_document_; }
+    DrawingDevice* GetDrawingDevice() const { return drawing_device_; }
+    void SetDrawingDevice(DrawingDevice* device) { drawing_device_ = device; }
+    WindowHistoryEntry* CurrentEntry() const { return current_entry_; }
+    WindowHistoryEntry* DocumentEntry() const { return document_entry_; }
     WindowHistoryEntry* FirstEntry() const;
     WindowHistoryEntry* LastEntry() const;
-    int entry_count() const { return entry_count_; }
-    int load_state() const { return load_state_; }
-    const UrlHandle& current_url() const { return current_url_; }
-    const UrlHandle& pending_url() const { return pending_url_; }
-    const UrlHandle& referrer_url() const { return referrer_url_; }
-    int refresh_timer_id() const { return refresh_timer_id_; }
-    int closing() const { return closing_; }
-    int expiry_check_mode() const { return expiry_check_mode_; }
-    void set_recreate_pending(int pending) { recreate_pending_ = pending; }
-    int recreate_pending() const { return recreate_pending_; }
-    void set_current_url(const UrlHandle& url) { current_url_ = url; }
+    int EntryCount() const { return entry_count_; }
+    int LoadState() const { return load_state_; }
+    const UrlHandle& CurrentUrl() const { return current_url_; }
+    const UrlHandle& PendingUrl() const { return pending_url_; }
+    const UrlHandle& ReferrerUrl() const { return referrer_url_; }
+    int RefreshTimerId() const { return refresh_timer_id_; }
+    int Closing() const { return closing_; }
+    int ExpiryCheckMode() const { return expiry_check_mode_; }
+    void SetRecreatePending(int pending) { recreate_pending_ = pending; }
+    int RecreatePending() const { return recreate_pending_; }
+    void SetCurrentUrl(const UrlHandle& url) { current_url_ = url; }
 
 private:
     // Load steps (document_holder_load.cpp).

@@ -51,8 +51,8 @@ int DocumentHolder::AppendEntry(const UrlHandle& url, DocumentBase* document, in
 
 WindowHistoryEntry* DocumentHolder::FindEntry(int number) const {
     for (WindowHistoryEntry* entry = LastEntry(); entry; entry = entry->PrevEntry()) {
-        if (entry->number() == number) return entry;
-        if (entry->number() < number) return nullptr;
+        if (entry->Number() == number) return entry;
+        if (entry->Number() < number) return nullptr;
     }
     return nullptr;
 }
@@ -63,12 +63,12 @@ void DocumentHolder::RemoveEntry(int number, bool keep) {
     --entry_count_;
     bool last = entry == LastEntry();
     bool first = entry == FirstEntry();
-    if (window_ && number == window_->history_current()) {
+    if (window_ && number == window_->HistoryCurrent()) {
         WindowHistoryEntry* previous = entry->PrevEntry();
-        window_->set_history_current(previous ? previous->number() : 0);
+        window_->SetHistoryCurrent(previous ? previous->Number() : 0);
     }
     if (entry == current_entry_) {
-        if (DocumentBase* document = entry->document()) ReportError(document->PrepareHide());
+        if (DocumentBase* document = entry->GetDocument()) ReportError(document->PrepareHide());
         current_entry_ = nullptr;
     }
     if (entry == document_entry_) document_entry_ = nullptr;
@@ -84,65 +84,65 @@ void DocumentHolder::RemoveEntry(int number, bool keep) {
 
 void DocumentHolder::DropEntriesFrom(int number, bool keep) {
     while (WindowHistoryEntry* last = LastEntry()) {
-        if (last->number() < number) {
-            if (DocumentBase* document = last->document()) document->RemoveHistoryFrom(number);
+        if (last->Number() < number) {
+            if (DocumentBase* document = last->GetDocument()) document->RemoveHistoryFrom(number);
             return;
         }
         if (last == current_entry_) current_entry_ = nullptr;
-        RemoveEntry(last->number(), keep);
+        RemoveEntry(last->Number(), keep);
     }
 }
 
 void DocumentHolder::DropEntriesBefore(int number, bool keep) {
     while (WindowHistoryEntry* first = FirstEntry()) {
-        if (first->number() >= number) break;
+        if (first->Number() >= number) break;
         WindowHistoryEntry* next = first->NextEntry();
-        if (first == current_entry_ && (!next || next->number() > first->number() + 1)) {
-            first->set_number(first->number() + 1);
+        if (first == current_entry_ && (!next || next->Number() > first->Number() + 1)) {
+            first->SetNumber(first->Number() + 1);
             break;
         }
         if (first == current_entry_) current_entry_ = nullptr;
-        RemoveEntry(first->number(), keep);
+        RemoveEntry(first->Number(), keep);
     }
     if (WindowHistoryEntry* first = FirstEntry())
-        if (DocumentBase* document = first->document()) document->RemoveHistoryBefore(number);
+        if (DocumentBase* document = first->GetDocument()) document->RemoveHistoryBefore(number);
 }
 
 int DocumentHolder::HasHistoryNumber(int number, int forward) const {
     WindowHistoryEntry* entry = current_entry_ ? current_entry_ : (forward ? FirstEntry() : LastEntry());
     for (; entry; entry = forward ? entry->NextEntry() : entry->PrevEntry()) {
-        if (entry->number() == number) return 1;
-        if (entry->document() && entry->document()->FindHistoryEntry(number, forward)) return 1;
+        if (entry->Number() == number) return 1;
+        if (entry->GetDocument() && entry->GetDocument()->FindHistoryEntry(number, forward)) return 1;
     }
     return 0;
 }
 
 void DocumentHolder::RenumberEntries(int& highest, int& shift, int& lowest_seen, int& highest_seen) {
     for (WindowHistoryEntry* entry = FirstEntry(); entry; entry = entry->NextEntry()) {
-        int number = entry->number() - shift;
+        int number = entry->Number() - shift;
         if (number > highest + 1) {
             shift += number - (highest + 1);
             number = highest + 1;
         }
-        entry->set_number(number);
+        entry->SetNumber(number);
         if (number > highest) highest = number;
         if (lowest_seen == 0 || number < lowest_seen) lowest_seen = number;
         if (number > highest_seen) highest_seen = number;
-        if (entry->document() && entry->owns_document())
-            entry->document()->CompactHistoryNumbers(highest, shift, lowest_seen, highest_seen);
+        if (entry->GetDocument() && entry->OwnsDocument())
+            entry->GetDocument()->CompactHistoryNumbers(highest, shift, lowest_seen, highest_seen);
     }
 }
 
 void DocumentHolder::MoveInHistory(int number, bool) {
     if (closing_) return;
     if (DocumentBase* document = GetCurrentDocument()) {
-        if (current_entry_) current_entry_->SetScrollPosition(document->scroll_x(), document->scroll_y());
+        if (current_entry_) current_entry_->SetScrollPosition(document->ScrollX(), document->ScrollY());
         document->SaveScrollPosition();
     }
     WindowHistoryEntry* previous = current_entry_;
     WindowHistoryEntry* found = nullptr;
     for (WindowHistoryEntry* entry = LastEntry(); entry; entry = entry->PrevEntry()) {
-        if (entry->number() <= number) {
+        if (entry->Number() <= number) {
             found = entry;
             break;
         }
@@ -150,29 +150,29 @@ void DocumentHolder::MoveInHistory(int number, bool) {
     if (found) {
         PruneSecureEntries(previous, previous, found);
         current_entry_ = found;
-        if (DocumentBase* document = found->document()) document->MoveFramesInHistory(number);
+        if (DocumentBase* document = found->GetDocument()) document->MoveFramesInHistory(number);
         if (found != previous) {
             document_entry_ = found;
             ShowHistoryEntry(previous);
         }
     }
     if (current_entry_ && drawing_device_ && drawing_device_->GetViewWindow())
-        drawing_device_->ScrollTo(current_entry_->scroll_x(), std::max(current_entry_->scroll_y(), 0), false);
+        drawing_device_->ScrollTo(current_entry_->ScrollX(), std::max(current_entry_->ScrollY(), 0), false);
 }
 
 void DocumentHolder::PruneSecureEntries(WindowHistoryEntry* previous, WindowHistoryEntry*& previous_ref,
                                         WindowHistoryEntry* current) {
     if (IntegerPrefOrDefault(kPrefCacheHTTPSAfterSessions) || !previous || !current || previous == current) return;
-    if (!IsHttps(previous->url())) return;
-    const char* new_host = HostName(current->url());
-    if (IsHttps(current->url()) && SameHost(HostName(previous->url()), new_host)) return;
+    if (!IsHttps(previous->Url())) return;
+    const char* new_host = HostName(current->Url());
+    if (IsHttps(current->Url()) && SameHost(HostName(previous->Url()), new_host)) return;
     WindowHistoryEntry* entry = FirstEntry();
     while (entry) {
         WindowHistoryEntry* next = entry->NextEntry();
-        if (entry != current && IsHttps(entry->url()) && !(new_host && SameHost(HostName(entry->url()), new_host))) {
+        if (entry != current && IsHttps(entry->Url()) && !(new_host && SameHost(HostName(entry->Url()), new_host))) {
             if (entry == previous_ref) previous_ref = nullptr;
             if (entry == current_entry_) current_entry_ = nullptr;
-            RemoveEntry(entry->number(), false);
+            RemoveEntry(entry->Number(), false);
         }
         entry = next;
     }
@@ -187,11 +187,11 @@ void DocumentHolder::HideDocument(DocumentBase* document) {
 
 void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
     expiry_check_mode_ = IntegerPrefOrDefault(kPrefCheckExpiryHistory);
-    if (!current_url_.IsEmpty() && window_) current_url_.Record()->StopLoading(window_->message_dispatcher());
-    DocumentBase* previous_document = previous ? previous->document() : nullptr;
+    if (!current_url_.IsEmpty() && window_) current_url_.Record()->StopLoading(window_->GetMessageDispatcher());
+    DocumentBase* previous_document = previous ? previous->GetDocument() : nullptr;
     DocumentBase* document = GetCurrentDocument();
     if (previous_document && previous_document != document) HideDocument(previous_document);
-    current_url_ = current_entry_->url();
+    current_url_ = current_entry_->Url();
     if (window_) {
         if (document && document->GetTopDocument() == document) window_->AdoptDocumentType(document->GetKind());
         window_->LoadingStarted(true, true);
@@ -209,7 +209,7 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
     }
     restoring_entry_ = 1;
     if (window_)
-        document->SetImageMode(window_->show_images(), window_->load_images(), window_->GetDocumentMode(),
+        document->SetImageMode(window_->ShowImages(), window_->LoadImages(), window_->GetDocumentMode(),
                                expiry_check_mode_);
     ApplyVisibleSize();
     ReportError(document->StartParsing());
@@ -222,7 +222,7 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
         window_->SetWindowState(BrowserWindow::kLoading);
         ReportError(window_->MarkUrlVisited(current_url_));
     } else if (window_) {
-        (void)window_->message_dispatcher()->PostMessage(MSG_MARK_URL_VISITED, 0, 0);
+        (void)window_->GetMessageDispatcher()->PostMessage(MSG_MARK_URL_VISITED, 0, 0);
     }
     restoring_entry_ = 0;
 }
@@ -234,8 +234,8 @@ void DocumentHolder::StopAndUnload() {
     current_entry_ = nullptr;
     document_entry_ = nullptr;
     while (WindowHistoryEntry* entry = FirstEntry()) {
-        if (window_ && (entry->number() <= window_->history_min() || entry->number() >= window_->history_max()))
-            window_->set_history_trim_pending();
+        if (window_ && (entry->Number() <= window_->HistoryMin() || entry->Number() >= window_->HistoryMax()))
+            window_->SetHistoryTrimPending();
         entry->Unlink();
         delete entry;
     }

@@ -87,7 +87,7 @@ int DocumentHolder::LoadUrl(const UrlHandle& url, const UrlHandle& referrer, con
             if (!fragment_of_current) return 0;
         }
     } else if (window_) {
-        window_->set_wml_task_load(0);
+        window_->SetWmlTaskLoad(0);
     }
     if (RefusesLocalFile(url, referrer)) return 0;
     if (!arguments.check_expiry)
@@ -123,7 +123,7 @@ int DocumentHolder::LoadUrl(const UrlHandle& url, const UrlHandle& referrer, con
     if (create_immediately) return CreateImmediately(url, referrer);
     PrepareLoad(url, referrer, arguments);
     int status = url.Record()->GetLoadStatus(true);
-    bool prefer_cache = window_ && window_->prefer_cache();
+    bool prefer_cache = window_ && window_->PreferCache();
     if (!prefer_cache && !fragment_move &&
         (status == kUrlNotLoaded || status == kUrlLoading || status == kUrlLoadAborted || status == kUrlLoadFailed ||
          status == 7))
@@ -141,7 +141,7 @@ int DocumentHolder::LoadUrl(const UrlHandle& url, const UrlHandle& referrer, con
 }
 
 void DocumentHolder::PrepareLoad(const UrlHandle& url, const UrlHandle& referrer, const LoadArguments& arguments) {
-    bool window_was_loading = window_ && window_->window_state() != BrowserWindow::kNotLoading;
+    bool window_was_loading = window_ && window_->WindowState() != BrowserWindow::kNotLoading;
     bool had_url = !current_url_.IsEmpty();
     if (window_) {
         window_->SetWindowState(BrowserWindow::kLoadRequested);
@@ -157,14 +157,14 @@ void DocumentHolder::PrepareLoad(const UrlHandle& url, const UrlHandle& referrer
     if (window_ && !current_entry_ && history_.IsEmpty() && !parent_document_) window_->ShowAddress(url);
     if (window_) window_->LoadingStarted(true, true);
     if (frame_id_ >= 0 && window_ && !(window_was_loading && !had_url)) {
-        DocumentHolder* top = window_->holder();
+        DocumentHolder* top = window_->Holder();
         DocumentBase* top_document = top ? top->GetCurrentDocument() : nullptr;
-        if (top_document && top->load_state() == kIdle) top_document->UpdateSecurityState();
+        if (top_document && top->LoadState() == kIdle) top_document->UpdateSecurityState();
     }
     if (window_ && frame_id_ < 0) {
         bool from_cache_page = TypeOf(referrer) == kUrlTypeInternal && referrer.Record()->Name().GetPath() &&
                                strcasecmp(referrer.Record()->Name().GetPath(), "cache") == 0;
-        window_->set_prefer_cache(from_cache_page);
+        window_->SetPreferCache(from_cache_page);
     }
 }
 
@@ -176,7 +176,7 @@ int DocumentHolder::StartNetworkLoad(const UrlHandle& url, const UrlHandle& refe
     UrlRecord* target = record->GetMovedToRecord(true);
     int status = record->GetLoadStatus();
     if (target && (status == kUrlLoading || status == 7)) record = target;
-    (void)record->Load(window_->message_dispatcher(), referrer, options);
+    (void)record->Load(window_->GetMessageDispatcher(), referrer, options);
     return 0;
 }
 
@@ -186,7 +186,7 @@ int DocumentHolder::AnswerFromStoredContent(const UrlHandle& url) {
     if (!window_) return 0;
     window_->SetWindowState(BrowserWindow::kLoading);
     UrlRecord* target = url.Record()->GetFinalRecord(true);
-    (void)window_->message_dispatcher()->PostMessage(MSG_URL_HEADER_LOADED, reinterpret_cast<std::uintptr_t>(target),
+    (void)window_->GetMessageDispatcher()->PostMessage(MSG_URL_HEADER_LOADED, reinterpret_cast<std::uintptr_t>(target),
                                                      0);
     window_->SetSecurityState(DocumentBase::GetUrlSecurityLevel(url), 0,
                               const_cast<char16_t*>(target->LoadState() ? target->LoadState()->ProgressText() : nullptr));
@@ -216,7 +216,7 @@ int DocumentHolder::ForceReload(const UrlHandle& url, const UrlHandle& referrer,
     reload.no_referrer = arguments.keep_referrer != 0;
     LoadOptions options;
     options.skip_cross_site = true;
-    (void)url.Record()->Reload(window_->message_dispatcher(), referrer, options, reload);
+    (void)url.Record()->Reload(window_->GetMessageDispatcher(), referrer, options, reload);
     return 0;
 }
 
@@ -224,7 +224,7 @@ int DocumentHolder::CreateImmediately(const UrlHandle& url, const UrlHandle& ref
     immediate_document_ = 1;
     current_url_ = url;
     referrer_url_ = referrer;
-    if (window_) window_->set_history_number_taken(0);
+    if (window_) window_->SetHistoryNumberTaken(0);
     return CreateDocumentFromUrl(false, false);
 }
 
@@ -248,7 +248,7 @@ int DocumentHolder::LoadPendingUrl(UrlRecord* record, int extra_flag) {
     int reload = pending_reload_;
     pending_url_ = UrlHandle();
     pending_reload_ = 0;
-    if (!reload && window_) window_->set_history_number_taken(0);
+    if (!reload && window_) window_->SetHistoryNumberTaken(0);
     UrlHandle referrer;
     GetUrl(false, referrer);
     if (referrer.IsEmpty()) referrer = current_url_;
@@ -260,7 +260,7 @@ int DocumentHolder::LoadPendingUrl(UrlRecord* record, int extra_flag) {
 }
 
 int DocumentHolder::Reload(int save_state, bool check_expiry, bool quiet) {
-    if (!window_ || !window_->TestFlags(BrowserWindow::kFlagReload) || window_->type() == 6 || closing_) return 0;
+    if (!window_ || !window_->TestFlags(BrowserWindow::kFlagReload) || window_->GetType() == 6 || closing_) return 0;
     DocumentBase* document = GetCurrentDocument();
     if (!document) return 0;
     window_->SetStatusText(nullptr);
@@ -276,7 +276,7 @@ int DocumentHolder::Reload(int save_state, bool check_expiry, bool quiet) {
     arguments.load_flags = 1;
     arguments.create_immediately = document->IsFrameset() && !IntegerPrefOrDefault(kPrefFrames);
     arguments.keep_referrer = save_state;
-    UrlHandle url = document->url();
+    UrlHandle url = document->Url();
     return LoadUrl(url, referrer, arguments);
 }
 
@@ -289,13 +289,13 @@ void DocumentHolder::StopLoading(bool unload_document, bool end_window_loading) 
     refresh_to_other_url_ = 0;
     immediate_document_ = 0;
     int status = current_url_.IsEmpty() ? 0 : current_url_.Record()->GetLoadStatus(true);
-    if (!current_url_.IsEmpty() && window_) current_url_.Record()->StopLoading(window_->message_dispatcher());
+    if (!current_url_.IsEmpty() && window_) current_url_.Record()->StopLoading(window_->GetMessageDispatcher());
     if (DocumentBase* document = GetCurrentDocument()) {
         document->StopLoading(unload_document);
         if (status == kUrlLoadAborted || status == kUrlLoadFailed)
             current_url_ = UrlHandle();
-        else if (!(document->url() == current_url_))
-            current_url_ = document->url();
+        else if (!(document->Url() == current_url_))
+            current_url_ = document->Url();
         if (old_state == kLoadStarted) document->UpdateSecurityState();
     } else {
         current_url_ = UrlHandle();

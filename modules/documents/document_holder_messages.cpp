@@ -117,7 +117,7 @@ int DocumentHolder::OnUrlHeaderLoaded(UrlRecord* record, int header_flag) {
     int action = viewer_action_;
     bool shown_action = action == kActionShow || action == kActionShowThroughHandler;
     if (IntegerPrefOrDefault(kPrefSuppressExternalEmbeds) && action != 1 && !shown_action && window_ &&
-        (window_->type() == 6 || window_->type() == 8 || window_->url_flag())) {
+        (window_->GetType() == 6 || window_->GetType() == 8 || window_->UrlFlag())) {
         immediate_document_ = 0;
         return 0;
     }
@@ -186,12 +186,12 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     window_->SetUrlFlag(record && (record->Flags() & UrlRecord::kMimeDocument) != 0);
     int width = drawing_device_->GetVisibleWidth();
     int height = drawing_device_->GetVisibleHeight();
-    int old_number = window_->history_current();
+    int old_number = window_->HistoryCurrent();
     int number = window_->TakeNewHistoryNumber();
     WindowHistoryEntry* previous = current_entry_;
     DocumentBase* previous_document = GetCurrentDocument();
     if (previous_document && previous) {
-        previous->SetScrollPosition(previous_document->scroll_x(), previous_document->scroll_y());
+        previous->SetScrollPosition(previous_document->ScrollX(), previous_document->ScrollY());
         previous_document->SaveScrollPosition();
     }
     // A move to a fragment of the shown page keeps its document (a page
@@ -216,7 +216,7 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
         record->DecUsed();
         return 0;
     }
-    if (window_->type() == 6 && previous_document) {
+    if (window_->GetType() == 6 && previous_document) {
         HideDocument(previous_document);
         DropEntriesBefore(number, false);
         previous = nullptr;
@@ -224,7 +224,7 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     }
     auto* document = new (std::nothrow) TopLevelDocument(this, current_url_, width, height, frame_id_, through_handler);
     if (!document || AppendEntry(current_url_, document, number, true) < 0) {
-        if (document && current_entry_ && current_entry_->document() == document) current_entry_ = previous;
+        if (document && current_entry_ && current_entry_->GetDocument() == document) current_entry_ = previous;
         delete document;
         if (record) record->DecUsed();
         ReportError(kStatusOutOfMemory);
@@ -238,11 +238,11 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     ReportError(document->SetShown(1));
     int status = document->StartParsing();
     if (status == DocumentBase::kNotApplicable) document->ResetScriptState(false);
-    if (number == old_number && previous && previous->number() >= old_number && previous != current_entry_)
-        RemoveEntry(previous->number(), false);
+    if (number == old_number && previous && previous->Number() >= old_number && previous != current_entry_)
+        RemoveEntry(previous->Number(), false);
     document->RefreshView();
     if (record) record->DecUsed();
-    if (document->IsBusy() && window_->window_state() == BrowserWindow::kNotLoading) {
+    if (document->IsBusy() && window_->WindowState() == BrowserWindow::kNotLoading) {
         window_->LoadingStarted(true, true);
         window_->SetWindowState(BrowserWindow::kLoading);
     }
@@ -263,9 +263,9 @@ int DocumentHolder::ReloadCurrentDocument(bool through_handler, bool keep_inline
         ResetLoad();
         return 0;
     }
-    if (!current_entry_ || !current_entry_->document()) return 0;
-    DocumentBase* document = current_entry_->document();
-    if (through_handler || document->url().IsEmpty() || document->GetKind() != DocumentBase::kKindTopLevel) {
+    if (!current_entry_ || !current_entry_->GetDocument()) return 0;
+    DocumentBase* document = current_entry_->GetDocument();
+    if (through_handler || document->Url().IsEmpty() || document->GetKind() != DocumentBase::kKindTopLevel) {
         int width = drawing_device_ ? drawing_device_->GetVisibleWidth() : 0;
         int height = drawing_device_ ? drawing_device_->GetVisibleHeight() : 0;
         auto* fresh = new (std::nothrow) TopLevelDocument(this, current_url_, width, height, frame_id_, through_handler);
@@ -330,7 +330,7 @@ void DocumentHolder::OnUrlLoadingFailed(UrlRecord* record, int error) {
         StopLoading(false, true);
         if (frame_id_ < 0) {
             DocumentBase* document = GetCurrentDocument();
-            current_url_ = document ? document->url() : UrlHandle();
+            current_url_ = document ? document->Url() : UrlHandle();
         }
         if (window_) window_->SetWindowState(BrowserWindow::kNotLoading);
     }
@@ -366,7 +366,7 @@ int DocumentHolder::OnUrlContentReplaced(UrlRecord* record, bool) {
 void DocumentHolder::DocumentLoaded() {
     DocumentBase* document = GetCurrentDocument();
     bool from_shown = load_state_ == kShown;
-    if (load_state_ != kShown && load_state_ != kIdle && !(document && document->url() == current_url_)) return;
+    if (load_state_ != kShown && load_state_ != kIdle && !(document && document->Url() == current_url_)) return;
     load_state_ = kIdle;
     flagged_pending_ = 0;
     flagged_load_ = 0;

@@ -20,12 +20,12 @@ public:
 
     InlineLoadRecord(const UrlHandle& url, int kind) : url_(url), kind_(kind) {}
 
-    const UrlHandle& url() const { return url_; }
-    int kind() const { return kind_; }
+    const UrlHandle& Url() const { return url_; }
+    int GetKind() const { return kind_; }
     // The record whose status the load follows (redirects followed).
     UrlRecord* TargetRecord() const;
-    bool loading() const { return state_ == State::kLoading; }
-    bool stopped() const { return state_ == State::kStopped; }
+    bool Loading() const { return state_ == State::kLoading; }
+    bool Stopped() const { return state_ == State::kStopped; }
     void MarkLoading() { state_ = State::kLoading; }
     void MarkStopped() { state_ = State::kStopped; }
 

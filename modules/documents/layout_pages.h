@@ -62,7 +62,7 @@ public:
     std::int64_t TotalExtent() const;
     LayoutPage* First() const { return static_cast<LayoutPage*>(list_.First()); }
     LayoutPage* Last() const { return static_cast<LayoutPage*>(list_.Last()); }
-    LayoutPage* current() const { return current_; }
+    LayoutPage* Current() const { return current_; }
 
 private:
     // A new page below after (at the top without one), linked behind it.

@@ -38,7 +38,7 @@ TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url,
     : DocumentBase(holder, url, width, height, frame_id), plugin_document_(plugin_document) {
     if (BrowserWindow* window = DocumentBase::GetWindow()) {
         layout_mode_ = window->GetLayoutMode();
-        auto_layout_mode_ = window->follow_document_mode();
+        auto_layout_mode_ = window->FollowDocumentMode();
         scale_ = window->GetScale();
     }
     UpdateLayoutMode();
@@ -80,15 +80,15 @@ WindowPort* TopLevelDocument::GetWindow() {
 
 int TopLevelDocument::WindowDocumentKind() {
     BrowserWindow* window = DocumentBase::GetWindow();
-    return window ? window->type() : 0;
+    return window ? window->GetType() : 0;
 }
 
 void TopLevelDocument::RequestRestart() {
-    if (holder_) holder_->set_recreate_pending(1);
+    if (holder_) holder_->SetRecreatePending(1);
 }
 
 bool TopLevelDocument::IsRestartRequested() const {
-    return holder_ && holder_->recreate_pending();
+    return holder_ && holder_->RecreatePending();
 }
 
 void TopLevelDocument::UpdateTitle() {
@@ -228,7 +228,7 @@ int TopLevelDocument::StartParsing() {
     (void)ResetScriptState(true);
     if (BrowserWindow* window = DocumentBase::GetWindow()) {
         layout_mode_ = window->GetLayoutMode();
-        auto_layout_mode_ = window->follow_document_mode();
+        auto_layout_mode_ = window->FollowDocumentMode();
     }
     UpdateLayoutMode();
     int fed = FeedParser(false);
@@ -299,14 +299,14 @@ int TopLevelDocument::FeedParser(bool flush) {
     UrlRecord* record = TargetRecord();
     if (window) {
         bool mime_part = record && (record->Flags() & UrlRecord::kMimeDocument) != 0;
-        window->SetUrlFlag(window->type() == 6 || window->type() == 8 || window->url_flag() || mime_part);
+        window->SetUrlFlag(window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag() || mime_part);
     }
     bool more = false;
     VELKA_RETURN_IF_FAILED(ParseSlice(more, false));
     VELKA_RETURN_IF_FAILED(RecreateContentDocument());
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     auto first = reinterpret_cast<std::uintptr_t>(record);
-    if (dispatcher && record && ((more && !IsUrlLoading()) || (holder_ && holder_->recreate_pending()))) {
+    if (dispatcher && record && ((more && !IsUrlLoading()) || (holder_ && holder_->RecreatePending()))) {
         // Stored data left: the next slice comes with a message of our own.
         dispatcher->RemoveDelayedMessage(MSG_URL_DATA_LOADED, first, 0);
         (void)dispatcher->PostDelayedMessage(MSG_URL_DATA_LOADED, first, 0, kSliceDelayMs);
@@ -361,7 +361,7 @@ int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std:
 
 int TopLevelDocument::IsLoaded(int) {
     if (!driver_ || !driver_->IsFinished()) return 0;
-    if (holder_ && !holder_->current_url().IsEmpty() && holder_->current_url().Record()->GetFinalRecord(true) != TargetRecord())
+    if (holder_ && !holder_->CurrentUrl().IsEmpty() && holder_->CurrentUrl().Record()->GetFinalRecord(true) != TargetRecord())
         return 0;
     return !IsUrlLoading();
 }
@@ -392,9 +392,9 @@ int TopLevelDocument::ResetScriptState(bool clear_load_flags) {
 }
 
 void TopLevelDocument::SetUrl(const UrlHandle& url) {
-    if (holder_ && holder_->current_entry() && holder_->current_entry()->document() == this)
-        holder_->current_entry()->set_url(url);
-    if (holder_ && shown_) holder_->set_current_url(url);
+    if (holder_ && holder_->CurrentEntry() && holder_->CurrentEntry()->GetDocument() == this)
+        holder_->CurrentEntry()->SetUrl(url);
+    if (holder_ && shown_) holder_->SetCurrentUrl(url);
     url_ = url;
 }
 

@@ -162,7 +162,7 @@ public:
     [[nodiscard]] int HoldForStyleSheet();
     void StyleSheetArrived();
     [[nodiscard]] int StopWaitingForStyleSheets();
-    int pending_style_sheets() const { return pending_style_sheets_; }
+    int PendingStyleSheets() const { return pending_style_sheets_; }
     void AddDeferredAction(DeferredAction* action) { action->AppendTo(&deferred_actions_); }
     void RemoveDeferredAction(DeferredAction* action) { action->Unlink(); }
     void RunDeferredActions();
@@ -177,8 +177,8 @@ public:
     // 1 while a reflow runs or the root is missing or dirty.
     int IsLayoutPending();
     // Layout passes run so far (each full or incremental pass counts once).
-    int layout_pass_count() const { return layout_pass_count_; }
-    int reflowing() const { return reflowing_; }
+    int LayoutPassCount() const { return layout_pass_count_; }
+    int Reflowing() const { return reflowing_; }
 
     // Layout modes (top_level_document_layout_mode.cpp).
     void UpdateLayoutMode();
@@ -196,10 +196,10 @@ public:
     // view); a view grown to the limit drops it.
     void FitToNarrowView();
     int GetLayoutWidth() const { return width_; }
-    int layout_mode_fraction() const { return layout_mode_fraction_; }
-    int narrow_width_limit() const { return narrow_width_limit_; }
-    int frames_mode() const { return frames_mode_; }
-    int mobile_rendering_mode() const { return mobile_rendering_mode_; }
+    int LayoutModeFraction() const { return layout_mode_fraction_; }
+    int NarrowWidthLimit() const { return narrow_width_limit_; }
+    int FramesMode() const { return frames_mode_; }
+    int MobileRenderingMode() const { return mobile_rendering_mode_; }
 
     // Pages, in document coordinates (the device's vertical origin added).
     LayoutPage* FindPage(int y, bool create);
@@ -207,17 +207,17 @@ public:
     LayoutPage* GetNextPage(int y);
     int CrossesPageEnd(int y, int height);
     void ResetPages();
-    const LayoutPages& pages() const { return pages_; }
+    const LayoutPages& GetPages() const { return pages_; }
     // Clears the load-event flags; 0.
     int ResetScriptState(bool clear_load_flags);
     // The document (and its history entry, and the holder while shown)
     // shows the URL from now on.
     void SetUrl(const UrlHandle& url);
-    ParserDriver* parser_driver() const { return driver_; }
-    int load_finished() const { return load_finished_; }
-    int plugin_document() const { return plugin_document_; }
-    int layout_mode() const { return layout_mode_; }
-    int auto_layout_mode() const { return auto_layout_mode_; }
+    ParserDriver* GetParserDriver() const { return driver_; }
+    int LoadFinished() const { return load_finished_; }
+    int PluginDocument() const { return plugin_document_; }
+    int LayoutMode() const { return layout_mode_; }
+    int AutoLayoutMode() const { return auto_layout_mode_; }
 
 private:
     // Bits of loadFlags: the load event was sent; the document counts as

@@ -64,7 +64,7 @@ void ForEachLinkOf(DocumentTree* tree, UrlRecord* target, Visit visit) {
 InlineLoadRecord* TopLevelDocument::FindInlineLoad(UrlRecord* record) {
     for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
         auto* load = static_cast<InlineLoadRecord*>(link);
-        if (load->TargetRecord() == record || load->url().Record() == record) return load;
+        if (load->TargetRecord() == record || load->Url().Record() == record) return load;
     }
     return nullptr;
 }
@@ -84,9 +84,9 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     if (HoldForStyleSheet() == kStatusOutOfMemory) return kStatusOutOfMemory;
     UrlRecord* target = load->TargetRecord();
     // A sheet already on its way arrives with the others of its URL.
-    if (load->loading()) return kStarted;
+    if (load->Loading()) return kStarted;
     int status = target->GetLoadStatus();
-    if (load->stopped() && status != kUrlLoaded) {
+    if (load->Stopped() && status != kUrlLoaded) {
         StyleSheetArrived();
         return kNotDone;
     }
@@ -151,7 +151,7 @@ void TopLevelDocument::RestyleForStyleSheets() {
 
 int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     InlineLoadRecord* load = FindInlineLoad(reinterpret_cast<UrlRecord*>(record));
-    if (!load || !load->loading()) return 0;
+    if (!load || !load->Loading()) return 0;
     // Every LINK of the URL waited for it.
     VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, CountStyleSheetUses(load)));
     // The last inline load of a complete page ends its loading.
@@ -160,7 +160,7 @@ int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
 
 bool TopLevelDocument::AreInlineLoadsDone() const {
     for (ListLink* link = inline_loads_.First(); link; link = link->Next())
-        if (static_cast<InlineLoadRecord*>(link)->loading()) return false;
+        if (static_cast<InlineLoadRecord*>(link)->Loading()) return false;
     return true;
 }
 

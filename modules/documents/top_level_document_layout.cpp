@@ -18,13 +18,13 @@ DocumentTree* TopLevelDocument::GetDocumentTree() {
 
 bool TopLevelDocument::HasWindowPassFlag() {
     BrowserWindow* window = DocumentBase::GetWindow();
-    return window && window->projection_mode();
+    return window && window->ProjectionMode();
 }
 
 int TopLevelDocument::GetMediaType() {
     BrowserWindow* window = DocumentBase::GetWindow();
-    if (window && window->projection_mode()) return kCssMediaProjection;
-    if (window && window->handheld()) return kCssMediaHandheld;
+    if (window && window->ProjectionMode()) return kCssMediaProjection;
+    if (window && window->Handheld()) return kCssMediaHandheld;
     return kCssMediaScreen;
 }
 
@@ -112,7 +112,7 @@ int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
         scroll_x_ = x < 0 ? 0 : x;
     }
     if (width != old_width && auto_layout_mode_) UpdateLayoutMode();
-    if (content_document_ && (width != old_width || height != content_document_->height()))
+    if (content_document_ && (width != old_width || height != content_document_->Height()))
         return content_document_->SetSize(width, height, 1, quiet);
     return 0;
 }

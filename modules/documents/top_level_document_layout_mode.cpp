@@ -59,7 +59,7 @@ int TopLevelDocument::IsNarrowFitMode() const {
 
 int TopLevelDocument::ViewWidth() const {
     BrowserWindow* window = DocumentBase::GetWindow();
-    DrawingDevice* device = window ? window->drawing_device() : DocumentBase::GetDrawingDevice();
+    DrawingDevice* device = window ? window->GetDrawingDevice() : DocumentBase::GetDrawingDevice();
     return device ? device->GetVisibleWidth() : width_;
 }
 

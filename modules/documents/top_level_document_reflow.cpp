@@ -80,7 +80,7 @@ void TopLevelDocument::PostReflowMessage() {
     if (reflow_posted_ || destroying_) return;
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) return;
-    int delay = holder_ && holder_->load_state() == DocumentHolder::kShown ? kLoadingReflowDelayMs : 0;
+    int delay = holder_ && holder_->LoadState() == DocumentHolder::kShown ? kLoadingReflowDelayMs : 0;
     auto frame = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(frame_id_));
     if (dispatcher->PostDelayedMessage(MSG_REFLOW, frame, 0, delay))
         reflow_posted_ = 1;
@@ -196,7 +196,7 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         if (full) {
             if (BrowserWindow* window = DocumentBase::GetWindow()) {
                 layout_mode_ = window->GetLayoutMode();
-                auto_layout_mode_ = window->follow_document_mode();
+                auto_layout_mode_ = window->FollowDocumentMode();
             }
             UpdateLayoutMode();
         }

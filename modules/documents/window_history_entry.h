@@ -32,24 +32,24 @@ public:
     WindowHistoryEntry* NextEntry() const { return static_cast<WindowHistoryEntry*>(Next()); }
     WindowHistoryEntry* PrevEntry() const { return static_cast<WindowHistoryEntry*>(Prev()); }
 
-    const UrlHandle& url() const { return url_; }
-    void set_url(const UrlHandle& url) { url_ = url; }
-    const UrlHandle& referrer() const { return referrer_; }
-    DocumentBase* document() const { return document_; }
-    bool owns_document() const { return owns_document_; }
-    int number() const { return number_; }
-    void set_number(int number) { number_ = number; }
-    int scroll_x() const { return scroll_x_; }
-    int scroll_y() const { return scroll_y_; }
+    const UrlHandle& Url() const { return url_; }
+    void SetUrl(const UrlHandle& url) { url_ = url; }
+    const UrlHandle& Referrer() const { return referrer_; }
+    DocumentBase* GetDocument() const { return document_; }
+    bool OwnsDocument() const { return owns_document_; }
+    int Number() const { return number_; }
+    void SetNumber(int number) { number_ = number; }
+    int ScrollX() const { return scroll_x_; }
+    int ScrollY() const { return scroll_y_; }
     void SetScrollPosition(int x, int y) {
         scroll_x_ = x;
         scroll_y_ = y;
     }
-    const char16_t* title() const { return title_.Text(); }
-    int user_data() const { return user_data_; }
-    void set_user_data(int value) { user_data_ = value; }
-    int saved_candidate_index() const { return saved_candidate_index_; }
-    int saved_frame_number() const { return saved_frame_number_; }
+    const char16_t* Title() const { return title_.Text(); }
+    int UserData() const { return user_data_; }
+    void SetUserData(int value) { user_data_ = value; }
+    int SavedCandidateIndex() const { return saved_candidate_index_; }
+    int SavedFrameNumber() const { return saved_frame_number_; }
     void SetSavedCandidate(int index, int frame_number) {
         saved_candidate_index_ = index;
         saved_frame_number_ = frame_number;

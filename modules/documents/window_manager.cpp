@@ -35,7 +35,7 @@ BrowserWindow* WindowManager::NextWindow(BrowserWindow* window) {
 
 void WindowManager::CloseAll() {
     while (BrowserWindow* window = FirstWindow()) {
-        WindowController* controller = window->controller();
+        WindowController* controller = window->Controller();
         window->DetachController();
         window->Unlink();
         delete window;
@@ -47,7 +47,7 @@ void WindowManager::CloseAll() {
 BrowserWindow* WindowManager::CreateBrowserWindow(TopLevelWindow* ui_window, WindowController* controller) {
     int id = 1;
     for (BrowserWindow* window = FirstWindow(); window;) {
-        if (window->id() == id) {
+        if (window->Id() == id) {
             ++id;
             window = FirstWindow();
         } else {
@@ -86,8 +86,8 @@ int WindowManager::RemoveWindow(CoreWindow* window) {
 void WindowManager::RemoveWindow(BrowserWindow* window) {
     if (window == remembered_window_) remembered_window_ = nullptr;
     for (BrowserWindow* other = FirstWindow(); other; other = NextWindow(other)) {
-        if (other->target_window_id() == window->id()) other->SetTargetWindow(nullptr);
-        if (other->opener() == window) other->SetOpener(nullptr, -1);
+        if (other->TargetWindowId() == window->Id()) other->SetTargetWindow(nullptr);
+        if (other->Opener() == window) other->SetOpener(nullptr, -1);
     }
     window->Unlink();
     delete window;
@@ -99,7 +99,7 @@ BrowserWindow* WindowManager::CreateWindowThroughUi(BrowserWindow* opener, int, 
     if (!GlobalWindowControllerManager) return nullptr;
     WindowController* controller = nullptr;
     if (GlobalWindowControllerManager->CreateController(controller) < 0 || !controller) return nullptr;
-    WindowController* opener_controller = opener ? opener->controller() : nullptr;
+    WindowController* opener_controller = opener ? opener->Controller() : nullptr;
     int flags = feature_flag != 0 && feature_flag != -1 ? feature_flag : 0;
     (void)activate;
     int status = GlobalWindowControllerManager->GetUiListener()->CreateUiWindow(controller, opener_controller, flags);
@@ -108,7 +108,7 @@ BrowserWindow* WindowManager::CreateWindowThroughUi(BrowserWindow* opener, int, 
         return nullptr;
     }
     for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window))
-        if (window->controller() == controller) return window;
+        if (window->Controller() == controller) return window;
     return nullptr;
 }
 
@@ -128,13 +128,13 @@ BrowserWindow* WindowManager::OpenUrlInNewWindow(const char16_t* url_text, int c
 
 BrowserWindow* WindowManager::FindWindowById(int id) const {
     for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window))
-        if (window->id() == id) return window;
+        if (window->Id() == id) return window;
     return nullptr;
 }
 
 void WindowManager::UpdateLinksToUrl(const UrlHandle& url, BrowserWindow* except) {
     for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window))
-        if (window != except && window->holder()) window->holder()->UpdateLinksToUrl(url);
+        if (window != except && window->Holder()) window->Holder()->UpdateLinksToUrl(url);
 }
 
 void WindowManager::SetImageModeAll(int mode) {

@@ -86,9 +86,9 @@ public:
 
     BrowserWindow* FirstWindow() const;
     static BrowserWindow* NextWindow(BrowserWindow* window);
-    const char16_t* link_text() const { return link_text_; }
-    int link_text_kind() const { return link_text_kind_; }
-    int blink_phase() const { return blink_phase_; }
+    const char16_t* LinkText() const { return link_text_; }
+    int LinkTextKind() const { return link_text_kind_; }
+    int BlinkPhase() const { return blink_phase_; }
 
 private:
     // Whether the origin rule lets the requesting document load into the

@@ -73,14 +73,14 @@ BrowserWindow* WindowManager::FindWindowByName(BrowserWindow* window, const char
         return OpenWindow(-1, 0, 0, -1, -1, nullptr);
     }
     for (BrowserWindow* candidate = FirstWindow(); candidate; candidate = NextWindow(candidate)) {
-        if (candidate->name() && UniEquals(candidate->name(), name)) return candidate;
+        if (candidate->GetName() && UniEquals(candidate->GetName(), name)) return candidate;
         DocumentBase* document = candidate->GetCurrentDocument();
         if (!document) continue;
         const char16_t* resolved = name;
         document->ResolveTargetName(resolved, frame_id);
         if (!resolved) return candidate;
     }
-    if (IntegerPrefOrDefault(kPrefIgnoreTarget) && window && window->type() != kIgnoreTargetExemptType) return window;
+    if (IntegerPrefOrDefault(kPrefIgnoreTarget) && window && window->GetType() != kIgnoreTargetExemptType) return window;
     if (!create) return nullptr;
     frame_id = kNoFrame;
     BrowserWindow* made = OpenWindow(-1, 0, 0, -1, -1, nullptr);
@@ -92,11 +92,11 @@ bool WindowManager::MayTarget(DocumentBase* requesting, BrowserWindow* target, i
     DocumentBase* target_document = target->GetCurrentDocument();
     DocumentHolder* frame = target_document && frame_id >= 0 ? target_document->GetHolderForFrameId(frame_id) : nullptr;
     DocumentBase* shown = frame ? frame->GetCurrentDocument() : target_document;
-    DocumentBase* container = frame ? frame->parent_document() : target->GetOpenerDocument();
-    UrlHandle first = shown ? shown->url() : UrlHandle();
-    UrlHandle second = container ? container->url() : UrlHandle();
+    DocumentBase* container = frame ? frame->ParentDocument() : target->GetOpenerDocument();
+    UrlHandle first = shown ? shown->Url() : UrlHandle();
+    UrlHandle second = container ? container->Url() : UrlHandle();
     if (!requesting) return false;
-    if (IsSameOrigin(requesting->url(), first) || IsSameOrigin(requesting->url(), second)) return true;
+    if (IsSameOrigin(requesting->Url(), first) || IsSameOrigin(requesting->Url(), second)) return true;
     return IsBuiltInSite(second);
 }
 
@@ -115,7 +115,7 @@ int WindowManager::OpenUrl(const UrlHandle& url, BrowserWindow* window, Document
     } else if (target_name && *target_name) {
         named = true;
         const char16_t* name = target_name;
-        target_frame = requesting ? requesting->frame_id() : kNoFrame;
+        target_frame = requesting ? requesting->FrameId() : kNoFrame;
         if (requesting) requesting->ResolveTargetName(name, target_frame);
         if (name) {
             target = FindWindowByName(window, name, target_frame, false);
@@ -124,19 +124,19 @@ int WindowManager::OpenUrl(const UrlHandle& url, BrowserWindow* window, Document
         }
     } else {
         target = window;
-        target_frame = requesting ? requesting->frame_id() : frame_id;
+        target_frame = requesting ? requesting->FrameId() : frame_id;
     }
     if (named && target && !MayTarget(requesting, target, target_frame)) {
         target = OpenWindow(feature_flag == 1 ? 1 : -1, 0, 0, -1, -1, window);
         target_frame = kNoFrame;
     }
-    UrlHandle referrer = requesting ? requesting->url() : UrlHandle();
-    DocumentHolder* holder = target && target->type() != kUntargetableType ? target->GetDocumentHolder(target_frame)
+    UrlHandle referrer = requesting ? requesting->Url() : UrlHandle();
+    DocumentHolder* holder = target && target->GetType() != kUntargetableType ? target->GetDocumentHolder(target_frame)
                                                                           : nullptr;
     if (holder) {
         holder->SetPendingUrl(url, referrer, 0, flagged);
         UrlRecord* record = url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
-        target->message_dispatcher()->PostMessage(flagged ? MSG_LOAD_PENDING_URL_FLAGGED : MSG_LOAD_PENDING_URL,
+        target->GetMessageDispatcher()->PostMessage(flagged ? MSG_LOAD_PENDING_URL_FLAGGED : MSG_LOAD_PENDING_URL,
                                                   reinterpret_cast<std::uintptr_t>(record), holder->GetFrameId());
         return 0;
     }
@@ -155,8 +155,8 @@ int WindowManager::PostNewWindowRequest(const UrlHandle& url, const UrlHandle& r
     request->referrer = referrer;
     request->feature_flag = feature_flag;
     request->flagged = flagged;
-    request->opener_window_id = window ? window->id() : 0;
-    request->opener_frame_id = document ? document->frame_id() : 0;
+    request->opener_window_id = window ? window->Id() : 0;
+    request->opener_frame_id = document ? document->FrameId() : 0;
     request->option = option;
     if (!GlobalDispatcher ||
         !GlobalDispatcher->PostMessage(MSG_OPEN_IN_NEW_WINDOW, 0, reinterpret_cast<std::intptr_t>(request))) {
@@ -176,7 +176,7 @@ int WindowManager::OnMessage(unsigned message, std::uintptr_t, std::intptr_t sec
         const char16_t* name = request->target_name.Text();
         bool blank = name && UniMatchesKeyword(name, "_BLANK");
         if (name && *name && !blank && window->SetName(name) < 0) window->ReportError(kStatusOutOfMemory);
-        DocumentHolder* holder = window->holder();
+        DocumentHolder* holder = window->Holder();
         holder->SetPendingUrl(request->url, request->referrer, 0, request->flagged);
         UrlRecord* record = request->url.IsEmpty() ? nullptr : request->url.Record()->GetFinalRecord(true);
         window->ReportError(holder->LoadPendingUrl(record, request->flagged));

@@ -36,7 +36,7 @@ public:
     }
 
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
-        ListLink* first = container->entries().First();
+        ListLink* first = container->Entries().First();
         if (!first) return 1;
         LayoutBox* box = static_cast<VerticalLayoutElement*>(first)->GetBlockBox();
         return box && box->GetElement() == element ? 1 : 0;

@@ -453,7 +453,7 @@ int UrlLoadState::CreateLoadHandlerByType(MessageDispatcher* dispatcher, const U
 }
 
 bool UrlLoadState::FirstRegistrationQuiet() const {
-    const ListHead& entries = dispatchers_->entries();
+    const ListHead& entries = dispatchers_->Entries();
     return !entries.IsEmpty() && static_cast<MessageDispatcherListEntry*>(entries.First())->flag_c;
 }
 

@@ -147,7 +147,7 @@ void UrlLoadState::BroadcastMessage(unsigned message, std::uintptr_t first, std:
     }
     // A reader has at most one data message waiting, however fast data
     // arrives: its mark is cleared when it next fetches data.
-    for (ListLink* link = dispatchers_->entries().First(); link; link = link->Next()) {
+    for (ListLink* link = dispatchers_->Entries().First(); link; link = link->Next()) {
         MessageDispatcherListEntry* entry = EntryOf(link);
         if (filter && !MessageDispatcherList::Admits(*entry, filter)) continue;
         ContentReader* reader = ReaderOf(entry->dispatcher);
@@ -162,7 +162,7 @@ void UrlLoadState::BroadcastMessage(unsigned message, std::uintptr_t first, std:
 
 void UrlLoadState::UnsubscribeDispatchers() {
     // A window closed without stopping its loads has no subscriptions left.
-    for (ListLink* link = dispatchers_->entries().First(); link; link = link->Next()) {
+    for (ListLink* link = dispatchers_->Entries().First(); link; link = link->Next()) {
         MessageDispatcher* dispatcher = EntryOf(link)->dispatcher;
         if (MessageDispatcher::IsLive(dispatcher)) dispatcher->UnsubscribeAll(record_);
     }
@@ -209,10 +209,10 @@ void UrlLoadState::AbortHandler(int reason) {
 }
 
 void UrlLoadState::RemoveMessageDispatcher(MessageDispatcher* dispatcher) {
-    if (dispatchers_->entries().IsEmpty()) return;
+    if (dispatchers_->Entries().IsEmpty()) return;
     dispatchers_->Remove(dispatcher);
     if (dispatcher) dispatcher->UnsubscribeAll(record_);
-    if (dispatchers_->entries().IsEmpty()) StopLoading(nullptr);
+    if (dispatchers_->Entries().IsEmpty()) StopLoading(nullptr);
 }
 
 void UrlLoadState::StopLoading(MessageDispatcher* dispatcher) {
@@ -225,7 +225,7 @@ void UrlLoadState::StopLoading(MessageDispatcher* dispatcher) {
     if (dispatcher) {
         dispatchers_->Remove(dispatcher);
         dispatcher->UnsubscribeAll(record_);
-        if (!dispatchers_->entries().IsEmpty()) return;
+        if (!dispatchers_->Entries().IsEmpty()) return;
     } else {
         ReleaseDispatchers();
     }

@@ -222,7 +222,7 @@ int UrlLoadState::MoveDispatchersTo(const UrlHandle& target, MessageDispatcherLi
     bool conditional = info_->HasFlags(LoadingInformation::kConditionalReload);
     int started = 0;
     int status = kStatusOk;
-    for (ListLink* link = waiting->entries().First(); link && status >= 0; link = link->Next()) {
+    for (ListLink* link = waiting->Entries().First(); link && status >= 0; link = link->Next()) {
         MessageDispatcherListEntry* entry = EntryOf(link);
         LoadOptions options;
         options.inline_load = HasFlags(kInlineRequester);

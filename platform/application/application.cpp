@@ -50,10 +50,10 @@ UiDocumentWindow* AsWindow(ListLink* link) {
 
 WindowController* FindControllerOfTopLevelWindow(TopLevelWindow* window) {
     if (!window) return nullptr;
-    for (ListLink* link = GlobalApplication.windows().First(); link; link = link->Next()) {
+    for (ListLink* link = GlobalApplication.Windows().First(); link; link = link->Next()) {
         UiDocumentWindow* ui = AsWindow(link);
-        if (ui->top_level_window() == window && ui->controller() && ui->controller()->GetWindow())
-            return ui->controller();
+        if (ui->GetTopLevelWindow() == window && ui->Controller() && ui->Controller()->GetWindow())
+            return ui->Controller();
     }
     return nullptr;
 }
@@ -113,13 +113,13 @@ void Application::ForgetActiveWindowHistory() {
 
 void Application::SetMenuCheck(unsigned command, bool checked) {
     if (!ActiveTopLevelWindow) return;
-    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(ActiveTopLevelWindow->window())))
+    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(ActiveTopLevelWindow->GetWindow())))
         menu->CheckItem(command, checked);
 }
 
 int Application::OnUserAction(UserAction* action) {
     WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
-    switch (action->number()) {
+    switch (action->Number()) {
         case kActionBack:
             // Without a page to go back to, the device's own back navigation
             // has nowhere else to go here.
@@ -153,7 +153,7 @@ int Application::OnUserAction(UserAction* action) {
             return 0;
         case kActionCycleToNextWindow:
         case kActionCycleToPreviousWindow:
-            CycleWindows(action->number() == kActionCycleToNextWindow);
+            CycleWindows(action->Number() == kActionCycleToNextWindow);
             return 0;
         case kActionShowWindowList:
             HandleMenuCommand(ActiveTopLevelWindow, kCommandWindowList);
@@ -171,8 +171,8 @@ void Application::CycleWindows(bool forward) {
     ListLink* next = forward ? current_->Next() : current_->Prev();
     if (!next) next = forward ? windows_.First() : windows_.Last();
     current_ = AsWindow(next);
-    TopLevelWindow* window = current_->top_level_window();
-    RememberedActiveWindow = window ? window->window() : nullptr;
+    TopLevelWindow* window = current_->GetTopLevelWindow();
+    RememberedActiveWindow = window ? window->GetWindow() : nullptr;
     if (window) window->Activate(1);
 }
 
@@ -190,7 +190,7 @@ int Application::CreateUiWindow(WindowController* controller, WindowController*,
         target->SetParentContext(this);
         target->SetFocus(kFocusReasonUser);
     }
-    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(window->top_level_window()->window()))) {
+    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(window->GetTopLevelWindow()->GetWindow()))) {
         menu->CheckItem(kCommandFullScreen, false);
         menu->CheckItem(kCommandFitToScreen, true);
     }
@@ -200,9 +200,9 @@ int Application::CreateUiWindow(WindowController* controller, WindowController*,
 void Application::ReleaseUiWindow(WindowController* controller) {
     for (ListLink* link = windows_.First(); link; link = link->Next()) {
         UiDocumentWindow* window = AsWindow(link);
-        if (window->top_level_window() != controller->GetUiWindow()) continue;
+        if (window->GetTopLevelWindow() != controller->GetUiWindow()) continue;
         if (current_ == window) current_ = nullptr;
-        if (ActiveTopLevelWindow == window->top_level_window()) ActiveTopLevelWindow = nullptr;
+        if (ActiveTopLevelWindow == window->GetTopLevelWindow()) ActiveTopLevelWindow = nullptr;
         delete window;
         return;
     }
@@ -211,8 +211,8 @@ void Application::ReleaseUiWindow(WindowController* controller) {
 void Application::OnWindowActivated(TopLevelWindow* window, int active) {
     if (!active || !window) return;
     ActiveTopLevelWindow = window;
-    RememberedActiveWindow = window->window();
-    SetCurrentWindowByHandle(window->window());
+    RememberedActiveWindow = window->GetWindow();
+    SetCurrentWindowByHandle(window->GetWindow());
 }
 
 int Application::SetCurrentWindowByHandle(host::WindowHandle handle) {
@@ -222,7 +222,7 @@ int Application::SetCurrentWindowByHandle(host::WindowHandle handle) {
     }
     for (ListLink* link = windows_.First(); link; link = link->Next()) {
         UiDocumentWindow* window = AsWindow(link);
-        if (window->top_level_window() && window->top_level_window()->window() == handle) {
+        if (window->GetTopLevelWindow() && window->GetTopLevelWindow()->GetWindow() == handle) {
             current_ = window;
             return 1;
         }
@@ -231,7 +231,7 @@ int Application::SetCurrentWindowByHandle(host::WindowHandle handle) {
 }
 
 host::WindowHandle Application::GetCurrentWindowHandle() const {
-    return current_ && current_->top_level_window() ? current_->top_level_window()->window() : nullptr;
+    return current_ && current_->GetTopLevelWindow() ? current_->GetTopLevelWindow()->GetWindow() : nullptr;
 }
 
 }  // namespace velka

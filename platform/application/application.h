@@ -79,8 +79,8 @@ public:
     int SetCurrentWindowByHandle(host::WindowHandle window);
     // The handle of the current window's top-level window, or null.
     host::WindowHandle GetCurrentWindowHandle() const;
-    UiDocumentWindow* current_window() const { return current_; }
-    ListHead& windows() { return windows_; }
+    UiDocumentWindow* CurrentWindow() const { return current_; }
+    ListHead& Windows() { return windows_; }
 
     void ForgetWaitingUrl() { waiting_url_.clear(); }
     const std::u16string& GetWaitingUrl() const { return waiting_url_; }

@@ -46,7 +46,7 @@ void Invoke(int action) {
 }
 
 host::WindowHandle OwnerOf(const CommandContext& context) {
-    return context.window ? context.window->window() : nullptr;
+    return context.window ? context.window->GetWindow() : nullptr;
 }
 
 // Yes or No to the question of the two language strings.
@@ -62,17 +62,17 @@ void RunHook(void (*hook)()) {
 void GoTo(const CommandContext& context) {
     GoToDialog dialog;
     dialog.Prepare();
-    if (dialog.Run(OwnerOf(context)) == kRunAccepted && !dialog.address().empty())
-        GlobalApplication.GoToAddress(dialog.address().c_str(), context.controller);
+    if (dialog.Run(OwnerOf(context)) == kRunAccepted && !dialog.Address().empty())
+        GlobalApplication.GoToAddress(dialog.Address().c_str(), context.controller);
 }
 
 void ShowWindowList(const CommandContext& context) {
     WindowListDialog dialog;
-    dialog.SetWindows(&GlobalApplication.windows(), GlobalApplication.current_window());
-    if (dialog.Run(OwnerOf(context)) != kRunAccepted || !dialog.chosen()) return;
-    TopLevelWindow* window = dialog.chosen()->top_level_window();
-    GlobalApplication.SetCurrentWindowByHandle(window ? window->window() : nullptr);
-    RememberedActiveWindow = window ? window->window() : nullptr;
+    dialog.SetWindows(&GlobalApplication.Windows(), GlobalApplication.CurrentWindow());
+    if (dialog.Run(OwnerOf(context)) != kRunAccepted || !dialog.Chosen()) return;
+    TopLevelWindow* window = dialog.Chosen()->GetTopLevelWindow();
+    GlobalApplication.SetCurrentWindowByHandle(window ? window->GetWindow() : nullptr);
+    RememberedActiveWindow = window ? window->GetWindow() : nullptr;
     if (window) window->Activate(1);
 }
 
@@ -84,14 +84,14 @@ void AddBookmark(const CommandContext& context) {
     dialog.SetBookmark(context.controller->GetTitle(), url.Text());
     if (dialog.Run(OwnerOf(context)) != kRunAccepted) return;
     std::unique_ptr<Bookmark> bookmark(new (std::nothrow) Bookmark());
-    if (!bookmark || bookmark->SetAll(dialog.name().c_str(), u"", dialog.address().c_str(), u"") < 0) return;
-    if (dialog.chosen_folder() && dialog.chosen_folder()->AddChild(bookmark.get()) >= 0) bookmark.release();
+    if (!bookmark || bookmark->SetAll(dialog.GetName().c_str(), u"", dialog.Address().c_str(), u"") < 0) return;
+    if (dialog.ChosenFolder() && dialog.ChosenFolder()->AddChild(bookmark.get()) >= 0) bookmark.release();
 }
 
 void ManageBookmarks(const CommandContext& context) {
     ManageBookmarksDialog dialog;
-    if (dialog.Run(OwnerOf(context)) == kRunAccepted && !dialog.chosen_address().IsEmpty())
-        GlobalApplication.GoToAddress(dialog.chosen_address().Text(), context.controller);
+    if (dialog.Run(OwnerOf(context)) == kRunAccepted && !dialog.ChosenAddress().IsEmpty())
+        GlobalApplication.GoToAddress(dialog.ChosenAddress().Text(), context.controller);
 }
 
 void CloseWindow(const CommandContext& context) {

@@ -38,8 +38,8 @@ public:
     void Lower();
     void Paint(host::DeviceContext& context);
 
-    host::WindowHandle window() const { return window_; }
-    const std::u16string& status_text() const { return status_; }
+    host::WindowHandle GetWindow() const { return window_; }
+    const std::u16string& StatusText() const { return status_; }
     // The text the bar shows.
     std::u16string Text() const;
 

@@ -103,13 +103,13 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     window->SetOuterPosition(work.left, work.top);
     window->SetVisible(1);
     if (window->CreateMenuBar() < 0) return kStatusFailed;
-    host::WindowHandle bar = host::FindMenuBar(window->window());
+    host::WindowHandle bar = host::FindMenuBar(window->GetWindow());
     host::Rect bar_rect;
     if (MenuBarHeight == 0 && bar && System().GetWindowRect(bar, bar_rect)) MenuBarHeight = bar_rect.bottom - bar_rect.top;
     CheckLoadImages();
 
     progress_bar_ = std::make_unique<ProgressBar>();
-    (void)progress_bar_->Create(window->window(), work.left, work.bottom - MenuBarHeight - kProgressBarHeight,
+    (void)progress_bar_->Create(window->GetWindow(), work.left, work.bottom - MenuBarHeight - kProgressBarHeight,
                                 work.right - work.left, kProgressBarHeight);
     progress_bar_->Lower();
     // The view fills the inner area as it is now that the menu bar is made.
@@ -117,13 +117,13 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
 
     number_ = next_window_number++;
     SetTitle(LanguageString(kUntitledText).c_str());
-    System().SetForegroundWindow(window->window());
+    System().SetForegroundWindow(window->GetWindow());
     return kStatusOk;
 }
 
 void UiDocumentWindow::CheckLoadImages() {
     if (!top_level_) return;
-    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(top_level_->window())))
+    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(top_level_->GetWindow())))
         menu->CheckItem(kCommandLoadImages, image_mode_ == 2);
 }
 
@@ -154,7 +154,7 @@ void UiDocumentWindow::OnTimeOut(TimerPort*) {
 }
 
 void UiDocumentWindow::SetSoftKeyText(unsigned command, const char16_t* text) {
-    if (top_level_) host::SetMenuBarButtonText(host::FindMenuBar(top_level_->window()), command, text ? text : u"");
+    if (top_level_) host::SetMenuBarButtonText(host::FindMenuBar(top_level_->GetWindow()), command, text ? text : u"");
 }
 
 void UiDocumentWindow::OnLoadingStarted(WindowController*) {
@@ -172,7 +172,7 @@ void UiDocumentWindow::OnProgress(WindowController*, const WindowProgressRecord*
     }
     progress_bar_->SetProgress(record->loaded_bytes, record->total_bytes, record->first_count, record->second_count,
                                record->status_text);
-    host::WindowHandle bar = progress_bar_->window();
+    host::WindowHandle bar = progress_bar_->GetWindow();
     if (!bar) return;
     if (record->total_bytes != 0) System().InvalidateRect(bar, nullptr);
     if (!System().IsWindowVisible(bar)) System().ShowWindow(bar, true);
@@ -186,7 +186,7 @@ void UiDocumentWindow::OnLoadingFinished(WindowController*, int status) {
 
 void UiDocumentWindow::AskCredentials(WindowController* controller, void* request, const char16_t*) {
     PasswordDialog dialog(controller, request);
-    (void)dialog.Run(top_level_ ? top_level_->window() : nullptr);
+    (void)dialog.Run(top_level_ ? top_level_->GetWindow() : nullptr);
 }
 
 void UiDocumentWindow::OnImageModeChanged(WindowController*, int mode) {
@@ -227,7 +227,7 @@ void UiDocumentWindow::Confirm(WindowController*, const char16_t* text, ScriptDi
 void UiDocumentWindow::Prompt(WindowController*, const char16_t* text, const char16_t* default_text,
                               ScriptDialogReply* reply) {
     ScriptPromptDialog dialog(reply, text, default_text);
-    (void)dialog.Run(top_level_ ? top_level_->window() : nullptr);
+    (void)dialog.Run(top_level_ ? top_level_->GetWindow() : nullptr);
 }
 
 }  // namespace velka

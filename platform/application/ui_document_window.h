@@ -38,13 +38,13 @@ public:
     // made, the status of a failed step, else 0.
     [[nodiscard]] int Init(Application* application, WindowController* controller);
 
-    TopLevelWindow* top_level_window() const { return top_level_.get(); }
-    WindowController* controller() const { return controller_; }
-    int window_number() const { return number_; }
+    TopLevelWindow* GetTopLevelWindow() const { return top_level_.get(); }
+    WindowController* Controller() const { return controller_; }
+    int WindowNumber() const { return number_; }
     // The last title the core gave, without the number.
-    const UniString& title() const { return title_; }
-    ProgressBar* progress_bar() const { return progress_bar_.get(); }
-    bool showing_temporary_title() const { return temporary_title_; }
+    const UniString& Title() const { return title_; }
+    ProgressBar* GetProgressBar() const { return progress_bar_.get(); }
+    bool ShowingTemporaryTitle() const { return temporary_title_; }
     // Keeps the title and shows "number:title" unless a temporary text is
     // shown.
     void SetTitle(const char16_t* title);

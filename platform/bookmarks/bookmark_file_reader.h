@@ -27,7 +27,7 @@ public:
     // The next line, false at the end; throws -2 when out of memory.
     bool ReadLine(UniString& out);
 
-    BookmarkEncoding encoding() const { return encoding_; }
+    BookmarkEncoding Encoding() const { return encoding_; }
 
 private:
     std::string bytes_;

@@ -41,9 +41,9 @@ void BookmarkFileWriter::WriteText(const char16_t* key, const char16_t* value) {
 int BookmarkFileWriter::WriteItem(const BookmarkItem* item) {
     if (!item) return kStatusMissingArgument;
     text_ += item->IsFolder() ? u"#FOLDER\n" : u"#URL\n";
-    WriteNumber(u"ID=", item->id());
-    WriteText(u"NAME=", item->name().Text());
-    WriteNumber(u"CREATED=", item->creation_time());
+    WriteNumber(u"ID=", item->Id());
+    WriteText(u"NAME=", item->GetName().Text());
+    WriteNumber(u"CREATED=", item->CreationTime());
     if (!item->IsFolder()) {
         WriteText(u"URL=", item->GetUrl().Text());
         WriteText(u"DESCRIPTION=", item->GetDescription().Text());

@@ -16,7 +16,7 @@ public:
 
     // The item's block; -3 for a null item.
     [[nodiscard]] int WriteItem(const BookmarkItem* item);
-    const std::u16string& text() const { return text_; }
+    const std::u16string& GetText() const { return text_; }
 
 private:
     void WriteNumber(const char16_t* key, long long value);

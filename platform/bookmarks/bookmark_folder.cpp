@@ -11,7 +11,7 @@ BookmarkFolder::~BookmarkFolder() {
 int BookmarkFolder::AddChild(BookmarkItem* item) {
     if (!item) return kStatusMissingArgument;
     if (children_.Add(item) < 0) return kStatusOutOfMemory;
-    item->set_parent(this);
+    item->SetParent(this);
     return kStatusOk;
 }
 

@@ -69,8 +69,8 @@ int BookmarkItem::SetDescription(const char16_t*) {
 int BookmarkItem::GetFolderPath(UniString& out) const {
     std::vector<const UniString*> names;
     if (IsFolder() && parent_ && !name_.IsEmpty()) names.push_back(&name_);
-    for (const BookmarkItem* folder = parent_; folder && folder->parent(); folder = folder->parent())
-        names.push_back(&folder->name());
+    for (const BookmarkItem* folder = parent_; folder && folder->Parent(); folder = folder->Parent())
+        names.push_back(&folder->GetName());
     if (out.SetText(u"") < 0) return kStatusOutOfMemory;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         if (!out.IsEmpty() && out.AppendText(u"/") < 0) return kStatusOutOfMemory;

@@ -45,14 +45,14 @@ public:
     // first; a folder adds its own non-empty name. 0 or -2.
     [[nodiscard]] int GetFolderPath(UniString& out) const;
 
-    Kind kind() const { return kind_; }
+    Kind GetKind() const { return kind_; }
     bool IsFolder() const { return kind_ == kFolder; }
-    int id() const { return id_; }
-    BookmarkFolder* parent() const { return parent_; }
-    void set_parent(BookmarkFolder* parent) { parent_ = parent; }
-    const UniString& name() const { return name_; }
-    std::int64_t creation_time() const { return creation_time_; }
-    void set_creation_time(std::int64_t seconds) { creation_time_ = seconds; }
+    int Id() const { return id_; }
+    BookmarkFolder* Parent() const { return parent_; }
+    void SetParent(BookmarkFolder* parent) { parent_ = parent; }
+    const UniString& GetName() const { return name_; }
+    std::int64_t CreationTime() const { return creation_time_; }
+    void SetCreationTime(std::int64_t seconds) { creation_time_ = seconds; }
 
 private:
     Kind kind_;

@@ -66,7 +66,7 @@ int BookmarkListView::Show(ListEntry* container) {
         if (status < 0) return status;
     }
     int row = 0;
-    if (ListEntry* up = container->parent()) {
+    if (ListEntry* up = container->Parent()) {
         host::ListViewItem item;
         item.index = row++;
         item.text = u"..";

@@ -38,9 +38,9 @@ public:
     // The container entry made so far that shows the bookmark folder.
     ListEntry* FindFolderEntry(const BookmarkItem* folder) const;
 
-    host::WindowHandle window() const { return window_; }
-    ListEntry* shown() const { return shown_; }
-    ListEntry* root() const { return root_.get(); }
+    host::WindowHandle GetWindow() const { return window_; }
+    ListEntry* Shown() const { return shown_; }
+    ListEntry* Root() const { return root_.get(); }
 
 private:
     host::WindowHandle window_ = nullptr;

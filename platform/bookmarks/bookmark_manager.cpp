@@ -116,7 +116,7 @@ int BookmarkManager::LoadFile(const char16_t* path) {
                 continue;
             }
             case LineKind::kEndOfFolder:
-                if (folder->parent()) folder = folder->parent();
+                if (folder->Parent()) folder = folder->Parent();
                 current = nullptr;
                 continue;
             case LineKind::kId:
@@ -140,7 +140,7 @@ int BookmarkManager::LoadFile(const char16_t* path) {
         int status = kStatusOk;
         switch (kind) {
             case LineKind::kName: status = current->SetName(owned.c_str()); break;
-            case LineKind::kCreated: current->set_creation_time(ParseNumber(value)); break;
+            case LineKind::kCreated: current->SetCreationTime(ParseNumber(value)); break;
             case LineKind::kUrl:
                 if (!current->IsFolder()) status = current->SetUrl(owned.c_str());
                 break;
@@ -185,7 +185,7 @@ int BookmarkManager::Save() {
             int status = writer.WriteItem(GetChild(i));
             if (status < 0) return status;
         }
-        std::string bytes = host::ToUtf8(writer.text());
+        std::string bytes = host::ToUtf8(writer.GetText());
         {
             DiskFile file;
             file.SetPath((folder + kNewBookmarksFileName).c_str());

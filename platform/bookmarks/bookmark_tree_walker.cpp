@@ -14,7 +14,7 @@ BookmarkItem* BookmarkTreeWalker::Next() {
     while (folder_) {
         while (!positions_.empty() && positions_.back() == kDone) {
             positions_.pop_back();
-            folder_ = positions_.empty() ? nullptr : folder_->parent();
+            folder_ = positions_.empty() ? nullptr : folder_->Parent();
         }
         if (!folder_) break;
         int& position = positions_.back();

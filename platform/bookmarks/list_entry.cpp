@@ -25,7 +25,7 @@ class BookmarkFolderEntry : public ListEntry {
 public:
     BookmarkFolderEntry(ListEntry* parent, BookmarkItem* folder) : ListEntry(parent), folder_(folder) {}
     std::u16string GetText() const override {
-        if (folder_ != GlobalBookmarkManager) return TextOf(folder_->name().Text());
+        if (folder_ != GlobalBookmarkManager) return TextOf(folder_->GetName().Text());
         if (root_text_.empty()) root_text_ = LanguageStringOr(kBookmarksText, u"Bookmarks");
         return root_text_;
     }
@@ -41,7 +41,7 @@ private:
 class BookmarkEntry : public ListEntry {
 public:
     BookmarkEntry(ListEntry* parent, BookmarkItem* bookmark) : ListEntry(parent), bookmark_(bookmark) {}
-    std::u16string GetText() const override { return TextOf(bookmark_->name().Text()); }
+    std::u16string GetText() const override { return TextOf(bookmark_->GetName().Text()); }
     const char16_t* GetUrl() const override { return bookmark_->GetUrl().Text() ? bookmark_->GetUrl().Text() : u""; }
     BookmarkItem* GetBookmarkItem() const override { return bookmark_; }
 
@@ -127,8 +127,8 @@ int ListEntry::AddHistoryChildren() {
 int ListEntry::CompareForSort(const ListEntry& a, const ListEntry& b) {
     if (a.IsContainer() != b.IsContainer()) return a.IsContainer() ? -1 : 1;
     // The ".." row carries the grandparent of the level's entries.
-    if (b.parent() && b.parent()->parent() == &a) return -1;
-    if (a.parent() && a.parent()->parent() == &b) return 1;
+    if (b.Parent() && b.Parent()->Parent() == &a) return -1;
+    if (a.Parent() && a.Parent()->Parent() == &b) return 1;
     return CompareSameKind(a, b);
 }
 

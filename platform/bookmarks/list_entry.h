@@ -46,7 +46,7 @@ public:
     // regard to case (visited pages: the latest visit first).
     static int CompareForSort(const ListEntry& a, const ListEntry& b);
 
-    ListEntry* parent() const { return parent_; }
+    ListEntry* Parent() const { return parent_; }
 
 protected:
     // Appends a child; -2 when out of memory.

@@ -39,11 +39,11 @@ public:
     void OnInit(host::WParam, host::LResult&) override {
         if (!InitFullScreen(0, kDialogMenuBar, false)) return;
         open_state = state_;
-        host::WindowSystem::Current()->SetWindowText(window(), LanguageString(state_->title_id).c_str());
-        host::SetDlgItemText(window(), kHeading, LanguageString(state_->heading_id).c_str());
+        host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(state_->title_id).c_str());
+        host::SetDlgItemText(GetWindow(), kHeading, LanguageString(state_->heading_id).c_str());
         state_->selected_line = 0;
         std::u16string summary = state_->FormatSecuritySummary();
-        host::WindowHandle list = host::GetDlgItem(window(), kList);
+        host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
         auto add = [list](const std::u16string& line) {
             host::SendMessage(list, host::kLbAddString, 0, reinterpret_cast<host::LParam>(line.c_str()));
         };
@@ -62,14 +62,14 @@ public:
             details += entry;
             details += u"\r\n";
         }
-        host::SetDlgItemText(window(), kDetails, details.c_str());
+        host::SetDlgItemText(GetWindow(), kDetails, details.c_str());
     }
 
     void OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) override {
         if (message != host::kWmCommand || (first >> 16) != 0) return;
         int command = static_cast<int>(first & 0xFFFF);
         if (command == kCommandOk || command == kCommandAccept) {
-            int selection = static_cast<int>(host::SendMessage(host::GetDlgItem(window(), kList), host::kLbGetCurSel, 0, 0));
+            int selection = static_cast<int>(host::SendMessage(host::GetDlgItem(GetWindow(), kList), host::kLbGetCurSel, 0, 0));
             state_->selected_line = selection;
             state_->CertificateDialogCommand(kConfirm);
         } else if (command == kCommandCancel || command == kCommandReject) {

@@ -49,8 +49,8 @@ public:
     // 0, -3 for a null control, -2 when out of memory.
     [[nodiscard]] int AddAnchor(host::WindowHandle control, int edges, int left, int top, int right, int bottom);
 
-    host::WindowHandle window() const { return window_; }
-    int resource_id() const { return resource_id_; }
+    host::WindowHandle GetWindow() const { return window_; }
+    int ResourceId() const { return resource_id_; }
 
 protected:
     // The common shape of the program's dialogs: a title from the language

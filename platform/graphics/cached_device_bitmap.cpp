@@ -66,16 +66,16 @@ int CachedDeviceBitmap::SupportsAccess(int kind) {
 }
 
 std::uint8_t* CachedDeviceBitmap::GetPixels() {
-    return pixels_ ? pixels_->pixels() : nullptr;
+    return pixels_ ? pixels_->Pixels() : nullptr;
 }
 
 int CachedDeviceBitmap::GetRowStride() {
-    return pixels_ ? pixels_->stride() : 0;
+    return pixels_ ? pixels_->Stride() : 0;
 }
 
 int CachedDeviceBitmap::WriteRow(const std::uint32_t* pixels, int row) {
     if (!pixels_ || !pixels || !RowInRange(row)) return kStatusOutOfRange;
-    const host::Surface& surface = pixels_->surface();
+    const host::Surface& surface = pixels_->GetSurface();
     std::vector<std::uint32_t> cleared;
     const std::uint32_t* source = pixels;
     if (mask_) {
@@ -93,7 +93,7 @@ int CachedDeviceBitmap::WriteRow(const std::uint32_t* pixels, int row) {
             alpha_met = alpha_met || (pixels[x] >> 24) != 0xFF;
         }
     }
-    if (mask_) host::BuildMaskRowFromAlpha(pixels, mask_->surface().Row(row), width_, nullptr);
+    if (mask_) host::BuildMaskRowFromAlpha(pixels, mask_->GetSurface().Row(row), width_, nullptr);
     row_alpha_.Set(row, alpha_met);
     DropDeviceCopy();
     return kStatusOk;
@@ -103,10 +103,10 @@ int CachedDeviceBitmap::WriteIndexedRow(const std::uint8_t* indices, int row) {
     if (!pixels_ || !indices || !RowInRange(row)) return kStatusOutOfRange;
     bool alpha_met = false;
     int transparent = transparency_ ? transparent_index_ : -1;
-    const host::PaletteEntry* palette = pixels_->palette();
-    host::ConvertIndexedRow(indices, pixels_->surface().Row(row), width_, 8, bits_per_pixel_, palette, transparent,
+    const host::PaletteEntry* palette = pixels_->Palette();
+    host::ConvertIndexedRow(indices, pixels_->GetSurface().Row(row), width_, 8, bits_per_pixel_, palette, transparent,
                             &alpha_met);
-    if (mask_) host::BuildMaskRowFromIndex(indices, mask_->surface().Row(row), width_, transparent_index_, nullptr);
+    if (mask_) host::BuildMaskRowFromIndex(indices, mask_->GetSurface().Row(row), width_, transparent_index_, nullptr);
     row_alpha_.Set(row, alpha_met);
     DropDeviceCopy();
     return kStatusOk;
@@ -114,9 +114,9 @@ int CachedDeviceBitmap::WriteIndexedRow(const std::uint8_t* indices, int row) {
 
 int CachedDeviceBitmap::ReadRow(std::uint32_t* out, int row) {
     if (!pixels_ || !out || !RowInRange(row)) return kStatusOutOfRange;
-    const std::uint8_t* source = pixels_->surface().Row(row);
+    const std::uint8_t* source = pixels_->GetSurface().Row(row);
     if (bits_per_pixel_ <= 8) {
-        host::ConvertIndexedRow(source, out, width_, bits_per_pixel_, 32, pixels_->palette(),
+        host::ConvertIndexedRow(source, out, width_, bits_per_pixel_, 32, pixels_->Palette(),
                                 transparency_ ? transparent_index_ : -1, nullptr);
     } else {
         host::ConvertPixelRow(source, out, width_, bits_per_pixel_, 32, nullptr);
@@ -126,7 +126,7 @@ int CachedDeviceBitmap::ReadRow(std::uint32_t* out, int row) {
 
 int CachedDeviceBitmap::SetPalette(const std::uint8_t* triples, int count) {
     if (!pixels_ || !triples) return 0;
-    count = std::clamp(count, 0, pixels_->palette_size());
+    count = std::clamp(count, 0, pixels_->PaletteSize());
     for (int i = 0; i < count; ++i) {
         host::PaletteEntry entry{triples[3 * i + 2], triples[3 * i + 1], triples[3 * i], 0};
         pixels_->SetPalette(i, &entry, 1);
@@ -140,7 +140,7 @@ int CachedDeviceBitmap::ClearToTransparent(int clear, const PlatformRect* rect) 
     int left = std::max(area.x, 0);
     int right = std::min(area.x + area.width, width_);
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, height_) && left < right; ++y) {
-        std::memset(pixels_->surface().Row(y) + 4 * left, 0, 4 * static_cast<std::size_t>(right - left));
+        std::memset(pixels_->GetSurface().Row(y) + 4 * left, 0, 4 * static_cast<std::size_t>(right - left));
         row_alpha_.Set(y, true);
     }
     DropDeviceCopy();
@@ -220,7 +220,7 @@ void CachedDeviceBitmap::BlitFromMemory(host::DeviceContext* context, const Plat
     int height = static_cast<int>(height_ * scale_y / source.height);
     host::Rect saved = context->GetClipRect();
     context->IntersectClipRect(Edges(destination));
-    context->StretchBlt({x, y, x + width, y + height}, pixels_->surface(), {0, 0, width_, height_},
+    context->StretchBlt({x, y, x + width, y + height}, pixels_->GetSurface(), {0, 0, width_, height_},
                         host::kSrcCopy);
     context->SetClipRect(saved);
 }
@@ -235,17 +235,17 @@ DibBitmap* CachedDeviceBitmap::RefreshDeviceCopy() {
     std::unique_ptr<DibBitmap> copy(new (std::nothrow) DibBitmap(
         width_, height_, transparency_ ? 1 : 0, HasAlpha(), transparent_index_, indexed_bits_));
     if (!copy || copy->GetInitStatus() != kStatusOk) return nullptr;
-    if (copy->GetPixels() && copy->format().bits_per_pixel == bits_per_pixel_) {
-        const host::PaletteEntry* palette = pixels_->palette();
-        std::vector<host::PaletteEntry> entries(palette, palette + pixels_->palette_size());
+    if (copy->GetPixels() && copy->Format().bits_per_pixel == bits_per_pixel_) {
+        const host::PaletteEntry* palette = pixels_->Palette();
+        std::vector<host::PaletteEntry> entries(palette, palette + pixels_->PaletteSize());
         if (transparency_ && transparent_index_ >= 0 && transparent_index_ < static_cast<int>(entries.size()))
             entries[transparent_index_] = {};
-        copy->LoadPixels(pixels_->pixels(), mask_ ? mask_->pixels() : nullptr, mask_ ? mask_->stride() : 0,
+        copy->LoadPixels(pixels_->Pixels(), mask_ ? mask_->Pixels() : nullptr, mask_ ? mask_->Stride() : 0,
                          entries.data(), static_cast<int>(entries.size()), SawAlpha());
     } else {
         host::DeviceContext* target = copy->AcquireContext();
         if (!target) return nullptr;
-        target->StretchBlt({0, 0, width_, height_}, pixels_->surface(), {0, 0, width_, height_}, host::kSrcCopy);
+        target->StretchBlt({0, 0, width_, height_}, pixels_->GetSurface(), {0, 0, width_, height_}, host::kSrcCopy);
         copy->ReleaseContext();
     }
     device_copy_ = std::move(copy);

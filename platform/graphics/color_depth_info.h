@@ -23,18 +23,18 @@ public:
     // system makes none, so nothing changes. Answers 0.
     int SelectPalette(host::DeviceContext* context);
 
-    int depth() const { return depth_; }
-    const std::vector<std::uint8_t>& grey_levels() const { return grey_levels_; }
-    std::uint32_t background() const { return background_; }
-    std::uint32_t link() const { return link_; }
-    std::uint32_t visited_link() const { return visited_link_; }
-    std::uint32_t dark_shade() const { return dark_shade_; }
-    std::uint32_t light_shade() const { return light_shade_; }
+    int Depth() const { return depth_; }
+    const std::vector<std::uint8_t>& GreyLevels() const { return grey_levels_; }
+    std::uint32_t Background() const { return background_; }
+    std::uint32_t Link() const { return link_; }
+    std::uint32_t VisitedLink() const { return visited_link_; }
+    std::uint32_t DarkShade() const { return dark_shade_; }
+    std::uint32_t LightShade() const { return light_shade_; }
     // Channel tables of the palette (empty without one).
-    const std::vector<std::uint8_t>& blue_table() const { return blue_; }
-    const std::vector<std::uint8_t>& green_table() const { return green_; }
-    const std::vector<std::uint8_t>& red_table() const { return red_; }
-    bool has_palette_buffer() const { return !palette_buffer_.empty(); }
+    const std::vector<std::uint8_t>& BlueTable() const { return blue_; }
+    const std::vector<std::uint8_t>& GreenTable() const { return green_; }
+    const std::vector<std::uint8_t>& RedTable() const { return red_; }
+    bool HasPaletteBuffer() const { return !palette_buffer_.empty(); }
 
 private:
     void FillChannelTables(const host::PaletteEntry* entries, int count);

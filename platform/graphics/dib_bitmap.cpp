@@ -98,7 +98,7 @@ int DibBitmap::SupportsAccess(int kind) {
 }
 
 std::uint8_t* DibBitmap::GetPixels() {
-    return format_.is_section && image_ ? image_->pixels() : nullptr;
+    return format_.is_section && image_ ? image_->Pixels() : nullptr;
 }
 
 host::DeviceContext* DibBitmap::AcquireContext() {
@@ -137,7 +137,7 @@ int DibBitmap::GetRowStride() {
 
 int DibBitmap::WriteRow(const std::uint32_t* pixels, int row) {
     if (!image_ || !pixels || !RowInRange(row)) return kStatusOutOfRange;
-    const host::Surface& surface = image_->surface();
+    const host::Surface& surface = image_->GetSurface();
     std::uint8_t* target = surface.Row(row);
     const std::uint32_t* source = pixels;
     if (mask_) {
@@ -155,7 +155,7 @@ int DibBitmap::WriteRow(const std::uint32_t* pixels, int row) {
             alpha_met = alpha_met || (pixels[x] >> 24) != 0xFF;
         }
     }
-    if (mask_) host::BuildMaskRowFromAlpha(pixels, mask_->surface().Row(row), width_, nullptr);
+    if (mask_) host::BuildMaskRowFromAlpha(pixels, mask_->GetSurface().Row(row), width_, nullptr);
     if (format_.is_device_bitmap) return kStatusOk;
     row_alpha_.Set(row, alpha_met);
     return kStatusOk;
@@ -165,16 +165,16 @@ int DibBitmap::WriteIndexedRow(const std::uint8_t* indices, int row) {
     if (!image_ || !indices || !RowInRange(row)) return kStatusOutOfRange;
     bool alpha_met = false;
     int transparent = transparency_ ? transparent_index_ : -1;
-    host::ConvertIndexedRow(indices, image_->surface().Row(row), width_, 8, format_.bits_per_pixel,
+    host::ConvertIndexedRow(indices, image_->GetSurface().Row(row), width_, 8, format_.bits_per_pixel,
                             palette_.data(), transparent, &alpha_met);
-    if (mask_) host::BuildMaskRowFromIndex(indices, mask_->surface().Row(row), width_, transparent_index_, nullptr);
+    if (mask_) host::BuildMaskRowFromIndex(indices, mask_->GetSurface().Row(row), width_, transparent_index_, nullptr);
     row_alpha_.Set(row, alpha_met);
     return kStatusOk;
 }
 
 int DibBitmap::ReadRow(std::uint32_t* out, int row) {
     if (!image_ || !out || !RowInRange(row)) return kStatusOutOfRange;
-    const host::Surface& surface = image_->surface();
+    const host::Surface& surface = image_->GetSurface();
     if (format_.is_device_bitmap) {
         for (int x = 0; x < width_; ++x) out[x] = 0xFF000000 | surface.GetPixel(x, row);
     } else if (format_.bits_per_pixel <= 8) {
@@ -198,7 +198,7 @@ int DibBitmap::SetPalette(const std::uint8_t* triples, int count) {
 void DibBitmap::ApplyPalette() {
     if (transparency_ && transparent_index_ >= 0 && transparent_index_ < static_cast<int>(palette_.size()))
         palette_[transparent_index_] = {};
-    if (image_ && image_->palette()) image_->SetPalette(0, palette_.data(), static_cast<int>(palette_.size()));
+    if (image_ && image_->Palette()) image_->SetPalette(0, palette_.data(), static_cast<int>(palette_.size()));
 }
 
 int DibBitmap::ClearToTransparent(int clear, const PlatformRect* rect) {
@@ -207,7 +207,7 @@ int DibBitmap::ClearToTransparent(int clear, const PlatformRect* rect) {
     int left = std::max(area.x, 0);
     int right = std::min(area.x + area.width, width_);
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, height_) && left < right; ++y) {
-        std::memset(image_->surface().Row(y) + 4 * left, 0, 4 * static_cast<std::size_t>(right - left));
+        std::memset(image_->GetSurface().Row(y) + 4 * left, 0, 4 * static_cast<std::size_t>(right - left));
         row_alpha_.Set(y, true);
     }
     return 1;
@@ -263,7 +263,7 @@ void DibBitmap::Blit(host::DeviceContext* context, const PlatformRect& source, c
         // the AND; clear bits come out black and clear it for the image's OR.
         std::uint32_t background = context->SetBkColor(0xFFFFFF);
         std::uint32_t text = context->SetTextColor(0);
-        context->StretchBlt(Edges(destination), mask_->surface(), Edges(source), host::kSrcAnd);
+        context->StretchBlt(Edges(destination), mask_->GetSurface(), Edges(source), host::kSrcAnd);
         context->SetBkColor(background);
         context->SetTextColor(text);
         rop = host::kSrcPaint;
@@ -280,11 +280,11 @@ void DibBitmap::LoadPixels(const std::uint8_t* pixels, const std::uint8_t* mask_
         std::copy_n(palette, palette_count_, palette_.begin());
         ApplyPalette();
     }
-    std::memcpy(image_->pixels(), pixels, static_cast<std::size_t>(image_->stride()) * height_);
+    std::memcpy(image_->Pixels(), pixels, static_cast<std::size_t>(image_->Stride()) * height_);
     if (mask_ && mask_rows)
         for (int y = 0; y < height_; ++y)
-            std::memcpy(mask_->surface().Row(y), mask_rows + static_cast<std::ptrdiff_t>(y) * mask_stride,
-                        static_cast<std::size_t>(std::min(mask_stride, mask_->stride())));
+            std::memcpy(mask_->GetSurface().Row(y), mask_rows + static_cast<std::ptrdiff_t>(y) * mask_stride,
+                        static_cast<std::size_t>(std::min(mask_stride, mask_->Stride())));
     if (alpha_seen) alpha_seen_ = true;
 }
 
@@ -306,11 +306,11 @@ PlatformBitmap* DibBitmap::CreateTiledCopy(int width, int height) {
     for (int y = 0; y < height; y += height_) {
         for (int x = 0; x < width; x += width_) {
             host::Rect tile{x, y, x + width_, y + height_};
-            target->StretchBlt(tile, image_->surface(), {0, 0, width_, height_}, host::kSrcCopy);
+            target->StretchBlt(tile, image_->GetSurface(), {0, 0, width_, height_}, host::kSrcCopy);
             if (mask_ && copy->mask_) {
                 host::DeviceContext mask_target;
                 mask_target.SelectBitmap(copy->mask_.get());
-                mask_target.StretchBlt(tile, mask_->surface(), {0, 0, width_, height_}, host::kSrcCopy);
+                mask_target.StretchBlt(tile, mask_->GetSurface(), {0, 0, width_, height_}, host::kSrcCopy);
             }
         }
     }

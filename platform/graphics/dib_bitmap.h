@@ -72,7 +72,7 @@ public:
     // is matched by a release; null when it cannot be made.
     host::DeviceContext* AcquireContext();
     void ReleaseContext();
-    const BitmapFormat& format() const { return format_; }
+    const BitmapFormat& Format() const { return format_; }
     // Copies the whole image, its palette, mask and alpha state from pixel
     // memory of the same format (a cached bitmap's device copy).
     void LoadPixels(const std::uint8_t* pixels, const std::uint8_t* mask_rows, int mask_stride,

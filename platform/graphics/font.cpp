@@ -27,17 +27,17 @@ Font::Font(const char16_t* face_name, int height, int weight_hundreds, bool ital
     if (!face_) return;
     status_ = kStatusOk;
     SelectForMeasuring();
-    metrics_ = face_->metrics();
+    metrics_ = face_->Metrics();
 }
 
 Font::~Font() {
     host::DeviceContext& shared = SharedMeasuringContext();
-    if (face_ && shared.selected_font() == face_.get()) shared.SelectFont(nullptr);
+    if (face_ && shared.SelectedFont() == face_.get()) shared.SelectFont(nullptr);
 }
 
 void Font::SelectForMeasuring() {
     host::DeviceContext& shared = SharedMeasuringContext();
-    if (shared.selected_font() != face_.get()) shared.SelectFont(face_.get());
+    if (shared.SelectedFont() != face_.get()) shared.SelectFont(face_.get());
 }
 
 int Font::GetAscent() {

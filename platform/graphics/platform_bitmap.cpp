@@ -72,7 +72,7 @@ void PlatformBitmap::PrinterBlit(host::DeviceContext* context, const PlatformRec
     std::unique_ptr<host::Bitmap> image = host::Bitmap::Create(width, height, 32);
     if (!context || !image) return;
     for (int row = 0; row < height; ++row)
-        if (ReadRow(reinterpret_cast<std::uint32_t*>(image->pixels() + row * image->stride()), row) < 0) return;
+        if (ReadRow(reinterpret_cast<std::uint32_t*>(image->Pixels() + row * image->Stride()), row) < 0) return;
     host::Rect to{destination.x, destination.y, destination.x + destination.width,
                   destination.y + destination.height};
     host::Rect from{source.x, source.y, source.x + source.width, source.y + source.height};
@@ -81,20 +81,20 @@ void PlatformBitmap::PrinterBlit(host::DeviceContext* context, const PlatformRec
         std::unique_ptr<host::Bitmap> mask = host::Bitmap::Create(width, height, 32);
         if (!mask) return;
         for (int row = 0; row < height; ++row) {
-            const auto* pixels = reinterpret_cast<const std::uint32_t*>(image->pixels() + row * image->stride());
-            auto* out = reinterpret_cast<std::uint32_t*>(mask->pixels() + row * mask->stride());
+            const auto* pixels = reinterpret_cast<const std::uint32_t*>(image->Pixels() + row * image->Stride());
+            auto* out = reinterpret_cast<std::uint32_t*>(mask->Pixels() + row * mask->Stride());
             for (int x = 0; x < width; ++x) out[x] = (pixels[x] >> 24) == 0 ? 0xFFFFFF : 0;
         }
-        masked = context->StretchBlt(to, mask->surface(), from, host::kSrcAnd);
+        masked = context->StretchBlt(to, mask->GetSurface(), from, host::kSrcAnd);
     }
     for (int row = 0; row < height; ++row) {
-        auto* pixels = reinterpret_cast<std::uint32_t*>(image->pixels() + row * image->stride());
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image->Pixels() + row * image->Stride());
         for (int x = 0; x < width; ++x) {
             bool clear = (pixels[x] >> 24) == 0;
             pixels[x] = clear ? (masked ? 0 : 0xFFFFFF) : pixels[x] & 0xFFFFFF;
         }
     }
-    context->StretchBlt(to, image->surface(), from, masked ? host::kSrcPaint : host::kSrcCopy);
+    context->StretchBlt(to, image->GetSurface(), from, masked ? host::kSrcPaint : host::kSrcCopy);
 }
 
 int PlatformBitmap::HasMask() {

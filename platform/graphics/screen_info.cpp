@@ -22,7 +22,7 @@ int ScreenInfo::GetWorkArea(PlatformRect& out, int, int, int work) {
     // The device has one monitor: the screen, whose task bar takes its top.
     host::WindowSystem* system = host::WindowSystem::Current();
     if (!system) return 0;
-    const host::DeviceConfig& config = system->config();
+    const host::DeviceConfig& config = system->Config();
     int top = work ? config.taskbar_height : 0;
     out = {0, top, config.screen_width, config.screen_height - top};
     return config.screen_width;

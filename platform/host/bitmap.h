@@ -19,14 +19,14 @@ public:
     // more than 1 GB of pixels or when memory runs out.
     static std::unique_ptr<Bitmap> Create(int width, int height, int bits_per_pixel, bool monochrome = false);
 
-    int width() const { return surface_.width; }
-    int height() const { return surface_.height; }
-    int bits_per_pixel() const { return surface_.bits_per_pixel; }
-    int stride() const { return surface_.stride; }
-    std::uint8_t* pixels() { return surface_.pixels; }
-    const Surface& surface() const { return surface_; }
-    PaletteEntry* palette() { return palette_.get(); }
-    int palette_size() const { return surface_.palette_size; }
+    int Width() const { return surface_.width; }
+    int Height() const { return surface_.height; }
+    int BitsPerPixel() const { return surface_.bits_per_pixel; }
+    int Stride() const { return surface_.stride; }
+    std::uint8_t* Pixels() { return surface_.pixels; }
+    const Surface& GetSurface() const { return surface_; }
+    PaletteEntry* Palette() { return palette_.get(); }
+    int PaletteSize() const { return surface_.palette_size; }
     // Copies up to the palette's size of entries from `first` on.
     void SetPalette(int first, const PaletteEntry* entries, int count);
 

@@ -26,7 +26,7 @@ void PaintControl(WindowHandle window, Draw draw) {
     system.BeginPaint(window, update);
     Rect client;
     if (!system.GetClientRect(window, client)) return;
-    for (const Rect& part : update.rects()) {
+    for (const Rect& part : update.Rects()) {
         std::unique_ptr<DeviceContext> context = GetWindowDeviceContext(window);
         if (!context) return;
         context->RestrictArea(part);

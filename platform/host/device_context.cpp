@@ -44,12 +44,12 @@ long long Scaled(long long offset, long long source_extent, long long destinatio
 
 int ScreenBitsPerPixel() {
     WindowSystem* system = WindowSystem::Current();
-    return system ? system->config().bits_per_pixel : kDefaultBitsPerPixel;
+    return system ? system->Config().bits_per_pixel : kDefaultBitsPerPixel;
 }
 
 int ScreenDpi() {
     WindowSystem* system = WindowSystem::Current();
-    return system ? system->config().dpi : kDefaultDpi;
+    return system ? system->Config().dpi : kDefaultDpi;
 }
 
 int GetSystemPaletteEntries(PaletteEntry* out, int count) {
@@ -65,7 +65,7 @@ int GetSystemPaletteEntries(PaletteEntry* out, int count) {
 
 DeviceContext::DeviceContext() = default;
 
-DeviceContext::DeviceContext(Framebuffer& screen, const Rect& area) : screen_(&screen), target_(screen.surface()) {
+DeviceContext::DeviceContext(Framebuffer& screen, const Rect& area) : screen_(&screen), target_(screen.GetSurface()) {
     base_ = {area.left, area.top};
     origin_ = base_;
     bounds_ = Intersect(area, SurfaceBounds(target_));
@@ -76,7 +76,7 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     if (screen_) return nullptr;
     Bitmap* previous = bitmap_;
     bitmap_ = bitmap;
-    target_ = bitmap ? bitmap->surface() : Surface{};
+    target_ = bitmap ? bitmap->GetSurface() : Surface{};
     origin_ = viewport_;
     bounds_ = SurfaceBounds(target_);
     clip_ = bounds_;
@@ -86,8 +86,8 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
 int DeviceContext::GetDeviceCaps(DeviceCap cap) const {
     WindowSystem* system = WindowSystem::Current();
     switch (cap) {
-        case DeviceCap::kHorzRes: return system ? system->config().screen_width : 240;
-        case DeviceCap::kVertRes: return system ? system->config().screen_height : 320;
+        case DeviceCap::kHorzRes: return system ? system->Config().screen_width : 240;
+        case DeviceCap::kVertRes: return system ? system->Config().screen_height : 320;
         case DeviceCap::kBitsPixel: return ScreenBitsPerPixel();
         case DeviceCap::kPlanes: return 1;
         case DeviceCap::kLogPixelsX:
@@ -300,21 +300,21 @@ void DeviceContext::TextOut(int x, int y, const char16_t* text, int length) {
     if (!target_.IsValid() || !font || !text || length <= 0 || clip_.IsEmpty()) return;
     if (bk_mode_ == BackgroundMode::kOpaque) {
         int width = font->TextWidth(text, length);
-        FillRect({x, y, x + width, y + font->metrics().height}, ColorRefFromRgb(bk_color_));
+        FillRect({x, y, x + width, y + font->Metrics().height}, ColorRefFromRgb(bk_color_));
     }
     font->DrawText(target_, clip_, x + origin_.x, y + origin_.y, text, length, text_color_);
 }
 
 Point DeviceContext::GetTextExtent(const char16_t* text, int length) {
     FontFace* font = font_ ? font_ : FontFace::StockSystemFont();
-    if (!font || !text || length <= 0) return {0, font ? font->metrics().height : 0};
-    return {font->TextWidth(text, length), font->metrics().height};
+    if (!font || !text || length <= 0) return {0, font ? font->Metrics().height : 0};
+    return {font->TextWidth(text, length), font->Metrics().height};
 }
 
 bool DeviceContext::GetTextMetrics(TextMetrics& out) {
     FontFace* font = font_ ? font_ : FontFace::StockSystemFont();
     if (!font) return false;
-    out = font->metrics();
+    out = font->Metrics();
     return true;
 }
 

@@ -49,12 +49,12 @@ public:
     // Memory contexts: selects a bitmap (or none) and answers the previous
     // one; the clip is reset to the new bitmap.
     Bitmap* SelectBitmap(Bitmap* bitmap);
-    Bitmap* selected_bitmap() const { return bitmap_; }
-    bool is_memory() const { return !screen_; }
+    Bitmap* SelectedBitmap() const { return bitmap_; }
+    bool IsMemory() const { return !screen_; }
     // The pixels drawn on (invalid while a memory context has no bitmap) and
     // the logical area's offset in them.
-    const Surface& target() const { return target_; }
-    Point origin() const { return origin_; }
+    const Surface& Target() const { return target_; }
+    Point GetOrigin() const { return origin_; }
 
     int GetDeviceCaps(DeviceCap cap) const;
     // Lets a test stand for a printer.
@@ -65,7 +65,7 @@ public:
     // for a part of a window in that window's coordinates. The clip stays
     // where it is on the target.
     void SetViewportOrigin(Point origin);
-    Point viewport_origin() const { return viewport_; }
+    Point ViewportOrigin() const { return viewport_; }
 
     // Narrows the area that may ever be drawn on (the clip's reset state) to
     // a logical rectangle, such as the visible part of a window or the
@@ -86,13 +86,13 @@ public:
     void SetNullBrush();
     std::uint32_t SetTextColor(std::uint32_t color);
     std::uint32_t SetBkColor(std::uint32_t color);
-    std::uint32_t text_color() const { return text_color_; }
-    std::uint32_t bk_color() const { return bk_color_; }
+    std::uint32_t TextColor() const { return text_color_; }
+    std::uint32_t BkColor() const { return bk_color_; }
     BackgroundMode SetBkMode(BackgroundMode mode);
     // Selects a font (null: the stock system font) and answers the previous
     // one (null for the stock font).
     FontFace* SelectFont(FontFace* font);
-    FontFace* selected_font() const { return font_; }
+    FontFace* SelectedFont() const { return font_; }
 
     // Fills [left, right) x [top, bottom) with the colour.
     void FillRect(const Rect& rect, std::uint32_t color);

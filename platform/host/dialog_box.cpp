@@ -113,7 +113,7 @@ void PaintDialog(WindowHandle dialog, const DialogRecord& record) {
     Rect client;
     if (!System().GetClientRect(dialog, client)) return;
     std::u16string title = System().GetWindowText(dialog);
-    for (const Rect& part : update.rects()) {
+    for (const Rect& part : update.Rects()) {
         std::unique_ptr<DeviceContext> context = GetWindowDeviceContext(dialog);
         if (!context) return;
         context->RestrictArea(part);
@@ -224,7 +224,7 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
 
     Message message;
     while (!record.ended) {
-        if (system->config().headless && system->IsIdle()) {
+        if (system->Config().headless && system->IsIdle()) {
             // Nobody can answer: the answerer may give input (0) or end
             // the dialog; a dialog left with nothing to do is cancelled.
             int answer = Answerer() ? Answerer()(dialog) : unanswered ? unanswered() : kIdCancel;

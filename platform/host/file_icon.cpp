@@ -55,8 +55,8 @@ std::unique_ptr<Icon> IconFromPicture(const char* const (&picture)[kSmallIconSiz
     for (int y = 0; y < kSmallIconSize; ++y) {
         for (int x = 0; x < kSmallIconSize; ++x) {
             bool clear = picture[y][x] == '.';
-            icon->image->surface().SetPixel(x, y, PictureColor(picture[y][x]));
-            icon->mask->surface().SetRaw(x, y, clear ? 1 : 0);
+            icon->image->GetSurface().SetPixel(x, y, PictureColor(picture[y][x]));
+            icon->mask->GetSurface().SetRaw(x, y, clear ? 1 : 0);
         }
     }
     return icon;
@@ -66,10 +66,10 @@ void DrawIcon(DeviceContext& context, const Icon& icon, const Rect& destination)
     Rect whole{0, 0, kSmallIconSize, kSmallIconSize};
     std::uint32_t background = context.SetBkColor(0xFFFFFF);
     std::uint32_t text = context.SetTextColor(0);
-    context.StretchBlt(destination, icon.mask->surface(), whole, kSrcAnd);
+    context.StretchBlt(destination, icon.mask->GetSurface(), whole, kSrcAnd);
     context.SetBkColor(background);
     context.SetTextColor(text);
-    context.StretchBlt(destination, icon.image->surface(), whole, kSrcPaint);
+    context.StretchBlt(destination, icon.image->GetSurface(), whole, kSrcPaint);
 }
 
 }  // namespace host

@@ -42,7 +42,7 @@ void SetLastError(unsigned error);
 class PathMapper {
 public:
     explicit PathMapper(std::string root);
-    const std::string& root() const { return root_; }
+    const std::string& Root() const { return root_; }
     // The host path of a device path; false (with the last error set) for a
     // path that is too long.
     bool Map(std::u16string_view device_path, std::string& host_path) const;

@@ -66,11 +66,11 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    const LogicalFont& request() const { return request_; }
-    const TextMetrics& metrics() const { return metrics_; }
+    const LogicalFont& GetRequest() const { return request_; }
+    const TextMetrics& Metrics() const { return metrics_; }
     // The family name and file of the face that was chosen.
-    const std::string& family() const { return family_; }
-    const std::string& file() const { return file_; }
+    const std::string& GetFamily() const { return family_; }
+    const std::string& File() const { return file_; }
 
     // Width of the text in pixels (the sum of the advances).
     int TextWidth(const char16_t* text, int length);

@@ -6,7 +6,7 @@ namespace host {
 
 bool Framebuffer::WritePng(const std::string& path) const {
     // Writing only reads the pixels.
-    return host::WritePng(path, const_cast<Framebuffer*>(this)->surface());
+    return host::WritePng(path, const_cast<Framebuffer*>(this)->GetSurface());
 }
 
 }  // namespace host

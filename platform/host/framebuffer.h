@@ -15,13 +15,13 @@ public:
     Framebuffer(int width, int height, std::uint32_t fill = 0x00FFFFFF)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::uint32_t* GetRow(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* GetRow(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* Pixels() const { return pixels_.data(); }
     // The pixels as a 32-bit surface to draw on.
-    Surface surface() {
+    Surface GetSurface() {
         return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4, 32, nullptr, 0};
     }
 

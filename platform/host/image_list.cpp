@@ -10,11 +10,11 @@ std::unique_ptr<ImageList> ImageList::Create(int width, int height) {
 int ImageList::AddIcon(std::unique_ptr<Icon> icon) {
     if (!icon || !icon->image || !icon->mask) return -1;
     icons_.push_back(std::move(icon));
-    return count() - 1;
+    return Count() - 1;
 }
 
 void ImageList::Draw(DeviceContext& context, int index, int x, int y) const {
-    if (index < 0 || index >= count()) return;
+    if (index < 0 || index >= Count()) return;
     DrawIcon(context, *icons_[index], {x, y, x + width_, y + height_});
 }
 

@@ -16,9 +16,9 @@ public:
 
     // The icon's index, or -1 when it has no image.
     int AddIcon(std::unique_ptr<Icon> icon);
-    int count() const { return static_cast<int>(icons_.size()); }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int Count() const { return static_cast<int>(icons_.size()); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // Draws the image with its top-left at x, y; nothing for a bad index.
     void Draw(DeviceContext& context, int index, int x, int y) const;
 

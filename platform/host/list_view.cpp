@@ -35,7 +35,7 @@ ListViewState* StateOf(WindowHandle window) {
 
 int RowHeight(const ListViewState& state) {
     DeviceContext measure;
-    return std::max(state.images ? state.images->height() : 0, LineHeight(measure)) + 2;
+    return std::max(state.images ? state.images->Height() : 0, LineHeight(measure)) + 2;
 }
 
 int VisibleRows(WindowHandle window, const ListViewState& state) {
@@ -109,7 +109,7 @@ int AutosizeWidth(const ListViewState& state) {
     DeviceContext measure;
     int widest = 0;
     for (const ListViewItem& row : state.rows) widest = std::max(widest, TextWidth(measure, row.text));
-    int image = state.images ? state.images->width() + kIconMargin : 0;
+    int image = state.images ? state.images->Width() + kIconMargin : 0;
     return widest + image + kTextGap * 2;
 }
 
@@ -149,8 +149,8 @@ void PaintRows(WindowHandle window, ListViewState& state, DeviceContext& context
         context.SetTextColor(GetSysColor(selected ? kColorHighlightText : kColorWindowText));
         int x = bounds.left + kIconMargin;
         if (state.images) {
-            state.images->Draw(context, item.image, x, bounds.top + (bounds.bottom - bounds.top - state.images->height()) / 2);
-            x += state.images->width() + kTextGap;
+            state.images->Draw(context, item.image, x, bounds.top + (bounds.bottom - bounds.top - state.images->Height()) / 2);
+            x += state.images->Width() + kTextGap;
         }
         int text_top = bounds.top + (bounds.bottom - bounds.top - LineHeight(context)) / 2;
         context.TextOut(x, text_top, item.text.c_str(), static_cast<int>(item.text.size()));

@@ -22,8 +22,8 @@ struct MenuItem {
 // menus.
 class Menu {
 public:
-    std::vector<MenuItem>& items() { return items_; }
-    const std::vector<MenuItem>& items() const { return items_; }
+    std::vector<MenuItem>& GetItems() { return items_; }
+    const std::vector<MenuItem>& GetItems() const { return items_; }
 
     MenuItem& AddItem(unsigned id, std::u16string text);
     void AddSeparator();

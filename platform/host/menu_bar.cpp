@@ -55,7 +55,7 @@ LResult MenuBarProcedure(WindowHandle window, unsigned message, WParam wparam, L
             system->BeginPaint(window, update);
             Rect client;
             if (!record || !system->GetClientRect(window, client)) return 0;
-            for (const Rect& rect : update.rects()) {
+            for (const Rect& rect : update.Rects()) {
                 std::unique_ptr<DeviceContext> context = GetWindowDeviceContext(window);
                 if (!context) return 0;
                 context->RestrictArea(rect);
@@ -83,7 +83,7 @@ LResult MenuBarProcedure(WindowHandle window, unsigned message, WParam wparam, L
 
 int MenuBarHeight() {
     WindowSystem* system = WindowSystem::Current();
-    return system ? system->config().menu_bar_height : 0;
+    return system ? system->Config().menu_bar_height : 0;
 }
 
 WindowHandle CreateMenuBar(WindowHandle owner, std::vector<MenuBarButton> buttons, std::unique_ptr<Menu> menu) {
@@ -94,7 +94,7 @@ WindowHandle CreateMenuBar(WindowHandle owner, std::vector<MenuBarButton> button
     WindowClass window_class{0, &MenuBarProcedure, kMenuBarClass};
     RegisterWindowClass(window_class);
     Rect work = system->GetWorkArea();
-    WindowHandle bar = CreateWindow(0, kMenuBarClass, u"", kWsPopup, 0, work.bottom, system->config().screen_width,
+    WindowHandle bar = CreateWindow(0, kMenuBarClass, u"", kWsPopup, 0, work.bottom, system->Config().screen_width,
                                     MenuBarHeight(), owner, nullptr);
     if (!bar) return nullptr;
     auto* record = new MenuBarRecord{owner, std::move(buttons), std::move(menu)};

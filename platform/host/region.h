@@ -14,7 +14,7 @@ public:
     explicit Region(const Rect& rect) { Add(rect); }
 
     bool IsEmpty() const { return rects_.empty(); }
-    const std::vector<Rect>& rects() const { return rects_; }
+    const std::vector<Rect>& Rects() const { return rects_; }
     // The smallest rectangle holding the whole region; empty for none.
     Rect Bounds() const;
     // The number of pixels covered.

@@ -49,7 +49,7 @@ unsigned VirtualKeyOfSdlKey(int sdl_key) {
 std::unique_ptr<SdlBackend> SdlBackend::Create(WindowSystem& system) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     std::unique_ptr<SdlBackend> backend(new SdlBackend(system));
-    const DeviceConfig& config = system.config();
+    const DeviceConfig& config = system.Config();
     // A small device screen is shown at twice its size.
     backend->scale_ = config.screen_width <= 320 ? 2 : 1;
     backend->window_ = SDL_CreateWindow("Velka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -75,8 +75,8 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::Present() {
-    const Framebuffer& screen = system_.framebuffer();
-    SDL_UpdateTexture(texture_, nullptr, screen.pixels(), screen.width() * 4);
+    const Framebuffer& screen = system_.GetFramebuffer();
+    SDL_UpdateTexture(texture_, nullptr, screen.Pixels(), screen.Width() * 4);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -136,7 +136,7 @@ bool SdlBackend::WriteScreenshot(const Framebuffer& screen, const std::string& p
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
         return Backend::WriteScreenshot(screen, path);
     Framebuffer shown(width, height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shown.row(0), width * 4) != 0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shown.GetRow(0), width * 4) != 0)
         return Backend::WriteScreenshot(screen, path);
     return shown.WritePng(path);
 }

@@ -24,7 +24,7 @@ std::atomic<int> ansi_code_page{1252};
 // The scale of the profile against the 96 dots per inch of a QVGA screen.
 int ProfileScale() {
     WindowSystem* system = WindowSystem::Current();
-    return system && system->config().screen_width >= 480 ? 2 : 1;
+    return system && system->Config().screen_width >= 480 ? 2 : 1;
 }
 
 std::uint32_t Clamp32(unsigned long long bytes) {

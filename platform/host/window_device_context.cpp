@@ -18,7 +18,7 @@ std::unique_ptr<DeviceContext> GetWindowDeviceContext(WindowHandle window) {
         visible = {std::max(visible.left, parent_area.left), std::max(visible.top, parent_area.top),
                    std::min(visible.right, parent_area.right), std::min(visible.bottom, parent_area.bottom)};
     }
-    auto context = std::make_unique<DeviceContext>(system->framebuffer(), area);
+    auto context = std::make_unique<DeviceContext>(system->GetFramebuffer(), area);
     context->RestrictArea({visible.left - area.left, visible.top - area.top, visible.right - area.left,
                            visible.bottom - area.top});
     return context;

@@ -18,7 +18,7 @@ void WindowSystem::AddUpdate(WindowRecord& record, const Region& client_area) {
 void WindowSystem::ExposeScreenArea(const Region& area, WindowHandle skip) {
     if (area.IsEmpty()) return;
     Region uncovered = area;
-    uncovered.IntersectWith(Rect{0, 0, framebuffer_.width(), framebuffer_.height()});
+    uncovered.IntersectWith(Rect{0, 0, framebuffer_.Width(), framebuffer_.Height()});
     for (WindowRecord* record : PaintOrder()) {
         if (record->handle == skip || (skip && IsDescendant(*record, skip))) continue;
         Rect screen = ScreenRect(*record);
@@ -32,8 +32,8 @@ void WindowSystem::ExposeScreenArea(const Region& area, WindowHandle skip) {
     // Where no window is, the device shows its background.
     std::uint32_t background = GetSysColor(kColorBackground);
     std::uint32_t pixel = (background & 0xFF) << 16 | (background & 0xFF00) | (background >> 16 & 0xFF);
-    for (const Rect& rect : uncovered.rects())
-        for (int y = rect.top; y < rect.bottom; ++y) std::fill(framebuffer_.row(y) + rect.left, framebuffer_.row(y) + rect.right, pixel);
+    for (const Rect& rect : uncovered.Rects())
+        for (int y = rect.top; y < rect.bottom; ++y) std::fill(framebuffer_.GetRow(y) + rect.left, framebuffer_.GetRow(y) + rect.right, pixel);
 }
 
 void WindowSystem::InvalidateAbove(const WindowRecord& after, const Region& area, bool include_descendants) {
@@ -145,7 +145,7 @@ void WindowSystem::MovePixels(const Rect& screen_area, int dx, int dy) {
     if (target.IsEmpty()) return;
     int width = target.right - target.left;
     auto copy_row = [&](int y) {
-        std::memmove(framebuffer_.row(y) + target.left, framebuffer_.row(y - dy) + target.left - dx,
+        std::memmove(framebuffer_.GetRow(y) + target.left, framebuffer_.GetRow(y - dy) + target.left - dx,
                      static_cast<std::size_t>(width) * sizeof(std::uint32_t));
     };
     // Rows are copied in the order that never reads a row already written.

@@ -21,7 +21,7 @@ Rect WindowSystem::ScreenRect(const WindowRecord& record) {
 }
 
 Rect WindowSystem::VisibleScreenRect(const WindowRecord& record) {
-    Rect visible = IntersectRects(ScreenRect(record), {0, 0, framebuffer_.width(), framebuffer_.height()});
+    Rect visible = IntersectRects(ScreenRect(record), {0, 0, framebuffer_.Width(), framebuffer_.Height()});
     for (const WindowRecord* parent = Find(record.parent); parent; parent = Find(parent->parent))
         visible = IntersectRects(visible, ScreenRect(*parent));
     return visible;

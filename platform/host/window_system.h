@@ -50,8 +50,8 @@ public:
     struct ClassRecord;
     struct WindowRecord;
     struct TimerRecord;
-    const DeviceConfig& config() const { return config_; }
-    Framebuffer& framebuffer() { return framebuffer_; }
+    const DeviceConfig& Config() const { return config_; }
+    Framebuffer& GetFramebuffer() { return framebuffer_; }
 
     bool RegisterClass(const WindowClass& window_class);
     bool UnregisterClass(const char16_t* name);

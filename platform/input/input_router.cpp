@@ -19,8 +19,8 @@ constexpr int kFirstUnnamedAction = 106;
 UserAction* NewKeyAction(int number, unsigned key, int modifiers) {
     UserAction* action = NewUserAction(number, static_cast<int>(key));
     if (!action) return nullptr;
-    action->set_modifiers(modifiers);
-    action->set_input_type(kInputKeyboard);
+    action->SetModifiers(modifiers);
+    action->SetInputType(kInputKeyboard);
     return action;
 }
 
@@ -41,7 +41,7 @@ int InputRouter::Init() {
     return 0;
 }
 
-ShortcutTable& InputRouter::shortcuts() {
+ShortcutTable& InputRouter::Shortcuts() {
     if (!shortcuts_) shortcuts_ = std::make_unique<ShortcutTable>(kShortcutKeyboard);
     return *shortcuts_;
 }
@@ -101,17 +101,17 @@ int InputRouter::OnKeyPress(unsigned key, int modifiers, int pre_check) {
 bool InputRouter::RunMatchingShortcut(int pre_check, bool& longer) {
     int typed = sequence_length_ + 1;
     for (FocusTarget* target = focused_; target; target = target->GetParentContext()) {
-        ShortcutSection* section = shortcuts().GetSection(target->GetContextName());
+        ShortcutSection* section = Shortcuts().GetSection(target->GetContextName());
         if (!section) continue;
-        for (const std::unique_ptr<Shortcut>& shortcut : section->shortcuts()) {
-            const std::vector<KeyStroke>& strokes = shortcut->strokes();
+        for (const std::unique_ptr<Shortcut>& shortcut : section->Shortcuts()) {
+            const std::vector<KeyStroke>& strokes = shortcut->Strokes();
             if (static_cast<int>(strokes.size()) < typed) continue;
             if (!std::equal(sequence_, sequence_ + typed, strokes.begin())) continue;
             if (static_cast<int>(strokes.size()) > typed) {
                 longer = true;
                 continue;
             }
-            if (RunActionChain(shortcut->chain(), focused_, target, pre_check, kInputKeyboard)) return true;
+            if (RunActionChain(shortcut->Chain(), focused_, target, pre_check, kInputKeyboard)) return true;
         }
     }
     return false;
@@ -128,14 +128,14 @@ int InputRouter::RunActionChain(const UserAction* chain, FocusTarget* target, Fo
     std::unique_ptr<UserAction> copy(CopyUserActionChain(chain));
     if (!copy) return 0;
     if (input_type != kInputProgram)
-        for (UserAction* action = copy.get(); action; action = action->next()) action->set_input_type(input_type);
+        for (UserAction* action = copy.get(); action; action = action->Next()) action->SetInputType(input_type);
     return RunAction(copy.get(), target, stop_at, pre_check);
 }
 
 bool InputRouter::Offer(UserAction* action, FocusTarget* target, FocusTarget* stop_at, bool check_blocking) {
     for (FocusTarget* candidate = target; candidate; candidate = candidate->GetParentContext()) {
         if (check_blocking && candidate->BlocksInput()) return false;
-        action->set_stop_mark(true);
+        action->SetStopMark(true);
         if (candidate->OnUserAction(action)) return true;
         if (candidate == stop_at) break;
     }
@@ -146,19 +146,19 @@ int InputRouter::RunAction(UserAction* chain, FocusTarget* target, FocusTarget* 
     if (!chain) return 0;
     if (!target) target = focused_;
     if (!target) return 0;
-    for (UserAction* action = chain; action; action = action->next()) action->set_origin(target);
+    for (UserAction* action = chain; action; action = action->Next()) action->SetOrigin(target);
 
     if (pre_check) {
         UserAction check(kActionPreCheck);
-        check.set_carried(chain);
+        check.SetCarried(chain);
         if (Offer(&check, target, nullptr, false)) return 1;
     }
 
     // Toggle partners: the action after the first selected one runs.
     UserAction* start = chain;
-    for (UserAction* action = chain; action->joiner() == kJoinToggle && action->next(); action = action->next()) {
+    for (UserAction* action = chain; action->Joiner() == kJoinToggle && action->Next(); action = action->Next()) {
         if (QueryActionState(action, target) & kActionSelected) {
-            start = action->next();
+            start = action->Next();
             break;
         }
     }
@@ -167,21 +167,21 @@ int InputRouter::RunAction(UserAction* chain, FocusTarget* target, FocusTarget* 
     bool schedule_update = false;
     UserAction* current = start;
     for (;;) {
-        bool offered = Offer(current, target, stop_at, current->input_type() != kInputProgram);
-        if (offered && current->number() < kFirstUnnamedAction) schedule_update = true;
-        int joiner = current->joiner();
+        bool offered = Offer(current, target, stop_at, current->GetInputType() != kInputProgram);
+        if (offered && current->Number() < kFirstUnnamedAction) schedule_update = true;
+        int joiner = current->Joiner();
         if (joiner == kJoinOr || joiner == kJoinToggle) {
-            if (offered && current->stop_mark()) {
+            if (offered && current->StopMark()) {
                 handled = true;
                 break;
             }
             handled = false;
-            current = current->next() ? current->next() : chain;
+            current = current->Next() ? current->Next() : chain;
             if (current == start) break;
         } else if (joiner == kJoinAnd) {
             handled = handled || offered;
-            if (!current->next()) break;
-            current = current->next();
+            if (!current->Next()) break;
+            current = current->Next();
         } else {
             handled = handled || offered;
             break;
@@ -194,13 +194,13 @@ int InputRouter::RunAction(UserAction* chain, FocusTarget* target, FocusTarget* 
 int InputRouter::QueryActionState(UserAction* action, FocusTarget* target) {
     if (!target) target = focused_;
     int state = 0;
-    for (UserAction* queried = action; queried; queried = queried->next()) {
-        queried->set_state(kActionEnabled);
+    for (UserAction* queried = action; queried; queried = queried->Next()) {
+        queried->SetState(kActionEnabled);
         UserAction query(kActionStateQuery);
-        query.set_carried(queried);
+        query.SetCarried(queried);
         if (target) Offer(&query, target, nullptr, false);
-        state |= queried->state();
-        if (queried->joiner() != kJoinAnd) break;
+        state |= queried->GetState();
+        if (queried->Joiner() != kJoinAnd) break;
     }
     return state;
 }

@@ -83,9 +83,9 @@ public:
     void SetHardwareButtonHook(void (*hook)()) { hardware_button_hook_ = hook; }
 
     // The keyboard shortcuts, loaded from the key setup files on first use.
-    ShortcutTable& shortcuts();
+    ShortcutTable& Shortcuts();
     // Strokes of the pending key sequence (0: none pending).
-    int pending_strokes() const { return sequence_length_; }
+    int PendingStrokes() const { return sequence_length_; }
 
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
 

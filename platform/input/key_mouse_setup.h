@@ -46,8 +46,8 @@ public:
     // the mouse files are never opened, so other kinds give null.
     SettingsSection* ReadSection(const char16_t* name, int kind, bool& from_default, bool force_default);
 
-    const std::vector<UniString>& mouse_files() const { return mouse_files_; }
-    const std::vector<UniString>& key_files() const { return key_files_; }
+    const std::vector<UniString>& MouseFiles() const { return mouse_files_; }
+    const std::vector<UniString>& KeyFiles() const { return key_files_; }
 
 private:
     std::unique_ptr<SettingsFile> user_keys_;

@@ -53,7 +53,7 @@ UserAction* ReadAction(const char16_t* piece, int joiner, int default_data) {
 }
 
 void Append(UserAction*& first, UserAction*& last, UserAction* action) {
-    if (last) last->set_next(action);
+    if (last) last->SetNext(action);
     else first = action;
     last = action;
 }
@@ -77,7 +77,7 @@ int ParseUserActions(const char16_t* text, UserAction*& out, int default_data) {
             // The last piece, which no sign ends, takes the joiner of the
             // action before it.
             bool end = !*p;
-            if (end) joiner = last ? last->joiner() : kJoinNone;
+            if (end) joiner = last ? last->Joiner() : kJoinNone;
             *p = 0;
             Append(first, last, ReadAction(piece, joiner, default_data));
             if (end) break;

@@ -17,8 +17,8 @@ public:
     Shortcut& operator=(const Shortcut&) = delete;
     ~Shortcut();
 
-    const std::vector<KeyStroke>& strokes() const { return strokes_; }
-    UserAction* chain() const { return chain_; }
+    const std::vector<KeyStroke>& Strokes() const { return strokes_; }
+    UserAction* Chain() const { return chain_; }
 
 private:
     std::vector<KeyStroke> strokes_;

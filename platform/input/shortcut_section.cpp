@@ -30,8 +30,8 @@ void ReportSkippedLine(const UniString& section, const char16_t* key, const char
 }  // namespace
 
 std::size_t ShortcutSection::ChainHash::operator()(const UserAction* chain) const {
-    const char16_t* text = chain->text1().Text();
-    return static_cast<std::size_t>(chain->number() + chain->data() + (text ? *text : 0));
+    const char16_t* text = chain->Text1().Text();
+    return static_cast<std::size_t>(chain->Number() + chain->data() + (text ? *text : 0));
 }
 
 bool ShortcutSection::ChainEqual::operator()(const UserAction* a, const UserAction* b) const {

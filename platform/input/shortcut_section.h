@@ -32,9 +32,9 @@ public:
     // Takes the lines of a settings section.
     [[nodiscard]] int LoadFrom(const SettingsSection& section);
 
-    const UniString& name() const { return name_; }
-    int type() const { return type_; }
-    const std::vector<std::unique_ptr<Shortcut>>& shortcuts() const { return shortcuts_; }
+    const UniString& GetName() const { return name_; }
+    int GetType() const { return type_; }
+    const std::vector<std::unique_ptr<Shortcut>>& Shortcuts() const { return shortcuts_; }
     // The first shortcut bound to an action chain equal to the given one
     // (UserActionChainsEqual), or null.
     Shortcut* FindByChain(const UserAction* chain) const;

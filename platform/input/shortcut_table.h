@@ -20,7 +20,7 @@ public:
 
     // Null for no name or when out of memory.
     ShortcutSection* GetSection(const char16_t* name);
-    int type() const { return type_; }
+    int GetType() const { return type_; }
 
 private:
     std::unordered_map<std::u16string, std::unique_ptr<ShortcutSection>> sections_;

@@ -65,13 +65,13 @@ UserAction* CopyUserAction(const UserAction& action) {
 UserAction* CopyUserActionChain(const UserAction* chain) {
     UserAction* first = nullptr;
     UserAction* last = nullptr;
-    for (const UserAction* action = chain; action; action = action->next()) {
+    for (const UserAction* action = chain; action; action = action->Next()) {
         UserAction* copy = CopyUserAction(*action);
         if (!copy) {
             delete first;
             return nullptr;
         }
-        if (last) last->set_next(copy);
+        if (last) last->SetNext(copy);
         else first = copy;
         last = copy;
     }
@@ -83,9 +83,9 @@ void DeleteUserAction(UserAction* action) {
 }
 
 bool UserActionChainsEqual(const UserAction* a, const UserAction* b) {
-    for (; a && b; a = a->next(), b = b->next()) {
-        if (a->number() != b->number() || a->data() != b->data() || a->joiner() != b->joiner()) return false;
-        if (a->text1().CompareNoCase(b->text1()) != 0) return false;
+    for (; a && b; a = a->Next(), b = b->Next()) {
+        if (a->Number() != b->Number() || a->data() != b->data() || a->Joiner() != b->Joiner()) return false;
+        if (a->Text1().CompareNoCase(b->Text1()) != 0) return false;
     }
     return !a && !b;
 }

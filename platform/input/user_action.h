@@ -48,35 +48,35 @@ public:
     // Deletes the rest of the chain first.
     ~UserAction();
 
-    int number() const { return number_; }
+    int Number() const { return number_; }
     int data() const { return data_; }
-    void set_data(int data) { data_ = data; }
-    int joiner() const { return joiner_; }
-    void set_joiner(int joiner) { joiner_ = joiner; }
-    const UniString& text1() const { return text1_; }
-    const UniString& text2() const { return text2_; }
-    const UniString& text3() const { return text3_; }
-    const UniString& label() const { return label_; }
-    int label_id() const { return label_id_; }
-    ActionInfo& info() { return info_; }
-    int state() const { return state_; }
-    void set_state(int state) { state_ = state; }
-    int modifiers() const { return modifiers_; }
-    void set_modifiers(int modifiers) { modifiers_ = modifiers; }
+    void SetData(int data) { data_ = data; }
+    int Joiner() const { return joiner_; }
+    void SetJoiner(int joiner) { joiner_ = joiner; }
+    const UniString& Text1() const { return text1_; }
+    const UniString& Text2() const { return text2_; }
+    const UniString& Text3() const { return text3_; }
+    const UniString& Label() const { return label_; }
+    int LabelId() const { return label_id_; }
+    ActionInfo& Info() { return info_; }
+    int GetState() const { return state_; }
+    void SetState(int state) { state_ = state; }
+    int Modifiers() const { return modifiers_; }
+    void SetModifiers(int modifiers) { modifiers_ = modifiers; }
     // The action a state query or a pre-check is about (not owned).
-    UserAction* carried() const { return carried_; }
-    void set_carried(UserAction* action) { carried_ = action; }
-    int input_type() const { return input_type_; }
-    void set_input_type(int input_type) { input_type_ = input_type; }
-    UserAction* next() const { return next_; }
+    UserAction* Carried() const { return carried_; }
+    void SetCarried(UserAction* action) { carried_ = action; }
+    int GetInputType() const { return input_type_; }
+    void SetInputType(int input_type) { input_type_ = input_type; }
+    UserAction* Next() const { return next_; }
     // Takes ownership of the action, which becomes the rest of the chain.
-    void set_next(UserAction* next) { next_ = next; }
-    FocusTarget* origin() const { return origin_; }
-    void set_origin(FocusTarget* origin) { origin_ = origin; }
+    void SetNext(UserAction* next) { next_ = next; }
+    FocusTarget* GetOrigin() const { return origin_; }
+    void SetOrigin(FocusTarget* origin) { origin_ = origin; }
     // Set before each offer; a handler that clears it lets the alternatives
     // after "|" run as well.
-    bool stop_mark() const { return stop_mark_; }
-    void set_stop_mark(bool stop) { stop_mark_ = stop; }
+    bool StopMark() const { return stop_mark_; }
+    void SetStopMark(bool stop) { stop_mark_ = stop; }
 
     void SetEnabled(bool enabled) { state_ = (state_ & ~3) | (enabled ? kActionEnabled : kActionDisabled); }
     void SetSelected(bool selected) {

@@ -14,7 +14,7 @@ public:
     AddressHolder();
     ~AddressHolder() override;
 
-    SocketAddress* address() const { return address_; }
+    SocketAddress* Address() const { return address_; }
     // The address, now the caller's.
     SocketAddress* TakeAddress();
 

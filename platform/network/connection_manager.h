@@ -56,8 +56,8 @@ public:
     // Installs a script (null: the platform's own behaviour). Not owned.
     void SetScript(ConnectionScript* script) { script_ = script; }
 
-    host::WindowHandle notification_window() const { return window_; }
-    const UniString& caption() const { return caption_; }
+    host::WindowHandle NotificationWindow() const { return window_; }
+    const UniString& Caption() const { return caption_; }
 
 private:
     ConnectionManager() = default;

@@ -26,11 +26,11 @@ int Lookup(const char* name, const addrinfo* hints, addrinfo** results) {
 // answer so at once instead of asking a name server.
 bool IsInvalidName(const std::string& name) {
     static constexpr char kSuffix[] = ".invalid";
-    constexpr std::size_t suffix_length = sizeof(kSuffix) - 1;
+    constexpr std::size_t kSuffixLength = sizeof(kSuffix) - 1;
     std::size_t length = name.size();
     if (length && name[length - 1] == '.') --length;  // fully qualified
-    if (length == suffix_length - 1) return strncasecmp(name.c_str(), kSuffix + 1, length) == 0;
-    return length > suffix_length && strncasecmp(name.c_str() + length - suffix_length, kSuffix, suffix_length) == 0;
+    if (length == kSuffixLength - 1) return strncasecmp(name.c_str(), kSuffix + 1, length) == 0;
+    return length > kSuffixLength && strncasecmp(name.c_str() + length - kSuffixLength, kSuffix, kSuffixLength) == 0;
 }
 
 // One attempt: the Winsock error, 0 with the results copied into the work.

@@ -30,7 +30,7 @@ HostResolver* ResolverManager::CreateResolver(ResolverListener* listener) {
 void ResolverManager::ReleaseResolver(HostResolver* resolver) {
     if (!resolver) return;
     auto* request = static_cast<Winsock2Resolver*>(resolver);
-    if (request->busy() || queue_.Contains(request)) {
+    if (request->Busy() || queue_.Contains(request)) {
         request->Cancel();
         return;
     }
@@ -43,7 +43,7 @@ int ResolverManager::IsSynchronous() {
 
 void ResolverManager::QueueRequest(Winsock2Resolver* request) {
     request->Unlink();
-    if (IsImmediateName(request->name8().Text())) {
+    if (IsImmediateName(request->Name8().Text())) {
         AnswerAtOnce(request);
         return;
     }
@@ -53,7 +53,7 @@ void ResolverManager::QueueRequest(Winsock2Resolver* request) {
 
 void ResolverManager::AnswerAtOnce(Winsock2Resolver* request) {
     LookupWork work;
-    work.name = request->name8().Text();
+    work.name = request->Name8().Text();
     work.capacity = request->FreeHolderCount();
     LookupOutcome outcome = RunLookup(work);
     request->TakeResults(work);
@@ -103,7 +103,7 @@ void ResolverManager::AssignWork() {
                 break;
             }
         }
-        if (!request->busy()) break;  // no worker free: the rest wait
+        if (!request->Busy()) break;  // no worker free: the rest wait
         link = next;
     }
 }
@@ -113,9 +113,9 @@ void ResolverManager::Finish(Winsock2Resolver* request, int code) {
 }
 
 int ResolverManager::ReportResult(Winsock2Resolver* request, int code) {
-    ResolverListener* listener = request->listener();
+    ResolverListener* listener = request->GetListener();
     if (!listener) return 1;
-    if (!request->target()) code = kResolveFailed;
+    if (!request->Target()) code = kResolveFailed;
     if (code == kResolveOk) {
         if (request->AssignFirstAddress()) {
             listener->OnResolved(request);

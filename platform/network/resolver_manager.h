@@ -43,8 +43,8 @@ public:
     // told), else 0.
     static int ReportResult(Winsock2Resolver* request, int code);
 
-    int live_workers() const { return live_workers_; }
-    int queued_requests() const { return queue_.Count(); }
+    int LiveWorkers() const { return live_workers_; }
+    int QueuedRequests() const { return queue_.Count(); }
 
 private:
     void AssignWork();

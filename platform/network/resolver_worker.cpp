@@ -79,14 +79,14 @@ ResolverWorker::ResolverWorker() : state_(std::make_shared<State>()) {
 }
 
 ResolverWorker::~ResolverWorker() {
-    if (running()) Stop();
+    if (Running()) Stop();
 }
 
 void ResolverWorker::SetStopTimeoutForTesting(unsigned milliseconds) {
     stop_timeout_ms = milliseconds;
 }
 
-bool ResolverWorker::running() const {
+bool ResolverWorker::Running() const {
     std::lock_guard guard(state_->lock);
     return state_->running;
 }
@@ -110,7 +110,7 @@ int ResolverWorker::Assign(Winsock2Resolver* request) {
     std::lock_guard guard(state_->lock);
     if (!state_->running) return 0;
     try {
-        state_->work.name = request->name8().Text() ? request->name8().Text() : "";
+        state_->work.name = request->Name8().Text() ? request->Name8().Text() : "";
     } catch (const std::bad_alloc&) {
         return 0;
     }

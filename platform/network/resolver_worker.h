@@ -33,7 +33,7 @@ public:
     // it and its result code; the worker holds nothing afterwards.
     Winsock2Resolver* TakeResult(int& code);
 
-    bool running() const;
+    bool Running() const;
     // The time Stop waits for the thread; tests shorten it.
     static void SetStopTimeoutForTesting(unsigned milliseconds);
 

@@ -39,6 +39,6 @@ inline constexpr int kSocketFailureTimedOut = 7;
 int SocketFailureCode(int winsock_error);
 
 // Which listener method a failure goes to.
-enum class SocketErrorKind { General = 0, Receive = 1, Send = 2, Close = 3 };
+enum class SocketErrorKind { kGeneral = 0, kReceive = 1, kSend = 2, kClose = 3 };
 
 }  // namespace velka

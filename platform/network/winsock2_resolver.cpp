@@ -90,7 +90,7 @@ void Winsock2Resolver::TakeResults(const LookupWork& work) {
         auto* holder = static_cast<AddressHolder*>(free_.First());
         if (!holder) return;
         holder->Unlink();
-        static_cast<Winsock2Address*>(holder->address())
+        static_cast<Winsock2Address*>(holder->Address())
             ->SetSockaddr(reinterpret_cast<const sockaddr*>(&work.addresses[i]), work.lengths[i]);
         holder->AppendTo(&found_);
     }
@@ -98,8 +98,8 @@ void Winsock2Resolver::TakeResults(const LookupWork& work) {
 
 bool Winsock2Resolver::AssignFirstAddress() {
     auto* holder = static_cast<AddressHolder*>(found_.First());
-    if (!holder || !holder->address()) return false;
-    target_->Assign(*holder->address());
+    if (!holder || !holder->Address()) return false;
+    target_->Assign(*holder->Address());
     holder->Unlink();
     delete holder;
     return true;

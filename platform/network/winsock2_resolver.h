@@ -24,10 +24,10 @@ public:
     int GetLocalHostName(UniString& out) override;
     SocketAddress* TakeNextAddress() override;
 
-    ResolverListener* listener() const { return listener_; }
-    SocketAddress* target() const { return target_; }
-    const ByteString& name8() const { return name8_; }
-    bool busy() const { return busy_; }
+    ResolverListener* GetListener() const { return listener_; }
+    SocketAddress* Target() const { return target_; }
+    const ByteString& Name8() const { return name8_; }
+    bool Busy() const { return busy_; }
     void SetBusy(bool busy) { busy_ = busy; }
     int FreeHolderCount() const { return free_.Count(); }
 

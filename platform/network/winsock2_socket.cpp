@@ -57,16 +57,16 @@ int Winsock2Socket::MapSocketError(int winsock_error, SocketErrorKind kind) {
     if (winsock_error == 0) return 0;
     int code = SocketFailureCode(winsock_error);
     switch (kind) {
-        case SocketErrorKind::Receive:
+        case SocketErrorKind::kReceive:
             listener_->OnReceiveError(this, code);
             break;
-        case SocketErrorKind::Send:
+        case SocketErrorKind::kSend:
             listener_->OnSendError(this, code);
             break;
-        case SocketErrorKind::Close:
+        case SocketErrorKind::kClose:
             listener_->OnCloseError(this, code);
             break;
-        case SocketErrorKind::General:
+        case SocketErrorKind::kGeneral:
             listener_->OnError(this, code);
             break;
     }
@@ -82,7 +82,7 @@ int Winsock2Socket::EnsureHandle(const SocketAddress* address) {
     if (handle_ >= 0) return 0;
     if (address) family_ = static_cast<const Winsock2Address*>(address)->GetFamily();
     handle_ = socket(family_, SystemSocketType(type_), 0);
-    if (handle_ < 0) return MapLastError(SocketErrorKind::General);
+    if (handle_ < 0) return MapLastError(SocketErrorKind::kGeneral);
     return 0;
 }
 
@@ -119,9 +119,9 @@ int Winsock2Socket::Connect(SocketAddress* address) {
     // connecting yet looks "hung up" to the event thread.
     if (connect(handle_, reinterpret_cast<sockaddr*>(&system_address), target->GetSockaddrLength()) != 0 &&
         errno != EINPROGRESS && errno != EAGAIN)
-        return MapLastError(SocketErrorKind::General);
+        return MapLastError(SocketErrorKind::kGeneral);
     if (Watch(MSG_SOCKET_CONNECT_EVENT, kSocketConnectMask) < 0)
-        return MapSocketError(WSAENOBUFS, SocketErrorKind::General);
+        return MapSocketError(WSAENOBUFS, SocketErrorKind::kGeneral);
     return 0;
 }
 
@@ -132,7 +132,7 @@ int Winsock2Socket::Bind(SocketAddress* address) {
     sockaddr_storage system_address;
     local->GetSockaddrWithPort(system_address);
     if (bind(handle_, reinterpret_cast<sockaddr*>(&system_address), local->GetSockaddrLength()) == 0) return 0;
-    return MapLastError(SocketErrorKind::General);
+    return MapLastError(SocketErrorKind::kGeneral);
 }
 
 int Winsock2Socket::BindPort(std::uint16_t port) {
@@ -152,7 +152,7 @@ int Winsock2Socket::BindPort(std::uint16_t port) {
         length = sizeof(any);
     }
     if (bind(handle_, reinterpret_cast<sockaddr*>(&system_address), length) == 0) return 0;
-    return MapLastError(SocketErrorKind::General);
+    return MapLastError(SocketErrorKind::kGeneral);
 }
 
 int Winsock2Socket::SendTo(const void* data, std::uint32_t length, SocketAddress* address) {
@@ -166,7 +166,7 @@ int Winsock2Socket::SendTo(const void* data, std::uint32_t length, SocketAddress
     if (sendto(handle_, data, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&system_address),
                target->GetSockaddrLength()) >= 0)
         return 0;
-    return MapLastError(SocketErrorKind::Send);
+    return MapLastError(SocketErrorKind::kSend);
 }
 
 int Winsock2Socket::RecvFrom(void* buffer, std::uint32_t size, SocketAddress* address, std::uint32_t& received) {
@@ -177,7 +177,7 @@ int Winsock2Socket::RecvFrom(void* buffer, std::uint32_t size, SocketAddress* ad
     sockaddr_storage sender{};
     socklen_t sender_length = sizeof(sender);
     ssize_t count = recvfrom(handle_, buffer, size, 0, reinterpret_cast<sockaddr*>(&sender), &sender_length);
-    if (count < 0) return MapLastError(SocketErrorKind::Receive);
+    if (count < 0) return MapLastError(SocketErrorKind::kReceive);
     auto* target = static_cast<Winsock2Address*>(address);
     target->SetSockaddr(reinterpret_cast<sockaddr*>(&sender), sender_length);
     target->SetPort(ntohs(reinterpret_cast<sockaddr_in&>(sender).sin_port));
@@ -221,7 +221,7 @@ int Winsock2Socket::ContinueSend() {
             }
             // The send is over: a later Send must not be refused as pending.
             send_remaining_ = 0;
-            return MapSocketError(error, SocketErrorKind::Send);
+            return MapSocketError(error, SocketErrorKind::kSend);
         }
         send_position_ += sent;
         send_remaining_ -= static_cast<std::uint32_t>(sent);
@@ -237,7 +237,7 @@ int Winsock2Socket::Recv(void* buffer, std::uint32_t size, std::uint32_t& receiv
         int error = errno;
         if (handle_ >= 0) RearmSocketEvents(handle_, kSocketEventRead);
         errno = error;
-        return MapLastError(SocketErrorKind::Receive);
+        return MapLastError(SocketErrorKind::kReceive);
     }
     if (count == 0) {
         listener_->OnClosed(this);
@@ -251,9 +251,9 @@ int Winsock2Socket::Recv(void* buffer, std::uint32_t size, std::uint32_t& receiv
 int Winsock2Socket::Listen(int backlog) {
     if (handle_ < 0) return -1;
     // Watched once listening, for the same reason as in Connect.
-    if (listen(handle_, backlog) != 0) return MapLastError(SocketErrorKind::General);
+    if (listen(handle_, backlog) != 0) return MapLastError(SocketErrorKind::kGeneral);
     if (Watch(MSG_SOCKET_ACCEPT_EVENT, kSocketAcceptMask) < 0)
-        return MapSocketError(WSAENOBUFS, SocketErrorKind::General);
+        return MapSocketError(WSAENOBUFS, SocketErrorKind::kGeneral);
     return 0;
 }
 
@@ -266,7 +266,7 @@ int Winsock2Socket::Accept(Socket* accepted) {
     if (handle_ >= 0) RearmSocketEvents(handle_, kSocketEventAccept);
     if (handle < 0) {
         errno = error;
-        return MapLastError(SocketErrorKind::General);
+        return MapLastError(SocketErrorKind::kGeneral);
     }
     auto* socket = static_cast<Winsock2Socket*>(accepted);
     Winsock2Address* address;
@@ -286,13 +286,13 @@ int Winsock2Socket::Accept(Socket* accepted) {
     socket->remote_ = address;
     socket->owns_remote_ = true;
     if (socket->Watch(MSG_SOCKET_EVENT, kSocketDataMask) < 0)
-        return socket->MapSocketError(WSAENOBUFS, SocketErrorKind::General);
+        return socket->MapSocketError(WSAENOBUFS, SocketErrorKind::kGeneral);
     return 0;
 }
 
 int Winsock2Socket::Close() {
     if (handle_ < 0) return -1;
-    if (Watch(MSG_SOCKET_EVENT, kSocketDataMask) < 0) return MapSocketError(WSAENOBUFS, SocketErrorKind::Close);
+    if (Watch(MSG_SOCKET_EVENT, kSocketDataMask) < 0) return MapSocketError(WSAENOBUFS, SocketErrorKind::kClose);
     return shutdown(handle_, SHUT_WR) == 0 ? 0 : -1;
 }
 
@@ -311,7 +311,7 @@ void Winsock2Socket::CloseAndReport() {
 
 void Winsock2Socket::OnCloseEvent(int error) {
     if (error) {
-        (void)MapSocketError(error, SocketErrorKind::General);
+        (void)MapSocketError(error, SocketErrorKind::kGeneral);
         return;
     }
     close_seen_ = true;
@@ -339,11 +339,11 @@ int Winsock2Socket::OnMessage(unsigned message, std::uintptr_t first, std::intpt
     int error = SocketEventError(second);
     switch (message) {
         case MSG_SOCKET_CONNECT_EVENT:
-            if (error) return MapSocketError(error, SocketErrorKind::General);
+            if (error) return MapSocketError(error, SocketErrorKind::kGeneral);
             if (bit != kSocketEventConnect) return 0;
             GlobalDispatcher->UnsubscribeMessage(this, MSG_SOCKET_CONNECT_EVENT);
             if (Watch(MSG_SOCKET_EVENT, kSocketDataMask) < 0)
-                return MapSocketError(WSAENOBUFS, SocketErrorKind::General);
+                return MapSocketError(WSAENOBUFS, SocketErrorKind::kGeneral);
             listener_->OnConnected(this);
             return 0;
         case MSG_SOCKET_EVENT:

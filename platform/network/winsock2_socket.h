@@ -36,7 +36,7 @@ public:
 
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
 
-    int handle() const { return handle_; }
+    int Handle() const { return handle_; }
 
 private:
     // Makes the system socket when there is none: 0, or -1 after reporting.

@@ -50,7 +50,7 @@ bool EqualsIgnoringCase(const std::u16string& a, const char16_t* b) {
 }
 
 void WalkMenu(host::WindowHandle bar, host::Menu& menu, bool top_level) {
-    for (host::MenuItem& item : menu.items()) {
+    for (host::MenuItem& item : menu.GetItems()) {
         if (item.separator) continue;
         bool known = false;
         for (const CommandText& row : kCommandTexts) {

@@ -70,8 +70,8 @@ TopLevelWindow::TopLevelWindow() = default;
 // Closing the transient popup is deferred to its own procedure, so that a
 // popup never goes while the code that made or activated another runs.
 void TopLevelWindow::CloseCurrentTransientPopup(TopLevelWindow* except) {
-    if (current_transient_ && current_transient_ != except && current_transient_->window())
-        host::PostMessage(current_transient_->window(), kWmClosePopup, 0, 0);
+    if (current_transient_ && current_transient_ != except && current_transient_->GetWindow())
+        host::PostMessage(current_transient_->GetWindow(), kWmClosePopup, 0, 0);
 }
 
 TopLevelWindow::~TopLevelWindow() {
@@ -121,8 +121,8 @@ int TopLevelWindow::Init(int type, int style_word, TopLevelWindow* parent, ViewW
 }
 
 host::WindowHandle TopLevelWindow::SystemParent() const {
-    if (parent_ && type_ != kWindowTypeTransient && type_ != kWindowTypeToolPopup) return parent_->window();
-    return owner_view_ ? owner_view_->window() : nullptr;
+    if (parent_ && type_ != kWindowTypeTransient && type_ != kWindowTypeToolPopup) return parent_->GetWindow();
+    return owner_view_ ? owner_view_->GetWindow() : nullptr;
 }
 
 host::WindowHandle TopLevelWindow::OutermostWindow() const {
@@ -170,7 +170,7 @@ void TopLevelWindow::SetWindowArea(const host::Rect& rect) {
 void TopLevelWindow::PlaceMenuBar(bool full_screen) {
     host::WindowHandle bar = host::FindMenuBar(window_);
     if (!bar) return;
-    const host::DeviceConfig& config = System().config();
+    const host::DeviceConfig& config = System().Config();
     if (full_screen) {
         System().SetWindowPos(bar, host::kHwndBottom, 0, config.screen_height, config.screen_width,
                               host::MenuBarHeight(), host::kSwpNoActivate);
@@ -198,7 +198,7 @@ void TopLevelWindow::Show(const PlatformRect& rect, int state, int, int without_
                            client.bottom + margins_[3]});
         System().ShowWindow(window_, true);
     } else {
-        const host::DeviceConfig& config = System().config();
+        const host::DeviceConfig& config = System().Config();
         SetWindowArea(full_screen_ ? host::Rect{0, 0, config.screen_width, config.screen_height}
                                    : System().GetWorkArea());
         System().ShowWindow(window_, true);
@@ -408,7 +408,7 @@ void TopLevelWindow::Lower() {
 
 void TopLevelWindow::HandActivationOn() {
     if (!IsContainerChild() || !active_child_) return;
-    for (host::WindowHandle sibling : System().GetChildren(parent_->window())) {
+    for (host::WindowHandle sibling : System().GetChildren(parent_->GetWindow())) {
         TopLevelWindow* next = FromWindowHandle(sibling);
         if (!next || next == this) continue;
         next->Activate(next->placement_state_ == kPlacementMaximized ||
@@ -426,7 +426,7 @@ void TopLevelWindow::Activate(int restore) {
     host::WindowHandle outer = OutermostWindow();
     if (System().IsWindowVisible(outer)) System().SetForegroundWindow(outer);
     if (!IsContainerChild() || active_child_) return;
-    for (host::WindowHandle sibling : System().GetChildren(parent_->window())) {
+    for (host::WindowHandle sibling : System().GetChildren(parent_->GetWindow())) {
         TopLevelWindow* other = FromWindowHandle(sibling);
         if (!other || other == this || !other->active_child_) continue;
         other->active_child_ = false;

@@ -102,20 +102,20 @@ public:
     // The window of a window of this process whose class is "VkWindow".
     static TopLevelWindow* FromWindowHandle(host::WindowHandle window);
 
-    host::WindowHandle window() const { return window_; }
+    host::WindowHandle GetWindow() const { return window_; }
     // Lets the platform start stage stand this object for the main window.
     void AdoptWindow(host::WindowHandle window) { window_ = window; }
     bool IsFullScreen() const { return full_screen_; }
     bool IsDestroyed() const { return destroyed_; }
-    int style_word() const { return style_word_; }
-    TopLevelWindowListener* listener() const { return listener_; }
+    int StyleWord() const { return style_word_; }
+    TopLevelWindowListener* GetListener() const { return listener_; }
     void SetMessageHook(TopLevelWindowMessageHook* hook) { hook_ = hook; }
     void SetActivationListener(WindowActivationListener* listener) { activation_listener_ = listener; }
     // The views made inside this window.
-    ListHead& views() { return views_; }
+    ListHead& Views() { return views_; }
     // Attention: the phase a caller may draw and the flashes left.
-    int attention_phase() const { return attention_phase_; }
-    int attention_count() const { return attention_count_; }
+    int AttentionPhase() const { return attention_phase_; }
+    int AttentionCount() const { return attention_count_; }
 
     // Modality: the first disable disables the outermost system window, the
     // last enable enables it again.

@@ -30,7 +30,7 @@ void PaintContainer(host::WindowHandle window) {
     System().BeginPaint(window, update);
     host::Rect client;
     if (update.IsEmpty() || !System().GetClientRect(window, client)) return;
-    for (const host::Rect& part : update.rects()) {
+    for (const host::Rect& part : update.Rects()) {
         std::unique_ptr<host::DeviceContext> context = host::GetWindowDeviceContext(window);
         if (!context) return;
         context->RestrictArea(part);
@@ -88,7 +88,7 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
         case host::kWmSetFocus:
         case kWmActivateFocus: {
             ViewWindow* view = GetFocusedView();
-            host::WindowHandle target = view ? view->window() : owner_view_ ? owner_view_->window() : nullptr;
+            host::WindowHandle target = view ? view->GetWindow() : owner_view_ ? owner_view_->GetWindow() : nullptr;
             if (target) host::SetFocus(target);
             return DefaultHandling(message, wparam, lparam);
         }
@@ -113,8 +113,8 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
                 host::Point point{static_cast<std::int16_t>(lparam & 0xFFFF),
                                   static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)};
                 System().ClientToScreen(window_, point);
-                System().ScreenToClient(owner_view_->window(), point);
-                host::SendMessage(owner_view_->window(), message, wparam,
+                System().ScreenToClient(owner_view_->GetWindow(), point);
+                host::SendMessage(owner_view_->GetWindow(), message, wparam,
                                   (point.y & 0xFFFF) << 16 | (point.x & 0xFFFF));
             }
             return 0;

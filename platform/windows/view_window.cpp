@@ -43,7 +43,7 @@ ViewWindow::~ViewWindow() {
 
 int ViewWindow::Init() {
     if (!host::WindowSystem::Current()) return kStatusOutOfMemory;
-    host::WindowHandle parent = parent_view_ ? parent_view_->window() : parent_window_ ? parent_window_->window() : nullptr;
+    host::WindowHandle parent = parent_view_ ? parent_view_->GetWindow() : parent_window_ ? parent_window_->GetWindow() : nullptr;
     // The class is registered with the first view of a window system; later
     // registrations are refused and change nothing.
     host::WindowClass window_class{0, &ViewWindow::WindowProc, kViewWindowClass};
@@ -52,7 +52,7 @@ int ViewWindow::Init() {
     if (!window_) return kStatusOutOfMemory;
     host::SetWindowUserData(window_, reinterpret_cast<host::LParam>(this));
     SetDoubleBuffered(0);
-    if (parent_window_ && !parent_view_) AppendTo(&parent_window_->views());
+    if (parent_window_ && !parent_view_) AppendTo(&parent_window_->Views());
     painter_.reset(new (std::nothrow) Painter());
     if (!painter_) {
         host::SetWindowUserData(window_, 0);

@@ -80,14 +80,14 @@ public:
     // else null.
     static ViewWindow* FromWindowHandle(host::WindowHandle window);
 
-    host::WindowHandle window() const { return window_; }
-    TopLevelWindow* parent_window() const { return parent_window_; }
-    ViewWindow* parent_view() const { return parent_view_; }
-    ImeListener* ime_listener() const { return ime_listener_; }
-    ViewPaintListener* paint_listener() const { return paint_listener_; }
-    ViewResizeListener* resize_listener() const { return resize_listener_; }
-    ViewExtraListener* extra_listener() const { return extra_listener_; }
-    int double_buffered() const { return double_buffered_; }
+    host::WindowHandle GetWindow() const { return window_; }
+    TopLevelWindow* ParentWindow() const { return parent_window_; }
+    ViewWindow* ParentView() const { return parent_view_; }
+    ImeListener* GetImeListener() const { return ime_listener_; }
+    ViewPaintListener* GetPaintListener() const { return paint_listener_; }
+    ViewResizeListener* ResizeListener() const { return resize_listener_; }
+    ViewExtraListener* ExtraListener() const { return extra_listener_; }
+    int DoubleBuffered() const { return double_buffered_; }
 
     // The window procedure of class "VelkaWindowClass".
     static host::LResult WindowProc(host::WindowHandle window, unsigned message, host::WParam wparam,

@@ -137,7 +137,7 @@ host::LResult ViewWindow::OnPaintMessage() {
     System().BeginPaint(window_, region);
     host::Rect box = region.Bounds();
     if (!box.IsEmpty()) {
-        if (region.rects().size() == 1) {
+        if (region.Rects().size() == 1) {
             PaintBand(box);
         } else {
             // Two bands, split where a probe across the middle half of the

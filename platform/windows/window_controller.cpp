@@ -33,8 +33,8 @@ bool SameTitle(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 const char* WindowController::EncodingName(int index) {
-    constexpr int count = static_cast<int>(sizeof(kEncodings) / sizeof(kEncodings[0]));
-    return index >= 0 && index < count ? kEncodings[index] : nullptr;
+    constexpr int kCount = static_cast<int>(sizeof(kEncodings) / sizeof(kEncodings[0]));
+    return index >= 0 && index < kCount ? kEncodings[index] : nullptr;
 }
 
 void WindowController::InstallDefaultListeners() {

@@ -84,12 +84,12 @@ public:
     virtual void SetNavigationListener(WindowNavigationListener* listener);
     virtual void SetExtraListener(WindowExtraListener* listener);
 
-    WindowLoadingListener* loading_listener() const { return loading_listener_; }
-    WindowUiListener* ui_listener() const { return ui_listener_; }
-    WindowStyleSheetListener* style_sheet_listener() const { return style_sheet_listener_; }
-    WindowFrameListener* frame_listener() const { return frame_listener_; }
-    WindowNavigationListener* navigation_listener() const { return navigation_listener_; }
-    WindowExtraListener* extra_listener() const { return extra_listener_; }
+    WindowLoadingListener* LoadingListener() const { return loading_listener_; }
+    WindowUiListener* UiListener() const { return ui_listener_; }
+    WindowStyleSheetListener* StyleSheetListener() const { return style_sheet_listener_; }
+    WindowFrameListener* FrameListener() const { return frame_listener_; }
+    WindowNavigationListener* NavigationListener() const { return navigation_listener_; }
+    WindowExtraListener* ExtraListener() const { return extra_listener_; }
 
     // The charset name of an encoding-table index; null past its end.
     static const char* EncodingName(int index);

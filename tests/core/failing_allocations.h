@@ -11,15 +11,15 @@ namespace velka::testing {
 class FailingAllocations {
 public:
     explicit FailingAllocations(int allowed = 0) {
-        remaining() = allowed;
-        SetAllocationFailureHook([](std::size_t) { return remaining()-- <= 0; });
+        Remaining() = allowed;
+        SetAllocationFailureHook([](std::size_t) { return Remaining()-- <= 0; });
     }
     ~FailingAllocations() { SetAllocationFailureHook(nullptr); }
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
 
 private:
-    static int& remaining() {
+    static int& Remaining() {
         static int count = 0;
         return count;
     }

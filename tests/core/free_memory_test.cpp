@@ -58,8 +58,8 @@ protected:
 };
 
 TEST_F(FreeMemoryTest, FreesEverywhereInOrderAndRefillsTheReserve) {
-    manager->SetImageCacheSize(300000);
-    test::TestDocument cached(manager, 5000);
+    manager_->SetImageCacheSize(300000);
+    test::TestDocument cached(manager_, 5000);
     cached.Hide();
     steps.clear();
     EXPECT_EQ(FreeMemory(true, true), test::clock_now);
@@ -123,7 +123,7 @@ int reported_hard = -1;
 
 TEST_F(FreeMemoryTest, OutOfMemoryReleasesTheReservePurgesTheCachesAndReports) {
     cache.Fill(8);
-    test::TestDocument cached(manager, 20000);
+    test::TestDocument cached(manager_, 20000);
     cached.Hide();
     GetMemoryHooks().set_out_of_memory_flags = [](int hard) { reported_hard = hard; };
     ReserveEmergencyMemory();
@@ -149,7 +149,7 @@ TEST_F(FreeMemoryTest, OutOfMemoryReleasesTheReservePurgesTheCachesAndReports) {
     steps.clear();
     OnOutOfMemoryFlag();
     EXPECT_EQ(cached.asked, 1);
-    EXPECT_EQ(manager->DocumentMemory(), 0u);
+    EXPECT_EQ(manager_->DocumentMemory(), 0u);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "stop windows"), steps.end());
     EXPECT_EQ(std::find(steps.begin(), steps.end(), "url empty"), steps.end());
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);

@@ -14,7 +14,7 @@ public:
         if (deleted_) ++*deleted_;
     }
     const char* GetKey() const override { return &name_; }
-    char name() const { return name_; }
+    char GetName() const { return name_; }
 
 private:
     char name_;
@@ -23,9 +23,9 @@ private:
 
 std::string Names(const ListHead& list) {
     std::string names;
-    for (ListLink* l = list.First(); l; l = l->Next()) names += static_cast<Named*>(l)->name();
+    for (ListLink* l = list.First(); l; l = l->Next()) names += static_cast<Named*>(l)->GetName();
     std::string backwards;
-    for (ListLink* l = list.Last(); l; l = l->Prev()) backwards.insert(0, 1, static_cast<Named*>(l)->name());
+    for (ListLink* l = list.Last(); l; l = l->Prev()) backwards.insert(0, 1, static_cast<Named*>(l)->GetName());
     EXPECT_EQ(names, backwards);
     return names;
 }

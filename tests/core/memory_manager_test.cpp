@@ -40,49 +40,49 @@ protected:
 };
 
 TEST_F(MemoryManagerTest, CountsDocumentMemoryAndNeverGoesBelowZero) {
-    EXPECT_EQ(manager->AddUsed(300, false), 0u);
-    EXPECT_EQ(manager->AddUsed(200, false), 300u);
-    EXPECT_EQ(manager->SubtractUsed(100), 400u);
-    EXPECT_EQ(manager->SubtractUsed(1000), 0u);
-    EXPECT_EQ(manager->DocumentMemory(), 0u);
+    EXPECT_EQ(manager_->AddUsed(300, false), 0u);
+    EXPECT_EQ(manager_->AddUsed(200, false), 300u);
+    EXPECT_EQ(manager_->SubtractUsed(100), 400u);
+    EXPECT_EQ(manager_->SubtractUsed(1000), 0u);
+    EXPECT_EQ(manager_->DocumentMemory(), 0u);
 }
 
 TEST_F(MemoryManagerTest, WithTheCachesSwitchedOffEveryCachedDocumentIsAsked) {
-    manager->SetDocumentCacheSize(1000000);
-    TestDocument first(manager, 100), second(manager, 100);
+    manager_->SetDocumentCacheSize(1000000);
+    TestDocument first(manager_, 100), second(manager_, 100);
     first.Hide();
     second.Hide();
-    EXPECT_EQ(manager->CheckLimit(), 1u);
+    EXPECT_EQ(manager_->CheckLimit(), 1u);
     EXPECT_EQ(first.asked, 1);
     EXPECT_EQ(second.asked, 1);
-    EXPECT_EQ(manager->DocumentMemory(), 0u);
-    EXPECT_EQ(manager->CachedDocuments().First(), nullptr);
+    EXPECT_EQ(manager_->DocumentMemory(), 0u);
+    EXPECT_EQ(manager_->CachedDocuments().First(), nullptr);
 }
 
 TEST_F(MemoryManagerTest, WithTheCachesOnOnlyTheExcessIsPurged) {
     switches[1] = 1;  // "Cache Docs"
-    manager->SetDocumentCacheSize(250);
-    TestDocument first(manager, 100), second(manager, 100), third(manager, 100);
+    manager_->SetDocumentCacheSize(250);
+    TestDocument first(manager_, 100), second(manager_, 100), third(manager_, 100);
     for (TestDocument* document : {&first, &second, &third}) document->Hide();
-    EXPECT_EQ(manager->AddUsed(0, true), 1u);  // 300 of 250: the oldest goes
+    EXPECT_EQ(manager_->AddUsed(0, true), 1u);  // 300 of 250: the oldest goes
     EXPECT_EQ(first.asked, 1);
     EXPECT_EQ(second.asked, 0);
-    EXPECT_EQ(manager->CheckLimit(), 200u);  // below the limit: the counter
+    EXPECT_EQ(manager_->CheckLimit(), 200u);  // below the limit: the counter
     EXPECT_EQ(second.asked, 0);
 }
 
 TEST_F(MemoryManagerTest, ProtectedAndRefusingDocumentsStayBehindTheUnvisitedOnes) {
-    TestDocument kept(manager, 100), refusing(manager, 100, true), freed(manager, 100), unvisited(manager, 100);
+    TestDocument kept(manager_, 100), refusing(manager_, 100, true), freed(manager_, 100), unvisited(manager_, 100);
     for (TestDocument* document : {&kept, &refusing, &freed, &unvisited}) document->Hide();
-    ASSERT_EQ(manager->ProtectRecent(&kept), 0);
-    EXPECT_EQ(manager->PurgeCache(50), 1);  // stops once the counter is below 350
+    ASSERT_EQ(manager_->ProtectRecent(&kept), 0);
+    EXPECT_EQ(manager_->PurgeCache(50), 1);  // stops once the counter is below 350
     EXPECT_EQ(kept.asked, 0);
     EXPECT_EQ(refusing.asked, 1);
     EXPECT_EQ(unvisited.asked, 0);
-    EXPECT_EQ(ListValues(manager->CachedDocuments()),
+    EXPECT_EQ(ListValues(manager_->CachedDocuments()),
               (std::vector<std::uintptr_t>{Id(unvisited), Id(kept), Id(refusing)}));
-    EXPECT_EQ(manager->PurgeCache(50), 1);
-    EXPECT_EQ(manager->PurgeCache(50), 0);  // only the kept ones are left
+    EXPECT_EQ(manager_->PurgeCache(50), 1);
+    EXPECT_EQ(manager_->PurgeCache(50), 0);  // only the kept ones are left
 }
 
 TEST_F(MemoryManagerTest, AnEmptyCacheFallsBackToTheUrlManagerAtMostEverySixSeconds) {
@@ -103,19 +103,19 @@ TEST_F(MemoryManagerTest, AnEmptyCacheFallsBackToTheUrlManagerAtMostEverySixSeco
     };
     for (const Step& step : steps) {
         test::clock_now = step.at;
-        EXPECT_EQ(manager->PurgeCache(100), 0);
+        EXPECT_EQ(manager_->PurgeCache(100), 0);
         EXPECT_EQ(fallbacks, step.fallbacks) << "at +" << step.at - created;
     }
 }
 
 TEST_F(MemoryManagerTest, OnlyTheTwoMostRecentlyProtectedDocumentsAreProtected) {
-    TestDocument a(manager, 0), b(manager, 0), c(manager, 0);
-    for (TestDocument* document : {&a, &b, &c}) ASSERT_EQ(manager->ProtectRecent(document), 0);
-    EXPECT_EQ(manager->IsProtected(&a), 0);
-    EXPECT_EQ(manager->IsProtected(&b), 1);
-    EXPECT_EQ(manager->IsProtected(&c), 1);
-    ASSERT_EQ(manager->ProtectRecent(&b), 0);  // already protected: no change
-    EXPECT_EQ(manager->IsProtected(&c), 1);
+    TestDocument a(manager_, 0), b(manager_, 0), c(manager_, 0);
+    for (TestDocument* document : {&a, &b, &c}) ASSERT_EQ(manager_->ProtectRecent(document), 0);
+    EXPECT_EQ(manager_->IsProtected(&a), 0);
+    EXPECT_EQ(manager_->IsProtected(&b), 1);
+    EXPECT_EQ(manager_->IsProtected(&c), 1);
+    ASSERT_EQ(manager_->ProtectRecent(&b), 0);  // already protected: no change
+    EXPECT_EQ(manager_->IsProtected(&c), 1);
 }
 
 TEST_F(MemoryManagerTest, ImageCacheSizeFollowsThePreferences) {
@@ -125,12 +125,12 @@ TEST_F(MemoryManagerTest, ImageCacheSizeFollowsThePreferences) {
         EXPECT_EQ(flag, 0);
         handed.push_back(size);
     };
-    manager->SetImageCacheSize(500000);  // "Cache Figs" on by default
+    manager_->SetImageCacheSize(500000);  // "Cache Figs" on by default
     switches[2] = 0;
-    manager->SetImageCacheSize(500000);
-    EXPECT_EQ(manager->ImageCacheSize(), 0);
+    manager_->SetImageCacheSize(500000);
+    EXPECT_EQ(manager_->ImageCacheSize(), 0);
     switches[0] = 1;  // "Automatic RAM Cache" keeps the cache in use
-    manager->SetImageCacheSize(400000);
+    manager_->SetImageCacheSize(400000);
     EXPECT_EQ(handed, (std::vector<std::int32_t>{500000, 0, 400000}));
 }
 
@@ -138,41 +138,41 @@ TEST_F(MemoryManagerTest, SpareRecordsAreRecycledAndMadeWhenUsedUp) {
     std::vector<SpareRecord*> taken;
     for (int i = 0; i < MemoryManager::kInitialSpareRecords + 1; ++i) {
         SpareRecord* record;
-        ASSERT_EQ(manager->TakeSpareRecord(record), 0);
+        ASSERT_EQ(manager_->TakeSpareRecord(record), 0);
         EXPECT_EQ(record->value, 0u);
         record->value = 7;
         taken.push_back(record);
     }
-    for (SpareRecord* record : taken) manager->ReturnSpareRecord(record);
+    for (SpareRecord* record : taken) manager_->ReturnSpareRecord(record);
     SpareRecord* again;
-    ASSERT_EQ(manager->TakeSpareRecord(again), 0);
+    ASSERT_EQ(manager_->TakeSpareRecord(again), 0);
     EXPECT_EQ(again->value, 0u);
-    manager->ReturnSpareRecord(again);
+    manager_->ReturnSpareRecord(again);
 }
 
 TEST_F(MemoryManagerTest, ScratchBuffersHoldTheirFullLength) {
     for (int i = 0; i < MemoryManager::kScratchBufferCount; ++i) {
-        char16_t* buffer = manager->ScratchBuffer(i);
+        char16_t* buffer = manager_->ScratchBuffer(i);
         ASSERT_NE(buffer, nullptr);
         buffer[MemoryManager::kScratchBufferUnits - 1] = u'x';
-        for (int j = 0; j < i; ++j) EXPECT_NE(manager->ScratchBuffer(j), buffer);
+        for (int j = 0; j < i; ++j) EXPECT_NE(manager_->ScratchBuffer(j), buffer);
     }
 }
 
 TEST_F(MemoryManagerTest, DuplicatesStringsOnTheHeapOrInTheCurrentPool) {
-    EXPECT_EQ(manager->DuplicateString(nullptr), nullptr);
-    char16_t* copy = manager->DuplicateString(u"text");
+    EXPECT_EQ(manager_->DuplicateString(nullptr), nullptr);
+    char16_t* copy = manager_->DuplicateString(u"text");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::u16string(copy), u"text");
     Deallocate(copy);
 
     MemoryPool pool;
-    EXPECT_EQ(manager->SetCurrentPool(&pool), nullptr);
-    char16_t* carved = manager->DuplicateString(u"pooled");
+    EXPECT_EQ(manager_->SetCurrentPool(&pool), nullptr);
+    char16_t* carved = manager_->DuplicateString(u"pooled");
     ASSERT_NE(carved, nullptr);
     EXPECT_EQ(std::u16string(carved), u"pooled");
     EXPECT_EQ(static_cast<void*>(carved), pool.GetChunkData(1));
-    EXPECT_EQ(manager->SetCurrentPool(nullptr), &pool);
+    EXPECT_EQ(manager_->SetCurrentPool(nullptr), &pool);
 }
 
 TEST_F(MemoryManagerTest, CreationFailsCleanlyWhenMemoryIsShort) {

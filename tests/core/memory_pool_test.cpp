@@ -71,15 +71,15 @@ TEST_F(MemoryPoolTest, AlignedAndUnalignedCarving) {
 }
 
 TEST_F(MemoryPoolTest, AShrunkLastChunkIsRegrownInPlaceWhenUsedAgain) {
-    manager->SetDocumentCacheSize(1u << 30);
+    manager_->SetDocumentCacheSize(1u << 30);
     MemoryPool pool(1);
     void* first = pool.Allocate(1000);
     std::memset(first, 4, 1000);
-    EXPECT_EQ(manager->DocumentMemory(), MemoryPool::kChunkSize);
+    EXPECT_EQ(manager_->DocumentMemory(), MemoryPool::kChunkSize);
     pool.ShrinkLast();
     std::uint32_t used;
     EXPECT_EQ(pool.GetChunkUsed(1, used), 1000u);
-    EXPECT_EQ(manager->DocumentMemory(), 1000u);
+    EXPECT_EQ(manager_->DocumentMemory(), 1000u);
     void* next = pool.Allocate(5000);
     ASSERT_NE(next, nullptr);
     std::memset(next, 5, 5000);
@@ -87,41 +87,41 @@ TEST_F(MemoryPoolTest, AShrunkLastChunkIsRegrownInPlaceWhenUsedAgain) {
     EXPECT_EQ(pool.CountChunks(), 1);
     EXPECT_EQ(OffsetIn(pool, 1, next), 1000);
     EXPECT_EQ(pool.GetChunkUsed(1, used), MemoryPool::kChunkSize);
-    EXPECT_EQ(manager->DocumentMemory(), MemoryPool::kChunkSize);
+    EXPECT_EQ(manager_->DocumentMemory(), MemoryPool::kChunkSize);
     EXPECT_EQ(static_cast<unsigned char*>(first)[999], 4);
 }
 
 TEST_F(MemoryPoolTest, AnAccountedPoolCountsItsChunksAsDocumentMemory) {
-    manager->SetDocumentCacheSize(1u << 30);
-    ASSERT_EQ(manager->AddUsed(500, false), 0u);
+    manager_->SetDocumentCacheSize(1u << 30);
+    ASSERT_EQ(manager_->AddUsed(500, false), 0u);
     {
         MemoryPool pool(1);
         ASSERT_NE(pool.Allocate(10000), nullptr);
         ASSERT_NE(pool.Allocate(10000), nullptr);
         ASSERT_NE(pool.Allocate(30000), nullptr);
-        EXPECT_EQ(manager->DocumentMemory(), 500 + pool.TotalSize());
+        EXPECT_EQ(manager_->DocumentMemory(), 500 + pool.TotalSize());
         pool.FreeAll();
-        EXPECT_EQ(manager->DocumentMemory(), 500u);
+        EXPECT_EQ(manager_->DocumentMemory(), 500u);
         EXPECT_EQ(pool.CountChunks(), 0);
         ASSERT_NE(pool.Allocate(10), nullptr);
     }  // the destructor frees and accounts too
-    EXPECT_EQ(manager->DocumentMemory(), 500u);
+    EXPECT_EQ(manager_->DocumentMemory(), 500u);
 
     MemoryPool unaccounted;
     ASSERT_NE(unaccounted.Allocate(10), nullptr);
-    EXPECT_EQ(manager->DocumentMemory(), 500u);
+    EXPECT_EQ(manager_->DocumentMemory(), 500u);
 }
 
 TEST_F(MemoryPoolTest, ANewChunkCanPushCachedDocumentsOut) {
     static int both_on[3] = {1, 1, 1};
     GetMemoryHooks().cache_preference = [](CachePreference which) { return both_on[static_cast<int>(which)]; };
-    manager->SetDocumentCacheSize(20000);
-    test::TestDocument cached(manager, 10000);
+    manager_->SetDocumentCacheSize(20000);
+    test::TestDocument cached(manager_, 10000);
     cached.Hide();
     MemoryPool pool(1);
     ASSERT_NE(pool.Allocate(16), nullptr);  // 26320 of 20000
     EXPECT_EQ(cached.asked, 1);
-    EXPECT_EQ(manager->DocumentMemory(), MemoryPool::kChunkSize);
+    EXPECT_EQ(manager_->DocumentMemory(), MemoryPool::kChunkSize);
 }
 
 TEST_F(MemoryPoolTest, RunningOutOfMemoryAnswersNullAndKeepsTheBlocks) {

@@ -26,17 +26,17 @@ protected:
         saved_hooks_ = GetMemoryHooks();
         clock_now += 1000000;
         GetMemoryHooks().now = TestClock;
-        ASSERT_EQ(MemoryManager::Create(manager), 0);
-        g_memory_manager = manager;
+        ASSERT_EQ(MemoryManager::Create(manager_), 0);
+        g_memory_manager = manager_;
     }
     void TearDown() override {
         g_memory_manager = nullptr;
-        delete manager;
+        delete manager_;
         GetMemoryHooks() = saved_hooks_;
         (void)ReleaseEmergencyMemory();
     }
 
-    MemoryManager* manager = nullptr;
+    MemoryManager* manager_ = nullptr;
 
 private:
     MemoryHooks saved_hooks_;

@@ -167,7 +167,7 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeWrittenLeavesTheOldContentWhole) {
     std::string content = std::string(kHeader) + "[User Prefs]\nScroll Step=7\n";
     Open(content.c_str());
     ASSERT_EQ(store_->WriteIntegerPref(kPrefScrollStep, 9), 0);
-    SetFileFaultHook([](FileStep step) { return step == FileStep::Write ? FileFault::Fail : FileFault::None; });
+    SetFileFaultHook([](FileStep step) { return step == FileStep::kWrite ? FileFault::kFail : FileFault::kNone; });
     EXPECT_LT(store_->CommitFile(), 0);
     store_.reset();
     SetFileFaultHook(nullptr);

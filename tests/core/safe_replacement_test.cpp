@@ -16,10 +16,10 @@ namespace velka {
 namespace {
 
 FileStep failing_step;
-FileFault failing_fault = FileFault::None;
+FileFault failing_fault = FileFault::kNone;
 
 FileFault FailOneStep(FileStep step) {
-    return step == failing_step ? failing_fault : FileFault::None;
+    return step == failing_step ? failing_fault : FileFault::kNone;
 }
 
 class SafeReplacementTest : public DeviceRootTest {
@@ -70,13 +70,13 @@ TEST_F(SafeReplacementTest, AFailureOrCrashAtAnyStepLeavesOldOrNewWhole) {
         FileStep step;
         bool new_content_expected;  // the target holds the new content afterwards
     } cases[] = {
-        {FileStep::CreateTemp, false}, {FileStep::Write, false},   {FileStep::Close, false},
-        {FileStep::Commit, false},     {FileStep::KeepOld, false}, {FileStep::MoveNew, false},
-        {FileStep::DeleteOld, true},
+        {FileStep::kCreateTemp, false}, {FileStep::kWrite, false},   {FileStep::kClose, false},
+        {FileStep::kCommit, false},     {FileStep::kKeepOld, false}, {FileStep::kMoveNew, false},
+        {FileStep::kDeleteOld, true},
     };
     SetFileFaultHook(FailOneStep);
     for (const Case& c : cases) {
-        for (FileFault fault : {FileFault::Fail, FileFault::Crash}) {
+        for (FileFault fault : {FileFault::kFail, FileFault::kCrash}) {
             std::filesystem::remove_all(Host("data"));
             MakeFile("data/target.txt", "old content\n");
             failing_step = c.step;
@@ -87,7 +87,7 @@ TEST_F(SafeReplacementTest, AFailureOrCrashAtAnyStepLeavesOldOrNewWhole) {
             EXPECT_EQ(ReadHostFile(Host("data/target.txt")), c.new_content_expected ? "new content\n" : "old content\n");
             // A failure cleans up after itself; only a crash may leave the
             // kept old file or the new file under a temporary name.
-            if (fault == FileFault::Fail && c.step != FileStep::DeleteOld) {
+            if (fault == FileFault::kFail && c.step != FileStep::kDeleteOld) {
                 EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
             }
         }
@@ -100,8 +100,8 @@ TEST_F(SafeReplacementTest, FinishAfterAFailedWriteKeepsTheTarget) {
     target.SetPath(u"\\data\\target.txt");
     SafeFileWriter writer(&target);
     DiskFile* temp = writer.GetFile(kFileKindText, 1);
-    failing_step = FileStep::Write;
-    failing_fault = FileFault::Fail;
+    failing_step = FileStep::kWrite;
+    failing_fault = FileFault::kFail;
     SetFileFaultHook(FailOneStep);
     EXPECT_FALSE(temp->Write("x", 1));
     SetFileFaultHook(nullptr);

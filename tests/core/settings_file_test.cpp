@@ -310,7 +310,7 @@ TEST_F(SettingsFileTest, AFileOfANewerVersionIsNeverOverwritten) {
 }
 
 FileFault FailWrites(FileStep step) {
-    return step == FileStep::Write ? FileFault::Fail : FileFault::None;
+    return step == FileStep::kWrite ? FileFault::kFail : FileFault::kNone;
 }
 
 TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {

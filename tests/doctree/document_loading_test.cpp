@@ -39,7 +39,7 @@ namespace {
 class Window : public WindowPort {
 public:
     Window() : dispatcher_(this) {}
-    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
+    MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
     int HandleMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     void SetLoadingState(int, void*) override {}
     void SetSecurityState(int, int, void*) override {}
@@ -87,13 +87,13 @@ public:
     bool IsRestartRequested() const override { return restart_; }
     void UpdateTitle() override {}
 
-    ParserDriver* driver() const { return driver_; }
-    int slices() const { return slices_; }
-    int restarts() const { return restarts_; }
-    int fed_while_loading() const { return fed_while_loading_; }
+    ParserDriver* Driver() const { return driver_; }
+    int Slices() const { return slices_; }
+    int Restarts() const { return restarts_; }
+    int FedWhileLoading() const { return fed_while_loading_; }
 
 private:
-    MessageDispatcher* Dispatcher() { return window_.message_dispatcher(); }
+    MessageDispatcher* Dispatcher() { return window_.GetMessageDispatcher(); }
     std::uintptr_t Id() const { return reinterpret_cast<std::uintptr_t>(url_.Record()); }
 
     void Feed() {
@@ -262,8 +262,8 @@ protected:
     // Runs the main loop until the document is complete.
     static void RunUntilComplete(FeedingDocument& document) {
         EXPECT_EQ(GlobalMessageQueue->Run(), 0);
-        ASSERT_NE(document.driver()->GetRootElement(), nullptr);
-        EXPECT_TRUE(document.driver()->IsFinished());
+        ASSERT_NE(document.Driver()->GetRootElement(), nullptr);
+        EXPECT_TRUE(document.Driver()->IsFinished());
     }
 
     NamespaceTable* namespaces_ = nullptr;
@@ -279,8 +279,8 @@ TEST_F(DocumentLoadingTest, AGeneratedPageBecomesItsTreeInSlices) {
     WriteToGeneratedPage(url, source.c_str());
     url.Record()->LoadState()->FinishDocumentData();
     RunUntilComplete(document);
-    EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
-    EXPECT_GT(document.slices(), 1);
+    EXPECT_EQ(DumpTree(document.Driver()->GetRootElement()), ParseToDump(source));
+    EXPECT_GT(document.Slices(), 1);
     EXPECT_EQ(url.Record()->UsedCount(), 0);
 }
 
@@ -292,9 +292,9 @@ TEST_F(DocumentLoadingTest, LoadedContentIsDecodedSliceBySlice) {
     document.Open();
     Store(url, Encode(source, "utf-8"));
     RunUntilComplete(document);
-    EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
-    EXPECT_GT(document.slices(), 1);
-    EXPECT_EQ(document.restarts(), 0);
+    EXPECT_EQ(DumpTree(document.Driver()->GetRootElement()), ParseToDump(source));
+    EXPECT_GT(document.Slices(), 1);
+    EXPECT_EQ(document.Restarts(), 0);
 }
 
 // A loader's pieces reach the document as they arrive when the header
@@ -314,14 +314,14 @@ TEST_F(DocumentLoadingTest, ContentArrivingOverTimeIsParsedAsItComes) {
         FeedingDocument document(window, url);
         document.Load();
         RunUntilComplete(document);
-        EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
+        EXPECT_EQ(DumpTree(document.Driver()->GetRootElement()), ParseToDump(source));
         EXPECT_GT(TricklingHandler::pieces, 10);
         if (names_type) {
-            EXPECT_GT(document.fed_while_loading(), TricklingHandler::pieces / 2) << document.fed_while_loading();
+            EXPECT_GT(document.FedWhileLoading(), TricklingHandler::pieces / 2) << document.FedWhileLoading();
         } else {
-            EXPECT_EQ(document.fed_while_loading(), 0);
+            EXPECT_EQ(document.FedWhileLoading(), 0);
         }
-        EXPECT_EQ(document.restarts(), 0);
+        EXPECT_EQ(document.Restarts(), 0);
     }
     RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
 }
@@ -335,8 +335,8 @@ TEST_F(DocumentLoadingTest, InvalidUtf8InXmlIsReadWithoutHarm) {
     document.Open();
     Store(url, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><x>a\xC3\x28" "b\xFF\xFE\xED\xA0\x80" "c\xF4\x90\x80\x80</x>");
     RunUntilComplete(document);
-    const std::string dump = DumpTree(document.driver()->GetRootElement());
-    EXPECT_FALSE(document.driver()->HasXmlError()) << dump;
+    const std::string dump = DumpTree(document.Driver()->GetRootElement());
+    EXPECT_FALSE(document.Driver()->HasXmlError()) << dump;
     EXPECT_EQ(dump.rfind("?x\n  \"a", 0), 0u) << dump;
     EXPECT_NE(dump.find("c"), std::string::npos) << dump;
 }
@@ -365,8 +365,8 @@ TEST_F(DocumentLoadingTest, AMetaCharsetRestartsDecodingWithIt) {
         document.Open();
         Store(url, Encode(source, c.charset));
         RunUntilComplete(document);
-        EXPECT_EQ(document.restarts(), 1);
-        EXPECT_EQ(DumpTree(document.driver()->GetRootElement()), ParseToDump(source));
+        EXPECT_EQ(document.Restarts(), 1);
+        EXPECT_EQ(DumpTree(document.Driver()->GetRootElement()), ParseToDump(source));
         ASSERT_NE(url.Record()->GetCharset(), nullptr);
         EXPECT_TRUE(CharsetNameEquals(url.Record()->GetCharset(), c.charset));
     }

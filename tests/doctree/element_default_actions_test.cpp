@@ -88,7 +88,7 @@ public:
 class KeyRecorder : public FocusTarget {
 public:
     int OnUserAction(UserAction* action) override {
-        if (action->number() != kActionKeyPress) return 0;
+        if (action->Number() != kActionKeyPress) return 0;
         keys.push_back(static_cast<unsigned>(action->data()));
         return 1;
     }

@@ -141,7 +141,7 @@ TEST_F(ElementGeometryTest, AWalkerCollectsTheTextAsThePageShowsIt) {
     char16_t buffer[64] = {};
     TextCollectWalker walker(&page_, start, end, buffer, 64);
     EXPECT_EQ(driver_->GetRootElement()->RunWalker(&walker), 1);
-    EXPECT_EQ(std::u16string(buffer, walker.count()), u"one two three\r\n\r\nfour five six seven");
+    EXPECT_EQ(std::u16string(buffer, walker.Count()), u"one two three\r\n\r\nfour five six seven");
 }
 
 TEST_F(ElementGeometryTest, ScriptsReadOffsetsAgainstTheBody) {

@@ -67,12 +67,12 @@ protected:
     ContentDocument* Open(const char16_t* url) {
         EXPECT_EQ(window_->OpenUrlText(url, 1), 0);
         Drain();
-        document_ = window_->holder()->GetCurrentTopLevelDocument();
+        document_ = window_->Holder()->GetCurrentTopLevelDocument();
         if (!document_ || !document_->GetContentDocument()) return nullptr;
         EXPECT_EQ(document_->GetContentDocument()->GetKind(), DocumentBase::kKindContent);
         return static_cast<ContentDocument*>(document_->GetContentDocument());
     }
-    MarkupElement* ById(const char16_t* id) { return document_->parser_driver()->FindElementById(id); }
+    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
 
     BrowserWindow* window_ = nullptr;
     TopLevelDocument* document_ = nullptr;
@@ -85,16 +85,16 @@ constexpr char16_t kPage[] =
 TEST_F(ContentDocumentTest, APageGetsItsViewWhichKnowsTheTreeAndFinishesUnshown) {
     ContentDocument* view = Open(kPage);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->owner(), document_);
-    EXPECT_EQ(view->GetRootElement(), document_->parser_driver()->GetRootElement());
+    EXPECT_EQ(view->Owner(), document_);
+    EXPECT_EQ(view->GetRootElement(), document_->GetParserDriver()->GetRootElement());
     EXPECT_NE(view->GetBodyElement(), nullptr);
-    EXPECT_EQ(view->GetHolderForFrameId(view->frame_id()), window_->holder());
-    EXPECT_EQ(view->GetHolderForFrameId(view->frame_id() + 1), nullptr);
-    EXPECT_EQ(view->shown(), 1);
-    EXPECT_EQ(view->awaiting_finish(), 1);
+    EXPECT_EQ(view->GetHolderForFrameId(view->FrameId()), window_->Holder());
+    EXPECT_EQ(view->GetHolderForFrameId(view->FrameId() + 1), nullptr);
+    EXPECT_EQ(view->Shown(), 1);
+    EXPECT_EQ(view->AwaitingFinish(), 1);
     EXPECT_EQ(view->StopLoading(1), 0);
-    EXPECT_EQ(view->finished(), 1);
-    EXPECT_EQ(view->awaiting_finish(), 0);
+    EXPECT_EQ(view->Finished(), 1);
+    EXPECT_EQ(view->AwaitingFinish(), 0);
 }
 
 TEST_F(ContentDocumentTest, HoverAndActiveMarkTheirElementsAndStatesAndLetGo) {
@@ -109,8 +109,8 @@ TEST_F(ContentDocumentTest, HoverAndActiveMarkTheirElementsAndStatesAndLetGo) {
     outer->SetFlags(outer->Flags() | 0x01000000);
 
     view->SetHoverElement(link);
-    EXPECT_EQ(view->hover_element(), link);
-    EXPECT_EQ(view->hover_styled(), outer);
+    EXPECT_EQ(view->HoverElement(), link);
+    EXPECT_EQ(view->HoverStyled(), outer);
     EXPECT_TRUE(link->HasPackedBit(ContentDocument::kRememberedMark));
     EXPECT_TRUE(outer->HasPackedBit(ContentDocument::kRememberedMark));
     // The hover state holds for the element and every ancestor.
@@ -124,24 +124,24 @@ TEST_F(ContentDocumentTest, HoverAndActiveMarkTheirElementsAndStatesAndLetGo) {
     view->SetHoverElement(field);
     EXPECT_FALSE(link->Flags() & kHovered);
     EXPECT_FALSE(outer->Flags() & kHovered);
-    EXPECT_EQ(view->hover_styled(), nullptr);
+    EXPECT_EQ(view->HoverStyled(), nullptr);
     // Still the active element and its styled ancestor: both keep the mark.
-    EXPECT_EQ(view->active_styled(), outer);
+    EXPECT_EQ(view->ActiveStyled(), outer);
     EXPECT_TRUE(outer->HasPackedBit(ContentDocument::kRememberedMark));
     EXPECT_TRUE(link->HasPackedBit(ContentDocument::kRememberedMark));
 
     // The element tree lets the view know before an element goes.
     view->ForgetElement(link);
-    EXPECT_EQ(view->active_element(), nullptr);
+    EXPECT_EQ(view->ActiveElement(), nullptr);
     EXPECT_FALSE(link->Flags() & kActive);
     EXPECT_FALSE(link->HasPackedBit(ContentDocument::kRememberedMark));
-    EXPECT_EQ(view->active_styled(), nullptr);
+    EXPECT_EQ(view->ActiveStyled(), nullptr);
     EXPECT_FALSE(outer->HasPackedBit(ContentDocument::kRememberedMark));
     view->SetFocusedElement(field);
     EXPECT_EQ(view->GetFocusedElement(), field);
     view->ForgetElement(field);
     EXPECT_EQ(view->GetFocusedElement(), nullptr);
-    EXPECT_EQ(view->hover_element(), nullptr);
+    EXPECT_EQ(view->HoverElement(), nullptr);
 }
 
 TEST_F(ContentDocumentTest, FocusHighlightMovesAndUnloadForgetsEverything) {
@@ -149,16 +149,16 @@ TEST_F(ContentDocumentTest, FocusHighlightMovesAndUnloadForgetsEverything) {
     ASSERT_NE(view, nullptr);
     MarkupElement* link = ById(u"link");
     view->SetFocusHighlight(link, 1);
-    EXPECT_EQ(view->focus_highlight(), link);
+    EXPECT_EQ(view->FocusHighlight(), link);
     EXPECT_EQ(view->GetHighlightedElement(), link);
     EXPECT_EQ(view->GetFocusedElement(), link);  // no form element has the focus
     view->SetHighlightTarget(link);
     view->SetHighlightTargetFresh(nullptr);
-    EXPECT_EQ(view->highlight_target(), nullptr);
-    EXPECT_EQ(view->focus_highlight(), nullptr);
+    EXPECT_EQ(view->HighlightTarget(), nullptr);
+    EXPECT_EQ(view->FocusHighlight(), nullptr);
     view->SetHoverElement(link);
     EXPECT_EQ(view->Unload(0), 1);
-    EXPECT_EQ(view->hover_element(), nullptr);
+    EXPECT_EQ(view->HoverElement(), nullptr);
     EXPECT_EQ(view->GetHighlightedElement(), nullptr);
     EXPECT_FALSE(link->HasPackedBit(ContentDocument::kRememberedMark));
 }
@@ -173,9 +173,9 @@ TEST_F(ContentDocumentTest, WithoutLaidOutBoxesThereIsNothingToPaintHighlightOrS
     EXPECT_EQ(view->ScrollToElement(ById(u"link"), ScrollAlign::kTop), 0);
     EXPECT_EQ(view->GoToFragment(u"para"), 0);
     EXPECT_EQ(view->GoToFragment(u""), 0);
-    EXPECT_EQ(view->scroll_x(), 0);
-    EXPECT_EQ(view->scroll_y(), 0);
-    EXPECT_EQ(view->Paint(Rect{0, 0, 10, 10}, window_->holder()->drawing_device()), DocumentBase::kNotDone);
+    EXPECT_EQ(view->ScrollX(), 0);
+    EXPECT_EQ(view->ScrollY(), 0);
+    EXPECT_EQ(view->Paint(Rect{0, 0, 10, 10}, window_->Holder()->GetDrawingDevice()), DocumentBase::kNotDone);
 }
 
 }  // namespace

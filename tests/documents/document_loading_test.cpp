@@ -36,10 +36,10 @@ protected:
         EXPECT_EQ(window_->OpenUrlText(Wide(address).c_str(), 1), 0);
         return SlicedHandler::current;
     }
-    TopLevelDocument* Current() const { return window_->holder()->GetCurrentTopLevelDocument(); }
+    TopLevelDocument* Current() const { return window_->Holder()->GetCurrentTopLevelDocument(); }
     // Whether the document's tree holds an element with the id.
     static bool HasElement(TopLevelDocument* document, const char16_t* id) {
-        return document && document->parser_driver() && document->parser_driver()->FindElementById(id);
+        return document && document->GetParserDriver() && document->GetParserDriver()->FindElementById(id);
     }
     // Delivers the page in slices of the given size, each handled before the
     // next one comes.
@@ -67,26 +67,26 @@ const std::string kPage =
 TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHistory) {
     SlicedHandler* handler = Open("http://a.test/page.html");
     ASSERT_NE(handler, nullptr);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kLoadStarted);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kLoadStarted);
     handler->AnnounceHeader("text/html");
     Drain();
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kShown);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kShown);
     DeliverInSlices(handler, kPage, 17);
     EXPECT_FALSE(document->IsLoaded(0)) << "the URL is still loading";
     EXPECT_TRUE(events_.heard.empty());
     handler->Finish();
     Drain();
     EXPECT_EQ(Current(), document);
-    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_EQ(Narrow(document->GetTitle()), "First page");
     EXPECT_TRUE(HasElement(document, u"top"));
     EXPECT_TRUE(HasElement(document, u"part"));
     EXPECT_EQ(document->IsLoaded(0), 1);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
-    EXPECT_EQ(window_->holder()->entry_count(), 1);
-    EXPECT_EQ(window_->history_current(), 1);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 1);
+    EXPECT_EQ(window_->HistoryCurrent(), 1);
     EXPECT_EQ(Narrow(window_->GetTitle()), "First page");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
     // The address is announced when the empty window starts loading and again
@@ -95,7 +95,7 @@ TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHi
     EXPECT_EQ(Heard(), (std::vector<std::string>{"address http://a.test/page.html", "started",
                                                  "address http://a.test/page.html", "title http://a.test/page.html",
                                                  "title First page", "finished 0"}));
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(window_->Busy(), 0);
 }
 
 TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
@@ -103,15 +103,15 @@ TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     Drain();
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
-    ASSERT_NE(document->parser_driver(), nullptr);
-    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    ASSERT_NE(document->GetParserDriver(), nullptr);
+    EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_TRUE(HasElement(document, u"only"));
     EXPECT_EQ(document->IsLoaded(0), 1);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
-    EXPECT_EQ(window_->holder()->entry_count(), 1);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 1);
     EXPECT_EQ(Narrow(window_->GetTitle()), "Inline");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(window_->Busy(), 0);
 }
 
 TEST_F(DocumentLoadingTest, AFileUrlOpensAsACompleteTreeThroughTheMessageLoop) {
@@ -121,21 +121,21 @@ TEST_F(DocumentLoadingTest, AFileUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     Drain();
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
-    ASSERT_NE(document->parser_driver(), nullptr);
-    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    ASSERT_NE(document->GetParserDriver(), nullptr);
+    EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_TRUE(HasElement(document, u"only"));
     EXPECT_EQ(document->IsLoaded(0), 1);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(Narrow(window_->GetTitle()), "From a file");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(window_->Busy(), 0);
 }
 
 // The view of a page as the tests' maker makes it: a fixed height.
 class TestView : public DocumentBase {
 public:
     explicit TestView(TopLevelDocument* owner)
-        : DocumentBase(owner->holder(), owner->url(), owner->width(), owner->height(), owner->frame_id()) {}
+        : DocumentBase(owner->Holder(), owner->Url(), owner->Width(), owner->Height(), owner->FrameId()) {}
     int GetDocumentHeight() override { return 777; }
     static int Make(TopLevelDocument* owner, DocumentBase*& out) {
         ++made;
@@ -161,13 +161,13 @@ TEST_F(DocumentLoadingTest, APageGetsItsViewOnceItsTreeKnowsItIsAPage) {
     Drain();
     ASSERT_NE(document->GetContentDocument(), nullptr);
     EXPECT_EQ(TestView::made, 1);
-    EXPECT_EQ(document->GetContentDocument()->shown(), 1);
+    EXPECT_EQ(document->GetContentDocument()->Shown(), 1);
     EXPECT_EQ(document->GetDocumentHeight(), 777);
     SlicedHandler* second = Open("http://a.test/second.html");
     second->AnnounceHeader("text/html");
     Drain();
     ASSERT_NE(Current(), document);
-    EXPECT_EQ(document->GetContentDocument()->shown(), 0) << "hidden with its page";
+    EXPECT_EQ(document->GetContentDocument()->Shown(), 0) << "hidden with its page";
     second->Finish();
     Drain();
 }
@@ -187,7 +187,7 @@ TEST_F(DocumentLoadingTest, AMetaRefreshLoadsItsUrlWhenItsTimeHasCome) {
     ASSERT_EQ(document->StartClientRefresh(), 0);
     RunFor(100);
     ASSERT_NE(SlicedHandler::current, nullptr) << "the refresh URL is loading";
-    EXPECT_EQ(Text(window_->holder()->current_url()), "http://a.test/next.html");
+    EXPECT_EQ(Text(window_->Holder()->CurrentUrl()), "http://a.test/next.html");
     SlicedHandler::current->Finish();
     Drain();
 }
@@ -203,14 +203,14 @@ TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
     events_.heard.clear();
     EXPECT_EQ(Open("http://a.test/page.html#part"), nullptr) << "no loader is made";
     Drain();
-    EXPECT_EQ(window_->holder()->GetCurrentDocument(), document);
-    EXPECT_EQ(window_->holder()->entry_count(), 2);
-    EXPECT_EQ(Text(window_->holder()->current_entry()->url()), "http://a.test/page.html#part");
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->GetCurrentDocument(), document);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 2);
+    EXPECT_EQ(Text(window_->Holder()->CurrentEntry()->Url()), "http://a.test/page.html#part");
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_TRUE(events_.heard.empty()) << "the page did not load again";
     window_->GoBack();
-    EXPECT_EQ(window_->holder()->GetCurrentDocument(), document);
-    EXPECT_EQ(Text(window_->holder()->current_url()), "http://a.test/page.html");
+    EXPECT_EQ(window_->Holder()->GetCurrentDocument(), document);
+    EXPECT_EQ(Text(window_->Holder()->CurrentUrl()), "http://a.test/page.html");
 }
 
 TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
@@ -224,11 +224,11 @@ TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
     EXPECT_EQ(before.back(), "title First page") << "the title is given as soon as its element closes";
     window_->StopLoading();
     Drain();
-    EXPECT_TRUE(document->parser_driver()->IsFinished());
+    EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_EQ(document->IsLoaded(0), 1);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
-    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->WindowState(), BrowserWindow::kNotLoading);
+    EXPECT_EQ(window_->Busy(), 0);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"finished 3"})) << "an unchanged title is not given again";
     // What the loader still hands over reaches no document.
     if (SlicedHandler::current) {
@@ -237,7 +237,7 @@ TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
     }
     Drain();
     EXPECT_EQ(Current(), document);
-    EXPECT_EQ(window_->holder()->entry_count(), 1);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 1);
 }
 
 TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
@@ -254,7 +254,7 @@ TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
     Drain();
     TopLevelDocument* second_document = Current();
     ASSERT_NE(second_document, first_document);
-    EXPECT_TRUE(first_document->parser_driver()->IsFinished()) << "the hidden page stopped";
+    EXPECT_TRUE(first_document->GetParserDriver()->IsFinished()) << "the hidden page stopped";
     DeliverInSlices(second, "<title>Second</title><p>second page", 8);
     first->Deliver(kPage.substr(50));
     first->Finish();
@@ -262,8 +262,8 @@ TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
     Drain();
     EXPECT_EQ(Current(), second_document);
     EXPECT_EQ(Narrow(window_->GetTitle()), "Second");
-    EXPECT_EQ(window_->holder()->entry_count(), 2);
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 2);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{second_document});
     window_->GoBack();
     EXPECT_EQ(Current(), first_document);
@@ -279,10 +279,10 @@ TEST_F(DocumentLoadingTest, ALoadFailingHalfWayKeepsWhatArrivedAndShowsTheError)
     handler->Fail(32868);
     Drain();
     EXPECT_EQ(Current(), document);
-    EXPECT_TRUE(document->parser_driver()->IsFinished());
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
-    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_TRUE(document->GetParserDriver()->IsFinished());
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->WindowState(), BrowserWindow::kNotLoading);
+    EXPECT_EQ(window_->Busy(), 0);
 }
 
 }  // namespace

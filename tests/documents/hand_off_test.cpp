@@ -33,7 +33,7 @@ protected:
 
     int Load(const UrlHandle& url, const UrlHandle& referrer = UrlHandle()) {
         DocumentHolder::LoadArguments arguments;
-        return window_->holder()->LoadUrl(url, referrer, arguments);
+        return window_->Holder()->LoadUrl(url, referrer, arguments);
     }
     // An http URL whose request carries a form body.
     UrlHandle FormPost(const std::string& text) {
@@ -67,9 +67,9 @@ TEST_F(HandOffTest, TerminalMailAndScriptUrlsAreHandedOffWithoutALoad) {
         std::vector<std::string> expected;
         if (*c.box) expected.push_back(c.box);
         EXPECT_EQ(boxes_, expected) << c.url;
-        EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle) << c.url;
-        EXPECT_EQ(window_->holder()->entry_count(), 0) << c.url;
-        EXPECT_EQ(window_->busy(), 0) << c.url;
+        EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle) << c.url;
+        EXPECT_EQ(window_->Holder()->EntryCount(), 0) << c.url;
+        EXPECT_EQ(window_->Busy(), 0) << c.url;
     }
 }
 
@@ -79,13 +79,13 @@ TEST_F(HandOffTest, AnUnencryptedFormAsksBeforeItGoesOut) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].rfind("This form is sent unencrypted", 0), 0u) << boxes_[0];
     EXPECT_EQ(SlicedHandler::current, nullptr) << "refused: nothing is loaded";
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
 
     answer_ = host::kIdOk;
     EXPECT_EQ(Load(FormPost("http://a.test/form2")), 0);
     EXPECT_EQ(boxes_.size(), 2u);
     EXPECT_NE(SlicedHandler::current, nullptr) << "confirmed: the form goes out";
-    EXPECT_EQ(window_->holder()->load_state(), DocumentHolder::kLoadStarted);
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kLoadStarted);
     window_->StopLoading();
     Drain();
 
@@ -107,8 +107,8 @@ TEST_F(HandOffTest, AFormSentByMailAsksWhetherToSendTheAddress) {
     answer_ = host::kIdYes;
     EXPECT_EQ(Load(mail), 0);
     EXPECT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(window_->holder()->entry_count(), 0);
-    EXPECT_EQ(window_->busy(), 0);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 0);
+    EXPECT_EQ(window_->Busy(), 0);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
     for (int mode = 0; mode <= 4; ++mode) {
         TopLevelDocument* document = Show(kPage, mode);
         ASSERT_NE(document, nullptr) << "mode " << mode;
-        ASSERT_EQ(document->layout_mode(), mode);
+        ASSERT_EQ(document->LayoutMode(), mode);
         ASSERT_FALSE(document->IsLayoutPending()) << "mode " << mode;
         dumps[mode] = Dump(document);
         SCOPED_TRACE("mode " + std::to_string(mode) + "\n" + dumps[mode]);
@@ -39,7 +39,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
         switch (mode) {
             case 0:
                 EXPECT_GE(Width(wide), 400) << "the desktop rendering keeps the author's width";
-                EXPECT_EQ(document->narrow_width_limit(), 0);
+                EXPECT_EQ(document->NarrowWidthLimit(), 0);
                 break;
             case 1:
             case 2:
@@ -49,7 +49,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
             case 4:
                 // Narrow fit: the page needs more than the view; it is laid
                 // out again at the view's share of that width.
-                EXPECT_GT(document->narrow_width_limit(), view);
+                EXPECT_GT(document->NarrowWidthLimit(), view);
                 EXPECT_EQ(document->IsNarrowFitMode(), 1);
                 EXPECT_LT(Width(wide), 400) << "the wide block is scaled down";
                 EXPECT_LE(wide.right, view + 1);

@@ -29,7 +29,7 @@ TEST(LayoutPagesTest, PagesAreMadeOnDemandAndClosedWhereTheNextBegins) {
     EXPECT_EQ(first->extent, 999);
     EXPECT_EQ(first->height, 999);
     EXPECT_EQ(second->top, 999);
-    EXPECT_EQ(pages.current(), second);
+    EXPECT_EQ(pages.Current(), second);
     // A page closed early is still one view high.
     LayoutPage* third = pages.GetNextPage(second->top + 50, kViewWidth, kViewHeight);
     ASSERT_NE(third, nullptr);
@@ -59,7 +59,7 @@ TEST(LayoutPagesTest, ResetKeepsOneOpenPage) {
     EXPECT_EQ(pages.TotalExtent(), 399 + 500 + static_cast<std::int64_t>(LayoutPage::kOpen));
     pages.Reset(kViewWidth / 2);
     ASSERT_EQ(pages.Count(), 1);
-    EXPECT_EQ(pages.current(), pages.First());
+    EXPECT_EQ(pages.Current(), pages.First());
     EXPECT_EQ(pages.First()->extent, LayoutPage::kOpen);
     EXPECT_EQ(pages.First()->width, kViewWidth / 2);
 }

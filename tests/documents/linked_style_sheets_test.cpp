@@ -42,10 +42,10 @@ protected:
         page_->Finish();
         Drain();
         sheet_ = SlicedHandler::current == page_ ? nullptr : SlicedHandler::current;
-        return window_->holder()->GetCurrentTopLevelDocument();
+        return window_->Holder()->GetCurrentTopLevelDocument();
     }
     static bool HasBoxes(TopLevelDocument* document) {
-        return document->parser_driver()->GetRootElement()->GetLayoutBox() != nullptr;
+        return document->GetParserDriver()->GetRootElement()->GetLayoutBox() != nullptr;
     }
 
     BrowserWindow* window_ = nullptr;
@@ -60,19 +60,19 @@ TEST_F(LinkedStyleSheetsTest, TheFirstSheetsHoldTheLayoutUntilTheyArrive) {
     TopLevelDocument* document = Open(kTwoLinks);
     ASSERT_NE(document, nullptr);
     ASSERT_NE(sheet_, nullptr) << "one load for both links";
-    EXPECT_EQ(document->pending_style_sheets(), 2);
+    EXPECT_EQ(document->PendingStyleSheets(), 2);
     RunFor(300);
     EXPECT_FALSE(HasBoxes(document)) << "held while the sheet loads";
     sheet_->AnnounceHeader("text/css");
     sheet_->Deliver("p { color: red }");
     sheet_->Finish();
     Drain();
-    EXPECT_EQ(document->pending_style_sheets(), 0) << "both links counted off";
+    EXPECT_EQ(document->PendingStyleSheets(), 0) << "both links counted off";
     RunFor(300);
     EXPECT_TRUE(HasBoxes(document)) << "laid out once the sheet arrived";
     // The wait's end message finds nothing held.
     RunFor(1800);
-    EXPECT_EQ(document->pending_style_sheets(), -1);
+    EXPECT_EQ(document->PendingStyleSheets(), -1);
 }
 
 TEST_F(LinkedStyleSheetsTest, ThePageFinishesLoadingWithItsLastSheet) {
@@ -83,13 +83,13 @@ TEST_F(LinkedStyleSheetsTest, ThePageFinishesLoadingWithItsLastSheet) {
     ASSERT_NE(sheet_, nullptr);
     RunFor(100);
     EXPECT_TRUE(events.heard.empty()) << "the page is complete, its sheet is not";
-    EXPECT_EQ(document->load_finished(), 0);
+    EXPECT_EQ(document->LoadFinished(), 0);
     sheet_->AnnounceHeader("text/css");
     sheet_->Deliver("p { color: red }");
     sheet_->Finish();
     Drain();
     EXPECT_EQ(events.heard, std::vector<TopLevelDocument*>{document}) << "one load event, after the sheet";
-    EXPECT_EQ(document->load_finished(), 1);
+    EXPECT_EQ(document->LoadFinished(), 1);
     GlobalDocumentEventListener = nullptr;
 }
 
@@ -99,8 +99,8 @@ TEST_F(LinkedStyleSheetsTest, AFailedSheetReleasesTheLayoutToo) {
     ASSERT_NE(sheet_, nullptr);
     sheet_->Fail(-1);
     Drain();
-    EXPECT_EQ(window_->holder()->GetCurrentTopLevelDocument(), document) << "the page stays, no error page";
-    EXPECT_EQ(document->pending_style_sheets(), 0);
+    EXPECT_EQ(window_->Holder()->GetCurrentTopLevelDocument(), document) << "the page stays, no error page";
+    EXPECT_EQ(document->PendingStyleSheets(), 0);
     RunFor(300);
     EXPECT_TRUE(HasBoxes(document));
 }
@@ -111,7 +111,7 @@ TEST_F(LinkedStyleSheetsTest, APageThatShowsSomethingWaitsForNoSheet) {
     RunFor(300);
     ASSERT_TRUE(HasBoxes(document));
     EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/late.css"), 128), 1);
-    EXPECT_EQ(document->pending_style_sheets(), 0);
+    EXPECT_EQ(document->PendingStyleSheets(), 0);
 }
 
 TEST_F(LinkedStyleSheetsTest, OnlySheetsLoadAndNoPageFromTheNetworkNamesAFile) {

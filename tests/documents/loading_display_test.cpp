@@ -25,7 +25,7 @@ protected:
         DocumentsTest::SetUp();
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
-        listener().Take();
+        GetListener().Take();
         saved_box_ = ShowDialogBox;
         ShowDialogBox = &RecordBox;
         shown_boxes.clear();
@@ -34,7 +34,7 @@ protected:
         ShowDialogBox = saved_box_;
         DocumentsTest::TearDown();
     }
-    RecordingListener& listener() { return application_.listener; }
+    RecordingListener& GetListener() { return application_.listener; }
 
     BrowserWindow* window_ = nullptr;
     DialogBoxFunction saved_box_ = nullptr;
@@ -42,9 +42,9 @@ protected:
 
 TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
     window_->LoadingStarted(true, true);
-    EXPECT_TRUE(listener().Take().empty()) << "started only when the message is handled";
+    EXPECT_TRUE(GetListener().Take().empty()) << "started only when the message is handled";
     Drain();
-    EXPECT_EQ(listener().Take(), std::vector<std::string>{"started"});
+    EXPECT_EQ(GetListener().Take(), std::vector<std::string>{"started"});
     window_->SetLoadingState(1, const_cast<char16_t*>(u"a.test"));
     window_->SetLoadingState(1, nullptr);  // the same state without text: nothing
     window_->SetLoadingState(3, const_cast<char16_t*>(u"a.test"));
@@ -58,7 +58,7 @@ TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
     window_->LoadingFinished();
     window_->LoadingFinished();
     Drain();
-    EXPECT_EQ(listener().Take(), (std::vector<std::string>{
+    EXPECT_EQ(GetListener().Take(), (std::vector<std::string>{
                                      "progress 0/0 0 \"Looking up a.test...\"",
                                      "progress 0/0 0 \"Connecting to a.test...\"",
                                      "progress 100/0 1 \"Connecting to a.test...\"",
@@ -71,7 +71,7 @@ TEST_F(LoadingDisplayTest, StatesAndProgressReachTheListenerInOrder) {
                                      "progress 150/0 0 \"\"",
                                      "finished 3",
                                  }));
-    EXPECT_EQ(window_->window_state(), BrowserWindow::kNotLoading);
+    EXPECT_EQ(window_->WindowState(), BrowserWindow::kNotLoading);
 }
 
 TEST_F(LoadingDisplayTest, TheSecurityGradeOnlyFallsDuringALoad) {
@@ -85,8 +85,8 @@ TEST_F(LoadingDisplayTest, TheSecurityGradeOnlyFallsDuringALoad) {
     };
     for (const Case& c : cases) {
         window_->SetSecurityState(c.level, 0, const_cast<char16_t*>(u"TLS"));
-        EXPECT_EQ(window_->security_grade(), c.stored) << c.level;
-        std::vector<std::string> told = listener().Take();
+        EXPECT_EQ(window_->SecurityGrade(), c.stored) << c.level;
+        std::vector<std::string> told = GetListener().Take();
         EXPECT_EQ(told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.level;
     }
 }
@@ -109,7 +109,7 @@ TEST_F(LoadingDisplayTest, ScaleIsRoundedClampedAndChangedByMessage) {
     };
     for (const MessageCase& m : messages) {
         window_->SetScale(m.before);
-        window_->message_dispatcher()->PostMessage(MSG_SET_SCALE, 0, m.value);
+        window_->GetMessageDispatcher()->PostMessage(MSG_SET_SCALE, 0, m.value);
         Drain();
         EXPECT_EQ(window_->GetScale(), m.after) << m.value;
     }
@@ -122,7 +122,7 @@ TEST_F(LoadingDisplayTest, LongAndEmptyTitlesAreShortenedAndReplaced) {
     window_->SetTitle(u"  Page  ", false);
     window_->SetTitle(u"Page", false);
     window_->SetTitle(u"Page", true);
-    EXPECT_EQ(listener().Take(), (std::vector<std::string>{"title " + std::string(124, 'x') + "...", "title ...",
+    EXPECT_EQ(GetListener().Take(), (std::vector<std::string>{"title " + std::string(124, 'x') + "...", "title ...",
                                                            "title Page", "title Page"}));
     EXPECT_EQ(Narrow(window_->GetTitle()), "Page");
 }
@@ -155,10 +155,10 @@ TEST_F(LoadingDisplayTest, AFailedFirstLoadShowsTheErrorAsThePageALaterOneAsAMes
     ASSERT_EQ(window_->OpenUrlText(u"nosuchscheme:a<b>&c", 1), 0);
     Drain();
     EXPECT_TRUE(shown_boxes.empty());
-    TopLevelDocument* page = window_->holder()->GetCurrentTopLevelDocument();
+    TopLevelDocument* page = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Narrow(page->GetTitle()), "This kind of address cannot be opened.");
-    MarkupElement* body = page->parser_driver()->GetBodyElement();
+    MarkupElement* body = page->GetParserDriver()->GetBodyElement();
     ASSERT_NE(body, nullptr);
     // The heading, then the address as text: its "&" stays a character.
     std::string text = SubtreeText(body);
@@ -168,7 +168,7 @@ TEST_F(LoadingDisplayTest, AFailedFirstLoadShowsTheErrorAsThePageALaterOneAsAMes
     // With a page shown, a failed load keeps it and tells in a message.
     ASSERT_EQ(window_->OpenUrlText(u"othersscheme:x", 1), 0);
     Drain();
-    EXPECT_EQ(window_->holder()->GetCurrentTopLevelDocument(), page);
+    EXPECT_EQ(window_->Holder()->GetCurrentTopLevelDocument(), page);
     EXPECT_EQ(shown_boxes, (std::vector<std::string>{"This kind of address cannot be opened.\n\nothersscheme:x\n"}));
 }
 

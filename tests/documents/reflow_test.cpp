@@ -31,7 +31,7 @@ public:
 class ReflowOver : public AfterReflowAction {
 public:
     explicit ReflowOver(std::vector<int>* told) : told_(told) {}
-    void OnReflowOver(TopLevelDocument* document) override { told_->push_back(document->reflowing()); }
+    void OnReflowOver(TopLevelDocument* document) override { told_->push_back(document->Reflowing()); }
 
 private:
     std::vector<int>* told_;
@@ -68,10 +68,10 @@ protected:
             Drain();
             RunFor(300);
         }
-        return window_->holder()->GetCurrentTopLevelDocument();
+        return window_->Holder()->GetCurrentTopLevelDocument();
     }
     static MarkupElement* Element(TopLevelDocument* document, const char16_t* id) {
-        return document->parser_driver()->FindElementById(id);
+        return document->GetParserDriver()->FindElementById(id);
     }
 
     BrowserWindow* window_ = nullptr;
@@ -81,8 +81,8 @@ protected:
 TEST_F(ReflowTest, ManyChangesGiveOneReflowPerPostedMessage) {
     TopLevelDocument* document = Load(true);
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(document->parser_driver()->IsFinished());
-    int passes = document->layout_pass_count();
+    ASSERT_TRUE(document->GetParserDriver()->IsFinished());
+    int passes = document->LayoutPassCount();
     EXPECT_GE(passes, 1) << "the finished page was laid out";
     DocumentTree* tree = document->GetDocumentTree();
     for (const char16_t* id : {u"a", u"b", u"c", u"d"}) {
@@ -91,28 +91,28 @@ TEST_F(ReflowTest, ManyChangesGiveOneReflowPerPostedMessage) {
         Element(document, id)->MarkForRestyle(tree, 0);
         document->PostReflowMessage();
     }
-    EXPECT_EQ(document->layout_pass_count(), passes) << "nothing is laid out before the message is handled";
+    EXPECT_EQ(document->LayoutPassCount(), passes) << "nothing is laid out before the message is handled";
     Drain();
-    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1);
     Drain();
-    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "one message, one reflow";
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "one message, one reflow";
     Element(document, u"c")->MarkDirty(tree, false, false);
     document->PostReflowMessage();
     document->PostReflowMessage();
     Drain();
-    EXPECT_EQ(document->layout_pass_count(), passes + 2) << "the next message reflows again";
+    EXPECT_EQ(document->LayoutPassCount(), passes + 2) << "the next message reflows again";
 }
 
 TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
     TopLevelDocument* document = Load(false);
     ASSERT_NE(document, nullptr);
-    ASSERT_EQ(window_->holder()->load_state(), DocumentHolder::kShown);
-    int passes = document->layout_pass_count();
+    ASSERT_EQ(window_->Holder()->LoadState(), DocumentHolder::kShown);
+    int passes = document->LayoutPassCount();
     for (int i = 0; i < 5; ++i) document->PostReflowMessage();
     Drain();
-    EXPECT_EQ(document->layout_pass_count(), passes) << "the reflow is not due yet";
+    EXPECT_EQ(document->LayoutPassCount(), passes) << "the reflow is not due yet";
     RunFor(300);
-    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1);
     handler_->Finish();
     Drain();
 }
@@ -120,16 +120,16 @@ TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
 TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
     TopLevelDocument* document = Load(false);
     ASSERT_NE(document, nullptr);
-    ASSERT_EQ(document->parser_driver()->GetRootElement()->GetLayoutBox(), nullptr) << "nothing shown yet";
-    int passes = document->layout_pass_count();
+    ASSERT_EQ(document->GetParserDriver()->GetRootElement()->GetLayoutBox(), nullptr) << "nothing shown yet";
+    int passes = document->LayoutPassCount();
     CountingAction action;
     document->AddDeferredAction(&action);
     ASSERT_EQ(document->HoldForStyleSheet(), 1) << "the first sheet starts the wait";
     ASSERT_EQ(document->HoldForStyleSheet(), 0);
-    EXPECT_EQ(document->pending_style_sheets(), 2);
+    EXPECT_EQ(document->PendingStyleSheets(), 2);
     document->PostReflowMessage();
     RunFor(300);
-    EXPECT_EQ(document->layout_pass_count(), passes) << "held back";
+    EXPECT_EQ(document->LayoutPassCount(), passes) << "held back";
     document->StyleSheetArrived();
     EXPECT_EQ(action.runs, 0);
     document->StyleSheetArrived();
@@ -137,32 +137,32 @@ TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {
     EXPECT_EQ(action.Head(), nullptr);
     document->PostReflowMessage();
     RunFor(300);
-    EXPECT_EQ(document->layout_pass_count(), passes + 1);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1);
     EXPECT_EQ(document->HoldForStyleSheet(), 0) << "a page that shows something waits for no sheet";
     handler_->Finish();
     RunFor(300);
     // The reformat message still comes 2000 ms after the first sheet: it
     // only ends a wait.
-    passes = document->layout_pass_count();
+    passes = document->LayoutPassCount();
     RunFor(1600);
-    EXPECT_EQ(document->pending_style_sheets(), -1);
-    EXPECT_EQ(document->layout_pass_count(), passes) << "no sheet was held any more";
+    EXPECT_EQ(document->PendingStyleSheets(), -1);
+    EXPECT_EQ(document->LayoutPassCount(), passes) << "no sheet was held any more";
 }
 
 TEST_F(ReflowTest, AStyleSheetThatNeverArrivesIsGivenUpAfterTwoSeconds) {
     TopLevelDocument* document = Load(false);
     ASSERT_NE(document, nullptr);
-    int passes = document->layout_pass_count();
+    int passes = document->LayoutPassCount();
     ASSERT_EQ(document->HoldForStyleSheet(), 1);
     document->PostReflowMessage();
     RunFor(1000);
-    EXPECT_EQ(document->layout_pass_count(), passes);
+    EXPECT_EQ(document->LayoutPassCount(), passes);
     RunFor(1200);
-    EXPECT_EQ(document->pending_style_sheets(), -1);
-    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "the page is laid out without the sheet";
-    EXPECT_NE(document->parser_driver()->GetRootElement()->GetLayoutBox(), nullptr);
+    EXPECT_EQ(document->PendingStyleSheets(), -1);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "the page is laid out without the sheet";
+    EXPECT_NE(document->GetParserDriver()->GetRootElement()->GetLayoutBox(), nullptr);
     EXPECT_EQ(document->HoldForStyleSheet(), 0) << "a document that gave up waits no more";
-    EXPECT_EQ(document->pending_style_sheets(), -1);
+    EXPECT_EQ(document->PendingStyleSheets(), -1);
     handler_->Finish();
     Drain();
 }
@@ -209,11 +209,11 @@ TEST_F(ReflowTest, TheRootLevelStartsFromTheViewsFontAndColour) {
 TEST_F(ReflowTest, PendingLayoutRunsAtOnce) {
     TopLevelDocument* document = Load(true);
     ASSERT_NE(document, nullptr);
-    int passes = document->layout_pass_count();
+    int passes = document->LayoutPassCount();
     Element(document, u"b")->MarkDirty(document->GetDocumentTree(), false, false);
     ASSERT_EQ(document->IsLayoutPending(), 1);
     EXPECT_EQ(document->RunPendingLayout(), 0);
-    EXPECT_EQ(document->layout_pass_count(), passes + 1) << "laid out at once, not on the message";
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "laid out at once, not on the message";
     EXPECT_EQ(document->IsLayoutPending(), 0);
 }
 

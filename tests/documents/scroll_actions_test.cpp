@@ -31,14 +31,14 @@ protected:
         DocumentsTest::SetUp();
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
-        device_ = window_->drawing_device();
+        device_ = window_->GetDrawingDevice();
         ASSERT_NE(device_, nullptr);
         // A view of 200 by 300 over a page of 500 by 1000.
         device_->SetWindowGeometry(0, 0, 200, 300, 0, 0, false, false);
         // The window's current page, owned by its history entry.
         UrlHandle url = Url("http://a.test/tall");
-        document_ = new SizedDocument(window_->holder(), url, 500, 1000);
-        ASSERT_GE(window_->holder()->AppendEntry(url, document_, window_->TakeNewHistoryNumber(), true), 0);
+        document_ = new SizedDocument(window_->Holder(), url, 500, 1000);
+        ASSERT_GE(window_->Holder()->AppendEntry(url, document_, window_->TakeNewHistoryNumber(), true), 0);
         ASSERT_EQ(document_->SetShown(1), 0);
         device_->SetDocumentExtent(500, 1000);
     }

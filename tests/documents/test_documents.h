@@ -22,7 +22,7 @@ public:
 
     DocumentHolder* AddFrame(int frame_id, const std::u16string& name) {
         frames_.push_back({std::make_unique<DocumentHolder>(GetWindow(), frame_id, this), name});
-        frames_.back().holder->set_drawing_device(GetDrawingDevice());
+        frames_.back().holder->SetDrawingDevice(GetDrawingDevice());
         return frames_.back().holder.get();
     }
 
@@ -76,15 +76,15 @@ private:
 // history number (or, for the first document of a new frame, the number of
 // its frameset), a new entry owning the document, the old one hidden.
 inline TestDocument* Navigate(DocumentHolder* holder, const UrlHandle& url, bool new_number = true) {
-    BrowserWindow* window = holder->window();
-    window->set_history_number_taken(!new_number);
+    BrowserWindow* window = holder->GetWindow();
+    window->SetHistoryNumberTaken(!new_number);
     int number = window->TakeNewHistoryNumber();
     DocumentBase* previous = holder->GetCurrentDocument();
     auto* document = new TestDocument(holder, url);
     if (holder->AppendEntry(url, document, number, true) < 0) return nullptr;
     if (previous && previous->SetShown(0) < 0) return nullptr;
     if (document->SetShown(1) < 0) return nullptr;
-    window->set_history_number_taken(0);
+    window->SetHistoryNumberTaken(0);
     return document;
 }
 

@@ -26,7 +26,7 @@ protected:
         ASSERT_NE(document_, nullptr);
         ASSERT_FALSE(document_->IsLayoutPending());
     }
-    MarkupElement* ById(const char16_t* id) { return document_->parser_driver()->FindElementById(id); }
+    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
     static MarkupElement* FirstChild(MarkupElement* element) {
         return static_cast<MarkupElement*>(element->FirstChild());
     }
@@ -37,8 +37,8 @@ protected:
     std::u16string Collect(const SelectionPoint& start, const SelectionPoint& end) {
         char16_t buffer[128] = {};
         TextCollectWalker walker(document_, start, end, buffer, 128);
-        document_->parser_driver()->GetRootElement()->RunWalker(&walker);
-        return std::u16string(buffer, std::min(walker.count(), 127));
+        document_->GetParserDriver()->GetRootElement()->RunWalker(&walker);
+        return std::u16string(buffer, std::min(walker.Count(), 127));
     }
 
     TopLevelDocument* document_ = nullptr;

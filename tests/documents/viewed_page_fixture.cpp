@@ -85,12 +85,12 @@ TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode)
     // The load, its reflows (200 ms apart while it loads) and a narrow fit's
     // second layout.
     RunFor(700);
-    return window_->holder()->GetCurrentTopLevelDocument();
+    return window_->Holder()->GetCurrentTopLevelDocument();
 }
 
 ElementRectangle ViewedPageTest::BoxOf(TopLevelDocument* document, const char16_t* id) {
     ElementRectangle box;
-    MarkupElement* element = document->parser_driver()->FindElementById(id);
+    MarkupElement* element = document->GetParserDriver()->FindElementById(id);
     if (element) element->GetBoxRectangle(document->GetDocumentTree(), BoxRectangleKind::kBorder, box);
     return box;
 }
@@ -99,7 +99,7 @@ std::string ViewedPageTest::DumpBoxes(TopLevelDocument* document, std::initializ
     std::string dump;
     for (const char16_t* id : ids) {
         dump += Narrow(id);
-        MarkupElement* element = document->parser_driver()->FindElementById(id);
+        MarkupElement* element = document->GetParserDriver()->FindElementById(id);
         if (!element || !element->GetLayoutBox()) {
             dump += " -\n";
             continue;

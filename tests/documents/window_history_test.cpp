@@ -19,32 +19,32 @@ protected:
     }
     // "min current max" of the window.
     std::string Numbers() const {
-        return std::to_string(window_->history_min()) + " " + std::to_string(window_->history_current()) + " " +
-               std::to_string(window_->history_max());
+        return std::to_string(window_->HistoryMin()) + " " + std::to_string(window_->HistoryCurrent()) + " " +
+               std::to_string(window_->HistoryMax());
     }
     // The entries of a holder as "number:path", the current one marked "*".
     static std::string Entries(DocumentHolder* holder) {
         std::string out;
         for (WindowHistoryEntry* entry = holder->FirstEntry(); entry; entry = entry->NextEntry()) {
             if (!out.empty()) out += " ";
-            out += std::to_string(entry->number()) + ":" + Narrow(entry->url().Record()->Name().GetUniName(0));
-            if (entry == holder->current_entry()) out += "*";
+            out += std::to_string(entry->Number()) + ":" + Narrow(entry->Url().Record()->Name().GetUniName(0));
+            if (entry == holder->CurrentEntry()) out += "*";
         }
         return out;
     }
     std::string Shown(DocumentHolder* holder) {
         DocumentBase* document = holder->GetCurrentDocument();
-        return document ? Text(document->url()) : "";
+        return document ? Text(document->Url()) : "";
     }
     void Pages(int count) {
-        for (int i = 1; i <= count; ++i) Navigate(window_->holder(), Url("http://a.test/" + std::to_string(i)));
+        for (int i = 1; i <= count; ++i) Navigate(window_->Holder(), Url("http://a.test/" + std::to_string(i)));
     }
 
     BrowserWindow* window_ = nullptr;
 };
 
 TEST_F(WindowHistoryTest, TwoFramesShareTheWindowsTimeLine) {
-    DocumentHolder* top = window_->holder();
+    DocumentHolder* top = window_->Holder();
     Navigate(top, Url("http://a.test/start"));
     TestDocument* frameset = Navigate(top, Url("http://a.test/frames"));
     DocumentHolder* left = frameset->AddFrame(1, u"left");
@@ -107,10 +107,10 @@ TEST_F(WindowHistoryTest, ANewLoadFromTheMiddleDropsTheEntriesAfterIt) {
     window_->GoBack();
     window_->GoBack();
     EXPECT_EQ(Numbers(), "1 2 4");
-    Navigate(window_->holder(), Url("http://a.test/new"));
+    Navigate(window_->Holder(), Url("http://a.test/new"));
     EXPECT_EQ(Numbers(), "1 3 3");
-    EXPECT_EQ(Entries(window_->holder()), "1:http://a.test/1 2:http://a.test/2 3:http://a.test/new*");
-    EXPECT_EQ(window_->holder()->entry_count(), 3);
+    EXPECT_EQ(Entries(window_->Holder()), "1:http://a.test/1 2:http://a.test/2 3:http://a.test/new*");
+    EXPECT_EQ(window_->Holder()->EntryCount(), 3);
 }
 
 TEST_F(WindowHistoryTest, TrimmingKeepsTheLimitAroundTheCurrentNumber) {
@@ -134,32 +134,32 @@ TEST_F(WindowHistoryTest, TrimmingKeepsTheLimitAroundTheCurrentNumber) {
         window_->TrimHistory(c.limit);
         SCOPED_TRACE(c.numbers);
         EXPECT_EQ(Numbers(), c.numbers);
-        EXPECT_EQ(window_->holder()->FirstEntry()->number(), std::stoi(c.first));
-        EXPECT_EQ(window_->holder()->LastEntry()->number(), std::stoi(c.last));
-        EXPECT_EQ(Shown(window_->holder()), "http://a.test/" + std::to_string(c.current));
+        EXPECT_EQ(window_->Holder()->FirstEntry()->Number(), std::stoi(c.first));
+        EXPECT_EQ(window_->Holder()->LastEntry()->Number(), std::stoi(c.last));
+        EXPECT_EQ(Shown(window_->Holder()), "http://a.test/" + std::to_string(c.current));
     }
 }
 
 TEST_F(WindowHistoryTest, RemovingTheOnlyEntryLeavesNoCurrentEntry) {
     Pages(1);
-    window_->holder()->RemoveEntry(1, false);
-    EXPECT_EQ(window_->holder()->current_entry(), nullptr);
-    EXPECT_EQ(window_->history_current(), 0);
-    EXPECT_EQ(window_->holder()->entry_count(), 0);
+    window_->Holder()->RemoveEntry(1, false);
+    EXPECT_EQ(window_->Holder()->CurrentEntry(), nullptr);
+    EXPECT_EQ(window_->HistoryCurrent(), 0);
+    EXPECT_EQ(window_->Holder()->EntryCount(), 0);
 }
 
 TEST_F(WindowHistoryTest, ASharedDocumentPassesToTheLaterEntryAndDiesWithTheLastOwner) {
-    DocumentHolder* holder = window_->holder();
+    DocumentHolder* holder = window_->Holder();
     TestDocument* shared = Navigate(holder, Url("http://a.test/shared"));
-    window_->set_history_number_taken(0);
+    window_->SetHistoryNumberTaken(0);
     ASSERT_EQ(holder->AppendEntry(Url("http://a.test/shared#part"), shared, window_->TakeNewHistoryNumber(), false), 0);
     WindowHistoryEntry* first = holder->FirstEntry();
     WindowHistoryEntry* second = holder->LastEntry();
-    EXPECT_TRUE(first->owns_document());
-    EXPECT_FALSE(second->owns_document());
+    EXPECT_TRUE(first->OwnsDocument());
+    EXPECT_FALSE(second->OwnsDocument());
     holder->RemoveEntry(1, false);
-    EXPECT_TRUE(second->owns_document());
-    EXPECT_EQ(second->document(), shared);
+    EXPECT_TRUE(second->OwnsDocument());
+    EXPECT_EQ(second->GetDocument(), shared);
     EXPECT_EQ(holder->GetCurrentDocument(), shared);
     // ASan reports a document freed twice or never.
 }
@@ -183,21 +183,21 @@ TEST_F(WindowHistoryTest, LeavingAnHttpsHostDropsTheHttpsEntriesOfOtherHosts) {
         GlobalWindowManager->CloseAll();
         window_ = NewWindow();
         for (const char* url : {"http://a.test/plain", "https://b.test/1", "https://c.test/2", "https://b.test/x", c.to})
-            ASSERT_EQ(window_->holder()->LoadUrl(Url(url), UrlHandle(), immediately), 0);
-        EXPECT_EQ(Entries(window_->holder()), c.kept) << c.to;
+            ASSERT_EQ(window_->Holder()->LoadUrl(Url(url), UrlHandle(), immediately), 0);
+        EXPECT_EQ(Entries(window_->Holder()), c.kept) << c.to;
     }
 }
 
 TEST_F(WindowHistoryTest, ARefreshWhoseTimerWasReplacedDoesNothing) {
     Pages(1);
-    DocumentHolder* holder = window_->holder();
+    DocumentHolder* holder = window_->Holder();
     holder->SetRefreshTimer(5, 10000);
     holder->SetRefreshTimer(6, 10000);
     holder->RunRefresh(5);
-    EXPECT_EQ(holder->refresh_timer_id(), 6);
-    EXPECT_EQ(holder->load_state(), DocumentHolder::kIdle);
+    EXPECT_EQ(holder->RefreshTimerId(), 6);
+    EXPECT_EQ(holder->LoadState(), DocumentHolder::kIdle);
     holder->RunRefresh(6);
-    EXPECT_EQ(holder->refresh_timer_id(), 0);
+    EXPECT_EQ(holder->RefreshTimerId(), 0);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ protected:
     }
     // Removes the window as its user interface does when it closes.
     static void Remove(BrowserWindow* window) {
-        WindowController* controller = window->controller();
+        WindowController* controller = window->Controller();
         EXPECT_EQ(controller->Close(), 0);
         GlobalWindowControllerManager->ReleaseController(controller);
     }
     // The window's holder shows a page of the URL.
-    TestDocument* Show(BrowserWindow* window, const std::string& url) { return Navigate(window->holder(), Url(url)); }
+    TestDocument* Show(BrowserWindow* window, const std::string& url) { return Navigate(window->Holder(), Url(url)); }
 };
 
 TEST_F(WindowManagerTest, ANewWindowTakesTheLowestFreeId) {
@@ -30,13 +30,13 @@ TEST_F(WindowManagerTest, ANewWindowTakesTheLowestFreeId) {
     for (int i = 0; i < 3; ++i) windows.push_back(NewWindow());
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(windows[i], nullptr);
-        EXPECT_EQ(windows[i]->id(), i + 1);
+        EXPECT_EQ(windows[i]->Id(), i + 1);
         EXPECT_EQ(GlobalWindowManager->FindWindowById(i + 1), windows[i]);
     }
     Remove(windows[1]);
     EXPECT_EQ(GlobalWindowManager->FindWindowById(2), nullptr);
-    EXPECT_EQ(NewWindow()->id(), 2);
-    EXPECT_EQ(NewWindow()->id(), 4);
+    EXPECT_EQ(NewWindow()->Id(), 2);
+    EXPECT_EQ(NewWindow()->Id(), 4);
     EXPECT_EQ(WindowCount(), 4);
 }
 
@@ -71,7 +71,7 @@ TEST_F(WindowManagerTest, NamesFindWindowsAndTheFramesOfTheirDocuments) {
     EXPECT_EQ(frame_id, -1);
     BrowserWindow* made = GlobalWindowManager->FindWindowByName(named, u"fresh", frame_id, true);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(Narrow(made->name()), "fresh");
+    EXPECT_EQ(Narrow(made->GetName()), "fresh");
     EXPECT_EQ(WindowCount(), 3);
 }
 
@@ -106,10 +106,10 @@ TEST_F(WindowManagerTest, BlankInAnyCaseOpensANewWindowThroughTheGlobalDispatche
         ASSERT_EQ(WindowCount(), before + 1) << Narrow(name);
         BrowserWindow* opened = GlobalWindowManager->FindWindowById(before + 1);
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(opened->opener(), window);
-        EXPECT_EQ(Text(opened->holder()->current_url()), "http://b.test/new");
-        EXPECT_EQ(opened->holder()->load_state(), DocumentHolder::kLoadStarted);
-        EXPECT_EQ(window->holder()->pending_url().IsEmpty(), 1);
+        EXPECT_EQ(opened->Opener(), window);
+        EXPECT_EQ(Text(opened->Holder()->CurrentUrl()), "http://b.test/new");
+        EXPECT_EQ(opened->Holder()->LoadState(), DocumentHolder::kLoadStarted);
+        EXPECT_EQ(window->Holder()->PendingUrl().IsEmpty(), 1);
     }
 }
 
@@ -120,13 +120,13 @@ TEST_F(WindowManagerTest, AWindowWithALiveTargetWindowSendsEveryLinkThere) {
     window->SetTargetWindow(target);
     UrlHandle link = Url("http://a.test/next");
     ASSERT_EQ(GlobalWindowManager->OpenUrl(link, window, page, -1, u"elsewhere", false, false, -1, 0), 0);
-    EXPECT_EQ(Text(target->holder()->pending_url()), "http://a.test/next");
-    EXPECT_TRUE(window->holder()->pending_url().IsEmpty());
+    EXPECT_EQ(Text(target->Holder()->PendingUrl()), "http://a.test/next");
+    EXPECT_TRUE(window->Holder()->PendingUrl().IsEmpty());
     // Once the target is gone, links stay in the window.
     Remove(target);
     EXPECT_EQ(window->GetTargetWindow(), nullptr);
     ASSERT_EQ(GlobalWindowManager->OpenUrl(link, window, page, -1, nullptr, false, false, -1, 0), 0);
-    EXPECT_EQ(Text(window->holder()->pending_url()), "http://a.test/next");
+    EXPECT_EQ(Text(window->Holder()->PendingUrl()), "http://a.test/next");
 }
 
 TEST_F(WindowManagerTest, ANamedFrameOfAnotherSiteIsNotLoadedIntoButANewWindowIsOpened) {
@@ -149,12 +149,12 @@ TEST_F(WindowManagerTest, ANamedFrameOfAnotherSiteIsNotLoadedIntoButANewWindowIs
         Navigate(left, Url("http://other.test/left"));
         UrlHandle link = Url("http://other.test/next");
         ASSERT_EQ(GlobalWindowManager->OpenUrl(link, window, page, -1, u"left", false, false, -1, 0), 0);
-        EXPECT_EQ(!left->pending_url().IsEmpty(), c.into_frame) << c.requesting;
+        EXPECT_EQ(!left->PendingUrl().IsEmpty(), c.into_frame) << c.requesting;
         EXPECT_EQ(WindowCount(), c.into_frame ? 2 : 3) << c.requesting;
         if (c.into_frame) continue;
         BrowserWindow* opened = GlobalWindowManager->FindWindowById(3);
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(Text(opened->holder()->pending_url()), "http://other.test/next");
+        EXPECT_EQ(Text(opened->Holder()->PendingUrl()), "http://other.test/next");
     }
 }
 
@@ -163,12 +163,12 @@ TEST_F(WindowManagerTest, RemovingAWindowClearsTheOpenerOfTheWindowsItOpened) {
     BrowserWindow* first = NewWindow(opener);
     BrowserWindow* second = NewWindow(opener);
     BrowserWindow* other = NewWindow(first);
-    EXPECT_EQ(first->opener(), opener);
+    EXPECT_EQ(first->Opener(), opener);
     Remove(opener);
-    EXPECT_EQ(first->opener(), nullptr);
-    EXPECT_EQ(second->opener(), nullptr);
-    EXPECT_EQ(first->opener_frame_id(), -1);
-    EXPECT_EQ(other->opener(), first);
+    EXPECT_EQ(first->Opener(), nullptr);
+    EXPECT_EQ(second->Opener(), nullptr);
+    EXPECT_EQ(first->OpenerFrameId(), -1);
+    EXPECT_EQ(other->Opener(), first);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(CjkConvertersTest, DecodersFollowTheirRulesWhereverTheInputIsSplit) {
                 ASSERT_NE(decoder, nullptr) << c.charset;
                 EXPECT_EQ(test::Utf16Text(test::ConvertInPieces(*decoder, input, splits, room)), c.expected)
                     << c.charset << " " << c.input << " room " << room << " pieces " << splits.size();
-                EXPECT_EQ(decoder->invalid_count(), c.invalid) << c.charset << " " << c.input;
+                EXPECT_EQ(decoder->InvalidCount(), c.invalid) << c.charset << " " << c.input;
             }
         }
     }
@@ -130,7 +130,7 @@ TEST_F(CjkConvertersTest, EncodersFollowTheirRules) {
         EXPECT_STREQ(encoder->TargetCharset(), c.charset);
         EXPECT_EQ(test::Hex(test::ConvertInPieces(*encoder, test::Utf16Bytes(c.input), {})), c.expected)
             << c.charset;
-        EXPECT_EQ(encoder->invalid_count(), c.invalid) << c.charset;
+        EXPECT_EQ(encoder->InvalidCount(), c.invalid) << c.charset;
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(CjkConvertersTest, EveryMappableCharacterRoundTrips) {
         Bytes encoded = test::ConvertInPieces(*encoder, {}, {});
         int mapped = 0;
         auto try_character = [&](const std::u16string& character) {
-            const int invalid = encoder->invalid_count();
+            const int invalid = encoder->InvalidCount();
             std::uint8_t units[4];
             for (std::size_t at = 0; at < character.size(); ++at) {
                 units[2 * at] = static_cast<std::uint8_t>(character[at]);
@@ -205,7 +205,7 @@ TEST_F(CjkConvertersTest, EveryMappableCharacterRoundTrips) {
             int read = 0;
             const int written = encoder->Convert(units, unit_bytes, bytes, sizeof bytes, read);
             ASSERT_EQ(read, unit_bytes);
-            if (encoder->invalid_count() != invalid) return;
+            if (encoder->InvalidCount() != invalid) return;
             ++mapped;
             text += character;
             encoded.insert(encoded.end(), bytes, bytes + written);
@@ -225,7 +225,7 @@ TEST_F(CjkConvertersTest, EveryMappableCharacterRoundTrips) {
         const std::u16string decoded =
             test::Utf16Text(test::ConvertInPieces(*decoder, encoded, splits, 2 + 2 * (random() % 7)));
         EXPECT_EQ(FirstDifference(decoded, text), "none") << charset;
-        EXPECT_EQ(decoder->invalid_count(), 0) << charset;
+        EXPECT_EQ(decoder->InvalidCount(), 0) << charset;
         std::printf("%s: %d characters round-trip\n", charset, mapped);
     }
 }
@@ -250,9 +250,9 @@ TEST_F(CjkConvertersTest, IconvReadsWhatWeWrite) {
             // iconv's Shift_JIS reads 0x5C and 0x7E as JIS-Roman yen sign
             // and overline; ours keeps them ASCII.
             if (std::strcmp(pair.ours, "shift_jis") == 0 && (unit == '\\' || unit == '~')) continue;
-            const int invalid = probe->invalid_count();
+            const int invalid = probe->InvalidCount();
             test::ConvertInPieces(*probe, test::Utf16Bytes(std::u16string(1, unit)), {});
-            if (probe->invalid_count() == invalid) text += unit;
+            if (probe->InvalidCount() == invalid) text += unit;
         }
         auto encoder = Encoder(pair.ours);
         const Bytes ours = test::ConvertInPieces(*encoder, test::Utf16Bytes(text), {}, 16);

@@ -28,9 +28,9 @@ class IconvOneCharacter {
 public:
     explicit IconvOneCharacter(const char* charset) : converter_(iconv_open("UTF-32LE", charset)) {}
     ~IconvOneCharacter() {
-        if (ok()) iconv_close(converter_);
+        if (Ok()) iconv_close(converter_);
     }
-    bool ok() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+    bool Ok() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
 
     // The code point, or -1 when the bytes are not exactly one character or
     // give U+FFFD.
@@ -75,7 +75,7 @@ std::vector<Difference> CrossCheck(const char* ours, const char* theirs, const s
     std::vector<Difference> differences;
     IconvOneCharacter reference(theirs);
     std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create(ours));
-    if (!reference.ok() || !decoder) {
+    if (!reference.Ok() || !decoder) {
         ADD_FAILURE() << "no converter for " << ours;
         return differences;
     }
@@ -244,7 +244,7 @@ TEST_F(CjkIconvCrossCheck, Gb18030SupplementaryPlanesAgree) {
     std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create("gb18030"));
     const Bytes ours = test::ConvertInPieces(*decoder, input, {}, 1 << 20);
     EXPECT_EQ(ours, test::IconvConvert("GB18030", "UTF-16LE", input));
-    EXPECT_EQ(decoder->invalid_count(), 0);
+    EXPECT_EQ(decoder->InvalidCount(), 0);
 }
 
 }  // namespace

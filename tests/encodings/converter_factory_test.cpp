@@ -110,7 +110,7 @@ TEST_F(GeneratedStoreTest, EncodersFollowTheFactoryRules) {
 TEST_F(GeneratedStoreTest, SingleByteEncodersUseTheReverseTables) {
     std::unique_ptr<CharsetEncoder> cyrillic(CharsetEncoder::Create("windows-1251"));
     EXPECT_EQ(Encode(*cyrillic, u"A\u0410\u044f\uff21\u20ac\u00e9"), "41 C0 FF 41 88 3F");
-    EXPECT_EQ(cyrillic->invalid_count(), 1);
+    EXPECT_EQ(cyrillic->InvalidCount(), 1);
     std::unique_ptr<CharsetEncoder> turkish(CharsetEncoder::Create("iso-8859-9"));
     EXPECT_EQ(Encode(*turkish, u"\u00e9\u011f"), "E9 F0");  // bytes that equal their character too
     std::unique_ptr<CharsetEncoder> vietnamese(CharsetEncoder::Create("viscii"));
@@ -141,7 +141,7 @@ TEST_F(GeneratedStoreTest, EveryAliasConvertsBothWays) {
         if (CharsetNameStartsWith(canonical, "utf-16")) reader = "utf-16";
         if (CharsetNameStartsWith(canonical, "utf-32")) reader = "utf-32";
         EXPECT_EQ(Decode(reader, test::HexBytes(encoded)), text) << encoded;
-        EXPECT_EQ(encoder->invalid_count(), 0);
+        EXPECT_EQ(encoder->InvalidCount(), 0);
     }
 }
 
@@ -172,9 +172,9 @@ TEST(SingleByteEncoderTest, Latin1AndAsciiLimits) {
     std::unique_ptr<CharsetEncoder> latin1(CharsetEncoder::Create("iso-8859-1"));
     std::unique_ptr<CharsetEncoder> ascii(CharsetEncoder::Create("us-ascii"));
     EXPECT_EQ(Encode(*latin1, u"\u00e9\uff01\uff5e"), "E9 21 7E");
-    EXPECT_EQ(latin1->invalid_count(), 0);
+    EXPECT_EQ(latin1->InvalidCount(), 0);
     EXPECT_EQ(Encode(*ascii, u"\u00e9\u20acA"), "3F 3F 41");
-    EXPECT_EQ(ascii->invalid_count(), 2);
+    EXPECT_EQ(ascii->InvalidCount(), 2);
     EXPECT_EQ(ascii->LongestCharBytes(), 1);
     EXPECT_EQ(ascii->ResetShiftState(nullptr), 0);
     // Three bytes of room, two units: both written, four bytes consumed.

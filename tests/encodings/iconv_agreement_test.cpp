@@ -47,7 +47,7 @@ TEST(IconvAgreementTest, DecodersAgreeOnRandomText) {
             EXPECT_EQ(test::ConvertInPieces(*decoder, encoded, RandomSplits(random, encoded.size()), room),
                       text)
                 << a.ours;
-            EXPECT_EQ(decoder->invalid_count(), 0);
+            EXPECT_EQ(decoder->InvalidCount(), 0);
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(IconvAgreementTest, Utf7RoundTripsThroughIconv) {
         std::unique_ptr<CharsetDecoder> decoder(CharsetDecoder::Create("utf-7"));
         const Bytes theirs = test::IconvConvert("UTF-16LE", "UTF-7", text);
         EXPECT_EQ(test::ConvertInPieces(*decoder, theirs, RandomSplits(random, theirs.size()), 6), text);
-        EXPECT_EQ(decoder->invalid_count(), 0);
+        EXPECT_EQ(decoder->InvalidCount(), 0);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_P(DecodeTest, GivesTheSameTextHoweverTheInputIsSplit) {
             Bytes output = test::ConvertInPieces(*decoder, input, splits, room);
             EXPECT_EQ(output, Utf16Bytes(c.expected))
                 << c.charset << " " << c.input << " room " << room << " pieces " << splits.size() + 1;
-            EXPECT_EQ(decoder->invalid_count(), c.invalid) << c.charset << " " << c.input;
+            EXPECT_EQ(decoder->InvalidCount(), c.invalid) << c.charset << " " << c.input;
         }
     }
 }
@@ -120,7 +120,7 @@ TEST_P(EncodeTest, GivesTheExpectedBytes) {
     ASSERT_NE(encoder, nullptr);
     const Bytes output = test::ConvertInPieces(*encoder, Utf16Bytes(c.input), {});
     EXPECT_EQ(test::Hex(output), test::Hex(HexBytes(c.expected)));
-    EXPECT_EQ(encoder->invalid_count(), c.invalid);
+    EXPECT_EQ(encoder->InvalidCount(), c.invalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unicode, EncodeTest, ::testing::ValuesIn(kEncodeCases));
@@ -136,7 +136,7 @@ TEST(EncodeSplitTest, SurrogatePairsSurviveSplitInput) {
             Bytes output = test::ConvertInPieces(*encoder, input, splits, 7);
             if (whole.empty()) whole = output;
             EXPECT_EQ(output, whole) << charset;
-            EXPECT_EQ(encoder->invalid_count(), 0);
+            EXPECT_EQ(encoder->InvalidCount(), 0);
         }
     }
 }
@@ -159,7 +159,7 @@ TEST(Utf8DecoderTest, MeasuringCountsAndLeavesTheStateAlone) {
     int read = 0;
     const Bytes broken = HexBytes("C3 41");
     EXPECT_EQ(decoder.Convert(broken.data(), 2, nullptr, 1000, read), 4);
-    EXPECT_EQ(decoder.invalid_count(), 0);
+    EXPECT_EQ(decoder.InvalidCount(), 0);
 
     const Bytes euro = HexBytes("E2 82 AC F0 9F 98 80");
     std::uint8_t out[16];

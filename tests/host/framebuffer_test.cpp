@@ -23,9 +23,9 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::
 
 TEST_F(HostTest, TheScreenIsWrittenAsAPngThatReadsBackTheSame) {
     host::Framebuffer screen(5, 3);
-    screen.row(0)[0] = 0x00FF0000;
-    screen.row(1)[2] = 0x0000FF00;
-    screen.row(2)[4] = 0x00123456;
+    screen.GetRow(0)[0] = 0x00FF0000;
+    screen.GetRow(1)[2] = 0x0000FF00;
+    screen.GetRow(2)[4] = 0x00123456;
     std::string path = root_ + "/screen.png";
     ASSERT_TRUE(screen.WritePng(path));
     int width = 0;
@@ -34,7 +34,7 @@ TEST_F(HostTest, TheScreenIsWrittenAsAPngThatReadsBackTheSame) {
     ASSERT_TRUE(ReadPng(path, width, height, pixels));
     EXPECT_EQ(width, 5);
     EXPECT_EQ(height, 3);
-    EXPECT_EQ(pixels, std::vector<std::uint32_t>(screen.pixels(), screen.pixels() + 15));
+    EXPECT_EQ(pixels, std::vector<std::uint32_t>(screen.Pixels(), screen.Pixels() + 15));
     EXPECT_FALSE(screen.WritePng(root_ + "/no/such/folder/screen.png"));
 }
 

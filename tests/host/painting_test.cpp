@@ -22,9 +22,9 @@ host::LResult SolidWindowProc(host::WindowHandle window, unsigned message, host:
     host::Rect screen;
     system->GetScreenRect(window, screen);
     auto color = static_cast<std::uint32_t>(host::GetWindowUserData(window));
-    for (const host::Rect& rect : update.rects())
+    for (const host::Rect& rect : update.Rects())
         for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x) system->framebuffer().row(y + screen.top)[x + screen.left] = color;
+            for (int x = rect.left; x < rect.right; ++x) system->GetFramebuffer().GetRow(y + screen.top)[x + screen.left] = color;
     painted.push_back({window, update.Area()});
     return 0;
 }
@@ -52,7 +52,7 @@ protected:
         while (host::PeekMessage(message, nullptr, 0, 0, true)) host::DispatchMessage(message);
     }
 
-    std::uint32_t Pixel(int x, int y) { return system_->framebuffer().row(y)[x]; }
+    std::uint32_t Pixel(int x, int y) { return system_->GetFramebuffer().GetRow(y)[x]; }
 
     long long AreaPainted(host::WindowHandle window) const {
         long long area = 0;
@@ -91,7 +91,7 @@ TEST_F(PaintingTest, ScrollingMovesPixelsAndRepaintsOnlyWhatItUncovers) {
     PaintAll();
     // A pattern of rows, as painted content.
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) system_->framebuffer().row(y)[x] = static_cast<std::uint32_t>(y);
+        for (int x = 0; x < 100; ++x) system_->GetFramebuffer().GetRow(y)[x] = static_cast<std::uint32_t>(y);
     host::Rect pending{0, 60, 10, 70};
     system_->InvalidateRect(window, &pending);
 

@@ -36,7 +36,7 @@ TEST(Raster, FilledRectanglesCoverLeftToRightAndTopToBottomWithoutTheFarEdges) {
     dc.FillRect({25, 10, 40, 40}, kGreen);  // runs off the surface
     dc.FillRect({-5, 21, 5, 30}, kYellow);
     EXPECT_EQ(dc.GetPixel(22, 10), kWhite);
-    EXPECT_TRUE(MatchesGolden(canvas.screen.surface(), "host", "fill_rects"));
+    EXPECT_TRUE(MatchesGolden(canvas.screen.GetSurface(), "host", "fill_rects"));
 }
 
 TEST(Raster, LinesLeaveOutTheirEndPointAndWidePensDrawRoundEnds) {
@@ -60,7 +60,7 @@ TEST(Raster, LinesLeaveOutTheirEndPointAndWidePensDrawRoundEnds) {
     dc.DrawLine({4, 20}, {34, 20});
     dc.SetPen(kBlue, 5);
     dc.DrawLine({6, 27}, {30, 24});
-    EXPECT_TRUE(MatchesGolden(canvas.screen.surface(), "host", "lines"));
+    EXPECT_TRUE(MatchesGolden(canvas.screen.GetSurface(), "host", "lines"));
 }
 
 TEST(Raster, EllipsesFillWithTheBrushInsideAnOutlineOfThePenWidth) {
@@ -76,7 +76,7 @@ TEST(Raster, EllipsesFillWithTheBrushInsideAnOutlineOfThePenWidth) {
     dc.Ellipse({31, 4, 47, 22});
     EXPECT_EQ(dc.GetPixel(23, 9), kYellow);  // inside
     EXPECT_EQ(dc.GetPixel(16, 2), kWhite);   // the corner stays outside
-    EXPECT_TRUE(MatchesGolden(canvas.screen.surface(), "host", "ellipses"));
+    EXPECT_TRUE(MatchesGolden(canvas.screen.GetSurface(), "host", "ellipses"));
 }
 
 TEST(Raster, InvertFlipsEveryStoredBitTwiceBackToTheStart) {
@@ -90,7 +90,7 @@ TEST(Raster, InvertFlipsEveryStoredBitTwiceBackToTheStart) {
     dc.InvertRect({2, 2, 4, 4});
     dc.InvertRect({2, 2, 4, 4});
     EXPECT_EQ(dc.GetPixel(2, 2), kBlack);
-    EXPECT_TRUE(MatchesGolden(canvas.screen.surface(), "host", "invert"));
+    EXPECT_TRUE(MatchesGolden(canvas.screen.GetSurface(), "host", "invert"));
 }
 
 TEST(Raster, EveryDrawingCallStaysInsideTheClipAndAWindowsArea) {
@@ -111,9 +111,9 @@ TEST(Raster, EveryDrawingCallStaysInsideTheClipAndAWindowsArea) {
     dc.FillRect({0, 0, 30, 22}, kBlack);
     dc.ResetClip();
     dc.FillRect({28, 20, 40, 40}, kBlack);  // cut to the window
-    EXPECT_EQ(screen.surface().GetPixel(3, 3), kWhite);
-    EXPECT_EQ(screen.surface().GetPixel(34, 25), kWhite);
-    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "clipping"));
+    EXPECT_EQ(screen.GetSurface().GetPixel(3, 3), kWhite);
+    EXPECT_EQ(screen.GetSurface().GetPixel(34, 25), kWhite);
+    EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "clipping"));
 }
 
 // A bitmap of each depth with the same picture: four colour bands over a
@@ -122,7 +122,7 @@ std::unique_ptr<host::Bitmap> MakeDepthSample(int bits) {
     constexpr int kSize = 12;
     std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kSize, kSize, bits);
     if (!bitmap) return nullptr;
-    if (bitmap->palette()) {
+    if (bitmap->Palette()) {
         host::PaletteEntry entries[16];
         for (int i = 0; i < 16; ++i) entries[i] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(i * 17),
                                                    static_cast<std::uint8_t>(i * 17), 0};
@@ -133,7 +133,7 @@ std::unique_ptr<host::Bitmap> MakeDepthSample(int bits) {
         bitmap->SetPalette(0, entries, 16);
     }
     const std::uint32_t bands[4] = {0xFF0000, 0x00A000, 0x0000FF, 0xFFFFFF};
-    host::Surface surface = bitmap->surface();
+    host::Surface surface = bitmap->GetSurface();
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             std::uint32_t level = static_cast<std::uint32_t>(x * 255 / (kSize - 1));
@@ -148,17 +148,17 @@ TEST(Raster, BitmapsOfEveryDepthHoldTheirPixelsWithTheRightStride) {
     const int depths[] = {1, 4, 8, 15, 16, 24, 32};
     const int strides[] = {4, 8, 12, 24, 24, 36, 48};
     host::Framebuffer screen(7 * 14, 14);
-    host::DeviceContext dc(screen, {0, 0, screen.width(), screen.height()});
+    host::DeviceContext dc(screen, {0, 0, screen.Width(), screen.Height()});
     for (int i = 0; i < 7; ++i) {
         std::unique_ptr<host::Bitmap> bitmap = MakeDepthSample(depths[i]);
         ASSERT_TRUE(bitmap);
-        EXPECT_EQ(bitmap->stride(), strides[i]) << depths[i];
-        EXPECT_TRUE(dc.StretchBlt({i * 14 + 1, 1, i * 14 + 13, 13}, bitmap->surface(), {0, 0, 12, 12},
+        EXPECT_EQ(bitmap->Stride(), strides[i]) << depths[i];
+        EXPECT_TRUE(dc.StretchBlt({i * 14 + 1, 1, i * 14 + 13, 13}, bitmap->GetSurface(), {0, 0, 12, 12},
                                   host::kSrcCopy));
     }
     EXPECT_FALSE(host::Bitmap::Create(4, 4, 2));
     EXPECT_FALSE(host::Bitmap::Create(0, 4, 32));
-    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "bitmap_depths"));
+    EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "bitmap_depths"));
 }
 
 TEST(Raster, MaskedCopiesKeepTheDestinationWhereTheMaskIsSet) {
@@ -176,35 +176,35 @@ TEST(Raster, MaskedCopiesKeepTheDestinationWhereTheMaskIsSet) {
     paint_mask.SelectBitmap(mask.get());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            mask->surface().SetRaw(x, y, image->surface().GetPixel(x, y) == 0 ? 1 : 0);
+            mask->GetSurface().SetRaw(x, y, image->GetSurface().GetPixel(x, y) == 0 ? 1 : 0);
 
     host::Framebuffer screen(44, 20);
     host::DeviceContext dc(screen, {0, 0, 44, 20});
     for (int x = 0; x < 44; x += 4) dc.FillRect({x, 0, x + 2, 20}, kYellow);
-    dc.StretchBlt({1, 1, 9, 9}, image->surface(), {0, 0, 8, 8}, host::kSrcCopy);
+    dc.StretchBlt({1, 1, 9, 9}, image->GetSurface(), {0, 0, 8, 8}, host::kSrcCopy);
     dc.SetBkColor(kWhite);
     dc.SetTextColor(kBlack);
-    dc.StretchBlt({11, 1, 19, 9}, mask->surface(), {0, 0, 8, 8}, host::kSrcAnd);
-    dc.StretchBlt({11, 1, 19, 9}, image->surface(), {0, 0, 8, 8}, host::kSrcPaint);
-    dc.StretchBlt({22, 1, 38, 17}, mask->surface(), {0, 0, 8, 8}, host::kSrcAnd);
-    dc.StretchBlt({22, 1, 38, 17}, image->surface(), {0, 0, 8, 8}, host::kSrcPaint);
+    dc.StretchBlt({11, 1, 19, 9}, mask->GetSurface(), {0, 0, 8, 8}, host::kSrcAnd);
+    dc.StretchBlt({11, 1, 19, 9}, image->GetSurface(), {0, 0, 8, 8}, host::kSrcPaint);
+    dc.StretchBlt({22, 1, 38, 17}, mask->GetSurface(), {0, 0, 8, 8}, host::kSrcAnd);
+    dc.StretchBlt({22, 1, 38, 17}, image->GetSurface(), {0, 0, 8, 8}, host::kSrcPaint);
     EXPECT_EQ(dc.GetPixel(12, 1), kYellow);   // transparent corner: the stripe shows
     EXPECT_EQ(dc.GetPixel(15, 5), kRed);
-    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "masked_copies"));
+    EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "masked_copies"));
 }
 
 TEST(Raster, StretchedCopiesPickTheNearestSourcePixel) {
     std::unique_ptr<host::Bitmap> checker = host::Bitmap::Create(4, 4, 24);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) checker->surface().SetPixel(x, y, (x + y) % 2 ? 0x0000FF : 0xFFDC00);
+        for (int x = 0; x < 4; ++x) checker->GetSurface().SetPixel(x, y, (x + y) % 2 ? 0x0000FF : 0xFFDC00);
     host::Framebuffer screen(40, 20);
     host::DeviceContext dc(screen, {0, 0, 40, 20});
-    dc.StretchBlt({0, 0, 16, 16}, checker->surface(), {0, 0, 4, 4}, host::kSrcCopy);  // 4 x
-    dc.StretchBlt({18, 0, 20, 2}, checker->surface(), {0, 0, 4, 4}, host::kSrcCopy);  // half
-    dc.StretchBlt({22, 0, 40, 6}, checker->surface(), {1, 1, 3, 3}, host::kSrcCopy);  // a part, uneven
+    dc.StretchBlt({0, 0, 16, 16}, checker->GetSurface(), {0, 0, 4, 4}, host::kSrcCopy);  // 4 x
+    dc.StretchBlt({18, 0, 20, 2}, checker->GetSurface(), {0, 0, 4, 4}, host::kSrcCopy);  // half
+    dc.StretchBlt({22, 0, 40, 6}, checker->GetSurface(), {1, 1, 3, 3}, host::kSrcCopy);  // a part, uneven
     EXPECT_EQ(dc.GetPixel(3, 3), host::MakeColorRef(255, 220, 0));
     EXPECT_EQ(dc.GetPixel(4, 0), kBlue);
-    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "stretched_copies"));
+    EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "stretched_copies"));
 }
 
 }  // namespace

@@ -36,13 +36,13 @@ TEST(Text, TheDevicesFaceNamesResolveToInstalledFamiliesOfTheirKind) {
         std::unique_ptr<host::FontFace> font = MakeFont(c.name, -12);
         ASSERT_TRUE(font);
         // Where the face itself is installed fontconfig takes it instead.
-        if (font->family() != host::ToUtf8(c.name)) {
-            EXPECT_EQ(font->family(), c.family);
+        if (font->GetFamily() != host::ToUtf8(c.name)) {
+            EXPECT_EQ(font->GetFamily(), c.family);
         }
     }
     std::unique_ptr<host::FontFace> bold = MakeFont(u"DejaVu Sans", -12, host::kWeightBold);
     ASSERT_TRUE(bold);
-    EXPECT_NE(bold->file().find("Bold"), std::string::npos);
+    EXPECT_NE(bold->File().find("Bold"), std::string::npos);
 }
 
 TEST(Text, MetricsAndExtentsOfTwoFacesAtTwoSizes) {
@@ -63,8 +63,8 @@ TEST(Text, MetricsAndExtentsOfTwoFacesAtTwoSizes) {
     for (const Case& c : cases) {
         std::unique_ptr<host::FontFace> font = MakeFont(c.name, c.height);
         ASSERT_TRUE(font);
-        const host::TextMetrics& metrics = font->metrics();
-        SCOPED_TRACE(testing::Message() << font->family() << " " << c.height);
+        const host::TextMetrics& metrics = font->Metrics();
+        SCOPED_TRACE(testing::Message() << font->GetFamily() << " " << c.height);
         EXPECT_EQ(metrics.ascent, c.ascent);
         EXPECT_EQ(metrics.descent, c.descent);
         EXPECT_EQ(metrics.height, c.ascent + c.descent);
@@ -75,8 +75,8 @@ TEST(Text, MetricsAndExtentsOfTwoFacesAtTwoSizes) {
     }
     // A positive height is the cell height.
     std::unique_ptr<host::FontFace> cell = MakeFont(u"DejaVu Sans", 20);
-    EXPECT_LE(cell->metrics().height, 20);
-    EXPECT_GE(cell->metrics().height, 19);
+    EXPECT_LE(cell->Metrics().height, 20);
+    EXPECT_GE(cell->Metrics().height, 19);
 }
 
 TEST(Text, GlyphsAreBlendedOntoTheTargetFromTheCellsTopLeft) {
@@ -105,7 +105,7 @@ TEST(Text, GlyphsAreBlendedOntoTheTargetFromTheCellsTopLeft) {
     dc.IntersectClipRect({60, 12, 90, 26});
     dc.SetBkMode(host::BackgroundMode::kTransparent);
     dc.TextOut(56, 12, u"clipped", 7);
-    EXPECT_TRUE(MatchesGolden(screen.surface(), "host", "text", kTextTolerance));
+    EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "text", kTextTolerance));
 }
 
 }  // namespace

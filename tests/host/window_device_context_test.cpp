@@ -11,7 +11,7 @@ TEST_F(HostTest, AWindowsContextDrawsAtItsPlaceOnTheScreenInsideItsParent) {
     std::unique_ptr<host::DeviceContext> context = host::GetWindowDeviceContext(child);
     ASSERT_TRUE(context);
     context->FillRect({0, 0, 100, 100}, 0);
-    const host::Surface screen = system_->framebuffer().surface();
+    const host::Surface screen = system_->GetFramebuffer().GetSurface();
     EXPECT_EQ(screen.GetPixel(30, 20), 0u);         // the child's corner
     EXPECT_EQ(screen.GetPixel(49, 39), 0u);         // the parent's last pixel
     EXPECT_EQ(screen.GetPixel(50, 20), 0xFFFFFFu);  // beyond the parent

@@ -38,14 +38,14 @@ TEST_F(BlockBoxTest, TheBoxForwardsToItsContent) {
     EXPECT_EQ(box->IsContentHolder(), 1);
     EXPECT_EQ(box->IsBlockBox(), 1);
     EXPECT_EQ(box->GetContentHeight(), 0) << "the container's entries reach nowhere yet";
-    EXPECT_EQ(box->face()->GetHeight(), 50);
+    EXPECT_EQ(box->Face()->GetHeight(), 50);
     box->SetY(30);
-    EXPECT_EQ(box->face()->GetY(), 30);
+    EXPECT_EQ(box->Face()->GetY(), 30);
     box->SetFlags(BlockBox::kBreakBefore | BlockBox::kFixedWidth);
-    EXPECT_EQ(box->face()->BreakAllowedBefore(), 1);
-    EXPECT_EQ(box->face()->BreakAllowedAfter(), 0);
+    EXPECT_EQ(box->Face()->BreakAllowedBefore(), 1);
+    EXPECT_EQ(box->Face()->BreakAllowedAfter(), 0);
     EXPECT_EQ(box->HasFixedWidth(), 1);
-    EXPECT_EQ(box->face()->GetBlockBox(), box);
+    EXPECT_EQ(box->Face()->GetBlockBox(), box);
 }
 
 TEST_F(BlockBoxTest, DeletingABlockTakesItOutOfItsContainersList) {
@@ -53,7 +53,7 @@ TEST_F(BlockBoxTest, DeletingABlockTakesItOutOfItsContainersList) {
     MarkupElement* p = Make(kTagP, div);
     SizedBlock outer(div, 200, 50);
     auto* inner = new (std::nothrow) BlockBox(p, new (std::nothrow) BlockContainer(nullptr));
-    inner->face()->AppendTo(&outer.container->entries());
+    inner->Face()->AppendTo(&outer.container->Entries());
     EXPECT_EQ(outer.container->GetFirstBlockBox(), inner);
     delete inner;
     EXPECT_EQ(outer.container->IsEmpty(), 1);
@@ -65,10 +65,10 @@ TEST_F(BlockBoxTest, OverflowGrowsByExtentsAndReportsTheWholeArea) {
     BlockBox* box = block.box;
     EXPECT_EQ(box->AddOverflow({0, 100, 0, 40}), 0) << "inside the box nothing grows";
     EXPECT_EQ(box->AddOverflow({-5, 120, -3, 60}), 1);
-    EXPECT_EQ(box->overflow_left(), 5);
-    EXPECT_EQ(box->overflow_right(), 15);
-    EXPECT_EQ(box->overflow_top(), 3);
-    EXPECT_EQ(box->overflow_bottom(), 17);
+    EXPECT_EQ(box->OverflowLeft(), 5);
+    EXPECT_EQ(box->OverflowRight(), 15);
+    EXPECT_EQ(box->OverflowTop(), 3);
+    EXPECT_EQ(box->OverflowBottom(), 17);
     OverflowExtent extent = box->GetOverflowExtent();
     EXPECT_EQ(extent.x, -5);
     EXPECT_EQ(extent.y, -3);
@@ -76,13 +76,13 @@ TEST_F(BlockBoxTest, OverflowGrowsByExtentsAndReportsTheWholeArea) {
     EXPECT_EQ(extent.height, 60);
 
     box->ClampBottomOverflow(10, 2);
-    EXPECT_EQ(box->overflow_bottom(), 7);
+    EXPECT_EQ(box->OverflowBottom(), 7);
     box->ClampBottomOverflow(10, 2);
-    EXPECT_EQ(box->overflow_bottom(), 2) << "not below the minimum";
+    EXPECT_EQ(box->OverflowBottom(), 2) << "not below the minimum";
 
     // An unbounded width marks the right unbounded even from the left.
     EXPECT_EQ(box->AddOverflow({-20, FlowBox::kUnboundedRight, 0, 10}), 1);
-    EXPECT_EQ(box->overflow_right(), FlowBox::kUnboundedRight);
+    EXPECT_EQ(box->OverflowRight(), FlowBox::kUnboundedRight);
     EXPECT_EQ(box->GetOverflowExtent().width, 0x7fff);
 
     // An overflow top beyond 65535 is unbounded: the extent starts far up.
@@ -91,7 +91,7 @@ TEST_F(BlockBoxTest, OverflowGrowsByExtentsAndReportsTheWholeArea) {
     EXPECT_EQ(extent.y, FlowBox::kUnboundedTopY);
     EXPECT_EQ(extent.height, FlowBox::kUnboundedBottom);
     box->ClampBottomOverflow(1, 0);
-    EXPECT_EQ(box->overflow_bottom(), 1);
+    EXPECT_EQ(box->OverflowBottom(), 1);
 }
 
 // An absolutely positioned block (for the clip rule).

@@ -49,7 +49,7 @@ TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
     auto* p_content = new (std::nothrow) LeafContent();
     auto* p_box = new (std::nothrow) BlockBox(p, p_content);
     p->SetLayoutBox(p_box);
-    p_box->face()->AppendTo(&div_content->entries());
+    p_box->Face()->AppendTo(&div_content->Entries());
 
     TestDocument document(nullptr, &tree_);
     document.facts.layout_document = &document;
@@ -64,7 +64,7 @@ TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
     div_level->properties.Reset(nullptr, nullptr);
 
     CollapsedMargins bottom;
-    EXPECT_EQ(p_box->face()->CollapseBottomMargin(div_level, bottom, 0), 1);
+    EXPECT_EQ(p_box->Face()->CollapseBottomMargin(div_level, bottom, 0), 1);
     EXPECT_EQ(p_content->seen, p) << "the content collapses with the paragraph's own level";
     EXPECT_EQ(p_content->seen_flag, 1) << "as the last entry of its own content";
     EXPECT_TRUE(p_content->seen_computed) << "its properties were computed for the walk";
@@ -73,7 +73,7 @@ TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
 
     p_content->seen = nullptr;
     CollapsedMargins top;
-    EXPECT_EQ(p_box->face()->CollapseTopMargin(div_level, top), 1);
+    EXPECT_EQ(p_box->Face()->CollapseTopMargin(div_level, top), 1);
     EXPECT_EQ(p_content->seen, p);
     EXPECT_EQ(div_level->Deeper()->element, nullptr);
     while (ListLink* link = chain.First()) {

@@ -108,7 +108,7 @@ TEST_F(BoxDecorationsTest, BackgroundsBorderStylesAndOutlines) {
     legend_content->AddHeight(12);
     legend_box->SetX(20);
     legend_box->SetY(0);
-    legend_box->face()->AppendTo(&container->entries());
+    legend_box->Face()->AppendTo(&container->Entries());
 
     host::Surface surface = Paint([&](DrawingDevice* device) {
         BackgroundProperties background;

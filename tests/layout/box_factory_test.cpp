@@ -235,7 +235,7 @@ TEST_F(BoxFactoryTest, TheFactoryInstallsTheChosenBoxWithItsContent) {
         EXPECT_EQ(typeid(*box), c.box);
         ASSERT_NE(box->GetContent(), nullptr);
         EXPECT_EQ(typeid(*box->GetContent()), c.content);
-        EXPECT_EQ(box->GetContent()->owner(), box) << "the content learns its box";
+        EXPECT_EQ(box->GetContent()->Owner(), box) << "the content learns its box";
         EXPECT_GT(Used(), before) << "the box and content count in the document memory";
         // The factory marks the element told (0x400), but the new box's own layout then takes the
         // element's pending change, which clears all the pending bits; the reflow bits stay clear.
@@ -399,14 +399,14 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     EXPECT_EQ(absolute.IsFixed(), 1) << "the position word's sign bit marks a fixed box";
     EXPECT_EQ(absolute.GetLineStart(), kNoLineStart);
     ASSERT_NE(absolute.GetPositionedLink(), nullptr);
-    EXPECT_EQ(absolute.GetPositionedLink()->element(), e);
+    EXPECT_EQ(absolute.GetPositionedLink()->Element(), e);
 
     RelativeBlockBox relative(e, nullptr);
     relative.SetRelativeOffsetY(7);
     relative.SetY(10);
-    EXPECT_EQ(relative.y(), 17);
+    EXPECT_EQ(relative.Y(), 17);
     EXPECT_EQ(relative.ApplyRelativeOffset(20), 7);
-    EXPECT_EQ(relative.y(), 27);
+    EXPECT_EQ(relative.Y(), 27);
 
     InsertedCompactInlineBox inserted(e, nullptr);
     EXPECT_EQ(inserted.IsInserted(), 1);
@@ -417,7 +417,7 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     InlineContent content(nullptr);
     EXPECT_EQ(content.AddWidth(5), 0);
     EXPECT_EQ(content.AddWidth(3), 5);
-    EXPECT_EQ(content.width(), 8);
+    EXPECT_EQ(content.Width(), 8);
 }
 
 TEST_F(BoxFactoryTest, DeletingAPositionedBoxTakesItOutOfItsList) {

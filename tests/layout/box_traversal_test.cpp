@@ -30,7 +30,7 @@ std::string TagOf(const MarkupElement* element) {
 class TraceWalker : public BoxWalker {
 public:
     TraceWalker(DocumentTree* tree, int pass) : BoxWalker(nullptr) {
-        context().tree = tree;
+        Context().tree = tree;
         SetPass(pass);
     }
     int GetOriginX() override { return x_; }
@@ -66,7 +66,7 @@ public:
 private:
     void Write(const std::string& what) {
         trace += what + " @" + std::to_string(x_) + "," + std::to_string(y_);
-        if (pass() != 0) trace += " p" + std::to_string(pass());
+        if (Pass() != 0) trace += " p" + std::to_string(Pass());
         trace += "\n";
     }
     int x_ = 0;
@@ -281,7 +281,7 @@ TEST_F(BoxTraversalTest, ARunInHolderWalksFromItsOwnParentsLevel) {
     content->SetOwner(inserted);
     delete span->GetLayoutBox();
     span->SetLayoutBox(inserted);
-    Line* line = static_cast<Line*>(static_cast<BlockBox*>(p->GetLayoutBox())->GetContainer()->entries().First());
+    Line* line = static_cast<Line*>(static_cast<BlockBox*>(p->GetLayoutBox())->GetContainer()->Entries().First());
     ListHead chain;
     CascadeEntry* top = PushViewLevel(chain);
     ASSERT_TRUE(top);

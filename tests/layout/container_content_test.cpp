@@ -53,7 +53,7 @@ TEST_F(ContainerContentTest, AnEmptyContainerAnswersNothing) {
     LayoutContext context(nullptr);
     EXPECT_EQ(c->FinishLayout(&context), 1);
     EXPECT_EQ(c->GetLineClass(), 0);
-    EXPECT_EQ(c->state(), nullptr);
+    EXPECT_EQ(c->GetState(), nullptr);
 }
 
 TEST_F(ContainerContentTest, DeletingAContainerKeepsTheBlockBoxesAndFreesItsLines) {
@@ -67,8 +67,8 @@ TEST_F(ContainerContentTest, DeletingAContainerKeepsTheBlockBoxesAndFreesItsLine
     line->top = 20;
     line->height = 16;
     line->baseline = 12;
-    face.AppendTo(&container->entries());
-    line->AppendTo(&container->entries());
+    face.AppendTo(&container->Entries());
+    line->AppendTo(&container->Entries());
     EXPECT_EQ(container->GetContentHeight(), 36);
     EXPECT_EQ(container->GetBaseline(), 20);
     EXPECT_EQ(container->GetFirstBlockBox(), &child);
@@ -80,9 +80,9 @@ TEST_F(ContainerContentTest, DeletingAContainerKeepsTheBlockBoxesAndFreesItsLine
 
 TEST_F(ContainerContentTest, TheMinimumPercentIsTheSmallestOfTheBlockEntries) {
     struct PercentBox : PlainBox {
-        PercentBox(MarkupElement* e, int percent) : PlainBox(e), percent_(percent) {}
-        int GetMinimumPercent() override { return percent_; }
-        int percent_;
+        PercentBox(MarkupElement* e, int percent) : PlainBox(e), percent(percent) {}
+        int GetMinimumPercent() override { return percent; }
+        int percent;
     };
     MarkupElement* div = Make(kTagDiv);
     PercentBox a(Make(kTagP, div), 80);
@@ -90,8 +90,8 @@ TEST_F(ContainerContentTest, TheMinimumPercentIsTheSmallestOfTheBlockEntries) {
     ContainerContent container(nullptr);
     BlockEntry fa(&a, 0, 10);
     BlockEntry fb(&b, 10, 10);
-    fa.AppendTo(&container.entries());
-    fb.AppendTo(&container.entries());
+    fa.AppendTo(&container.Entries());
+    fb.AppendTo(&container.Entries());
     EXPECT_EQ(container.GetMinimumPercent(), 60);
     fa.Unlink();
     fb.Unlink();
@@ -119,7 +119,7 @@ TEST_F(ContainerContentTest, WidthWordsKeepTheirFlagsWhenReset) {
     EXPECT_EQ(shrink.CanTakeShrunkWidth(1), 1);
     EXPECT_EQ(shrink.CanTakeShrunkWidth(0), 1);
     shrink.ResetWidths();
-    EXPECT_EQ(shrink.shrink_state(), 0u);
+    EXPECT_EQ(shrink.ShrinkState(), 0u);
     EXPECT_EQ(shrink.CanTakeShrunkWidth(1), 0);
 }
 
@@ -149,16 +149,16 @@ TEST_F(ContainerContentTest, LineClassComesFromTheLineCounts) {
         BlockEntry face(&child, 0, 10);
         Line* line = new (std::nothrow) Line();
         if (c.first_is_line) {
-            line->AppendTo(&container->entries());
+            line->AppendTo(&container->Entries());
         } else {
-            face.AppendTo(&container->entries());
-            line->AppendTo(&container->entries());
+            face.AppendTo(&container->Entries());
+            line->AppendTo(&container->Entries());
         }
         container->SetWidths(0, 0, c.maximum_width);
         container->SetLineClass(2);
         ASSERT_TRUE(container->TakeLayoutState());
-        container->state()->long_lines = c.long_lines;
-        container->state()->short_lines = c.short_lines;
+        container->GetState()->long_lines = c.long_lines;
+        container->GetState()->short_lines = c.short_lines;
         LayoutContext context(nullptr);
         EXPECT_EQ(container->FinishLayout(&context), 1);
         EXPECT_EQ(container->GetLineClass(), c.expected) << c.long_lines << " " << c.short_lines;
@@ -196,8 +196,8 @@ TEST_F(ContainerContentTest, BottomPaddingKeepsTheCollapsedMarginsInside) {
         auto* container = new (std::nothrow) BlockContainer(box);
         ASSERT_TRUE(box->BeginRecord(&level));
         ASSERT_TRUE(container->TakeLayoutState());
-        container->state()->collapsed_bottom_positive = 12;
-        container->state()->collapsed_bottom_negative = 4;
+        container->GetState()->collapsed_bottom_positive = 12;
+        container->GetState()->collapsed_bottom_negative = 4;
         LayoutContext context(nullptr);
         container->UpdateBoxSize(&context);
         EXPECT_EQ(box->reported, padding ? std::make_pair(0, 0) : std::make_pair(12, 4));
@@ -223,16 +223,16 @@ TEST_F(ContainerContentTest, TopPaddingStopsMarginsCollapsingThroughTheBlock) {
         p_level.properties.specified_flags = kSpecifiedMarginTop;
         // The P's face: its margin-top is gathered through its own content.
         struct PFace : BlockEntry {
-            PFace(LayoutBox* box, CascadeEntry* level) : BlockEntry(box, 0, 20), level_(level) {}
+            PFace(LayoutBox* box, CascadeEntry* level) : BlockEntry(box, 0, 20), level(level) {}
             int CollapseTopMargin(CascadeEntry*, CollapsedMargins& margins) override {
-                FoldMargin(level_->properties.margin_top, margins);
+                FoldMargin(level->properties.margin_top, margins);
                 return 1;
             }
-            CascadeEntry* level_;
+            CascadeEntry* level;
         };
         PlainBox p_box(p);
         PFace face(&p_box, &p_level);
-        face.AppendTo(&outer.container->entries());
+        face.AppendTo(&outer.container->Entries());
         CollapsedMargins margins;
         EXPECT_EQ(outer.container->CollapseTopMargin(&outer.level, margins), 1);
         EXPECT_EQ(margins.positive, padding ? 0 : 16);
@@ -268,12 +268,12 @@ TEST(LineLayoutStatePoolTest, AContainerWithoutStateMemoryKeepsItsList) {
     LineLayoutState::FreePool();
     ContainerContent container(nullptr);
     auto* line = new (std::nothrow) Line();
-    line->AppendTo(&container.entries());
+    line->AppendTo(&container.Entries());
     SetAllocationFailureHook([](std::size_t) { return true; });
     bool taken = container.TakeLayoutState();
     SetAllocationFailureHook(nullptr);
     EXPECT_FALSE(taken);
-    EXPECT_EQ(container.entries().Count(), 1);
+    EXPECT_EQ(container.Entries().Count(), 1);
     LayoutContext context(nullptr);
     EXPECT_EQ(container.FinishLayout(&context), 1);  // nothing to finish
 }

@@ -36,15 +36,15 @@ protected:
         level_.AppendTo(&chain_);
         ASSERT_TRUE(box_->BeginRecord(&level_));
         ASSERT_TRUE(container_->TakeLayoutState());
-        container_->state()->ResetForPass();
-        container_->state()->available_width = 100;
+        container_->GetState()->ResetForPass();
+        container_->GetState()->available_width = 100;
     }
     void TearDown() override {
         level_.Unlink();
         LayoutFixture::TearDown();
     }
 
-    LineLayoutState& state() { return *container_->state(); }
+    LineLayoutState& GetState() { return *container_->GetState(); }
     // Places a word of the width after which a space of the given width may
     // break the line.
     void Word(int width, int space) {
@@ -55,7 +55,7 @@ protected:
     }
     std::vector<Line*> Lines() {
         std::vector<Line*> lines;
-        for (ListLink* link = container_->entries().First(); link; link = link->Next())
+        for (ListLink* link = container_->Entries().First(); link; link = link->Next())
             if (static_cast<VerticalLayoutElement*>(link)->IsLine()) lines.push_back(static_cast<Line*>(link));
         return lines;
     }
@@ -126,7 +126,7 @@ TEST_F(ContainerLinesTest, WordsFillLinesAndWrapAtSpaces) {
     EXPECT_EQ(lines[0]->baseline, 10);
     EXPECT_EQ(lines[1]->used_width, 35);
     EXPECT_EQ(lines[1]->inline_start, 105) << "the running inline position carries over";
-    EXPECT_EQ(state().pen_origin, 140);
+    EXPECT_EQ(GetState().pen_origin, 140);
     EXPECT_EQ(container_->FindLineAtPenPosition(0), lines[0]);
     EXPECT_EQ(container_->FindLineAtPenPosition(99), lines[0]);
     EXPECT_EQ(container_->FindLineAtPenPosition(105), lines[1]);
@@ -140,7 +140,7 @@ TEST_F(ContainerLinesTest, PiecesWithoutABreakBetweenThemStayTogether) {
     Word(40, 5);
     ASSERT_EQ(container_->PlaceItem(div_, &context_, 35, 35, 10, 4, 14, 10, 4, 0, 0), kLayoutDone);
     ASSERT_EQ(container_->PlaceItem(div_, &context_, 35, 35, 10, 4, 14, 10, 4, 0, 0), kLayoutDone);
-    EXPECT_EQ(state().words_width, 70);
+    EXPECT_EQ(GetState().words_width, 70);
     ASSERT_EQ(container_->CommitLine(&context_, true), kLayoutDone);
     std::vector<Line*> lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -151,23 +151,23 @@ TEST_F(ContainerLinesTest, PiecesWithoutABreakBetweenThemStayTogether) {
 TEST_F(ContainerLinesTest, ARunWiderThanThe16BitLineIsCommittedBeforeTheItem) {
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(container_->PlaceItem(div_, &context_, 12000, 0, 10, 4, 14, 10, 4, 0, 0), kLayoutDone);
-    EXPECT_EQ(state().words_width, 12000) << "the third item started a new run";
+    EXPECT_EQ(GetState().words_width, 12000) << "the third item started a new run";
     std::vector<Line*> lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->used_width, 24000);
 }
 
 TEST_F(ContainerLinesTest, AnEmptyCommitKeepsTheTrailingWidthButResetsTheExtents) {
-    state().trailing_width = 17;
-    state().pending_ascent = 9;
-    state().pending_ink_left = 3;
+    GetState().trailing_width = 17;
+    GetState().pending_ascent = 9;
+    GetState().pending_ink_left = 3;
     EXPECT_EQ(container_->CommitLine(&context_, false), kLayoutDone);
-    EXPECT_EQ(state().trailing_width, 17);
-    EXPECT_EQ(state().pending_ascent, LineLayoutState::kUnset16);
-    EXPECT_EQ(state().pending_ink_left, LineLayoutState::kNoLeft);
+    EXPECT_EQ(GetState().trailing_width, 17);
+    EXPECT_EQ(GetState().pending_ascent, LineLayoutState::kUnset16);
+    EXPECT_EQ(GetState().pending_ink_left, LineLayoutState::kNoLeft);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(container_->CommitLine(&context_, true), kLayoutDone);
-    EXPECT_EQ(state().trailing_width, 0) << "the keep flag clears it";
+    EXPECT_EQ(GetState().trailing_width, 0) << "the keep flag clears it";
 }
 
 TEST_F(ContainerLinesTest, TheRemainingWidthIsTheWholeLineWhereABreakMayFall) {
@@ -183,12 +183,12 @@ TEST_F(ContainerLinesTest, TheRemainingWidthIsTheWholeLineWhereABreakMayFall) {
 TEST_F(ContainerLinesTest, EdgesAfterABreakOpportunityWaitForTheNextPiece) {
     Word(30, 5);
     EXPECT_EQ(container_->AddInlineEdge(div_, 8, 8, 0), 1);
-    EXPECT_EQ(state().held_edge, 8);
-    EXPECT_EQ(state().edge_width, 0);
+    EXPECT_EQ(GetState().held_edge, 8);
+    EXPECT_EQ(GetState().edge_width, 0);
     Word(20, 0);
-    EXPECT_EQ(state().held_edge, 0);
-    EXPECT_EQ(state().edge_width, 8) << "the edge went with the word after it";
-    EXPECT_EQ(state().words_width, 20);
+    EXPECT_EQ(GetState().held_edge, 0);
+    EXPECT_EQ(GetState().edge_width, 8) << "the edge went with the word after it";
+    EXPECT_EQ(GetState().words_width, 20);
     std::int32_t x = 0;
     EXPECT_EQ(container_->GetPenX(&level_, &context_, x), 1);
     EXPECT_EQ(x, 35 + 28);

@@ -87,10 +87,10 @@ TEST_F(ContainerPlacementTest, FloatsBesideALineNarrowItAtTheirSide) {
     child_level_.properties.margin_left = 2;
     child_level_.properties.margin_right = 3;
     ASSERT_EQ(container_->BeginFloat(&context_, left, kCssKeywordNone), kLayoutDone);
-    EXPECT_EQ(left->y(), line->top);
-    EXPECT_EQ(left->x(), 10) << "inside the padding";
+    EXPECT_EQ(left->Y(), line->top);
+    EXPECT_EQ(left->X(), 10) << "inside the padding";
     container_->PlaceFloat(&context_, &child_level_, left, true);
-    EXPECT_EQ(left->x(), 12);
+    EXPECT_EQ(left->X(), 12);
     EXPECT_EQ(line->start_x, 55);
     EXPECT_EQ(line->available_width, 145);
 
@@ -99,7 +99,7 @@ TEST_F(ContainerPlacementTest, FloatsBesideALineNarrowItAtTheirSide) {
     child_level_.properties.margin_right = 0;
     ASSERT_EQ(container_->BeginFloat(&context_, right, kCssKeywordNone), kLayoutDone);
     container_->PlaceFloat(&context_, &child_level_, right, false);
-    EXPECT_EQ(right->x(), 10 + 190 - 30);
+    EXPECT_EQ(right->X(), 10 + 190 - 30);
     EXPECT_EQ(line->start_x, 55) << "a right float keeps the line's start";
     EXPECT_EQ(line->available_width, 115);
     EXPECT_EQ(container_->GetOpenLine(), line) << "the floats went beside the line, not into the list";
@@ -110,7 +110,7 @@ TEST_F(ContainerPlacementTest, AFloatWiderThanTheRoomLeftGoesBelowTheLine) {
     auto* wide = Child<BlockBox>(150, 10);
     ASSERT_EQ(container_->BeginFloat(&context_, wide, kCssKeywordNone), kLayoutDone);
     container_->PlaceFloat(&context_, &child_level_, wide, true);
-    EXPECT_EQ(wide->y(), line->top + line->height);
+    EXPECT_EQ(wide->Y(), line->top + line->height);
     EXPECT_EQ(line->start_x, 10) << "a float below the line leaves it as it is";
     EXPECT_EQ(line->available_width, 190);
 }
@@ -119,7 +119,7 @@ TEST_F(ContainerPlacementTest, APositionedChildRemembersWhereItWouldHaveStood) {
     // Before any line its entry follows the last one.
     auto* first = Child<AbsoluteBox>(20, 20);
     ASSERT_EQ(container_->BeginPositioned(&context_, child_level_.properties, first), kLayoutDone);
-    EXPECT_EQ(container_->state()->current_entry, first->face());
+    EXPECT_EQ(container_->GetState()->current_entry, first->Face());
     EXPECT_EQ(container_->GetStaticX(true), 10) << "inside the padding";
     // On an open line: after the 50-pixel word, its static position is the
     // running inline position less 1, and its static x is past the word.

@@ -43,7 +43,7 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth);
 
 void DumpEntries(std::ostringstream& out, ContainerContent* container, int align, int depth) {
     std::string indent(2 * depth, ' ');
-    for (ListLink* link = container->entries().First(); link; link = link->Next()) {
+    for (ListLink* link = container->Entries().First(); link; link = link->Next()) {
         auto* entry = static_cast<VerticalLayoutElement*>(link);
         if (entry->IsLine()) {
             auto* line = static_cast<Line*>(entry);
@@ -62,7 +62,7 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
     LayoutBox* box = element->GetLayoutBox();
     if (!box || !box->IsBlockBox()) return;
     auto* block = static_cast<BlockBox*>(box);
-    out << std::string(2 * depth, ' ') << TagName(element) << " " << block->x() << "," << block->y() << " "
+    out << std::string(2 * depth, ' ') << TagName(element) << " " << block->X() << "," << block->Y() << " "
         << block->GetWidth() << "x" << block->GetHeight() << "\n";
     if (ContainerContent* container = block->GetContainer())
         DumpEntries(out, container, g_text_align[element], depth + 1);
@@ -71,7 +71,7 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
 }  // namespace
 
 WordWalker::WordWalker(DocumentTree* tree) : BoxWalker(nullptr) {
-    context().tree = tree;
+    Context().tree = tree;
     SetPass(0);
 }
 
@@ -130,7 +130,7 @@ int BlockAndTextFactory::StopCurrentLine(ContainerContent* container, LayoutCont
 }
 
 int BlockAndTextFactory::IsFirstContent(ContainerContent* container, const MarkupElement* element) {
-    ListLink* first = container->entries().First();
+    ListLink* first = container->Entries().First();
     LayoutBox* box = first ? static_cast<VerticalLayoutElement*>(first)->GetBlockBox() : nullptr;
     return !first || (box && box->GetElement() == element) ? 1 : 0;
 }
@@ -248,7 +248,7 @@ int DocumentLayoutTest::WalkRoot(MarkupElement* root, BoxWalker& walker) {
     ListHead chain;
     CascadeEntry* top = PushViewLevel(chain);
     auto* block = static_cast<BlockBox*>(root->GetLayoutBox());
-    int answer = top && block ? block->face()->Traverse(&walker, top) : -2;
+    int answer = top && block ? block->Face()->Traverse(&walker, top) : -2;
     FreeChain(chain);
     return answer;
 }

@@ -290,9 +290,9 @@ TEST_F(DocumentLayoutTableTest, TheTextOfABrIsALineEnd) {
     char16_t buffer[16] = {};
     TextCollectWalker walker(nullptr, {first, first->Text(), 0, 0, 0, false},
                              {second, second->Text() + second->TextLength(), 0, -1, 0, false}, buffer, 16);
-    walker.context().tree = &tree_;
+    walker.Context().tree = &tree_;
     ASSERT_EQ(WalkRoot(root, walker), 1);
-    EXPECT_EQ(std::u16string(buffer, walker.count()), u"aaa\r\nbbb");
+    EXPECT_EQ(std::u16string(buffer, walker.Count()), u"aaa\r\nbbb");
 }
 
 TEST_F(DocumentLayoutTableTest, LongWordsOverflowUnlessTheyMayBreak) {
@@ -408,7 +408,7 @@ TEST_F(DocumentLayoutTableTest, ASecondPassAtTheSameWidthGivesTheSameBoxes) {
 Line* FirstLine(MarkupElement* block) {
     auto* box = static_cast<BlockBox*>(block->GetLayoutBox());
     ContainerContent* container = box ? box->GetContainer() : nullptr;
-    for (ListLink* link = container ? container->entries().First() : nullptr; link; link = link->Next())
+    for (ListLink* link = container ? container->Entries().First() : nullptr; link; link = link->Next())
         if (static_cast<VerticalLayoutElement*>(link)->IsLine()) return static_cast<Line*>(link);
     return nullptr;
 }
@@ -495,7 +495,7 @@ TEST_F(DocumentLayoutTableTest, InPagedLayoutWidowsAndOrphansChooseWhereAPageMay
 std::vector<int> WordFonts(MarkupElement* text) {
     std::vector<int> fonts;
     auto* box = static_cast<TextBox*>(text->GetLayoutBox());
-    for (int i = 0; box && i < box->word_count(); ++i) fonts.push_back(box->words()[i].FontNumber());
+    for (int i = 0; box && i < box->WordCount(); ++i) fonts.push_back(box->GetWords()[i].FontNumber());
     return fonts;
 }
 

@@ -21,7 +21,7 @@ protected:
         line.available_width = 300;
         line.overflow = 0x1000;
         walker.Translate(0, top);
-        if (walker.EnterLine(root_level(), &line, nullptr)) {
+        if (walker.EnterLine(RootLevel(), &line, nullptr)) {
             CascadedProps props;
             props.Reset(nullptr, nullptr);
             for (auto [x, width, flags] : words) {
@@ -33,7 +33,7 @@ protected:
                 word.flags = flags;
                 walker.VisitText(text->GetLayoutBox(), props, word);
             }
-            walker.LeaveLine(root_level(), &line, nullptr);
+            walker.LeaveLine(RootLevel(), &line, nullptr);
         }
         walker.Translate(0, -top);
     }
@@ -46,10 +46,10 @@ TEST_F(HighlightTest, APointOverASpaceGoesToTheWordAfterIt) {
     MarkupElement* text = Text(Block(kTagP, nullptr), u"abc");
     HighlightWalker walker(nullptr, 25, 5, 25, 5);
     OfferLine(walker, text, 0, {{0, 20, 0}, {20, 10, TextWord::kSpaceEntry}, {30, 20, 0}});
-    EXPECT_EQ(walker.best_element(), text);
-    EXPECT_EQ(walker.best_word(), text->Text() + 2) << "the word after the space";
-    EXPECT_EQ(walker.best_distance(), 5);
-    EXPECT_EQ(walker.best_offset(), 0) << "the point lies left of that word";
+    EXPECT_EQ(walker.BestElement(), text);
+    EXPECT_EQ(walker.BestWord(), text->Text() + 2) << "the word after the space";
+    EXPECT_EQ(walker.BestDistance(), 5);
+    EXPECT_EQ(walker.BestOffset(), 0) << "the point lies left of that word";
 }
 
 TEST_F(HighlightTest, TheNearestLineWinsAndLaterLinesCompeteByDistanceAlone) {
@@ -57,16 +57,16 @@ TEST_F(HighlightTest, TheNearestLineWinsAndLaterLinesCompeteByDistanceAlone) {
     // A segment going down from (100, 45).
     HighlightWalker walker(nullptr, 100, 45, 100, 120);
     OfferLine(walker, text, 60, {{95, 10, 0}});
-    EXPECT_EQ(walker.best_line_distance(), 15);
-    EXPECT_EQ(walker.best_word(), text->Text());
+    EXPECT_EQ(walker.BestLineDistance(), 15);
+    EXPECT_EQ(walker.BestWord(), text->Text());
     OfferLine(walker, text, 40, {{0, 10, 0}});
-    EXPECT_EQ(walker.best_line_distance(), 0) << "the line that holds the segment's top";
-    EXPECT_EQ(walker.best_word(), text->Text() + 1) << "its word replaces the nearer word of the farther line";
-    EXPECT_EQ(walker.best_distance(), 90);
+    EXPECT_EQ(walker.BestLineDistance(), 0) << "the line that holds the segment's top";
+    EXPECT_EQ(walker.BestWord(), text->Text() + 1) << "its word replaces the nearer word of the farther line";
+    EXPECT_EQ(walker.BestDistance(), 90);
     OfferLine(walker, text, 80, {{99, 10, 0}});
-    EXPECT_EQ(walker.best_line_distance(), 0) << "a farther line keeps the best line";
-    EXPECT_EQ(walker.best_word(), text->Text() + 2) << "but its words still compete by horizontal distance";
-    EXPECT_EQ(walker.best_offset(), 1);
+    EXPECT_EQ(walker.BestLineDistance(), 0) << "a farther line keeps the best line";
+    EXPECT_EQ(walker.BestWord(), text->Text() + 2) << "but its words still compete by horizontal distance";
+    EXPECT_EQ(walker.BestOffset(), 1);
 }
 
 }  // namespace

@@ -59,16 +59,16 @@ protected:
         auto* block = static_cast<BlockBox*>(element->GetLayoutBox());
         const char16_t* name = element->GetTagName();
         out << std::string(2 * depth, ' ') << std::string(name, name + std::char_traits<char16_t>::length(name))
-            << " " << block->x() << "," << block->y() << " " << block->GetWidth() << "x" << block->GetHeight();
+            << " " << block->X() << "," << block->Y() << " " << block->GetWidth() << "x" << block->GetHeight();
         if (block->IsListItem()) {
             auto* item = static_cast<ListItemBox*>(block);
-            out << " marker " << item->marker_width() << " " << item->marker_height() << " #"
-                << (item->ordinal_word() & ListItemMarker::kNumberMask);
+            out << " marker " << item->MarkerWidth() << " " << item->MarkerHeight() << " #"
+                << (item->OrdinalWord() & ListItemMarker::kNumberMask);
         }
         out << "\n";
         ContainerContent* container = block->GetContainer();
         if (!container) return;
-        for (ListLink* link = container->entries().First(); link; link = link->Next()) {
+        for (ListLink* link = container->Entries().First(); link; link = link->Next()) {
             auto* entry = static_cast<VerticalLayoutElement*>(link);
             if (entry->IsLine()) {
                 auto* line = static_cast<Line*>(entry);
@@ -383,7 +383,7 @@ public:
         int made = real_->CreateLayoutBox(element, level, context);
         if (element->IsHtmlType(kTagScript)) {
             ContainerContent* container = paragraph_->GetLayoutBox()->GetContainer();
-            auto* line = static_cast<VerticalLayoutElement*>(container->entries().First());
+            auto* line = static_cast<VerticalLayoutElement*>(container->Entries().First());
             committed = line && line->IsLine() ? static_cast<Line*>(line)->used_width : -1;
         }
         return made;
@@ -540,7 +540,7 @@ TEST_F(FactoryLayoutTest, InPagedLayoutBlocksOfferPageBreaksUnlessTheyAvoidThem)
         std::string out = LayoutAt(root, 240).substr(0, 4) == "DIV " ? "" : "failed ";
         pass_mode_ = kPassNormal;
         for (MarkupElement* block : blocks) {
-            BlockFace* face = static_cast<BlockBox*>(block->GetLayoutBox())->face();
+            BlockFace* face = static_cast<BlockBox*>(block->GetLayoutBox())->Face();
             out += std::string(face->BreakAllowedBefore() ? "+" : "-") + (face->BreakAllowedAfter() ? "+ " : "- ");
         }
         return out;

@@ -25,7 +25,7 @@ public:
     void SetContent(BoxContent* content) { content_ = content; }
     ContainerContent* GetContainer() override;
     // Starts a layout record for the level, as a block's layout does.
-    bool BeginRecord(CascadeEntry* level) { return element_reference().Begin<BlockSnapshot>(level) != nullptr; }
+    bool BeginRecord(CascadeEntry* level) { return GetElementReference().Begin<BlockSnapshot>(level) != nullptr; }
 
 private:
     BoxContent* content_;

@@ -92,7 +92,7 @@ TEST_F(ListItemNumberingTest, ItemsCountOnFromTheirValue) {
     EXPECT_EQ(Item(kCssKeywordDecimal, 5).ordinal_word, 5u);
     EXPECT_EQ(Item(kCssKeywordDecimal).ordinal_word, 6u);
     EXPECT_EQ(Item(kCssKeywordDecimal, 2000000000).ordinal_word, 0x3fffffffu);
-    EXPECT_EQ(container_->state()->list_counter_start, 0x3fffffff);
+    EXPECT_EQ(container_->GetState()->list_counter_start, 0x3fffffff);
 }
 
 TEST_F(ListItemNumberingTest, MarkerSizes) {

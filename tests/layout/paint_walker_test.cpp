@@ -212,7 +212,7 @@ TEST_F(PaintWalkerTest, ListMarkersOnTheFirstLineOfTheirItems) {
             CascadeEntry* level = nullptr;
             int value = 0;
             ASSERT_EQ(walker.EnterBox(view, level, items[i]->GetLayoutBox(), value), 1);
-            EXPECT_EQ(walker.list_item_depth(), 1);
+            EXPECT_EQ(walker.ListItemDepth(), 1);
             level->properties.Reset(nullptr, nullptr);
             level->properties.list_style_type = static_cast<std::int16_t>(types[i]);
             level->properties.font_size = 18;
@@ -224,7 +224,7 @@ TEST_F(PaintWalkerTest, ListMarkersOnTheFirstLineOfTheirItems) {
             line.baseline = 14;
             line.overflow = 0;
             EXPECT_EQ(walker.EnterLine(level, &line, items[i]), 1);
-            EXPECT_EQ(walker.list_item_depth(), 0) << "the markers of the line are painted";
+            EXPECT_EQ(walker.ListItemDepth(), 0) << "the markers of the line are painted";
             walker.LeaveBox(level->properties, items[i]->GetLayoutBox(), value);
             view->ReleaseDeeper(&walker);
             walker.Translate(-40, -y);

@@ -158,13 +158,13 @@ protected:
     }
 
     host::Surface Paint(MarkupElement* root, int width, int height) {
-        view_.reset(DrawingDevice::CreateForWindow(device_windows_->frame(), nullptr, width, height, &document_,
+        view_.reset(DrawingDevice::CreateForWindow(device_windows_->GetFrame(), nullptr, width, height, &document_,
                                                    kScrollbarsNever));
         EXPECT_TRUE(view_);
         view_->SetDocumentExtent(width, height);
         document_.sketch = [&](DrawingDevice* device) {
             PaintWalker walker(nullptr, device, {0, 0, width, height}, nullptr, TextContrast{});
-            walker.context().tree = &tree_;
+            walker.Context().tree = &tree_;
             walker.SetPass(0);
             EXPECT_EQ(WalkRoot(root, walker), 1);
             EXPECT_EQ(walker.failed, 0);

@@ -37,7 +37,7 @@ protected:
     MarkupElement* Block(int type, MarkupElement* parent, int width = 200, int height = 20);
 
     // The level of the view, above every element's level.
-    CascadeEntry* root_level() const { return static_cast<CascadeEntry*>(chain_.First()); }
+    CascadeEntry* RootLevel() const { return static_cast<CascadeEntry*>(chain_.First()); }
 
     // Walks the words of a text node on one line of its block: one word
     // per entry of `words` (text pointers into the node's text), at x

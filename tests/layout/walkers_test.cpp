@@ -76,7 +76,7 @@ TEST_F(ClipTest, BoxesAreEnteredWhereTheyMeetTheClip) {
 TEST_F(ClipTest, LinesOutsideTheClipAreNotWalked) {
     RecordingWalker walker({0, 100, 199, 199});
     MarkupElement* div = Block(kTagDiv, nullptr);
-    CascadeEntry* level = root_level();
+    CascadeEntry* level = RootLevel();
     level->element = div;
     struct LineCase {
         int top;
@@ -106,7 +106,7 @@ TEST_F(ClipTest, LinesOutsideTheClipAreNotWalked) {
 
 TEST_F(ClipTest, AlignedLinesMoveByTheirFreeWidth) {
     MarkupElement* div = Block(kTagDiv, nullptr);
-    CascadeEntry* level = root_level();
+    CascadeEntry* level = RootLevel();
     level->element = div;
     // The white space that ends a line counts as free, as the line
     // building counts it: the last word ends at the line's right edge.
@@ -144,8 +144,8 @@ TEST_F(ClipTest, AlignedLinesMoveByTheirFreeWidth) {
 TEST_F(ClipTest, AContainerStopsWalkingOnceTheTargetIsFound) {
     MarkupElement* div = Block(kTagDiv, nullptr);
     ContainerContent* container = div->GetLayoutBox()->GetContainer();
-    for (int i = 0; i < 3; ++i) MakeLine(0, 20 * i, 100, 50)->AppendTo(&container->entries());
-    CascadeEntry* level = root_level();
+    for (int i = 0; i < 3; ++i) MakeLine(0, 20 * i, 100, 50)->AppendTo(&container->Entries());
+    CascadeEntry* level = RootLevel();
     level->element = div;
     RecordingWalker all({0, 0, 999, 999});
     EXPECT_EQ(container->Traverse(&all, level), 1);
@@ -172,7 +172,7 @@ protected:
     void Walk(BoxWalker& walker) {
         CascadeEntry* div_level = nullptr;
         int value = 0;
-        ASSERT_EQ(walker.EnterBox(root_level(), div_level, div_->GetLayoutBox(), value), 1);
+        ASSERT_EQ(walker.EnterBox(RootLevel(), div_level, div_->GetLayoutBox(), value), 1);
         struct Paragraph {
             MarkupElement* block;
             MarkupElement* text;
@@ -192,15 +192,15 @@ protected:
             div_level->ReleaseDeeper(&walker);
         }
         walker.LeaveBox(div_level->properties, div_->GetLayoutBox(), value);
-        root_level()->ReleaseDeeper(&walker);
+        RootLevel()->ReleaseDeeper(&walker);
     }
 
     std::u16string Collect(const SelectionPoint& start, const SelectionPoint& end, int& count) {
         char16_t buffer[64] = {};
         TextCollectWalker walker(nullptr, start, end, buffer, 64);
         Walk(walker);
-        count = walker.count();
-        return std::u16string(buffer, std::min(walker.count(), 63));
+        count = walker.Count();
+        return std::u16string(buffer, std::min(walker.Count(), 63));
     }
 
     SelectionPoint StartOf(MarkupElement* text, int offset = 0) { return {text, text->Text(), offset, 0, 0, false}; }
@@ -218,7 +218,7 @@ TEST_F(CollectTest, TwoParagraphsAreSeparatedByABlankLine) {
     EXPECT_EQ(Collect(StartOf(first_), EndOf(second_), count), u"first para\r\n\r\nsecond");
     TextCollectWalker measuring(nullptr, StartOf(first_), EndOf(second_), nullptr, 0);
     Walk(measuring);
-    EXPECT_EQ(measuring.count(), count) << "a null buffer measures the same count";
+    EXPECT_EQ(measuring.Count(), count) << "a null buffer measures the same count";
 }
 
 TEST_F(CollectTest, TheEndsCutTheirWords) {
@@ -233,7 +233,7 @@ TEST_F(CollectTest, AFullBufferKeepsCounting) {
     char16_t buffer[7] = {u'#', u'#', u'#', u'#', u'#', u'#', u'#'};
     TextCollectWalker walker(nullptr, StartOf(first_), EndOf(second_), buffer, 7);
     Walk(walker);
-    EXPECT_EQ(walker.count(), 20);
+    EXPECT_EQ(walker.Count(), 20);
     EXPECT_EQ(std::u16string(buffer, 7), u"first #") << "words are written while they fit";
 }
 
@@ -289,14 +289,14 @@ TEST_F(SelectionTest, TheSelectionWalkerMarksTheBoxesBetweenItsEnds) {
     SelectionPoint end{third, third->Text(), 2, 20, 0, false};
     SelectionWalker marking(nullptr, &start, &end, &end, true, true);
     Walk(marking);
-    EXPECT_FALSE(marking.done()) << "the third text lies after the walked paragraphs";
+    EXPECT_FALSE(marking.Done()) << "the third text lies after the walked paragraphs";
     WalkWords(marking, third, {0});
-    EXPECT_TRUE(marking.started());
-    EXPECT_TRUE(marking.done());
+    EXPECT_TRUE(marking.Started());
+    EXPECT_TRUE(marking.Done());
     EXPECT_EQ(second_->GetLayoutBox()->IsSelected(), 1) << "between the ends";
     EXPECT_EQ(third->GetLayoutBox()->IsSelected(), 0) << "the end keeps its flag";
-    EXPECT_EQ(marking.bounds().left, 0) << "the second line's word starts at 0";
-    EXPECT_EQ(marking.bounds().right, 100) << "the first line's second word ends at 100";
+    EXPECT_EQ(marking.Bounds().left, 0) << "the second line's word starts at 0";
+    EXPECT_EQ(marking.Bounds().right, 100) << "the first line's second word ends at 100";
 
     SelectionPoint start_again = StartOf(first_, 2);
     SelectionPoint end_again = end;
@@ -312,23 +312,23 @@ TEST_F(RectangleTest, ABlockGivesItsBorderBox) {
     // The second paragraph stands 30 units down in its container.
     CascadeEntry* div_level = nullptr;
     int value = 0;
-    ASSERT_EQ(walker.EnterBox(root_level(), div_level, div_->GetLayoutBox(), value), 1);
-    EXPECT_EQ(walker.path_element(), nullptr) << "no container lies between the block and its child";
+    ASSERT_EQ(walker.EnterBox(RootLevel(), div_level, div_->GetLayoutBox(), value), 1);
+    EXPECT_EQ(walker.PathElement(), nullptr) << "no container lies between the block and its child";
     CascadeEntry* level = nullptr;
     walker.Translate(5, 30);
     EXPECT_EQ(walker.EnterBox(div_level, level, p1_->GetLayoutBox(), value), 0) << "off the path";
     EXPECT_EQ(walker.EnterBox(div_level, level, p2_->GetLayoutBox(), value), 0) << "reached: nothing inside";
     walker.Translate(-5, -30);
-    EXPECT_TRUE(walker.reached());
-    EXPECT_EQ(walker.rect(), (Rect{5, 30, 200, 20}));
-    root_level()->ReleaseDeeper(&walker);
+    EXPECT_TRUE(walker.Reached());
+    EXPECT_EQ(walker.GetRect(), (Rect{5, 30, 200, 20}));
+    RootLevel()->ReleaseDeeper(&walker);
 }
 
 TEST_F(RectangleTest, TextGivesTheUnionOfItsWords) {
     BoxRectangleWalker walker(nullptr, nullptr, first_, BoxRectangleWalker::kBorderBox);
     Walk(walker);
-    EXPECT_TRUE(walker.reached());
-    EXPECT_EQ(walker.rect(), (Rect{0, 12, 101, 1})) << "both words, without a device no font height";
+    EXPECT_TRUE(walker.Reached());
+    EXPECT_EQ(walker.GetRect(), (Rect{0, 12, 101, 1})) << "both words, without a device no font height";
 }
 
 TEST_F(ClipTest, APointFindsTheInnermostBoxAndItsWord) {
@@ -338,26 +338,26 @@ TEST_F(ClipTest, APointFindsTheInnermostBoxAndItsWord) {
     PointTestWalker walker(nullptr, nullptr, 75, 42, true);
     CascadeEntry* div_level = nullptr;
     int value = 0;
-    ASSERT_EQ(walker.EnterBox(root_level(), div_level, div->GetLayoutBox(), value), 1);
-    EXPECT_EQ(walker.hit(), div);
+    ASSERT_EQ(walker.EnterBox(RootLevel(), div_level, div->GetLayoutBox(), value), 1);
+    EXPECT_EQ(walker.Hit(), div);
     walker.Translate(10, 30);
     CascadeEntry* level = nullptr;
     ASSERT_EQ(walker.EnterBox(div_level, level, p->GetLayoutBox(), value), 1);
-    EXPECT_EQ(walker.hit(), p);
+    EXPECT_EQ(walker.Hit(), p);
     EXPECT_EQ(walker.offset_x(), 65);
     EXPECT_EQ(walker.offset_y(), 12);
     WalkWords(walker, text, {0, 6}, 12);
-    EXPECT_EQ(walker.hit(), p) << "without a font no word has a height";
+    EXPECT_EQ(walker.Hit(), p) << "without a font no word has a height";
     walker.Translate(-10, -30);
-    root_level()->ReleaseDeeper(&walker);
+    RootLevel()->ReleaseDeeper(&walker);
 
     PointTestWalker outside(nullptr, nullptr, 150, 42, false);
-    ASSERT_EQ(outside.EnterBox(root_level(), div_level, div->GetLayoutBox(), value), 1);
+    ASSERT_EQ(outside.EnterBox(RootLevel(), div_level, div->GetLayoutBox(), value), 1);
     outside.Translate(10, 30);
     ASSERT_EQ(outside.EnterBox(div_level, level, p->GetLayoutBox(), value), 0) << "right of the paragraph";
     outside.Translate(-10, -30);
-    EXPECT_EQ(outside.hit(), div);
-    root_level()->ReleaseDeeper(&outside);
+    EXPECT_EQ(outside.Hit(), div);
+    RootLevel()->ReleaseDeeper(&outside);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct RouterCall {
 class RecordingTarget : public velka::FocusTarget {
 public:
     int OnUserAction(velka::UserAction* action) override {
-        switch (action->number()) {
+        switch (action->Number()) {
             case velka::kActionPreCheck:
                 ++pre_checks;
                 return 0;
@@ -33,9 +33,9 @@ public:
             case velka::kActionKeyPress:
                 return Record('p', action);
             default:
-                last_origin = action->origin();
-                last_input_type = action->input_type();
-                calls.push_back({'a', static_cast<unsigned>(action->number()), 0});
+                last_origin = action->GetOrigin();
+                last_input_type = action->GetInputType();
+                calls.push_back({'a', static_cast<unsigned>(action->Number()), 0});
                 return answer;
         }
     }
@@ -48,7 +48,7 @@ public:
 
 private:
     int Record(char kind, velka::UserAction* action) {
-        calls.push_back({kind, static_cast<unsigned>(action->data()), action->modifiers()});
+        calls.push_back({kind, static_cast<unsigned>(action->data()), action->Modifiers()});
         return answer;
     }
 };

@@ -25,7 +25,7 @@ protected:
 
     DrawingDevice* MakeDevice(DocumentHolderPort* holder) {
         DrawingDevice* device =
-            DrawingDevice::CreateForWindow(windows_.frame(), nullptr, 120, 90, holder, kScrollbarsNever);
+            DrawingDevice::CreateForWindow(windows_.GetFrame(), nullptr, 120, 90, holder, kScrollbarsNever);
         if (device) device->SetDocumentExtent(test::CheckerDocument::kSize, test::CheckerDocument::kSize);
         return device;
     }

@@ -25,8 +25,8 @@ public:
         std::vector<int> heights;
     };
 
-    OneFaceTable() : manager_({{u"DejaVu Sans", host::kVariablePitch | host::kFamilySwiss}}) {}
-    FontManager* GetFontManager() override { return &manager_; }
+    OneFaceTable() : manager({{u"DejaVu Sans", host::kVariablePitch | host::kFamilySwiss}}) {}
+    FontManager* GetFontManager() override { return &manager; }
     const char16_t* GetFontName(int number) override { return number == 0 ? u"DejaVu Sans" : nullptr; }
     const FontDescription* GetDefaultFontDescription() override { return &kDefaultFontDescription; }
     int ScanFontRun(const char16_t*, int length, int& font_number) override {
@@ -34,7 +34,7 @@ public:
         return length;
     }
 
-    CountingManager manager_;
+    CountingManager manager;
 };
 
 class FontCacheTest : public ::testing::Test {
@@ -60,7 +60,7 @@ TEST_F(FontCacheTest, OneFontPerDescriptionAndZoom) {
     Font* zoomed = cache.GetFont(description, 150);
     ASSERT_TRUE(zoomed);
     EXPECT_NE(normal, zoomed);
-    EXPECT_EQ(table_.manager_.heights, (std::vector<int>{12, 18}));
+    EXPECT_EQ(table_.manager.heights, (std::vector<int>{12, 18}));
 
     FontDescription changed = description;
     changed.changed = 0;
@@ -102,9 +102,9 @@ TEST_F(FontCacheTest, KeepsEightAndParksWhatIsStillInUse) {
 
     // A hit refreshes the entry: looking the second-oldest up again makes
     // the next miss push out another.
-    std::size_t made = table_.manager_.heights.size();
+    std::size_t made = table_.manager.heights.size();
     Font* again = cache.GetFont(Sized(12), 100);
-    EXPECT_EQ(table_.manager_.heights.size(), made);
+    EXPECT_EQ(table_.manager.heights.size(), made);
     cache.ReleaseFont(again);
     Font* eleventh = cache.GetFont(Sized(20), 100);
     EXPECT_EQ(cache.GetFont(Sized(12), 100), again) << "the refreshed entry is still cached";

@@ -211,7 +211,7 @@ TEST_F(CacheStoreTest, ReadOnlyStoresReadTheFileAsItIs) {
 
 TEST_F(CacheStoreTest, AFullDiskFailsTheLoadAndKeepsTheContent) {
     std::unique_ptr<TemporaryFileStore> store(TemporaryFileStore::Create(url_.Record()));
-    SetFileFaultHook([](FileStep step) { return step == FileStep::Write ? FileFault::Fail : FileFault::None; });
+    SetFileFaultHook([](FileStep step) { return step == FileStep::kWrite ? FileFault::kFail : FileFault::kNone; });
     std::string content = Content(FileCacheStore::kMemoryLimit + 10);
     store->StoreData(content.data(), static_cast<std::uint32_t>(content.size()));
     EXPECT_EQ(store->FailureCode(), kFileErrorCodeDiskFull);
@@ -226,7 +226,7 @@ TEST_F(CacheStoreTest, AFullDiskFailsTheLoadAndKeepsTheContent) {
     std::unique_ptr<DiskCacheStore> disk(DiskCacheStore::Create(url_.Record(), nullptr));
     disk->StoreData(content.data(), static_cast<std::uint32_t>(content.size()));
     ASSERT_NE(disk->GetFileName(), nullptr);
-    SetFileFaultHook([](FileStep step) { return step == FileStep::Write ? FileFault::Fail : FileFault::None; });
+    SetFileFaultHook([](FileStep step) { return step == FileStep::kWrite ? FileFault::kFail : FileFault::kNone; });
     disk->StoreData("more", 4);
     EXPECT_EQ(disk->FailureCode(), kFileErrorCodeDiskFull);
     EXPECT_TRUE(disk->IsFinished());

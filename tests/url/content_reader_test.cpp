@@ -69,7 +69,7 @@ TEST_F(ContentReaderTest, DetectionRunsOnlyWithoutAForcedCharset) {
         SCOPED_TRACE(forced);
         window.forced_encoding = forced;
         UrlHandle url = Stored(std::string("http://h.test/") + forced, 0, Encode(kJapanese, "shift_jis"));
-        auto reader = Reader(url, window.message_dispatcher());
+        auto reader = Reader(url, window.GetMessageDispatcher());
         const std::u16string text = DecodeAll(reader.get());
         if (window.forced_encoding == "utf-8") {
             EXPECT_STREQ(reader->SourceCharset(), "utf-8");
@@ -88,7 +88,7 @@ TEST_F(ContentReaderTest, ACharsetDetectedAtTheEndReplacesTheReader) {
     const std::string bytes = Encode(ascii + kJapanese, "shift_jis");
     TestWindow window;
     window.forced_encoding = "AUTODETECT-JP";
-    MessageDispatcher* consumer = window.message_dispatcher();
+    MessageDispatcher* consumer = window.GetMessageDispatcher();
     for (bool inline_load : {false, true}) {
         SCOPED_TRACE(inline_load);
         UrlHandle url = Stored(inline_load ? "http://h.test/inline" : "http://h.test/page", 0, bytes);
@@ -114,7 +114,7 @@ TEST_F(ContentReaderTest, ACharsetDetectedAtTheEndReplacesTheReader) {
 
 TEST_F(ContentReaderTest, EachRetrievalOwesTheConsumerOneDataMessage) {
     TestWindow window;
-    MessageDispatcher* consumer = window.message_dispatcher();
+    MessageDispatcher* consumer = window.GetMessageDispatcher();
     UrlHandle url = Get("http://h.test/growing");
     url.Record()->SetContentType(kContentTypeUndecided);
     ASSERT_EQ(url.Record()->EnsureLoadState(), 1);

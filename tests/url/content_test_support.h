@@ -49,7 +49,7 @@ public:
 class TestWindow : public WindowPort {
 public:
     TestWindow() : dispatcher_(this) {}
-    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
+    MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
     int HandleMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     void SetLoadingState(int, void*) override {}
     void SetSecurityState(int, int, void*) override {}

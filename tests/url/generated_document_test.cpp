@@ -82,15 +82,15 @@ TEST_F(GeneratedDocumentTest, FinishingTellsEachWaiterOnce) {
     TestWindow waiting;
     UrlHandle url = Page("http://h.test/read");
     UrlLoadState* state = url.Record()->LoadState();
-    ASSERT_EQ(state->Dispatchers().Add(reading.message_dispatcher(), 0, 0, 0, 0, 0), 0);
-    ASSERT_EQ(state->Dispatchers().Add(waiting.message_dispatcher(), 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(state->Dispatchers().Add(reading.GetMessageDispatcher(), 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(state->Dispatchers().Add(waiting.GetMessageDispatcher(), 0, 0, 0, 0, 0), 0);
     state->WriteDocumentText("<p>");
     std::unique_ptr<ContentReader> reader(
-        state->CreateContentReader(reading.message_dispatcher(), false, false, nullptr));
+        state->CreateContentReader(reading.GetMessageDispatcher(), false, false, nullptr));
     state->WriteDocumentText("text</p>");
     state->FinishDocumentData();
-    EXPECT_EQ(queue_.To(reading.message_dispatcher()), std::vector<unsigned>{MSG_URL_DATA_LOADED});
-    EXPECT_EQ(queue_.To(waiting.message_dispatcher()), std::vector<unsigned>{MSG_URL_DATA_LOADED});
+    EXPECT_EQ(queue_.To(reading.GetMessageDispatcher()), std::vector<unsigned>{MSG_URL_DATA_LOADED});
+    EXPECT_EQ(queue_.To(waiting.GetMessageDispatcher()), std::vector<unsigned>{MSG_URL_DATA_LOADED});
     // Written after finishing: ignored.
     state->WriteDocumentText("late");
     EXPECT_EQ(Raw(url), "<p>text</p>");
@@ -106,7 +106,7 @@ TEST_F(GeneratedDocumentTest, GeneratedPagesReadBackAsTheirText) {
     TestWindow window;
     window.forced_encoding = "iso-8859-5";  // pages of the system are never forced
     std::unique_ptr<ContentReader> reader(
-        url.Record()->LoadState()->CreateContentReader(window.message_dispatcher(), false, false, nullptr));
+        url.Record()->LoadState()->CreateContentReader(window.GetMessageDispatcher(), false, false, nullptr));
     bool more = true;
     std::uint32_t count = reader->RetrieveData(more);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reader->Buffer()), count / 2),

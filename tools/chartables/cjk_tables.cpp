@@ -119,9 +119,9 @@ struct CjkCharset {
 };
 
 bool OpenCodec(IconvCodec& codec) {
-    if (!codec.ok())
-        std::fprintf(stderr, "chartables: the C library cannot convert %s\n", codec.charset().c_str());
-    return codec.ok();
+    if (!codec.Ok())
+        std::fprintf(stderr, "chartables: the C library cannot convert %s\n", codec.GetCharset().c_str());
+    return codec.Ok();
 }
 
 bool IsPrivateUse(std::int32_t code) {

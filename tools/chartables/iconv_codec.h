@@ -19,8 +19,8 @@ public:
     IconvCodec& operator=(const IconvCodec&) = delete;
 
     // False when the C library has no converter for the charset.
-    bool ok() const { return decoder_ != kNone && encoder_ != kNone; }
-    const std::string& charset() const { return charset_; }
+    bool Ok() const { return decoder_ != kNone && encoder_ != kNone; }
+    const std::string& GetCharset() const { return charset_; }
 
     // The code point of a byte sequence that is exactly one character, or -1.
     std::int32_t Decode(const std::uint8_t* bytes, std::size_t size);

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
         !velka::chartables::AddSingleByteTables(tables) || !velka::chartables::AddCjkTables(tables) ||
         !tables.Write(argv[2]))
         return 1;
-    std::printf("chartables: %zu tables written to %s\n", tables.tables().size(), argv[2]);
+    std::printf("chartables: %zu tables written to %s\n", tables.Tables().size(), argv[2]);
     return 0;
 }

@@ -53,7 +53,7 @@ constexpr std::uint16_t kReplacement = 0xFFFD;
 
 bool AddCharset(const SingleByteCharset& charset, TableSet& tables) {
     IconvCodec codec(charset.source);
-    if (!codec.ok()) {
+    if (!codec.Ok()) {
         std::fprintf(stderr, "chartables: the C library cannot convert %s\n", charset.source);
         return false;
     }

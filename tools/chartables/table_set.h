@@ -23,7 +23,7 @@ public:
     // Adds a table of 16-bit values.
     void AddUnits(std::string name, const std::vector<std::uint16_t>& units);
 
-    const std::vector<Table>& tables() const { return tables_; }
+    const std::vector<Table>& Tables() const { return tables_; }
 
     // Writes the file; false (with a message on stderr) when the set cannot
     // be written in the format or the file cannot be written.

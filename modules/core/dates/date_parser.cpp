@@ -10,7 +10,7 @@ namespace velka {
 
 namespace {
 
-enum class WeekdayGroup { Numeric, Short, Long, Asctime };
+enum class WeekdayGroup { kNumeric, kShort, kLong, kAsctime };
 
 bool IsAsciiLetter(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
@@ -40,7 +40,7 @@ int FindName(const wchar_t* text, std::size_t count, const char* const* names, i
 }
 
 // The fields one scan format fills, in the order the format takes them.
-enum class Field { Day, MonthName, MonthNumber, Year, Hours, Minutes, Seconds };
+enum class Field { kDay, kMonthName, kMonthNumber, kYear, kHours, kMinutes, kSeconds };
 
 struct ScanFormat {
     const wchar_t* format;
@@ -57,32 +57,32 @@ struct ScannedDate {
 
 constexpr ScanFormat kNumericFormats[] = {
     {L"%u%*1[ -]%3lc%*1[ -]%u %u:%u:%u", 6,
-     {Field::Day, Field::MonthName, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
-    {L"%u%*1[ -]%3lc%*1[ -]%u %u:%u", 5, {Field::Day, Field::MonthName, Field::Year, Field::Hours, Field::Minutes}},
+     {Field::kDay, Field::kMonthName, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
+    {L"%u%*1[ -]%3lc%*1[ -]%u %u:%u", 5, {Field::kDay, Field::kMonthName, Field::kYear, Field::kHours, Field::kMinutes}},
 };
 
 constexpr ScanFormat kLongFormats[] = {
     {L"%u-%3lc-%u %u:%u:%u", 6,
-     {Field::Day, Field::MonthName, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kDay, Field::kMonthName, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
     {L"%u-%u-%u %u:%u:%u", 6,
-     {Field::Day, Field::MonthNumber, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kDay, Field::kMonthNumber, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
     {L"%u%*1[ -]%3lc%*[^ -]%*1[ -]%u %u:%u:%u", 6,
-     {Field::Day, Field::MonthName, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kDay, Field::kMonthName, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
     {L"%u%*1[ -]%3lc%*1[ -]%u %u:%u:%u", 6,
-     {Field::Day, Field::MonthName, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kDay, Field::kMonthName, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
 };
 
 constexpr ScanFormat kAsctimeFormats[] = {
     {L"%3lc%*[^ ] %u %u:%u:%u %u", 6,
-     {Field::MonthName, Field::Day, Field::Hours, Field::Minutes, Field::Seconds, Field::Year}},
+     {Field::kMonthName, Field::kDay, Field::kHours, Field::kMinutes, Field::kSeconds, Field::kYear}},
     {L"%3lc %u %u:%u:%u %u", 6,
-     {Field::MonthName, Field::Day, Field::Hours, Field::Minutes, Field::Seconds, Field::Year}},
+     {Field::kMonthName, Field::kDay, Field::kHours, Field::kMinutes, Field::kSeconds, Field::kYear}},
     {L"%3lc%*[^ ] %u %u:%u:%u %u", 6,
-     {Field::MonthName, Field::Day, Field::Hours, Field::Minutes, Field::Seconds, Field::Year}},
+     {Field::kMonthName, Field::kDay, Field::kHours, Field::kMinutes, Field::kSeconds, Field::kYear}},
     {L"%3lc %u, %u, %u:%u:%u", 6,
-     {Field::MonthName, Field::Day, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kMonthName, Field::kDay, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
     {L"%3lc%*[^ ] %u, %u, %u:%u:%u", 6,
-     {Field::MonthName, Field::Day, Field::Year, Field::Hours, Field::Minutes, Field::Seconds}},
+     {Field::kMonthName, Field::kDay, Field::kYear, Field::kHours, Field::kMinutes, Field::kSeconds}},
 };
 
 // Runs one format with the wide formatted scan; true when it filled every
@@ -92,16 +92,16 @@ bool Scan(const wchar_t* text, const ScanFormat& format, ScannedDate& date) {
     void* targets[6];
     for (int i = 0; i < format.field_count; ++i) {
         switch (format.fields[i]) {
-        case Field::Day: targets[i] = &date.day; break;
-        case Field::MonthName: targets[i] = date.month; break;
-        case Field::MonthNumber:
+        case Field::kDay: targets[i] = &date.day; break;
+        case Field::kMonthName: targets[i] = date.month; break;
+        case Field::kMonthNumber:
             targets[i] = &date.month_number;
             date.month_is_number = true;
             break;
-        case Field::Year: targets[i] = &date.year; break;
-        case Field::Hours: targets[i] = &date.hours; break;
-        case Field::Minutes: targets[i] = &date.minutes; break;
-        case Field::Seconds: targets[i] = &date.seconds; break;
+        case Field::kYear: targets[i] = &date.year; break;
+        case Field::kHours: targets[i] = &date.hours; break;
+        case Field::kMinutes: targets[i] = &date.minutes; break;
+        case Field::kSeconds: targets[i] = &date.seconds; break;
         }
     }
     int filled = std::swscanf(text, format.format, targets[0], targets[1], targets[2], targets[3], targets[4],
@@ -130,21 +130,21 @@ int ParseDateFields(const char16_t* text, std::tm* out) {
     WeekdayGroup group;
     int weekday = 0;
     if (IsDigit(*p)) {
-        group = WeekdayGroup::Numeric;
+        group = WeekdayGroup::kNumeric;
     } else if (IsAsciiLetter(*p)) {
         std::size_t length = 0;
         while (IsAsciiLetter(p[length])) ++length;
         if (length == 3) {
-            group = WeekdayGroup::Short;
+            group = WeekdayGroup::kShort;
             weekday = FindName(p, 3, kWeekdayAbbreviations, 7);
         } else {
-            group = WeekdayGroup::Long;
+            group = WeekdayGroup::kLong;
             weekday = FindName(p, length, kWeekdayNames, 7);
         }
         if (weekday < 0) return 0;
         p += length;
     } else {
-        group = WeekdayGroup::Long;
+        group = WeekdayGroup::kLong;
     }
     out->tm_wday = weekday;
 
@@ -152,13 +152,13 @@ int ParseDateFields(const char16_t* text, std::tm* out) {
     while (*p && !IsAsciiLetter(*p) && !IsDigit(*p)) ++p;
 
     // 3. After a three-letter weekday a month name starts the asctime form.
-    if (group == WeekdayGroup::Short && IsAsciiLetter(*p)) group = WeekdayGroup::Asctime;
+    if (group == WeekdayGroup::kShort && IsAsciiLetter(*p)) group = WeekdayGroup::kAsctime;
     else if (!IsDigit(*p)) return 0;
 
     // 4. The formats of the group, in order.
     ScannedDate date;
-    bool scanned = group == WeekdayGroup::Long      ? ScanAny(p, kLongFormats, date)
-                   : group == WeekdayGroup::Asctime ? ScanAny(p, kAsctimeFormats, date)
+    bool scanned = group == WeekdayGroup::kLong      ? ScanAny(p, kLongFormats, date)
+                   : group == WeekdayGroup::kAsctime ? ScanAny(p, kAsctimeFormats, date)
                                                     : ScanAny(p, kNumericFormats, date);
     if (!scanned) return 0;
 

@@ -208,7 +208,7 @@ bool DiskFile::Write(const void* buffer, int n) {
         last_error_ = kFileErrorBadArgument;
         return false;
     }
-    if (CheckFileStep(FileStep::Write) != FileFault::None) {
+    if (CheckFileStep(FileStep::kWrite) != FileFault::kNone) {
         bytes_written_ = 0;
         last_error_ = kFileErrorStorageFull;
         write_failed_ = true;
@@ -370,7 +370,7 @@ bool DiskFile::Close() {
         return false;
     }
     mode_ = kFileModeClosed;
-    bool failed = CheckFileStep(FileStep::Close) != FileFault::None;
+    bool failed = CheckFileStep(FileStep::kClose) != FileFault::kNone;
     failed = std::fclose(stream_) != 0 || failed;
     stream_ = nullptr;
     last_error_ = failed ? kFileErrorCloseFailed : kFileErrorNone;
@@ -378,7 +378,7 @@ bool DiskFile::Close() {
 }
 
 int DiskFile::Commit() {
-    if (CheckFileStep(FileStep::Commit) != FileFault::None) return kStatusFailed;
+    if (CheckFileStep(FileStep::kCommit) != FileFault::kNone) return kStatusFailed;
     // The host can force an open stream's data to storage directly, so an
     // open file is never closed and opened again (which would empty a file
     // open for writing).

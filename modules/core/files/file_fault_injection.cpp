@@ -11,7 +11,7 @@ void SetFileFaultHook(FileFaultHook hook) {
 }
 
 FileFault CheckFileStep(FileStep step) {
-    return fault_hook ? fault_hook(step) : FileFault::None;
+    return fault_hook ? fault_hook(step) : FileFault::kNone;
 }
 
 }  // namespace velka

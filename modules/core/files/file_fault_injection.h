@@ -6,19 +6,19 @@ namespace velka {
 // fail, to prove that a full disk or a crash at any step leaves the old or
 // the new file whole under the target's name.
 enum class FileStep {
-    Write,        // a DiskFile write
-    Close,        // closing a DiskFile stream
-    Commit,       // forcing a file's data to storage
-    CreateTemp,   // making a temporary file
-    KeepOld,      // keeping the replaced file under the temporary name
-    MoveNew,      // moving the new file onto the target's name
-    DeleteOld,    // deleting the kept old file
+    kWrite,        // a DiskFile write
+    kClose,        // closing a DiskFile stream
+    kCommit,       // forcing a file's data to storage
+    kCreateTemp,   // making a temporary file
+    kKeepOld,      // keeping the replaced file under the temporary name
+    kMoveNew,      // moving the new file onto the target's name
+    kDeleteOld,    // deleting the kept old file
 };
 
 enum class FileFault {
-    None,   // the step runs
-    Fail,   // the step fails as on a full storage
-    Crash,  // the program stops before the step: nothing more is done
+    kNone,   // the step runs
+    kFail,   // the step fails as on a full storage
+    kCrash,  // the program stops before the step: nothing more is done
 };
 
 using FileFaultHook = FileFault (*)(FileStep step);

@@ -15,18 +15,18 @@ bool IsEmptyName(const char16_t* name) {
     return !name || !*name;
 }
 
-enum class StepResult { Done, Failed, Crashed };
+enum class StepResult { kDone, kFailed, kCrashed };
 
 // Runs one step of the replacement unless the fault hook makes it fail or
 // stops the program before it.
 template <typename Call>
 StepResult RunStep(FileStep step, Call call) {
     switch (CheckFileStep(step)) {
-    case FileFault::Crash: return StepResult::Crashed;
-    case FileFault::Fail: return StepResult::Failed;
-    case FileFault::None: break;
+    case FileFault::kCrash: return StepResult::kCrashed;
+    case FileFault::kFail: return StepResult::kFailed;
+    case FileFault::kNone: break;
     }
-    return call() == 0 ? StepResult::Done : StepResult::Failed;
+    return call() == 0 ? StepResult::kDone : StepResult::kFailed;
 }
 
 }  // namespace
@@ -43,17 +43,17 @@ int ReplaceFileSafely(const char16_t* folder_path, const char16_t* target_name, 
 
     bool kept_old = false;
     if (clib::uni_access(target.c_str(), 0) == 0) {
-        if (RunStep(FileStep::KeepOld, [&] { return clib::uni_link(target.c_str(), kept.c_str()); }) !=
-            StepResult::Done)
+        if (RunStep(FileStep::kKeepOld, [&] { return clib::uni_link(target.c_str(), kept.c_str()); }) !=
+            StepResult::kDone)
             return kStatusFailed;
         kept_old = true;
     }
     if (clib::uni_access(fresh.c_str(), 0) == 0) {
-        StepResult moved = RunStep(FileStep::MoveNew, [&] { return clib::uni_replace(fresh.c_str(), target.c_str()); });
-        if (moved == StepResult::Failed && kept_old) clib::uni_remove(kept.c_str());
-        if (moved != StepResult::Done) return kStatusFailed;
+        StepResult moved = RunStep(FileStep::kMoveNew, [&] { return clib::uni_replace(fresh.c_str(), target.c_str()); });
+        if (moved == StepResult::kFailed && kept_old) clib::uni_remove(kept.c_str());
+        if (moved != StepResult::kDone) return kStatusFailed;
     }
-    if (kept_old && RunStep(FileStep::DeleteOld, [&] { return clib::uni_remove(kept.c_str()); }) != StepResult::Done)
+    if (kept_old && RunStep(FileStep::kDeleteOld, [&] { return clib::uni_remove(kept.c_str()); }) != StepResult::kDone)
         return kStatusFailed;
     return kStatusOk;
 }

@@ -20,7 +20,7 @@ DiskFile* CreateTempFile(const Folder& folder, int kind, int text_flag) {
     const char16_t* prefix = text.size() > 4 && text[0] == u'.' ? kind_text + 1 : u"vkr";
 
     std::u16string path;
-    int error = CheckFileStep(FileStep::CreateTemp) != FileFault::None ? ENOSPC : 0;
+    int error = CheckFileStep(FileStep::kCreateTemp) != FileFault::kNone ? ENOSPC : 0;
     if (!error) error = clib::MakeTempFileName(folder.GetPath().Text(), prefix, path);
     if (error) ThrowStatus(error == ENOMEM ? kStatusOutOfMemory : error == ENOSPC ? kStatusWriteFailed : kStatusFailed);
 

@@ -54,7 +54,7 @@ public:
     // without the flag. Dispatchers without a window are passed over.
     void NotifyWindows(int type, std::int32_t value, void* data);
 
-    const ListHead& entries() const { return entries_; }
+    const ListHead& Entries() const { return entries_; }
 
 private:
     ListHead entries_;

@@ -99,8 +99,8 @@ public:
         return 0;
     }
 
-    int spare_count() const { return spare_count_; }
-    int pool_id() const { return pool_id_; }
+    int SpareCount() const { return spare_count_; }
+    int PoolId() const { return pool_id_; }
 
 private:
     static constexpr int kRefillDelay = 100;

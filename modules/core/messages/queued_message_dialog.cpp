@@ -64,7 +64,7 @@ int MessageDispatcher::QueueMessageDialogForObject(void* object, const char16_t*
 void MessageDispatcher::ShowDialog(QueuedMessageDialog* dialog) {
     int answer;
     if (!dialog->Show(owner_, answer) || !dialog->reply_message) return;
-    MessageDispatcher* reply_to = owner_ ? owner_->message_dispatcher() : GlobalDispatcher;
+    MessageDispatcher* reply_to = owner_ ? owner_->GetMessageDispatcher() : GlobalDispatcher;
     if (reply_to) (void)reply_to->PostMessage(dialog->reply_message, dialog->sequence_number, answer);
 }
 

@@ -12,7 +12,7 @@ class WindowPort {
 public:
     virtual ~WindowPort() = default;
 
-    virtual MessageDispatcher* message_dispatcher() = 0;
+    virtual MessageDispatcher* GetMessageDispatcher() = 0;
     // The window's own handling of a core message of its dispatcher, before
     // the subscribers; nonzero when it consumed the message.
     virtual int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) = 0;

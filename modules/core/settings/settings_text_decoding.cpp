@@ -13,7 +13,7 @@ namespace velka {
 
 namespace {
 
-enum class Charset { Latin1, Utf8, Utf16LE, Utf16BE };
+enum class Charset { kLatin1, kUtf8, kUtf16Le, kUtf16Be };
 
 bool StartsWith(const char* bytes, int length, const char* prefix, int n) {
     return length >= n && std::memcmp(bytes, prefix, static_cast<std::size_t>(n)) == 0;
@@ -29,29 +29,29 @@ Charset CharsetOfDeclaration(const char* text, int length) {
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
             for (char& c : name)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-            if (name == "utf-8" || name == "utf8") return Charset::Utf8;
-            if (name == "utf-16" || name == "utf-16le") return Charset::Utf16LE;
-            if (name == "utf-16be") return Charset::Utf16BE;
-            return Charset::Latin1;
+            if (name == "utf-8" || name == "utf8") return Charset::kUtf8;
+            if (name == "utf-16" || name == "utf-16le") return Charset::kUtf16Le;
+            if (name == "utf-16be") return Charset::kUtf16Be;
+            return Charset::kLatin1;
         }
         start = end + 1;
     }
-    return Charset::Latin1;
+    return Charset::kLatin1;
 }
 
 int Decode(const char* bytes, int length, Charset charset, UniString& out) {
     switch (charset) {
-    case Charset::Utf8: return length > 0 ? out.SetUtf8(bytes, length) : out.SetText(u"");
-    case Charset::Latin1: return out.SetLatin1N(bytes, length);
-    case Charset::Utf16LE:
-    case Charset::Utf16BE: {
+    case Charset::kUtf8: return length > 0 ? out.SetUtf8(bytes, length) : out.SetText(u"");
+    case Charset::kLatin1: return out.SetLatin1N(bytes, length);
+    case Charset::kUtf16Le:
+    case Charset::kUtf16Be: {
         int units = length / 2;
         char16_t* target = out.Reserve(units > 0 ? units : 1);
         if (!target) return kStatusOutOfMemory;
         for (int i = 0; i < units; ++i) {
             auto first = static_cast<unsigned char>(bytes[2 * i]);
             auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-            target[i] = static_cast<char16_t>(charset == Charset::Utf16LE ? second << 8 | first : first << 8 | second);
+            target[i] = static_cast<char16_t>(charset == Charset::kUtf16Le ? second << 8 | first : first << 8 | second);
         }
         target[units] = 0;
         return kStatusOk;
@@ -80,9 +80,9 @@ int ReadDecodedText(AbstractFile& file, UniString& out) {
 
     Charset charset;
     int skip = 0;
-    if (StartsWith(text, total, "\xEF\xBB\xBF", 3)) charset = Charset::Utf8, skip = 3;
-    else if (StartsWith(text, total, "\xFF\xFE", 2)) charset = Charset::Utf16LE, skip = 2;
-    else if (StartsWith(text, total, "\xFE\xFF", 2)) charset = Charset::Utf16BE, skip = 2;
+    if (StartsWith(text, total, "\xEF\xBB\xBF", 3)) charset = Charset::kUtf8, skip = 3;
+    else if (StartsWith(text, total, "\xFF\xFE", 2)) charset = Charset::kUtf16Le, skip = 2;
+    else if (StartsWith(text, total, "\xFE\xFF", 2)) charset = Charset::kUtf16Be, skip = 2;
     else charset = CharsetOfDeclaration(text, total);
     return Decode(text + skip, total - skip, charset, out);
 }

@@ -72,7 +72,7 @@ int Big5HkscsDecoder::Convert(const void* source, int source_size, void* destina
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -27,7 +27,7 @@ int DoubleByteTableDecoder::Convert(const void* source, int source_size, void* d
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

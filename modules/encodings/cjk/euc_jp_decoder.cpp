@@ -42,7 +42,7 @@ int EucJpDecoder::Convert(const void* source, int source_size, void* destination
         PutCounted(out, unit);
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

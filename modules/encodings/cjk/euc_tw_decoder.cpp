@@ -68,7 +68,7 @@ int EucTwDecoder::Convert(const void* source, int source_size, void* destination
         out.Put(unit);
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

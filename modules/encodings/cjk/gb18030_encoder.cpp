@@ -17,7 +17,7 @@ int Gb18030Encoder::EncodeUnit(char16_t unit, char16_t pending_high, std::uint8_
     }
     if (IsSurrogate(unit)) return 0;
     if (const int length = PutCode(gbk_.Lookup(unit), bytes)) return length;
-    if ((unit >= 0xE000 && unit <= 0xF8FF) || gb18030_.count() == 0) return 0;
+    if ((unit >= 0xE000 && unit <= 0xF8FF) || gb18030_.Count() == 0) return 0;
     const std::int32_t record = gb18030_.FindLastNotAbove(unit);
     std::uint32_t linear = unit;
     if (record >= 0) {
@@ -25,7 +25,7 @@ int Gb18030Encoder::EncodeUnit(char16_t unit, char16_t pending_high, std::uint8_
         linear = gb18030_.Value(at) + unit - gb18030_.Key(at);
         // A character between two runs has no four-byte code: the index it
         // would get belongs to the next run's first character.
-        if (at + 1 < gb18030_.count() && linear >= gb18030_.Value(at + 1)) return 0;
+        if (at + 1 < gb18030_.Count() && linear >= gb18030_.Value(at + 1)) return 0;
     }
     if (linear > kGb18030LastBmpIndex) return 0;
     Gb18030FourBytes(linear, bytes);

@@ -19,7 +19,7 @@ GbkDecoder::GbkDecoder(Kind kind)
 char32_t GbkDecoder::FourByteCharacter(std::uint8_t fourth) const {
     if (!IsDigit(fourth)) return kReplacementCharacter;
     const std::uint32_t linear = Gb18030LinearIndex(first_, second_, third_, fourth);
-    if (linear <= kGb18030LastBmpIndex && gb18030_.count() > 0) {
+    if (linear <= kGb18030LastBmpIndex && gb18030_.Count() > 0) {
         const std::int32_t record = gb18030_.FindLastValueNotAbove(static_cast<std::uint16_t>(linear));
         if (record < 0) return linear;
         const auto at = static_cast<std::uint32_t>(record);
@@ -76,7 +76,7 @@ int GbkDecoder::Convert(const void* source, int source_size, void* destination, 
         pending_low_ = out.PutCodePoint(character);
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -100,7 +100,7 @@ bool JapaneseEncoder::EncodeUnit(char16_t unit, EncoderOutput& out) {
     } else if (kind_ == Kind::kEucJp) {
         out.Put(first | 0x80, second | 0x80);
     } else {
-        ShiftJisBytes(first, second, out.position());
+        ShiftJisBytes(first, second, out.GetPosition());
         out.Advance(2);
     }
     return true;
@@ -117,12 +117,12 @@ int JapaneseEncoder::Convert(const void* source, int source_size, void* destinat
             continue;
         }
         if (!out.Fits(in_jis0208_ ? 4 : 1)) break;
-        if (in_jis0208_) out.Advance(ResetShiftState(out.position()));
+        if (in_jis0208_) out.Advance(ResetShiftState(out.GetPosition()));
         out.Put(static_cast<std::uint8_t>(unit));
     }
-    if (!in.More() && out.Fits(3)) out.Advance(ResetShiftState(out.position()));
-    read = in.bytes_read();
-    return out.bytes_written();
+    if (!in.More() && out.Fits(3)) out.Advance(ResetShiftState(out.GetPosition()));
+    read = in.BytesRead();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

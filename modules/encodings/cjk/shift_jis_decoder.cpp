@@ -45,7 +45,7 @@ int ShiftJisDecoder::Convert(const void* source, int source_size, void* destinat
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

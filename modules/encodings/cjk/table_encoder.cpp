@@ -26,15 +26,15 @@ int TableEncoder::Convert(const void* source, int source_size, void* destination
         if (!out.Fits(length ? length : 1)) break;
         pending_high_ = 0;
         if (length) {
-            std::memcpy(out.position(), bytes, static_cast<std::size_t>(length));
+            std::memcpy(out.GetPosition(), bytes, static_cast<std::size_t>(length));
             out.Advance(length);
         } else {
             out.Put('?');
             ++invalid_count_;
         }
     }
-    read = in.bytes_read();
-    return out.bytes_written();
+    read = in.BytesRead();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

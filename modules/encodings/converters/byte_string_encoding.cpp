@@ -43,7 +43,7 @@ int ByteString::SetEncodedWith(CharsetEncoder& encoder, const char16_t* text) {
         int written = encoder.ResetShiftState(pass);
         AppendTextOrThrow(pass, written);
     }
-    return encoder.invalid_count();
+    return encoder.InvalidCount();
 }
 
 }  // namespace velka

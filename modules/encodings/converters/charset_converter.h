@@ -26,7 +26,7 @@ public:
     virtual const char* TargetCharset() const { return nullptr; }
 
     // The number of malformed or unmappable input sequences replaced so far.
-    int invalid_count() const { return invalid_count_; }
+    int InvalidCount() const { return invalid_count_; }
 
 protected:
     CharsetConverter() = default;

@@ -36,7 +36,7 @@ public:
             pending = 0;
         }
     }
-    int bytes_written() const { return count_ * 2; }
+    int BytesWritten() const { return count_ * 2; }
 
 private:
     std::uint8_t* out_;

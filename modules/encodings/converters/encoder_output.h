@@ -14,7 +14,7 @@ struct UnitInput {
     bool More() const { return at < count; }
     char16_t Peek() const { return LoadUnit(bytes + 2 * at); }
     // The source bytes consumed so far.
-    int bytes_read() const { return at * 2; }
+    int BytesRead() const { return at * 2; }
 
     const std::uint8_t* bytes;
     int count;
@@ -28,7 +28,7 @@ public:
         : out_(static_cast<std::uint8_t*>(destination)), room_(destination_size > 0 ? destination_size : 0) {}
 
     bool Fits(int bytes) const { return count_ + bytes <= room_; }
-    int room_left() const { return room_ - count_; }
+    int RoomLeft() const { return room_ - count_; }
     void Put(std::uint8_t byte) { out_[count_++] = byte; }
     void Put(std::uint8_t first, std::uint8_t second) {
         Put(first);
@@ -38,9 +38,9 @@ public:
     void Put(const char (&text)[N]) {
         for (std::size_t at = 0; at + 1 < N; ++at) Put(static_cast<std::uint8_t>(text[at]));
     }
-    std::uint8_t* position() { return out_ + count_; }
+    std::uint8_t* GetPosition() { return out_ + count_; }
     void Advance(int bytes) { count_ += bytes; }
-    int bytes_written() const { return count_; }
+    int BytesWritten() const { return count_; }
 
 private:
     std::uint8_t* out_;

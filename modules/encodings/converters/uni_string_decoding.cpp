@@ -37,7 +37,7 @@ int UniString::SetDecodedWith(CharsetDecoder& decoder, const void* data, int len
         bytes += read;
         length -= read;
     }
-    return decoder.invalid_count();
+    return decoder.InvalidCount();
 }
 
 }  // namespace velka

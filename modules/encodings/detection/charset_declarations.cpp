@@ -52,7 +52,7 @@ int SkipSpace(const std::uint8_t* bytes, int length, int at) {
 // value without its quotes), and where reading goes on.
 struct AttributeValue {
     int start = 0, end = 0, next = 0;
-    int length() const { return end - start; }
+    int Length() const { return end - start; }
 };
 
 AttributeValue ReadValue(const std::uint8_t* bytes, int length, int at) {
@@ -94,7 +94,7 @@ MetaTag ReadMetaTag(const std::uint8_t* bytes, int length, int at) {
         if (left > 10 && StartsWithNoCase(bytes, length, at, "HTTP-EQUIV")) {
             const AttributeValue value = ReadValue(bytes, length, at + 10);
             at = value.next;
-            if (value.length() >= 12 && StartsWithNoCase(bytes, length, value.start, "CONTENT-TYPE")) {
+            if (value.Length() >= 12 && StartsWithNoCase(bytes, length, value.start, "CONTENT-TYPE")) {
                 tag.content_type = true;
             } else {
                 // Reading goes on right after the value: an attribute after
@@ -105,7 +105,7 @@ MetaTag ReadMetaTag(const std::uint8_t* bytes, int length, int at) {
         } else if (left > 7 && StartsWithNoCase(bytes, length, at, "CONTENT")) {
             const AttributeValue value = ReadValue(bytes, length, at + 7);
             at = value.next;
-            if (value.length() > 7) {
+            if (value.Length() > 7) {
                 for (int search = value.start; search + 8 <= value.end; ++search) {
                     if (!StartsWithNoCase(bytes, length, search, "CHARSET=")) continue;
                     tag.name_start = search + 8;

@@ -12,7 +12,7 @@ public:
         std::strncpy(text_, name, sizeof text_ - 1);
         text_[sizeof text_ - 1] = '\0';
     }
-    const char* c_str() const { return text_; }
+    const char* CStr() const { return text_; }
 
 private:
     char text_[128];

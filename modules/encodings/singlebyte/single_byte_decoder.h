@@ -20,7 +20,7 @@ public:
 
     int Convert(const void* source, int source_size, void* destination, int destination_size,
                 int& read) override;
-    const char* SourceCharset() const override { return name_.c_str(); }
+    const char* SourceCharset() const override { return name_.CStr(); }
 
 private:
     BorrowedCharTable table_;

@@ -14,7 +14,7 @@ public:
 
     int Convert(const void* source, int source_size, void* destination, int destination_size,
                 int& read) override;
-    const char* TargetCharset() const override { return name_.c_str(); }
+    const char* TargetCharset() const override { return name_.CStr(); }
     int ResetShiftState(void*) override { return 0; }
     int LongestCharBytes() const override { return 1; }
 

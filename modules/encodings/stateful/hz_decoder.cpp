@@ -74,7 +74,7 @@ int HzDecoder::Convert(const void* source, int source_size, void* destination, i
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -50,7 +50,7 @@ bool HzIso2022KrEncoder::EncodeUnit(char16_t unit, EncoderOutput& out) {
     if (unit < 0x80) {
         const bool doubled = kind_ == Kind::kHz && unit == '~';
         if (!out.Fits((double_byte_ ? ShiftLength() : 0) + (doubled ? 2 : 1))) return false;
-        out.Advance(ResetShiftState(out.position()));
+        out.Advance(ResetShiftState(out.GetPosition()));
         if (doubled) out.Put('~');
         out.Put(static_cast<std::uint8_t>(unit));
         return true;
@@ -94,14 +94,14 @@ int HzIso2022KrEncoder::Convert(const void* source, int source_size, void* desti
     }
     if (!in.More()) {
         if (kind_ == Kind::kHz && out.Fits(2)) {
-            out.Advance(ResetShiftState(out.position()));
+            out.Advance(ResetShiftState(out.GetPosition()));
         } else if (kind_ == Kind::kIso2022Kr && double_byte_ && out.Fits(1)) {
             out.Put(kShiftIn);
             double_byte_ = false;
         }
     }
-    read = in.bytes_read();
-    return out.bytes_written();
+    read = in.BytesRead();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

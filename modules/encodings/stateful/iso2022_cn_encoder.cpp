@@ -112,9 +112,9 @@ int Iso2022CnEncoder::Convert(const void* source, int source_size, void* destina
     for (; in.More(); ++in.at) {
         if (!EncodeUnit(in.Peek(), out)) break;
     }
-    if (!in.More() && out.Fits(1)) out.Advance(ResetShiftState(out.position()));
-    read = in.bytes_read();
-    return out.bytes_written();
+    if (!in.More() && out.Fits(1)) out.Advance(ResetShiftState(out.GetPosition()));
+    read = in.BytesRead();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -165,7 +165,7 @@ int Iso2022Decoder::Convert(const void* source, int source_size, void* destinati
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

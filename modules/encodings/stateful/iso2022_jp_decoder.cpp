@@ -75,7 +75,7 @@ int Iso2022JpDecoder::Convert(const void* source, int source_size, void* destina
         }
     }
     read = in.at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

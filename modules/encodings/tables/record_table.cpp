@@ -5,7 +5,7 @@ namespace velka {
 std::int32_t RecordTable::FindLastFieldNotAbove(std::uint16_t limit, int offset) const {
     // Halving over [low, high): every record before low is not above the
     // limit.
-    std::uint32_t low = 0, high = count();
+    std::uint32_t low = 0, high = Count();
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
         if (Field(middle, offset) <= limit) {

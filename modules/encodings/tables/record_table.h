@@ -12,7 +12,7 @@ class RecordTable {
 public:
     explicit RecordTable(const char* name) : table_(name) {}
 
-    std::uint32_t count() const { return table_.size() / 4; }
+    std::uint32_t Count() const { return table_.size() / 4; }
     std::uint16_t Key(std::uint32_t record) const { return Field(record, 0); }
     std::uint16_t Value(std::uint32_t record) const { return Field(record, 2); }
     // The record of a key, or -1.

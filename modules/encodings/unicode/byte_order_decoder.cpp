@@ -23,12 +23,12 @@ int ByteOrderDecoder::Decode(const std::uint8_t* source, int source_size, void* 
             if (!end || source_size == 0 || !out.HasRoom()) return 0;
             PutInvalid(out);
             read = source_size;
-            return out.bytes_written();
+            return out.BytesWritten();
         }
     }
     int written = inner_->Convert(source + skipped, source_size - skipped, destination, destination_size, read);
     read += skipped;
-    invalid_count_ = inner_->invalid_count();
+    invalid_count_ = inner_->InvalidCount();
     return written;
 }
 

@@ -33,7 +33,7 @@ int Utf16UnitDecoder::Convert(const void* source, int source_size, void* destina
         holding_ = true;
     }
     read = at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -52,7 +52,7 @@ int Utf32LeDecoder::Convert(const void* source, int source_size, void* destinati
         at = in.size;
     }
     read = at;
-    return out.bytes_written();
+    return out.BytesWritten();
 }
 
 }  // namespace velka

@@ -35,7 +35,7 @@ public:
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }
-    std::int32_t position_word() const { return position_word_; }
+    std::int32_t PositionWord() const { return position_word_; }
     void SetPositionWord(std::int32_t word) { position_word_ = word; }
     // The offsets from the containing block the positioned layout stores
     // (static until it stores them).

@@ -44,9 +44,9 @@ std::int32_t BlockFace::GetBaseline() {
     return content ? content->GetBaseline() : 0;
 }
 
-std::int32_t BlockFace::GetY() { return box_->y(); }
-int BlockFace::BreakAllowedBefore() { return (box_->flags() & BlockBox::kBreakBefore) ? 1 : 0; }
-int BlockFace::BreakAllowedAfter() { return (box_->flags() & BlockBox::kBreakAfter) ? 1 : 0; }
+std::int32_t BlockFace::GetY() { return box_->Y(); }
+int BlockFace::BreakAllowedBefore() { return (box_->Flags() & BlockBox::kBreakBefore) ? 1 : 0; }
+int BlockFace::BreakAllowedAfter() { return (box_->Flags() & BlockBox::kBreakAfter) ? 1 : 0; }
 
 int BlockFace::GetLineClass() {
     BoxContent* content = box_->GetContent();
@@ -56,13 +56,13 @@ int BlockFace::GetLineClass() {
 int BlockBox::ContainsElement(const MarkupElement* element) { return IsLayoutAncestor(GetElement(), element); }
 
 ContainerContent* BlockBox::RunningContainer() {
-    LayoutRecord* record = element_reference().Record();
+    LayoutRecord* record = GetElementReference().Record();
     ContainerContent* container = record && record->level ? record->level->container : nullptr;
-    return container && container != GetContainer() && container->state() ? container : nullptr;
+    return container && container != GetContainer() && container->GetState() ? container : nullptr;
 }
 
 int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
-    BlockSnapshot* snapshot = element_reference().Begin<BlockSnapshot>(level);
+    BlockSnapshot* snapshot = GetElementReference().Begin<BlockSnapshot>(level);
     if (!snapshot) return kLayoutFailed;
     BoxContent* content = GetContent();
     if (!content) return kLayoutFailed;
@@ -72,7 +72,7 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
         return content->Layout(level, context, resume, resume_offset);
     }
     ContainerContent* container = RunningContainer();
-    LineLayoutState* state = container ? container->state() : nullptr;
+    LineLayoutState* state = container ? container->GetState() : nullptr;
     if (state && state->relayout_pending) {
         // A block ends the first line laid out with first-line properties.
         state->relayout_pending = 0;
@@ -89,10 +89,10 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     snapshot->y = y_;
     snapshot->width = static_cast<std::int16_t>(content->GetWidth());
     snapshot->height = content->GetHeight();
-    snapshot->overflow_left = overflow_left();
-    snapshot->overflow_right = overflow_right();
-    snapshot->overflow_top = overflow_top();
-    snapshot->overflow_bottom = overflow_bottom();
+    snapshot->overflow_left = OverflowLeft();
+    snapshot->overflow_right = OverflowRight();
+    snapshot->overflow_top = OverflowTop();
+    snapshot->overflow_bottom = OverflowBottom();
     flags_ = props.width >= 0 ? flags_ | kFixedWidth : flags_ & ~kFixedWidth;
     int relative_x = 0;
     if (IsPositioned()) {
@@ -186,12 +186,12 @@ void BlockBox::UpdateContainerExtent(LayoutContext* context, int positive, int n
 }
 
 int BlockBox::FinishLayout(LayoutContext* context) {
-    LayoutRecord* record = element_reference().Record();
+    LayoutRecord* record = GetElementReference().Record();
     if (!record) return 0;
     CascadeEntry* level = record->level;
     if (level && !level->skipped && !level->properties.has_first_line_rules &&
         (level->properties.display == kCssKeywordRunIn || level->properties.display == kCssKeywordCompact))
-        if (ContainerContent* container = RunningContainer()) container->state()->pending_run_in = this;
+        if (ContainerContent* container = RunningContainer()) container->GetState()->pending_run_in = this;
     BoxContent* content = GetContent();
     if (content && !content->FinishLayout(context)) return 0;
     UpdateAfterLayout(context);
@@ -210,10 +210,10 @@ void BlockBox::UpdateAfterLayout(LayoutContext* context) {
     bool resized = width != snapshot->width || height != snapshot->height;
     if ((moved || resized) && context) context->changed = 1;
     MoveDeviceOrigin(context, -x_, -y_);
-    bool overflow_changed = overflow_left() != snapshot->overflow_left ||
-                            overflow_right() != snapshot->overflow_right ||
-                            overflow_top() != snapshot->overflow_top ||
-                            overflow_bottom() != snapshot->overflow_bottom;
+    bool overflow_changed = OverflowLeft() != snapshot->overflow_left ||
+                            OverflowRight() != snapshot->overflow_right ||
+                            OverflowTop() != snapshot->overflow_top ||
+                            OverflowBottom() != snapshot->overflow_bottom;
     if (!moved && !resized && !overflow_changed) return;
     CascadedProps* props = GetLayoutProperties();
     bool whole = moved || (resized && (IsImage() || (props && HasBorder(*props))));
@@ -234,15 +234,15 @@ void BlockBox::UpdateAfterLayout(LayoutContext* context) {
     snapshot->y = y_;
     snapshot->width = static_cast<std::int16_t>(width);
     snapshot->height = height;
-    snapshot->overflow_left = overflow_left();
-    snapshot->overflow_right = overflow_right();
-    snapshot->overflow_top = overflow_top();
-    snapshot->overflow_bottom = overflow_bottom();
+    snapshot->overflow_left = OverflowLeft();
+    snapshot->overflow_right = OverflowRight();
+    snapshot->overflow_top = OverflowTop();
+    snapshot->overflow_bottom = OverflowBottom();
 }
 
 void BlockBox::InvalidateArea(LayoutContext* context) {
-    Repaint(context, x_ - overflow_left(), y_ - overflow_top(), static_cast<int>(GetWidth()) + overflow_left() + overflow_right(),
-            GetHeight() + overflow_top() + overflow_bottom());
+    Repaint(context, x_ - OverflowLeft(), y_ - OverflowTop(), static_cast<int>(GetWidth()) + OverflowLeft() + OverflowRight(),
+            GetHeight() + OverflowTop() + OverflowBottom());
 }
 
 }  // namespace velka

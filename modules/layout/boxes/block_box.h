@@ -73,20 +73,20 @@ public:
     // walks the content and leaves. 1 to go on, 0 when the walk stops.
     [[nodiscard]] virtual int TraverseEntry(BoxWalker* walker, CascadeEntry* level);
 
-    BlockFace* face() { return &face_; }
-    int x() const { return x_; }
+    BlockFace* Face() { return &face_; }
+    int X() const { return x_; }
     void SetX(int x) { x_ = static_cast<std::int16_t>(x); }
-    std::int32_t y() const { return y_; }
+    std::int32_t Y() const { return y_; }
     // Relatively positioned classes add their stored offset.
     virtual void SetY(std::int32_t y) { y_ = y; }
     virtual void SetRelativeOffsetY(int offset) { (void)offset; }
-    std::uint32_t flags() const { return flags_; }
+    std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t flags) { flags_ = flags; }
     // 1 when the element is this box's element or laid out inside it.
     int ContainsElement(const MarkupElement* element);
 
 private:
-    BlockSnapshot* Snapshot() { return static_cast<BlockSnapshot*>(element_reference().Record()); }
+    BlockSnapshot* Snapshot() { return static_cast<BlockSnapshot*>(GetElementReference().Record()); }
     // The container of the running layout's level with its line-building
     // state, else null.
     ContainerContent* RunningContainer();

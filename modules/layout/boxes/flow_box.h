@@ -32,10 +32,10 @@ public:
     // origin; the document's root element paints the canvas instead.
     void PaintBackground(CascadeEntry* level, LayoutDocument* document, DrawingDevice* device);
 
-    std::int16_t overflow_left() const { return overflow_left_; }
-    std::int16_t overflow_right() const { return overflow_right_; }
-    std::uint16_t overflow_top() const { return overflow_top_; }
-    std::int32_t overflow_bottom() const { return overflow_bottom_; }
+    std::int16_t OverflowLeft() const { return overflow_left_; }
+    std::int16_t OverflowRight() const { return overflow_right_; }
+    std::uint16_t OverflowTop() const { return overflow_top_; }
+    std::int32_t OverflowBottom() const { return overflow_bottom_; }
 
 private:
     std::int16_t overflow_left_ = 0;

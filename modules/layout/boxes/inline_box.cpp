@@ -18,7 +18,7 @@ namespace {
 // without a container building lines.
 bool PenPosition(CascadeEntry* level, std::int32_t& position) {
     ContainerContent* container = level ? level->container : nullptr;
-    LineLayoutState* state = container ? container->state() : nullptr;
+    LineLayoutState* state = container ? container->GetState() : nullptr;
     if (!state) return false;
     position = state->pen_origin + state->PendingLineWidth();
     return true;
@@ -29,7 +29,7 @@ bool PenPosition(CascadeEntry* level, std::int32_t& position) {
 // container's line with the piece next to it.
 void AddEdge(CascadeEntry* level, bool left) {
     ContainerContent* container = level ? level->container : nullptr;
-    if (!container || !container->state()) return;
+    if (!container || !container->GetState()) return;
     const CascadedProps& props = level->properties;
     int edge = left ? props.margin_left + std::max<int>(props.border.left.width, 0) + props.padding_left
                     : props.margin_right + std::max<int>(props.border.right.width, 0) + props.padding_right;
@@ -42,7 +42,7 @@ void AddEdge(CascadeEntry* level, bool left) {
 int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
     MarkupElement* element = GetElement();
     TakePendingChange(element);
-    if (!element_reference().Begin<LayoutRecord>(level)) return kLayoutFailed;
+    if (!GetElementReference().Begin<LayoutRecord>(level)) return kLayoutFailed;
     if (!resume || resume == element) {
         std::int32_t start = 0;
         line_start_ = PenPosition(level, start) ? start : 0;

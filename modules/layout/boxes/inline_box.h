@@ -34,7 +34,7 @@ public:
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
     // Where the element's inline content ends, kNoLineStart while unknown.
-    std::int32_t line_end() const { return line_end_; }
+    std::int32_t LineEnd() const { return line_end_; }
 
 private:
     // The element's piece of the line in line coordinates, false when it

@@ -85,10 +85,10 @@ void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int c
 }
 
 InlineMetrics* InlineHolderBox::BeginMetrics(CascadeEntry* level) {
-    return element_reference().Begin<InlineMetrics>(level);
+    return GetElementReference().Begin<InlineMetrics>(level);
 }
 
-InlineMetrics* InlineHolderBox::Metrics() { return static_cast<InlineMetrics*>(element_reference().Record()); }
+InlineMetrics* InlineHolderBox::Metrics() { return static_cast<InlineMetrics*>(GetElementReference().Record()); }
 
 void InlineHolderBox::UpdateLineMetrics() {
     InlineMetrics* record = Metrics();

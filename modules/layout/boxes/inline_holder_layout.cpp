@@ -31,7 +31,7 @@ constexpr int kFittedMarginMinimum = 2;
 // building lines.
 ContainerContent* LineContainer(CascadeEntry* level) {
     ContainerContent* container = level ? level->container : nullptr;
-    return container && container->state() ? container : nullptr;
+    return container && container->GetState() ? container : nullptr;
 }
 
 bool IsPercentWidth(const CascadedProps& props) {
@@ -102,7 +102,7 @@ int InlineHolderBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
         MoveDeviceOrigin(context, dx, dy);
         int x = 0;
         int y = 0;
-        AddRelativeOffset(level->properties, *container->state(), x, y);
+        AddRelativeOffset(level->properties, *container->GetState(), x, y);
         record->relative_x = static_cast<std::int16_t>(dx);
         record->relative_y = dy;
     }
@@ -174,11 +174,11 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
 
     if (IsPositioned()) {
         MoveDeviceOrigin(context, -record->relative_x, -record->relative_y);
-        LineLayoutState& state = *container->state();
+        LineLayoutState& state = *container->GetState();
         state.inline_offset_x = static_cast<std::int16_t>(state.inline_offset_x - record->relative_x);
         state.inline_offset_y = static_cast<std::int16_t>(state.inline_offset_y - record->relative_y);
     }
-    if (ForcesBreakAfter(GetElement(), document, width, container->state()->available_width) &&
+    if (ForcesBreakAfter(GetElement(), document, width, container->GetState()->available_width) &&
         container->BreakLine(context, GetElement()) != kLayoutDone)
         return 0;
     UpdateAfterLayout(context);

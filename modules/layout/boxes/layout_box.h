@@ -153,7 +153,7 @@ public:
     virtual int HasFixedWidth() { return 0; }
 
 protected:
-    ElementReference& element_reference() { return element_; }
+    ElementReference& GetElementReference() { return element_; }
 
 private:
     ElementReference element_;

@@ -21,9 +21,9 @@ public:
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     void CheckAfterReflow(LayoutDocument* document) override;
 
-    std::int16_t marker_width() const { return marker_.width; }
-    std::int16_t marker_height() const { return marker_.height; }
-    std::uint32_t ordinal_word() const { return marker_.ordinal_word; }
+    std::int16_t MarkerWidth() const { return marker_.width; }
+    std::int16_t MarkerHeight() const { return marker_.height; }
+    std::uint32_t OrdinalWord() const { return marker_.ordinal_word; }
 
 private:
     ListItemMarker marker_;

@@ -17,7 +17,7 @@ public:
     explicit PositionedLink(MarkupElement* element) : element_(element) {}
     ~PositionedLink() override { Unlink(); }
 
-    MarkupElement* element() const { return element_; }
+    MarkupElement* Element() const { return element_; }
 
 private:
     MarkupElement* element_;
@@ -45,7 +45,7 @@ public:
     int IsPositioned() override { return 1; }
     void SetY(std::int32_t y) override { Base::SetY(y + relative_offset_); }
     void SetRelativeOffsetY(int offset) override { relative_offset_ = offset; }
-    std::int32_t relative_offset() const { return relative_offset_; }
+    std::int32_t RelativeOffset() const { return relative_offset_; }
     // Stores the position plus the offset as the vertical position; answers
     // the offset.
     std::int32_t ApplyRelativeOffset(std::int32_t position) {

@@ -69,7 +69,7 @@ public:
     }
     ScanArray(const ScanArray&) = delete;
     ScanArray& operator=(const ScanArray&) = delete;
-    WordInfo* words() const { return words_; }
+    WordInfo* GetWords() const { return words_; }
 
 private:
     WordInfo* words_ = nullptr;
@@ -169,7 +169,7 @@ bool TextBox::KeepWords(const WordInfo* scanned, int count) {
 bool TextBox::ScanWords(const char16_t* text, int length, const CascadedProps& props, LayoutContext* context,
                         bool after_space) {
     ScanArray scan(length);
-    WordInfo* words = scan.words();
+    WordInfo* words = scan.GetWords();
     if (!words) return false;
     FontSwitchState fonts;
     WordScanOptions options;
@@ -230,7 +230,7 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     if (!text) return kLayoutDone;
     int length = TextLength(node, text);
     ContainerContent* container = level ? level->container : nullptr;
-    LineLayoutState* state = container ? container->state() : nullptr;
+    LineLayoutState* state = container ? container->GetState() : nullptr;
     if (!state) return kLayoutFailed;
     const CascadedProps& props = level->properties;
 
@@ -341,7 +341,7 @@ int TextBox::PlaceWord(RunContext& run, int index) {
         if (run.break_long) minimum = std::min(width, 2 * run.props->font_average_char_width);
         bool split_here = false;
         if (run.break_long && container->GetRemainingWidth(rules) < width) {
-            LineLayoutState& state = *container->state();
+            LineLayoutState& state = *container->GetState();
             Line* open = container->GetOpenLine();
             bool at_line_start = state.PendingLineWidth() == 0 && (!open || open->used_width == open->TrailingSpace());
             int split = SplitWord(index, container->GetRemainingWidth(rules), run.device, *run.props, at_line_start);
@@ -378,7 +378,7 @@ int TextBox::PlaceWord(RunContext& run, int index) {
         if (status != kLayoutDone) return status;
         if (run.break_long) container->AddExtraWidth(run.node, width - minimum, false);
         // The line ends after the first part of a split word.
-        if (split_here) container->state()->last_break_flags = kRulesAfter;
+        if (split_here) container->GetState()->last_break_flags = kRulesAfter;
         run.after_space = false;
         if (run.white_space == kCssKeywordPre && IsSpaceCharacter(characters[word.length - 1]))
             status = container->AddSpace(0, kRulesNotAfter, run.node);

@@ -52,10 +52,10 @@ public:
     int IsSelected() override { return selected_ ? 1 : 0; }
     void SetSelected(bool selected) override { selected_ = selected; }
 
-    int word_count() const { return word_count_; }
-    const WordInfo* words() const { return words_; }
+    int WordCount() const { return word_count_; }
+    const WordInfo* GetWords() const { return words_; }
     // Width of the run placed in the current pass.
-    std::int32_t run_width() const { return run_width_; }
+    std::int32_t RunWidth() const { return run_width_; }
     // The width of a space for normal lines, and for a first line laid out
     // with first-line properties; 0 until measured.
     int SpaceWidth(bool first_line) const {

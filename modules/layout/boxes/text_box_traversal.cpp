@@ -49,7 +49,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
         index = walker->word_index;
         position = walker->text_x;
     }
-    CascadeEntry* own = level->PushElementPath(walker->context().tree, node, walker, nullptr);
+    CascadeEntry* own = level->PushElementPath(walker->Context().tree, node, walker, nullptr);
     if (!own) {
         walker->failed = 1;
         return 0;
@@ -65,7 +65,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
 
     double share = JustifyShare(line, LineProperties(own));
     GapsPassedOn(walker, line);
-    bool visible = props.visibility == kCssKeywordVisible || walker->hidden_text();
+    bool visible = props.visibility == kCssKeywordVisible || walker->HiddenText();
     DrawingDevice* device = visible ? walker->GetDrawingDevice() : nullptr;
     if (visible) {
         if (device) ApplySavedFontToDevice(props, device);
@@ -110,7 +110,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
         }
         position += width + space;
         x += width + space + extra;
-        if (walker->found() || walker->failed) break;
+        if (walker->Found() || walker->failed) break;
     }
     walker->text_node = node;
     walker->word_index = index;

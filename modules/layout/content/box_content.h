@@ -36,7 +36,7 @@ public:
     BoxContent& operator=(const BoxContent&) = delete;
     virtual ~BoxContent() = default;
 
-    LayoutBox* owner() const { return owner_; }
+    LayoutBox* Owner() const { return owner_; }
     // The box factory makes the content first and hands it its box after.
     void SetOwner(LayoutBox* owner) { owner_ = owner; }
     MarkupElement* OwnerElement() const;

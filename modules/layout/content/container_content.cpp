@@ -50,14 +50,14 @@ int ContainerContent::FinishLayout(LayoutContext* context) {
         if (status != kLayoutRestart) return 0;
         // The first line ended here: the children are laid out again
         // from where it ended.
-        CascadeEntry* level = owner()->GetLayoutLevel();
+        CascadeEntry* level = Owner()->GetLayoutLevel();
         if (!level || !state_) return 0;
         level->ResetChain();
         status = level->LayoutChildren(context, state_->restart_element, state_->line_start_inline);
         if (status != kLayoutDone) return 0;
     }
     if (FinishLine(context, 1) != kLayoutDone) return 0;
-    if (CascadedProps* props = owner()->GetLayoutProperties()) ClassifyLines(*props);
+    if (CascadedProps* props = Owner()->GetLayoutProperties()) ClassifyLines(*props);
     UpdateBoxSize(context);
     ReleaseLayoutState();
     return 1;
@@ -80,16 +80,16 @@ void ContainerContent::ClassifyLines(const CascadedProps& props) {
 }
 
 bool ContainerContent::CollapsesThroughTop(const CascadedProps& props) {
-    return !owner()->GetFloatArea() && props.padding_top == 0 && props.border.top.width <= 0;
+    return !Owner()->GetFloatArea() && props.padding_top == 0 && props.border.top.width <= 0;
 }
 
 bool ContainerContent::CollapsesThroughBottom(const CascadedProps& props) {
-    return !owner()->GetFloatArea() && props.padding_bottom == 0 && props.border.bottom.width <= 0;
+    return !Owner()->GetFloatArea() && props.padding_bottom == 0 && props.border.bottom.width <= 0;
 }
 
 void ContainerContent::UpdateBoxSize(LayoutContext* context) {
     if (!state_) return;
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     if (props && state_->current_entry && state_->current_entry->IsLine()) {
         VerticalLayoutElement* line = state_->current_entry;
         int bottom = line->GetY() + line->GetHeight() - props->border.top.width - props->padding_top;
@@ -97,12 +97,12 @@ void ContainerContent::UpdateBoxSize(LayoutContext* context) {
                      state_->pending_bottom, nullptr);
     }
     if (props && CollapsesThroughBottom(*props))
-        owner()->UpdateContainerExtent(context, state_->collapsed_bottom_positive, state_->collapsed_bottom_negative);
+        Owner()->UpdateContainerExtent(context, state_->collapsed_bottom_positive, state_->collapsed_bottom_negative);
     else
-        owner()->UpdateContainerExtent(context, 0, 0);
+        Owner()->UpdateContainerExtent(context, 0, 0);
 }
 
-int ContainerContent::GetWidth() { return owner() ? owner()->GetWidth() : 0; }
+int ContainerContent::GetWidth() { return Owner() ? Owner()->GetWidth() : 0; }
 
 std::int32_t ContainerContent::GetContentHeight() {
     auto* last = static_cast<VerticalLayoutElement*>(entries_.Last());

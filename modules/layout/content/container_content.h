@@ -186,13 +186,13 @@ public:
     // that still has room for the pending widths).
     std::int32_t GetCurrentBottom(bool top_only);
 
-    ListHead& entries() { return entries_; }
-    LineLayoutState* state() const { return state_; }
+    ListHead& Entries() { return entries_; }
+    LineLayoutState* GetState() const { return state_; }
     // Takes a line-building state from the pool for a pass: false when
     // memory runs out (the list stays as it is).
     bool TakeLayoutState();
-    std::uint32_t width_word1() const { return width_word1_; }
-    std::uint32_t width_word2() const { return width_word2_; }
+    std::uint32_t WidthWord1() const { return width_word1_; }
+    std::uint32_t WidthWord2() const { return width_word2_; }
     void SetLineClass(int line_class);
     void SetWidths(int minimum, int preferred, int maximum);
 
@@ -257,7 +257,7 @@ public:
         return flag ? ((shrink_state_ & kWidthChanged) ? 1 : 0) : 1;
     }
     std::uint32_t ResetWidths() override;
-    std::uint32_t shrink_state() const { return shrink_state_; }
+    std::uint32_t ShrinkState() const { return shrink_state_; }
     void SetShrinkState(std::uint32_t state) { shrink_state_ = state; }
 
 private:

@@ -25,7 +25,7 @@ public:
         width_ += width;
         return previous;
     }
-    std::int32_t width() const { return width_; }
+    std::int32_t Width() const { return width_; }
 
 private:
     std::int32_t width_ = 0;

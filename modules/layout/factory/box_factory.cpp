@@ -52,7 +52,7 @@ bool IsBlankText(const MarkupElement* element) { return element->IsTextNode() &&
 bool SkipsBlankText(const MarkupElement* text, const CascadeEntry* level) {
     if (!(IsBlankText(text) || text->IsHtmlType(kTagBr)) || IsPreformatted(level->properties.white_space))
         return false;
-    LineLayoutState* state = level->container ? level->container->state() : nullptr;
+    LineLayoutState* state = level->container ? level->container->GetState() : nullptr;
     return !state || state->space_pending || !state->HasPendingPieces();
 }
 
@@ -63,7 +63,7 @@ bool SkipsBlankText(const MarkupElement* text, const CascadeEntry* level) {
 bool CommitBeforeTrailingScript(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
     DocumentTree* tree = context->tree;
     if (!element->IsHtmlType(kTagScript) || !tree || !tree->InsertionElement() ||
-        element->NextSiblingOrAncestorSibling() || !level->container || !level->container->state())
+        element->NextSiblingOrAncestorSibling() || !level->container || !level->container->GetState())
         return true;
     return level->container->CommitLine(context, true) != kLayoutFailed;
 }
@@ -191,7 +191,7 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     if (MarkupElement* parent = element->ParentElement()) {
         LayoutBox* parent_box = parent->GetLayoutBox();
         if (!parent_box) return kBoxFactoryDone;
-        bool has_state = level->container && level->container->state();
+        bool has_state = level->container && level->container->GetState();
         if (!has_state && parent_box->SuppressesChildBoxes()) return kBoxFactoryDone;
     }
     int display = props.display;

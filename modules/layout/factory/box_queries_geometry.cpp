@@ -82,8 +82,8 @@ bool OffsetInDocument(MarkupElement* element, int& x, int& y) {
     for (MarkupElement* at = element; at;) {
         BlockBox* block = BlockLike(at->GetLayoutBox());
         if (!block) return false;
-        x += block->x();
-        y += block->y();
+        x += block->X();
+        y += block->Y();
         at = FindContainerElement(at, block->IsOutOfFlow() != 0, false, false);
     }
     return true;
@@ -147,8 +147,8 @@ int TestElementPoint(MarkupElement* element, DocumentTree* tree, int x, int y, i
     LayoutDocument* document = LayoutDocumentOf(tree);
     PointTestWalker walker(document, document ? document->GetDrawingDevice() : nullptr, x, y, mode == 1);
     (void)RunWalker(element, &walker);
-    if (walker.failed || !walker.hit()) return 0;
-    hit = {walker.hit(), walker.offset_x(), walker.offset_y()};
+    if (walker.failed || !walker.Hit()) return 0;
+    hit = {walker.Hit(), walker.offset_x(), walker.offset_y()};
     return 1;
 }
 

@@ -59,7 +59,7 @@ public:
         last_->image = true;
         return last_->text.AppendText(url) == 0;
     }
-    Piece* first() const { return first_; }
+    Piece* First() const { return first_; }
 
 private:
     bool Add() {
@@ -203,7 +203,7 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
         if (!AppendItem(items[i], element, target_level, context, pieces)) return 0;
     bool break_after = element->IsHtmlType(kTagBr) && !level->properties.content && as_pseudo && before;
     if (break_after && !pieces.AppendText(&kLineBreakCharacter, 1)) return 0;
-    for (Piece* piece = pieces.first(); piece; piece = piece->next) {
+    for (Piece* piece = pieces.First(); piece; piece = piece->next) {
         if (piece->text.Length() == 0) continue;
         MarkupElement* node = MakeNode(*piece, tree);
         if (!node) return 0;

@@ -37,7 +37,7 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     int old_width = GetWidth();
     int edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
     ContainerContent* enclosing = level->container != this ? level->container : nullptr;
-    LineLayoutState* outer = enclosing ? enclosing->state() : nullptr;
+    LineLayoutState* outer = enclosing ? enclosing->GetState() : nullptr;
     bool auto_width = props.width == CascadedProps::kAuto16;
     bool quirks = !(context && context->tree && context->tree->IsStandardsMode());
     int width = props.width;
@@ -54,8 +54,8 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
         }
     }
     width = std::max(ClampWidth(width, props), 0);
-    if (owner()->IsContentHolder())
-        static_cast<ContentHolderBox*>(owner())->ResolveWidth(level, width, context ? context->document : nullptr);
+    if (Owner()->IsContentHolder())
+        static_cast<ContentHolderBox*>(Owner())->ResolveWidth(level, width, context ? context->document : nullptr);
     if (auto_width || props.box_sizing != kCssKeywordBorderBox) width += edges;
     SetUsedWidth(width);
     bool percent_height = props.height < 0 && props.height != CascadedProps::kAuto32;

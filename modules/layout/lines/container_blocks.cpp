@@ -41,12 +41,12 @@ int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, Bl
         if (child.page_break_before != kCssKeywordAvoid) breaks |= BlockBox::kBreakBefore;
         if (child.page_break_after != kCssKeywordAvoid) breaks |= BlockBox::kBreakAfter;
     }
-    block->SetFlags((block->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
+    block->SetFlags((block->Flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
     state.accumulated_width = 0;
     if (child.clear != kCssKeywordNone && level->float_area)
         state.current_y = std::max(state.current_y, level->float_area->GetClearance(context, child.clear));
-    AppendEntry(block->face());
-    CascadedProps* props = owner()->GetLayoutProperties();
+    AppendEntry(block->Face());
+    CascadedProps* props = Owner()->GetLayoutProperties();
     block->SetX(props ? props->border.left.width + props->padding_left : 0);
     block->SetY(state.current_y);
     state.collapsed_bottom_positive = 0;
@@ -65,22 +65,22 @@ void ContainerContent::ApplyPendingMargins(LayoutContext* context, int positive,
     bool first = true;
     for (ListLink* link = current ? current->Prev() : nullptr; link && first; link = link->Prev())
         if (static_cast<VerticalLayoutElement*>(link)->TakesPart(0)) first = false;
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     MarkupElement* element = OwnerElement();
-    bool through_top = props && props->padding_top == 0 && props->border.top.width <= 0 && !owner()->GetFloatArea() &&
+    bool through_top = props && props->padding_top == 0 && props->border.top.width <= 0 && !Owner()->GetFloatArea() &&
                        element && !element->IsHtmlType(kTagHtml);
     if (first && through_top) {
         // The margins collapse through the top of this container into its
         // own top margin.
         if (state.pending_positive_margin == old_positive && state.pending_negative_margin == old_negative) return;
-        owner()->ApplyCollapsedMargins(context, state.pending_positive_margin, state.pending_negative_margin);
+        Owner()->ApplyCollapsedMargins(context, state.pending_positive_margin, state.pending_negative_margin);
         return;
     }
     LayoutBox* box = current ? current->GetBlockBox() : nullptr;
     if (!box || !box->IsBlockBox()) return;
     auto* block = static_cast<BlockBox*>(box);
     int y = state.current_y + state.pending_positive_margin - state.pending_negative_margin;
-    MoveDeviceOrigin(context, 0, y - block->y());
+    MoveDeviceOrigin(context, 0, y - block->Y());
     block->SetY(y);
 }
 
@@ -98,30 +98,30 @@ void ContainerContent::PlaceBlockHorizontally(LayoutContext* context, CascadeEnt
         // Right of the left floats that reach into the block's top band, in
         // the free width between the floats.
         int next_top = 0;
-        int y = block->y();
+        int y = block->Y();
         int width = block->GetWidth();
         area->FindSpace(context, next_top, y, x, width, 0, block->GetWidth(), 1);
         available = width;
-        if (y > block->y()) {
-            state_->current_y += y - block->y();
+        if (y > block->Y()) {
+            state_->current_y += y - block->Y();
             ApplyPendingMargins(context, state_->pending_positive_margin, state_->pending_negative_margin);
         }
     }
     if (!left_auto) {
         MoveDeviceOrigin(context, x, 0);
-        block->SetX(block->x() + x);
+        block->SetX(block->X() + x);
     } else {
         // The device moves with the block, so that moving back after its
         // layout stays in step.
         int free = available - block->GetWidth() - (right_auto ? 0 : props.margin_right);
         int shift = x + (free > 0 ? (right_auto ? free / 2 : free) : 0);
         MoveDeviceOrigin(context, shift, 0);
-        block->SetX(block->x() + shift);
+        block->SetX(block->X() + shift);
     }
-    const CascadedProps* own = owner()->GetLayoutProperties();
+    const CascadedProps* own = Owner()->GetLayoutProperties();
     bool fixed = !(props.specified_flags & (kSpecifiedMarginLeftAuto | kSpecifiedMarginLeftPercent)) && own &&
                  !(own->specified_flags & (kSpecifiedBorderLeftPercent | kSpecifiedPaddingLeftPercent));
-    block->SetFlags(fixed ? block->flags() | BlockBox::kFixedLeftOffset : block->flags() & ~BlockBox::kFixedLeftOffset);
+    block->SetFlags(fixed ? block->Flags() | BlockBox::kFixedLeftOffset : block->Flags() & ~BlockBox::kFixedLeftOffset);
 }
 
 }  // namespace velka

@@ -40,7 +40,7 @@ int ContainerContent::BeginFloat(LayoutContext* context, BlockBox* box, int clea
         }
         box->SetY(state.current_y + state.pending_positive_margin - state.pending_negative_margin);
     }
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     box->SetX(props ? props->padding_left + props->border.left.width : 0);
     return kLayoutDone;
 }
@@ -54,8 +54,8 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, B
     Line* line = GetOpenLine();
     if (!line) {
         std::uint32_t breaks = context && context->pass_mode == kPassPaged ? BlockBox::kBreakBefore | BlockBox::kBreakAfter : 0;
-        box->SetFlags((box->flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
-        AppendEntry(box->face());
+        box->SetFlags((box->Flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
+        AppendEntry(box->Face());
     } else if (line->available_width - line->used_width < width) {
         top = line->height;
     }
@@ -70,10 +70,10 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, B
     if (!left && free - width > 0) x += free - width;
     x += props.margin_left;
     MoveDeviceOrigin(context, x, top + props.margin_top);
-    box->SetX(box->x() + x);
-    box->SetY(box->y() + top + props.margin_top);
+    box->SetX(box->X() + x);
+    box->SetY(box->Y() + top + props.margin_top);
     if (line && width >= 1) {
-        bool beside = box->y() < line->top + line->height || (line->height == 0 && box->y() == line->top);
+        bool beside = box->Y() < line->top + line->height || (line->height == 0 && box->Y() == line->top);
         if (beside) {
             int least = line->used_width - line->TrailingSpace();
             line->available_width = static_cast<std::int16_t>(std::max(line->available_width - width, least));
@@ -81,11 +81,11 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, B
         }
     }
     if (line) {
-        state.float_band_top = std::min(state.float_band_top, box->y());
-        state.ink_left = std::min(state.ink_left, box->x());
-        state.ink_right = std::max(state.ink_right, box->x() + box->GetWidth());
+        state.float_band_top = std::min(state.float_band_top, box->Y());
+        state.ink_left = std::min(state.ink_left, box->X());
+        state.ink_right = std::max(state.ink_right, box->X() + box->GetWidth());
     }
-    state.next_float_boundary = std::min(state.next_float_boundary, box->y() - props.margin_top);
+    state.next_float_boundary = std::min(state.next_float_boundary, box->Y() - props.margin_top);
     if (FloatArea* area = level->float_area) {
         if (left)
             area->AddLeftFloat(box);

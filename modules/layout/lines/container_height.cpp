@@ -17,7 +17,7 @@ void ContainerContent::UpdateHeight(const CascadedProps& props, int bottom, int 
                                     int pending_bottom, const Rect* overflow) {
     if (!state_) return;
     LineLayoutState& state = *state_;
-    LayoutBox* box = owner();
+    LayoutBox* box = Owner();
     auto* holder = box->IsContentHolder() ? static_cast<ContentHolderBox*>(box) : nullptr;
     int bottom_edge = props.padding_bottom + std::max<int>(props.border.bottom.width, 0);
     bool keeps_margins = box->GetFloatArea() || bottom_edge > 0;
@@ -61,7 +61,7 @@ void ContainerContent::UpdateHeight(const CascadedProps& props, int bottom, int 
 void ContainerContent::UpdateHeightFromLastEntry(LayoutContext* context, int top_margin, int negative_margin,
                                                  int pending_bottom, const Rect* overflow) {
     (void)context;
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     if (!props || !state_) return;
     VerticalLayoutElement* entry = state_->current_entry;
     int bottom = entry ? entry->GetY() + entry->GetHeight() - props->border.top.width - props->padding_top : 0;

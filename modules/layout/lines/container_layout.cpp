@@ -111,7 +111,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     // Width reports pass through from the enclosing container.
     ContainerContent* enclosing = level->container != this ? level->container : nullptr;
     LineLayoutState* outer = enclosing ? enclosing->state_ : nullptr;
-    LayoutBox* box = owner();
+    LayoutBox* box = Owner();
     bool passes = box->IsContentHolder() && static_cast<ContentHolderBox*>(box)->PassesWidthReports();
     state.width_report_flags = 0;
     if (outer && passes) {
@@ -244,7 +244,7 @@ int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int
     state.float_band_top = 0x7fffffff;
     state.float_band_bottom = LineLayoutState::kUnset32;
 
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     int start_x = props ? props->padding_left + props->border.left.width : 0;
     int available = state.available_width;
     line->top = state.current_y + state.pending_positive_margin - state.pending_negative_margin;
@@ -320,7 +320,7 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
     VerticalLayoutElement* entry = state.current_entry;
     bool takes_part = entry && entry->TakesPart(0);
     if (!state.ended && takes_part) {
-        CascadedProps* props = owner()->GetLayoutProperties();
+        CascadedProps* props = Owner()->GetLayoutProperties();
         if (entry->IsLine()) {
             auto* line = static_cast<Line*>(entry);
             if (!line->TrailingSpace()) line->overflow = (line->overflow & ~Line::kItemCountMask) |

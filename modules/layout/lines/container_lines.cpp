@@ -255,7 +255,7 @@ int ContainerContent::BreakLine(LayoutContext* context, MarkupElement* element) 
         if (status != kLayoutDone) return status;
         line = GetOpenLine();
         if (!line) return kLayoutFailed;
-        if (CascadedProps* props = owner()->GetLayoutProperties()) {
+        if (CascadedProps* props = Owner()->GetLayoutProperties()) {
             int height = ResolveLineHeight(*props);
             if (height > line->height) {
                 line->baseline = static_cast<std::int16_t>(props->font_ascent + (height - props->font_ascent -

@@ -31,7 +31,7 @@ int ContainerContent::BeginPositioned(LayoutContext* context, const CascadedProp
             int status = FinishLine(context, 1);
             if (status != kLayoutDone) return status;
         }
-        AppendEntry(box->face());
+        AppendEntry(box->Face());
         return kLayoutDone;
     }
     if (box->IsOutOfFlow())
@@ -43,7 +43,7 @@ int ContainerContent::GetStaticX(bool with_line) {
     // A line's start already lies inside the left border and padding.
     Line* line = with_line && state_ ? GetOpenLine() : nullptr;
     if (line) return line->start_x + state_->PendingLineWidth() + (state_->pen_origin - line->inline_start);
-    CascadedProps* props = owner()->GetLayoutProperties();
+    CascadedProps* props = Owner()->GetLayoutProperties();
     return props ? props->border.left.width + props->padding_left : 0;
 }
 
@@ -54,12 +54,12 @@ void ContainerContent::JoinPreviousEntry(LayoutContext* context) {
     if (!box || !box->IsBlockBox() || !before) return;
     auto* block = static_cast<BlockBox*>(box);
     int y = static_cast<VerticalLayoutElement*>(before)->GetY();
-    MoveDeviceOrigin(context, 0, y - block->y());
+    MoveDeviceOrigin(context, 0, y - block->Y());
     block->SetY(y);
 }
 
 void ContainerContent::ReportChildBottom(LayoutContext* context, int bottom, int overflow, int flag) {
-    LayoutBox* box = owner();
+    LayoutBox* box = Owner();
     CascadedProps* props = box->GetLayoutProperties();
     if (!state_ || !props) {
         box->AddChildOverflow(context, bottom, overflow, flag);

@@ -52,7 +52,7 @@ bool ReadNumber(const MarkupElement* element, int key, std::int64_t& number) {
 }
 
 int Ordinal(MarkupElement* element, CascadeEntry* level) {
-    LineLayoutState* state = level && level->container ? level->container->state() : nullptr;
+    LineLayoutState* state = level && level->container ? level->container->GetState() : nullptr;
     std::int64_t value = 0;
     int ordinal = ReadNumber(element, kAttrValue, value) ? static_cast<int>(value)
                                                         : (state ? state->list_counter_start : 0) + 1;

@@ -19,7 +19,7 @@ bool IsNumbering(int style) { return style >= kCssKeywordDecimal && style <= kCs
 
 int Ordinal(LayoutBox* item) {
     auto* list_item = dynamic_cast<ListItemBox*>(item);
-    return list_item ? static_cast<int>(list_item->ordinal_word() & ListItemMarker::kNumberMask) : 0;
+    return list_item ? static_cast<int>(list_item->OrdinalWord() & ListItemMarker::kNumberMask) : 0;
 }
 
 }  // namespace

@@ -147,14 +147,14 @@ BlockBox* FindLegend(const BoxDecorations& d) {
 // The frame of a FIELDSET starts at its legend's middle and leaves the
 // legend's stretch of the top border out.
 void PaintFieldset(LayoutDocument* document, DrawingDevice* device, const BoxDecorations& d, BlockBox* legend) {
-    int top = legend->y() + legend->GetHeight() / 2;
+    int top = legend->Y() + legend->GetHeight() / 2;
     BoxDecorations shifted = d;
     shifted.height = d.height - top;
     shifted.border = nullptr;
     device->SetViewOffset(device->GetViewOffsetX(), device->GetViewOffsetY() + top);
     PaintBackground(document, device, shifted);
     device->SetViewOffset(device->GetViewOffsetX(), device->GetViewOffsetY() - top);
-    const int pieces[2][2] = {{0, legend->x()}, {legend->x() + legend->GetWidth(), d.width}};
+    const int pieces[2][2] = {{0, legend->X()}, {legend->X() + legend->GetWidth(), d.width}};
     DrawBorders(device, *d.border, top, d.width, d.height, pieces, 2);
 }
 

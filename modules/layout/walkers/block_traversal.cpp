@@ -18,10 +18,10 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
 
 // A walk of one phase, or the foreground phase of a walk of two.
-bool InForeground(BoxWalker* walker) { return walker->pass() == 0 || walker->pass() == 2; }
+bool InForeground(BoxWalker* walker) { return walker->Pass() == 0 || walker->Pass() == 2; }
 
 // Visits the box at the walker's place: its element is entered below the
 // level and its content walked, with a walk of two phases of its own when
@@ -29,7 +29,7 @@ bool InForeground(BoxWalker* walker) { return walker->pass() == 0 || walker->pas
 // then in phase 2, and is left in the phase it had).
 int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
     level->ReleaseDeeper(walker);
-    int phase = walker->pass();
+    int phase = walker->Pass();
     if (own_phases) walker->SetPass(1);
     CascadeEntry* own = nullptr;
     int value = 0;
@@ -52,15 +52,15 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
 
 // Visits the box at its place in the container.
 int VisitAtPlace(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
-    walker->Translate(box->x(), box->y());
+    walker->Translate(box->X(), box->Y());
     int result = VisitBox(walker, level, box, own_phases);
-    walker->Translate(-box->x(), -box->y());
+    walker->Translate(-box->X(), -box->Y());
     return result;
 }
 
 // Whether a walk of two phases gives the box its own two phases: only a
 // walk without a target that has reached its foreground.
-bool TakesOwnPhases(BoxWalker* walker) { return !walker->target() && walker->pass() == 2; }
+bool TakesOwnPhases(BoxWalker* walker) { return !walker->Target() && walker->Pass() == 2; }
 
 }  // namespace
 
@@ -91,41 +91,41 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     MarkupElement* element = GetElement();
     bool root = element && element->Type() == kElementRoot;
     if (!root && !InForeground(walker)) return 1;
-    walker->Translate(x(), y());
+    walker->Translate(X(), Y());
     // (dx, dy) moves the stacking origin, (fx, fy) corrects the place the
     // walk reached the box at.
     bool stacking = GetContainer() != nullptr;
-    int fx = stacking ? walker->offset_x() : 0;
-    int fy = stacking ? walker->offset_y() : 0;
-    int dx = x();
-    int dy = y();
+    int fx = stacking ? walker->OffsetX() : 0;
+    int fy = stacking ? walker->OffsetY() : 0;
+    int dx = X();
+    int dy = Y();
     bool fixed = IsFixed();
     if (fixed) {
         DrawingDevice* device = walker->GetDrawingDevice();
         int view_x = device ? device->GetScrollX() : 0;
         int view_y = device ? device->GetScrollY() : 0;
-        if (HasHorizontalOffset()) fx = x() - walker->GetOriginX(), dx = -x();
-        if (HasVerticalOffset()) fy = y() - walker->GetOriginY(), dy = -y();
+        if (HasHorizontalOffset()) fx = X() - walker->GetOriginX(), dx = -X();
+        if (HasVerticalOffset()) fy = Y() - walker->GetOriginY(), dy = -Y();
         fx += view_x, dx += view_x, fy += view_y, dy += view_y;
     }
     if (!HasHorizontalOffset()) {
         dx = walker->GetOriginX() - fx;
         if (!fixed) fx = 0;
     } else if (!fixed) {
-        fx = x() + fx - walker->GetOriginX();
+        fx = X() + fx - walker->GetOriginX();
     }
     if (!HasVerticalOffset()) {
         dy = walker->GetOriginY() - fy;
         if (!fixed) fy = 0;
     } else if (!fixed) {
-        fy = y() + fy - walker->GetOriginY();
+        fy = Y() + fy - walker->GetOriginY();
     }
     if (stacking) walker->AddOffset(dx, dy);
     walker->Translate(fx, fy);
-    int result = VisitBox(walker, level, this, !walker->target() && walker->pass() != 0);
+    int result = VisitBox(walker, level, this, !walker->Target() && walker->Pass() != 0);
     walker->Translate(-fx, -fy);
     if (stacking) walker->AddOffset(-dx, -dy);
-    walker->Translate(-x(), -y());
+    walker->Translate(-X(), -Y());
     return result;
 }
 

@@ -25,10 +25,10 @@ public:
 
     // The rectangle found (left, top, right, bottom); found() answers
     // whether the element's box was reached.
-    bool reached() const { return reached_; }
-    bool visible() const { return visible_; }
-    const ClipEdges& edges() const { return edges_; }
-    Rect rect() const { return {edges_.left, edges_.top, edges_.right - edges_.left, edges_.bottom - edges_.top}; }
+    bool Reached() const { return reached_; }
+    bool Visible() const { return visible_; }
+    const ClipEdges& Edges() const { return edges_; }
+    Rect GetRect() const { return {edges_.left, edges_.top, edges_.right - edges_.left, edges_.bottom - edges_.top}; }
 
 private:
     void Widen(int left, int top, int right, int bottom);

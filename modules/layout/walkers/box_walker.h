@@ -136,21 +136,21 @@ public:
         offset_x_ += dx;
         offset_y_ += dy;
     }
-    int offset_x() const { return offset_x_; }
-    int offset_y() const { return offset_y_; }
+    int OffsetX() const { return offset_x_; }
+    int OffsetY() const { return offset_y_; }
 
-    int pass() const { return pass_; }
+    int Pass() const { return pass_; }
     void SetPass(int pass) { pass_ = pass; }
-    Line* skipped_line() const { return skipped_line_; }
+    Line* SkippedLine() const { return skipped_line_; }
     void SetSkippedLine(Line* line) { skipped_line_ = line; }
-    bool hidden_text() const { return hidden_text_; }
+    bool HiddenText() const { return hidden_text_; }
     void SetHiddenText(bool on) { hidden_text_ = on; }
-    WalkTarget* target() const { return target_; }
+    WalkTarget* Target() const { return target_; }
     void SetTarget(WalkTarget* target) { target_ = target; }
-    int found() const { return found_; }
-    MarkupElement* path_element() const { return path_element_; }
+    int Found() const { return found_; }
+    MarkupElement* PathElement() const { return path_element_; }
     void SetPathElement(MarkupElement* element) { path_element_ = element; }
-    LayoutContext& context() { return context_; }
+    LayoutContext& Context() { return context_; }
 
     // Where a resumed text walk stands: the text node, its word index and
     // the x reached in it.

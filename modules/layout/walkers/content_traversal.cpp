@@ -10,7 +10,7 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
 
 // The element on the line directly inside the container that holds the
 // line's first element: an inline element begun on an earlier line resumes
@@ -33,10 +33,10 @@ MarkupElement* NextOnLine(MarkupElement* element, const MarkupElement* container
 }  // namespace
 
 int ContainerContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
-    for (ListLink* link = entries().First(); link; link = link->Next()) {
+    for (ListLink* link = Entries().First(); link; link = link->Next()) {
         if (Stopped(walker)) return 0;
         auto* entry = static_cast<VerticalLayoutElement*>(link);
-        if (walker->pass() == 1 && !entry->TakesPart(1)) continue;
+        if (walker->Pass() == 1 && !entry->TakesPart(1)) continue;
         if (!entry->Traverse(walker, level) || Stopped(walker)) return 0;
     }
     return 1;

@@ -73,15 +73,15 @@ int ElementAreaWalker::MeetsClip(int x, int y, int width, int height) const {
     return 1;
 }
 
-MarkupElement* ElementAreaWalker::TargetElement() const { return target() ? target()->element : nullptr; }
+MarkupElement* ElementAreaWalker::TargetElement() const { return Target() ? Target()->element : nullptr; }
 
 MarkupElement* ElementAreaWalker::PathOrTarget() const {
-    return path_element() ? path_element() : TargetElement();
+    return PathElement() ? PathElement() : TargetElement();
 }
 
 void ElementAreaWalker::RecoverPath(MarkupElement* element) {
     MarkupElement* wanted = TargetElement();
-    if (!wanted || found() || path_element() || !LeadsTo(element, wanted)) return;
+    if (!wanted || Found() || PathElement() || !LeadsTo(element, wanted)) return;
     SetPathElement(FindTopContainerBelow(element, wanted));
 }
 
@@ -89,20 +89,20 @@ int ElementAreaWalker::SetFound(int value, LayoutBox* box) {
     int answer = BoxWalker::SetFound(value, box);
     MarkupElement* wanted = TargetElement();
     if (!wanted) return answer;
-    if (found()) return found();
-    if (LeadsTo(path_element(), wanted)) return 1;
+    if (Found()) return Found();
+    if (LeadsTo(PathElement(), wanted)) return 1;
     SetPathElement(nullptr);
     MarkupElement* container =
         box && box->GetElement() ? FindContainerElement(box->GetElement(), false, false, false) : nullptr;
     if (!LeadsTo(container, wanted)) return 0;
     SetPathElement(FindTopContainerBelow(container, wanted));
-    return path_element() ? 1 : 0;
+    return PathElement() ? 1 : 0;
 }
 
 int ElementAreaWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) {
     MarkupElement* element = box->GetElement();
     if (MarkupElement* wanted = TargetElement()) {
-        if (element != path_element() && element != wanted) return 0;
+        if (element != PathElement() && element != wanted) return 0;
         if (!BoxWalker::EnterBox(parent, level, box, value)) return 0;
         if (element != wanted) SetPathElement(FindTopContainerBelow(element, wanted));
         return 1;
@@ -161,7 +161,7 @@ int ElementAreaWalker::EnterRow(LayoutBox* row) {
     MarkupElement* element = row->GetElement();
     if (MarkupElement* wanted = TargetElement()) {
         if (!element || !element->IsAncestorOf(wanted)) return 0;
-        if (!path_element()) SetPathElement(element);
+        if (!PathElement()) SetPathElement(element);
         return 1;
     }
     int x = 0;

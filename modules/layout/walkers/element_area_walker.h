@@ -45,13 +45,13 @@ public:
     // translation less the one it had when the walk began.
     virtual void GetScrollOrigin(int& x, int& y);
 
-    const ClipEdges& clip() const { return clip_; }
+    const ClipEdges& Clip() const { return clip_; }
     // 1 when the rectangle (x, y, width, height) in document coordinates
     // meets the clip; unbounded widths and heights reach any far edge.
     int MeetsClip(int x, int y, int width, int height) const;
 
 protected:
-    ClipEdges& mutable_clip() { return clip_; }
+    ClipEdges& MutableClip() { return clip_; }
     // The target element, null without a target.
     MarkupElement* TargetElement() const;
     // The element through which the walk reaches the target: the path

@@ -25,8 +25,8 @@ bool GetBoxRectangle(LayoutDocument* document, MarkupElement* element, bool cont
     BoxRectangleWalker walker(document, document->GetDrawingDevice(), element,
                               content ? BoxRectangleWalker::kContentBox : BoxRectangleWalker::kBorderBox);
     RunWalker(root, &walker);
-    if (!walker.reached() || walker.failed) return false;
-    out = walker.rect();
+    if (!walker.Reached() || walker.failed) return false;
+    out = walker.GetRect();
     return true;
 }
 
@@ -35,8 +35,8 @@ bool TestPoint(LayoutDocument* document, int x, int y, bool text_hits, PointHit&
     if (!root) return false;
     PointTestWalker walker(document, document->GetDrawingDevice(), x, y, text_hits);
     RunWalker(root, &walker);
-    if (walker.failed || !walker.hit()) return false;
-    out = {walker.hit(), walker.offset_x(), walker.offset_y(), walker.word()};
+    if (walker.failed || !walker.Hit()) return false;
+    out = {walker.Hit(), walker.offset_x(), walker.offset_y(), walker.Word()};
     return true;
 }
 

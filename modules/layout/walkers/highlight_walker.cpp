@@ -21,11 +21,11 @@ HighlightWalker::HighlightWalker(LayoutDocument* document, int x0, int y0, int x
       top_(std::min(y0, y1)),
       x1_(x1) {}
 
-int HighlightWalker::GetOriginX() { return left_ - clip().left; }
-int HighlightWalker::GetOriginY() { return top_ - clip().top; }
+int HighlightWalker::GetOriginX() { return left_ - Clip().left; }
+int HighlightWalker::GetOriginY() { return top_ - Clip().top; }
 
 void HighlightWalker::Translate(int dx, int dy) {
-    ClipEdges& edges = mutable_clip();
+    ClipEdges& edges = MutableClip();
     edges.left -= dx;
     edges.right -= dx;
     edges.top -= dy;
@@ -34,8 +34,8 @@ void HighlightWalker::Translate(int dx, int dy) {
 
 int HighlightWalker::EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) {
     if (!ElementAreaWalker::EnterLine(level, line, element)) return 0;
-    if (target()) return 1;
-    int top = clip().top;
+    if (Target()) return 1;
+    int top = Clip().top;
     int distance = top < 0 ? -top : (top >= line->height ? top - line->height + 1 : 0);
     if (distance <= best_line_distance_) {
         best_line_distance_ = distance;

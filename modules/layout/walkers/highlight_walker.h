@@ -26,12 +26,12 @@ public:
     int EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) override;
     void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
 
-    MarkupElement* best_element() const { return best_element_; }
-    const char16_t* best_word() const { return best_word_; }
-    int best_distance() const { return best_distance_; }
-    int best_line_distance() const { return best_line_distance_; }
+    MarkupElement* BestElement() const { return best_element_; }
+    const char16_t* BestWord() const { return best_word_; }
+    int BestDistance() const { return best_distance_; }
+    int BestLineDistance() const { return best_line_distance_; }
     // Where the segment's end lies inside the best word.
-    int best_offset() const { return best_offset_; }
+    int BestOffset() const { return best_offset_; }
 
 private:
     int left_;

@@ -22,20 +22,20 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->found() || walker->failed; }
+bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
 
 // The level of the element below the level of the line's container, with
 // the levels of its ancestors on the way; null when it cannot be had (the
 // walker's failure flag is then set).
 CascadeEntry* PushPath(BoxWalker* walker, CascadeEntry* level, MarkupElement* element) {
-    CascadeEntry* own = level ? level->PushElementPath(walker->context().tree, element, walker, nullptr) : nullptr;
+    CascadeEntry* own = level ? level->PushElementPath(walker->Context().tree, element, walker, nullptr) : nullptr;
     if (!own) walker->failed = 1;
     return own;
 }
 
 // Whether the walker looks for a target outside the element.
 bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
-    WalkTarget* target = walker->target();
+    WalkTarget* target = walker->Target();
     return target && target->element && target->element != element && !element->IsAncestorOf(target->element);
 }
 
@@ -47,7 +47,7 @@ int TraverseFromParent(LayoutBox* box, BoxWalker* walker, CascadeEntry* level, L
     ListHead scratch;
     CascadeEntry* parent_level = nullptr;
     int result = 0;
-    if (PrepareCascadeLevel(box->GetElement()->ParentElement(), scratch, level, walker->context().tree,
+    if (PrepareCascadeLevel(box->GetElement()->ParentElement(), scratch, level, walker->Context().tree,
                             parent_level) == 0)
         result = box->Traverse(walker, parent_level, line, offset);
     else
@@ -63,7 +63,7 @@ int TraverseFromParent(LayoutBox* box, BoxWalker* walker, CascadeEntry* level, L
 }  // namespace
 
 void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
-    LayoutDocument* document = walker->context().document;
+    LayoutDocument* document = walker->Context().document;
     BoxContent* content = GetContent();
     SizeRangeScale scale;
     if (!document || document->GetLayoutMode() == 0 || !content || !IsReplacedKind() ||
@@ -143,7 +143,7 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     int result = 1;
     if (walker->EnterBlockContent(own, this, rect, true, true)) {
         result = TraverseStackingList(walker, own, false);
-        if (result && IsInlineBlock() && !walker->target() && walker->pass() == 2) {
+        if (result && IsInlineBlock() && !walker->Target() && walker->Pass() == 2) {
             walker->SetPass(1);
             result = content->Traverse(walker, own);
             own->ReleaseDeeper(walker);

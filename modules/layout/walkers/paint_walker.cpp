@@ -80,15 +80,15 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
         return 0;
     }
     const CascadedProps& props = level->properties;
-    if (box->IsListItem() && !target()) ++list_item_depth_;
+    if (box->IsListItem() && !Target()) ++list_item_depth_;
     auto* flow = dynamic_cast<FlowBox*>(box);
     int pushed = 0;
     if (flow && props.clip_left != kNoClip && box->IsOutOfFlow()) {
         OverflowExtent clip = flow->GetClipExtent(props, false);
         if (PushClip(clip.x, clip.y, clip.width, clip.height)) pushed = 1;
     }
-    if (!target() && pass() == 1 && !box->GetTableContent() && IsVisible(props)) PaintBoxBackground(level, box);
-    if (flow && props.overflow == kCssKeywordHidden && (!target() || box->IsPositioned())) {
+    if (!Target() && Pass() == 1 && !box->GetTableContent() && IsVisible(props)) PaintBoxBackground(level, box);
+    if (flow && props.overflow == kCssKeywordHidden && (!Target() || box->IsPositioned())) {
         PopClips(pushed);
         pushed = 0;
         OverflowExtent content = flow->GetClipExtent(props, true);
@@ -123,7 +123,7 @@ void PaintWalker::LeaveBox(const CascadedProps& props, LayoutBox* box, int value
 int PaintWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) {
     int entered = ElementAreaWalker::EnterBlockContent(level, box, rect, first, last);
     bool pushed = false;
-    if (entered && !target() && level && IsVisible(level->properties)) {
+    if (entered && !Target() && level && IsVisible(level->properties)) {
         const CascadedProps& props = level->properties;
         if (!box->GetTableContent() && rect.width < kUnboundedHeight) PaintInlineBackground(props, box, rect, first, last);
         BoxContent* content = box->GetContent();
@@ -149,7 +149,7 @@ void PaintWalker::LeaveBlockContent(CascadeEntry* level, LayoutBox* box) {
 
 int PaintWalker::EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) {
     if (!ElementAreaWalker::EnterLine(level, line, element)) return 0;
-    if (!target() && list_item_depth_ > 0 && level) PaintListMarkers(level, line, list_item_depth_, 0);
+    if (!Target() && list_item_depth_ > 0 && level) PaintListMarkers(level, line, list_item_depth_, 0);
     list_item_depth_ = 0;
     return 1;
 }
@@ -168,11 +168,11 @@ void PaintWalker::PaintListMarkers(CascadeEntry* level, Line* line, int depth, i
 
 void PaintWalker::PaintMarker(const CascadedProps& props, LayoutBox* item, Line* line, int indent) {
     DrawingDevice* device = GetDrawingDevice();
-    if (!device || !IsVisible(props) || pass() == 1) return;
+    if (!device || !IsVisible(props) || Pass() == 1) return;
     // The marker takes the room its item made left of the line (or, inside
     // the content, at the line's start).
     auto* list_item = dynamic_cast<ListItemBox*>(item);
-    int room = list_item ? std::abs(list_item->marker_width()) : 0;
+    int room = list_item ? std::abs(list_item->MarkerWidth()) : 0;
     int x = -indent - (room > 0 ? room : MarkerFontSize(document, props) / 3 + 8);
     int free = line->available_width - line->used_width;
     if (free > 0 && props.text_align == kCssKeywordRight) x += free;
@@ -194,12 +194,12 @@ void PaintWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) 
 void PaintWalker::VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) {
     (void)props;
     DrawingDevice* device = GetDrawingDevice();
-    if (!device || word.length <= 0 || pass() == 1) return;
+    if (!device || word.length <= 0 || Pass() == 1) return;
     int origin_x = 0;
     int origin_y = 0;
     GetScrollOrigin(origin_x, origin_y);
     int left = origin_x + word.x;
-    const ClipEdges& edges = clip();
+    const ClipEdges& edges = Clip();
     if (left > edges.right || left + word.width < edges.left) return;
     int y = word.baseline - device->GetFontAscent();
     DrawWord(text_box, word, y);
@@ -277,14 +277,14 @@ void PaintWalker::DrawDecorations(const CascadedProps& props) {
 }
 
 int PaintWalker::BeginDecoration(MarkupElement* element, int decoration, std::int32_t color) {
-    if (target() || (element && element->IsTextNode())) return 1;
+    if (Target() || (element && element->IsTextNode())) return 1;
     if (decorations_.Push(element, decoration, color, false)) return 1;
     failed = 1;
     return 0;
 }
 
 void PaintWalker::EndDecoration(MarkupElement* element, int decoration) {
-    if (target() || (element && element->IsTextNode())) return;
+    if (Target() || (element && element->IsTextNode())) return;
     decorations_.Pop(decoration);
 }
 
@@ -319,8 +319,8 @@ void PaintWalker::LeaveScrollArea() {
 
 void PaintWalker::VisitReplaced(const CascadedProps& props, BoxContent* content) {
     (void)props;
-    if (pass() != 2 || !content) return;
-    if (content->Paint(&context()) == -2) failed = 1;
+    if (Pass() != 2 || !content) return;
+    if (content->Paint(&Context()) == -2) failed = 1;
 }
 
 int PaintPage(MarkupElement* root, LayoutDocument* document, DrawingDevice* device, const Rect& area,

@@ -51,7 +51,7 @@ public:
     void EndDecoration(MarkupElement* element, int decoration) override;
     void DropLevelDecorations(CascadeEntry* level, MarkupElement* element) override;
 
-    int list_item_depth() const { return list_item_depth_; }
+    int ListItemDepth() const { return list_item_depth_; }
 
 private:
     void PaintBoxBackground(CascadeEntry* level, LayoutBox* box);

@@ -30,7 +30,7 @@ void PointTestWalker::Hit(MarkupElement* element, int x, int y) {
 int PointTestWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) {
     if (!ElementAreaWalker::EnterBox(parent, level, box, value)) return 0;
     const CascadedProps& props = level->properties;
-    if (target() || pass() == 2 || props.visibility != kCssKeywordVisible) return 1;
+    if (Target() || Pass() == 2 || props.visibility != kCssKeywordVisible) return 1;
     int x = 0;
     int y = 0;
     GetScrollOrigin(x, y);
@@ -51,7 +51,7 @@ int PointTestWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, Layout
 int PointTestWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first,
                                        bool last) {
     int entered = ElementAreaWalker::EnterBlockContent(level, box, rect, first, last);
-    if (!entered || target()) return entered;
+    if (!entered || Target()) return entered;
     int x = 0;
     int y = 0;
     GetScrollOrigin(x, y);

@@ -16,11 +16,11 @@ public:
     int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override;
     void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
 
-    MarkupElement* hit() const { return hit_; }
+    MarkupElement* Hit() const { return hit_; }
     int offset_x() const { return offset_x_; }
     int offset_y() const { return offset_y_; }
     // The word under the point (text hits only), null when none.
-    const char16_t* word() const { return word_; }
+    const char16_t* Word() const { return word_; }
 
 private:
     void Hit(MarkupElement* element, int x, int y);

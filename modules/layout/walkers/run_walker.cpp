@@ -26,7 +26,7 @@ void FreeChain(ListHead& chain) {
 int RunWalker(MarkupElement* element, BoxWalker* walker) {
     LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
     if (!box) return 0;
-    LayoutContext& context = walker->context();
+    LayoutContext& context = walker->Context();
     ListHead chain;
     bool rebuilt = false;
     CascadeEntry* own = BuildCascadeChain(element, chain, nullptr, context.tree, walker->document, rebuilt);
@@ -37,9 +37,9 @@ int RunWalker(MarkupElement* element, BoxWalker* walker) {
     } else {
         // The element's own level is made again by the box as it is entered.
         own->Clear();
-        if (walker->pass() != 0 && !walker->target()) walker->SetPass(2);
+        if (walker->Pass() != 0 && !walker->Target()) walker->SetPass(2);
         auto* block = dynamic_cast<BlockBox*>(box);
-        answer = block ? block->face()->Traverse(walker, parent) : box->Traverse(walker, parent, nullptr, 0);
+        answer = block ? block->Face()->Traverse(walker, parent) : box->Traverse(walker, parent, nullptr, 0);
     }
     FreeChain(chain);
     return answer && !walker->failed ? 1 : 0;

@@ -27,11 +27,11 @@ public:
     int EnterLine(CascadeEntry* level, Line* line, MarkupElement* element) override;
     void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
 
-    bool started() const { return started_; }
-    bool done() const { return done_; }
+    bool Started() const { return started_; }
+    bool Done() const { return done_; }
     // The bounding rectangle of the repainted words (collect only): left,
     // top, right and bottom, empty while left is above right.
-    const ClipEdges& bounds() const { return bounds_; }
+    const ClipEdges& Bounds() const { return bounds_; }
 
 private:
     // Before the start: only the way towards the start element is entered.

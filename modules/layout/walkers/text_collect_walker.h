@@ -33,7 +33,7 @@ public:
     void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
 
     // The characters produced (written or, past the capacity, counted).
-    int count() const { return count_; }
+    int Count() const { return count_; }
 
 private:
     void Write(const char16_t* text, int length);

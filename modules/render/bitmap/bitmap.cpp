@@ -130,7 +130,7 @@ void Bitmap::Blit(host::DeviceContext* context, const PlatformRect& source, cons
     std::unique_ptr<host::Bitmap> image = host::Bitmap::Create(width_, height_, 32);
     if (!image) return;
     for (int y = 0; y < height_; ++y)
-        if (ReadRow(reinterpret_cast<std::uint32_t*>(image->surface().Row(y)), y) < 0) return;
+        if (ReadRow(reinterpret_cast<std::uint32_t*>(image->GetSurface().Row(y)), y) < 0) return;
     std::uint32_t rop = host::kSrcCopy;
     if (has_alpha_ || has_transparent_index_) {
         // Transparent pixels: a white mask bit keeps the destination under
@@ -138,19 +138,19 @@ void Bitmap::Blit(host::DeviceContext* context, const PlatformRect& source, cons
         std::unique_ptr<host::Bitmap> mask = host::Bitmap::Create(width_, height_, 1, true);
         if (!mask) return;
         for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(image->surface().Row(y));
-            BuildMaskRowFromAlpha(row, mask->surface().Row(y), width_, nullptr);
+            auto* row = reinterpret_cast<std::uint32_t*>(image->GetSurface().Row(y));
+            BuildMaskRowFromAlpha(row, mask->GetSurface().Row(y), width_, nullptr);
             for (int x = 0; x < width_; ++x)
                 if ((row[x] >> 24) == 0) row[x] = 0;
         }
         std::uint32_t background = context->SetBkColor(0xFFFFFF);
         std::uint32_t text = context->SetTextColor(0);
-        context->StretchBlt(Edges(destination), mask->surface(), Edges(source), host::kSrcAnd);
+        context->StretchBlt(Edges(destination), mask->GetSurface(), Edges(source), host::kSrcAnd);
         context->SetBkColor(background);
         context->SetTextColor(text);
         rop = host::kSrcPaint;
     }
-    context->StretchBlt(Edges(destination), image->surface(), Edges(source), rop);
+    context->StretchBlt(Edges(destination), image->GetSurface(), Edges(source), rop);
 }
 
 }  // namespace velka

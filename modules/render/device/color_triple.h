@@ -12,9 +12,9 @@ public:
     ColorTriple();
     void SetColor(std::uint32_t color);
 
-    std::uint32_t color() const { return color_; }
-    std::uint32_t dark() const { return dark_; }
-    std::uint32_t light() const { return light_; }
+    std::uint32_t Color() const { return color_; }
+    std::uint32_t Dark() const { return dark_; }
+    std::uint32_t Light() const { return light_; }
 
 private:
     std::uint32_t color_ = 0;

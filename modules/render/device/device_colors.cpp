@@ -32,8 +32,8 @@ void DrawingDevice::SetBackgroundColor(std::int32_t style_color) {
     ColorTriple shades;
     shades.SetColor(color);
     background_color_ = color;
-    dark_shade_ = shades.dark();
-    light_shade_ = shades.light();
+    dark_shade_ = shades.Dark();
+    light_shade_ = shades.Light();
     use_default_background_ = false;
 }
 
@@ -41,7 +41,7 @@ void DrawingDevice::FillBackground(int x1, int y1, int x2, int y2) {
     if (!painter_) return;
     PlatformRect rect = ToScreenRect(x1 + view_offset_x_ - scroll_x_, y1 + view_offset_y_ - scroll_y_, x2 - x1 + 1,
                                      y2 - y1 + 1);
-    std::uint32_t color = use_default_background_ ? DefaultBackgroundColors().color() : background_color_;
+    std::uint32_t color = use_default_background_ ? DefaultBackgroundColors().Color() : background_color_;
     painter_->SetColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF, 255);
     painter_->FillRect(rect);
     ApplyColor();

@@ -10,14 +10,14 @@
 
 namespace velka {
 
-FontCacheEntry::FontCacheEntry(Font* font, const FontDescription& description, std::uint32_t stamp, int zoom)
-    : font_(font), description_(kDefaultFontDescription), stamp_(stamp), zoom_(zoom) {
-    description_.Assign(description);
+FontCacheEntry::FontCacheEntry(Font* font, const FontDescription& source, std::uint32_t stamp, int zoom)
+    : font(font), description(kDefaultFontDescription), stamp(stamp), zoom(zoom) {
+    description.Assign(source);
 }
 
 FontCacheEntry::~FontCacheEntry() {
     Unlink();
-    delete font_;
+    delete font;
 }
 
 FontCache::~FontCache() {
@@ -31,11 +31,11 @@ Font* FontCache::GetFont(const FontDescription& description, int zoom) {
     for (ListLink* link = cached_.First(); link; link = link->Next()) {
         auto* entry = static_cast<FontCacheEntry*>(link);
         ++count;
-        if (!oldest || entry->stamp_ < oldest->stamp_) oldest = entry;
-        if (entry->zoom_ == zoom && entry->description_.IsEqual(description)) {
-            ++entry->use_count_;
-            entry->stamp_ = ++counter_;
-            return entry->font_;
+        if (!oldest || entry->stamp < oldest->stamp) oldest = entry;
+        if (entry->zoom == zoom && entry->description.IsEqual(description)) {
+            ++entry->use_count;
+            entry->stamp = ++counter_;
+            return entry->font;
         }
     }
     if (count == kMaxEntries) {
@@ -61,24 +61,24 @@ Font* FontCache::GetFont(const FontDescription& description, int zoom) {
 
 FontCacheEntry* FontCache::FindFont(const ListHead& list, const Font* font) {
     for (ListLink* link = list.First(); link; link = link->Next())
-        if (static_cast<FontCacheEntry*>(link)->font_ == font) return static_cast<FontCacheEntry*>(link);
+        if (static_cast<FontCacheEntry*>(link)->font == font) return static_cast<FontCacheEntry*>(link);
     return nullptr;
 }
 
 void FontCache::ReleaseFont(Font* font) {
     if (!font) return;
     if (FontCacheEntry* entry = FindFont(cached_, font)) {
-        if (entry->use_count_ > 0) --entry->use_count_;
+        if (entry->use_count > 0) --entry->use_count;
         return;
     }
     if (FontCacheEntry* entry = FindFont(parked_, font)) {
-        if (entry->use_count_ > 0) --entry->use_count_;
-        if (entry->use_count_ == 0) delete entry;
+        if (entry->use_count > 0) --entry->use_count;
+        if (entry->use_count == 0) delete entry;
     }
 }
 
 void FontCache::Retire(FontCacheEntry* entry) {
-    if (entry->use_count_ > 0)
+    if (entry->use_count > 0)
         entry->AppendTo(&parked_);
     else
         delete entry;

@@ -14,14 +14,14 @@ class Font;
 // for. Deleting the entry deletes the font.
 class FontCacheEntry : public ListLink {
 public:
-    FontCacheEntry(Font* font, const FontDescription& description, std::uint32_t stamp, int zoom);
+    FontCacheEntry(Font* font, const FontDescription& source, std::uint32_t stamp, int zoom);
     ~FontCacheEntry() override;
 
-    Font* font_;
-    FontDescription description_;
-    std::uint32_t stamp_;
-    unsigned use_count_ = 1;
-    int zoom_;
+    Font* font;
+    FontDescription description;
+    std::uint32_t stamp;
+    unsigned use_count = 1;
+    int zoom;
 };
 
 // The platform fonts of the recent font descriptions, one per description

@@ -10,15 +10,15 @@ struct PlatformFontInfo;
 // proportional and one for fixed-pitch text.
 class BlockFontChoice : public ListLink {
 public:
-    BlockFontChoice(int block, int writing_system) : block_(block), writing_system_(writing_system) {}
+    BlockFontChoice(int block, int writing_system) : block(block), writing_system(writing_system) {}
     ~BlockFontChoice() override { Unlink(); }
 
-    PlatformFontInfo*& ForPitch(int fixed_pitch) { return fixed_pitch ? fixed_ : proportional_; }
+    PlatformFontInfo*& ForPitch(int fixed_pitch) { return fixed_pitch ? fixed : proportional; }
 
-    int block_;
-    PlatformFontInfo* proportional_ = nullptr;
-    PlatformFontInfo* fixed_ = nullptr;
-    int writing_system_;
+    int block;
+    PlatformFontInfo* proportional = nullptr;
+    PlatformFontInfo* fixed = nullptr;
+    int writing_system;
 };
 
 }  // namespace velka

@@ -127,7 +127,7 @@ PlatformFontInfo* StyleTable::FindFontForBlock(const PlatformFontInfo* current, 
 BlockFontChoice* StyleTable::FindChoice(int block, int writing_system) const {
     for (ListLink* link = block_choices_.First(); link; link = link->Next()) {
         auto* choice = static_cast<BlockFontChoice*>(link);
-        if (choice->block_ == block && choice->writing_system_ == writing_system) return choice;
+        if (choice->block == block && choice->writing_system == writing_system) return choice;
     }
     return nullptr;
 }
@@ -158,8 +158,8 @@ int StyleTable::ChooseFontForBlock(int block, int fixed_pitch, const char16_t* f
 PlatformFontInfo* StyleTable::GetChosenBlockFont(int block, int fixed_pitch, int writing_system) const {
     for (ListLink* link = block_choices_.First(); link; link = link->Next()) {
         auto* choice = static_cast<BlockFontChoice*>(link);
-        if (choice->block_ != (block & 0xFF)) continue;
-        if (IsCjkBlock(block) && choice->writing_system_ != writing_system) continue;
+        if (choice->block != (block & 0xFF)) continue;
+        if (IsCjkBlock(block) && choice->writing_system != writing_system) continue;
         return choice->ForPitch(fixed_pitch);
     }
     return nullptr;

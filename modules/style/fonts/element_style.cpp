@@ -18,8 +18,8 @@ ElementStyle* ElementStyle::Create(const int (&spacing)[kSpacingCount], int ital
                                    int underline, int line_through) {
     auto* style = new (std::nothrow) ElementStyle();
     if (!style) return nullptr;
-    std::copy(std::begin(spacing), std::end(spacing), style->spacing_);
-    style->font_ = ElementStyleFont();
+    std::copy(std::begin(spacing), std::end(spacing), style->spacing);
+    style->font = ElementStyleFont();
     ElementStyleFont font;
     font.italic = italic;
     font.bold = bold;
@@ -36,22 +36,22 @@ ElementStyle* ElementStyle::Create(const int (&spacing)[kSpacingCount], int ital
 }
 
 ElementStyle::~ElementStyle() {
-    delete font_.description;
+    delete font.description;
 }
 
-int ElementStyle::SetFont(const ElementStyleFont& font) {
-    FontDescription* own = font_.description;
-    if (!font.description) {
+int ElementStyle::SetFont(const ElementStyleFont& source) {
+    FontDescription* own = font.description;
+    if (!source.description) {
         delete own;
         own = nullptr;
     } else if (!own) {
         own = new (std::nothrow) FontDescription(kDefaultFontDescription);
         if (!own) return kStatusOutOfMemory;
     }
-    if (own && own != font.description) own->Assign(*font.description);
-    font_ = font;
-    font_.description = own;
-    font_.font_number = own ? own->font_number : -1;
+    if (own && own != source.description) own->Assign(*source.description);
+    font = source;
+    font.description = own;
+    font.font_number = own ? own->font_number : -1;
     return kStatusOk;
 }
 

@@ -30,7 +30,7 @@ public:
     static constexpr int kSpacingCount = 6;
 
     // The blank record: spacings 0, font cleared.
-    ElementStyle() { font_.Clear(); }
+    ElementStyle() { font.Clear(); }
 
     // A record with a copy of the font specification's description (none
     // without a specification), or null when memory runs out.
@@ -45,10 +45,10 @@ public:
     // the new one has none, made when it has one and there was none, then
     // assigned; the font number follows the description's. 0, or -2 when a
     // description cannot be made.
-    [[nodiscard]] int SetFont(const ElementStyleFont& font);
+    [[nodiscard]] int SetFont(const ElementStyleFont& source);
 
-    int spacing_[kSpacingCount] = {};
-    ElementStyleFont font_;
+    int spacing[kSpacingCount] = {};
+    ElementStyleFont font;
 };
 
 }  // namespace velka

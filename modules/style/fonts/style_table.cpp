@@ -128,12 +128,12 @@ int StyleTable::SetElementStyle(int type, ElementStyle* record) {
     std::unique_ptr<ElementStyle> owned(record);
     if (type < 0 || type >= kElementTypeCount) return kStatusOutOfRange;
     element_styles_[type].reset();
-    if (!record || record->font_.font_number != -1) {
+    if (!record || record->font.font_number != -1) {
         element_styles_[type] = std::move(owned);
         return kStatusOk;
     }
     int number = generic_fonts_[type == kPreType ? kFamilyMonospace : kFamilySansSerif];
-    ElementStyleFont font = record->font_;
+    ElementStyleFont font = record->font;
     FontDescription description = kDefaultFontDescription;
     if (font.description) description = *font.description;
     if (description.font_number != number) {
@@ -160,7 +160,7 @@ void StyleTable::SetExtraStyle(int index, ElementStyle* record) {
 }
 
 const FontDescription* StyleTable::GetDefaultFontDescription() {
-    return GetElementStyle(0)->font_.description;
+    return GetElementStyle(0)->font.description;
 }
 
 int StyleTable::FindFontNumber(const char16_t* name) const {

@@ -19,11 +19,11 @@ constexpr int kBoldWeight = 7;
 
 ElementStyleDefaults DefaultsOf(const ElementStyle& style) {
     ElementStyleDefaults out;
-    out.margin_left = style.spacing_[kSpacingLeft];
-    out.margin_right = style.spacing_[kSpacingRight];
-    out.margin_top = style.spacing_[kSpacingTop];
-    out.margin_bottom = style.spacing_[kSpacingBottom];
-    const ElementStyleFont& font = style.font_;
+    out.margin_left = style.spacing[kSpacingLeft];
+    out.margin_right = style.spacing[kSpacingRight];
+    out.margin_top = style.spacing[kSpacingTop];
+    out.margin_bottom = style.spacing[kSpacingBottom];
+    const ElementStyleFont& font = style.font;
     out.color = font.color;
     if (const FontDescription* description = font.description) {
         out.has_font = true;

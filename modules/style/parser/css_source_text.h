@@ -31,7 +31,7 @@ public:
     void Skip(int n);
     void StepBack(int n);
     int Remaining() const { return total_length_ - Offset(); }
-    int Offset() const { return segment_offset_ + (segment_length() - left_); }
+    int Offset() const { return segment_offset_ + (SegmentLength() - left_); }
     void SeekTo(int offset);
     // Consumes n characters (at most those left) into the buffer.
     void ReadChars(char16_t* buffer, int n);
@@ -71,7 +71,7 @@ private:
         int segment_offset;
     };
 
-    int segment_length() const { return segment_count_ ? lengths_[segment_] : 0; }
+    int SegmentLength() const { return segment_count_ ? lengths_[segment_] : 0; }
     void Rewind();
     // Moves to the first character of the next non-empty segment when the
     // current one is used up.

@@ -60,22 +60,22 @@ void GoToDialog::Prepare() {
 }
 
 void GoToDialog::OnInit(host::WParam, host::LResult& result) {
-    System().SetWindowText(window(), LanguageString(70796).c_str());
-    field_ = host::GetDlgItem(window(), kAddressField);
+    System().SetWindowText(GetWindow(), LanguageString(70796).c_str());
+    field_ = host::GetDlgItem(GetWindow(), kAddressField);
     if (!InitFullScreen(0, kGoToMenuBar, true)) return;
     System().SetWindowText(field_, address_.c_str());
     host::SendMessage(field_, host::kWmSetFont, reinterpret_cast<host::WParam>(field_font_.get()), 1);
     list_view_.reset(new (std::nothrow) BookmarkListView());
-    if (!list_view_ || list_view_->Attach(window(), kList, kListBookmarks | kListVisitedPages) < 0) {
+    if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListVisitedPages) < 0) {
         EndDialog(kEndFailed);
         return;
     }
-    list_procedure_ = System().SetProcedure(list_view_->window(), &GoToDialog::ListProcedure);
+    list_procedure_ = System().SetProcedure(list_view_->GetWindow(), &GoToDialog::ListProcedure);
     list_view_procedure = list_procedure_;
     FocusAddressField();
     result = 0;
     (void)AddAnchor(field_, kAnchorLeft | kAnchorTop | kAnchorRight, 1, 1, 2, 2);
-    (void)AddAnchor(list_view_->window(), kAnchorLeft | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
+    (void)AddAnchor(list_view_->GetWindow(), kAnchorLeft | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
 }
 
 void GoToDialog::FocusAddressField() {
@@ -110,8 +110,8 @@ void GoToDialog::OnMessage(unsigned message, host::WParam first, host::LParam se
 void GoToDialog::Open() {
     host::WindowHandle focus = host::GetFocus();
     if (focus == field_) {
-        address_ = host::GetDlgItemText(window(), kAddressField).substr(0, kAddressLimit);
-    } else if (list_view_ && focus == list_view_->window()) {
+        address_ = host::GetDlgItemText(GetWindow(), kAddressField).substr(0, kAddressLimit);
+    } else if (list_view_ && focus == list_view_->GetWindow()) {
         UniString chosen;
         bool stayed = false;
         if (list_view_->OpenSelected(chosen, stayed) < 0 || stayed) return;

@@ -21,8 +21,8 @@ public:
     void OnInit(host::WParam first, host::LResult& result) override;
     void OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) override;
 
-    const std::u16string& address() const { return address_; }
-    BookmarkListView* list_view() const { return list_view_.get(); }
+    const std::u16string& Address() const { return address_; }
+    BookmarkListView* ListView() const { return list_view_.get(); }
 
 private:
     static host::LResult ListProcedure(host::WindowHandle window, unsigned message, host::WParam first,

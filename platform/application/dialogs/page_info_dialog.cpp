@@ -67,9 +67,9 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
         return;
     }
     std::u16string title = LanguageString(70949);
-    if (!title.empty()) System().SetWindowText(window(), title.c_str());
+    if (!title.empty()) System().SetWindowText(GetWindow(), title.c_str());
     if (!InitFullScreen(0, kDialogMenuBar, false)) return;
-    list_ = host::GetDlgItem(window(), kList);
+    list_ = host::GetDlgItem(GetWindow(), kList);
     (void)AddAnchor(list_, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
     PageInformation page;
     if (!GlobalApplicationHooks.get_page_information || !GlobalApplicationHooks.get_page_information(core_window_, page)) {
@@ -109,9 +109,9 @@ void PageInfoDialog::OnMessage(unsigned message, host::WParam first, host::LPara
         if (!header) return;
         if (header->code == host::kLvnItemChanging) {
             const auto* change = reinterpret_cast<const host::NmListView*>(header);
-            host::SetDialogMessageResult(window(), (change->new_state & host::kLvisSelected) ? 1 : 0);
+            host::SetDialogMessageResult(GetWindow(), (change->new_state & host::kLvisSelected) ? 1 : 0);
         } else if (header->code == host::kNmCustomDraw) {
-            host::SetDialogMessageResult(window(), CustomDraw(*reinterpret_cast<const host::NmCustomDraw*>(header)));
+            host::SetDialogMessageResult(GetWindow(), CustomDraw(*reinterpret_cast<const host::NmCustomDraw*>(header)));
         } else {
             return;
         }
@@ -135,7 +135,7 @@ host::LResult PageInfoDialog::CustomDraw(const host::NmCustomDraw& draw) {
         return host::kCdrfNewFont | host::kCdrfNotifyPostPaint;
     }
     if (draw.stage == host::kCddsItemPostPaint && draw.item == 0) {
-        draw.context->SetPen(draw.context->text_color(), 1);
+        draw.context->SetPen(draw.context->TextColor(), 1);
         draw.context->DrawLine({draw.bounds.left, draw.bounds.bottom - 1}, {draw.bounds.right, draw.bounds.bottom - 1});
     }
     return host::kCdrfDoDefault;

@@ -47,12 +47,12 @@ void PasswordDialog::OnMessage(unsigned message, host::WParam first, host::LPara
     if (message != host::kWmCommand || (first >> 16) != 0 || !controller_) return;
     int command = static_cast<int>(first & 0xFFFF);
     if (command == kCommandOk || command == kCommandAccept) {
-        std::u16string user_name = host::GetDlgItemText(window(), kUserName).substr(0, kFieldLimit);
-        std::u16string password = host::GetDlgItemText(window(), kPassword);
+        std::u16string user_name = host::GetDlgItemText(GetWindow(), kUserName).substr(0, kFieldLimit);
+        std::u16string password = host::GetDlgItemText(GetWindow(), kPassword);
         std::u16string kept = password.substr(0, kFieldLimit);
         Wipe(password);
         // The field's own copy goes before the answer is given.
-        host::SetDlgItemText(window(), kPassword, u"");
+        host::SetDlgItemText(GetWindow(), kPassword, u"");
         controller_->Authenticate(user_name.c_str(), kept.c_str(), 0, request_);
         Wipe(kept);
         EndDialog(command);

@@ -41,15 +41,15 @@ void ScriptPromptDialog::Answer(int accepted, const char16_t* text) {
 
 void ScriptPromptDialog::OnInit(host::WParam, host::LResult&) {
     if (!InitFullScreen(0, kDialogMenuBar, true)) return;
-    if (message_) host::SetDlgItemText(window(), kMessage, message_);
-    if (default_text_) host::SetDlgItemText(window(), kField, default_text_);
+    if (message_) host::SetDlgItemText(GetWindow(), kMessage, message_);
+    if (default_text_) host::SetDlgItemText(GetWindow(), kField, default_text_);
 }
 
 void ScriptPromptDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {
     if (message != host::kWmCommand || (first >> 16) != 0) return;
     int command = static_cast<int>(first & 0xFFFF);
     if (command == kCommandOk || command == kCommandAccept) {
-        std::u16string text = host::GetDlgItemText(window(), kField).substr(0, kAnswerLimit);
+        std::u16string text = host::GetDlgItemText(GetWindow(), kField).substr(0, kAnswerLimit);
         Answer(1, text.c_str());
         EndDialog(command);
     } else if (command == kCommandCancel || command == kCommandReject) {

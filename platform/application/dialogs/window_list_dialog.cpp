@@ -32,12 +32,12 @@ void WindowListDialog::SetWindows(ListHead* windows, UiDocumentWindow* active) {
 }
 
 void WindowListDialog::OnInit(host::WParam, host::LResult&) {
-    host::WindowSystem::Current()->SetWindowText(window(), LanguageString(70966).c_str());
+    host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(70966).c_str());
     if (!InitFullScreen(0, kDialogMenuBar, false)) return;
-    host::WindowHandle list = host::GetDlgItem(window(), kList);
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
     for (ListLink* link = windows_ ? windows_->First() : nullptr; link; link = link->Next()) {
         auto* ui = static_cast<UiDocumentWindow*>(link);
-        const char16_t* title = ui->title().Text();
+        const char16_t* title = ui->Title().Text();
         if (!title || !*title) continue;
         int index = static_cast<int>(host::SendMessage(list, host::kLbAddString, 0, reinterpret_cast<host::LParam>(title)));
         host::SendMessage(list, host::kLbSetItemData, static_cast<host::WParam>(index), reinterpret_cast<host::LParam>(ui));
@@ -51,7 +51,7 @@ void WindowListDialog::OnMessage(unsigned message, host::WParam first, host::LPa
 }
 
 void WindowListDialog::ReadFields() {
-    host::WindowHandle list = host::GetDlgItem(window(), kList);
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
     int selected = static_cast<int>(host::SendMessage(list, host::kLbGetCurSel, 0, 0));
     if (selected >= 0)
         chosen_ = reinterpret_cast<UiDocumentWindow*>(host::SendMessage(list, host::kLbGetItemData, static_cast<host::WParam>(selected), 0));

@@ -20,7 +20,7 @@ public:
     void OnInit(host::WParam first, host::LResult& result) override;
     void OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) override;
 
-    UiDocumentWindow* chosen() const { return chosen_; }
+    UiDocumentWindow* Chosen() const { return chosen_; }
 
 protected:
     void ReadFields() override;

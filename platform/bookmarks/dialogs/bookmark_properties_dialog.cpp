@@ -64,17 +64,17 @@ void BookmarkPropertiesDialog::SetFolder(const char16_t* name, bool folder_mode)
 }
 
 void BookmarkPropertiesDialog::OnInit(host::WParam, host::LResult&) {
-    System().SetWindowText(window(), LanguageString(70909).c_str());
+    System().SetWindowText(GetWindow(), LanguageString(70909).c_str());
     if (!InitFullScreen(0, kDialogMenuBar, true)) return;
     const std::pair<int, int> labels[] = {{kNameLabel, 70831}, {kAddressLabel, 70832}, {kFolderLabel, 70833}};
     for (auto [id, string_id] : labels) {
         std::u16string text = LanguageString(string_id);
-        if (!text.empty()) host::SetDlgItemText(window(), id, text.c_str());
+        if (!text.empty()) host::SetDlgItemText(GetWindow(), id, text.c_str());
     }
-    host::SetDlgItemText(window(), kNameField, name_.c_str());
-    host::WindowHandle list = host::GetDlgItem(window(), kFolderList);
+    host::SetDlgItemText(GetWindow(), kNameField, name_.c_str());
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kFolderList);
     if (!folder_mode_) {
-        host::SetDlgItemText(window(), kAddressField, address_.c_str());
+        host::SetDlgItemText(GetWindow(), kAddressField, address_.c_str());
         while (BookmarkItem* item = walker_.Next()) {
             if (!item->IsFolder()) continue;
             UniString path;
@@ -89,16 +89,16 @@ void BookmarkPropertiesDialog::OnInit(host::WParam, host::LResult&) {
             host::SendMessage(list, host::kLbSetCurSel, 0, 0);
     } else {
         for (int id : {kAddressLabel, kAddressField, kFolderLabel, kFolderList, kFolderSpin})
-            System().ShowWindow(host::GetDlgItem(window(), id), false);
+            System().ShowWindow(host::GetDlgItem(GetWindow(), id), false);
     }
     for (int id : {kNameLabel, kNameField, kAddressLabel, kAddressField, kFolderLabel, kFolderList})
-        (void)AddAnchor(host::GetDlgItem(window(), id), kAnchorLeft | kAnchorRight, 2, 2, 3, 3);
-    (void)AddAnchor(host::GetDlgItem(window(), kFolderSpin), kAnchorRight, 2, 2, 3, 3);
+        (void)AddAnchor(host::GetDlgItem(GetWindow(), id), kAnchorLeft | kAnchorRight, 2, 2, 3, 3);
+    (void)AddAnchor(host::GetDlgItem(GetWindow(), kFolderSpin), kAnchorRight, 2, 2, 3, 3);
 }
 
 void BookmarkPropertiesDialog::OnLayout() {
-    host::SendMessage(host::GetDlgItem(window(), kFolderSpin), host::kUdmSetBuddy,
-                      reinterpret_cast<host::WParam>(host::GetDlgItem(window(), kFolderList)), 0);
+    host::SendMessage(host::GetDlgItem(GetWindow(), kFolderSpin), host::kUdmSetBuddy,
+                      reinterpret_cast<host::WParam>(host::GetDlgItem(GetWindow(), kFolderList)), 0);
 }
 
 void BookmarkPropertiesDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {
@@ -106,9 +106,9 @@ void BookmarkPropertiesDialog::OnMessage(unsigned message, host::WParam first, h
 }
 
 void BookmarkPropertiesDialog::ReadFields() {
-    name_ = FieldText(window(), kNameField);
-    address_ = FieldText(window(), kAddressField);
-    host::WindowHandle list = host::GetDlgItem(window(), kFolderList);
+    name_ = FieldText(GetWindow(), kNameField);
+    address_ = FieldText(GetWindow(), kAddressField);
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kFolderList);
     int selected = static_cast<int>(host::SendMessage(list, host::kLbGetCurSel, 0, 0));
     if (!folder_mode_ && selected >= 0)
         chosen_folder_ = reinterpret_cast<BookmarkFolder*>(host::SendMessage(list, host::kLbGetItemData, static_cast<host::WParam>(selected), 0));

@@ -26,9 +26,9 @@ public:
     void OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) override;
     void OnLayout() override;
 
-    const std::u16string& name() const { return name_; }
-    const std::u16string& address() const { return address_; }
-    BookmarkFolder* chosen_folder() const { return chosen_folder_; }
+    const std::u16string& GetName() const { return name_; }
+    const std::u16string& Address() const { return address_; }
+    BookmarkFolder* ChosenFolder() const { return chosen_folder_; }
 
 protected:
     void ReadFields() override;

@@ -54,7 +54,7 @@ int AppendItem(BookmarkFolder* folder, bool is_folder, const std::u16string& nam
 }
 
 bool IsAncestorOrSelf(const ListEntry* ancestor, const ListEntry* entry) {
-    for (; entry; entry = entry->parent())
+    for (; entry; entry = entry->Parent())
         if (entry == ancestor) return true;
     return false;
 }
@@ -66,10 +66,10 @@ ManageBookmarksDialog::ManageBookmarksDialog() : Dialog(kTemplateId) {
 }
 
 void ManageBookmarksDialog::OnInit(host::WParam, host::LResult&) {
-    host::WindowSystem::Current()->SetWindowText(window(), LanguageString(70815).c_str());
+    host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(70815).c_str());
     if (!InitFullScreen(0, kManageBookmarksMenuBar, false)) return;
     list_view_.reset(new (std::nothrow) BookmarkListView());
-    if (!list_view_ || list_view_->Attach(window(), kList, kListBookmarks | kListBookmarksAtTop) < 0) {
+    if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListBookmarksAtTop) < 0) {
         EndDialog(kEndFailed);
         return;
     }
@@ -78,7 +78,7 @@ void ManageBookmarksDialog::OnInit(host::WParam, host::LResult&) {
     delete_folder_caption_ = LanguageStringOr(70839, u"Delete folder");
     delete_folder_question_ = LanguageStringOr(
         70840, u"Are you sure you want to delete this bookmark folder? All bookmarks inside it will be deleted as well.");
-    (void)AddAnchor(list_view_->window(), kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
+    (void)AddAnchor(list_view_->GetWindow(), kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
 }
 
 void ManageBookmarksDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {
@@ -101,7 +101,7 @@ void ManageBookmarksDialog::OnMessage(unsigned message, host::WParam first, host
 }
 
 BookmarkFolder* ManageBookmarksDialog::ShownFolder() const {
-    ListEntry* shown = list_view_->shown();
+    ListEntry* shown = list_view_->Shown();
     return shown ? static_cast<BookmarkFolder*>(shown->GetBookmarkItem()) : nullptr;
 }
 
@@ -111,26 +111,26 @@ void ManageBookmarksDialog::CreateItem(bool folder) {
         properties.SetFolder(u"", true);
     else
         properties.SetBookmark(u"", u"");
-    if (properties.Run(window()) != kRunAccepted) return;
-    (void)AppendItem(properties.chosen_folder(), folder, properties.name(), properties.address());
-    ShowAgain(properties.chosen_folder());
+    if (properties.Run(GetWindow()) != kRunAccepted) return;
+    (void)AppendItem(properties.ChosenFolder(), folder, properties.GetName(), properties.Address());
+    ShowAgain(properties.ChosenFolder());
 }
 
 void ManageBookmarksDialog::EditSelected() {
     ListEntry* entry = list_view_->GetSelectedEntry();
     BookmarkItem* item = entry ? entry->GetBookmarkItem() : nullptr;
     // The root's entry has no parent entry and is never edited.
-    if (!item || !entry->parent() || !item->parent()) return;
+    if (!item || !entry->Parent() || !item->Parent()) return;
     BookmarkPropertiesDialog properties(ShownFolder());
     if (item->IsFolder())
-        properties.SetFolder(item->name().Text(), true);
+        properties.SetFolder(item->GetName().Text(), true);
     else
-        properties.SetBookmark(item->name().Text(), item->GetUrl().Text());
-    if (properties.Run(window()) != kRunAccepted) return;
-    (void)item->SetName(properties.name().c_str());
-    if (!item->IsFolder()) (void)item->SetUrl(properties.address().c_str());
-    BookmarkFolder* target = properties.chosen_folder();
-    BookmarkFolder* source = item->parent();
+        properties.SetBookmark(item->GetName().Text(), item->GetUrl().Text());
+    if (properties.Run(GetWindow()) != kRunAccepted) return;
+    (void)item->SetName(properties.GetName().c_str());
+    if (!item->IsFolder()) (void)item->SetUrl(properties.Address().c_str());
+    BookmarkFolder* target = properties.ChosenFolder();
+    BookmarkFolder* source = item->Parent();
     if (!item->IsFolder() && target && target != source && source->RemoveChild(item) >= 0 && target->AddChild(item) < 0)
         (void)source->AddChild(item);
     ShowAgain(target);
@@ -139,18 +139,18 @@ void ManageBookmarksDialog::EditSelected() {
 void ManageBookmarksDialog::DeleteSelected() {
     ListEntry* entry = list_view_->GetSelectedEntry();
     BookmarkItem* item = entry ? entry->GetBookmarkItem() : nullptr;
-    if (!item || !item->parent()) return;
+    if (!item || !item->Parent()) return;
     bool folder = item->IsFolder();
-    int answer = host::MessageBox(window(), (folder ? delete_folder_question_ : delete_bookmark_question_).c_str(),
+    int answer = host::MessageBox(GetWindow(), (folder ? delete_folder_question_ : delete_bookmark_question_).c_str(),
                                   (folder ? delete_folder_caption_ : delete_bookmark_caption_).c_str(),
                                   host::kMbYesNo | host::kMbIconQuestion);
     if (answer != host::kIdYes) return;
-    BookmarkFolder* parent = item->parent();
+    BookmarkFolder* parent = item->Parent();
     // The ".." row's folder holds the shown level: the list goes up to the
     // level of the deleted folder's parent, whose entry is made again.
-    ListEntry* shown = list_view_->shown();
+    ListEntry* shown = list_view_->Shown();
     if (IsAncestorOrSelf(entry, shown)) {
-        ListEntry* above = entry->parent();
+        ListEntry* above = entry->Parent();
         (void)parent->DeleteChild(item);
         if (above->Reload() >= 0) (void)list_view_->Show(above);
         return;
@@ -160,7 +160,7 @@ void ManageBookmarksDialog::DeleteSelected() {
 }
 
 void ManageBookmarksDialog::ShowAgain(BookmarkItem* changed_folder) {
-    ListEntry* shown = list_view_->shown();
+    ListEntry* shown = list_view_->Shown();
     ListEntry* changed = changed_folder ? list_view_->FindFolderEntry(changed_folder) : nullptr;
     // An entry above the shown level takes the shown entries with it when it
     // is made again: that level is shown then.
@@ -172,7 +172,7 @@ void ManageBookmarksDialog::ShowAgain(BookmarkItem* changed_folder) {
     // The refresh made the shown level's entries anew: the folder's entry is
     // looked for again.
     changed = changed_folder ? list_view_->FindFolderEntry(changed_folder) : nullptr;
-    if (changed && changed != list_view_->shown()) (void)changed->Reload();
+    if (changed && changed != list_view_->Shown()) (void)changed->Reload();
 }
 
 }  // namespace velka

@@ -23,8 +23,8 @@ public:
     void OnInit(host::WParam first, host::LResult& result) override;
     void OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) override;
 
-    const UniString& chosen_address() const { return chosen_address_; }
-    BookmarkListView* list_view() const { return list_view_.get(); }
+    const UniString& ChosenAddress() const { return chosen_address_; }
+    BookmarkListView* ListView() const { return list_view_.get(); }
 
 private:
     // The bookmark folder whose contents the list shows.

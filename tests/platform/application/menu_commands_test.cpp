@@ -47,9 +47,9 @@ protected:
         first_ = OpenWindow();
         second_ = OpenWindow();
         ASSERT_NE(second_, nullptr);
-        frame_ = GlobalApplication.current_window()->top_level_window();
+        frame_ = GlobalApplication.CurrentWindow()->GetTopLevelWindow();
         velka::ActiveTopLevelWindow = frame_;
-        core_ = host_.last();
+        core_ = host_.Last();
     }
     void TearDown() override {
         host::SetDialogAnswerer(nullptr);
@@ -89,7 +89,7 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
     cases[40008] = {"go to", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
     cases[40045] = {"new window", nullptr, [this] { EXPECT_EQ(host_.openers, std::vector<velka::CoreWindow*>{core_}); }};
     cases[40046] = {"close window", nullptr, [this] { EXPECT_EQ(host_.closed, std::vector<velka::CoreWindow*>{core_}); }};
-    cases[40094] = {"next window", nullptr, [this] { EXPECT_EQ(GlobalApplication.current_window()->controller(), first_); }};
+    cases[40094] = {"next window", nullptr, [this] { EXPECT_EQ(GlobalApplication.CurrentWindow()->Controller(), first_); }};
     cases[40095] = {"window list", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
     cases[40010] = {"back", [this] { core_->current = 2; core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 1); }};
     cases[40014] = {"forward", [this] { core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 2); }};
@@ -104,7 +104,7 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
                     }, [] {
                         ASSERT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 1);
                         velka::BookmarkItem* added = velka::GlobalBookmarkManager->GetChild(0);
-                        EXPECT_EQ(std::u16string(added->name().Text()), u"Example");
+                        EXPECT_EQ(std::u16string(added->GetName().Text()), u"Example");
                         EXPECT_EQ(std::u16string(added->GetUrl().Text()), u"http://example.com/");
                     }};
     cases[40057] = {"manage bookmarks", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
@@ -123,12 +123,12 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
     // Walk the menu bar: every command has its case.
     std::vector<unsigned> commands;
     std::function<void(const host::Menu&)> walk = [&](const host::Menu& menu) {
-        for (const host::MenuItem& item : menu.items()) {
+        for (const host::MenuItem& item : menu.GetItems()) {
             if (item.popup) walk(*item.popup);
             else if (!item.separator) commands.push_back(item.id);
         }
     };
-    host::WindowHandle bar = host::FindMenuBar(frame_->window());
+    host::WindowHandle bar = host::FindMenuBar(frame_->GetWindow());
     walk(*host::GetMenuBarMenu(bar));
     EXPECT_EQ(commands.size(), cases.size()) << testing::PrintToString(commands);
     for (unsigned command : commands) {
@@ -137,7 +137,7 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
         ASSERT_NE(found, cases.end()) << "no case for the command";
         SCOPED_TRACE(found->second.name);
         shown_.clear();
-        GlobalApplication.SetCurrentWindowByHandle(frame_->window());
+        GlobalApplication.SetCurrentWindowByHandle(frame_->GetWindow());
         velka::ActiveTopLevelWindow = frame_;
         if (found->second.before) found->second.before();
         EXPECT_EQ(velka::HandleMenuCommand(frame_, static_cast<int>(command)), 1);
@@ -181,11 +181,11 @@ TEST_F(MenuCommandsTest, BackWithoutAFocusedWidgetGoesBackOnRelease) {
     core_->current = 2;
     core_->highest = 2;
     constexpr host::LParam kBack = 0x1B << 16;
-    EXPECT_EQ(velka::HandleBackKey(frame_->window(), 0, kBack), 0);
+    EXPECT_EQ(velka::HandleBackKey(frame_->GetWindow(), 0, kBack), 0);
     EXPECT_EQ(core_->current, 2);
-    EXPECT_EQ(velka::HandleBackKey(frame_->window(), 0, kBack | 0x1000), 1);
+    EXPECT_EQ(velka::HandleBackKey(frame_->GetWindow(), 0, kBack | 0x1000), 1);
     EXPECT_EQ(core_->current, 1);
-    EXPECT_EQ(velka::HandleBackKey(frame_->window(), 0, 0x0D << 16), 0);  // another key
+    EXPECT_EQ(velka::HandleBackKey(frame_->GetWindow(), 0, 0x0D << 16), 0);  // another key
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
         ApplicationTest::TearDown();
     }
     void Script(std::vector<DialogStep> steps) { ScriptDialogs(std::move(steps)); }
-    static host::Surface Screen() { return host::WindowSystem::Current()->framebuffer().surface(); }
+    static host::Surface Screen() { return host::WindowSystem::Current()->GetFramebuffer().GetSurface(); }
 };
 
 TEST_F(ShellDialogsTest, TheGoToDialogFollowsTheListAndLooksRight) {
@@ -105,7 +105,7 @@ TEST_F(ShellDialogsTest, TheGoToDialogFollowsTheListAndLooksRight) {
     });
     EXPECT_EQ(dialog.Run(nullptr), 3);
     EXPECT_TRUE(compared);
-    EXPECT_EQ(dialog.address(), u"http://example.com/");
+    EXPECT_EQ(dialog.Address(), u"http://example.com/");
 }
 
 TEST_F(ShellDialogsTest, ThePageInformationDialogShowsThePageAndLooksRight) {
@@ -118,7 +118,7 @@ TEST_F(ShellDialogsTest, ThePageInformationDialogShowsThePageAndLooksRight) {
         out.security = u"TLS 1.3";
         return true;
     };
-    velka::PageInfoDialog dialog(host_.last());
+    velka::PageInfoDialog dialog(host_.Last());
     bool compared = false;
     Script({[&compared](host::WindowHandle d) {
         compared = true;
@@ -140,7 +140,7 @@ TEST_F(ShellDialogsTest, ThePageInformationDialogShowsThePageAndLooksRight) {
 
     // Without a page the dialog does not show.
     velka::GlobalApplicationHooks.get_page_information = nullptr;
-    velka::PageInfoDialog none(host_.last());
+    velka::PageInfoDialog none(host_.Last());
     EXPECT_EQ(none.Run(nullptr), 2);
     velka::PageInfoDialog no_window(nullptr);
     EXPECT_EQ(no_window.Run(nullptr), 2);
@@ -208,14 +208,14 @@ TEST_F(ShellDialogsTest, TheWindowListShowsTitledWindowsAndPicksOne) {
     OpenWindow();
     OpenWindow();
     OpenWindow();
-    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.windows().First());
+    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First());
     auto* second = static_cast<UiDocumentWindow*>(first->Next());
     auto* third = static_cast<UiDocumentWindow*>(second->Next());
     first->SetTitle(u"News");
     second->SetTitle(u"");
     third->SetTitle(u"Mail");
     velka::WindowListDialog dialog;
-    dialog.SetWindows(&GlobalApplication.windows(), third);
+    dialog.SetWindows(&GlobalApplication.Windows(), third);
     Script({[](host::WindowHandle d) {
         host::WindowHandle list = host::GetDlgItem(d, 1023);
         EXPECT_EQ(ListBoxItems(list), (std::vector<std::u16string>{u"News", u"Mail"}));
@@ -225,7 +225,7 @@ TEST_F(ShellDialogsTest, TheWindowListShowsTitledWindowsAndPicksOne) {
         return 0;
     }});
     EXPECT_EQ(dialog.Run(nullptr), 3);
-    EXPECT_EQ(dialog.chosen(), first);
+    EXPECT_EQ(dialog.Chosen(), first);
 }
 
 }  // namespace

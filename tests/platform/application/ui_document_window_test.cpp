@@ -30,11 +30,11 @@ protected:
         ApplicationTest::TearDown();
     }
     static UiDocumentWindow* At(int index) {
-        velka::ListLink* link = GlobalApplication.windows().First();
+        velka::ListLink* link = GlobalApplication.Windows().First();
         while (index-- > 0 && link) link = link->Next();
         return static_cast<UiDocumentWindow*>(link);
     }
-    static std::u16string Shown(UiDocumentWindow* window) { return window->top_level_window()->GetTitle(); }
+    static std::u16string Shown(UiDocumentWindow* window) { return window->GetTopLevelWindow()->GetTitle(); }
 };
 
 TEST_F(UiDocumentWindowTest, WindowsAreNumberedDenselyInTheirTitles) {
@@ -45,27 +45,27 @@ TEST_F(UiDocumentWindowTest, WindowsAreNumberedDenselyInTheirTitles) {
     EXPECT_EQ(Shown(At(0)), u"1:");
     At(2)->SetTitle(u"News");
     EXPECT_EQ(Shown(At(2)), u"3:News");
-    GlobalApplication.ReleaseUiWindow(At(1)->controller());
+    GlobalApplication.ReleaseUiWindow(At(1)->Controller());
     EXPECT_EQ(Shown(At(1)), u"2:News");
     OpenWindow();
-    EXPECT_EQ(At(2)->window_number(), 3);
+    EXPECT_EQ(At(2)->WindowNumber(), 3);
 }
 
 TEST_F(UiDocumentWindowTest, TheCoreWindowsViewFillsTheInnerArea) {
     OpenWindow();
-    velka::TopLevelWindow* top = At(0)->top_level_window();
+    velka::TopLevelWindow* top = At(0)->GetTopLevelWindow();
     int width = 0;
     int height = 0;
     top->GetInnerSize(width, height);
-    ASSERT_FALSE(host_.last()->view_sizes.empty());
-    EXPECT_EQ(host_.last()->view_sizes.back(), (std::pair<int, int>{width, height}));
+    ASSERT_FALSE(host_.Last()->view_sizes.empty());
+    EXPECT_EQ(host_.Last()->view_sizes.back(), (std::pair<int, int>{width, height}));
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
 }
 
 TEST_F(UiDocumentWindowTest, TheViewFollowsTheWindowIntoFullScreenAndBack) {
     OpenWindow();
-    velka::TopLevelWindow* top = At(0)->top_level_window();
+    velka::TopLevelWindow* top = At(0)->GetTopLevelWindow();
     int width = 0;
     int height = 0;
     top->GetInnerSize(width, height);
@@ -73,10 +73,10 @@ TEST_F(UiDocumentWindowTest, TheViewFollowsTheWindowIntoFullScreenAndBack) {
     top->ShowFullScreen();
     top->GetInnerSize(width, height);
     EXPECT_GT(height, normal.second) << "the menu bar makes room";
-    ASSERT_FALSE(host_.last()->view_sizes.empty());
-    EXPECT_EQ(host_.last()->view_sizes.back(), (std::pair<int, int>{width, height}));
+    ASSERT_FALSE(host_.Last()->view_sizes.empty());
+    EXPECT_EQ(host_.Last()->view_sizes.back(), (std::pair<int, int>{width, height}));
     top->Restore();
-    EXPECT_EQ(host_.last()->view_sizes.back(), normal);
+    EXPECT_EQ(host_.Last()->view_sizes.back(), normal);
 }
 
 TEST_F(UiDocumentWindowTest, ATemporaryTitleGivesWayToTheLatestTitle) {
@@ -90,27 +90,27 @@ TEST_F(UiDocumentWindowTest, ATemporaryTitleGivesWayToTheLatestTitle) {
     // The timer's time-out (the timer itself is tested with the message
     // queue).
     window->OnTimeOut(nullptr);
-    EXPECT_FALSE(window->showing_temporary_title());
+    EXPECT_FALSE(window->ShowingTemporaryTitle());
     EXPECT_EQ(Shown(window).substr(Shown(window).find(u':')), u":After");
 }
 
 TEST_F(UiDocumentWindowTest, TheProgressBarShowsShortTextsAndComesForwardWhileLoading) {
     WindowController* controller = OpenWindow();
     UiDocumentWindow* window = At(0);
-    velka::ProgressBar* bar = window->progress_bar();
+    velka::ProgressBar* bar = window->GetProgressBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->window(), nullptr);
+    ASSERT_NE(bar->GetWindow(), nullptr);
     window->OnLoadingStarted(controller);
     velka::WindowProgressRecord record;
     record.loaded_bytes = 2048;
     record.total_bytes = 4096;
     record.status_text = u"Some status of the core";
     window->OnProgress(controller, &record);
-    EXPECT_EQ(bar->status_text(), u"Some status of the core");
-    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowVisible(bar->window()));
+    EXPECT_EQ(bar->StatusText(), u"Some status of the core");
+    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowVisible(bar->GetWindow()));
     record.status_text = nullptr;
     window->OnProgress(controller, &record);
-    EXPECT_EQ(bar->status_text(), u"");
+    EXPECT_EQ(bar->StatusText(), u"");
     // Finished with status 1: the bar stays in front; with 0 it goes behind.
     window->OnLoadingFinished(controller, 1);
     window->OnLoadingFinished(controller, 0);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kWidth, kHeight, 32);
     std::unique_ptr<host::Bitmap> bitmap16 = host::Bitmap::Create(kWidth, kHeight, 16);
     if (!bitmap || !bitmap16) return 1;
-    std::memset(bitmap->pixels(), 0x5A, static_cast<std::size_t>(bitmap->stride()) * kHeight);
+    std::memset(bitmap->Pixels(), 0x5A, static_cast<std::size_t>(bitmap->Stride()) * kHeight);
     std::vector<std::uint8_t> source(static_cast<std::size_t>(kWidth) * kHeight * 4, 0x5A);
     std::vector<std::uint8_t> target(source.size());
     volatile std::uint8_t sink = 0;
@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
         context.FillRect({0, 0, kWidth, kHeight}, static_cast<std::uint32_t>(i) * 0x010203);
     });
     double blit = Rate(rounds, [&](int) {
-        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap->surface(), {0, 0, kWidth, kHeight}, host::kSrcCopy);
+        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap->GetSurface(), {0, 0, kWidth, kHeight}, host::kSrcCopy);
     });
     double blit16 = Rate(std::max(1, rounds / 10), [&](int) {
-        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap16->surface(), {0, 0, kWidth, kHeight}, host::kSrcCopy);
+        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap16->GetSurface(), {0, 0, kWidth, kHeight}, host::kSrcCopy);
     });
     double stretch = Rate(std::max(1, rounds / 10), [&](int) {
-        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap->surface(), {0, 0, kWidth / 2, kHeight / 2},
+        context.StretchBlt({0, 0, kWidth, kHeight}, bitmap->GetSurface(), {0, 0, kWidth / 2, kHeight / 2},
                            host::kSrcCopy);
     });
 

@@ -92,9 +92,9 @@ TEST_F(BookmarkDialogTest, TheBookmarkDialogListsTheFoldersSortedAndReadsTheChoi
                 return 0;
             }});
     ASSERT_EQ(dialog.Run(nullptr), 3);
-    EXPECT_EQ(dialog.name(), u"Named");
-    EXPECT_EQ(dialog.address(), u"http://a/");
-    EXPECT_EQ(dialog.chosen_folder(), news_);
+    EXPECT_EQ(dialog.GetName(), u"Named");
+    EXPECT_EQ(dialog.Address(), u"http://a/");
+    EXPECT_EQ(dialog.ChosenFolder(), news_);
 
     // Without a folder the root (the empty path) is selected; folder mode
     // shows only the name.
@@ -107,8 +107,8 @@ TEST_F(BookmarkDialogTest, TheBookmarkDialogListsTheFoldersSortedAndReadsTheChoi
         return 0;
     }});
     ASSERT_EQ(folder_dialog.Run(nullptr), 3);
-    EXPECT_EQ(folder_dialog.chosen_folder(), nullptr);
-    EXPECT_EQ(folder_dialog.name(), u"F");
+    EXPECT_EQ(folder_dialog.ChosenFolder(), nullptr);
+    EXPECT_EQ(folder_dialog.GetName(), u"F");
 }
 
 TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
@@ -183,9 +183,9 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         },
     });
     ASSERT_EQ(dialog.Run(nullptr), 3);
-    EXPECT_EQ(Text(dialog.chosen_address()), u"http://example.com/");
+    EXPECT_EQ(Text(dialog.ChosenAddress()), u"http://example.com/");
     ASSERT_EQ(news_->GetChildCount(), 2);
-    EXPECT_EQ(Text(news_->GetChild(1)->name()), u"Example moved");
+    EXPECT_EQ(Text(news_->GetChild(1)->GetName()), u"Example moved");
     EXPECT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 4);  // News, Velka home, Zed, Archive
 }
 
@@ -225,7 +225,7 @@ TEST_F(BookmarkDialogTest, DeletingTheFolderAboveFromInsideShowsTheLevelAboveIt)
         },
     });
     ASSERT_EQ(dialog.Run(nullptr), 3);
-    EXPECT_EQ(Text(dialog.chosen_address()), u"");
+    EXPECT_EQ(Text(dialog.ChosenAddress()), u"");
     EXPECT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 2);
 }
 
@@ -238,7 +238,7 @@ TEST_F(BookmarkDialogTest, TheBookmarkListLooksRight) {
             },
             [&compared](host::WindowHandle) {
         compared = true;
-        EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->framebuffer().surface(), "platform",
+        EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "platform",
                                   "manage_bookmarks", 64));
         return 2;
     }});

@@ -66,12 +66,12 @@ TEST_F(BookmarkFileTest, ATreeWithNestedFoldersAndEveryFieldSurvivesARestart) {
     {
         auto manager = Manager();
         BookmarkFolder* news = AddFolder(manager.get(), u"Nachrichten – Größe");
-        saved_id = news->id();
+        saved_id = news->Id();
         BookmarkFolder* inner = AddFolder(news, u"日本語");
         Bookmark* deep = AddBookmark(inner, u"Tōkyō", u"http://example.jp/");
         ASSERT_EQ(deep->SetShortName(u"tk"), 0);
         ASSERT_EQ(deep->SetDescription(u"Описание"), 0);
-        deep->set_creation_time(1234567890);
+        deep->SetCreationTime(1234567890);
         AddBookmark(news, u"=starts with equals", u"http://example.com/a?b=c");
         AddBookmark(manager.get(), u"Top", u"");
         AddFolder(manager.get(), u"");  // an empty folder without a name
@@ -90,24 +90,24 @@ TEST_F(BookmarkFileTest, ATreeWithNestedFoldersAndEveryFieldSurvivesARestart) {
     ASSERT_EQ(manager->GetChildCount(), 3);
     BookmarkItem* news = manager->GetChild(0);
     ASSERT_TRUE(news->IsFolder());
-    EXPECT_EQ(Text(news->name()), u"Nachrichten – Größe");
+    EXPECT_EQ(Text(news->GetName()), u"Nachrichten – Größe");
     ASSERT_EQ(news->GetChildCount(), 2);
     BookmarkItem* inner = news->GetChild(0);
-    EXPECT_EQ(Text(inner->name()), u"日本語");
+    EXPECT_EQ(Text(inner->GetName()), u"日本語");
     BookmarkItem* deep = inner->GetChild(0);
-    EXPECT_EQ(Text(deep->name()), u"Tōkyō");
+    EXPECT_EQ(Text(deep->GetName()), u"Tōkyō");
     EXPECT_EQ(Text(deep->GetUrl()), u"http://example.jp/");
     EXPECT_EQ(Text(deep->GetShortName()), u"tk");
     EXPECT_EQ(Text(deep->GetDescription()), u"Описание");
-    EXPECT_EQ(deep->creation_time(), 1234567890);
-    EXPECT_EQ(Text(news->GetChild(1)->name()), u"=starts with equals");
+    EXPECT_EQ(deep->CreationTime(), 1234567890);
+    EXPECT_EQ(Text(news->GetChild(1)->GetName()), u"=starts with equals");
     BookmarkItem* top = manager->GetChild(1);
     EXPECT_FALSE(top->IsFolder());
     EXPECT_EQ(Text(top->GetUrl()), u"");
     EXPECT_TRUE(manager->GetChild(2)->IsFolder());
     EXPECT_EQ(manager->GetChild(2)->GetChildCount(), 0);
     // Ids are new ones, never read back.
-    EXPECT_GT(news->id(), saved_id);
+    EXPECT_GT(news->Id(), saved_id);
     velka::UniString path;
     ASSERT_EQ(deep->GetFolderPath(path), 0);
     EXPECT_EQ(Text(path), u"Nachrichten – Größe/日本語");
@@ -139,7 +139,7 @@ TEST_F(BookmarkFileTest, FilesOfOtherWritersAndOldEncodingsReadTheSame) {
         auto manager = Manager();
         EXPECT_EQ(manager->Load(), 0);
         ASSERT_EQ(manager->GetChildCount(), 1);
-        EXPECT_EQ(Text(manager->GetChild(0)->name()), test.name);
+        EXPECT_EQ(Text(manager->GetChild(0)->GetName()), test.name);
     }
 }
 
@@ -156,14 +156,14 @@ TEST_F(BookmarkFileTest, StructureLinesAndNumbersAreReadAsTheFormatSays) {
     ASSERT_EQ(manager->Load(), 0);
     ASSERT_EQ(manager->GetChildCount(), 2);
     BookmarkItem* folder = manager->GetChild(0);
-    EXPECT_EQ(Text(folder->name()), u"F");
-    EXPECT_EQ(folder->creation_time(), -42);
+    EXPECT_EQ(Text(folder->GetName()), u"F");
+    EXPECT_EQ(folder->CreationTime(), -42);
     EXPECT_EQ(Text(folder->GetUrl()), u"");
     ASSERT_EQ(folder->GetChildCount(), 1);
-    EXPECT_EQ(Text(folder->GetChild(0)->name()), u"in F");
+    EXPECT_EQ(Text(folder->GetChild(0)->GetName()), u"in F");
     EXPECT_EQ(Text(folder->GetChild(0)->GetShortName()), u"s");
-    EXPECT_EQ(Text(manager->GetChild(1)->name()), u"after");
-    EXPECT_EQ(manager->GetChild(1)->creation_time(), 77);
+    EXPECT_EQ(Text(manager->GetChild(1)->GetName()), u"after");
+    EXPECT_EQ(manager->GetChild(1)->CreationTime(), 77);
 }
 
 TEST_F(BookmarkFileTest, ADamagedFileLoadsWhatIsReadableAndIsKeptByTheNextSave) {
@@ -201,7 +201,7 @@ TEST_F(BookmarkFileTest, AFailedSaveLeavesThePreviousFileAndAnInterruptedOneIsRe
     auto reader = Manager();
     ASSERT_EQ(reader->Load(), 0);
     ASSERT_EQ(reader->GetChildCount(), 1);
-    EXPECT_EQ(Text(reader->GetChild(0)->name()), u"kept");
+    EXPECT_EQ(Text(reader->GetChild(0)->GetName()), u"kept");
     // A stale old file beside a complete file does not stop a save.
     WriteFile("velka6.adr", previous);
     EXPECT_EQ(reader->Save(), 0);
@@ -222,7 +222,7 @@ TEST_F(BookmarkFileTest, ALineBreakInsideANameCannotAddItems) {
     auto manager = Manager();
     ASSERT_EQ(manager->Load(), 0);
     ASSERT_EQ(manager->GetChildCount(), 1);
-    EXPECT_EQ(Text(manager->GetChild(0)->name()), u"two #URL NAME==lines");
+    EXPECT_EQ(Text(manager->GetChild(0)->GetName()), u"two #URL NAME==lines");
 }
 
 TEST(BookmarkTreeTest, TheWalkerVisitsInPreOrderAndFoldersManageTheirChildren) {
@@ -248,7 +248,7 @@ TEST(BookmarkTreeTest, TheWalkerVisitsInPreOrderAndFoldersManageTheirChildren) {
     EXPECT_EQ(a->SetUrl(u"x"), -1);
     EXPECT_EQ(a->DeleteChild(a2), 0);
     EXPECT_EQ(a->GetChildCount(), 1);
-    EXPECT_GT(b->id(), a->id());
+    EXPECT_GT(b->Id(), a->Id());
 }
 
 }  // namespace

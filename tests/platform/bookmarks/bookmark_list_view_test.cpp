@@ -47,7 +47,7 @@ class ListDialog : public velka::Dialog {
 public:
     explicit ListDialog(std::function<void(ListDialog&)> steps) : Dialog(kListDialog), steps_(std::move(steps)) {}
     void OnInit(host::WParam, host::LResult&) override { steps_(*this); }
-    std::vector<std::u16string> Rows() const { return ListViewRows(host::GetDlgItem(window(), kList)); }
+    std::vector<std::u16string> Rows() const { return ListViewRows(host::GetDlgItem(GetWindow(), kList)); }
 
 private:
     std::function<void(ListDialog&)> steps_;
@@ -95,7 +95,7 @@ using Rows = std::vector<std::u16string>;
 TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAndOpensFolders) {
     ListDialog dialog([](ListDialog& d) {
         BookmarkListView view;
-        ASSERT_EQ(view.Attach(d.window(), kList, velka::kListBookmarks | velka::kListBookmarksAtTop), 0);
+        ASSERT_EQ(view.Attach(d.GetWindow(), kList, velka::kListBookmarks | velka::kListBookmarksAtTop), 0);
         // Names equal without regard to case keep the order they had.
         EXPECT_EQ(d.Rows(), (Rows{u"Archive", u"news", u"Alpha", u"alpha", u"zeta"}));
         EXPECT_EQ(view.GetSelectedEntry()->GetText(), u"Archive");
@@ -105,7 +105,7 @@ TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAnd
         ASSERT_EQ(view.OpenSelected(address, stayed), 0);
         EXPECT_TRUE(stayed);
         EXPECT_EQ(d.Rows(), (Rows{u"..", u"Inner", u"in news"}));
-        EXPECT_EQ(view.GetSelectedEntry(), view.root());  // ".." is selected first
+        EXPECT_EQ(view.GetSelectedEntry(), view.Root());  // ".." is selected first
         // A bookmark row gives its address.
         view.SelectRow(2, false);
         ASSERT_EQ(view.OpenSelected(address, stayed), 0);
@@ -125,7 +125,7 @@ TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAnd
         // Folders are found among the entries made so far.
         velka::BookmarkItem* news = velka::GlobalBookmarkManager->GetChild(0);
         ASSERT_NE(view.FindFolderEntry(news), nullptr);
-        EXPECT_EQ(view.FindFolderEntry(velka::GlobalBookmarkManager), view.root());
+        EXPECT_EQ(view.FindFolderEntry(velka::GlobalBookmarkManager), view.Root());
         EXPECT_EQ(view.FindFolderEntry(news->GetChild(0)), nullptr);
         d.EndDialog(2);
     });
@@ -135,7 +135,7 @@ TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAnd
 TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNewestPageFirst) {
     ListDialog dialog([](ListDialog& d) {
         BookmarkListView view;
-        ASSERT_EQ(view.Attach(d.window(), kList, velka::kListBookmarks | velka::kListVisitedPages), 0);
+        ASSERT_EQ(view.Attach(d.GetWindow(), kList, velka::kListBookmarks | velka::kListVisitedPages), 0);
         EXPECT_EQ(d.Rows(), (Rows{u"Bookmarks", u"History"}));
         view.SelectRow(1, false);
         velka::UniString address;
@@ -148,7 +148,7 @@ TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNew
         // Nothing selected: nothing opened.
         host::ListViewItem none;
         none.state_mask = host::kLvisSelected;
-        host::SendMessage(view.window(), host::kLvmSetItemState, static_cast<host::WParam>(-1), reinterpret_cast<host::LParam>(&none));
+        host::SendMessage(view.GetWindow(), host::kLvmSetItemState, static_cast<host::WParam>(-1), reinterpret_cast<host::LParam>(&none));
         EXPECT_EQ(view.GetSelectedEntry(), nullptr);
         (void)address.SetText(u"kept");
         ASSERT_EQ(view.OpenSelected(address, stayed), 0);
@@ -160,7 +160,7 @@ TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNew
     // A missing control cannot be attached.
     ListDialog missing([](ListDialog& d) {
         BookmarkListView view;
-        EXPECT_EQ(view.Attach(d.window(), 4242, velka::kListBookmarks), -1);
+        EXPECT_EQ(view.Attach(d.GetWindow(), 4242, velka::kListBookmarks), -1);
         d.EndDialog(2);
     });
     static_cast<void>(missing.Run(nullptr));

@@ -51,9 +51,9 @@ public:
         for (const char* name : {"www.example.com", "Example Root CA"})
             certificates_.push_back(MakeCertificate(name, static_cast<long>(certificates_.size() + 1)));
         X509* first = certificates_[0].get();
-        details_.push_back(u"Subject: " + Widen(OneLine(X509_get_subject_name(first))));
-        details_.push_back(u"Issuer: " + Widen(OneLine(X509_get_issuer_name(first))));
-        details_.push_back(u"Serial: " + Widen(std::to_string(ASN1_INTEGER_get(X509_get_serialNumber(first)))));
+        details.push_back(u"Subject: " + Widen(OneLine(X509_get_subject_name(first))));
+        details.push_back(u"Issuer: " + Widen(OneLine(X509_get_issuer_name(first))));
+        details.push_back(u"Serial: " + Widen(std::to_string(ASN1_INTEGER_get(X509_get_serialNumber(first)))));
     }
     std::u16string FormatSecuritySummary() override { return u"TLS 1.3 AES-256-GCM\r\nServer certificate verified"; }
     bool GetCertificateListText(int n, std::u16string& out) override {
@@ -64,13 +64,13 @@ public:
         return true;
     }
     const char16_t* GetCertificateListEntry(int n) override {
-        if (n < 0 || n >= static_cast<int>(details_.size())) return nullptr;
-        return details_[n].c_str();
+        if (n < 0 || n >= static_cast<int>(details.size())) return nullptr;
+        return details[n].c_str();
     }
     void CertificateDialogCommand(int kind) override { commands.push_back(kind); }
 
     std::vector<int> commands;
-    std::vector<std::u16string> details_;
+    std::vector<std::u16string> details;
 
 private:
     std::vector<std::unique_ptr<X509, void (*)(X509*)>> certificates_;
@@ -96,7 +96,7 @@ TEST_F(CertificateDialogTest, TheListAndDetailsComeFromTheStateAndConfirmReports
         EXPECT_EQ(details.rfind(u"- Subject: /O=Velka Test/CN=www.example.com\r\n- Issuer: ", 0), 0u) << std::string(details.begin(), details.end());
         if (!compared) {
             compared = true;
-            EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->framebuffer().surface(), "platform",
+            EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "platform",
                                       "certificate_dialog", 64));
         }
         host::SendMessage(host::GetDlgItem(dialog, 1008), host::kLbSetCurSel, 1, 0);
@@ -113,7 +113,7 @@ TEST_F(CertificateDialogTest, TheListAndDetailsComeFromTheStateAndConfirmReports
 TEST_F(CertificateDialogTest, TheSummaryModesShowTheFirstLineAndCancelKeepsTheSelection) {
     CertificateState state;
     state.mode = 3;
-    for (int i = 0; i < 150; ++i) state.details_.push_back(u"entry");
+    for (int i = 0; i < 150; ++i) state.details.push_back(u"entry");
     host::SetDialogAnswerer([&](host::WindowHandle dialog) {
         EXPECT_EQ(ListLines(dialog), std::vector<std::u16string>{u"TLS 1.3 AES-256-GCM"});
         std::u16string details = host::GetDlgItemText(dialog, 1027);

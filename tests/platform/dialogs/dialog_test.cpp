@@ -37,11 +37,11 @@ public:
     void OnInit(host::WParam first, host::LResult& result) override {
         Dialog::OnInit(first, result);
         if (!InitFullScreen(0, velka::kDialogMenuBar, true)) return;
-        host::SendMessage(host::GetDlgItem(window(), kList), host::kLbAddString, 0,
+        host::SendMessage(host::GetDlgItem(GetWindow(), kList), host::kLbAddString, 0,
                           reinterpret_cast<host::LParam>(u"First"));
-        host::SendMessage(host::GetDlgItem(window(), kList), host::kLbAddString, 0,
+        host::SendMessage(host::GetDlgItem(GetWindow(), kList), host::kLbAddString, 0,
                           reinterpret_cast<host::LParam>(u"Second"));
-        if (anchor) (void)AddAnchor(host::GetDlgItem(window(), kAddressField), velka::kAnchorLeft | velka::kAnchorRight, 6, 0, 10, 0);
+        if (anchor) (void)AddAnchor(host::GetDlgItem(GetWindow(), kAddressField), velka::kAnchorLeft | velka::kAnchorRight, 6, 0, 10, 0);
     }
     void OnMessage(unsigned message, host::WParam first, host::LParam second, host::LResult& result) override {
         HandleCommonCommand(message, first, result);
@@ -49,8 +49,8 @@ public:
     }
     void OnEnd(int value) override { ended_with = value; }
     void ReadFields() override {
-        address = host::GetDlgItemText(window(), kAddressField);
-        selection = static_cast<int>(host::SendMessage(host::GetDlgItem(window(), kList), host::kLbGetCurSel, 0, 0));
+        address = host::GetDlgItemText(GetWindow(), kAddressField);
+        selection = static_cast<int>(host::SendMessage(host::GetDlgItem(GetWindow(), kList), host::kLbGetCurSel, 0, 0));
     }
 
     bool anchor = false;
@@ -82,7 +82,7 @@ TEST_F(DialogTest, TypedTextIsReadWhenEnterAccepts) {
     EXPECT_EQ(dialog.Run(nullptr), 3);
     EXPECT_EQ(dialog.address, u"http://www.example.com");
     EXPECT_EQ(dialog.ended_with, 1);
-    EXPECT_EQ(dialog.window(), nullptr);
+    EXPECT_EQ(dialog.GetWindow(), nullptr);
 }
 
 TEST_F(DialogTest, BackDeletesInTheFieldAndTabReachesTheList) {
@@ -157,7 +157,7 @@ TEST_F(DialogTest, DialogLooksRight) {
             },
             [&compared](host::WindowHandle) {
                 compared = true;
-                EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->framebuffer().surface(), "platform",
+                EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "platform",
                                           "dialog_go_to", 64));
                 return 2;
             }});
@@ -169,7 +169,7 @@ TEST_F(DialogTest, MessageBoxLooksRightAndAnswersTheButtonPressed) {
     bool compared = false;
     Script({[&compared](host::WindowHandle) {
         compared = true;
-        EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->framebuffer().surface(), "platform", "message_box",
+        EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "platform", "message_box",
                                   64));
         Press(0x09);  // Tab to No, Enter presses it
         Press(host::kVkReturn);

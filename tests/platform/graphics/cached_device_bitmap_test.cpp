@@ -124,7 +124,7 @@ TEST_F(CachedDeviceBitmapTest, AFileIconIsSixteenBySixteenAtThirtyTwoBitsAndTake
     folder.Blit(context_.get(), {0, 0, 16, 16}, {36, 1, 12, 12});
     host::SetDeviceRoot("");
     std::filesystem::remove_all(root);
-    EXPECT_TRUE(MatchesGolden(canvas_->surface(), "platform", "file_icons"));
+    EXPECT_TRUE(MatchesGolden(canvas_->GetSurface(), "platform", "file_icons"));
 }
 
 }  // namespace

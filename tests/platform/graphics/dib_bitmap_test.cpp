@@ -191,7 +191,7 @@ TEST_F(DibBitmapTest, BlitsOfEachKindLeaveTheDestinationWhereTheImageIsTranspare
         bitmap.Blit(context_.get(), {0, 0, 6, 6}, {x, 9, 12, 18});  // scaled to twice the size
         x += 16;
     }
-    EXPECT_TRUE(MatchesGolden(canvas_->surface(), "platform", "dib_blits"));
+    EXPECT_TRUE(MatchesGolden(canvas_->GetSurface(), "platform", "dib_blits"));
 }
 
 TEST_F(DibBitmapTest, PaintingIntoABitmapGoesThroughItsOwnPainter) {

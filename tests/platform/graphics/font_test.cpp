@@ -59,9 +59,9 @@ TEST_F(FontTest, TheManagerRaisesSmallFontsToTheMinimumAndNamesNinaForNoFace) {
     EXPECT_EQ(small->GetHeight() - small->GetInternalLeading(), 6);  // "Minimum Font Size" is 6
     std::unique_ptr<Font> unnamed(manager.CreateFont(nullptr, 12, 7, true));
     ASSERT_TRUE(unnamed);
-    EXPECT_EQ(unnamed->GetFace()->request().face_name, u"Nina");
-    EXPECT_EQ(unnamed->GetFace()->request().weight, 700);
-    EXPECT_TRUE(unnamed->GetFace()->request().italic);
+    EXPECT_EQ(unnamed->GetFace()->GetRequest().face_name, u"Nina");
+    EXPECT_EQ(unnamed->GetFace()->GetRequest().weight, 700);
+    EXPECT_TRUE(unnamed->GetFace()->GetRequest().italic);
     EXPECT_EQ(unnamed->GetWeightHundreds(), 7);
 }
 

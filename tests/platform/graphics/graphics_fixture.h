@@ -26,11 +26,11 @@ protected:
         context_ = std::make_unique<host::DeviceContext>(*canvas_, host::Rect{0, 0, width, height});
     }
     // The canvas pixel as 0x00RRGGBB.
-    std::uint32_t Pixel(int x, int y) const { return canvas_->surface().GetPixel(x, y); }
+    std::uint32_t Pixel(int x, int y) const { return canvas_->GetSurface().GetPixel(x, y); }
     // Vertical stripes of yellow and white, to show what a copy leaves.
     void Stripe() {
-        for (int x = 0; x < canvas_->width(); x += 4)
-            context_->FillRect({x, 0, x + 2, canvas_->height()}, host::MakeColorRef(255, 220, 0));
+        for (int x = 0; x < canvas_->Width(); x += 4)
+            context_->FillRect({x, 0, x + 2, canvas_->Height()}, host::MakeColorRef(255, 220, 0));
     }
 
     std::unique_ptr<host::WindowSystem> system_;

@@ -126,7 +126,7 @@ TEST_F(PainterTest, EveryPrimitiveDrawsInTheCurrentColourAndFont) {
     painter_->SetColor(128, 0, 128, 255);
     painter_->DrawString({2, 36}, u"Paint", 5);
     painter_->InvertFrame({34, 34, 24, 12}, 2);
-    EXPECT_TRUE(MatchesGolden(canvas_->surface(), "platform", "painter_primitives", 64));
+    EXPECT_TRUE(MatchesGolden(canvas_->GetSurface(), "platform", "painter_primitives", 64));
 }
 
 TEST_F(PainterTest, ACopyOfARectangleDrawsBackTheSamePixels) {
@@ -146,12 +146,12 @@ TEST_F(PainterTest, ACopyOfARectangleDrawsBackTheSamePixels) {
 
 TEST_F(PainterTest, ReleaseGivesTheContextBackItsFontAndAPainterWithoutContextDrawsNothing) {
     Font font(u"Liberation Serif", 14, 4, false, 6);
-    host::FontFace* before = context_->selected_font();
+    host::FontFace* before = context_->SelectedFont();
     painter_->SetFont(&font);
-    EXPECT_EQ(context_->selected_font(), font.GetFace());
+    EXPECT_EQ(context_->SelectedFont(), font.GetFace());
     EXPECT_EQ(painter_->GetFont(), &font);
     painter_->Release();
-    EXPECT_EQ(context_->selected_font(), before);
+    EXPECT_EQ(context_->SelectedFont(), before);
     EXPECT_EQ(painter_->GetFont(), nullptr);
 
     Painter unbound;

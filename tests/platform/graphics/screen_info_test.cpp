@@ -35,31 +35,31 @@ TEST_F(ScreenInfoTest, TheWorkAreaLeavesOutTheTaskBarAtTheTop) {
 
 TEST_F(ScreenInfoTest, ShadesOfTheBackgroundOnADirectColourScreen) {
     ColorDepthInfo info(0xFFFFFF, 0xFF0000, 0x800080);
-    EXPECT_EQ(info.depth(), 16);
-    EXPECT_EQ(info.dark_shade(), 0x027F7F7Fu);
-    EXPECT_EQ(info.light_shade(), 0x02FFFFFFu);
-    EXPECT_EQ(info.background(), 0x02FFFFFFu);
-    EXPECT_EQ(info.link(), 0x02FF0000u);
-    EXPECT_TRUE(info.blue_table().empty());
-    EXPECT_FALSE(info.has_palette_buffer());
+    EXPECT_EQ(info.Depth(), 16);
+    EXPECT_EQ(info.DarkShade(), 0x027F7F7Fu);
+    EXPECT_EQ(info.LightShade(), 0x02FFFFFFu);
+    EXPECT_EQ(info.Background(), 0x02FFFFFFu);
+    EXPECT_EQ(info.Link(), 0x02FF0000u);
+    EXPECT_TRUE(info.BlueTable().empty());
+    EXPECT_FALSE(info.HasPaletteBuffer());
     EXPECT_EQ(info.SelectPalette(nullptr), 0);
     ColorDepthInfo coloured(host::MakeColorRef(100, 21, 0), 0, 0);
-    EXPECT_EQ(coloured.dark_shade(), 0x02000A32u);
-    EXPECT_EQ(coloured.light_shade(), 0x02808AB2u);
+    EXPECT_EQ(coloured.DarkShade(), 0x02000A32u);
+    EXPECT_EQ(coloured.LightShade(), 0x02808AB2u);
 }
 
 TEST_F(ScreenInfoTest, OnAFourBitGreyScreenEveryPaletteEntryIsAGreyLevel) {
     MakeDevice(4);
     ColorDepthInfo info(0xFFFFFF, 0, 0);
-    EXPECT_EQ(info.depth(), 4);
-    ASSERT_EQ(info.grey_levels().size(), 16u);
-    EXPECT_EQ(info.red_table().size(), 16u);
-    EXPECT_EQ(info.dark_shade(), 0x027F7F7Fu);
+    EXPECT_EQ(info.Depth(), 4);
+    ASSERT_EQ(info.GreyLevels().size(), 16u);
+    EXPECT_EQ(info.RedTable().size(), 16u);
+    EXPECT_EQ(info.DarkShade(), 0x027F7F7Fu);
     MakeDevice(8);
     ColorDepthInfo palette_screen(0xFFFFFF, 0, 0);
-    EXPECT_TRUE(palette_screen.has_palette_buffer());
-    EXPECT_EQ(palette_screen.blue_table().size(), 256u);
-    EXPECT_EQ(palette_screen.dark_shade(), 0u);  // no shades on a palette screen
+    EXPECT_TRUE(palette_screen.HasPaletteBuffer());
+    EXPECT_EQ(palette_screen.BlueTable().size(), 256u);
+    EXPECT_EQ(palette_screen.DarkShade(), 0u);  // no shades on a palette screen
 }
 
 }  // namespace

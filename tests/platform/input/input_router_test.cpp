@@ -30,11 +30,11 @@ public:
     }
 
     int OnUserAction(UserAction* action) override {
-        int number = action->number();
+        int number = action->Number();
         if (number == velka::kActionStateQuery) {
-            int queried = action->carried()->number();
+            int queried = action->Carried()->Number();
             if (!handles.count(queried)) return 0;
-            action->carried()->SetSelected(selected.count(queried) != 0);
+            action->Carried()->SetSelected(selected.count(queried) != 0);
             return 1;
         }
         if (number == velka::kActionCloseCycler || number == velka::kActionPreCheck || number == velka::kActionFocusChanged || number == velka::kActionKeyUp ||
@@ -162,13 +162,13 @@ TEST_F(InputRouterTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
     Focus(&widget_);
     app_.handles = {velka::kActionReload, velka::kActionStop};
     EXPECT_EQ(Press(u'x', velka::kStrokeCtrl), 1);  // consumed, waiting
-    EXPECT_EQ(router_->pending_strokes(), 1);
+    EXPECT_EQ(router_->PendingStrokes(), 1);
     EXPECT_EQ(Press(u'C', velka::kStrokeCtrl), 0);  // the form's binding, letters in any case
     EXPECT_EQ(log_text, "widget:85 form:85 ");      // offered from the focus up to the form only
     form_.handles = {velka::kActionReload};
     Press(u'x', velka::kStrokeCtrl);
     EXPECT_EQ(Press(u'c', velka::kStrokeCtrl), 1);
-    EXPECT_EQ(router_->pending_strokes(), 0);
+    EXPECT_EQ(router_->PendingStrokes(), 0);
 
     // The widget's own section is asked first.
     view_.handles = {velka::kActionStop};
@@ -182,10 +182,10 @@ TEST_F(InputRouterTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
     // consumed.
     EXPECT_EQ(Press(u'x', velka::kStrokeCtrl), 1);
     EXPECT_EQ(Press(u'q', velka::kStrokeCtrl), 0);
-    EXPECT_EQ(router_->pending_strokes(), 0);
+    EXPECT_EQ(router_->PendingStrokes(), 0);
     EXPECT_EQ(Press(u'x', velka::kStrokeCtrl), 1);
     EXPECT_EQ(Press(velka::kKeyEscape), 1);
-    EXPECT_EQ(router_->pending_strokes(), 0);
+    EXPECT_EQ(router_->PendingStrokes(), 0);
     // Modifier keys never enter a sequence.
     EXPECT_EQ(Press(velka::kKeyCtrl, velka::kStrokeCtrl), 0);
 }
@@ -228,7 +228,7 @@ TEST_F(InputRouterTest, KeyUpsWithoutKeyDownsAndHardwareButtons) {
     router_->SetKeyboardFocus(&widget_, 0);
     class KeyTaker : public FocusTarget {
         int OnUserAction(UserAction* action) override {
-            return action->number() == velka::kActionKeyDown || action->number() == velka::kActionKeyUp;
+            return action->Number() == velka::kActionKeyDown || action->Number() == velka::kActionKeyUp;
         }
     } taker;
     taker.SetParentContext(&widget_);

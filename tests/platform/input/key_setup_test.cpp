@@ -81,8 +81,8 @@ TEST(ShortcutSection, MalformedLinesAreSkippedWithAMessage) {
     testing::internal::CaptureStderr();
     ASSERT_EQ(section.LoadFrom(*lines), 0);
     std::string messages = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(section.shortcuts().size(), 3u);
-    EXPECT_EQ(section.shortcuts()[2]->strokes().size(), 2u);
+    ASSERT_EQ(section.Shortcuts().size(), 3u);
+    EXPECT_EQ(section.Shortcuts()[2]->Strokes().size(), 2u);
     EXPECT_NE(messages.find("\"Ctrl\": no key; the line is skipped"), std::string::npos) << messages;
     EXPECT_NE(messages.find("\"F5\""), std::string::npos) << messages;
     EXPECT_NE(messages.find("\"F6\": no action"), std::string::npos) << messages;
@@ -92,7 +92,7 @@ TEST(ShortcutSection, MalformedLinesAreSkippedWithAMessage) {
     velka::UserAction* reload = nullptr;
     ASSERT_EQ(velka::ParseUserActions(u"RELOAD", reload, 0), 0);
     std::unique_ptr<velka::UserAction> owned(reload);
-    EXPECT_EQ(section.FindByChain(reload), section.shortcuts()[0].get());
+    EXPECT_EQ(section.FindByChain(reload), section.Shortcuts()[0].get());
 }
 
 // The key setup files over a started core.
@@ -117,8 +117,8 @@ TEST_F(KeySetupTest, TheShippedFilesAreInstalledAndBindEveryNamedAction) {
     for (const char* name : {"/smartphone_keyboard.ini", "/defaults/standard_keyboard.ini",
                              "/defaults/standard_mouse.ini"})
         EXPECT_TRUE(std::filesystem::is_regular_file(DataFolder() + name)) << name;
-    ASSERT_EQ(velka::GlobalKeyMouseSetup->key_files().size(), 1u);
-    EXPECT_EQ(std::u16string(velka::GlobalKeyMouseSetup->key_files()[0].Text()),
+    ASSERT_EQ(velka::GlobalKeyMouseSetup->KeyFiles().size(), 1u);
+    EXPECT_EQ(std::u16string(velka::GlobalKeyMouseSetup->KeyFiles()[0].Text()),
               u"\\Storage Card\\Application Data\\Velka\\defaults\\standard_keyboard.ini");
 
     const char16_t* contexts[] = {u"WinCE Application", u"Browser Widget",     u"Widget",          u"Form",
@@ -130,10 +130,10 @@ TEST_F(KeySetupTest, TheShippedFilesAreInstalledAndBindEveryNamedAction) {
     for (const char16_t* context : contexts) {
         velka::ShortcutSection section(velka::kShortcutKeyboard);
         ASSERT_EQ(section.Load(context), 0);
-        EXPECT_FALSE(section.shortcuts().empty());
-        for (const auto& shortcut : section.shortcuts())
-            for (const velka::UserAction* action = shortcut->chain(); action; action = action->next())
-                bound.insert(action->number());
+        EXPECT_FALSE(section.Shortcuts().empty());
+        for (const auto& shortcut : section.Shortcuts())
+            for (const velka::UserAction* action = shortcut->Chain(); action; action = action->Next())
+                bound.insert(action->Number());
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no line of the shipped file is skipped
     // Every named action has a key, but the two that only programs invoke:
@@ -151,12 +151,12 @@ TEST_F(KeySetupTest, AUserSectionReplacesTheDefaultSectionWhole) {
     CreateMainWindow();
     velka::ShortcutSection widget(velka::kShortcutKeyboard);
     ASSERT_EQ(widget.Load(u"Widget"), 0);
-    ASSERT_EQ(widget.shortcuts().size(), 1u);
-    EXPECT_EQ(widget.shortcuts()[0]->chain()->number(), velka::kActionReload);
+    ASSERT_EQ(widget.Shortcuts().size(), 1u);
+    EXPECT_EQ(widget.Shortcuts()[0]->Chain()->Number(), velka::kActionReload);
     velka::ShortcutSection form(velka::kShortcutKeyboard);
     ASSERT_EQ(form.Load(u"Form"), 0);
-    ASSERT_FALSE(form.shortcuts().empty());
-    EXPECT_EQ(form.shortcuts()[0]->chain()->number(), velka::kActionClickDefaultButton);
+    ASSERT_FALSE(form.Shortcuts().empty());
+    EXPECT_EQ(form.Shortcuts()[0]->Chain()->Number(), velka::kActionClickDefaultButton);
 
     bool from_default = false;
     std::unique_ptr<velka::SettingsSection> forced(
@@ -172,7 +172,7 @@ TEST_F(KeySetupTest, AMissingUserFileIsCreatedWithItsHeader) {
     EXPECT_EQ(Read(DataFolder() + "/new keys.ini"), velka::kUserKeyFileHeader);
     velka::ShortcutSection widget(velka::kShortcutKeyboard);
     ASSERT_EQ(widget.Load(u"Widget"), 0);
-    EXPECT_FALSE(widget.shortcuts().empty());  // from the default file
+    EXPECT_FALSE(widget.Shortcuts().empty());  // from the default file
 }
 
 }  // namespace

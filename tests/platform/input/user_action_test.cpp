@@ -25,8 +25,8 @@ std::u16string Text(const velka::UniText& text) {
 // "number/joiner" of every action of a chain.
 std::string Summary(const UserAction* chain) {
     std::string out;
-    for (const UserAction* action = chain; action; action = action->next())
-        out += std::to_string(action->number()) + "/" + std::to_string(action->joiner()) + " ";
+    for (const UserAction* action = chain; action; action = action->Next())
+        out += std::to_string(action->Number()) + "/" + std::to_string(action->Joiner()) + " ";
     return out;
 }
 
@@ -51,20 +51,20 @@ TEST(ParseUserActions, NamesAndJoinersGiveChains) {
 
 TEST(ParseUserActions, FieldsAfterTheName) {
     auto zoom = Parse(u"Zoom to, 150");
-    EXPECT_EQ(zoom->number(), velka::kActionZoomTo);
+    EXPECT_EQ(zoom->Number(), velka::kActionZoomTo);
     EXPECT_EQ(zoom->data(), 150);
 
     auto open = Parse(u"Open url, \"http://a.example/x|y\", \"second\", \"Label\\nline\", third");
     EXPECT_EQ(Summary(open.get()), "100/0 ");  // the "|" in quotes stays in the text
-    EXPECT_EQ(Text(open->text1()), u"http://a.example/x|y");
-    EXPECT_EQ(Text(open->text2()), u"second");
-    EXPECT_EQ(Text(open->label()), u"Label\rline");
-    EXPECT_EQ(open->label_id(), 0);
-    EXPECT_EQ(Text(open->text3()), u"third");
+    EXPECT_EQ(Text(open->Text1()), u"http://a.example/x|y");
+    EXPECT_EQ(Text(open->Text2()), u"second");
+    EXPECT_EQ(Text(open->Label()), u"Label\rline");
+    EXPECT_EQ(open->LabelId(), 0);
+    EXPECT_EQ(Text(open->Text3()), u"third");
 
     auto with_data_then_text = Parse(u"Insert, 3, \"abc\"");
     EXPECT_EQ(with_data_then_text->data(), 3);
-    EXPECT_EQ(Text(with_data_then_text->text1()), u"abc");
+    EXPECT_EQ(Text(with_data_then_text->Text1()), u"abc");
 
     // Data -2 is the parser's default data.
     EXPECT_EQ(Parse(u"Scroll, -2")->data(), 7);
@@ -73,31 +73,31 @@ TEST(ParseUserActions, FieldsAfterTheName) {
 TEST(ParseUserActions, AnUnknownNameIsAnExternalActionWithThePiece) {
     auto chain = Parse(u"Reload | launch calc, 5");
     ASSERT_EQ(Summary(chain.get()), "85/1 93/1 ");
-    EXPECT_EQ(Text(chain->next()->text1()), u"launch calc, 5");
-    EXPECT_EQ(chain->next()->data(), 0);
+    EXPECT_EQ(Text(chain->Next()->Text1()), u"launch calc, 5");
+    EXPECT_EQ(chain->Next()->data(), 0);
 }
 
 TEST(UserActions, CopiesAndComparisons) {
     auto chain = Parse(u"Open url, \"Home\" | Back");
-    chain->set_state(velka::kActionDisabled);
+    chain->SetState(velka::kActionDisabled);
     std::unique_ptr<UserAction> copy(velka::CopyUserActionChain(chain.get()));
     ASSERT_TRUE(copy);
     EXPECT_EQ(Summary(copy.get()), "100/1 19/1 ");
-    EXPECT_EQ(copy->state(), velka::kActionDisabled);
+    EXPECT_EQ(copy->GetState(), velka::kActionDisabled);
     EXPECT_TRUE(velka::UserActionChainsEqual(chain.get(), copy.get()));
     EXPECT_TRUE(velka::UserActionChainsEqual(chain.get(), Parse(u"open URL, \"HOME\" | back").get()));
     EXPECT_FALSE(velka::UserActionChainsEqual(chain.get(), Parse(u"Open url, \"Home\"").get()));
     EXPECT_FALSE(velka::UserActionChainsEqual(chain.get(), Parse(u"Open url, \"Home\" & Back").get()));
 
     auto toggles = Parse(u"Stop & Reload > Back");
-    EXPECT_EQ(toggles->NextAfterJoiner(velka::kJoinNone)->number(), velka::kActionReload);
-    EXPECT_EQ(toggles->NextAfterJoiner(velka::kJoinToggle)->number(), velka::kActionBack);
+    EXPECT_EQ(toggles->NextAfterJoiner(velka::kJoinNone)->Number(), velka::kActionReload);
+    EXPECT_EQ(toggles->NextAfterJoiner(velka::kJoinToggle)->Number(), velka::kActionBack);
     EXPECT_EQ(toggles->NextAfterJoiner(velka::kJoinOr), nullptr);
 
     UserAction state(velka::kActionBack);
     state.SetSelected(true);
     state.SetEnabled(false);
-    EXPECT_EQ(state.state(), velka::kActionSelected | velka::kActionDisabled);
+    EXPECT_EQ(state.GetState(), velka::kActionSelected | velka::kActionDisabled);
 }
 
 TEST(ActionInfo, LabelsKeepOneShortLine) {

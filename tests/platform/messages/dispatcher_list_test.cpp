@@ -39,19 +39,19 @@ TEST_F(DispatcherListTest, AddingADispatcherAgainKeepsOneEntryWithTheLatestFlags
     MessageDispatcherList list;
     ASSERT_EQ(list.Add(&a.dispatcher, 1, 0, 0, 0, 0), 0);
     ASSERT_EQ(list.Add(&a.dispatcher, 0, 1, 1, 0, 0), 0);
-    EXPECT_EQ(list.entries().Count(), 1);
+    EXPECT_EQ(list.Entries().Count(), 1);
     EXPECT_EQ(list.Contains(&a.dispatcher, 0, 1, 1), 1);
     EXPECT_EQ(list.Contains(&a.dispatcher, 1, 0, 0), 0);
     ASSERT_EQ(list.Add(&b.dispatcher, 0, 0, 0, 0, 1), 0);  // at the front
     EXPECT_EQ(list.FirstHandler(), &b.dispatcher);
     ASSERT_EQ(list.Add(&b.dispatcher, 0, 0, 0, 1, 0), 0);  // add always: a second entry
-    EXPECT_EQ(list.entries().Count(), 3);
+    EXPECT_EQ(list.Entries().Count(), 3);
     ASSERT_EQ(list.Add(nullptr, 0, 0, 0, 1, 0), 0);
-    EXPECT_EQ(list.entries().Count(), 3);
+    EXPECT_EQ(list.Entries().Count(), 3);
     list.SetFlagB(7);
     EXPECT_EQ(list.Contains(&a.dispatcher, 0, 7, 1), 1);
     list.Remove(&b.dispatcher);
-    EXPECT_EQ(list.entries().Count(), 2);
+    EXPECT_EQ(list.Entries().Count(), 2);
     list.Clear();
     EXPECT_EQ(list.FirstHandler(), nullptr);
 }
@@ -98,11 +98,11 @@ TEST_F(DispatcherListTest, NotifyWindowsCallsTheOwnerWindowByTypeAndPassesOverTh
         velka::test::TestWindow window;
         MessageDispatcherList list;
         ASSERT_EQ(list.Add(velka::GlobalDispatcher, 0, 0, 0, 0, 0), 0);
-        ASSERT_EQ(list.Add(window.message_dispatcher(), 1, 0, 0, 0, 0), 0);
+        ASSERT_EQ(list.Add(window.GetMessageDispatcher(), 1, 0, 0, 0, 0), 0);
         list.NotifyWindows(c.type, c.value, nullptr);
-        EXPECT_EQ(window.loading_state(), c.loading_state) << "type " << c.type;
-        EXPECT_EQ(window.security_level(), c.security_level) << "type " << c.type;
-        EXPECT_EQ(window.loaded_bytes(), c.loaded_bytes) << "type " << c.type;
+        EXPECT_EQ(window.LoadingState(), c.loading_state) << "type " << c.type;
+        EXPECT_EQ(window.SecurityLevel(), c.security_level) << "type " << c.type;
+        EXPECT_EQ(window.LoadedBytes(), c.loaded_bytes) << "type " << c.type;
     }
 }
 

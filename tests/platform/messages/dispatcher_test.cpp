@@ -18,23 +18,23 @@ std::vector<std::string> heard;
 class Listener : public velka::MessageTarget {
 public:
     explicit Listener(std::string name, velka::MessageDispatcher* dispatcher = GlobalDispatcher)
-        : name_(std::move(name)), dispatcher_(dispatcher) {}
-    ~Listener() override { dispatcher_->UnsubscribeAll(this); }
+        : name(std::move(name)), dispatcher(dispatcher) {}
+    ~Listener() override { dispatcher->UnsubscribeAll(this); }
 
     int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
         if (message == kLast) {
             host::PostQuitMessage(0);
             return 0;
         }
-        heard.push_back(name_ + ":" + std::to_string(first) + ":" + std::to_string(second));
+        heard.push_back(name + ":" + std::to_string(first) + ":" + std::to_string(second));
         if (action) action(this, message, first);
         return 0;
     }
 
     void (*action)(Listener* self, unsigned message, std::uintptr_t first) = nullptr;
     Listener* other = nullptr;
-    std::string name_;
-    velka::MessageDispatcher* dispatcher_;
+    std::string name;
+    velka::MessageDispatcher* dispatcher;
 };
 
 class DispatcherTest : public PlatformTest {
@@ -139,7 +139,7 @@ TEST_F(DispatcherTest, MessagesForADeletedDispatcherAreDropped) {
     Listener a("A", window_dispatcher);
     ASSERT_EQ(window_dispatcher->Subscribe(&a, kMessage, 0), 0);
     window_dispatcher->PostMessage(kMessage, 1, 0);
-    a.dispatcher_ = GlobalDispatcher;  // its own dispatcher goes first
+    a.dispatcher = GlobalDispatcher;  // its own dispatcher goes first
     delete window_dispatcher;
     RunUntilLast();
     EXPECT_TRUE(heard.empty());
@@ -197,7 +197,7 @@ public:
 
 TEST_F(DispatcherTest, TheOwnerWindowHandlesAMessageBeforeTheSubscribers) {
     OddConsumingWindow window;
-    velka::MessageDispatcher* dispatcher = window.message_dispatcher();
+    velka::MessageDispatcher* dispatcher = window.GetMessageDispatcher();
     EXPECT_EQ(dispatcher->Owner(), &window);
     Listener a("A", dispatcher);
     ASSERT_EQ(dispatcher->Subscribe(&a, kMessage, 0), 0);

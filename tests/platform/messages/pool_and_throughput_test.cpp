@@ -50,10 +50,10 @@ protected:
 };
 
 TEST_F(PoolTest, WithAWorkingHeapTheReserveIsNotTouched) {
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
     taken_.push_back(GlobalDelayedMessagePool->Allocate());
     ASSERT_NE(taken_.back(), nullptr);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
 }
 
 TEST_F(PoolTest, WithAFailingHeapTheReserveHandsOutRecordsAndIsRefilledLater) {
@@ -63,26 +63,26 @@ TEST_F(PoolTest, WithAFailingHeapTheReserveHandsOutRecordsAndIsRefilledLater) {
         ASSERT_NE(taken_.back(), nullptr) << i;
     }
     // The first take also posted the refill, whose delayed entry is one more.
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 39);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 39);
     heap_fails = false;
     RunFor(250);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
 }
 
 TEST_F(PoolTest, AnEmptyReserveAnswersNullAndTheNextAllocationPostsTheRefillAgain) {
     heap_fails = true;
     while (velka::DelayedMessageEntry* entry = GlobalDelayedMessagePool->Allocate()) taken_.push_back(entry);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 0);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 0);
     // The refill posted by the first take finds no memory either; posting the
     // next one needs a record itself, so nothing comes until an allocation
     // posts it again.
     RunFor(150);
     heap_fails = false;
     RunFor(150);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 0);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 0);
     taken_.push_back(GlobalDelayedMessagePool->Allocate());
     RunFor(250);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
 }
 
 TEST_F(PoolTest, CoreStartUpMakesThreePoolsWhoseRefillsReachOnlyThemselves) {
@@ -90,23 +90,23 @@ TEST_F(PoolTest, CoreStartUpMakesThreePoolsWhoseRefillsReachOnlyThemselves) {
     velka::DeferredDeletePool* deletions = velka::GlobalDeferredDeletePool;
     ASSERT_NE(sockets, nullptr);
     ASSERT_NE(deletions, nullptr);
-    EXPECT_EQ(deletions->pool_id(), GlobalDelayedMessagePool->pool_id() + 1);
-    EXPECT_EQ(sockets->pool_id(), GlobalDelayedMessagePool->pool_id() + 2);
-    EXPECT_EQ(deletions->spare_count(), 100);
-    EXPECT_EQ(sockets->spare_count(), 100);
+    EXPECT_EQ(deletions->PoolId(), GlobalDelayedMessagePool->PoolId() + 1);
+    EXPECT_EQ(sockets->PoolId(), GlobalDelayedMessagePool->PoolId() + 2);
+    EXPECT_EQ(deletions->SpareCount(), 100);
+    EXPECT_EQ(sockets->SpareCount(), 100);
     heap_fails = true;
     velka::SocketEventEntry* entry = sockets->Allocate();
     heap_fails = false;
     ASSERT_NE(entry, nullptr);
     delete entry;
-    EXPECT_EQ(sockets->spare_count(), 99);
+    EXPECT_EQ(sockets->SpareCount(), 99);
     // The delayed post of the refill took a spare delayed-message entry, and
     // that pool's own refill post another.
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 98);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 98);
     RunFor(250);
-    EXPECT_EQ(sockets->spare_count(), 100);
-    EXPECT_EQ(GlobalDelayedMessagePool->spare_count(), 100);
-    EXPECT_EQ(deletions->spare_count(), 100);
+    EXPECT_EQ(sockets->SpareCount(), 100);
+    EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
+    EXPECT_EQ(deletions->SpareCount(), 100);
 }
 
 constexpr unsigned kThroughput = 0x8700 + 0x40;

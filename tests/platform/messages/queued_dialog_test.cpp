@@ -154,11 +154,11 @@ private:
 TEST_F(QueuedDialogTest, AWindowsDialogIsAnsweredOnTheWindowsDispatcher) {
     static velka::test::TestWindow* window;
     velka::test::TestWindow owner;
-    WindowReplies replies(owner.message_dispatcher());
+    WindowReplies replies(owner.GetMessageDispatcher());
     window = &owner;
     answers_ = {host::kIdCancel};
     actor_->on_queue = [](std::uintptr_t) {
-        (void)window->message_dispatcher()->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, u"Caption",
+        (void)window->GetMessageDispatcher()->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, u"Caption",
                                                                  u"window", 0, kReply);
     };
     Run(1);

@@ -18,7 +18,7 @@ public:
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
-    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
+    MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
     int HandleMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     void SetLoadingState(int state, void*) override { loading_state_ = state; }
     void SetSecurityState(int level, int, void*) override {
@@ -27,9 +27,9 @@ public:
     }
     void AddProgress(std::int32_t bytes, int, void*) override { loaded_bytes_ += bytes; }
 
-    int loading_state() const { return loading_state_; }
-    int security_level() const { return security_level_; }
-    std::int64_t loaded_bytes() const { return loaded_bytes_; }
+    int LoadingState() const { return loading_state_; }
+    int SecurityLevel() const { return security_level_; }
+    std::int64_t LoadedBytes() const { return loaded_bytes_; }
 
 private:
     MessageDispatcher dispatcher_;

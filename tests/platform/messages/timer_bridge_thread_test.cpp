@@ -40,7 +40,7 @@ TEST_F(TimerTest, ATimerFiresOncePerStartThroughTheMessageWindow) {
     ASSERT_EQ(velka::GlobalPlatformFactory->CreateTimer(timer), 0);
     velka::Timer* second = nullptr;
     ASSERT_EQ(velka::GlobalPlatformFactory->CreateTimer(second), 0);
-    EXPECT_EQ(second->id(), timer->id() + 1);
+    EXPECT_EQ(second->Id(), timer->Id() + 1);
     CountingListener listener;
     listener.quit_after = 1;
     timer->SetListener(&listener);
@@ -49,7 +49,7 @@ TEST_F(TimerTest, ATimerFiresOncePerStartThroughTheMessageWindow) {
     EXPECT_EQ(listener.fired, 1);
     EXPECT_EQ(listener.last, timer);
     // Stopped after firing: its WM_TIMER now does nothing.
-    velka::FireTimerById(timer->id());
+    velka::FireTimerById(timer->Id());
     EXPECT_EQ(listener.fired, 1);
     EXPECT_EQ(timer->Stop(), 0u);
     delete second;
@@ -67,7 +67,7 @@ TEST_F(TimerTest, StopAnswersTheTimeThatWasLeft) {
     timer->Start(1);
     host::SleepMilliseconds(5);
     EXPECT_EQ(timer->Stop(), 0u);
-    unsigned id = timer->id();
+    unsigned id = timer->Id();
     delete timer;
     velka::FireTimerById(id);  // a deleted timer's id does nothing
 }
@@ -111,7 +111,7 @@ TEST_F(TimerTest, AWorkerThreadPostsThroughTheBridgeAndTheMainThreadReceives) {
     ASSERT_EQ(velka::GlobalDispatcher->Subscribe(&target, kRecordMessage, 0), 0);
     ASSERT_EQ(velka::GlobalDispatcher->Subscribe(&target, 0x8705, 0), 0);
     ASSERT_EQ(velka::GlobalDispatcher->Subscribe(&target, 0x871E, 0), 0);
-    host::SendMessage(velka::GlobalMainThreadBridge->window(), 0x871E, 0, 0);  // outside the forwarded block
+    host::SendMessage(velka::GlobalMainThreadBridge->GetWindow(), 0x871E, 0, 0);  // outside the forwarded block
     auto worker = host::Thread::Start(&WorkerBody, nullptr, 128 * 1024);
     ASSERT_NE(worker, nullptr);
     velka::GlobalMessageQueue->Run();
@@ -131,7 +131,7 @@ TEST_F(TimerTest, AWorkerThreadPostsThroughTheBridgeAndTheMainThreadReceives) {
 TEST_F(TimerTest, ABridgedMessageAfterTheDispatcherIsGoneIsDropped) {
     velka::MessageDispatcher* dispatcher = velka::GlobalDispatcher;
     velka::GlobalDispatcher = nullptr;
-    EXPECT_EQ(host::SendMessage(velka::GlobalMainThreadBridge->window(), velka::MSG_RESOLVER_DONE, 1, 2), 0);
+    EXPECT_EQ(host::SendMessage(velka::GlobalMainThreadBridge->GetWindow(), velka::MSG_RESOLVER_DONE, 1, 2), 0);
     velka::GlobalDispatcher = dispatcher;
     host::Message message;
     EXPECT_FALSE(host::PeekMessage(message, velka::MessageWindowHandle, velka::WM_QUEUE_WAKEUP,

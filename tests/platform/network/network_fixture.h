@@ -46,7 +46,7 @@ public:
     // The next connection, waiting at most the time given; an empty socket
     // when none came.
     PlainSocket Accept(int timeout_ms = 5000) const;
-    int handle() const { return handle_; }
+    int Handle() const { return handle_; }
     explicit operator bool() const { return handle_ >= 0; }
     void Reset();
 

@@ -146,7 +146,7 @@ TEST_F(ResolverTest, NumericAddressesAndLocalhostAreAnsweredWithoutAWorker) {
         EXPECT_EQ(listener_.outcomes[0].code, -1);
         EXPECT_EQ(Text(target), c.address);
     }
-    EXPECT_EQ(GlobalResolverManager->live_workers(), 0);
+    EXPECT_EQ(GlobalResolverManager->LiveWorkers(), 0);
 }
 
 TEST_F(ResolverTest, ANameFromTheHostsFileIsLookedUpByAWorker) {
@@ -171,7 +171,7 @@ TEST_F(ResolverTest, ANameFromTheHostsFileIsLookedUpByAWorker) {
     ASSERT_TRUE(WaitForOutcomes(1));
     EXPECT_EQ(listener_.outcomes[0].code, -1) << name;
     EXPECT_EQ(Text(target), Widen(address));
-    EXPECT_EQ(GlobalResolverManager->live_workers(), ResolverManager::kMaxWorkers);
+    EXPECT_EQ(GlobalResolverManager->LiveWorkers(), ResolverManager::kMaxWorkers);
 }
 
 TEST_F(ResolverTest, UnknownAndEmptyNamesFailWithNoSuchHost) {
@@ -246,14 +246,14 @@ TEST_F(ResolverTest, AFifthRequestWaitsForAFreeWorker) {
     script_.addresses = {"192.0.2.9"};
     Winsock2Address targets[5];
     for (Winsock2Address& target : targets) Resolve(u"slow.example", &target);
-    EXPECT_EQ(GlobalResolverManager->live_workers(), 4);
-    EXPECT_EQ(GlobalResolverManager->queued_requests(), 1);
+    EXPECT_EQ(GlobalResolverManager->LiveWorkers(), 4);
+    EXPECT_EQ(GlobalResolverManager->QueuedRequests(), 1);
     ASSERT_TRUE(PumpUntil([&] { return Entered() == 4; }));
     PumpFor(20);
     EXPECT_EQ(Entered(), 4);
     OpenGate();
     ASSERT_TRUE(WaitForOutcomes(5));
-    EXPECT_EQ(GlobalResolverManager->queued_requests(), 0);
+    EXPECT_EQ(GlobalResolverManager->QueuedRequests(), 0);
     for (Winsock2Address& target : targets) EXPECT_EQ(Text(target), u"192.0.2.9");
 }
 
@@ -275,7 +275,7 @@ TEST_F(ResolverTest, ARequestReleasedWhileBusyIsDroppedAndItsWorkerReplaced) {
     PumpFor(20);
     EXPECT_TRUE(listener_.outcomes.empty());
     EXPECT_FALSE(target.IsValid());
-    EXPECT_EQ(GlobalResolverManager->live_workers(), ResolverManager::kMaxWorkers);
+    EXPECT_EQ(GlobalResolverManager->LiveWorkers(), ResolverManager::kMaxWorkers);
     // The pool still serves.
     Resolve(u"next.example", &target);
     ASSERT_TRUE(WaitForOutcomes(1));

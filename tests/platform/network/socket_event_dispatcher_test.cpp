@@ -113,7 +113,7 @@ TEST_F(SocketEventDispatcherTest, ABrokenConnectionReportsItsError) {
     ASSERT_EQ(RegisterSocketEvents(client, MSG_SOCKET_EVENT, kSocketEventClose), 0);
     // An abortive close: the connection is reset.
     linger abort{1, 0};
-    setsockopt(peer.handle(), SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    setsockopt(peer.Handle(), SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
     peer.Reset();
     ASSERT_TRUE(WaitForEvents(client, 1));
     const RecordedCoreMessage* event = nullptr;

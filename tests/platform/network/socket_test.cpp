@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(peer_);
         ASSERT_TRUE(PumpUntil([&] { return listener_.connected == 1; }));
     }
-    static int HandleOf(Socket* socket) { return static_cast<Winsock2Socket*>(socket)->handle(); }
+    static int HandleOf(Socket* socket) { return static_cast<Winsock2Socket*>(socket)->Handle(); }
     static std::string ReadAll(int handle, std::size_t expected) {
         std::string data;
         char buffer[65536];
@@ -102,9 +102,9 @@ TEST_F(SocketTest, ConnectsSendsAndReceives) {
     static const char kHello[] = "hello, server";
     ASSERT_EQ(socket_->Send(kHello, sizeof(kHello) - 1), 0);
     EXPECT_EQ(listener_.sent, std::vector<std::uint32_t>{sizeof(kHello) - 1});
-    EXPECT_EQ(ReadAll(peer_.handle(), sizeof(kHello) - 1), kHello);
+    EXPECT_EQ(ReadAll(peer_.Handle(), sizeof(kHello) - 1), kHello);
 
-    ASSERT_EQ(send(peer_.handle(), "and back", 8, 0), 8);
+    ASSERT_EQ(send(peer_.Handle(), "and back", 8, 0), 8);
     ASSERT_TRUE(PumpUntil([&] { return listener_.readable > 0; }));
     char buffer[64];
     std::uint32_t received = 0;
@@ -141,7 +141,7 @@ TEST_F(SocketTest, ALargeSendGoesOutInPartsUnderASmallSendBuffer) {
     ASSERT_TRUE(PumpUntil(
         [&] {
             ssize_t count;
-            while ((count = recv(peer_.handle(), buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+            while ((count = recv(peer_.Handle(), buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
                 got.append(buffer, static_cast<std::size_t>(count));
             return !listener_.sent.empty() && got.size() == data.size();
         },
@@ -156,7 +156,7 @@ TEST_F(SocketTest, ALargeSendGoesOutInPartsUnderASmallSendBuffer) {
 
 TEST_F(SocketTest, ThePeersCloseComesAfterItsDataWasRead) {
     ConnectToPeer();
-    ASSERT_EQ(send(peer_.handle(), "last words", 10, 0), 10);
+    ASSERT_EQ(send(peer_.Handle(), "last words", 10, 0), 10);
     peer_.Reset();
     ASSERT_TRUE(PumpUntil([&] { return listener_.readable > 0; }));
     char buffer[64];
@@ -176,9 +176,9 @@ TEST_F(SocketTest, OurCloseShutsTheSendingSideAndEndsWithThePeers) {
     int handle = HandleOf(socket_);
     ASSERT_EQ(socket_->Close(), 0);
     char byte;
-    pollfd ready{peer_.handle(), POLLIN, 0};
+    pollfd ready{peer_.Handle(), POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 5000), 1);
-    EXPECT_EQ(recv(peer_.handle(), &byte, 1, 0), 0);  // end of stream at the peer
+    EXPECT_EQ(recv(peer_.Handle(), &byte, 1, 0), 0);  // end of stream at the peer
     peer_.Reset();
     ASSERT_TRUE(PumpUntil([&] { return listener_.closed > 0; }));
     EXPECT_EQ(HandleOf(socket_), -1);
@@ -212,8 +212,8 @@ TEST_F(SocketTest, AConnectThatDoesNotCompleteStaysQuietUntilDeleted) {
     bool full = false;
     for (int i = 0; i < 16 && !full; ++i) {
         PlainSocket filler(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        (void)connect(filler.handle(), reinterpret_cast<sockaddr*>(&target), sizeof(target));
-        pollfd ready{filler.handle(), POLLOUT, 0};
+        (void)connect(filler.Handle(), reinterpret_cast<sockaddr*>(&target), sizeof(target));
+        pollfd ready{filler.Handle(), POLLOUT, 0};
         full = poll(&ready, 1, 200) == 0;
         fillers.push_back(std::move(filler));
     }
@@ -256,8 +256,8 @@ TEST_F(SocketTest, TwoHundredConnectionsAtOnce) {
     EXPECT_GE(SocketEventDispatcher::Instance().RegistrationCount(), kCount);
     for (Socket* socket : sockets) ASSERT_EQ(socket->Send("ping", 4), 0);
     for (PlainSocket& peer : peers) {
-        EXPECT_EQ(ReadAll(peer.handle(), 4), "ping");
-        ASSERT_EQ(send(peer.handle(), "pong", 4, 0), 4);
+        EXPECT_EQ(ReadAll(peer.Handle(), 4), "ping");
+        ASSERT_EQ(send(peer.Handle(), "pong", 4, 0), 4);
     }
     ASSERT_TRUE(PumpUntil([&] { return all([](const auto& l) { return l.readable > 0; }); }, 10000));
     for (Socket* socket : sockets) {

@@ -24,9 +24,9 @@ protected:
         velka::GlobalWindowControllerManager = &manager_;
     }
     void TearDown() override {
-        while (velka::ListLink* link = GlobalApplication.windows().First()) {
+        while (velka::ListLink* link = GlobalApplication.Windows().First()) {
             auto* window = static_cast<UiDocumentWindow*>(link);
-            GlobalApplication.ReleaseUiWindow(window->controller());
+            GlobalApplication.ReleaseUiWindow(window->Controller());
         }
         velka::ActiveTopLevelWindow = nullptr;
         velka::RememberedActiveWindow = nullptr;

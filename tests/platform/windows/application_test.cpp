@@ -21,36 +21,36 @@ TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
     ASSERT_NE(first, nullptr);
     WindowController* second = OpenWindow();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(GlobalApplication.windows().Count(), 2);
+    EXPECT_EQ(GlobalApplication.Windows().Count(), 2);
     EXPECT_EQ(host_.windows.size(), 2u);
-    UiDocumentWindow* current = GlobalApplication.current_window();
+    UiDocumentWindow* current = GlobalApplication.CurrentWindow();
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->controller(), second);
-    EXPECT_EQ(current->window_number() - 1, static_cast<UiDocumentWindow*>(GlobalApplication.windows().First())->window_number());
+    EXPECT_EQ(current->Controller(), second);
+    EXPECT_EQ(current->WindowNumber() - 1, static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First())->WindowNumber());
 
     // The window fills the work area above its menu bar, fit to screen is
     // checked and the core window's focus target sits under the
     // application.
-    velka::TopLevelWindow* frame = current->top_level_window();
+    velka::TopLevelWindow* frame = current->GetTopLevelWindow();
     host::Rect work = host::WindowSystem::Current()->GetWorkArea();
-    EXPECT_EQ(ScreenRect(frame->window()).bottom, work.bottom);
-    host::WindowHandle bar = host::FindMenuBar(frame->window());
+    EXPECT_EQ(ScreenRect(frame->GetWindow()).bottom, work.bottom);
+    host::WindowHandle bar = host::FindMenuBar(frame->GetWindow());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFitToScreen)->checked);
     EXPECT_FALSE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFullScreen)->checked);
-    EXPECT_EQ(host_.last()->focus_target.GetParentContext(), &GlobalApplication);
-    EXPECT_EQ(host_.last()->layout_mode, 2);
+    EXPECT_EQ(host_.Last()->focus_target.GetParentContext(), &GlobalApplication);
+    EXPECT_EQ(host_.Last()->layout_mode, 2);
 
     // Activating a window makes it the active and current one.
-    velka::TopLevelWindow* first_frame = static_cast<UiDocumentWindow*>(GlobalApplication.windows().First())->top_level_window();
+    velka::TopLevelWindow* first_frame = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First())->GetTopLevelWindow();
     first_frame->Activate(0);
     EXPECT_EQ(velka::ActiveTopLevelWindow, first_frame);
-    EXPECT_EQ(GlobalApplication.GetCurrentWindowHandle(), first_frame->window());
+    EXPECT_EQ(GlobalApplication.GetCurrentWindowHandle(), first_frame->GetWindow());
     EXPECT_EQ(velka::FindControllerOfTopLevelWindow(first_frame), first);
 
     // Released by the core: the window and its core window go.
     GlobalApplication.ReleaseUiWindow(first);
-    EXPECT_EQ(GlobalApplication.windows().Count(), 1);
+    EXPECT_EQ(GlobalApplication.Windows().Count(), 1);
     EXPECT_EQ(host_.windows.size(), 1u);
     EXPECT_EQ(velka::ActiveTopLevelWindow, nullptr);
 }
@@ -58,34 +58,34 @@ TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
 TEST_F(ApplicationTest, NoCoreWindowMeansNoUserInterfaceWindow) {
     host_.refuse = true;
     EXPECT_EQ(OpenWindow(), nullptr);
-    EXPECT_TRUE(GlobalApplication.windows().IsEmpty());
-    EXPECT_EQ(GlobalApplication.current_window(), nullptr);
+    EXPECT_TRUE(GlobalApplication.Windows().IsEmpty());
+    EXPECT_EQ(GlobalApplication.CurrentWindow(), nullptr);
 }
 
 TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
     OpenWindow();
     OpenWindow();
     OpenWindow();
-    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.windows().First());
-    auto* last = static_cast<UiDocumentWindow*>(GlobalApplication.windows().Last());
-    ASSERT_EQ(GlobalApplication.current_window(), last);
+    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First());
+    auto* last = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().Last());
+    ASSERT_EQ(GlobalApplication.CurrentWindow(), last);
     velka::UserAction next(102);
     EXPECT_EQ(GlobalApplication.OnUserAction(&next), 0);
-    EXPECT_EQ(GlobalApplication.current_window(), first);  // wrapped
-    EXPECT_EQ(velka::RememberedActiveWindow, first->top_level_window()->window());
+    EXPECT_EQ(GlobalApplication.CurrentWindow(), first);  // wrapped
+    EXPECT_EQ(velka::RememberedActiveWindow, first->GetTopLevelWindow()->GetWindow());
     velka::UserAction previous(103);
     GlobalApplication.OnUserAction(&previous);
-    EXPECT_EQ(GlobalApplication.current_window(), last);
+    EXPECT_EQ(GlobalApplication.CurrentWindow(), last);
 
-    last->top_level_window()->Activate(0);
+    last->GetTopLevelWindow()->Activate(0);
     velka::UserAction full(98);
     EXPECT_EQ(GlobalApplication.OnUserAction(&full), 1);
-    EXPECT_TRUE(last->top_level_window()->IsFullScreen());
-    host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(last->top_level_window()->window()));
+    EXPECT_TRUE(last->GetTopLevelWindow()->IsFullScreen());
+    host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(last->GetTopLevelWindow()->GetWindow()));
     EXPECT_TRUE(menu->FindCommand(velka::kCommandFullScreen)->checked);
     velka::UserAction leave(99);
     GlobalApplication.OnUserAction(&leave);
-    EXPECT_FALSE(last->top_level_window()->IsFullScreen());
+    EXPECT_FALSE(last->GetTopLevelWindow()->IsFullScreen());
     EXPECT_FALSE(menu->FindCommand(velka::kCommandFullScreen)->checked);
 
     // Fit to screen toggles the layout mode.
@@ -100,8 +100,8 @@ TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
 
 TEST_F(ApplicationTest, TypedAddressesOpenOnceTheConnectionIsUp) {
     OpenWindow();
-    GlobalApplication.current_window()->top_level_window()->Activate(0);
-    CoreWindowDouble& window = *host_.last();
+    GlobalApplication.CurrentWindow()->GetTopLevelWindow()->Activate(0);
+    CoreWindowDouble& window = *host_.Last();
     EXPECT_EQ(GlobalApplication.GoToAddress(u"", nullptr), 0);
 
     // Connected: opened at once.

@@ -115,7 +115,7 @@ public:
         closed.push_back(window);
         return 0;
     }
-    CoreWindowDouble* last() { return windows.empty() ? nullptr : windows.back().get(); }
+    CoreWindowDouble* Last() { return windows.empty() ? nullptr : windows.back().get(); }
 
     std::vector<velka::CoreWindow*> openers;
     std::vector<velka::CoreWindow*> closed;

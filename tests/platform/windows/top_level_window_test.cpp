@@ -36,13 +36,13 @@ TEST_F(TopLevelWindowTest, ShowsOnTheWorkAreaAboveItsMenuBarOrOverTheWholeScreen
     std::unique_ptr<TopLevelWindow> window(MakeTopLevel());
     window->SetListener(&listener);
     ASSERT_EQ(window->CreateMenuBar(), 0);
-    host::WindowHandle bar = host::FindMenuBar(window->window());
+    host::WindowHandle bar = host::FindMenuBar(window->GetWindow());
     ASSERT_NE(bar, nullptr);
 
     // The given rectangle does not matter outside a container.
     window->Show({5, 5, 50, 50}, velka::kPlacementNormal, 0, 0, 0);
     host::Rect work = host::WindowSystem::Current()->GetWorkArea();
-    host::Rect rect = ScreenRect(window->window());
+    host::Rect rect = ScreenRect(window->GetWindow());
     EXPECT_EQ(rect.left, work.left);
     EXPECT_EQ(rect.top, work.top);
     EXPECT_EQ(rect.right, work.right);
@@ -52,7 +52,7 @@ TEST_F(TopLevelWindowTest, ShowsOnTheWorkAreaAboveItsMenuBarOrOverTheWholeScreen
     EXPECT_EQ(bar_rect.bottom, 320);
     EXPECT_EQ(listener.visibility, (std::vector<int>{1}));
     EXPECT_EQ(listener.activations, (std::vector<int>{1}));
-    EXPECT_EQ(host::WindowSystem::Current()->GetForegroundWindow(), window->window());
+    EXPECT_EQ(host::WindowSystem::Current()->GetForegroundWindow(), window->GetWindow());
     int width = 0;
     int height = 0;
     window->GetInnerSize(width, height);
@@ -63,7 +63,7 @@ TEST_F(TopLevelWindowTest, ShowsOnTheWorkAreaAboveItsMenuBarOrOverTheWholeScreen
 
     // Full screen: the whole screen, the menu bar pushed below it.
     window->ShowFullScreen();
-    rect = ScreenRect(window->window());
+    rect = ScreenRect(window->GetWindow());
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.bottom, 320);
     EXPECT_TRUE(window->IsFullScreen());
@@ -76,7 +76,7 @@ TEST_F(TopLevelWindowTest, ShowsOnTheWorkAreaAboveItsMenuBarOrOverTheWholeScreen
     // And back to the work area, the menu bar below it again.
     window->Restore();
     EXPECT_FALSE(window->IsFullScreen());
-    EXPECT_EQ(ScreenRect(window->window()).bottom, work.bottom);
+    EXPECT_EQ(ScreenRect(window->GetWindow()).bottom, work.bottom);
     EXPECT_EQ(ScreenRect(bar).top, work.bottom);
     window->GetPlacement(placement, state);
     EXPECT_EQ(state, velka::kPlacementNormal);
@@ -90,10 +90,10 @@ TEST_F(TopLevelWindowTest, ARefusedCloseLeavesTheWindowOpen) {
     window->SetListener(&listener);
     window->Close(1);
     EXPECT_FALSE(window->IsDestroyed());
-    EXPECT_TRUE(host::IsWindow(window->window()));
+    EXPECT_TRUE(host::IsWindow(window->GetWindow()));
 
     listener.allow_close = 1;
-    host::WindowHandle handle = window->window();
+    host::WindowHandle handle = window->GetWindow();
     window->Close(7);
     EXPECT_TRUE(window->IsDestroyed());
     EXPECT_FALSE(host::IsWindow(handle));
@@ -106,7 +106,7 @@ TEST_F(TopLevelWindowTest, ANewTransientPopupClosesTheOldOne) {
     frame->Show({}, velka::kPlacementNormal, 0, 0, 0);
     std::unique_ptr<TopLevelWindow> first(MakeTopLevel(velka::kWindowTypeTransient, frame.get()));
     first->SetVisible(1);
-    EXPECT_TRUE(host::WindowSystem::Current()->GetExStyle(first->window()) & host::kWsExTopmost);
+    EXPECT_TRUE(host::WindowSystem::Current()->GetExStyle(first->GetWindow()) & host::kWsExTopmost);
     std::unique_ptr<TopLevelWindow> second(MakeTopLevel(velka::kWindowTypeTransient, frame.get()));
     Drain();
     EXPECT_TRUE(first->IsDestroyed());
@@ -129,17 +129,17 @@ TEST_F(TopLevelWindowTest, AModalWindowDisablesItsParentAndItsLoopEndsWithIt) {
     modal->SetListener(&listener);
     // The loop runs inside Show until the window is gone: the message waits
     // for it there.
-    host::PostMessage(modal->window(), velka::kWmClosePopup, 0, 0);
+    host::PostMessage(modal->GetWindow(), velka::kWmClosePopup, 0, 0);
     modal->Show({}, velka::kPlacementNormal, 0, 0, 0);
     EXPECT_TRUE(modal->IsDestroyed());
     EXPECT_EQ(listener.destroyed.size(), 1u);
-    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowEnabled(frame->window()));
+    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowEnabled(frame->GetWindow()));
 
     std::unique_ptr<TopLevelWindow> modal4(MakeTopLevel(velka::kWindowTypeModal, frame.get()));
     modal4->Show({}, velka::kPlacementNormal, 0, 0, 0);
-    EXPECT_FALSE(host::WindowSystem::Current()->IsWindowEnabled(frame->window()));
+    EXPECT_FALSE(host::WindowSystem::Current()->IsWindowEnabled(frame->GetWindow()));
     modal4->Close(0);
-    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowEnabled(frame->window()));
+    EXPECT_TRUE(host::WindowSystem::Current()->IsWindowEnabled(frame->GetWindow()));
 }
 
 TEST_F(TopLevelWindowTest, AttentionFlashesFiveTimes) {
@@ -148,14 +148,14 @@ TEST_F(TopLevelWindowTest, AttentionFlashesFiveTimes) {
     back->Show({}, velka::kPlacementNormal, 0, 0, 0);
     front->Show({}, velka::kPlacementNormal, 0, 0, 0);
     back->RequestAttention();
-    EXPECT_EQ(back->attention_count(), 5);
+    EXPECT_EQ(back->AttentionCount(), 5);
     front->RequestAttention();  // the foreground window needs none
-    EXPECT_EQ(front->attention_count(), 0);
+    EXPECT_EQ(front->AttentionCount(), 0);
     int flips = 0;
-    for (int tick = 0; tick < 20 && back->attention_count() > 0; ++tick) {
-        int phase = back->attention_phase();
+    for (int tick = 0; tick < 20 && back->AttentionCount() > 0; ++tick) {
+        int phase = back->AttentionPhase();
         velka::WindowAttention::Tick();
-        if (back->attention_phase() != phase) ++flips;
+        if (back->AttentionPhase() != phase) ++flips;
     }
     EXPECT_EQ(flips, 5);
     EXPECT_FALSE(velka::WindowAttention::IsListed(back.get()));
@@ -181,7 +181,7 @@ TEST_F(TopLevelWindowTest, FrameWithViewAndMenuBarLooksRight) {
     inner->SetPaintListener(&inner_listener);
     inner->Invalidate(0, 0, 100, 60);
     Drain();
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->framebuffer().surface(), "platform", "frame_with_menu_bar",
+    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "platform", "frame_with_menu_bar",
                               64));
 }
 

@@ -33,16 +33,16 @@ protected:
 };
 
 TEST_F(ViewWindowTest, IsFoundByItsWindowAndLinkedIntoItsTopLevelWindow) {
-    EXPECT_EQ(ViewWindow::FromWindowHandle(view_->window()), view_.get());
-    EXPECT_EQ(ViewWindow::FromWindowHandle(frame_->window()), nullptr);
-    EXPECT_EQ(velka::TopLevelWindow::FromWindowHandle(frame_->window()), frame_.get());
-    EXPECT_EQ(frame_->views().First(), view_.get());
+    EXPECT_EQ(ViewWindow::FromWindowHandle(view_->GetWindow()), view_.get());
+    EXPECT_EQ(ViewWindow::FromWindowHandle(frame_->GetWindow()), nullptr);
+    EXPECT_EQ(velka::TopLevelWindow::FromWindowHandle(frame_->GetWindow()), frame_.get());
+    EXPECT_EQ(frame_->Views().First(), view_.get());
     EXPECT_EQ(frame_->GetFocusedView(), view_.get());
     child_.reset(MakeChildView(view_.get(), 10, 10, 20, 20));
-    EXPECT_EQ(frame_->views().Count(), 1);  // a view inside a view is not the window's
+    EXPECT_EQ(frame_->Views().Count(), 1);  // a view inside a view is not the window's
     child_.reset();
     view_.reset();
-    EXPECT_TRUE(frame_->views().IsEmpty());
+    EXPECT_TRUE(frame_->Views().IsEmpty());
 }
 
 TEST_F(ViewWindowTest, PaintsEachBandOfTheUpdateRegionOnce) {
@@ -51,7 +51,7 @@ TEST_F(ViewWindowTest, PaintsEachBandOfTheUpdateRegionOnce) {
     Drain();
     ASSERT_EQ(listener_.paints.size(), 1u);
     EXPECT_EQ(listener_.paints[0], (PlatformRect{10, 20, 30, 40}));
-    EXPECT_EQ(ScreenPixel(15 + ScreenRect(view_->window()).left, 25 + ScreenRect(view_->window()).top), 0x3060C0u);
+    EXPECT_EQ(ScreenPixel(15 + ScreenRect(view_->GetWindow()).left, 25 + ScreenRect(view_->GetWindow()).top), 0x3060C0u);
 
     // Two separate areas, one above the other: one call for each band.
     listener_.paints.clear();
@@ -120,14 +120,14 @@ TEST_F(ViewWindowTest, ScrollingContentMovesChildViews) {
     EXPECT_EQ(x, 55);
     EXPECT_EQ(y, 50);
     host::Rect rect;
-    host::WindowSystem::Current()->GetWindowRect(child_->window(), rect);
+    host::WindowSystem::Current()->GetWindowRect(child_->GetWindow(), rect);
     EXPECT_EQ(rect.left, 55);
     EXPECT_EQ(rect.top, 50);
 
     // Without force the pixels and the children move with the window's
     // scroll.
     view_->ScrollContent(0, 20, 0);
-    host::WindowSystem::Current()->GetWindowRect(child_->window(), rect);
+    host::WindowSystem::Current()->GetWindowRect(child_->GetWindow(), rect);
     EXPECT_EQ(rect.top, 70);
 }
 
@@ -145,7 +145,7 @@ TEST_F(ViewWindowTest, SetSizeOnlyResizesForANewSize) {
     view_->SetSize(150, 120);
     Drain();
     EXPECT_FALSE(listener_.paints.empty());
-    host::Rect rect = ScreenRect(view_->window());
+    host::Rect rect = ScreenRect(view_->GetWindow());
     EXPECT_EQ(rect.right - rect.left, 150);
     EXPECT_EQ(rect.bottom - rect.top, 120);
 
@@ -162,7 +162,7 @@ TEST_F(ViewWindowTest, SetSizeOnlyResizesForANewSize) {
 
 TEST_F(ViewWindowTest, DoubleBufferedDrawingReachesTheWindowWhenTheOutermostPassEnds) {
     view_->SetDoubleBuffered(1);
-    host::Rect screen = ScreenRect(view_->window());
+    host::Rect screen = ScreenRect(view_->GetWindow());
     PlatformRect outer{20, 20, 60, 60};
     velka::Painter* painter = view_->GetPainter(outer, 0);
     EXPECT_EQ(painter->GetPaintRect(), outer);
@@ -190,9 +190,9 @@ TEST_F(ViewWindowTest, DoubleBufferedDrawingReachesTheWindowWhenTheOutermostPass
 }
 
 TEST_F(ViewWindowTest, CharactersWithoutAFocusedWidgetAreSwallowed) {
-    EXPECT_EQ(host::SendMessage(view_->window(), host::kWmChar, u'a', 0), 0);
-    EXPECT_EQ(host::SendMessage(view_->window(), host::kWmEraseBkgnd, 0, 0), 1);
-    EXPECT_EQ(host::SendMessage(view_->window(), host::kWmGetDlgCode, 0, 0), 4);
+    EXPECT_EQ(host::SendMessage(view_->GetWindow(), host::kWmChar, u'a', 0), 0);
+    EXPECT_EQ(host::SendMessage(view_->GetWindow(), host::kWmEraseBkgnd, 0, 0), 1);
+    EXPECT_EQ(host::SendMessage(view_->GetWindow(), host::kWmGetDlgCode, 0, 0), 4);
 }
 
 }  // namespace

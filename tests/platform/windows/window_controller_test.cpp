@@ -26,7 +26,7 @@ protected:
     }
     CoreWindowDouble& Bind() {
         EXPECT_EQ(controller_->SetUiWindow(frame_.get()), 0);
-        return *host_.last();
+        return *host_.Last();
     }
 
     CoreWindowHostDouble host_;
@@ -51,7 +51,7 @@ TEST_F(WindowControllerTest, BindsToACoreWindowOfTheUiWindowsInnerSize) {
     EXPECT_EQ(controller_->Close(), 0);
     EXPECT_TRUE(host_.windows.empty());
     EXPECT_EQ(controller_->GetWindow(), nullptr);
-    EXPECT_NE(controller_->ui_listener(), &listener);
+    EXPECT_NE(controller_->UiListener(), &listener);
 }
 
 TEST_F(WindowControllerTest, NoCoreWindowMeansNoBindingAndDefaultListeners) {
@@ -60,8 +60,8 @@ TEST_F(WindowControllerTest, NoCoreWindowMeansNoBindingAndDefaultListeners) {
     controller_->SetLoadingListener(&listener);
     EXPECT_EQ(controller_->SetUiWindow(frame_.get()), -1);
     EXPECT_EQ(controller_->GetUiWindow(), nullptr);
-    EXPECT_NE(controller_->loading_listener(), &listener);
-    EXPECT_NE(controller_->loading_listener(), nullptr);
+    EXPECT_NE(controller_->LoadingListener(), &listener);
+    EXPECT_NE(controller_->LoadingListener(), nullptr);
     // Without a window every call is harmless.
     EXPECT_EQ(controller_->GoBack(), 0);
     EXPECT_EQ(controller_->IsLoading(), 0);
@@ -178,7 +178,7 @@ TEST_F(WindowControllerTest, DefaultListenersAnswerScriptDialogsAtOnce) {
         }
         std::vector<int> calls;
     } reply;
-    velka::WindowUiListener* ui = controller_->ui_listener();
+    velka::WindowUiListener* ui = controller_->UiListener();
     ui->Alert(controller_, u"hi", &reply);
     ui->Confirm(controller_, u"sure?", &reply);
     ui->Prompt(controller_, u"name", u"x", &reply);

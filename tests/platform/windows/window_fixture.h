@@ -74,6 +74,6 @@ protected:
         return rect;
     }
     static std::uint32_t ScreenPixel(int x, int y) {
-        return host::WindowSystem::Current()->framebuffer().row(y)[x] & 0xFFFFFF;
+        return host::WindowSystem::Current()->GetFramebuffer().GetRow(y)[x] & 0xFFFFFF;
     }
 };

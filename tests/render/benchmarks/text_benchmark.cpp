@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
     TextDocument document(text);
     std::unique_ptr<DrawingDevice> device(
-        DrawingDevice::CreateForWindow(windows.frame(), nullptr, 400, 340, &document, kScrollbarsNever));
+        DrawingDevice::CreateForWindow(windows.GetFrame(), nullptr, 400, 340, &document, kScrollbarsNever));
     if (!device) return 1;
 
     auto start = std::chrono::steady_clock::now();

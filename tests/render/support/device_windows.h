@@ -33,7 +33,7 @@ public:
     DeviceWindows(const DeviceWindows&) = delete;
     DeviceWindows& operator=(const DeviceWindows&) = delete;
 
-    TopLevelWindow* frame() const { return frame_.get(); }
+    TopLevelWindow* GetFrame() const { return frame_.get(); }
 
     // Handles window messages until none is left; timers are fired by the
     // tests themselves.
@@ -50,8 +50,8 @@ public:
     static host::Surface ViewSurface(ViewWindow* view) {
         host::WindowSystem* system = host::WindowSystem::Current();
         host::Rect rect;
-        system->GetScreenRect(view->window(), rect);
-        host::Surface screen = system->framebuffer().surface();
+        system->GetScreenRect(view->GetWindow(), rect);
+        host::Surface screen = system->GetFramebuffer().GetSurface();
         screen.pixels += static_cast<std::ptrdiff_t>(rect.top) * screen.stride + 4 * rect.left;
         screen.width = rect.right - rect.left;
         screen.height = rect.bottom - rect.top;

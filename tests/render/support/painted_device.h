@@ -60,7 +60,7 @@ protected:
     }
     void MakeDevice(int width, int height) {
         device_.reset(
-            DrawingDevice::CreateForWindow(windows_.frame(), nullptr, width, height, &document_, kScrollbarsNever));
+            DrawingDevice::CreateForWindow(windows_.GetFrame(), nullptr, width, height, &document_, kScrollbarsNever));
         ASSERT_TRUE(device_);
         device_->SetDocumentExtent(width, height);
     }

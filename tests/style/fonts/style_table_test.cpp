@@ -62,13 +62,13 @@ TEST_F(StyleTableTest, DefaultStylesGetAFamilyFont) {
     ASSERT_EQ(table_->SetElementStyle(284, ElementStyle::Create(spacing, 0, 0, nullptr, -1, 0, 0, 0)), 0);
     ASSERT_EQ(table_->SetElementStyle(257, ElementStyle::Create(spacing, 0, 1, nullptr, -1, 0, 0, 0)), 0);
     ElementStyle* pre = table_->GetElementStyle(284);
-    ASSERT_TRUE(pre->font_.description);
-    EXPECT_EQ(pre->font_.font_number, 2) << "PRE takes the monospace family";
-    EXPECT_EQ(table_->GetElementStyle(257)->font_.font_number, 0) << "others sans-serif";
-    EXPECT_EQ(table_->GetElementStyle(257)->spacing_[4], 18);
+    ASSERT_TRUE(pre->font.description);
+    EXPECT_EQ(pre->font.font_number, 2) << "PRE takes the monospace family";
+    EXPECT_EQ(table_->GetElementStyle(257)->font.font_number, 0) << "others sans-serif";
+    EXPECT_EQ(table_->GetElementStyle(257)->spacing[4], 18);
     // An empty slot answers the shared blank record.
     EXPECT_EQ(table_->GetElementStyle(300), table_->GetElementStyle(301));
-    EXPECT_EQ(table_->GetElementStyle(300)->font_.color, -1);
+    EXPECT_EQ(table_->GetElementStyle(300)->font.color, -1);
     EXPECT_EQ(table_->GetExtraStyle(9), table_->GetExtraStyle(3));
     EXPECT_EQ(table_->GetDefaultFontDescription(), nullptr);
 }

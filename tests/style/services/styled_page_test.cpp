@@ -289,7 +289,7 @@ TEST_F(StyledPageTest, DefaultElementStylesGiveMarginsAndFonts) {
     EXPECT_EQ(Computed(u"h").margin_bottom, 20);
     EXPECT_EQ(Computed(u"b").font_weight, 7);
     EXPECT_EQ(Computed(u"b").display, kCssKeywordInline);
-    EXPECT_EQ(Computed(u"pre").font_number, styles_->GetElementStyle(kTagPre)->font_.font_number)
+    EXPECT_EQ(Computed(u"pre").font_number, styles_->GetElementStyle(kTagPre)->font.font_number)
         << "the fixed-width element takes its style's face";
 }
 

@@ -65,7 +65,7 @@ TEST_F(DataUrlTest, TheTextOfTheUrlIsTheContentInItsTypeAndCharset) {
         EXPECT_STREQ(state->Charset(), c.charset);
         EXPECT_EQ(Decoded(url, window), c.text);
         // The load is over: nobody waits for it any more.
-        EXPECT_TRUE(state->Dispatchers().entries().IsEmpty());
+        EXPECT_TRUE(state->Dispatchers().Entries().IsEmpty());
     }
 }
 

@@ -45,7 +45,7 @@ inline std::ostream& operator<<(std::ostream& out, const Heard& heard) {
 class WaitingWindow : public WindowPort {
 public:
     WaitingWindow() : dispatcher_(this) {}
-    MessageDispatcher* message_dispatcher() override { return &dispatcher_; }
+    MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
     MessageDispatcher* Dispatcher() { return &dispatcher_; }
     int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
         heard.push_back({message, first, second});

@@ -135,7 +135,7 @@ TEST_F(RedirectTest, A307AnswerToAPostAsksBeforeTheBodyGoesAgain) {
         if (!c.moved) {
             EXPECT_TRUE(heard.empty());
             EXPECT_EQ(to, nullptr);
-            EXPECT_FALSE(from.Record()->LoadState()->Dispatchers().entries().IsEmpty());
+            EXPECT_FALSE(from.Record()->LoadState()->Dispatchers().Entries().IsEmpty());
         } else {
             ASSERT_NE(to, nullptr);
             EXPECT_TRUE(to->Name().IsUnique());

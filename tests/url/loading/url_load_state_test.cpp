@@ -34,7 +34,7 @@ TEST_F(UrlLoadStateTest, ALoadAnnouncesItsHeaderOnceThenEveryDataAndTheEnd) {
     State* state = url.Record()->LoadState();
     EXPECT_EQ(state->Handler(), nullptr);
     EXPECT_EQ(ScriptedHandler::deleted, 1);
-    EXPECT_TRUE(state->Dispatchers().entries().IsEmpty());
+    EXPECT_TRUE(state->Dispatchers().Entries().IsEmpty());
     EXPECT_TRUE(state->Store()->IsFinished());
     // The window no longer hears about the record.
     EXPECT_EQ(window.Dispatcher()->IsSubscribed(url.Record(), MSG_RESEND_LOADING_INFO,
@@ -82,7 +82,7 @@ TEST_F(UrlLoadStateTest, BroadcastsReachTheRegistrationsTheirFiltersAdmit) {
     EXPECT_EQ(image.Take(), (std::vector<Heard>{data, failed, status}));
     EXPECT_EQ(quiet_image.Take(), (std::vector<Heard>{data, failed}));
     EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoadFailed);
-    EXPECT_TRUE(url.Record()->LoadState()->Dispatchers().entries().IsEmpty());
+    EXPECT_TRUE(url.Record()->LoadState()->Dispatchers().Entries().IsEmpty());
     // The data that arrived before the failure stays readable.
     EXPECT_EQ(Content(url), "data");
 }
