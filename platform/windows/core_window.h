@@ -76,7 +76,7 @@ public:
     virtual CoreWindow* CreateWindow(TopLevelWindow* ui_window, WindowController* controller, int width,
                                      int height) = 0;
     // Removes and deletes the window: a status.
-    virtual int RemoveWindow(CoreWindow* window) = 0;
+    [[nodiscard]] virtual int RemoveWindow(CoreWindow* window) = 0;
     // The menu's window commands. A new browser window made through the
     // user interface after the opener (null when none could be made); the
     // number of browser windows; closing one (the user interface hears of

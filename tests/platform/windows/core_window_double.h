@@ -98,7 +98,7 @@ public:
         windows.push_back(std::make_unique<CoreWindowDouble>());
         return windows.back().get();
     }
-    int RemoveWindow(velka::CoreWindow* window) override {
+    [[nodiscard]] int RemoveWindow(velka::CoreWindow* window) override {
         for (auto it = windows.begin(); it != windows.end(); ++it)
             if (it->get() == window) {
                 windows.erase(it);
