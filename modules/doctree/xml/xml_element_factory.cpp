@@ -135,6 +135,10 @@ MarkupElement* XmlTreeBuilder::CreateElement(const char* name, const char** attr
         namespace_index = tree_->LookupNamespace(element_name.Prefix(), element_name.PrefixLength(), nullptr, 0);
     int type = LookupTagType(element_name.Local(), element_name.LocalLength(), NamespaceTypeOf(namespace_index));
     if (type != kElementUnknown && NamespaceTypeOf(namespace_index) == kNamespaceHtml) namespace_index = kNsHtml;
+    // Unprefixed attribute names are looked up in the element's namespace as
+    // written: a WML element of an HTML name (P, OPTION) keeps its WML
+    // attributes (MODE, ONPICK) besides the HTML ones.
+    const int attribute_namespace = namespace_index;
     if (type == kElementUnknown && NamespaceTypeOf(namespace_index) == kNamespaceWml) {
         type = LookupHtmlTagType(element_name.Local(), element_name.LocalLength());
         if (type != kElementUnknown) namespace_index = kNsHtml;
@@ -161,7 +165,7 @@ MarkupElement* XmlTreeBuilder::CreateElement(const char* name, const char** attr
         }
         entry.namespace_index = attribute.HasPrefix()
                                     ? tree_->LookupNamespace(attribute.Prefix(), attribute.PrefixLength(), nullptr, 0)
-                                    : tree_->GetUnprefixedNamespace(namespace_index);
+                                    : tree_->GetUnprefixedNamespace(attribute_namespace);
         entry.key = AttributeKey(attribute, entry.namespace_index);
     }
     list[used] = TokenAttribute{};
