@@ -6,6 +6,7 @@
 #include "core/memory/memory_manager.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "layout/boxes/leaf_box.h"
@@ -44,6 +45,11 @@ TEST(TextContrastTest, TextTooCloseToItsBackgroundTakesTheOtherColour) {
     EXPECT_EQ(contrast.Adjust(0xC8C8C8, 0xFFFFFF), 0x000000) << "light grey on white becomes dark";
     EXPECT_EQ(contrast.Adjust(0xC8C8C8, -1), 0xC8C8C8) << "no background known";
     EXPECT_EQ(TextContrast{}.Adjust(0x3C3C3C, 0x000000), 0x3C3C3C) << "threshold 0 keeps every colour";
+    const ColorValue yellow = LookupNamedColor(u"yellow", 6);
+    const ColorValue navy = LookupNamedColor(u"navy", 4);
+    EXPECT_EQ(contrast.Adjust(0x000000, yellow), 0x000000) << "black on a named yellow is kept";
+    EXPECT_EQ(contrast.Adjust(navy, yellow), navy) << "named colours compare by their RGB";
+    EXPECT_EQ(contrast.Adjust(yellow, 0xFFFFFF), 0x000000) << "named yellow on white becomes dark";
 }
 
 TEST(TextDecorationsTest, InnerElementsStopAndRestoreDecorations) {

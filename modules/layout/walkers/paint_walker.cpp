@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doctree/element/markup_element.h"
+#include "doctree/names/color_value.h"
 #include "layout/boxes/flow_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/box_content.h"
@@ -49,8 +50,9 @@ int Luminance(std::int32_t color) {
 
 std::int32_t TextContrast::Adjust(std::int32_t text, std::int32_t background) const {
     if (threshold <= 0 || background == -1) return text;
-    int back = Luminance(background);
-    if (std::abs(Luminance(text) - back) >= threshold) return text;
+    // Named and system colours are compared by the RGB they stand for.
+    int back = Luminance(ResolveColor(background));
+    if (std::abs(Luminance(ResolveColor(text)) - back) >= threshold) return text;
     return back < kMiddleLuminance ? light : dark;
 }
 

@@ -19,7 +19,8 @@ struct TextContrast {
     std::int32_t light = 0xFFFFFF;
     std::int32_t dark = 0;
 
-    // The colour text is painted in over the background (-1: none known).
+    // The colour text is painted in over the background (-1: none known);
+    // both are colour words (plain RGB, named or system colours).
     std::int32_t Adjust(std::int32_t text, std::int32_t background) const;
 };
 
