@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cascade_fixture.h"
+#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
 #include "style/cascade/cascaded_props.h"
@@ -172,6 +173,42 @@ TEST_F(SmallScreenRulesTest, NarrowFitScalesAndCapsTheFittingWidth) {
     EXPECT_EQ(Compute(0, kTagDiv, u"width: 200px; margin-left: 40px").margin_left, 40) << "only with a layout mode";
     facts_.narrow_fit_numerator = facts_.narrow_fit_denominator = 0;
     EXPECT_EQ(Compute(3, kTagDiv, u"width: 200px; margin-left: 40px").margin_left, 40);
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+// The background shorthand gives the same colour, and the same backdrop
+// for the text above it, as the colour property alone, in every mode that
+// keeps author colours; named colours stay colour words until drawn.
+TEST_F(SmallScreenRulesTest, TheBackgroundShorthandGivesTheColourPropertysValues) {
+    struct Row {
+        int mode;
+        const char16_t* style;
+        std::int32_t background;
+    };
+    constexpr std::int32_t kYellow = 0x00FFFF;
+    const Row rows[] = {
+        {2, u"background: yellow", kYellow},
+        {2, u"background-color: yellow", kYellow},
+        {2, u"background: #ffff00 no-repeat left top", kYellow},
+        {2, u"background: url(dot.png) yellow fixed", kYellow},
+        {0, u"background: yellow", kYellow},
+        {3, u"background: Yellow", kYellow},
+        {2, u"background: transparent", -1},
+        {1, u"background: yellow", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.style, row.style + std::char_traits<char16_t>::length(row.style)) + " in mode " +
+                     std::to_string(row.mode));
+        CascadedProps r = Compute(row.mode, kTagSpan, row.style);
+        EXPECT_EQ(r.background.color == -1 ? -1 : ResolveColor(r.background.color), row.background);
+        EXPECT_EQ(r.backdrop_color == -1 ? -1 : ResolveColor(r.backdrop_color), row.background);
+        EXPECT_EQ(r.color, body_props_.color) << "the text keeps its colour";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class ActiveLinkQuery;
 class LayoutDocument;
 struct CascadedProps;
 
@@ -57,6 +58,9 @@ struct StyleDocumentFacts {
     int frame_margin_height = -1;
     // The view's font device, null without a view (metrics stay 0).
     StyleFontDevice* font_device = nullptr;
+    // The window's active link; null while nothing keeps a link selection
+    // for the window, and then no link is the active one.
+    const ActiveLinkQuery* active_link = nullptr;
     // Written by the BODY element: the document's base font size and text
     // colour (-1 until then).
     int base_font_size = -1;

@@ -7,7 +7,10 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "doctree/values/attr_keywords.h"
+#include "style/cascade/active_link_query.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_document_facts.h"
@@ -16,6 +19,7 @@
 #include "style/computed/compute_element_properties.h"
 #include "style/computed/mode_font_size.h"
 #include "style/computed/script_type_check.h"
+#include "style/matching/link_state.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_keyword_list.h"
 
@@ -141,24 +145,36 @@ void TypeDefaults::BackgroundColor(int key) {
     if (color != -1) r_.background.color = static_cast<std::int32_t>(color);
 }
 
+// A visited link takes the visited-link colour and decorations, any other
+// link the link ones: the BODY's VLINK or LINK with author colours, else
+// the preferences' with user link settings. With an ALINK colour the link
+// is restyled when its state changes, and takes that colour while it is
+// the window's active link.
 void TypeDefaults::Link() {
     if (!Has(kAttrHref)) return;
     if (Pref(kPrefLinkFrame, 0)) {
         Border(kCssKeywordOutset, 2);
         SetDefaultBorderColors(r_);
     }
+    const bool visited = IsVisitedLinkElement(e_, document_);
     MarkupElement* body = document_->BodyElement();
-    std::intptr_t color = AttrOf(body, kAttrLink);
+    std::intptr_t color = AttrOf(body, visited ? kAttrVlink : kAttrLink);
     if (color != -1 && looks_.author_colors) {
         r_.color = static_cast<std::int32_t>(color);
-    } else if (looks_.link_settings && GlobalPreferenceStore && Pref(kPrefLinkColor, 0)) {
-        r_.color = static_cast<std::int32_t>(GlobalPreferenceStore->GetLinkColor());
+    } else if (looks_.link_settings && GlobalPreferenceStore &&
+               Pref(visited ? kPrefVisitedLinkColor : kPrefLinkColor, 0)) {
+        r_.color = static_cast<std::int32_t>(visited ? GlobalPreferenceStore->GetVisitedLinkColor()
+                                                     : GlobalPreferenceStore->GetLinkColor());
     }
     if (looks_.link_settings) {
-        if (Pref(kPrefLinkUnderline, 1)) r_.text_decoration |= 1;
-        if (Pref(kPrefLinkStrikeThrough, 0)) r_.text_decoration |= 2;
+        if (Pref(visited ? kPrefVisitedLinkUnderline : kPrefLinkUnderline, 1)) r_.text_decoration |= 1;
+        if (Pref(visited ? kPrefVisitedLinkStrikeThrough : kPrefLinkStrikeThrough, 0)) r_.text_decoration |= 2;
     }
-    if (AttrOf(body, kAttrAlink) != -1) e_->SetFlags(e_->Flags() | kElementStateRulesFlag);
+    std::intptr_t active = AttrOf(body, kAttrAlink);
+    if (active == -1) return;
+    e_->SetFlags(e_->Flags() | kElementStateRulesFlag);
+    if (looks_.author_colors && facts_.active_link && facts_.active_link->IsActiveLink(e_))
+        r_.color = static_cast<std::int32_t>(active);
 }
 
 // The vertical alignment of a cell: its own VALIGN, else its row's, its
@@ -512,7 +528,11 @@ void TypeDefaults::Run() {
     }
     switch (type_) {
         case kTagA: Link(); break;
-        case kTagP: Block(); break;
+        case kTagP:
+            Block();
+            // A paragraph of a WML deck in the mode that keeps its lines whole.
+            if (e_->GetAttr(kWmlAttrMode, kValueNumber, 1, kNsWml) == 0) r_.white_space = kCssKeywordNowrap;
+            break;
         case kTagI: case kTagEm: case kTagVar: case kTagDfn: case kTagCite: r_.font_style = 2; break;
         case kTagB: case kTagStrong: r_.font_weight = 7; break;
         case kTagU: case kTagIns: r_.text_decoration |= 1; break;

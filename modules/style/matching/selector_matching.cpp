@@ -14,6 +14,7 @@
 #include "style/declarations/css_declaration.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/matching/class_cache.h"
+#include "style/matching/link_state.h"
 #include "style/sheets/css_rule.h"
 #include "style/sheets/css_style_sheet.h"
 #include "style/vocabulary/css_pseudo.h"
@@ -74,8 +75,6 @@ const char16_t* StoredTagName(const MarkupElement* element) {
 }
 
 bool IsA(const MarkupElement* element) { return element->IsHtmlType(kTagA); }
-
-bool IsLink(const MarkupElement* element) { return IsA(element) && element->HasAttr(kAttrHref, element->NamespaceIndex()); }
 
 // The element a generated element is matched as.
 MarkupElement* MatchedOwner(MarkupElement* element) {
@@ -222,16 +221,19 @@ bool Matcher::Pseudo(const CssSelector& selector, const CssCondition& condition,
     bool named = first && (first->Type() == CssCondition::kId || first->Type() == CssCondition::kClass);
     if (!(state && selector.ElementType() == CssSelector::kAnyElement && !IsA(element) && !named)) {
         int recorded = bits;
-        if (!IsLink(element)) recorded &= ~(kCssPseudoLink | kCssPseudoVisited);
+        if (!IsLinkElement(element)) recorded &= ~(kCssPseudoLink | kCssPseudoVisited);
         if (!(rule.Flags() & CssRule::kSetsGeneratedContent)) recorded &= ~(kCssPseudoBefore | kCssPseudoAfter);
         pseudo_bits_ |= recorded;
     }
     if (state_flags_ == kMatchCandidates) return true;
     std::uint32_t flags = element->Flags();
     int kind = element->PseudoElementKind();
-    // Visited links are not known to style: every link counts as unvisited.
-    if ((bits & kCssPseudoVisited)) return false;
-    if ((bits & kCssPseudoLink) && !IsLink(element)) return false;
+    if (bits & (kCssPseudoLink | kCssPseudoVisited)) {
+        if (!IsLinkElement(element)) return false;
+        bool visited = IsVisitedLinkElement(element, document_);
+        if ((bits & kCssPseudoVisited) && !visited) return false;
+        if ((bits & kCssPseudoLink) && visited) return false;
+    }
     if ((bits & kCssPseudoActive) && !(flags & kActiveFlag)) return false;
     if ((bits & kCssPseudoHover) && !(flags & kHoveredFlag)) return false;
     if ((bits & kCssPseudoFocus) && !(flags & kFocusedFlag)) return false;

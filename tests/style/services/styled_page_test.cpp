@@ -18,12 +18,14 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/style_services.h"
 #include "fonts/fixed_faces_factory.h"
 #include "platform/host/file_system.h"
 #include "platform/platform_factory.h"
+#include "style/cascade/active_link_query.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_document_facts.h"
@@ -33,8 +35,10 @@
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
 #include "style/vocabulary/css_keyword_list.h"
+#include "url/content_type.h"
 #include "url/url_handle.h"
 #include "url/url_manager.h"
+#include "url/url_record.h"
 
 namespace velka {
 namespace {
@@ -291,6 +295,81 @@ TEST_F(StyledPageTest, DefaultElementStylesGiveMarginsAndFonts) {
     EXPECT_EQ(Computed(u"b").display, kCssKeywordInline);
     EXPECT_EQ(Computed(u"pre").font_number, styles_->GetElementStyle(kTagPre)->font.font_number)
         << "the fixed-width element takes its style's face";
+}
+
+// The window's link selection as the test chooses it.
+class ChosenLink : public ActiveLinkQuery {
+public:
+    bool IsActiveLink(const MarkupElement* element) const override { return element == link; }
+    const MarkupElement* link = nullptr;
+};
+
+// The BODY's LINK, VLINK and ALINK colours and the :link and :visited rules
+// follow each link's state: visited through the URL's record, active
+// through the window's link selection.
+TEST_F(StyledPageTest, LinksTakeTheLooksOfTheirState) {
+    Parse(u"<html><head><style>a:visited { font-weight: bold } a:link { font-style: italic }</style></head>"
+          u"<body text=\"#102030\" link=\"#0000ff\" vlink=\"#800080\" alink=\"#ff0000\">"
+          u"<a id=\"seen\" href=\"http://example.org/seen\">seen</a>"
+          u"<a id=\"fresh\" href=\"http://example.org/new\">new</a>"
+          u"<a id=\"anchor\" name=\"here\">anchor</a></body></html>");
+    UrlHandle seen;
+    urls_->GetUrl(u"http://example.org/seen", seen);
+    seen.Access(true);
+    ChosenLink chosen;
+
+    struct Row {
+        const char16_t* id;
+        const char* state;
+        std::int32_t color;
+        int weight;
+        int style;
+    };
+    const Row rows[] = {
+        {u"seen", "visited", Rgb(0x80, 0, 0x80), 7, 1},
+        {u"fresh", "unvisited", Rgb(0, 0, 0xff), 4, 2},
+        {u"anchor", "not a link", Rgb(0x10, 0x20, 0x30), 4, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        const CascadedProps r = Computed(row.id);
+        EXPECT_EQ(r.color, row.color);
+        EXPECT_EQ(r.font_weight, row.weight);
+        EXPECT_EQ(r.font_style, row.style);
+        EXPECT_EQ((r.text_decoration & 1) != 0, row.weight != 4 || row.style != 1) << "links are underlined";
+    }
+    EXPECT_TRUE(driver_->FindElementById(u"fresh")->Flags() & kElementStateRulesFlag)
+        << "with an ALINK colour a link is restyled when its state changes";
+
+    EXPECT_EQ(Computed(u"fresh").color, Rgb(0, 0, 0xff)) << "nothing keeps a link selection yet";
+    facts_.active_link = &chosen;
+    chosen.link = driver_->FindElementById(u"fresh");
+    EXPECT_EQ(Computed(u"fresh").color, Rgb(0xff, 0, 0)) << "the active link";
+    EXPECT_EQ(Computed(u"seen").color, Rgb(0x80, 0, 0x80));
+    facts_.active_link = nullptr;
+
+    // While visited links are hidden (a script measures the page) a visited
+    // link looks like any other.
+    Tree()->SetVisitedHidden(true, nullptr);
+    const CascadedProps hidden = Computed(u"seen");
+    EXPECT_EQ(hidden.color, Rgb(0, 0, 0xff));
+    EXPECT_EQ(hidden.font_weight, 4);
+    EXPECT_EQ(hidden.font_style, 2);
+    Tree()->SetVisitedHidden(false, nullptr);
+    EXPECT_EQ(Computed(u"seen").color, Rgb(0x80, 0, 0x80));
+}
+
+// A paragraph of a WML deck keeps its lines whole in the "nowrap" mode.
+TEST_F(StyledPageTest, WmlParagraphModes) {
+    url_.Record()->SetContentType(kContentWml);
+    Parse(u"<?xml version=\"1.0\"?><wml><card id=\"c\">"
+          u"<p id=\"kept\" mode=\"nowrap\">a long line</p><p id=\"wrapped\" mode=\"wrap\">b</p>"
+          u"<p id=\"plain\">c</p></card></wml>");
+    ASSERT_FALSE(driver_->HasXmlError());
+    EXPECT_EQ(Computed(u"kept").white_space, kCssKeywordNowrap);
+    EXPECT_EQ(Computed(u"kept").display, kCssKeywordBlock);
+    EXPECT_EQ(Computed(u"wrapped").white_space, kCssKeywordNormal);
+    EXPECT_EQ(Computed(u"plain").white_space, kCssKeywordNormal);
 }
 
 }  // namespace
