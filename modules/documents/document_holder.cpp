@@ -19,6 +19,7 @@ DocumentHolder::DocumentHolder(BrowserWindow* window, int frame_id, DocumentBase
 DocumentHolder::~DocumentHolder() {
     StopAndUnload();
     detached_entries_.DeleteAll();
+    DeleteWmlContext();
 }
 
 // What the drawing device asks.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/containers/list_head.h"
+#include "doctree/services/wml_holder_port.h"
 #include "render/device/document_holder_port.h"
 #include "url/url_handle.h"
 
@@ -14,6 +15,7 @@ class DrawingDevice;
 class TopLevelDocument;
 class UrlRecord;
 class WindowHistoryEntry;
+class WmlContext;
 
 // The holder of the documents of one window or frame with its window
 // history: a list of entries in ascending history number, each owning or
@@ -22,8 +24,10 @@ class WindowHistoryEntry;
 // own holder and of its frames' holders interleave on one time line. The
 // holder starts every navigation of its window or frame, follows the URL
 // messages of the load and turns shown content into a top-level document.
+// It keeps the WML context of the decks it shows, whose tasks navigate
+// through it.
 // Main thread only.
-class DocumentHolder : public DocumentHolderPort {
+class DocumentHolder : public DocumentHolderPort, public WmlHolderPort {
 public:
     // Load states.
     static constexpr int kIdle = 0;
@@ -78,6 +82,21 @@ public:
     void SetRefreshTimer(int timer_id, int delay_ms);
     void RunRefresh(int timer_id);
     void UpdateTitle();
+
+    // What a WML deck asks of its holder (document_holder_wml.cpp).
+    MessageDispatcher* WindowDispatcher() override;
+    int FrameId() override { return frame_id_; }
+    void GetCurrentUrl(UrlHandle& out) override { out = current_url_; }
+    void GetPreviousUrl(UrlHandle& out) override;
+    void SetPendingUrl(const UrlHandle& url, bool extra) override;
+    void TrimHistory() override { DropEntriesAfterWmlMark(true); }
+    WmlContext* GetWmlContext() override { return wml_context_; }
+    [[nodiscard]] int CreateWmlContext() override;
+    void ShowAccessDenied() override;
+    // Removes every entry but the current one whose number is above the WML
+    // context's history mark (every one with all; none while the mark is
+    // -1).
+    void DropEntriesAfterWmlMark(bool all);
 
     // History bookkeeping.
     // Appends a new entry owning the document (or sharing it when another
@@ -175,6 +194,15 @@ private:
     WindowHistoryEntry* FindEntry(int number) const;
     // Hides and forgets the previous document after a new one was shown.
     void HideDocument(DocumentBase* document);
+    // A document starts parsing (document_holder_wml.cpp). A WML deck takes
+    // the holder's WML context, which is made on demand; access_denied
+    // tells that the deck refused to be shown from the previous page (the
+    // user was told, the previous card's state came back). Any other
+    // document ends the WML context.
+    [[nodiscard]] int StartParsingDocument(DocumentBase* document, bool& access_denied);
+    void DeleteWmlContext();
+    // The URL's content is a WML deck.
+    static bool IsWmlUrl(const UrlHandle& url);
 
     BrowserWindow* window_;
     int frame_id_;
@@ -205,6 +233,7 @@ private:
     int flagged_pending_ = 0;
     int flagged_load_ = 0;
     int reload_requested_ = 0;
+    WmlContext* wml_context_ = nullptr;
 };
 
 }  // namespace velka

@@ -6,6 +6,7 @@
 
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
+#include "doctree/wml/wml_context.h"
 #include "documents/browser_window.h"
 #include "documents/document_base.h"
 #include "documents/document_holder.h"
@@ -212,7 +213,17 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
         document->SetImageMode(window_->ShowImages(), window_->LoadImages(), window_->GetDocumentMode(),
                                expiry_check_mode_);
     ApplyVisibleSize();
-    ReportError(document->StartParsing());
+    // A deck shown again is entered backward when its entry lies before
+    // the one left.
+    if (IsWmlUrl(document->url()) && wml_context_ && previous && current_entry_->number() < previous->number())
+        wml_context_->SetFlags(WmlContext::kPrevFlag);
+    bool access_denied = false;
+    ReportError(StartParsingDocument(document, access_denied));
+    if (access_denied) {
+        restoring_entry_ = 0;
+        StopLoading(false, false);
+        return;
+    }
     if (document->IsLoaded(0)) {
         load_state_ = kIdle;
         if (drawing_device_) drawing_device_->RequestUpdate();

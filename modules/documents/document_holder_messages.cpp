@@ -196,10 +196,12 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     }
     // A move to a fragment of the shown page keeps its document (a page
     // only once its tree exists).
+    // A deck is parsed again for the card its fragment names.
     bool reuse = previous_document && number != old_number && record &&
                  record->Name().GetType() != kUrlTypeJavascript && current_url_.GetFragmentName() &&
                  previous_document->IsShowingUrl(record->GetFinalRecord(true), 1) &&
-                 !(previous_document->GetKind() == DocumentBase::kKindTopLevel && previous_document->IsEmptyDocument());
+                 !(previous_document->GetKind() == DocumentBase::kKindTopLevel &&
+                   (previous_document->IsEmptyDocument() || IsWmlUrl(current_url_)));
     if (reuse) {
         if (AppendEntry(current_url_, previous_document, number, false) < 0) {
             record->DecUsed();
@@ -236,7 +238,22 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     if (previous_document && previous_document != document) HideDocument(previous_document);
     PruneSecureEntries(previous, previous, current_entry_);
     ReportError(document->SetShown(1));
-    int status = document->StartParsing();
+    bool access_denied = false;
+    int status = StartParsingDocument(document, access_denied);
+    if (access_denied) {
+        // The deck is not shown: back to the page before it.
+        if (record) record->DecUsed();
+        StopLoading(false, true);
+        if (previous && previous != current_entry_) {
+            const int back = previous->number();
+            MoveInHistory(back, true);
+            DropEntriesFrom(number, false);
+            window_->set_history_current(back);
+        } else {
+            StopAndUnload();
+        }
+        return status == kStatusOutOfMemory ? status : 0;
+    }
     if (status == DocumentBase::kNotApplicable) document->ResetScriptState(false);
     if (number == old_number && previous && previous->Number() >= old_number && previous != current_entry_)
         RemoveEntry(previous->Number(), false);
@@ -288,7 +305,12 @@ int DocumentHolder::ReloadCurrentDocument(bool through_handler, bool keep_inline
         ReportError(document->SetShown(1));
         record->DecUsed();
     }
-    int parse = document->StartParsing();
+    bool access_denied = false;
+    int parse = StartParsingDocument(document, access_denied);
+    if (access_denied) {
+        StopLoading(false, false);
+        return parse == kStatusOutOfMemory ? parse : 0;
+    }
     UpdateTitle();
     return parse == kStatusOutOfMemory ? parse : 0;
 }

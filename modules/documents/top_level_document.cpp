@@ -206,6 +206,7 @@ bool TopLevelDocument::OpenContentReader() {
 }
 
 int TopLevelDocument::CreateParserDriver() {
+    wml_card_entered_ = 0;
     int status = ParserDriver::Create(this, driver_);
     if (status >= 0 && driver_ && !driver_->IsDummy()) return 0;
     if (driver_) ParserDriver::Release(driver_);
@@ -213,7 +214,7 @@ int TopLevelDocument::CreateParserDriver() {
 }
 
 int TopLevelDocument::StartParsing() {
-    if (driver_) return 0;
+    if (driver_) return EnterWmlCard(true);
     UrlRecord* record = TargetRecord();
     bool reads = !plugin_document_ && record && !IsImageUrl(record) && record->Name().GetType() != kUrlTypeJavascript;
     if (reads && !OpenContentReader() && record->GetLoadStatus() == kUrlNotLoaded && GetMessageDispatcher()) {
@@ -304,6 +305,7 @@ int TopLevelDocument::FeedParser(bool flush) {
     bool more = false;
     VELKA_RETURN_IF_FAILED(ParseSlice(more, false));
     VELKA_RETURN_IF_FAILED(RecreateContentDocument());
+    VELKA_RETURN_IF_FAILED(EnterWmlCard(false));
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     auto first = reinterpret_cast<std::uintptr_t>(record);
     if (dispatcher && record && ((more && !IsUrlLoading()) || (holder_ && holder_->RecreatePending()))) {

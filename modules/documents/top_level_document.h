@@ -109,6 +109,7 @@ public:
     void UpdateTitle() override;
     void InvalidateView() override;
     void InvalidateArea(int left, int top, int right, int bottom) override;
+    WmlHolderPort* GetWmlHolder() override;
     void DropElementReferences(MarkupElement* element) override;
     // Lays out now what waits for a reflow (nothing while a reflow runs):
     // 0, -2, or -1 without a parsed root.
@@ -258,6 +259,11 @@ private:
     // Ends loading once the page and every inline load are complete: 0, or
     // the failing status.
     [[nodiscard]] int FinishIfAllLoaded();
+    // A WML deck whose tree is complete enters its card: the holder's WML
+    // context carries out the task that led here (its values, the card's
+    // enter events and timer). Once for a parse; with register_again the
+    // card of a deck shown again registers its bindings first. 0 or -2.
+    [[nodiscard]] int EnterWmlCard(bool register_again);
     bool IsRootDirty() const;
     void FillStyleFacts();
     int ViewWidth() const;
@@ -270,6 +276,7 @@ private:
     std::int32_t characters_fed_ = 0;
     unsigned load_flags_ = 0;
     int load_finished_ = 0;
+    int wml_card_entered_ = 0;
     int plugin_document_;
     int layout_mode_ = 0;
     int auto_layout_mode_ = 0;

@@ -1,0 +1,115 @@
+// The holder's side of WML decks: its WML context, made on the first deck
+// and ended by the first page that is not one, and what the deck's tasks
+// and timers ask of it (the previous history entry, the pending URL, the
+// window's dispatcher, trimming the history).
+
+#include <new>
+
+#include "core/language/language_table.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/queued_message_dialog.h"
+#include "core/status.h"
+#include "core/text/uni_string.h"
+#include "doctree/wml/wml_context.h"
+#include "documents/browser_window.h"
+#include "documents/document_base.h"
+#include "documents/document_holder.h"
+#include "documents/window_history_entry.h"
+#include "url/content_type.h"
+#include "url/url_record.h"
+
+namespace velka {
+
+namespace {
+
+// The message of a deck that refuses access: its caption and its text.
+constexpr int kStringAccessDeniedCaption = 70337;
+constexpr int kStringAccessDeniedText = 70338;
+
+}  // namespace
+
+bool DocumentHolder::IsWmlUrl(const UrlHandle& url) {
+    return !url.IsEmpty() && url.Record()->GetFinalRecord(true)->GetContentType() == kContentWml;
+}
+
+MessageDispatcher* DocumentHolder::WindowDispatcher() {
+    return window_ ? window_->message_dispatcher() : nullptr;
+}
+
+void DocumentHolder::GetPreviousUrl(UrlHandle& out) {
+    WindowHistoryEntry* previous = current_entry_ ? current_entry_->PrevEntry() : nullptr;
+    out = previous ? previous->url() : UrlHandle();
+}
+
+void DocumentHolder::SetPendingUrl(const UrlHandle& url, bool extra) {
+    SetPendingUrl(url, current_url_, 0, extra);
+}
+
+int DocumentHolder::CreateWmlContext() {
+    if (wml_context_) return kStatusOk;
+    wml_context_ = new (std::nothrow) WmlContext(this);
+    if (!wml_context_) return kStatusOutOfMemory;
+    const int status = wml_context_->SaveState();
+    if (status < 0) DeleteWmlContext();
+    return status;
+}
+
+void DocumentHolder::DeleteWmlContext() {
+    delete wml_context_;
+    wml_context_ = nullptr;
+}
+
+void DocumentHolder::ShowAccessDenied() {
+    MessageDispatcher* dispatcher = WindowDispatcher();
+    if (!dispatcher) return;
+    UniString caption;
+    UniString text;
+    try {
+        if (g_language_table) {
+            g_language_table->GetString(kStringAccessDeniedCaption, caption);
+            g_language_table->GetString(kStringAccessDeniedText, text);
+        }
+    } catch (int status) {
+        ReportError(status);
+        return;
+    }
+    (void)dispatcher->QueueMessageDialog(QueuedMessageDialog::kMessage, text.Text() ? text.Text() : u"",
+                                         caption.Text() ? caption.Text() : u"", 0, 0);
+}
+
+void DocumentHolder::DropEntriesAfterWmlMark(bool all) {
+    const int mark = all ? -2 : wml_context_ ? wml_context_->HistoryMark() : -1;
+    if (mark == -1) return;
+    WindowHistoryEntry* entry = FirstEntry();
+    while (entry) {
+        WindowHistoryEntry* next = entry->NextEntry();
+        if (entry != current_entry_ && entry->number() > mark) RemoveEntry(entry->number(), false);
+        entry = next;
+    }
+}
+
+int DocumentHolder::StartParsingDocument(DocumentBase* document, bool& access_denied) {
+    access_denied = false;
+    if (!IsWmlUrl(document->url())) {
+        if (wml_context_) {
+            DropEntriesAfterWmlMark(false);
+            DeleteWmlContext();
+        }
+        return document->StartParsing();
+    }
+    // A deck parsed anew puts the previous card's state aside as its parse
+    // starts; a deck shown again from the history does it here, and
+    // registers its card once more as it starts.
+    if (!wml_context_) {
+        VELKA_RETURN_IF_FAILED(CreateWmlContext());
+    } else if (!document->IsEmptyDocument()) {
+        VELKA_RETURN_IF_FAILED(wml_context_->SaveState());
+    }
+    const int status = document->StartParsing();
+    // The deck's card, once entered, told the user and took the previous
+    // card's state back.
+    access_denied = wml_context_ && (wml_context_->Flags() & WmlContext::kAccessDeniedFlag);
+    return status;
+}
+
+}  // namespace velka

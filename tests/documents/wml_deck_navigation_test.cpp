@@ -1,0 +1,140 @@
+// A WML deck read from a file and shown in a window: the window's holder
+// keeps the deck's WML context, and the deck's timer, GO and PREV tasks
+// navigate through the real message loop (pending URL, window history, the
+// card each new document shows).
+
+#include <chrono>
+#include <fstream>
+
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/wml/wml_context.h"
+#include "documents/top_level_document.h"
+#include "documents/window_history_entry.h"
+#include "documents_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+// Card "one" goes to card "two" when its timer fires after 0.2 s, setting
+// x on the way; card "two" has a DO that goes back.
+constexpr char kDeck[] =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE wml PUBLIC \"-//WAPFORUM//DTD WML 1.1//EN\" \"http://www.wapforum.org/DTD/wml_1.1.xml\">\n"
+    "<wml>\n"
+    "<card id=\"one\" title=\"One\">\n"
+    "  <onevent type=\"ontimer\"><go href=\"#two\"><setvar name=\"x\" value=\"$(y)5\"/></go></onevent>\n"
+    "  <timer value=\"2\"/>\n"
+    "  <p>first</p>\n"
+    "</card>\n"
+    "<card id=\"two\" title=\"Two\">\n"
+    "  <do type=\"prev\" name=\"back\"><prev/></do>\n"
+    "  <p>second $(x)</p>\n"
+    "</card>\n"
+    "</wml>\n";
+
+class WmlDeckNavigationTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+        std::ofstream(root_ + "/deck.wml") << kDeck;
+    }
+
+    DocumentHolder* Holder() const { return window_->holder(); }
+    TopLevelDocument* Current() const { return Holder()->GetCurrentTopLevelDocument(); }
+    // The URL the holder shows once its document is complete; empty while
+    // a load is on its way.
+    std::string Shown() const {
+        TopLevelDocument* document = Current();
+        if (!document || !document->parser_driver() || !document->parser_driver()->IsFinished()) return "";
+        if (Holder()->load_state() != DocumentHolder::kIdle) return "";
+        return Text(document->url());
+    }
+    // Runs the loop until the holder has shown `count` pages after the
+    // present one (at most 3 s), and answers what it showed, in order.
+    std::vector<std::string> RunUntilShown(std::size_t count) {
+        std::vector<std::string> shown;
+        std::string last = Shown();
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (shown.size() < count && std::chrono::steady_clock::now() < end) {
+            RunFor(5);
+            std::string now = Shown();
+            if (!now.empty() && now != last) shown.push_back(now);
+            if (!now.empty()) last = now;
+        }
+        return shown;
+    }
+    // The id of the card the current document shows.
+    std::string CardShown() const {
+        DocumentTree* tree = Current() ? Current()->GetDocumentTree() : nullptr;
+        MarkupElement* card = tree ? tree->WmlCurrentCard() : nullptr;
+        int length = 0;
+        const char16_t* id = card ? card->GetId(length) : nullptr;
+        return id ? Narrow(std::u16string(id, static_cast<std::size_t>(length)).c_str()) : "";
+    }
+    std::string Variable(const char16_t* name) const {
+        WmlContext* context = Holder()->GetWmlContext();
+        const char16_t* value = context ? context->FindVariable(name, -1) : nullptr;
+        return value ? Narrow(value) : "(unset)";
+    }
+    std::vector<std::string> History() const {
+        std::vector<std::string> urls;
+        for (WindowHistoryEntry* entry = Holder()->FirstEntry(); entry; entry = entry->NextEntry())
+            urls.push_back(Text(entry->url()));
+        return urls;
+    }
+    // The current card's DO, run as the user runs it.
+    int RunDo() {
+        DocumentTree* tree = Current()->GetDocumentTree();
+        for (TreeNode* node = tree->GetRootElement(); node; node = node->Next()) {
+            auto* element = static_cast<MarkupElement*>(node);
+            if (element->GetNamespaceType() != kNamespaceWml || element->Type() != kWmlDo) continue;
+            WmlContext* context = Holder()->GetWmlContext();
+            WmlBoundElement* bound = context->FindBoundElement(element);
+            return bound ? context->PerformTask(bound, kWmlNoEvent) : -1;
+        }
+        return -1;
+    }
+
+    BrowserWindow* window_ = nullptr;
+};
+
+TEST_F(WmlDeckNavigationTest, TimerGoAndPrevNavigateThroughTheHolder) {
+    const std::string deck = "file:///deck.wml";
+    ASSERT_EQ(window_->OpenUrlText(u"file:///deck.wml", 1), 0);
+    EXPECT_EQ(RunUntilShown(2), (std::vector<std::string>{deck, deck + "#two"})) << "the timer's GO";
+    ASSERT_NE(Holder()->GetWmlContext(), nullptr) << "the holder keeps the deck's context";
+    EXPECT_EQ(CardShown(), "two");
+    EXPECT_EQ(Variable(u"x"), "5") << "the GO's SETVAR took effect on entering card two";
+    EXPECT_EQ(History(), (std::vector<std::string>{deck, deck + "#two"}));
+    EXPECT_FALSE(Holder()->GetWmlContext()->Flags() & WmlContext::kTimerRunsFlag) << "card two has no timer";
+
+    // PREV goes to the entry before; card one is entered backward and its
+    // timer leads to card two again.
+    ASSERT_EQ(RunDo(), 0);
+    EXPECT_EQ(RunUntilShown(2), (std::vector<std::string>{deck, deck + "#two"}));
+    EXPECT_EQ(CardShown(), "two");
+    EXPECT_EQ(History(), (std::vector<std::string>{deck, deck + "#two", deck, deck + "#two"}));
+    EXPECT_EQ(Variable(u"x"), "5") << "variables live from card to card";
+}
+
+TEST_F(WmlDeckNavigationTest, APageThatIsNoDeckEndsTheContext) {
+    std::ofstream(root_ + "/page.html") << "<title>Page</title><p>page";
+    ASSERT_EQ(window_->OpenUrlText(u"file:///deck.wml", 1), 0);
+    ASSERT_EQ(RunUntilShown(1), std::vector<std::string>{"file:///deck.wml"});
+    ASSERT_NE(Holder()->GetWmlContext(), nullptr);
+    EXPECT_EQ(CardShown(), "one");
+    ASSERT_EQ(window_->OpenUrlText(u"file:///page.html", 1), 0);
+    EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{"file:///page.html"});
+    EXPECT_EQ(Holder()->GetWmlContext(), nullptr) << "its timer is gone with it";
+    RunFor(300);
+    EXPECT_EQ(Shown(), "file:///page.html") << "the deck's timer no longer navigates";
+}
+
+}  // namespace
+}  // namespace velka::testing
