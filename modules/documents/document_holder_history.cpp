@@ -215,7 +215,7 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
     ApplyVisibleSize();
     // A deck shown again is entered backward when its entry lies before
     // the one left.
-    if (IsWmlUrl(document->url()) && wml_context_ && previous && current_entry_->number() < previous->number())
+    if (IsWmlUrl(document->Url()) && wml_context_ && previous && current_entry_->Number() < previous->Number())
         wml_context_->SetFlags(WmlContext::kPrevFlag);
     bool access_denied = false;
     ReportError(StartParsingDocument(document, access_denied));

@@ -245,10 +245,10 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
         if (record) record->DecUsed();
         StopLoading(false, true);
         if (previous && previous != current_entry_) {
-            const int back = previous->number();
+            const int back = previous->Number();
             MoveInHistory(back, true);
             DropEntriesFrom(number, false);
-            window_->set_history_current(back);
+            window_->SetHistoryCurrent(back);
         } else {
             StopAndUnload();
         }

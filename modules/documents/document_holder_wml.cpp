@@ -33,12 +33,12 @@ bool DocumentHolder::IsWmlUrl(const UrlHandle& url) {
 }
 
 MessageDispatcher* DocumentHolder::WindowDispatcher() {
-    return window_ ? window_->message_dispatcher() : nullptr;
+    return window_ ? window_->GetMessageDispatcher() : nullptr;
 }
 
 void DocumentHolder::GetPreviousUrl(UrlHandle& out) {
     WindowHistoryEntry* previous = current_entry_ ? current_entry_->PrevEntry() : nullptr;
-    out = previous ? previous->url() : UrlHandle();
+    out = previous ? previous->Url() : UrlHandle();
 }
 
 void DocumentHolder::SetPendingUrl(const UrlHandle& url, bool extra) {
@@ -83,14 +83,14 @@ void DocumentHolder::DropEntriesAfterWmlMark(bool all) {
     WindowHistoryEntry* entry = FirstEntry();
     while (entry) {
         WindowHistoryEntry* next = entry->NextEntry();
-        if (entry != current_entry_ && entry->number() > mark) RemoveEntry(entry->number(), false);
+        if (entry != current_entry_ && entry->Number() > mark) RemoveEntry(entry->Number(), false);
         entry = next;
     }
 }
 
 int DocumentHolder::StartParsingDocument(DocumentBase* document, bool& access_denied) {
     access_denied = false;
-    if (!IsWmlUrl(document->url())) {
+    if (!IsWmlUrl(document->Url())) {
         if (wml_context_) {
             DropEntriesAfterWmlMark(false);
             DeleteWmlContext();

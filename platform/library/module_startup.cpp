@@ -6,6 +6,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/element/hint_entry_cache.h"
+#include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/content_document.h"
 #include "documents/top_level_document.h"
@@ -65,6 +66,9 @@ void StartDocumentModules() {
     // Elements share their arrays of style hints through the interning
     // table; without it no element keeps the style its sheets give it.
     if (!g_hint_entry_cache) ThrowIfFailed(HintEntryCache::Create(g_hint_entry_cache));
+    // The namespaces of XML documents: without the table every element
+    // counts as HTML, and a WML deck's elements are never WML.
+    if (!g_namespace_table) ThrowIfFailed(NamespaceTable::Create(g_namespace_table));
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
     RegisterStyleServices();
@@ -80,6 +84,8 @@ void ShutDownDocumentModules() {
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);
     HintEntryCache::Destroy(g_hint_entry_cache);
+    delete g_namespace_table;
+    g_namespace_table = nullptr;
 }
 
 // The main window reaches the browser windows through this port.

@@ -10,6 +10,7 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/wml/wml_context.h"
 #include "documents/top_level_document.h"
@@ -40,20 +41,28 @@ class WmlDeckNavigationTest : public DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
+        // Start-up's table, by which the deck's elements are WML.
+        ASSERT_EQ(NamespaceTable::Create(g_namespace_table), 0);
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
         std::ofstream(root_ + "/deck.wml") << kDeck;
     }
 
-    DocumentHolder* Holder() const { return window_->holder(); }
+    void TearDown() override {
+        DocumentsTest::TearDown();
+        delete g_namespace_table;
+        g_namespace_table = nullptr;
+    }
+
+    DocumentHolder* Holder() const { return window_->Holder(); }
     TopLevelDocument* Current() const { return Holder()->GetCurrentTopLevelDocument(); }
     // The URL the holder shows once its document is complete; empty while
     // a load is on its way.
     std::string Shown() const {
         TopLevelDocument* document = Current();
-        if (!document || !document->parser_driver() || !document->parser_driver()->IsFinished()) return "";
-        if (Holder()->load_state() != DocumentHolder::kIdle) return "";
-        return Text(document->url());
+        if (!document || !document->GetParserDriver() || !document->GetParserDriver()->IsFinished()) return "";
+        if (Holder()->LoadState() != DocumentHolder::kIdle) return "";
+        return Text(document->Url());
     }
     // Runs the loop until the holder has shown `count` pages after the
     // present one (at most 3 s), and answers what it showed, in order.
@@ -85,7 +94,7 @@ protected:
     std::vector<std::string> History() const {
         std::vector<std::string> urls;
         for (WindowHistoryEntry* entry = Holder()->FirstEntry(); entry; entry = entry->NextEntry())
-            urls.push_back(Text(entry->url()));
+            urls.push_back(Text(entry->Url()));
         return urls;
     }
     // The current card's DO, run as the user runs it.
@@ -105,8 +114,8 @@ protected:
 };
 
 TEST_F(WmlDeckNavigationTest, TimerGoAndPrevNavigateThroughTheHolder) {
-    const std::string deck = "file:///deck.wml";
-    ASSERT_EQ(window_->OpenUrlText(u"file:///deck.wml", 1), 0);
+    const std::string deck = "file://localhost/deck.wml";
+    ASSERT_EQ(window_->OpenUrlText(u"file://localhost/deck.wml", 1), 0);
     EXPECT_EQ(RunUntilShown(2), (std::vector<std::string>{deck, deck + "#two"})) << "the timer's GO";
     ASSERT_NE(Holder()->GetWmlContext(), nullptr) << "the holder keeps the deck's context";
     EXPECT_EQ(CardShown(), "two");
@@ -123,17 +132,32 @@ TEST_F(WmlDeckNavigationTest, TimerGoAndPrevNavigateThroughTheHolder) {
     EXPECT_EQ(Variable(u"x"), "5") << "variables live from card to card";
 }
 
+TEST_F(WmlDeckNavigationTest, ADeckShownAgainFromTheHistoryEntersItsCardAgain) {
+    const std::string deck = "file://localhost/deck.wml";
+    ASSERT_EQ(window_->OpenUrlText(u"file://localhost/deck.wml", 1), 0);
+    ASSERT_EQ(RunUntilShown(2), (std::vector<std::string>{deck, deck + "#two"}));
+    DocumentBase* first = Holder()->FirstEntry()->GetDocument();
+    // Back to card one's document as it was: its card registers again,
+    // entered backward, and its timer runs once more.
+    window_->GoBack();
+    EXPECT_EQ(Holder()->GetCurrentDocument(), first);
+    EXPECT_EQ(CardShown(), "one");
+    EXPECT_TRUE(Holder()->GetWmlContext()->Flags() & WmlContext::kTimerRunsFlag);
+    EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{deck + "#two"});
+    EXPECT_EQ(History(), (std::vector<std::string>{deck, deck + "#two"})) << "the entry after card one is replaced";
+}
+
 TEST_F(WmlDeckNavigationTest, APageThatIsNoDeckEndsTheContext) {
     std::ofstream(root_ + "/page.html") << "<title>Page</title><p>page";
-    ASSERT_EQ(window_->OpenUrlText(u"file:///deck.wml", 1), 0);
-    ASSERT_EQ(RunUntilShown(1), std::vector<std::string>{"file:///deck.wml"});
+    ASSERT_EQ(window_->OpenUrlText(u"file://localhost/deck.wml", 1), 0);
+    ASSERT_EQ(RunUntilShown(1), std::vector<std::string>{"file://localhost/deck.wml"});
     ASSERT_NE(Holder()->GetWmlContext(), nullptr);
     EXPECT_EQ(CardShown(), "one");
     ASSERT_EQ(window_->OpenUrlText(u"file:///page.html", 1), 0);
-    EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{"file:///page.html"});
+    EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{"file://localhost/page.html"});
     EXPECT_EQ(Holder()->GetWmlContext(), nullptr) << "its timer is gone with it";
     RunFor(300);
-    EXPECT_EQ(Shown(), "file:///page.html") << "the deck's timer no longer navigates";
+    EXPECT_EQ(Shown(), "file://localhost/page.html") << "the deck's timer no longer navigates";
 }
 
 }  // namespace
