@@ -6,6 +6,7 @@
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
 
+#include "layout/factory/box_factory.h"
 #include "layout/factory/generated_content.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
@@ -66,6 +67,13 @@ int InlineBox::FinishLayout(LayoutContext* context) {
     if (PenPosition(level, end)) line_end_ = end;
     ReleaseLayoutState();
     return 1;
+}
+
+int InsertedInlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
+    MarkupElement* element = GetElement();
+    LayoutBox* block = ReplaceBoxWithBlock(element, level, context);
+    if (!block) return kLayoutFailed;
+    return block->Layout(level, context, resume, resume_offset);
 }
 
 }  // namespace velka

@@ -30,6 +30,9 @@ public:
     // first piece, the right edge on the last), and walks the children's
     // boxes on the line: 0 when one of them ends the walk of the line.
     int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    // The same walk at the level of the element's parent, also for a
+    // run-in walked on the lines of the block it merged into.
+    int TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset);
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
@@ -60,12 +63,17 @@ public:
 };
 
 // A run-in element merged into the block that follows it: its content
-// goes onto that block's lines.
+// goes onto that block's lines. The merge lays it out through InlineBox's
+// Layout; a pass over its own parent's children meets it first, and there
+// it becomes a block again (the block after it takes it in once more).
 class InsertedInlineBox : public InlineBox {
 public:
     using InlineBox::InlineBox;
     int IsInserted() override { return 1; }
     int IsRunInHolder() override { return 1; }
+    // Replaces itself with a block box and lays that out: the box is
+    // deleted on the way.
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
 };
 
 // A compact element placed in the margin of the block that follows it.

@@ -157,6 +157,14 @@ public:
     // A run-in or compact box merges into the block after it: the current
     // block moves up to the top of the entry before it.
     void JoinPreviousEntry(LayoutContext* context);
+    // At the start of this container's pass (level: its owner's level):
+    // the block box of a run-in element laid out just before the owner
+    // block becomes an inline box whose content opens this container's
+    // first line, and the owner block moves up into its place. A run-in
+    // that cannot merge (a block inside it, no parent level, a float or
+    // positioned owner) stays a block. 1 merged or left as it was, 0 when
+    // memory ran out.
+    [[nodiscard]] int MergeRunIn(LayoutContext* context, CascadeEntry* level, LayoutBox* box);
     // A float or positioned child reaches down to bottom (container
     // coordinates): the container keeps the bottom for its height, or the
     // owner box passes it on.

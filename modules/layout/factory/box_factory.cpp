@@ -1,9 +1,12 @@
 #include "layout/factory/box_factory.h"
 
+#include <new>
+
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
+#include "layout/boxes/inline_box.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
 #include "layout/content/viewport_container.h"
@@ -236,6 +239,24 @@ LayoutBox* ReplaceBoxWithBlock(MarkupElement* element, CascadeEntry* level, Layo
     if (element->GetLayoutBox()) DeleteLayoutBox(element, context->document, false);
     element->SetLayoutBox(box);
     return box;
+}
+
+int InsertRunInBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
+    BoxContent* content = MakeContent(ContentClass::kInline);
+    if (!content) return 0;
+    InsertedInlineBox* box = level->properties.display == kDisplayCompact
+                                 ? new (std::nothrow) InsertedCompactInlineBox(element, content)
+                                 : new (std::nothrow) InsertedInlineBox(element, content);
+    if (!box) {
+        delete content;
+        return 0;
+    }
+    content->SetOwner(box);
+    if (element->GetLayoutBox()) DeleteLayoutBox(element, context->document, false);
+    element->SetLayoutBox(box);
+    // The merged layout: the box's own Layout would turn it back into a
+    // block.
+    return box->InlineBox::Layout(level, context, nullptr, 0) == kLayoutDone ? 1 : 0;
 }
 
 }  // namespace velka

@@ -28,4 +28,10 @@ inline constexpr int kBoxFactoryRestart = 4;
 // element's box. The new box, or null when memory ran out.
 LayoutBox* ReplaceBoxWithBlock(MarkupElement* element, CascadeEntry* level, LayoutContext* context);
 
+// For a run-in element that merges into the block after it: an inserted
+// inline box over an inline content replaces the element's box (the boxes
+// below it go too) and is laid out at the level, whose container is the
+// block's. 1 laid out, 0 when memory ran out or the layout failed.
+[[nodiscard]] int InsertRunInBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context);
+
 }  // namespace velka

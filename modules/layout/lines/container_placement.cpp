@@ -7,14 +7,54 @@
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/absolute_box.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/box_factory.h"
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "doctree/document/document_tree.h"
+#include "style/stack/element_style_reads.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
+
+namespace {
+
+// The element's next sibling that has a box other than empty text: the
+// box a run-in element would join.
+MarkupElement* NextSiblingWithBox(const MarkupElement* element) {
+    for (MarkupElement* next = element->NextSiblingElement(); next; next = next->NextSiblingElement()) {
+        LayoutBox* box = next->GetLayoutBox();
+        if (box && !box->IsEmptyText()) return next;
+    }
+    return nullptr;
+}
+
+// A block in the flow of the element's children: a run-in holding one
+// stays a block.
+bool HoldsBlock(const MarkupElement* element) {
+    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        LayoutBox* box = child->GetLayoutBox();
+        if (box && box->IsBlockBox() && !box->IsFloat() && !box->IsOutOfFlow()) return true;
+    }
+    return false;
+}
+
+// The nearest level at or above the given one that holds the element.
+CascadeEntry* LevelOf(CascadeEntry* level, const MarkupElement* element) {
+    for (CascadeEntry* at = level; at; at = at->Shallower())
+        if (at->element == element) return at;
+    return nullptr;
+}
+
+void ReleaseScratchChain(ListHead& chain) {
+    while (ListLink* link = chain.First()) {
+        link->Unlink();
+        ReleaseCascadeEntry(static_cast<CascadeEntry*>(link));
+    }
+}
+
+}  // namespace
 
 int ContainerContent::BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box) {
     (void)props;
@@ -56,6 +96,46 @@ void ContainerContent::JoinPreviousEntry(LayoutContext* context) {
     int y = static_cast<VerticalLayoutElement*>(before)->GetY();
     MoveDeviceOrigin(context, 0, y - block->Y());
     block->SetY(y);
+}
+
+int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, LayoutBox* box) {
+    if (state_) state_->pending_run_in = nullptr;
+    MarkupElement* element = box ? box->GetElement() : nullptr;
+    MarkupElement* parent = element ? element->ParentElement() : nullptr;
+    LayoutBox* owner_box = owner();
+    // Only a run-in block standing directly before a block in the flow
+    // merges; a compact element keeps its own block.
+    if (!parent || !level || !context || !state_ || !box->IsBlockBox() || box->IsCompact() ||
+        !owner_box->IsBlockBox() || owner_box->IsFloat() || owner_box->IsOutOfFlow() ||
+        NextSiblingWithBox(element) != OwnerElement() || HoldsBlock(element))
+        return 1;
+    CascadeEntry* parent_level = LevelOf(level->Shallower(), parent);
+    LayoutBox* parent_box = parent->GetLayoutBox();
+    ContainerContent* outer = parent_box ? parent_box->GetContainer() : nullptr;
+    if (!parent_level || parent_level->skipped || !outer || outer == this || !outer->state_) return 1;
+    // The run-in's block must be the entry just before this block's.
+    VerticalLayoutElement* current = outer->state_->current_entry;
+    auto* run_in_block = static_cast<BlockBox*>(box);
+    if (!current || current->GetBlockBox() != owner_box || current->Prev() != run_in_block->face()) return 1;
+
+    ListHead scratch;
+    CascadeEntry* scratch_parent = nullptr;
+    int merged = 1;
+    if (PrepareCascadeLevel(parent, scratch, parent_level, context->tree, scratch_parent) != 0) {
+        merged = 0;
+    } else if (CascadeEntry* own = scratch_parent->PushElement(context, element, true); !own) {
+        merged = 0;
+    } else {
+        // The block moves up into the run-in's place; the run-in's entry
+        // goes with its old box.
+        outer->JoinPreviousEntry(context);
+        merged = InsertRunInBox(element, own, context);
+        if (merged && own->Pop(context, true) == -2) merged = 0;
+    }
+    if (scratch_parent) scratch_parent->ClearDeeper(false);
+    ReleaseScratchChain(scratch);
+    if (context->device) ApplySavedFontToDevice(level->properties, context->device);
+    return merged;
 }
 
 void ContainerContent::ReportChildBottom(LayoutContext* context, int bottom, int overflow, int flag) {

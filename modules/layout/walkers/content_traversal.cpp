@@ -12,21 +12,34 @@ namespace {
 
 bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
 
+// A run-in element merged into the container's block: a sibling before
+// it whose content opens the container's first lines.
+bool IsMergedRunIn(const MarkupElement* element, const MarkupElement* container) {
+    LayoutBox* box = element->GetLayoutBox();
+    return box && box->IsRunInHolder() && container && element->ParentElement() != container &&
+           element->ParentElement() == container->ParentElement();
+}
+
 // The element on the line directly inside the container that holds the
-// line's first element: an inline element begun on an earlier line resumes
-// its content from the line's first element.
+// line's first element (or the run-in merged into it): an inline element
+// begun on an earlier line resumes its content from the line's first
+// element.
 MarkupElement* FirstOnLine(MarkupElement* start, const MarkupElement* container) {
     MarkupElement* at = start;
-    while (at && container && at->ParentElement() && at->ParentElement() != container) at = at->ParentElement();
+    while (at && container && at->ParentElement() && at->ParentElement() != container &&
+           !IsMergedRunIn(at, container))
+        at = at->ParentElement();
     return at;
 }
 
 // The next element of the line after one whose box walked its own
 // content: its next sibling, else the next sibling of an ancestor inside
-// the container.
+// the container; after a merged run-in, the container's first child.
 MarkupElement* NextOnLine(MarkupElement* element, const MarkupElement* container) {
-    for (MarkupElement* at = element; at && at != container; at = at->ParentElement())
+    for (MarkupElement* at = element; at && at != container; at = at->ParentElement()) {
+        if (IsMergedRunIn(at, container)) return container->FirstChildElement();
         if (MarkupElement* next = at->NextSiblingElement()) return next;
+    }
     return nullptr;
 }
 

@@ -43,13 +43,13 @@ bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
 // that block's lines, below the block's level: it gets a scratch chain
 // that ends at its own parent's level, and is walked from there. 0 when
 // memory ran out (the walker's failure flag is set).
-int TraverseFromParent(LayoutBox* box, BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+int TraverseFromParent(InlineBox* box, BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
     ListHead scratch;
     CascadeEntry* parent_level = nullptr;
     int result = 0;
     if (PrepareCascadeLevel(box->GetElement()->ParentElement(), scratch, level, walker->Context().tree,
                             parent_level) == 0)
-        result = box->Traverse(walker, parent_level, line, offset);
+        result = box->TraversePiece(walker, parent_level, line, offset);
     else
         walker->failed = 1;
     if (parent_level) parent_level->ReleaseDeeper(walker);
@@ -89,10 +89,18 @@ bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& 
 }
 
 int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
-    MarkupElement* element = GetElement();
-    MarkupElement* parent = element->ParentElement();
-    if (IsRunInHolder() && level && parent && level->element != parent)
+    MarkupElement* parent = GetElement()->ParentElement();
+    if (IsRunInHolder() && level && parent) {
+        // On its parent's own lines the run-in stood as a block: the line
+        // ended before it.
+        if (level->element == parent) return 0;
         return TraverseFromParent(this, walker, level, line, offset);
+    }
+    return TraversePiece(walker, level, line, offset);
+}
+
+int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    MarkupElement* element = GetElement();
     CascadeEntry* own = PushPath(walker, level, element);
     if (!own) return 0;
     Rect piece;
