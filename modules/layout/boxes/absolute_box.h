@@ -11,6 +11,11 @@ namespace velka {
 // word's sign bit marks a fixed box; it keeps where it would have stood in
 // the flow (its static pen position, unset until the line layout passes
 // it).
+//
+// Not built yet: the positioned layout (containing-block offsets, the
+// stacking lists of positioned boxes). Until then the box is laid out as a
+// plain block where the flow reaches it; its offsets stay static, so every
+// walk finds it at its place in the flow.
 class AbsoluteBox : public BlockBox {
 public:
     // The offsets from the containing block that mark the box as standing

@@ -5,6 +5,11 @@
 namespace velka {
 
 // A block floated left or right, out of the flow.
+//
+// Not built yet: the float layout and the float areas it fills. Until then
+// a float is laid out where the flow reaches it, as a plain block
+// (BlockBox::Layout), and no container narrows its lines beside it; the
+// container's BeginFloat and PlaceFloat have no caller.
 class FloatBox : public BlockBox {
 public:
     using BlockBox::BlockBox;

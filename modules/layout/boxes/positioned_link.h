@@ -24,7 +24,9 @@ private:
 };
 
 // A relatively positioned box class with a z-index: the box also joins the
-// positioned boxes of its stacking context.
+// positioned boxes of its stacking context. Not built yet: the stacking
+// lists themselves; no list links the box, and walks visit it in tree
+// order like a box without z-index.
 template <typename Base>
 class StackingBox : public Base {
 public:

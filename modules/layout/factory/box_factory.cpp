@@ -13,6 +13,7 @@
 #include "layout/factory/box_making.h"
 #include "layout/factory/class_choice.h"
 #include "layout/factory/element_content_copy.h"
+#include "layout/factory/first_letter.h"
 #include "layout/factory/resource_loads.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lists/css_counters.h"
@@ -205,6 +206,8 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     }
     bool as_text = element->IsTextNode() || BreakBecomesText(element, level, context);
     if (as_text && (!element->GetDisplayText() || SkipsBlankText(element, level))) return kBoxFactoryDone;
+    if (IsStrayFirstLetter(element)) return kBoxFactoryDone;
+    if (!SplitFirstLetter(element, level, context)) return -2;
 
     if (!TakeCanvasBackground(element, props, context)) return -2;
     ClassChoice choice = ChooseForElement(element, props, as_text);

@@ -14,6 +14,11 @@ inline constexpr int kFirstLetterElement = 4;
 // only what follows them. 0 when no such element stands before the text.
 int FirstLetterLength(const MarkupElement* text);
 
+// A text layout made for a ::first-letter element that no longer stands in
+// one (the element was taken apart): it gets no box, and the text after it
+// takes its first letter again.
+bool IsStrayFirstLetter(const MarkupElement* text);
+
 // Before a text node gets its box: when the container it is laid out in
 // asks for a first letter and nothing stands on its first line yet, the
 // text's first letter (with the white space before it and a following

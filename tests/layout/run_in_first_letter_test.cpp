@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/names/element_types.h"
+#include "factory_layout_fixture.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/factory/first_letter.h"
+
+namespace velka {
+namespace {
+
+// The texts below an element in tree order, with a ::first-letter element's
+// text in brackets.
+std::string TextsWithLetters(const MarkupElement* element) {
+    std::string out;
+    for (const MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        bool letter = child->PseudoElementKind() == kFirstLetterElement;
+        if (letter) out += "[";
+        if (child->IsTextNode()) {
+            const char16_t* text = child->Text();
+            out += std::string(text, text + std::char_traits<char16_t>::length(text));
+        } else {
+            out += TextsWithLetters(child);
+        }
+        if (letter) out += "]";
+    }
+    return out;
+}
+
+using RunInTest = FactoryLayoutTest;
+
+TEST_F(RunInTest, ARunInBeforeABlockOpensThatBlocksFirstLine) {
+    // "Title" joins the paragraph's first line: "Title text here" is 15
+    // characters, and the paragraph takes the run-in's place at the top.
+    MarkupElement* root = Root();
+    MarkupElement* run_in = Element(kTagSpan, root, u"display:run-in");
+    Text(run_in, u"Title");
+    Text(Element(kTagP, root, u"display:block"), u" text here");
+    const std::string merged =
+        "DIV 0,0 240x20\n"
+        "  P 0,0 240x20\n"
+        "    line 0,0 150/240 h20 b15\n";
+    EXPECT_EQ(LayoutAt(root, 240), merged);
+    EXPECT_TRUE(run_in->GetLayoutBox()->IsRunInHolder());
+    EXPECT_EQ(WalkWords(root), "Title@0,15 text@60,15 here@110,15");
+    // Laid out again, the run-in is a block for a moment and merges again.
+    EXPECT_EQ(Relayout(root), merged);
+    EXPECT_EQ(WalkWords(root), "Title@0,15 text@60,15 here@110,15");
+    EXPECT_EQ(LayoutAt(root, 480),
+              "DIV 0,0 480x20\n"
+              "  P 0,0 480x20\n"
+              "    line 0,0 150/480 h20 b15\n");
+}
+
+TEST_F(RunInTest, ARunInStaysABlockWithoutABlockAfterIt) {
+    // Followed by text, by nothing, or holding a block itself, the run-in
+    // is laid out as a block of its own.
+    MarkupElement* root = Root();
+    Text(Element(kTagSpan, root, u"display:run-in"), u"Alone");
+    Text(root, u"loose text");
+    MarkupElement* holder = Element(kTagSpan, root, u"display:run-in");
+    Text(Element(kTagDiv, holder, u"display:block"), u"inner");
+    Text(Element(kTagP, root, u"display:block"), u"para");
+    Text(Element(kTagSpan, root, u"display:run-in"), u"Last");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x100\n"
+              "  SPAN 0,0 240x20\n"
+              "    line 0,0 50/240 h20 b15\n"
+              "  line 0,20 100/240 h20 b15\n"
+              "  SPAN 0,40 240x20\n"
+              "    DIV 0,0 240x20\n"
+              "      line 0,0 50/240 h20 b15\n"
+              "  P 0,60 240x20\n"
+              "    line 0,0 40/240 h20 b15\n"
+              "  SPAN 0,80 240x20\n"
+              "    line 0,0 40/240 h20 b15\n");
+}
+
+TEST_F(RunInTest, ARunInKeepsItsOwnFontOnTheBlocksLine) {
+    // At 32 pixels "Big" is three 20-pixel characters; the line grows to
+    // hold it and the paragraph's text follows at 16 pixels.
+    MarkupElement* root = Root();
+    Text(Element(kTagB, root, u"display:run-in;font-size:32px;line-height:40px"), u"Big");
+    Text(Element(kTagP, root, u"display:block"), u" small");
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("line 0,0 120/240 h"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("B 0,0"), std::string::npos) << dump;
+}
+
+using FirstLetterTest = FactoryLayoutTest;
+
+TEST_F(FirstLetterTest, TheFirstLetterMovesIntoAStyledElement) {
+    // The "H" is set at 32 pixels (20 wide) and the text goes on after it
+    // with "ello".
+    AddSheet(u"p::first-letter { font-size: 32px }");
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"Hello world");
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("line 0,0 120/240"), std::string::npos) << dump;
+    EXPECT_EQ(TextsWithLetters(p), "[H]Hello world");
+    EXPECT_EQ(WalkWords(root).substr(0, 9), "H@0,") << WalkWords(root);
+    // Laid out again, the element stays and no second letter is taken.
+    LayoutAt(root, 480);
+    EXPECT_EQ(TextsWithLetters(p), "[H]Hello world");
+}
+
+TEST_F(FirstLetterTest, TheLetterTakesTheSpaceBeforeItAndAnOpeningQuote) {
+    AddSheet(u"p::first-letter { color: red }");
+    MarkupElement* root = Root();
+    MarkupElement* quoted = Element(kTagP, root, u"display:block");
+    Text(quoted, u"(Paren) text");
+    MarkupElement* nested = Element(kTagP, root, u"display:block");
+    Text(Element(kTagB, nested, u"display:inline"), u"Bold");
+    Text(nested, u" rest");
+    MarkupElement* plain = Element(kTagDiv, root, u"display:block");
+    Text(plain, u"no rule");
+    LayoutAt(root, 240);
+    EXPECT_EQ(TextsWithLetters(quoted), "[(P](Paren) text");
+    EXPECT_EQ(TextsWithLetters(nested), "[B]Bold rest");
+    EXPECT_EQ(TextsWithLetters(plain), "no rule");
+}
+
+}  // namespace
+}  // namespace velka
