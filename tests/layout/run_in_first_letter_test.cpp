@@ -43,10 +43,10 @@ TEST_F(RunInTest, ARunInBeforeABlockOpensThatBlocksFirstLine) {
         "    line 0,0 150/240 h20 b15\n";
     EXPECT_EQ(LayoutAt(root, 240), merged);
     EXPECT_TRUE(run_in->GetLayoutBox()->IsRunInHolder());
-    EXPECT_EQ(WalkWords(root), "Title@0,15 text@60,15 here@110,15");
+    EXPECT_EQ(WalkWords(root), "Title@0,15 @50,15 text@60,15 here@110,15");
     // Laid out again, the run-in is a block for a moment and merges again.
     EXPECT_EQ(Relayout(root), merged);
-    EXPECT_EQ(WalkWords(root), "Title@0,15 text@60,15 here@110,15");
+    EXPECT_EQ(WalkWords(root), "Title@0,15 @50,15 text@60,15 here@110,15");
     EXPECT_EQ(LayoutAt(root, 480),
               "DIV 0,0 480x20\n"
               "  P 0,0 480x20\n"
@@ -78,32 +78,39 @@ TEST_F(RunInTest, ARunInStaysABlockWithoutABlockAfterIt) {
 }
 
 TEST_F(RunInTest, ARunInKeepsItsOwnFontOnTheBlocksLine) {
-    // At 32 pixels "Big" is three 20-pixel characters; the line grows to
-    // hold it and the paragraph's text follows at 16 pixels.
+    // At 32 pixels "Big" is three 19-pixel characters; the line grows to
+    // the run-in's line height and the paragraph's text follows at 16
+    // pixels.
     MarkupElement* root = Root();
     Text(Element(kTagB, root, u"display:run-in;font-size:32px;line-height:40px"), u"Big");
     Text(Element(kTagP, root, u"display:block"), u" small");
-    std::string dump = LayoutAt(root, 240);
-    EXPECT_NE(dump.find("line 0,0 120/240 h"), std::string::npos) << dump;
-    EXPECT_EQ(dump.find("B 0,0"), std::string::npos) << dump;
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x40\n"
+              "  P 0,0 240x40\n"
+              "    line 0,0 117/240 h40 b31\n");
 }
 
 using FirstLetterTest = FactoryLayoutTest;
 
 TEST_F(FirstLetterTest, TheFirstLetterMovesIntoAStyledElement) {
-    // The "H" is set at 32 pixels (20 wide) and the text goes on after it
-    // with "ello".
+    // The "H" is set at 32 pixels (19 wide) and the text goes on after it
+    // with "ello" (19 + 100 = 119); the taller letter makes the line 26
+    // high with its baseline at 21.
     AddSheet(u"p::first-letter { font-size: 32px }");
     MarkupElement* root = Root();
     MarkupElement* p = Element(kTagP, root, u"display:block");
     Text(p, u"Hello world");
-    std::string dump = LayoutAt(root, 240);
-    EXPECT_NE(dump.find("line 0,0 120/240"), std::string::npos) << dump;
+    const std::string dump =
+        "DIV 0,0 240x26\n"
+        "  P 0,0 240x26\n"
+        "    line 0,0 119/240 h26 b21\n";
+    EXPECT_EQ(LayoutAt(root, 240), dump);
     EXPECT_EQ(TextsWithLetters(p), "[H]Hello world");
-    EXPECT_EQ(WalkWords(root).substr(0, 9), "H@0,") << WalkWords(root);
+    EXPECT_EQ(WalkWords(root), "H@0,21 ello@19,21 world@69,21");
     // Laid out again, the element stays and no second letter is taken.
-    LayoutAt(root, 480);
+    EXPECT_EQ(Relayout(root), dump);
     EXPECT_EQ(TextsWithLetters(p), "[H]Hello world");
+    EXPECT_EQ(WalkWords(root), "H@0,21 ello@19,21 world@69,21");
 }
 
 TEST_F(FirstLetterTest, TheLetterTakesTheSpaceBeforeItAndAnOpeningQuote) {

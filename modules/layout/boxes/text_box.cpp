@@ -8,6 +8,7 @@
 #include "doctree/element/markup_element.h"
 #include "encodings/linebreak/line_break_table.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/first_letter.h"
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "render/device/drawing_device.h"
@@ -166,9 +167,9 @@ bool TextBox::KeepWords(const WordInfo* scanned, int count) {
     return true;
 }
 
-bool TextBox::ScanWords(const char16_t* text, int length, const CascadedProps& props, LayoutContext* context,
-                        bool after_space) {
-    ScanArray scan(length);
+bool TextBox::ScanWords(const char16_t* text, int from, int length, const CascadedProps& props,
+                        LayoutContext* context, bool after_space) {
+    ScanArray scan(length - from);
     WordInfo* words = scan.GetWords();
     if (!words) return false;
     FontSwitchState fonts;
@@ -182,10 +183,10 @@ bool TextBox::ScanWords(const char16_t* text, int length, const CascadedProps& p
         options.table = GlobalStyleTable;
         options.fonts = &fonts;
     }
-    const char16_t* position = text;
+    const char16_t* position = text + from;
     const char16_t* end = text + length;
     int count = 0;
-    while (count < std::max(length, 1)) {
+    while (count < std::max(length - from, 1)) {
         WordInfo& word = words[count];
         word = WordInfo();
         word.start = static_cast<std::uint16_t>(position - text);
@@ -256,8 +257,11 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     // A text that became shorter without being reported would leave words
     // reaching past its end: those are scanned again too.
     bool past_end = word_count_ > 0 && words_[word_count_ - 1].start + words_[word_count_ - 1].length > length;
-    if (word_count_ == 0 || (space_word_ & kRescan) || run.break_long || past_end) {
-        if (!ScanWords(text, length, props, context, run.after_space)) return kLayoutFailed;
+    // A ::first-letter element before the text shows its first characters.
+    int from = std::min(FirstLetterLength(node), length);
+    bool cut_moved = word_count_ > 0 && words_[0].start != from;
+    if (word_count_ == 0 || (space_word_ & kRescan) || run.break_long || past_end || cut_moved) {
+        if (!ScanWords(text, from, length, props, context, run.after_space)) return kLayoutFailed;
     }
     if (run.device) ApplySavedFontToDevice(props, run.device);
     int shift = run.first_line ? kFirstLineSpaceShift : 0;

@@ -76,8 +76,10 @@ private:
 
     struct RunContext;
 
-    // Scans the text into words again; false when memory ran out.
-    bool ScanWords(const char16_t* text, int length, const CascadedProps& props, LayoutContext* context,
+    // Scans the text into words again from the character at from (those
+    // before it show in a ::first-letter element); false when memory ran
+    // out.
+    bool ScanWords(const char16_t* text, int from, int length, const CascadedProps& props, LayoutContext* context,
                    bool after_space);
     // Keeps the scanned words, re-using the array when the count is the
     // same; false when memory ran out.

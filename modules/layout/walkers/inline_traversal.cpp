@@ -41,14 +41,19 @@ bool TargetOutside(BoxWalker* walker, MarkupElement* element) {
 
 // A run-in or compact element merged into the block after it is walked on
 // that block's lines, below the block's level: it gets a scratch chain
-// that ends at its own parent's level, and is walked from there. 0 when
-// memory ran out (the walker's failure flag is set).
+// copied down to its own parent's level (which the walk's chain holds
+// above the block's, or which is pushed below the level), and is walked
+// from there. 0 when memory ran out (the walker's failure flag is set).
 int TraverseFromParent(InlineBox* box, BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    MarkupElement* parent = box->GetElement()->ParentElement();
+    CascadeEntry* source = level;
+    while (source && source->element != parent) source = source->Shallower();
+    // Without the parent on the chain it lies below the level.
+    if (!source) source = level;
     ListHead scratch;
     CascadeEntry* parent_level = nullptr;
     int result = 0;
-    if (PrepareCascadeLevel(box->GetElement()->ParentElement(), scratch, level, walker->Context().tree,
-                            parent_level) == 0)
+    if (PrepareCascadeLevel(parent, scratch, source, walker->Context().tree, parent_level) == 0)
         result = box->TraversePiece(walker, parent_level, line, offset);
     else
         walker->failed = 1;
