@@ -160,6 +160,14 @@ const std::vector<Page>& FixturePages() {
         {"pre",
          "<p>Before the preformatted text.</p><pre>int main() {\n    return 0;\n}\niiii  WWWW</pre><p>After it.</p>",
          true},
+        {"first_letter_run_in",
+         "<style>\n"
+         "p.intro::first-letter { font-size: 200%; color: #c00000; font-weight: bold }\n"
+         "h4 { display: run-in; margin: 0 6px 0 0; color: #000080 }\n"
+         "</style><p class=\"intro\">Once upon a time a small browser showed a big first letter.</p>"
+         "<h4>Run-in.</h4><p>The heading runs into the first line of this paragraph.</p>"
+         "<h4>Alone.</h4>Text after a run-in that stays a block.",
+         true},
     };
     return pages;
 }
