@@ -48,7 +48,7 @@ int TakenLength(const char16_t* text, int length) {
 // Whether the text's container wants its first letter split off now: it
 // has first-letter rules and nothing stands on its first line yet.
 bool AsksForFirstLetter(const MarkupElement* text, const CascadeEntry* level) {
-    LineLayoutState* state = level->container ? level->container->state() : nullptr;
+    LineLayoutState* state = level->container ? level->container->GetState() : nullptr;
     if (!state || !state->first_letter || state->pen_origin || state->words_width || state->edge_width) return false;
     if (text->InsertedBy() == kInsertedByLayout && !(text->Flags() & kElementGeneratedFlag)) return false;
     return !IsFirstLetterElement(text->ParentElement()) && !IsFirstLetterElement(text->PrevSiblingElement());

@@ -157,7 +157,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
         CascadeEntry* parent = level->Shallower() ? level->Shallower()->NearestActiveShallower() : nullptr;
         if (!level->ComputeProperties(context ? context->tree : nullptr, parent, true, false)) return kLayoutFailed;
         state.relayout_pending = 1;
-    } else if (state.pending_run_in && owner()->IsBlockBox()) {
+    } else if (state.pending_run_in && Owner()->IsBlockBox()) {
         // A run-in laid out just before this block opens its first line.
         if (!MergeRunIn(context, level, state.pending_run_in)) return kLayoutFailed;
     }

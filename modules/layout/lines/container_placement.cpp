@@ -102,7 +102,7 @@ int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, La
     if (state_) state_->pending_run_in = nullptr;
     MarkupElement* element = box ? box->GetElement() : nullptr;
     MarkupElement* parent = element ? element->ParentElement() : nullptr;
-    LayoutBox* owner_box = owner();
+    LayoutBox* owner_box = Owner();
     // Only a run-in block standing directly before a block in the flow
     // merges; a compact element keeps its own block.
     if (!parent || !level || !context || !state_ || !box->IsBlockBox() || box->IsCompact() ||
@@ -116,7 +116,7 @@ int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, La
     // The run-in's block must be the entry just before this block's.
     VerticalLayoutElement* current = outer->state_->current_entry;
     auto* run_in_block = static_cast<BlockBox*>(box);
-    if (!current || current->GetBlockBox() != owner_box || current->Prev() != run_in_block->face()) return 1;
+    if (!current || current->GetBlockBox() != owner_box || current->Prev() != run_in_block->Face()) return 1;
 
     ListHead scratch;
     CascadeEntry* scratch_parent = nullptr;
