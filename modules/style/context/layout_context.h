@@ -15,6 +15,12 @@ inline constexpr int kPassNormal = 2;
 inline constexpr int kPassPaged = 4;
 inline constexpr int kPassSmallScreenSuspended = 8;
 
+// Page modes of a pass: continuous layout, the first paged pass, and a
+// paged pass that applies the page breaks kept from the one before.
+inline constexpr int kPageModeContinuous = 0;
+inline constexpr int kPageModeFirstPass = 1;
+inline constexpr int kPageModeBreakPass = 2;
+
 // The record that one layout pass carries down the box tree: the document
 // with its drawing device and tree, the element at which the pass stops,
 // the pass mode and the rendering-mode settings that the boxes consult.
@@ -28,7 +34,9 @@ struct LayoutContext {
     DocumentTree* tree = nullptr;
     // A box sets it when its position or size changed in this pass.
     int changed = 0;
-    // The document's window asks for a paged projection pass.
+    // The document's window asks for a paged projection pass: in a paged
+    // pass the flag holds the page mode (1 the first pass, 2 a pass over
+    // the page breaks kept from before).
     int window_flag = 0;
     MarkupElement* second_element = nullptr;
     // The pass ends when it reaches this element; null lays out everything.
@@ -51,6 +59,9 @@ struct LayoutContext {
     bool column_nowrap = false;
     bool table_headers = false;
     std::int16_t table_mode = 0;
+
+    // The page mode: the window flag in a paged pass, else continuous.
+    int PageMode() const { return pass_mode == kPassPaged ? window_flag : kPageModeContinuous; }
 };
 
 // The rendering-mode set (0 to 3) of a layout mode 1 to 4; -1 for mode 0.

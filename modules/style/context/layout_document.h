@@ -47,6 +47,36 @@ public:
     // The size of the decoded image of an element's resource: false when
     // the resource is not known as an image yet.
     virtual bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) = 0;
+
+    // The pages of a paged pass. A document that keeps no pages answers as
+    // one whose pages cannot be opened: no current page, no next page, and
+    // nothing fits on a page.
+    //
+    // Makes the page that holds y (relative to the drawing device's
+    // vertical origin) the current one: false when no page can be had.
+    virtual bool MakePageCurrentAt(int y) {
+        (void)y;
+        return false;
+    }
+    // Closes the current page at y (document coordinates) and makes the
+    // page after it current: false when there is none.
+    virtual bool OpenNextPage(int y) {
+        (void)y;
+        return false;
+    }
+    // The top and height of the current page in document coordinates:
+    // false when no page is open.
+    virtual bool GetCurrentPage(int& top, int& height) {
+        (void)top, (void)height;
+        return false;
+    }
+    // 1 when content at y (relative to the device's vertical origin) of the
+    // height does not fit on the current page: no page is open, or it
+    // reaches below the page's bottom while not being taller than a page.
+    virtual int DoesNotFitOnPage(int y, int height) {
+        (void)y, (void)height;
+        return 1;
+    }
 };
 
 }  // namespace velka

@@ -82,8 +82,19 @@ TEST(LayoutContextTest, ADocumentGivesItsModeSettings) {
     EXPECT_EQ(small.table_sizing, 2);
     EXPECT_EQ(small.table_text, 1);
 
+    EXPECT_EQ(small.PageMode(), kPageModeContinuous);
     document.window_flag = true;
-    EXPECT_EQ(LayoutContext(&document).pass_mode, kPassPaged);
+    LayoutContext paged(&document);
+    EXPECT_EQ(paged.pass_mode, kPassPaged);
+    EXPECT_EQ(paged.PageMode(), kPageModeFirstPass);
+    paged.window_flag = kPageModeBreakPass;
+    EXPECT_EQ(paged.PageMode(), kPageModeBreakPass);
+    int top = 0;
+    int height = 0;
+    EXPECT_FALSE(document.GetCurrentPage(top, height)) << "a document without pages has no page open";
+    EXPECT_FALSE(document.MakePageCurrentAt(0));
+    EXPECT_FALSE(document.OpenNextPage(100));
+    EXPECT_EQ(document.DoesNotFitOnPage(0, 10), 1);
     document.mode = 0;
     document.window_flag = false;
     LayoutContext normal(&document);
