@@ -129,6 +129,10 @@ public:
     CascadeRootFacts GetRootFacts() override;
     int GetMediaType() override;
     bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
+    bool MakePageCurrentAt(int y) override { return GetPageAt(y) != nullptr; }
+    bool OpenNextPage(int y) override { return GetNextPage(y) != nullptr; }
+    bool GetCurrentPage(int& top, int& height) override;
+    int DoesNotFitOnPage(int y, int height) override { return CrossesPageEnd(y, height); }
 
     // Makes the content document that shows the logical document once
     // the tree knows it is a page: 0, or the maker's failure status.

@@ -81,6 +81,14 @@ int TopLevelDocument::CrossesPageEnd(int y, int height) {
     return pages_.CrossesPageEnd(y, height, ViewOriginY());
 }
 
+bool TopLevelDocument::GetCurrentPage(int& top, int& height) {
+    const LayoutPage* page = pages_.current();
+    if (!page) return false;
+    top = page->top;
+    height = page->height;
+    return true;
+}
+
 void TopLevelDocument::ResetPages() {
     pages_.Reset(ViewWidth());
 }
