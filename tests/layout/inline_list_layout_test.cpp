@@ -268,9 +268,8 @@ TEST_F(FactoryLayoutTest, SmallScreenRowsAndWideLinksEndTheirLine) {
 }
 
 // On a small screen a BR that follows a BR (no text before it on its
-// line) is taken as the white space of its line feed and collapses: the
-// empty line between "aa" and "bb" goes; a BR after text still breaks the
-// line.
+// line) ends an empty line that takes no height: the empty line between
+// "aa" and "bb" goes; a BR after text still breaks the line.
 TEST_F(FactoryLayoutTest, SmallScreenBreaksAfterBreaksCollapse) {
     auto page = [this] {
         MarkupElement* root = Root();

@@ -72,15 +72,6 @@ bool CommitBeforeTrailingScript(MarkupElement* element, CascadeEntry* level, Lay
     return level->container->CommitLine(context, true) != kLayoutFailed;
 }
 
-// In the small-screen layout modes a BR where hardly any text stands
-// before it on the line (a BR after a BR) becomes a text of its line feed,
-// which collapses like any other white space.
-bool BreakBecomesText(const MarkupElement* element, CascadeEntry* level, LayoutContext* context) {
-    if (!element->IsHtmlType(kTagBr) || !context->document) return false;
-    int mode = context->document->GetLayoutMode();
-    return (mode == 1 || mode == 2) && SumPrecedingBoxValues(element, level->container) != 0;
-}
-
 // The place of the element inside its container: 1 to go on, else the
 // factory's answer (no box, or the status of a table wrapper).
 int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int display) {
@@ -204,7 +195,7 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
         int checked = CheckContainer(element, level, context, display);
         if (checked != 1) return checked;
     }
-    bool as_text = element->IsTextNode() || BreakBecomesText(element, level, context);
+    bool as_text = element->IsTextNode();
     if (as_text && (!element->GetDisplayText() || SkipsBlankText(element, level))) return kBoxFactoryDone;
     if (IsStrayFirstLetter(element)) return kBoxFactoryDone;
     if (!SplitFirstLetter(element, level, context)) return -2;
