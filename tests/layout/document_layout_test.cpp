@@ -11,6 +11,7 @@
 #include "layout/lines/line.h"
 #include "layout/walkers/text_collect_walker.h"
 #include "style/fonts/style_table.h"
+#include "test_document.h"
 
 namespace velka {
 namespace {
@@ -278,6 +279,42 @@ TEST_F(DocumentLayoutTableTest, ABrEndsItsLineAndTwoInARowLeaveAnEmptyLine) {
                second);
     // Each line's walk ends at its BR.
     EXPECT_EQ(WalkWords(root), "aaa@0,15 bbb@0,55 ccc@40,55 dd@0,75 ee@0,95 ff@0,115");
+}
+
+TEST_F(DocumentLayoutTableTest, OnASmallScreenAnEmptyLineTakesNoHeight) {
+    // In layout modes 1 and 2 the second BR ends an empty line that adds no
+    // height: both markers stand at 20 and "bbb" follows at once; mode 3
+    // keeps the empty line.
+    auto page = [this] {
+        MarkupElement* root = Root();
+        MarkupElement* p = Block(root, u"", u"aaa");
+        Element(kTagBr, p, u"");
+        Element(kTagBr, p, u"");
+        Text(p, u"bbb");
+        return root;
+    };
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document_ = &document;
+    for (int mode : {1, 2}) {
+        document.mode = mode;
+        EXPECT_EQ(Layout(page(), 240),
+                  "DIV 0,0 240x40\n"
+                  "  P 0,0 240x40\n"
+                  "    line 0,0 30/240 h20 b15\n"
+                  "    br 20 kind 1\n"
+                  "    br 20 kind 1\n"
+                  "    line 0,20 30/240 h20 b15\n")
+            << "mode " << mode;
+    }
+    document.mode = 3;
+    EXPECT_EQ(Layout(page(), 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x60\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "    br 20 kind 1\n"
+              "    br 40 kind 1\n"
+              "    line 0,40 30/240 h20 b15\n");
+    document_ = nullptr;
 }
 
 TEST_F(DocumentLayoutTableTest, TheTextOfABrIsALineEnd) {
