@@ -82,7 +82,7 @@ int TopLevelDocument::CrossesPageEnd(int y, int height) {
 }
 
 bool TopLevelDocument::GetCurrentPage(int& top, int& height) {
-    const LayoutPage* page = pages_.current();
+    const LayoutPage* page = pages_.Current();
     if (!page) return false;
     top = page->top;
     height = page->height;

@@ -18,6 +18,7 @@
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
 #include "layout/lines/line_break_marker.h"
+#include "layout/lines/page_break_marker.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_module.h"
@@ -54,6 +55,8 @@ void DumpEntries(std::ostringstream& out, ContainerContent* container, int align
             DumpBlock(out, box->GetElement(), depth);
         } else if (auto* marker = dynamic_cast<LineBreakMarker*>(entry)) {
             out << indent << "br " << marker->GetY() << " kind " << marker->Kind() << "\n";
+        } else if (dynamic_cast<PageBreakMarker*>(entry)) {
+            out << indent << "page " << entry->GetY() << "\n";
         }
     }
 }
@@ -269,6 +272,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     context.tree = &tree_;
     context.table_headers = break_long_words_;
     context.pass_mode = pass_mode_;
+    context.window_flag = page_mode_;
     int status = -2;
     if (CascadeEntry* level = top->PushElement(&context, root, false)) {
         LayoutBox* box = root->GetLayoutBox();

@@ -87,7 +87,8 @@ protected:
     int CharWidth(int size);
     // The boxes below an element: a block as "TAG x,y wxh" with its lines
     // ("line x,y used/available h base b"), the markers of its forced
-    // breaks ("br y kind k") and nested blocks indented.
+    // line breaks ("br y kind k") and page breaks ("page y") and nested
+    // blocks indented.
     static std::string Dump(MarkupElement* root);
 
     DocumentTree tree_;
@@ -104,6 +105,8 @@ protected:
     bool break_long_words_ = false;
     // The pass mode of the layout context (paged layout marks page breaks).
     int pass_mode_ = kPassNormal;
+    // The page mode of a paged pass (the context's window flag).
+    int page_mode_ = kPageModeContinuous;
     // The document the pass lays out, null for none.
     LayoutDocument* document_ = nullptr;
     std::map<const MarkupElement*, std::u16string> style_texts_;

@@ -10,6 +10,7 @@
 #include "style/cascade/cascade_entry.h"
 #include "style/computed/compute_element_properties.h"
 #include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_vocabulary.h"
 
@@ -51,6 +52,16 @@ int BlockFace::BreakAllowedAfter() { return (box_->Flags() & BlockBox::kBreakAft
 int BlockFace::GetLineClass() {
     BoxContent* content = box_->GetContent();
     return content ? content->GetLineClass() : 1;
+}
+
+int BlockFace::FindBreak(LayoutContext* context, int strictness, int force, int top, int bottom) {
+    BoxContent* content = box_->GetContent();
+    if (!content) return 2;
+    int y = box_->Y();
+    MoveDeviceOrigin(context, 0, y);
+    int answer = content->FindBreak(context, strictness, force, top - y, bottom - y);
+    MoveDeviceOrigin(context, 0, -y);
+    return answer;
 }
 
 int BlockBox::ContainsElement(const MarkupElement* element) { return IsLayoutAncestor(GetElement(), element); }
@@ -129,6 +140,7 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     }
     if (state) state->pending_run_in = run_in;
     BeginContentLayout();
+    if (context && context->window_flag && context->document) (void)context->document->MakePageCurrentAt(0);
     ResetOverflow();
     if (int outline = OutlineWidth(props))
         AddOverflow({-outline, static_cast<int>(GetWidth()) + 2 * outline, -outline, GetHeight() + 2 * outline});
@@ -151,6 +163,15 @@ int BlockBox::KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnap
     if (!level->FinishElement(context, true, true)) return kLayoutFailed;
     UpdateContainerExtent(context, bottom.positive, bottom.negative);
     return kLayoutDone;
+}
+
+int BlockBox::FindBreakInContainer(LayoutContext* context, int strictness) {
+    ContainerContent* container = RunningContainer();
+    if (!container) return 1;
+    MoveDeviceOrigin(context, 0, -y_);
+    int answer = container->TryBreak(context, strictness, 1);
+    MoveDeviceOrigin(context, 0, y_);
+    return answer;
 }
 
 void BlockBox::ApplyCollapsedMargins(LayoutContext* context, int positive, int negative) {
@@ -195,6 +216,17 @@ int BlockBox::FinishLayout(LayoutContext* context) {
     BoxContent* content = GetContent();
     if (content && !content->FinishLayout(context)) return 0;
     UpdateAfterLayout(context);
+    if (context && context->window_flag && context->document) {
+        // The page where layout goes on is made current: below a table,
+        // or where the container stands after a float or an out-of-flow
+        // box.
+        if (GetTableContent()) {
+            (void)context->document->MakePageCurrentAt(y_ + GetHeight());
+        } else if (IsFloat() || IsOutOfFlow()) {
+            ContainerContent* container = RunningContainer();
+            if (container) (void)context->document->MakePageCurrentAt(container->GetState()->current_y);
+        }
+    }
     ReleaseLayoutState();
     return 1;
 }

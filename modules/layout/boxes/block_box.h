@@ -29,6 +29,8 @@ public:
     int CollapseTopMargin(CascadeEntry* level, CollapsedMargins& margins) override;
     // The walk through the container's list: the box's own entry walk.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
+    // The break search of the box's content, in the box's coordinates.
+    int FindBreak(LayoutContext* context, int strictness, int force, int top, int bottom) override;
 
 private:
     BlockBox* box_;
@@ -68,6 +70,9 @@ public:
     // The collapsed bottom margins and the box's extent go to the
     // container.
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    // The break search of the container the box is laid out in, forced,
+    // against its current page: 1 outside a running container.
+    int FindBreakInContainer(LayoutContext* context, int strictness) override;
     // Walks the box as an entry of its container's list, below the
     // container's level: the walker moves to the box, enters its element,
     // walks the content and leaves. 1 to go on, 0 when the walk stops.

@@ -64,9 +64,10 @@ public:
     // Whether the container of this box's content takes part in the width
     // reports of the enclosing container.
     virtual int PassesWidthReports() { return 1; }
-    // The page-break search inside the box: 1 when nothing was placed.
-    virtual int FindBreakInContainer(LayoutContext* context, int y) {
-        (void)context, (void)y;
+    // The page-break search of the container the box sits in, at a
+    // strictness: 1 when nothing was placed.
+    virtual int FindBreakInContainer(LayoutContext* context, int strictness) {
+        (void)context, (void)strictness;
         return 1;
     }
     // Grows the overflow amounts by an extent: 1 when anything grew.

@@ -14,6 +14,11 @@ class FloatBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
     int IsFloat() override { return 1; }
+    // A float breaks no page of its container.
+    int FindBreakInContainer(LayoutContext* context, int strictness) override {
+        (void)context, (void)strictness;
+        return 1;
+    }
     // Floats are walked in the foreground phase (or a walk of one phase),
     // with both phases of their own content there.
     int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;

@@ -121,6 +121,27 @@ public:
     // stop.
     int NextTabStop(const CascadedProps& props);
 
+    // Page breaks of paged layout.
+    //
+    // A forced page break (the keywords always, left and right; others do
+    // nothing): the document closes its current page at the current y, a
+    // page-break marker stays there and the current y moves to the next
+    // page's top. 1, 0 when there is no next page or no memory.
+    [[nodiscard]] int InsertPageBreak(LayoutContext* context, int keyword);
+    // Goes over the page-break markers that follow the current entry: a
+    // pass over the kept breaks starts a new page at each one the layout
+    // has reached, any other pass drops them. 1.
+    int ApplyPageMarkers(LayoutContext* context);
+    // Searches the entries from the last one up for a place where the page
+    // from top to bottom (device coordinates) may break, at a strictness
+    // from 0 (the break rules as they stand, none inside an element that
+    // avoids it) to 3 (anywhere). 0 found, 1 nothing to break here, 2 not
+    // found (search further out).
+    int FindBreak(LayoutContext* context, int strictness, int force, int top, int bottom) override;
+    // The break search against the document's current page; not found
+    // with force, the owner box searches the container it sits in.
+    [[nodiscard]] int TryBreak(LayoutContext* context, int strictness, int force);
+
     // Block children.
     //
     // Before a block child's own layout: commits and finishes what is
@@ -224,6 +245,10 @@ protected:
     void FoldPendingInk(Line* line);
     // The part of FinishLine that a line adds before the common tail.
     void FinishLineInk(LayoutContext* context, Line* line, const CascadedProps& props);
+    // In the first paged pass, an entry that does not fit on the current
+    // page starts the break search (forced at the end of the content): 1,
+    // or 3 on failure.
+    [[nodiscard]] int SearchBreakIfOverPage(LayoutContext* context, VerticalLayoutElement* entry, bool at_end);
 
 private:
     ListHead entries_;

@@ -32,9 +32,12 @@ int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, Bl
     if (status != kLayoutDone) return status;
     LineLayoutState& state = *state_;
     const CascadedProps& child = level->properties;
-    // In paged layout a page may break before and after the block unless
-    // its page-break properties avoid it; its page-break-after waits for
-    // what follows.
+    // In the first paged pass the block's page-break-before may start a
+    // new page. In paged layout a page may break before and after the
+    // block unless its page-break properties avoid it; its
+    // page-break-after waits for what follows.
+    if (context && context->PageMode() == kPageModeFirstPass && !InsertPageBreak(context, child.page_break_before))
+        return kLayoutFailed;
     state.pending_page_break_after = child.page_break_after;
     std::uint32_t breaks = 0;
     if (context && context->pass_mode == kPassPaged) {
@@ -43,6 +46,7 @@ int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, Bl
     }
     block->SetFlags((block->Flags() & ~(BlockBox::kBreakBefore | BlockBox::kBreakAfter)) | breaks);
     state.accumulated_width = 0;
+    if (context && context->pass_mode == kPassPaged) (void)ApplyPageMarkers(context);
     if (child.clear != kCssKeywordNone && level->float_area)
         state.current_y = std::max(state.current_y, level->float_area->GetClearance(context, child.clear));
     AppendEntry(block->Face());

@@ -46,6 +46,7 @@ int ContainerContent::BreakLine(LayoutContext* context, CascadeEntry* level, int
     if (status != kLayoutDone) return status;
     status = FinishLine(context, 2);
     if (status == kLayoutRestart && state_) state_->restart_element = level->element;
+    if (context && context->pass_mode == kPassPaged) (void)ApplyPageMarkers(context);
     if (status != kLayoutDone) return status;
     LineLayoutState& state = *state_;
     state.collapsed_bottom_positive = 0;
@@ -62,6 +63,12 @@ int ContainerContent::BreakLine(LayoutContext* context, CascadeEntry* level, int
             state.widest_float = 0;
             state.float_left_offset = 0;
         }
+    }
+    if (context && context->PageMode() == kPageModeFirstPass) {
+        int page_top_before = state.current_y;
+        if (!InsertPageBreak(context, break_before)) return kLayoutFailed;
+        // After a page break the next line starts at the new page's top.
+        if (state.current_y != page_top_before) y = std::max(y, state.current_y);
     }
     state.pending_page_break_after = static_cast<std::int16_t>(break_after);
 

@@ -15,6 +15,7 @@
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
@@ -233,6 +234,7 @@ int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int
     // from there.
     state_->restart_element = start;
     int status = FinishLine(context, 0);
+    if (context && context->pass_mode == kPassPaged) (void)ApplyPageMarkers(context);
     if (status != kLayoutDone) return status;
     auto* line = new (std::nothrow) Line();
     if (!line) return kLayoutFailed;
@@ -316,6 +318,17 @@ void ContainerContent::FinishLineInk(LayoutContext* context, Line* line, const C
     line->overflow = overflow;
 }
 
+int ContainerContent::SearchBreakIfOverPage(LayoutContext* context, VerticalLayoutElement* entry, bool at_end) {
+    LayoutDocument* document = context->document;
+    if (!document || !document->DoesNotFitOnPage(entry->GetY(), entry->GetHeight())) return kLayoutDone;
+    // At the end of the content the search is forced, and goes on less
+    // strictly until it places a break.
+    int answer = TryBreak(context, 0, at_end ? 1 : 0);
+    for (int strictness = 1; at_end && strictness <= 3 && answer != 0 && answer != kLayoutFailed; ++strictness)
+        answer = TryBreak(context, strictness, 1);
+    return answer == kLayoutFailed ? kLayoutFailed : kLayoutDone;
+}
+
 int ContainerContent::FinishLine(LayoutContext* context, int mode) {
     if (!state_) return kLayoutFailed;
     LineLayoutState& state = *state_;
@@ -339,8 +352,12 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
             }
         }
         state.current_y = entry->GetY() + entry->GetHeight();
-        if (state.pending_page_break_after != LineLayoutState::kPageBreakAuto)
-            state.pending_page_break_after = LineLayoutState::kPageBreakAuto;
+        bool first_paged_pass = context && context->PageMode() == kPageModeFirstPass;
+        if (first_paged_pass && SearchBreakIfOverPage(context, entry, mode == 1) == kLayoutFailed)
+            return kLayoutFailed;
+        int break_after = state.pending_page_break_after;
+        state.pending_page_break_after = LineLayoutState::kPageBreakAuto;
+        if (first_paged_pass && !InsertPageBreak(context, break_after)) return kLayoutFailed;
         if (mode == 1) {
             state.last_break_flags = LineLayoutState::kBreakForbiddenAfter;
             state.pending_strut = 0;
