@@ -119,6 +119,13 @@ void ScriptFunction::EndArguments() {
     if (activation && activation->HasArgumentsObject()) {
         outer = ScriptValue::Object(static_cast<ScriptObject*>(activation->value_source));
     }
+    // Mostly the property holds that value already (no arguments object
+    // was made since it was last set): then it is left as it is.
+    PropertySlot slot;
+    if (properties.FindName(Predefined(PredefinedName::kArguments), &slot)) {
+        ScriptValue held = slot.Value();
+        if (held.tag == outer.tag && held.payload == outer.payload) return;
+    }
     PutName(Predefined(PredefinedName::kArguments), outer, this,
             kAttributeDontEnum | kAttributeDontDelete | kAttributeOverwrite);
 }

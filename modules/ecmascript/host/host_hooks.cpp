@@ -3,8 +3,10 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace velka {
 
@@ -37,6 +39,47 @@ long OffsetInMonth(int month) {
     probe.tm_min = 0;
     probe.tm_sec = 0;
     return OffsetAt(timegm(&probe));
+}
+
+// Every field a script reads from a date asks for the zone's offsets again,
+// mostly for the same time: the last answers are kept while the TZ setting
+// stays the same (and the standard offset for the current hour only, as it
+// is the one of the current year).
+struct ZoneAnswers {
+    bool zone_known = false;
+    bool zone_set = false;
+    std::string zone;
+    bool offset_known = false;
+    std::time_t offset_at = 0;
+    long offset = 0;
+    bool bias_known = false;
+    std::time_t bias_hour = 0;
+    double bias = 0;
+};
+
+thread_local ZoneAnswers zone_answers;
+
+// The kept answers, forgotten when TZ changed since they were found.
+ZoneAnswers& CurrentZoneAnswers() {
+    ZoneAnswers& answers = zone_answers;
+    const char* zone = std::getenv("TZ");
+    if (!answers.zone_known || answers.zone_set != (zone != nullptr) || (zone && answers.zone != zone)) {
+        answers = ZoneAnswers{};
+        answers.zone_known = true;
+        answers.zone_set = zone != nullptr;
+        if (zone) answers.zone = zone;
+    }
+    return answers;
+}
+
+long CachedOffsetAt(std::time_t at) {
+    ZoneAnswers& answers = CurrentZoneAnswers();
+    if (!answers.offset_known || answers.offset_at != at) {
+        answers.offset = OffsetAt(at);
+        answers.offset_at = at;
+        answers.offset_known = true;
+    }
+    return answers.offset;
 }
 
 bool IsLetter(char c) {
@@ -73,9 +116,16 @@ double HostCurrentTime() {
 }
 
 double HostGetTimeZoneBias() {
-    long january = OffsetInMonth(0);
-    long july = OffsetInMonth(6);
-    return static_cast<double>(january < july ? january : july) * 1000.0;
+    ZoneAnswers& answers = CurrentZoneAnswers();
+    std::time_t hour = std::time(nullptr) / 3600;
+    if (!answers.bias_known || answers.bias_hour != hour) {
+        long january = OffsetInMonth(0);
+        long july = OffsetInMonth(6);
+        answers.bias = static_cast<double>(january < july ? january : july) * 1000.0;
+        answers.bias_hour = hour;
+        answers.bias_known = true;
+    }
+    return answers.bias;
 }
 
 double HostGetDaylightBias(double time) {
@@ -83,7 +133,7 @@ double HostGetDaylightBias(double time) {
     // minus the standard one, so a winter date gets none in a zone whose
     // summer time is running now, and the other way round.
     std::time_t at = static_cast<std::time_t>(std::floor(time / 1000.0));
-    double daylight = static_cast<double>(OffsetAt(at)) * 1000.0 - HostGetTimeZoneBias();
+    double daylight = static_cast<double>(CachedOffsetAt(at)) * 1000.0 - HostGetTimeZoneBias();
     return daylight > 0.0 ? daylight : 0.0;
 }
 

@@ -104,7 +104,7 @@ private:
 
     // Steps of single instructions; each answers -1 to go on with the next
     // instruction, else the frame result to return.
-    int GetVar(InternedName* name, uint32_t skip);
+    int GetVar(InternedName* name, uint32_t skip, ScopeLookup* found);
     int PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count);
     void FindVarHolder(InternedName* name, uint32_t skip);
     void DeclareVar(InternedName* name, unsigned attributes);
@@ -142,6 +142,10 @@ private:
     int In();
     int Instanceof();
     void PushCallThis(InternedName* name, uint32_t skip);
+    // The this value of a call whose function was just read by GET_VAR
+    // (found where the lookup found it): kept for the PUSH_CALL_THIS of the
+    // same name that follows the function's type check.
+    void KeepCallThis(uint32_t word, const ScopeLookup& found);
     ScriptValue DefaultThis(ScriptValue function);
     int Eval();
     int StringOperation(Opcode opcode);
@@ -159,6 +163,11 @@ private:
     // step (a call answered at once included) restores the chain.
     ScopeNode* scope_ = nullptr;
     int depth_;
+    // The index of the PUSH_CALL_THIS that may use call_this_holder_ (null:
+    // the function's default this), or none.
+    uint32_t call_this_at_ = kNoCallThis;
+    ScriptObject* call_this_holder_ = nullptr;
+    static constexpr uint32_t kNoCallThis = 0xFFFFFFFF;
 };
 
 // Calls of script functions run the callee's code from the calling step up
@@ -353,8 +362,8 @@ int Interpreter::HandleResumeMode(uint32_t mode) {
     }
 }
 
-int Interpreter::GetVar(InternedName* name, uint32_t skip) {
-    ScopeLookup found;
+int Interpreter::GetVar(InternedName* name, uint32_t skip, ScopeLookup* found_out) {
+    ScopeLookup& found = *found_out;
     if (!context_->FindInScope(name, skip, &found)) {
         return Raise(kReferenceError, kNoErrorText, std::u16string_view(name->Chars(), name->length));
     }
@@ -561,12 +570,16 @@ int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     if (!function.IsObject() || !function.AsObject()) {
         return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
     }
-    // A method call on a primitive base gets the base's wrapper as its this.
+    // A method call on a primitive base gets the base's wrapper as its this;
+    // a native method gets the primitive, wrapped only if it asks for the
+    // object.
     ScriptObject* this_object = nullptr;
+    bool primitive_this = false;
     if (this_value.IsObject()) {
         this_object = this_value.AsObject();
     } else if (IsPrimitiveBase(this_value)) {
-        this_object = PrimitiveToObject(Global(), this_value);
+        primitive_this = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
+        if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
     }
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
     continuation->Reserve(argument_count);
@@ -575,7 +588,11 @@ int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     ScriptFrame* own = kind == kCallConstruct
                            ? context_->PushFrame(FrameKind::kConstruct, function.AsObject())
                            : context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
-    context_->PushThis(this_object);
+    if (primitive_this) {
+        context_->PushPrimitiveThis(this_value);
+    } else {
+        context_->PushThis(this_object);
+    }
     return StartCall(continuation, own, argument_count);
 }
 
@@ -756,7 +773,21 @@ ScriptValue Interpreter::DefaultThis(ScriptValue function) {
     return ScriptValue::Object(Global());
 }
 
+void Interpreter::KeepCallThis(uint32_t word, const ScopeLookup& found) {
+    if (InstructionOpcode(words_[ip_]) != Opcode::kCheckType ||
+        words_[ip_ + 1] != ((word & ~0xFFu) | static_cast<uint32_t>(Opcode::kPushCallThis))) {
+        return;
+    }
+    call_this_at_ = ip_ + 1;
+    call_this_holder_ = ObjectNodeFlag(static_cast<ObjectScopeNode*>(found.node)) == 0 ? found.holder : nullptr;
+}
+
 void Interpreter::PushCallThis(InternedName* name, uint32_t skip) {
+    if (current_ == call_this_at_) {
+        call_this_at_ = kNoCallThis;
+        Push(call_this_holder_ ? ScriptValue::Object(call_this_holder_) : DefaultThis(Top()));
+        return;
+    }
     ScopeLookup found;
     if (context_->FindInScope(name, skip, &found) && ObjectNodeFlag(static_cast<ObjectScopeNode*>(found.node)) == 0) {
         Push(ScriptValue::Object(found.holder));
@@ -1020,14 +1051,18 @@ int Interpreter::Execute() {
                 }
                 break;
             }
-            case Opcode::kGetVar:
-                VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word)));
+            case Opcode::kGetVar: {
+                ScopeLookup found;
+                VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), &found));
+                KeepCallThis(word, found);
                 if (OutOfBudget()) return Next();
                 break;
+            }
             case Opcode::kGetVarDyn: {
                 auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
                 auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
-                VELKA_STEP(GetVar(NameConstant(index), skip));
+                ScopeLookup found;
+                VELKA_STEP(GetVar(NameConstant(index), skip, &found));
                 ScriptValue value = Pop();
                 frame_->Drop(2);
                 Push(value);
@@ -1060,7 +1095,7 @@ int Interpreter::Execute() {
                 // An element present in an array's own table is read at once.
                 if (PropertyTable* elements = Top().IsNumber() ? PlainElements(frame_->Below(1)) : nullptr) {
                     PropertySlot slot;
-                    if (elements->FindIndex(KeyIndex(Top()), &slot)) {
+                    if (elements->FindPresentIndex(KeyIndex(Top()), &slot)) {
                         Pop();
                         Top() = slot.Value();
                         if (OutOfBudget()) return Next();
@@ -1079,7 +1114,7 @@ int Interpreter::Execute() {
                 // A present, writable element of an array is overwritten at once.
                 if (PropertyTable* elements = frame_->Below(1).IsNumber() ? PlainElements(frame_->Below(2)) : nullptr) {
                     PropertySlot slot;
-                    if (elements->FindIndex(KeyIndex(frame_->Below(1)), &slot) &&
+                    if (elements->FindPresentIndex(KeyIndex(frame_->Below(1)), &slot) &&
                         !(slot.Attributes() & kAttributeReadOnly)) {
                         slot.segment->SetValue(slot.slot, Top());
                         frame_->Drop(3);

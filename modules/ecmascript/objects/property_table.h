@@ -40,6 +40,25 @@ public:
     bool FindName(const InternedName* name, PropertySlot* out) const;
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
+    // FindIndex, without the position of a present index: looks first in
+    // the slot where an array dense from 0 keeps it in the linear layout
+    // (after the length, its first name).
+    bool FindPresentIndex(uint32_t index, PropertySlot* out) const {
+        if (!IsSplit()) {
+            uint32_t place = index + 1;
+            const PropertySegment* segment = &root_;
+            while (segment && place >= kSegmentSlots) {
+                segment = segment->next;
+                place -= kSegmentSlots;
+            }
+            auto slot = static_cast<int>(place);
+            if (segment && segment->IsIndex(slot) && segment->Index(slot) == index) {
+                *out = {const_cast<PropertySegment*>(segment), slot, 0};
+                return true;
+            }
+        }
+        return FindIndex(index, out);
+    }
     // The n-th named property in insertion order, the n-th index ascending.
     bool NameAt(uint32_t n, PropertySlot* out) const;
     bool IndexAt(uint32_t n, PropertySlot* out) const;

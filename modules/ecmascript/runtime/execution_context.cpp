@@ -8,6 +8,7 @@
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/global/script_global_object.h"
+#include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/predefined_names.h"
@@ -78,7 +79,7 @@ void ExecutionContext::Construct(ScriptObject* global) {
     first_block_ = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
     current_block = first_block_;
     global_object = global;
-    this_objects.Push(global);
+    this_values.Push(ScriptValue::Object(global));
     scope_chains.Push(nullptr);
     scope_chains.items[0] = NewObjectNode(global, 0);
 }
@@ -92,7 +93,7 @@ ExecutionContext::~ExecutionContext() {
         block = next;
     }
     scope_chains.Clear();
-    this_objects.Clear();
+    this_values.Clear();
 }
 
 void ExecutionContext::GcTrace() {
@@ -108,7 +109,9 @@ void ExecutionContext::GcTrace() {
         }
     }
     for (int32_t i = 0; i < scope_chains.count; ++i) GcPush(scope_chains.items[i]);
-    for (int32_t i = 0; i < this_objects.count; ++i) GcPush(this_objects.items[i]);
+    for (int32_t i = 0; i < this_values.count; ++i) {
+        if (this_values.items[i].HoldsCell()) GcPush(this_values.items[i].AsPointer());
+    }
 }
 
 ScriptFrame* ExecutionContext::PushFrame() {
@@ -179,6 +182,13 @@ void ExecutionContext::Reset() {
     scope_chains.count = 1;
     scope_chains.items[0] = outermost;
     restart = ScriptValue::Undefined();
+}
+
+ScriptObject* ExecutionContext::WrapCurrentThis() {
+    ScriptValue& top = this_values.items[this_values.count - 1];
+    ScriptObject* wrapper = PrimitiveToObject(GlobalObject(), top);
+    top = ScriptValue::Object(wrapper);
+    return wrapper;
 }
 
 ScriptObject* ExecutionContext::GlobalObject() {

@@ -83,9 +83,20 @@ public:
     // constructor.
     void SetRegExpGroups(StringValue* const groups[9]);
 
-    ScriptObject* CurrentThis() { return this_objects.items[this_objects.count - 1]; }
-    void PushThis(ScriptObject* object) { this_objects.Push(object); }
-    void PopThis() { this_objects.Pop(); }
+    // The this object of the running call (null stands for the global
+    // object). A primitive this is wrapped when first asked for here.
+    ScriptObject* CurrentThis() {
+        ScriptValue top = this_values.items[this_values.count - 1];
+        return top.IsObject() ? top.AsObject() : WrapCurrentThis();
+    }
+    // The this value as pushed: an object (or null), or a primitive that
+    // was not asked for as an object yet.
+    ScriptValue CurrentThisValue() { return this_values.items[this_values.count - 1]; }
+    void PushThis(ScriptObject* object) { this_values.Push(ScriptValue::Object(object)); }
+    // A string, number or boolean this of a native method, which mostly
+    // reads the primitive alone: its wrapper is made only when asked for.
+    void PushPrimitiveThis(ScriptValue value) { this_values.Push(value); }
+    void PopThis() { this_values.Pop(); }
 
     // The line of the first code frame from the top whose position has
     // one, and that frame's code object; -1 when none.
@@ -119,7 +130,7 @@ public:
     FrameBlock* current_block = nullptr;
     int32_t frame_count = 0;
     EngineVector<ScopeNode*> scope_chains;
-    EngineVector<ScriptObject*> this_objects;
+    EngineVector<ScriptValue> this_values;
     ScriptObject* global_object = nullptr;
     int32_t budget = 0;
     void* report_sink = nullptr;
@@ -133,6 +144,7 @@ public:
     ActivationRecord* free_activations = nullptr;
 
 private:
+    ScriptObject* WrapCurrentThis();
     ExecutionContext() = default;
     void Construct(ScriptObject* global);
     [[nodiscard]] int RunFrame(ScriptFrame* frame);

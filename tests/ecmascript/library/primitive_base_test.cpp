@@ -25,6 +25,11 @@ constexpr ProgramCase kPrimitiveBases[] = {
     {u"String.prototype.self = function () { return this }; var w = 'ab'.self(); typeof w + w.length",
      u"object2"},
     {u"String.prototype.self = function () { return this }; 'ab'.self() === 'ab'.self()", u"false"},
+    // A built-in method reads the primitive itself; one that answers its
+    // this still answers a wrapper.
+    {u"'ab'.toString() + 'ab'.valueOf() + 'ab'.indexOf('b')", u"abab1"},
+    {u"String.prototype.me = Object.prototype.valueOf; var m = 'zz'.me(); typeof m + m.length + (m == 'zz')",
+     u"object2true"},
     // Writes go to a wrapper that is dropped at once.
     {u"var s = 'ab'; s.w1 = 1; typeof s.w1", u"undefined"},
     {u"var s = 'ab'; s.w2 += 1; s['w3'] = 2; s.w3++; typeof s.w2 + typeof s.w3", u"undefinedundefined"},
@@ -53,7 +58,7 @@ TEST_F(LibraryTest, CallsAnsweredAtOnceGiveTheSameResultAtEveryBudget) {
         int runs = 0;
         ASSERT_EQ(RunSource(source, budget, &runs), RunStatus::kValue) << budget;
         EXPECT_EQ(CompletionText(), u"3000TypeError") << budget;
-        EXPECT_EQ(context_->this_objects.count, 1);
+        EXPECT_EQ(context_->this_values.count, 1);
         EXPECT_EQ(context_->scope_chains.count, 1);
     }
 }

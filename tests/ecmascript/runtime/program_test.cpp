@@ -259,7 +259,7 @@ constexpr ProgramCase kThrowsThroughNativeCalls[] = {
 TEST_F(ProgramTest, ThrowsThroughNativeCallsLeaveTheContextAsItWas) {
     for (const ProgramCase& program : kThrowsThroughNativeCalls) {
         ExpectTable(&program, 1);
-        EXPECT_EQ(context_->this_objects.count, 1);
+        EXPECT_EQ(context_->this_values.count, 1);
         EXPECT_EQ(context_->scope_chains.count, 1);
         GcCollect(GcReason::kThresholdPassed);
     }

@@ -38,6 +38,11 @@ constexpr int kTextToPrecisionRange = 41;
 
 // The number of a Number-object this, or false.
 bool ThisNumber(double* number) {
+    ScriptValue this_value = CurrentContext()->CurrentThisValue();
+    if (this_value.IsNumber()) {
+        *number = this_value.AsNumber();
+        return true;
+    }
     ScriptObject* object = CurrentContext()->CurrentThis();
     if (!object || object->GetClassId() != static_cast<unsigned>(ClassId::kNumber)) return false;
     *number = GetPrimitiveValue(object).AsNumber();

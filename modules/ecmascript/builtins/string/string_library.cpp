@@ -92,6 +92,8 @@ int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
 }
 
 int StringPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
+    ScriptValue this_value = CurrentContext()->CurrentThisValue();
+    if (this_value.IsString()) return Answer(own_frame, this_value);
     ScriptObject* self = CurrentContext()->CurrentThis();
     if (self->GetClassId() != static_cast<unsigned>(ClassId::kString)) {
         return ReportRuntimeError(own_frame, kTypeError, kTextStringToString);

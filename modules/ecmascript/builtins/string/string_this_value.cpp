@@ -16,6 +16,11 @@ int ThisString(ScriptFrame* own_frame, StringValue** out) {
         *out = own_frame->Top().AsString();
         return 0;
     }
+    ScriptValue this_value = CurrentContext()->CurrentThisValue();
+    if (this_value.IsString()) {
+        *out = this_value.AsString();
+        return 0;
+    }
     ScriptObject* self = CurrentContext()->CurrentThis();
     ScriptValue primitive = GetPrimitiveValue(self);
     if (!primitive.IsUndefined()) {
