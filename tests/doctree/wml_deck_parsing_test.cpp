@@ -88,6 +88,37 @@ TEST_F(WmlDeckParsingTest, AHolderThatCannotMakeAContextFailsTheParse) {
     EXPECT_EQ(holder_.context, nullptr);
 }
 
+TEST_F(WmlDeckParsingTest, TextsTakeTheValuesOfTheVariablesTheyName) {
+    ASSERT_EQ(holder_.CreateWmlContext(), 0);
+    ASSERT_NE(holder_.context->SetVariable(u"name", u"a b&c"), nullptr);
+    const std::u16string long_value(3000, u'v');
+    ASSERT_NE(holder_.context->SetVariable(u"long", long_value.c_str()), nullptr);
+    Feed(u"<?xml version=\"1.0\"?><wml><card id=\"one\">"
+         u"<p id=\"plain\">$name, $(name), $(name:e), $(name:noesc), $$name, $(unset)., cost 5$</p>"
+         u"<p id=\"next\">$name</p>"
+         u"<p id=\"cdata\"><![CDATA[$name]]></p>"
+         u"<p id=\"long\">$(long)$(long)</p></card></wml>",
+         false);
+    ASSERT_FALSE(driver_->HasXmlError());
+    const struct {
+        const char16_t* id;
+        std::u16string text;
+    } cases[] = {
+        {u"plain", u"a b&c, a b&c, a%20b%26c, a b&c, $name, ., cost 5"},
+        {u"next", u"a b&c"},
+        {u"cdata", u"$name"},
+        {u"long", long_value + long_value},
+    };
+    for (const auto& c : cases) {
+        MarkupElement* p = driver_->FindElementById(c.id);
+        ASSERT_NE(p, nullptr);
+        std::u16string text;
+        for (MarkupElement* child = p->FirstChildElement(); child; child = child->NextSiblingElement())
+            if (child->IsTextNode()) text.append(child->Text(), static_cast<std::size_t>(child->TextLength()));
+        EXPECT_TRUE(text == c.text) << std::string(c.text.begin(), c.text.end()).substr(0, 60);
+    }
+}
+
 TEST_F(WmlDeckParsingTest, HtmlPagesRegisterOnlyWhereAContextExists) {
     url_.Record()->SetContentType(0);
     Feed(u"<html><body><p>no deck</p></body></html>", false);

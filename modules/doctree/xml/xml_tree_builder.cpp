@@ -16,7 +16,10 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/document_hooks.h"
+#include "doctree/services/wml_holder_port.h"
 #include "doctree/tokenizer/token_attribute.h"
+#include "doctree/wml/wml_context.h"
 #include "doctree/xml/xml_text.h"
 
 namespace velka {
@@ -164,7 +167,34 @@ bool XmlTreeBuilder::Insert(MarkupElement* node) {
     return false;
 }
 
+bool XmlTreeBuilder::SubstituteWmlVariables() {
+    DocumentHooks* document = tree_->Document();
+    WmlHolderPort* holder = document ? document->GetWmlHolder() : nullptr;
+    WmlContext* context = holder ? holder->GetWmlContext() : nullptr;
+    if (!context || text_.find(u'$') == std::u16string::npos) return true;
+    try {
+        // The buffer grows until the values fit: a text is never cut.
+        std::u16string substituted;
+        for (std::size_t capacity = 2 * text_.size() + 64;; capacity *= 2) {
+            substituted.resize(capacity);
+            // Each text is whole: no "$" of an earlier text continues here.
+            context->ClearFlags(WmlContext::kDollarPendingFlag);
+            const int written = context->SubstituteVariables(text_.data(), static_cast<int>(text_.size()),
+                                                             substituted.data(), static_cast<int>(capacity), false);
+            if (static_cast<std::size_t>(written) + 1 < capacity) {
+                substituted.resize(static_cast<std::size_t>(written));
+                break;
+            }
+        }
+        text_.swap(substituted);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 void XmlTreeBuilder::FlushText(bool cdata) {
+    if (!cdata && wml_ && !SubstituteWmlVariables()) return Fail();
     const char16_t* text = text_.data();
     int left = static_cast<int>(text_.size());
     while (left > 0 && tree_->InsertionElement()) {

@@ -78,8 +78,12 @@ private:
     void StartElement(const char* name, const char** attributes);
     void EndElement();
     // The collected character data as text nodes of the insertion element
-    // (marked CDATA with cdata); the buffer is emptied.
+    // (marked CDATA with cdata); the buffer is emptied. A deck's text (not
+    // its CDATA) first takes the values of the WML variables it names.
     void FlushText(bool cdata);
+    // Substitutes the WML variables of the holder's context into the
+    // collected text, unescaped; false when out of memory.
+    bool SubstituteWmlVariables();
     // Inserts a parsed node at the insertion element, or, when refused
     // there, one level higher each time; false when it could not be placed
     // (the node is then deleted).
