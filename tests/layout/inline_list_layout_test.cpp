@@ -373,8 +373,13 @@ TEST_F(FactoryLayoutTest, ImagesTakeTheSizeOfTheirStylesTheirImageOrTheirText) {
         int width, height;
         bool alt_shown;
     } cases[] = {
-        {"styles", u"width:30px;height:12px", u"x", false, 30, 12, false},
-        {"styles and borders", u"width:30px;height:12px;border:2px solid;padding:1px", u"x", false, 36, 18, false},
+        // A missing image sized by its styles shows its ALT text there
+        // when both sides are at least 11.
+        {"styles", u"width:30px;height:12px", u"x", false, 30, 12, true},
+        {"styles and borders", u"width:30px;height:12px;border:2px solid;padding:1px", u"x", false, 36, 18, true},
+        {"styles, no ALT", u"width:30px;height:12px", nullptr, false, 30, 12, false},
+        {"styles, too low", u"width:30px;height:10px", u"x", false, 30, 10, false},
+        {"styles, known image", u"width:30px;height:12px", u"x", true, 30, 12, false},
         {"ALT text", u"", u"abc", false, 32, 22, true},
         {"no ALT", u"", nullptr, false, 52, 22, true},
         {"narrow", u"width:8px", u"abc", false, 8, 20, false},
@@ -407,6 +412,26 @@ TEST_F(FactoryLayoutTest, ImagesTakeTheSizeOfTheirStylesTheirImageOrTheirText) {
         std::string line = "line 0,0 " + std::to_string(60 + c.width) + "/240 h" +
                            std::to_string(std::max(20, c.height + 5)) + " b" + std::to_string(std::max(15, c.height));
         EXPECT_NE(dump.find(line), std::string::npos) << c.name << "\n" << dump;
+    }
+}
+
+TEST_F(FactoryLayoutTest, OnASmallScreenAnImageTakesItsWholeWidthOnTheLine) {
+    // The small-screen modes place a replaced item by its preferred width:
+    // the image's box, so the words after it do not run over it.
+    for (int mode : {0, 2}) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        MarkupElement* image = Element(kTagImg, p, u"display:inline;border:1px solid");
+        ASSERT_EQ(image->SetAttr(kAttrAlt, kValueText, reinterpret_cast<std::intptr_t>(u"abc"), false, 0, false), 0);
+        Text(p, u" bb");
+        TestDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = mode;
+        document_ = &document;
+        std::string dump = LayoutAt(root, 240);
+        document_ = nullptr;
+        // 2 + 30 for the text, 2 for the borders.
+        EXPECT_NE(dump.find("line 0,0 94/240"), std::string::npos) << "mode " << mode << "\n" << dump;
     }
 }
 

@@ -79,6 +79,12 @@ int ImageContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
                 if (want_height) height = kFallbackSide;
             }
         }
+    } else if (!known) {
+        // Sized by its styles while no image is known: an ALT text stands
+        // in the given box when both sides leave room for it.
+        MarkupElement* element = OwnerElement();
+        alt_shown_ = width >= kSmallestTextSide && height >= kSmallestTextSide && element &&
+                     element->HasAttr(kAttrAlt, element->NamespaceIndex());
     }
     // An image is at least one pixel each way.
     width = std::max(width, 1);

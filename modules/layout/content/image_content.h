@@ -10,7 +10,8 @@ namespace velka {
 // that sits on its line as one piece. It is sized by its width and height
 // styles, else by the size of its decoded image as the document knows it
 // (the other side following the image's ratio), else by its alternative
-// text, which it then paints in a frame. Drawing the image itself waits
+// text, which it then paints in a frame; a missing image sized by both
+// styles shows its ALT text in that size. Drawing the image itself waits
 // for the document's image decoding: until then an image of known size
 // takes its room and paints nothing.
 class ImageContent : public BoxContent {
@@ -25,6 +26,9 @@ public:
     int IsImage() override { return 1; }
     int IsReplacedKind() override { return 1; }
     int ShrinksExtrasToFit() override { return 1; }
+    // The width the line building of the small-screen modes places: the
+    // whole box width (a percentage width is taken as auto here).
+    int GetPreferredWidth() override { return width_; }
 
     // kSizeChanged when the size (with borders and paddings) changed, else
     // kSizeUnchanged.
