@@ -751,7 +751,12 @@ const char* ColorIndexToName(int index) {
 
 ColorValue ResolveColor(ColorValue color) {
     if (color & kSystemColorBit) {
-        return GlobalSystemInfo ? static_cast<ColorValue>(GlobalSystemInfo->GetSystemColor(color & 0xFFFFFF)) : 0;
+        if (!GlobalSystemInfo) return 0;
+        // Style sheets name system colours by their keyword codes; widget
+        // colours by their small kind numbers.
+        const int number = color & 0xFFFFFF;
+        return static_cast<ColorValue>(number >= kFirstStyleSystemColor ? GlobalSystemInfo->GetUIColor(number)
+                                                                          : GlobalSystemInfo->GetSystemColor(number));
     }
     if (color & kNamedColorBit) {
         const int index = color & 0xFFFFFF;

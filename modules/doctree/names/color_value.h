@@ -12,6 +12,9 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kSystemColorBit = 0x1000000;
 inline constexpr ColorValue kNamedColorBit = 0x2000000;
+// System colours of style sheets carry the keyword code of their name (4112
+// to 4151); smaller numbers are widget colour kinds.
+inline constexpr int kFirstStyleSystemColor = 4112;
 inline constexpr int kNamedColorCount = 707;
 inline constexpr int kMaxColorNameLength = 20;
 
@@ -23,7 +26,9 @@ ColorValue LookupNamedColor(const char16_t* name, int length);
 // The name of a colour index 0..706, null outside.
 const char* ColorIndexToName(int index);
 // The plain RGB of a colour word: named colours from the table, system
-// colours from the system colour source (black while none is installed).
+// colours from the system colour source (black while none is installed):
+// style codes through its style-colour query, widget kinds through its
+// widget-colour query.
 ColorValue ResolveColor(ColorValue color);
 // Writes "#rrggbb" (lower-case digits) with hexadecimal set, else
 // "rgb(r, g, b)", terminated, into a buffer of at least 19 units; the value
