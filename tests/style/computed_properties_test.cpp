@@ -5,8 +5,10 @@
 
 #include "computed_fixture.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/values/attr_keywords.h"
+#include "platform/system/system_info.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_font_queries.h"
@@ -226,6 +228,46 @@ TEST_F(ComputedPropertiesTest, ShorthandsReachTheComputedValues) {
     CascadedProps list = Compute(Add(kTagLi, div, u"list-style: square inside"));
     EXPECT_EQ(list.list_style_type, kCssKeywordSquare);
     EXPECT_EQ(list.list_style_position, kCssKeywordInside);
+}
+
+// System colours answer distinct values for the style codes and for the
+// widget kinds.
+class MarkedSystemColors : public SystemInfo {
+public:
+    std::uint32_t GetSystemColor(int kind) override { return 0x010000u + static_cast<std::uint32_t>(kind); }
+    std::uint32_t GetUIColor(int code) override { return 0x020000u + static_cast<std::uint32_t>(code - 4112); }
+};
+
+// Named and system colours stay colour words in the record and give their
+// RGB when resolved; border colours are resolved when the hints are made.
+TEST_F(ComputedPropertiesTest, NamedAndSystemColoursResolveToTheirRgb) {
+    MarkedSystemColors system;
+    GlobalSystemInfo = &system;
+    SetUpRoot();
+    struct Row {
+        const char16_t* style;
+        std::int32_t CascadedProps::*field;
+        std::int32_t rgb;
+    };
+    const Row rows[] = {
+        {u"color: WindowText", &CascadedProps::color, 0x020000 + 39},
+        {u"color: navy", &CascadedProps::color, 0x800000},
+        {u"color: #123", &CascadedProps::color, 0x332211},
+        {u"background-color: Window", nullptr, 0x020000 + 37},
+        {u"background: ButtonFace", nullptr, 0x020000 + 4},
+        {u"background: teal", nullptr, 0x808000},
+    };
+    for (const Row& row : rows) {
+        std::u16string style = row.style;
+        SCOPED_TRACE(std::string(style.begin(), style.end()));
+        CascadedProps r = Compute(Add(kTagDiv, nullptr, style));
+        EXPECT_EQ(ResolveColor(row.field ? r.*row.field : r.background.color), row.rgb);
+    }
+    CascadedProps framed = Compute(Add(kTagDiv, nullptr, u"border: 1px solid ThreeDShadow; outline: 1px solid Menu"));
+    EXPECT_EQ(framed.border.left.color, 0x020000 + 36);
+    EXPECT_EQ(ResolveColor(framed.outline_color), 0x020000 + 23);
+    EXPECT_EQ(ResolveColor(kSystemColorBit | 5), 0x010005) << "widget kinds keep their own query";
+    GlobalSystemInfo = nullptr;
 }
 
 TEST_F(ComputedPropertiesTest, PresentationalAttributes) {
