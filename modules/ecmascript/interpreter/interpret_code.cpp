@@ -40,6 +40,9 @@ constexpr int kPutBadLength = 4;
 constexpr int kPutLater = 5;
 // Steps answer this to go on with the next instruction.
 constexpr int kContinue = -1;
+// Step answers this to go on with the next instruction (kContinue is also
+// the frame result of a frame that finished with no value).
+constexpr int kNextStep = -101;
 // A callee run from the calling step stopped with frames for the run loop
 // (no frame result has this value).
 constexpr int kLeftToLoop = -100;
@@ -54,7 +57,11 @@ public:
 
 private:
     int HandleResumeMode(uint32_t mode);
+    // Runs instructions until one answers a frame result.
     int Execute();
+    // One instruction with the stack in the frame: current_ is its index and
+    // ip_ the index of the next word; answers kNextStep or a frame result.
+    int Step(uint32_t word);
 
     uint32_t Word() const { return words_[current_]; }
     void* Constant(uint32_t index) const { return code_->constants->Items()[index]; }
@@ -89,9 +96,10 @@ private:
 
     ScriptObject* Global() { return context_->GlobalObject(); }
 
-    // A conditional jump: answers false when a backward jump used up the
-    // budget (the frame then resumes at the jump's target).
-    bool Branch(uint32_t word, bool condition);
+    // A conditional jump from the word index ip: answers false when a
+    // backward jump used up the budget (the frame then resumes at the
+    // jump's target).
+    bool Branch(uint32_t word, bool condition, uint32_t* ip);
     // The boolean result of a test replaces the top of the stack; when the
     // next instruction is a conditional jump, it runs at once on the result
     // instead (the same effect as running both, without the boolean on the
@@ -192,6 +200,60 @@ double Remainder(double a, double b) {
     return std::isinf(b) && std::isfinite(a) ? a : std::fmod(a, b);
 }
 
+// SUB, MUL, DIV or MOD of two numbers.
+double Arithmetic(Opcode opcode, double a, double b) {
+    switch (opcode) {
+        case Opcode::kSub:
+            return a - b;
+        case Opcode::kMul:
+            return a * b;
+        case Opcode::kDiv:
+            return a / b;
+        default:
+            return Remainder(a, b);
+    }
+}
+
+// A shift or bitwise operation (SHL to BIT_XOR) of two numbers.
+double BitOperation(Opcode opcode, double a, double b) {
+    int32_t x = DoubleToInt32(a);
+    int32_t y = DoubleToInt32(b);
+    auto count = static_cast<uint32_t>(y) & 31;
+    switch (opcode) {
+        case Opcode::kShl:
+            return static_cast<int32_t>(static_cast<uint32_t>(x) << count);
+        case Opcode::kSar:
+            return x >> count;
+        case Opcode::kShr:
+            return static_cast<uint32_t>(x) >> count;
+        case Opcode::kBitAnd:
+            return x & y;
+        case Opcode::kBitOr:
+            return x | y;
+        default:
+            return x ^ y;
+    }
+}
+
+// LT, LE, GT, GE or an equality test of two numbers.
+bool CompareNumbers(Opcode opcode, double a, double b) {
+    switch (opcode) {
+        case Opcode::kLt:
+            return a < b;
+        case Opcode::kLe:
+            return a <= b;
+        case Opcode::kGt:
+            return b < a;
+        case Opcode::kGe:
+            return b <= a;
+        case Opcode::kStrictEq:
+        case Opcode::kEq:
+            return a == b;
+        default:
+            return a != b;
+    }
+}
+
 InternedName* KeyName(ScriptValue key) {
     if (!key.IsString()) key = PrimitiveToString(key);
     return InternName(key.AsString());
@@ -234,15 +296,15 @@ bool IsConditionalJump(Opcode opcode) {
            opcode == Opcode::kJumpBackIfTrue;
 }
 
-bool Interpreter::Branch(uint32_t word, bool condition) {
+bool Interpreter::Branch(uint32_t word, bool condition, uint32_t* ip) {
     Opcode opcode = InstructionOpcode(word);
     bool on_true = opcode == Opcode::kJumpIfTrue || opcode == Opcode::kJumpBackIfTrue;
     if (condition != on_true) return true;
     if (opcode == Opcode::kJumpIfFalse || opcode == Opcode::kJumpIfTrue) {
-        ip_ += InstructionU24(word);
+        *ip += InstructionU24(word);
         return true;
     }
-    ip_ -= InstructionU24(word);
+    *ip -= InstructionU24(word);
     return !OutOfBudget();
 }
 
@@ -254,26 +316,28 @@ int Interpreter::Condition(bool result) {
     }
     Pop();
     current_ = ip_++;
-    return Branch(next, result) ? kContinue : Next();
+    return Branch(next, result, &ip_) ? kContinue : Next();
+}
+
+// Whether the instruction word is a conversion that leaves the value as
+// it is.
+bool IsNeutralConversion(uint32_t word, ScriptValue value) {
+    switch (InstructionOpcode(word)) {
+        case Opcode::kToNumber:
+            return value.IsNumber();
+        case Opcode::kToPrimitive:
+            return !value.IsObject();
+        case Opcode::kToObject:
+            return value.IsObject() && value.AsObject();
+        case Opcode::kToPropertyKey:
+            return value.IsNumber() && static_cast<uint32_t>(DoubleToInt32(value.AsNumber())) == value.AsNumber();
+        default:
+            return false;
+    }
 }
 
 void Interpreter::SkipNeutralConversion(ScriptValue value) {
-    switch (InstructionOpcode(words_[ip_])) {
-        case Opcode::kToNumber:
-            if (value.IsNumber()) ++ip_;
-            break;
-        case Opcode::kToPrimitive:
-            if (!value.IsObject()) ++ip_;
-            break;
-        case Opcode::kToObject:
-            if (value.IsObject() && value.AsObject()) ++ip_;
-            break;
-        case Opcode::kToPropertyKey:
-            if (value.IsNumber() && static_cast<uint32_t>(DoubleToInt32(value.AsNumber())) == value.AsNumber()) ++ip_;
-            break;
-        default:
-            break;
-    }
+    if (IsNeutralConversion(words_[ip_], value)) ++ip_;
 }
 
 int Interpreter::Run() {
@@ -892,512 +956,634 @@ int Interpreter::StringOperation(Opcode opcode) {
         if (int step_ = (expression); step_ != kContinue) return step_; \
     } while (0)
 
-int Interpreter::Execute() {
-    for (;;) {
-        current_ = ip_;
-        uint32_t word = words_[ip_++];
-        switch (InstructionOpcode(word)) {
-            case Opcode::kNop:
-            case Opcode::kUnassigned70:
-                break;
-            case Opcode::kJumpIfFalse:
-            case Opcode::kJumpIfTrue:
-            case Opcode::kJumpBackIfFalse:
-            case Opcode::kJumpBackIfTrue:
-                if (!Branch(word, Pop().AsBoolean())) return Next();
-                break;
-            case Opcode::kJump:
-                ip_ += InstructionU24(word);
-                break;
-            case Opcode::kJumpBack:
-                ip_ -= InstructionU24(word);
-                if (OutOfBudget()) return Next();
-                break;
-            case Opcode::kReturn:
-                return kFrameReturned;
-            case Opcode::kTry:
-                context_->PushContinuation(ResumeWord(ip_, 0));
-                return Here(1);
-            case Opcode::kLeaveTry:
-            case Opcode::kLeaveFinally:
-                context_->FrameBelow(frame_)->resume = ResumeWord(ip_, 0);
-                return kFrameDoneNoValue;
-            case Opcode::kThrow:
-                frame_->resume = ResumeWord(current_, 0);
-                return kFrameThrew;
-            case Opcode::kCallFinally:
-                context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word), 0));
-                return Here(1);
-            case Opcode::kCallFinallyBack:
-                context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word), 0));
-                return Here(1);
-            case Opcode::kEndFinally:
-                return kFrameDoneNoValue;
-            case Opcode::kPushWith: {
-                ScriptValue object = Pop();
-                ObjectScopeNode* node = NewObjectNode(object.AsObject(), 0);
-                node->next = context_->CurrentScope();
-                context_->SetCurrentScope(node);
-                scope_ = node;
-                break;
-            }
-            case Opcode::kPopWith:
-                context_->SetCurrentScope(context_->CurrentScope()->next);
-                scope_ = context_->CurrentScope();
-                break;
-            case Opcode::kDup:
-                Push(Top());
-                break;
-            case Opcode::kDup2: {
-                ScriptValue a = frame_->Below(1);
-                ScriptValue b = frame_->Below(0);
-                Push(a);
-                Push(b);
-                break;
-            }
-            case Opcode::kPop:
-                Pop();
-                break;
-            case Opcode::kSwap:
-                std::swap(frame_->Below(0), frame_->Below(1));
-                break;
-            case Opcode::kUnrot3: {
-                // a b c -> c a b
-                ScriptValue c = frame_->Below(0);
-                frame_->Below(0) = frame_->Below(1);
-                frame_->Below(1) = frame_->Below(2);
-                frame_->Below(2) = c;
-                break;
-            }
-            case Opcode::kUnrot4: {
-                ScriptValue d = frame_->Below(0);
-                frame_->Below(0) = frame_->Below(1);
-                frame_->Below(1) = frame_->Below(2);
-                frame_->Below(2) = frame_->Below(3);
-                frame_->Below(3) = d;
-                break;
-            }
-            case Opcode::kRot3: {
-                // a b c -> b c a
-                ScriptValue a = frame_->Below(2);
-                frame_->Below(2) = frame_->Below(1);
-                frame_->Below(1) = frame_->Below(0);
-                frame_->Below(0) = a;
-                break;
-            }
-            case Opcode::kPushObject: {
-                void* object = Constant(InstructionU24(word));
-                Push(ScriptValue::Object(static_cast<ScriptObject*>(object)));
-                break;
-            }
-            case Opcode::kPushString:
-                Push(ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word)))));
-                break;
-            case Opcode::kPushRegExp:
-                VELKA_STEP(PushRegExp(InstructionU24(word)));
-                break;
-            case Opcode::kPushUndefined:
-                Push(ScriptValue::Undefined());
-                break;
-            case Opcode::kPushNull:
-                Push(ScriptValue::Null());
-                break;
-            case Opcode::kPushBoolean:
-                Push(ScriptValue::Boolean(InstructionS24(word) != 0));
-                break;
-            case Opcode::kPushInt:
-                Push(ScriptValue::Number(InstructionS24(word)));
-                break;
-            case Opcode::kPushDouble: {
-                uint64_t bits = words_[ip_] | (static_cast<uint64_t>(words_[ip_ + 1]) << 32);
-                ip_ += 2;
-                Push(ScriptValue::Number(std::bit_cast<double>(bits)));
-                break;
-            }
-            case Opcode::kNewObject:
-                return Construct(StandardClass::kObject);
-            case Opcode::kNewArray:
-                return Construct(StandardClass::kArray);
-            case Opcode::kMakeClosure: {
-                auto* function_template = static_cast<FunctionTemplate*>(Constant(InstructionU24(word)));
-                ScriptObject* global = Global();
-                Push(ScriptValue::Object(NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction),
-                                                           context_->CurrentScope(), function_template)));
-                break;
-            }
-            case Opcode::kForInEnumerate: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(0, &object));
-                Top() = EnumerateForIn(object, StandardPrototype(Global(), StandardClass::kArray));
-                break;
-            }
-            case Opcode::kForInNext: {
-                auto counter = static_cast<uint32_t>(Pop().AsNumber());
-                Top() = ForInKeyAt(Top(), counter);
-                break;
-            }
-            case Opcode::kLoadLocal:
-            case Opcode::kStoreLocal: {
-                if (!scope_) scope_ = context_->CurrentScope();
-                ScopeNode* node = scope_;
-                for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
-                ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
-                if (InstructionOpcode(word) == Opcode::kLoadLocal) {
-                    ScriptValue value = slot;
-                    Push(value);
-                    SkipNeutralConversion(value);
-                } else {
-                    slot = Pop();
-                }
-                break;
-            }
-            case Opcode::kGetVar: {
-                ScopeLookup found;
-                VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), &found));
-                KeepCallThis(word, found);
-                if (OutOfBudget()) return Next();
-                break;
-            }
-            case Opcode::kGetVarDyn: {
-                auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
-                auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
-                ScopeLookup found;
-                VELKA_STEP(GetVar(NameConstant(index), skip, &found));
-                ScriptValue value = Pop();
-                frame_->Drop(2);
+[[gnu::always_inline]] inline int Interpreter::Step(uint32_t word) {
+    switch (InstructionOpcode(word)) {
+        case Opcode::kNop:
+        case Opcode::kUnassigned70:
+            break;
+        case Opcode::kJumpIfFalse:
+        case Opcode::kJumpIfTrue:
+        case Opcode::kJumpBackIfFalse:
+        case Opcode::kJumpBackIfTrue:
+            if (!Branch(word, Pop().AsBoolean(), &ip_)) return Next();
+            break;
+        case Opcode::kJump:
+            ip_ += InstructionU24(word);
+            break;
+        case Opcode::kJumpBack:
+            ip_ -= InstructionU24(word);
+            if (OutOfBudget()) return Next();
+            break;
+        case Opcode::kReturn:
+            return kFrameReturned;
+        case Opcode::kTry:
+            context_->PushContinuation(ResumeWord(ip_, 0));
+            return Here(1);
+        case Opcode::kLeaveTry:
+        case Opcode::kLeaveFinally:
+            context_->FrameBelow(frame_)->resume = ResumeWord(ip_, 0);
+            return kFrameDoneNoValue;
+        case Opcode::kThrow:
+            frame_->resume = ResumeWord(current_, 0);
+            return kFrameThrew;
+        case Opcode::kCallFinally:
+            context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word), 0));
+            return Here(1);
+        case Opcode::kCallFinallyBack:
+            context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word), 0));
+            return Here(1);
+        case Opcode::kEndFinally:
+            return kFrameDoneNoValue;
+        case Opcode::kPushWith: {
+            ScriptValue object = Pop();
+            ObjectScopeNode* node = NewObjectNode(object.AsObject(), 0);
+            node->next = context_->CurrentScope();
+            context_->SetCurrentScope(node);
+            scope_ = node;
+            break;
+        }
+        case Opcode::kPopWith:
+            context_->SetCurrentScope(context_->CurrentScope()->next);
+            scope_ = context_->CurrentScope();
+            break;
+        case Opcode::kDup:
+            Push(Top());
+            break;
+        case Opcode::kDup2: {
+            ScriptValue a = frame_->Below(1);
+            ScriptValue b = frame_->Below(0);
+            Push(a);
+            Push(b);
+            break;
+        }
+        case Opcode::kPop:
+            Pop();
+            break;
+        case Opcode::kSwap:
+            std::swap(frame_->Below(0), frame_->Below(1));
+            break;
+        case Opcode::kUnrot3: {
+            // a b c -> c a b
+            ScriptValue c = frame_->Below(0);
+            frame_->Below(0) = frame_->Below(1);
+            frame_->Below(1) = frame_->Below(2);
+            frame_->Below(2) = c;
+            break;
+        }
+        case Opcode::kUnrot4: {
+            ScriptValue d = frame_->Below(0);
+            frame_->Below(0) = frame_->Below(1);
+            frame_->Below(1) = frame_->Below(2);
+            frame_->Below(2) = frame_->Below(3);
+            frame_->Below(3) = d;
+            break;
+        }
+        case Opcode::kRot3: {
+            // a b c -> b c a
+            ScriptValue a = frame_->Below(2);
+            frame_->Below(2) = frame_->Below(1);
+            frame_->Below(1) = frame_->Below(0);
+            frame_->Below(0) = a;
+            break;
+        }
+        case Opcode::kPushObject: {
+            void* object = Constant(InstructionU24(word));
+            Push(ScriptValue::Object(static_cast<ScriptObject*>(object)));
+            break;
+        }
+        case Opcode::kPushString:
+            Push(ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word)))));
+            break;
+        case Opcode::kPushRegExp:
+            VELKA_STEP(PushRegExp(InstructionU24(word)));
+            break;
+        case Opcode::kPushUndefined:
+            Push(ScriptValue::Undefined());
+            break;
+        case Opcode::kPushNull:
+            Push(ScriptValue::Null());
+            break;
+        case Opcode::kPushBoolean:
+            Push(ScriptValue::Boolean(InstructionS24(word) != 0));
+            break;
+        case Opcode::kPushInt:
+            Push(ScriptValue::Number(InstructionS24(word)));
+            break;
+        case Opcode::kPushDouble: {
+            uint64_t bits = words_[ip_] | (static_cast<uint64_t>(words_[ip_ + 1]) << 32);
+            ip_ += 2;
+            Push(ScriptValue::Number(std::bit_cast<double>(bits)));
+            break;
+        }
+        case Opcode::kNewObject:
+            return Construct(StandardClass::kObject);
+        case Opcode::kNewArray:
+            return Construct(StandardClass::kArray);
+        case Opcode::kMakeClosure: {
+            auto* function_template = static_cast<FunctionTemplate*>(Constant(InstructionU24(word)));
+            ScriptObject* global = Global();
+            Push(ScriptValue::Object(NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction),
+                                                       context_->CurrentScope(), function_template)));
+            break;
+        }
+        case Opcode::kForInEnumerate: {
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(0, &object));
+            Top() = EnumerateForIn(object, StandardPrototype(Global(), StandardClass::kArray));
+            break;
+        }
+        case Opcode::kForInNext: {
+            auto counter = static_cast<uint32_t>(Pop().AsNumber());
+            Top() = ForInKeyAt(Top(), counter);
+            break;
+        }
+        case Opcode::kLoadLocal:
+        case Opcode::kStoreLocal: {
+            if (!scope_) scope_ = context_->CurrentScope();
+            ScopeNode* node = scope_;
+            for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
+            ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
+            if (InstructionOpcode(word) == Opcode::kLoadLocal) {
+                ScriptValue value = slot;
                 Push(value);
-                if (OutOfBudget()) return Next();
-                break;
+                SkipNeutralConversion(value);
+            } else {
+                slot = Pop();
             }
-            case Opcode::kPutVar:
-                VELKA_STEP(PutVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), 0, 1));
-                if (OutOfBudget()) return Next();
-                break;
-            case Opcode::kPutVarDyn: {
-                auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
-                auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
-                VELKA_STEP(PutVar(NameConstant(index), skip, 2, 3));
-                if (OutOfBudget()) return Next();
-                break;
-            }
-            case Opcode::kFindVarHolder:
-                FindVarHolder(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
-                if (OutOfBudget()) return Next();
-                break;
-            case Opcode::kFindVarHolderDyn: {
-                auto skip = static_cast<uint32_t>(Pop().AsNumber());
-                auto index = static_cast<uint32_t>(Pop().AsNumber());
-                FindVarHolder(NameConstant(index), skip);
-                if (OutOfBudget()) return Next();
-                break;
-            }
-            case Opcode::kGetElement: {
-                // An element present in an array's own table is read at once.
-                if (PropertyTable* elements = Top().IsNumber() ? PlainElements(frame_->Below(1)) : nullptr) {
-                    PropertySlot slot;
-                    if (elements->FindPresentIndex(KeyIndex(Top()), &slot)) {
-                        Pop();
-                        Top() = slot.Value();
-                        if (OutOfBudget()) return Next();
-                        break;
-                    }
-                }
-                if (!IsPrimitiveBase(frame_->Below(1))) {
-                    ScriptObject* object = nullptr;
-                    VELKA_STEP(ObjectOperand(1, &object));
-                }
-                VELKA_STEP(GetProperty(frame_->Below(1), Top(), 2));
-                if (OutOfBudget()) return Next();
-                break;
-            }
-            case Opcode::kPutElement: {
-                // A present, writable element of an array is overwritten at once.
-                if (PropertyTable* elements = frame_->Below(1).IsNumber() ? PlainElements(frame_->Below(2)) : nullptr) {
-                    PropertySlot slot;
-                    if (elements->FindPresentIndex(KeyIndex(frame_->Below(1)), &slot) &&
-                        !(slot.Attributes() & kAttributeReadOnly)) {
-                        slot.segment->SetValue(slot.slot, Top());
-                        frame_->Drop(3);
-                        if (OutOfBudget()) return Next();
-                        break;
-                    }
-                }
+            break;
+        }
+        case Opcode::kGetVar: {
+            ScopeLookup found;
+            VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), &found));
+            KeepCallThis(word, found);
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kGetVarDyn: {
+            auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
+            auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
+            ScopeLookup found;
+            VELKA_STEP(GetVar(NameConstant(index), skip, &found));
+            ScriptValue value = Pop();
+            frame_->Drop(2);
+            Push(value);
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kPutVar:
+            VELKA_STEP(PutVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), 0, 1));
+            if (OutOfBudget()) return Next();
+            break;
+        case Opcode::kPutVarDyn: {
+            auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
+            auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
+            VELKA_STEP(PutVar(NameConstant(index), skip, 2, 3));
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kFindVarHolder:
+            FindVarHolder(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
+            if (OutOfBudget()) return Next();
+            break;
+        case Opcode::kFindVarHolderDyn: {
+            auto skip = static_cast<uint32_t>(Pop().AsNumber());
+            auto index = static_cast<uint32_t>(Pop().AsNumber());
+            FindVarHolder(NameConstant(index), skip);
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kGetElement: {
+            if (!IsPrimitiveBase(frame_->Below(1))) {
                 ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(2, &object));
-                VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));
-                if (OutOfBudget()) return Next();
-                break;
+                VELKA_STEP(ObjectOperand(1, &object));
             }
-            case Opcode::kGetProperty: {
-                ScriptValue value;
-                InternedName* name = NameConstant(InstructionU24(word));
-                if (IsPrimitiveBase(Top())) {
-                    if (GetPrimitiveProperty(Top(), name, 0, &value) == kGetLater) return Here();
-                    Top() = value;
-                    if (OutOfBudget()) return Next();
-                    break;
-                }
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(0, &object));
-                if (object->GetNameRestartable(name, &value, object) == kGetLater) return Here();
+            VELKA_STEP(GetProperty(frame_->Below(1), Top(), 2));
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kPutElement: {
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(2, &object));
+            VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kGetProperty: {
+            ScriptValue value;
+            InternedName* name = NameConstant(InstructionU24(word));
+            if (IsPrimitiveBase(Top())) {
+                if (GetPrimitiveProperty(Top(), name, 0, &value) == kGetLater) return Here();
                 Top() = value;
                 if (OutOfBudget()) return Next();
                 break;
             }
-            case Opcode::kPutProperty: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(1, &object));
-                InternedName* name = NameConstant(InstructionU24(word));
-                VELKA_STEP(PutAnswer(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
-                if (OutOfBudget()) return Next();
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(0, &object));
+            if (object->GetNameRestartable(name, &value, object) == kGetLater) return Here();
+            Top() = value;
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kPutProperty: {
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(1, &object));
+            InternedName* name = NameConstant(InstructionU24(word));
+            VELKA_STEP(PutAnswer(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kPutIndex: {
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(1, &object));
+            auto index = static_cast<uint32_t>(InstructionS24(word));
+            VELKA_STEP(PutAnswer(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
+            if (OutOfBudget()) return Next();
+            break;
+        }
+        case Opcode::kDeclareVar:
+        case Opcode::kDeclareVarDyn: {
+            unsigned attributes = ((word & kDeclareDontEnum) ? kAttributeDontEnum : 0) |
+                                  ((word & kDeclareDontDelete) ? kAttributeDontDelete : 0);
+            uint32_t index = InstructionOpcode(word) == Opcode::kDeclareVar
+                                 ? InstructionIndex16(word)
+                                 : static_cast<uint32_t>(Pop().AsNumber());
+            DeclareVar(NameConstant(index), attributes);
+            break;
+        }
+        case Opcode::kToString:
+            if (Top().IsString()) break;
+            if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
+            if (InstructionU24(word) == 0) Top() = PrimitiveToString(Top());
+            break;
+        case Opcode::kToNumber:
+            if (Top().IsNumber()) break;
+            if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveNumber);
+            if (InstructionU24(word) == 0) Top() = PrimitiveToNumber(Top());
+            break;
+        case Opcode::kToBoolean:
+            VELKA_STEP(Condition(Top().IsObject() || PrimitiveToBoolean(Top()).AsBoolean()));
+            break;
+        case Opcode::kToPrimitive:
+            if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveDefault);
+            break;
+        case Opcode::kToObject:
+            if (Top().IsObject() && Top().AsObject()) break;
+            if ((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(Top())) break;
+            VELKA_STEP(ToObject());
+            break;
+        case Opcode::kToPropertyKey:
+            if (Top().IsNumber() && static_cast<uint32_t>(DoubleToInt32(Top().AsNumber())) == Top().AsNumber()) {
                 break;
             }
-            case Opcode::kPutIndex: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(1, &object));
-                auto index = static_cast<uint32_t>(InstructionS24(word));
-                VELKA_STEP(PutAnswer(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
-                if (OutOfBudget()) return Next();
+            if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
+            Top() = ToPropertyKey(Top());
+            break;
+        case Opcode::kCheckType:
+            if (!PassesTypeTest(Top(), InstructionS24(word))) {
+                Pop();
+                return Raise(kTypeError, kNoErrorText, "object required");
+            }
+            break;
+        case Opcode::kTestType:
+            VELKA_STEP(Condition(PassesTypeTest(Top(), InstructionS24(word))));
+            break;
+        case Opcode::kDelete:
+            VELKA_STEP(Delete());
+            break;
+        case Opcode::kTypeof:
+            Top() = TypeOfValue(Top());
+            break;
+        case Opcode::kPushThis: {
+            ScriptObject* this_object = context_->CurrentThis();
+            Push(ScriptValue::Object(this_object ? this_object : Global()));
+            break;
+        }
+        case Opcode::kPushDefaultThis:
+            Push(DefaultThis(Top()));
+            break;
+        case Opcode::kPushCallThis:
+            PushCallThis(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
+            break;
+        case Opcode::kPushCallThisDyn: {
+            auto skip = static_cast<uint32_t>(Pop().AsNumber());
+            auto index = static_cast<uint32_t>(Pop().AsNumber());
+            PushCallThis(NameConstant(index), skip);
+            break;
+        }
+        case Opcode::kCall:
+            VELKA_STEP(Call(InstructionIndex16(word), InstructionDepth8(word)));
+            break;
+        case Opcode::kApply:
+            if (OutOfBudget()) return Here();
+            context_->PushContinuation(Here(1));
+            return Here(2);
+        case Opcode::kIsDirectEval: {
+            ScriptValue function = Pop();
+            ScriptValue holder = Top();
+            bool direct = false;
+            if (function.IsObject() && function.AsObject() &&
+                (*HeaderOfCell(function.AsObject()) & kHeaderEvalFunction)) {
+                ScriptValue global;
+                function.AsObject()->GetName(Predefined(PredefinedName::kNativeGlobal), &global, function.AsObject());
+                direct = global.IsObject() && holder.IsObject() && global.AsObject() == holder.AsObject();
+            }
+            Top() = ScriptValue::Boolean(direct);
+            break;
+        }
+        case Opcode::kEval:
+            VELKA_STEP(Eval());
+            break;
+        case Opcode::kThrowReferenceError: {
+            StringValue* message = Pop().AsString();
+            return Raise(kReferenceError, kNoErrorText,
+                         std::u16string_view(StringChars(message), message->length));
+        }
+        case Opcode::kNot:
+            VELKA_STEP(Condition(!Top().AsBoolean()));
+            break;
+        case Opcode::kNegate:
+            Top() = ScriptValue::Number(-NumberOf(Top()));
+            break;
+        case Opcode::kAddInt:
+            Top() = ScriptValue::Number(NumberOf(Top()) + InstructionS24(word));
+            break;
+        case Opcode::kAdd: {
+            ScriptValue b = Pop();
+            if (b.IsNumber() && Top().IsNumber()) {
+                Top() = ScriptValue::Number(Top().AsNumber() + b.AsNumber());
                 break;
             }
-            case Opcode::kDeclareVar:
-            case Opcode::kDeclareVarDyn: {
-                unsigned attributes = ((word & kDeclareDontEnum) ? kAttributeDontEnum : 0) |
-                                      ((word & kDeclareDontDelete) ? kAttributeDontDelete : 0);
-                uint32_t index = InstructionOpcode(word) == Opcode::kDeclareVar
-                                     ? InstructionIndex16(word)
-                                     : static_cast<uint32_t>(Pop().AsNumber());
-                DeclareVar(NameConstant(index), attributes);
+            Top() = AddValues(Top(), b);
+            break;
+        }
+        case Opcode::kSub:
+        case Opcode::kMul:
+        case Opcode::kDiv:
+        case Opcode::kMod: {
+            double b = NumberOf(Pop());
+            double a = NumberOf(Top());
+            Top() = ScriptValue::Number(Arithmetic(InstructionOpcode(word), a, b));
+            break;
+        }
+        case Opcode::kShl:
+        case Opcode::kSar:
+        case Opcode::kShr:
+        case Opcode::kBitAnd:
+        case Opcode::kBitOr:
+        case Opcode::kBitXor: {
+            double b = NumberOf(Pop());
+            double a = NumberOf(Top());
+            Top() = ScriptValue::Number(BitOperation(InstructionOpcode(word), a, b));
+            break;
+        }
+        case Opcode::kBitNot:
+            Top() = ScriptValue::Number(~DoubleToInt32(NumberOf(Top())));
+            break;
+        case Opcode::kInstanceof:
+            VELKA_STEP(Instanceof());
+            break;
+        case Opcode::kIn:
+            VELKA_STEP(In());
+            break;
+        case Opcode::kHasProperty: {
+            ScriptObject* object = nullptr;
+            VELKA_STEP(ObjectOperand(0, &object));
+            Top() = ScriptValue::Boolean(object->HasName(NameConstant(InstructionU24(word)), object, nullptr) != 0);
+            break;
+        }
+        case Opcode::kLt:
+        case Opcode::kGt: {
+            ScriptValue b = Pop();
+            ScriptValue a = Top();
+            if (a.IsNumber() && b.IsNumber()) {
+                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? a.AsNumber() < b.AsNumber()
+                                                                            : b.AsNumber() < a.AsNumber()));
                 break;
             }
-            case Opcode::kToString:
-                if (Top().IsString()) break;
-                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
-                if (InstructionU24(word) == 0) Top() = PrimitiveToString(Top());
+            VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
+                                                                        : LessThan(b, a, false)));
+            break;
+        }
+        case Opcode::kLe:
+        case Opcode::kGe: {
+            ScriptValue b = Pop();
+            ScriptValue a = Top();
+            if (a.IsNumber() && b.IsNumber()) {
+                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? a.AsNumber() <= b.AsNumber()
+                                                                            : b.AsNumber() <= a.AsNumber()));
                 break;
-            case Opcode::kToNumber:
-                if (Top().IsNumber()) break;
-                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveNumber);
-                if (InstructionU24(word) == 0) Top() = PrimitiveToNumber(Top());
+            }
+            VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
+                                                                        : LessThan(b, a, true)));
+            break;
+        }
+        case Opcode::kStrictEq:
+        case Opcode::kStrictNe: {
+            ScriptValue b = Pop();
+            bool equal = StrictEquals(Top(), b);
+            VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kStrictEq)));
+            break;
+        }
+        case Opcode::kEq:
+        case Opcode::kNe:
+            if (Top().IsNumber() && frame_->Below(1).IsNumber()) {
+                bool equal = frame_->Below(1).AsNumber() == Pop().AsNumber();
+                VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kEq)));
                 break;
-            case Opcode::kToBoolean:
-                VELKA_STEP(Condition(Top().IsObject() || PrimitiveToBoolean(Top()).AsBoolean()));
-                break;
-            case Opcode::kToPrimitive:
-                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveDefault);
-                break;
-            case Opcode::kToObject:
-                if (Top().IsObject() && Top().AsObject()) break;
-                if ((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(Top())) break;
-                VELKA_STEP(ToObject());
-                break;
-            case Opcode::kToPropertyKey:
-                if (Top().IsNumber() && static_cast<uint32_t>(DoubleToInt32(Top().AsNumber())) == Top().AsNumber()) {
-                    break;
+            }
+            VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));
+            break;
+        case Opcode::kRegExpExec:
+            VELKA_STEP(RegExpExec());
+            break;
+        default:
+            VELKA_STEP(StringOperation(InstructionOpcode(word)));
+            break;
+    }
+    return kNextStep;
+}
+
+// The instructions that run most often run here on plain values with the
+// stack's top and the instruction index in locals. Any other instruction,
+// or one of these on other values or with a full stack, runs as a Step
+// with the frame brought up to date first.
+int Interpreter::Execute() {
+    ScriptValue* base = frame_->stack_data;
+    ScriptValue* top = base + frame_->stack_count;  // above the top value
+    ScriptValue* end = base + frame_->stack_capacity;
+    uint32_t ip = ip_;
+    // Leaves the frame as a Step would and answers a resume word at ip.
+    auto stop_at = [&](uint32_t index) {
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        return static_cast<int>(ResumeWord(index, 0));
+    };
+    for (;;) {
+        uint32_t at = ip;
+        uint32_t word = words_[ip++];
+        Opcode opcode = InstructionOpcode(word);
+        switch (opcode) {
+            case Opcode::kLoadLocal:
+            case Opcode::kStoreLocal: {
+                if (opcode == Opcode::kLoadLocal && top == end) break;
+                if (!scope_) scope_ = context_->CurrentScope();
+                ScopeNode* node = scope_;
+                for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
+                ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
+                if (opcode == Opcode::kStoreLocal) {
+                    slot = *--top;
+                    continue;
                 }
-                if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
-                Top() = ToPropertyKey(Top());
-                break;
+                ScriptValue value = slot;
+                *top++ = value;
+                if (IsNeutralConversion(words_[ip], value)) ++ip;
+                continue;
+            }
+            case Opcode::kPushInt:
+                if (top == end) break;
+                *top++ = ScriptValue::Number(InstructionS24(word));
+                continue;
+            case Opcode::kPushUndefined:
+                if (top == end) break;
+                *top++ = ScriptValue::Undefined();
+                continue;
+            case Opcode::kPushString:
+                if (top == end) break;
+                *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
+                continue;
+            case Opcode::kPushDouble: {
+                if (top == end) break;
+                uint64_t bits = words_[ip] | (static_cast<uint64_t>(words_[ip + 1]) << 32);
+                ip += 2;
+                *top++ = ScriptValue::Number(std::bit_cast<double>(bits));
+                continue;
+            }
             case Opcode::kCheckType:
-                if (!PassesTypeTest(Top(), InstructionS24(word))) {
-                    Pop();
-                    return Raise(kTypeError, kNoErrorText, "object required");
-                }
-                break;
-            case Opcode::kTestType:
-                VELKA_STEP(Condition(PassesTypeTest(Top(), InstructionS24(word))));
-                break;
-            case Opcode::kDelete:
-                VELKA_STEP(Delete());
-                break;
-            case Opcode::kTypeof:
-                Top() = TypeOfValue(Top());
-                break;
-            case Opcode::kPushThis: {
-                ScriptObject* this_object = context_->CurrentThis();
-                Push(ScriptValue::Object(this_object ? this_object : Global()));
-                break;
-            }
-            case Opcode::kPushDefaultThis:
-                Push(DefaultThis(Top()));
-                break;
-            case Opcode::kPushCallThis:
-                PushCallThis(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
-                break;
-            case Opcode::kPushCallThisDyn: {
-                auto skip = static_cast<uint32_t>(Pop().AsNumber());
-                auto index = static_cast<uint32_t>(Pop().AsNumber());
-                PushCallThis(NameConstant(index), skip);
-                break;
-            }
-            case Opcode::kCall:
-                VELKA_STEP(Call(InstructionIndex16(word), InstructionDepth8(word)));
-                break;
-            case Opcode::kApply:
-                if (OutOfBudget()) return Here();
-                context_->PushContinuation(Here(1));
-                return Here(2);
-            case Opcode::kIsDirectEval: {
-                ScriptValue function = Pop();
-                ScriptValue holder = Top();
-                bool direct = false;
-                if (function.IsObject() && function.AsObject() &&
-                    (*HeaderOfCell(function.AsObject()) & kHeaderEvalFunction)) {
-                    ScriptValue global;
-                    function.AsObject()->GetName(Predefined(PredefinedName::kNativeGlobal), &global, function.AsObject());
-                    direct = global.IsObject() && holder.IsObject() && global.AsObject() == holder.AsObject();
-                }
-                Top() = ScriptValue::Boolean(direct);
-                break;
-            }
-            case Opcode::kEval:
-                return Eval();
-            case Opcode::kThrowReferenceError: {
-                StringValue* message = Pop().AsString();
-                return Raise(kReferenceError, kNoErrorText,
-                             std::u16string_view(StringChars(message), message->length));
-            }
-            case Opcode::kNot:
-                VELKA_STEP(Condition(!Top().AsBoolean()));
-                break;
-            case Opcode::kNegate:
-                Top() = ScriptValue::Number(-NumberOf(Top()));
-                break;
-            case Opcode::kAddInt:
-                Top() = ScriptValue::Number(NumberOf(Top()) + InstructionS24(word));
-                break;
-            case Opcode::kAdd: {
-                ScriptValue b = Pop();
-                if (b.IsNumber() && Top().IsNumber()) {
-                    Top() = ScriptValue::Number(Top().AsNumber() + b.AsNumber());
+                if (!PassesTypeTest(top[-1], InstructionS24(word))) break;
+                continue;
+            case Opcode::kDup:
+                if (top == end) break;
+                *top = top[-1];
+                ++top;
+                continue;
+            case Opcode::kPop:
+                --top;
+                continue;
+            case Opcode::kSwap:
+                std::swap(top[-1], top[-2]);
+                continue;
+            case Opcode::kJump:
+                ip += InstructionU24(word);
+                continue;
+            case Opcode::kJumpBack:
+                ip -= InstructionU24(word);
+                if (OutOfBudget()) return stop_at(ip);
+                continue;
+            case Opcode::kJumpIfFalse:
+            case Opcode::kJumpIfTrue:
+            case Opcode::kJumpBackIfFalse:
+            case Opcode::kJumpBackIfTrue:
+                --top;
+                if (!Branch(word, top->AsBoolean(), &ip)) return stop_at(ip);
+                continue;
+            case Opcode::kToNumber:
+                if (!top[-1].IsNumber()) break;
+                continue;
+            case Opcode::kToPrimitive:
+                if (top[-1].IsObject()) break;
+                continue;
+            case Opcode::kToObject:
+                if (!(top[-1].IsObject() && top[-1].AsObject()) &&
+                    !((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(top[-1]))) {
                     break;
                 }
-                Top() = AddValues(Top(), b);
-                break;
-            }
+                continue;
+            case Opcode::kToPropertyKey:
+                if (!IsNeutralConversion(word, top[-1])) break;
+                continue;
+            case Opcode::kAddInt:
+                if (!top[-1].IsNumber()) break;
+                top[-1] = ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word));
+                continue;
+            case Opcode::kAdd:
+                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
+                --top;
+                top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
+                continue;
             case Opcode::kSub:
             case Opcode::kMul:
             case Opcode::kDiv:
-            case Opcode::kMod: {
-                double b = NumberOf(Pop());
-                double a = NumberOf(Top());
-                double result;
-                switch (InstructionOpcode(word)) {
-                    case Opcode::kSub:
-                        result = a - b;
-                        break;
-                    case Opcode::kMul:
-                        result = a * b;
-                        break;
-                    case Opcode::kDiv:
-                        result = a / b;
-                        break;
-                    default:
-                        result = Remainder(a, b);
-                        break;
-                }
-                Top() = ScriptValue::Number(result);
-                break;
-            }
+            case Opcode::kMod:
+                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
+                --top;
+                top[-1] = ScriptValue::Number(Arithmetic(opcode, top[-1].AsNumber(), top->AsNumber()));
+                continue;
             case Opcode::kShl:
             case Opcode::kSar:
             case Opcode::kShr:
             case Opcode::kBitAnd:
             case Opcode::kBitOr:
-            case Opcode::kBitXor: {
-                double b = NumberOf(Pop());
-                double a = NumberOf(Top());
-                int32_t x = DoubleToInt32(a);
-                int32_t y = DoubleToInt32(b);
-                auto count = static_cast<uint32_t>(y) & 31;
-                double result;
-                switch (InstructionOpcode(word)) {
-                    case Opcode::kShl:
-                        result = static_cast<int32_t>(static_cast<uint32_t>(x) << count);
-                        break;
-                    case Opcode::kSar:
-                        result = x >> count;
-                        break;
-                    case Opcode::kShr:
-                        result = static_cast<uint32_t>(x) >> count;
-                        break;
-                    case Opcode::kBitAnd:
-                        result = x & y;
-                        break;
-                    case Opcode::kBitOr:
-                        result = x | y;
-                        break;
-                    default:
-                        result = x ^ y;
-                        break;
-                }
-                Top() = ScriptValue::Number(result);
-                break;
-            }
-            case Opcode::kBitNot:
-                Top() = ScriptValue::Number(~DoubleToInt32(NumberOf(Top())));
-                break;
-            case Opcode::kInstanceof:
-                VELKA_STEP(Instanceof());
-                break;
-            case Opcode::kIn:
-                VELKA_STEP(In());
-                break;
-            case Opcode::kHasProperty: {
-                ScriptObject* object = nullptr;
-                VELKA_STEP(ObjectOperand(0, &object));
-                Top() = ScriptValue::Boolean(object->HasName(NameConstant(InstructionU24(word)), object, nullptr) != 0);
-                break;
-            }
+            case Opcode::kBitXor:
+                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
+                --top;
+                top[-1] = ScriptValue::Number(BitOperation(opcode, top[-1].AsNumber(), top->AsNumber()));
+                continue;
             case Opcode::kLt:
-            case Opcode::kGt: {
-                ScriptValue b = Pop();
-                ScriptValue a = Top();
-                if (a.IsNumber() && b.IsNumber()) {
-                    VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? a.AsNumber() < b.AsNumber()
-                                                                                : b.AsNumber() < a.AsNumber()));
-                    break;
-                }
-                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLt ? LessThan(a, b, false)
-                                                                            : LessThan(b, a, false)));
-                break;
-            }
             case Opcode::kLe:
-            case Opcode::kGe: {
-                ScriptValue b = Pop();
-                ScriptValue a = Top();
-                if (a.IsNumber() && b.IsNumber()) {
-                    VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? a.AsNumber() <= b.AsNumber()
-                                                                                : b.AsNumber() <= a.AsNumber()));
-                    break;
-                }
-                VELKA_STEP(Condition(InstructionOpcode(word) == Opcode::kLe ? LessThan(a, b, true)
-                                                                            : LessThan(b, a, true)));
-                break;
-            }
+            case Opcode::kGt:
+            case Opcode::kGe:
             case Opcode::kStrictEq:
-            case Opcode::kStrictNe: {
-                ScriptValue b = Pop();
-                bool equal = StrictEquals(Top(), b);
-                VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kStrictEq)));
-                break;
-            }
+            case Opcode::kStrictNe:
             case Opcode::kEq:
-            case Opcode::kNe:
-                if (Top().IsNumber() && frame_->Below(1).IsNumber()) {
-                    bool equal = frame_->Below(1).AsNumber() == Pop().AsNumber();
-                    VELKA_STEP(Condition(equal == (InstructionOpcode(word) == Opcode::kEq)));
+            case Opcode::kNe: {
+                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
+                --top;
+                bool result = CompareNumbers(opcode, top[-1].AsNumber(), top->AsNumber());
+                // As Condition: a conditional jump that follows takes the
+                // result at once.
+                uint32_t next = words_[ip];
+                if (!IsConditionalJump(InstructionOpcode(next))) {
+                    top[-1] = ScriptValue::Boolean(result);
+                    continue;
+                }
+                --top;
+                ++ip;
+                if (!Branch(next, result, &ip)) return stop_at(ip);
+                continue;
+            }
+            case Opcode::kGetElement: {
+                // An element present in an array's own table.
+                PropertyTable* elements = top[-1].IsNumber() ? PlainElements(top[-2]) : nullptr;
+                PropertySlot slot;
+                if (!elements || !elements->FindPresentIndex(KeyIndex(top[-1]), &slot)) break;
+                --top;
+                top[-1] = slot.Value();
+                if (OutOfBudget()) return stop_at(ip);
+                continue;
+            }
+            case Opcode::kPutElement: {
+                // A present, writable element of an array.
+                PropertyTable* elements = top[-2].IsNumber() ? PlainElements(top[-3]) : nullptr;
+                PropertySlot slot;
+                if (!elements || !elements->FindPresentIndex(KeyIndex(top[-2]), &slot) ||
+                    (slot.Attributes() & kAttributeReadOnly)) {
                     break;
                 }
-                VELKA_STEP(Equality(InstructionOpcode(word) == Opcode::kNe));
-                break;
-            case Opcode::kRegExpExec:
-                VELKA_STEP(RegExpExec());
-                break;
+                slot.segment->SetValue(slot.slot, top[-1]);
+                top -= 3;
+                if (OutOfBudget()) return stop_at(ip);
+                continue;
+            }
             default:
-                VELKA_STEP(StringOperation(InstructionOpcode(word)));
                 break;
         }
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        current_ = at;
+        ip_ = at + 1;
+        if (int step = Step(word); step != kNextStep) return step;
+        ip = ip_;
+        base = frame_->stack_data;
+        top = base + frame_->stack_count;
+        end = base + frame_->stack_capacity;
     }
 }
 

@@ -63,6 +63,23 @@ TEST_F(LibraryTest, CallsAnsweredAtOnceGiveTheSameResultAtEveryBudget) {
     }
 }
 
+// Numeric loops, array elements and tests that feed jumps run the same
+// whatever the budget at which the run stops and resumes.
+TEST_F(LibraryTest, LoopsGiveTheSameResultAtEveryBudget) {
+    const std::u16string source =
+        u"var a = [3, 1, 2]; var s = 0; var t = '';"
+        u"for (var i = 0; i < 12; i++) {"
+        u"  var k = i % 3; a[k] = a[k] * 2 - i; s += a[k] | 1;"
+        u"  if (s > 40 == (i & 1) < 1) t += 'x'; else t += i !== 5 ? 'y' : 'z';"
+        u"  var j = 3; while (j-- > 0 && a[j] != s) s ^= j << 2;"
+        u"}"
+        u"s + t + a.length + a[0] + 'ab'.charAt(1)";
+    for (int32_t budget = 1; budget <= 40; ++budget) {
+        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"-60yxyxyxyxyxyx315b") << budget;
+    }
+}
+
 }  // namespace
 
 }  // namespace velka
