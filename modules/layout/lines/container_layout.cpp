@@ -371,9 +371,12 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
     }
     if (state.relayout_pending && takes_part && mode != 1) {
         // The first line is done: the pass runs again from where the next
-        // line begins (its running inline position survives the reset).
+        // line begins. The running inline position goes on from there, so
+        // that the line starts the boxes recorded on the first line stay
+        // in the same measure as the lines that follow.
         std::int32_t restart_at = state.pen_origin;
         state.ResetForPass();
+        state.pen_origin = restart_at;
         state.line_start_inline = restart_at;
         state.current_entry = EntryOf(entries_.Last());
         state.relayout_pending = 0;

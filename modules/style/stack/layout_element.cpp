@@ -184,13 +184,15 @@ int LayoutElement(MarkupElement* e, CascadeEntry* level, LayoutContext* context,
         if (tree) tree->SetError(1);
         return -2;
     }
+    // A box that ended a first line asks its container to start again.
+    if (made == kLayoutRestart) return 3;
     if (made < 0 || made == kLayoutFailed || !descend) return 0;
     for (MarkupElement* child = e->FirstChildElement(); child;) {
         MarkupElement* parent_before = child->ParentElement();
         int answer = 0;
         if (!IsLayoutWrapper(child) || !child->GetLayoutBox()) {
             answer = LayoutElement(child, own, context, descend, siblings, IsLayoutWrapper(e) ? pass_flags : 0);
-            if (answer == -2 || answer == 2) return answer;
+            if (answer == -2 || answer == 2 || answer == 3) return answer;
             if (answer == 1) break;
         }
         if (child == context->stop_element) return 2;
@@ -241,6 +243,7 @@ int CascadeEntry::LayoutChildren(LayoutContext* context, MarkupElement* resume, 
             // boxes their container has just listed.
             int answer = LayoutElement(child, this, context, false, true, GetPseudoStateFlags(child));
             if (answer == 2) return kLayoutStopped;
+            if (answer == 3) return kLayoutRestart;
             if (answer == -2) return kLayoutFailed;
         } else {
             CascadeEntry* own = PushElement(context, child, box && box->IsRunInHolder());

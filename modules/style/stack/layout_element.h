@@ -17,7 +17,9 @@ int GetPseudoStateFlags(const MarkupElement* element);
 // is a text, was restyled in this rebuild, or is an anonymous wrapper),
 // pushes its level, makes its box and, with descend, lays out its
 // children. 0 done, 1 the element's siblings must not follow, 2 the stop
-// element was reached, -2 out of memory (the tree's error flag set).
+// element was reached, 3 the element's box asks its container to lay its
+// children out again (a first line ended), -2 out of memory (the tree's
+// error flag set).
 [[nodiscard]] int LayoutElement(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool descend,
                                 bool siblings, int pass_flags);
 
