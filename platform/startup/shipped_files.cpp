@@ -39,4 +39,13 @@ void InstallDefaultSetupFiles() {
         InstallShippedFile(data + u"defaults\\" + name, "defaults/" + Narrow(name));
 }
 
+void InstallShippedStyleFiles() {
+    const Folder* styles = GetFolder(kFolderStyles);
+    if (!styles || !styles->IsSet() || !styles->GetPath().Text()) return;
+    std::u16string folder(styles->GetPath().Text());
+    if (folder.empty()) return;
+    if (folder.back() != u'\\') folder += u'\\';
+    InstallShippedFile(folder + kEntityDeclarationsFile, "styles/" + Narrow(kEntityDeclarationsFile));
+}
+
 }  // namespace velka

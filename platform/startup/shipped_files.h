@@ -16,4 +16,13 @@ bool InstallShippedFile(const std::u16string& device_path, const std::string& sh
 // the user may have changed, is kept.
 void InstallDefaultSetupFiles();
 
+// The HTML entity declarations that the XML front end reads for XHTML
+// documents, by this name in the styles folder.
+inline constexpr char16_t kEntityDeclarationsFile[] = u"html40_entities.dtd";
+
+// Puts the entity declarations into the styles folder of the folder table
+// (set up from the preferences) when they are not there yet, so that the
+// named character references of XHTML pages are expanded.
+void InstallShippedStyleFiles();
+
 }  // namespace velka

@@ -125,6 +125,7 @@ void LoadStartupSettings(Application* application) {
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
     GetPreferenceHooks().make_language_table = MakePlatformLanguageTable;
     GlobalPreferenceStore->ReadAll(u"", u"");
+    InstallShippedStyleFiles();
     CreateCharTableStoreWhenMissing();
     // The shared empty URL record and fragment arrive with the URL module.
     CreateBookmarkManager();

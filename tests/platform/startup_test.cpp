@@ -122,6 +122,23 @@ TEST_F(StartUpTest, TwoRunsInARowStartStopAndRecordACleanExit) {
     }
 }
 
+TEST_F(StartUpTest, TheEntityDeclarationsOfXhtmlPagesAreInstalledInTheStylesFolder) {
+    const std::string declarations = data_folder_ + "/styles/html40_entities.dtd";
+    EXPECT_EQ(Run(), 0);
+    std::ifstream in(declarations, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<!ENTITY eacute \"&#233;\">"), std::string::npos) << declarations;
+    // A file the user put there is kept.
+    std::ofstream(declarations, std::ios::binary | std::ios::trunc) << "<!ENTITY eacute \"e\">";
+    EXPECT_EQ(Run(), 0);
+    std::ifstream again(declarations, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), "<!ENTITY eacute \"e\">");
+    ExpectNothingLeft();
+}
+
 TEST_F(StartUpTest, AMissingEmptyOrDamagedSettingsFileStartsWithDefaults) {
     const std::optional<std::string> contents[] = {
         std::nullopt,
