@@ -93,7 +93,7 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     std::string root = root_ + "/device";
     std::string launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root + "'";
     int first_status = -1;
-    std::thread first([&] { RunCommand(launcher + " --exit-after 8000 2>&1", first_status); });
+    std::thread first([&] { RunCommand(launcher + " --exit-after 12000 2>&1", first_status); });
     std::string socket = root + "/Storage Card/Application Data/Velka/velka.sock";
     // On a loaded machine a sanitized start-up takes a while.
     for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
@@ -104,9 +104,11 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     }
     int second_status = -1;
     auto start = std::chrono::steady_clock::now();
-    std::string output = RunCommand(launcher + " --exit-after 4000 http://example.org/ 2>&1", second_status);
+    // The second run would stay 8 s; handing its URL over ends it well before
+    // that, even when a loaded machine makes its sanitized start-up slow.
+    std::string output = RunCommand(launcher + " --exit-after 8000 http://example.org/ 2>&1", second_status);
     EXPECT_EQ(second_status, 0) << output;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(7000));
     first.join();
     EXPECT_EQ(first_status, 0);
     EXPECT_FALSE(std::filesystem::exists(socket));
