@@ -72,6 +72,31 @@ TEST_F(StyleSheetBuildingTest, SheetsWaitInAuthorModeUntilTheDocumentIsMobile) {
     EXPECT_FALSE(Tree()->IsMobileProfile());
 }
 
+TEST_F(StyleSheetBuildingTest, SheetsThatWaitedAreBuiltWhenHandheldMediaMakesTheDocumentMobile) {
+    // Small-screen layout in author mode: the first STYLE's sheet waits; a
+    // later handheld STYLE or LINK makes the document mobile-profile, and
+    // then the sheets apply, the waiting one and the handheld STYLE's own.
+    const struct {
+        const char16_t* markup;
+        int sheets;
+    } cases[] = {
+        {u"<style>p { }</style><style media=handheld>b { }</style><p>x", 2},
+        {u"<style>p { }</style><link rel=stylesheet media=handheld href=h.css><p>x", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.markup, c.markup + std::char_traits<char16_t>::length(c.markup)));
+        ParserDriver::Release(driver_);
+        ASSERT_EQ(ParserDriver::Create(&document_, driver_), 0);
+        document_.layout_mode = 1;
+        FeedInSlices(c.markup, 4096);
+        EXPECT_TRUE(Tree()->IsMobileProfile());
+        EXPECT_EQ(SheetCount(), c.sheets);
+        MarkupElement* first = driver_->FindElementOfType(kTagStyle);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, 0), 0) << "the waiting sheet was built";
+    }
+}
+
 TEST_F(StyleSheetBuildingTest, LinkedSheetsAreReadFromTheirLoadedData) {
     UrlHandle css;
     url_manager_->GetUrl(u"http://example.com/site.css", css);

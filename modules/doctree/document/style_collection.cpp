@@ -112,12 +112,15 @@ int DocumentTree::StyleElementComplete(MarkupElement* style) {
         (layout_mode != 1 && AuthorCssSwitch(display_mode_))) {
         status = style->BuildStyleSheet(this, xml_);
     } else if (small_screen && display_mode_ == 1) {
-        status = style->BuildStyleSheet(this, xml_);
-        if (mobile_profile_ || handheld) {
+        if (handheld) {
+            // The document becomes mobile-profile first, so that the sheets
+            // that waited and this one apply.
             SetMobileProfileMode(1);
             if (root_) root_->MarkForRestyle(this, 0);
-            if (status >= 0) status = LoadStyleSheets();
+            status = LoadStyleSheets();
+            if (status >= 0) status = style->BuildStyleSheet(this, xml_);
         } else {
+            status = style->BuildStyleSheet(this, xml_);
             style_sources_.sheets_deferred = true;
         }
     }

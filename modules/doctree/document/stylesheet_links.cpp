@@ -118,7 +118,7 @@ int DocumentTree::LoadStyleSheets() {
         if (status < 0) return status;
     }
     style_sources_.sheets_deferred = false;
-    return kStatusOk;
+    return root_->ParseStyleElements(this) == kStatusOutOfMemory ? ReportBuildFailure(this) : kStatusOk;
 }
 
 void DocumentTree::RemoveLinkRecordsOf(MarkupElement* element) {

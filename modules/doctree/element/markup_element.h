@@ -560,6 +560,10 @@ public:
     // for another element, an empty text or no style side; -2 when out of
     // memory.
     [[nodiscard]] int BuildStyleSheet(DocumentTree* tree, bool mark_changed);
+    // Builds the sheets of the complete STYLE elements of the subtree that
+    // have none yet (their sheets waited while sheets did not apply). 0, or
+    // -2 when out of memory.
+    [[nodiscard]] int ParseStyleElements(DocumentTree* tree);
 
     // Cascades, walks and rectangles of the element's box through the
     // layout side (element_geometry.cpp): 0 (no box, no layout side) as

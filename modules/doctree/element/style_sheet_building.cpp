@@ -38,6 +38,17 @@ int ParsePieces(AuthorSheet* sheet, DocumentTree* tree, const ContentPieceList& 
 
 }  // namespace
 
+int MarkupElement::ParseStyleElements(DocumentTree* tree) {
+    for (TreeNode* node = Next(); node && IsAncestorOf(static_cast<MarkupElement*>(node)); node = node->Next()) {
+        auto* style = static_cast<MarkupElement*>(node);
+        if (!style->IsHtmlType(kTagStyle) || !style->IsComplete() ||
+            style->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, kNsHtml))
+            continue;
+        if (style->BuildStyleSheet(tree, false) == kStatusOutOfMemory) return kStatusOutOfMemory;
+    }
+    return kStatusOk;
+}
+
 int MarkupElement::BuildStyleSheet(DocumentTree* tree, bool mark_changed) {
     if (!tree || !(IsHtmlType(kTagStyle) || IsHtmlType(kTagLink))) return kStatusFailed;
     const ContentPieceList* text = ContentPieces();
