@@ -260,7 +260,11 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     // A ::first-letter element before the text shows its first characters.
     int from = std::min(FirstLetterLength(node), length);
     bool cut_moved = word_count_ > 0 && words_[0].start != from;
-    if (word_count_ == 0 || (space_word_ & kRescan) || run.break_long || past_end || cut_moved) {
+    // Long words may have been split in an earlier pass: a new pass scans
+    // them whole again. A pass resumed after a first line keeps the words
+    // (and widths) it has already placed.
+    bool rejoin_split_words = run.break_long && resume_width <= 0;
+    if (word_count_ == 0 || (space_word_ & kRescan) || rejoin_split_words || past_end || cut_moved) {
         if (!ScanWords(text, from, length, props, context, run.after_space)) return kLayoutFailed;
     }
     if (run.device) ApplySavedFontToDevice(props, run.device);

@@ -249,6 +249,12 @@ protected:
     // page starts the break search (forced at the end of the content): 1,
     // or 3 on failure.
     [[nodiscard]] int SearchBreakIfOverPage(LayoutContext* context, VerticalLayoutElement* entry, bool at_end);
+    // Whether the level's container lays its first line out with
+    // first-line properties.
+    static bool UsesFirstLineRules(const CascadeEntry* level);
+    // Walks the first line with the level's first-line properties in
+    // force: 1 go on, 0 stop.
+    [[nodiscard]] int TraverseFirstLine(BoxWalker* walker, CascadeEntry* level, Line* line);
 
 private:
     ListHead entries_;

@@ -50,9 +50,36 @@ int ContainerContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
         if (Stopped(walker)) return 0;
         auto* entry = static_cast<VerticalLayoutElement*>(link);
         if (walker->Pass() == 1 && !entry->TakesPart(1)) continue;
-        if (!entry->Traverse(walker, level) || Stopped(walker)) return 0;
+        bool first_line = link == Entries().First() && entry->IsLine() && UsesFirstLineRules(level);
+        int walked = first_line ? TraverseFirstLine(walker, level, static_cast<Line*>(entry))
+                                : entry->Traverse(walker, level);
+        if (!walked || Stopped(walker)) return 0;
     }
     return 1;
+}
+
+bool ContainerContent::UsesFirstLineRules(const CascadeEntry* level) {
+    return level && level->element && level->element->ParentElement() && level->properties.has_first_line_rules;
+}
+
+int ContainerContent::TraverseFirstLine(BoxWalker* walker, CascadeEntry* level, Line* line) {
+    // The first line was laid out with the container's first-line
+    // properties: the elements on it inherit them in the walk too (colour,
+    // font), and the levels pushed for it are left behind after it.
+    CascadedProps* kept = level->saved_props;
+    level->saved_props = nullptr;
+    level->uses_first_line_props = 1;
+    int walked = 0;
+    if (level->RecomputeSavedProperties(walker->Context().tree)) {
+        walked = line->Traverse(walker, level);
+    } else {
+        walker->failed = 1;
+    }
+    (void)level->ReleaseDeeper(walker);  // whether a level was skipped does not matter here
+    CascadedProps::Give(level->saved_props);
+    level->saved_props = kept;
+    level->uses_first_line_props = 0;
+    return walked;
 }
 
 int Line::Traverse(BoxWalker* walker, CascadeEntry* level) {
