@@ -27,10 +27,6 @@ public:
         return container->CommitLine(context, false);
     }
 
-    MarkupElement* GetCurrentLineElement(ContainerContent* container) override {
-        return container->GetCurrentLineElement();
-    }
-
     int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
         return velka::CreateGeneratedContent(element, level, false, true, context);
     }

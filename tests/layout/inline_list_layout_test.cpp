@@ -318,9 +318,6 @@ public:
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
         return real_->IsFirstContent(container, element);
     }
-    MarkupElement* GetCurrentLineElement(ContainerContent* container) override {
-        return real_->GetCurrentLineElement(container);
-    }
     int committed = -1;
 
 private:

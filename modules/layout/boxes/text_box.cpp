@@ -492,12 +492,6 @@ int TextBox::SplitWord(int index, int width, DrawingDevice* device, const Cascad
     return 3;
 }
 
-int TextBox::GetLayoutValue() {
-    int characters = 0;
-    for (int i = 0; i < word_count_; ++i) characters += words_[i].length;
-    return characters;
-}
-
 int TextBox::GetJustifyExtra(Line* line) {
     if (!line) return -1;
     int gaps = line->ItemCount() - 1;

@@ -41,9 +41,6 @@ public:
     int InvalidateText() override;
     std::int32_t GetLineStart() override { return line_start_; }
     int GetJustifyExtra(Line* line) override;
-    // The characters of the box's words (what a BR counts of the text
-    // before it on its line).
-    int GetLayoutValue() override;
     // Hands the walker the words of the node that lie on the line, at
     // their x on the line (spread on justified lines): 0 when the line
     // ends inside the node (or at its end), 1 when the walk of the line

@@ -102,8 +102,6 @@ public:
     // The running inline position where the entry's element begins: 1, 0
     // without a line-building state.
     [[nodiscard]] int GetPenX(CascadeEntry* level, LayoutContext* context, std::int32_t& x);
-    // The first element of the current line, else of the pending run.
-    MarkupElement* GetCurrentLineElement();
     // The first line whose inline span holds the position (the last line
     // is open-ended), or null.
     Line* FindLineAtPenPosition(std::int32_t position);

@@ -227,11 +227,6 @@ int ContainerContent::GetPenX(CascadeEntry* level, LayoutContext* context, std::
     return 1;
 }
 
-MarkupElement* ContainerContent::GetCurrentLineElement() {
-    if (Line* line = GetOpenLine()) return line->start_element;
-    return state_ ? state_->pending_first_element : nullptr;
-}
-
 Line* ContainerContent::FindLineAtPenPosition(std::int32_t position) {
     Line* last_line = nullptr;
     for (ListLink* link = entries_.Last(); link && !last_line; link = link->Prev())

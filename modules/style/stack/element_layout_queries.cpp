@@ -130,20 +130,6 @@ void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unre
         if (child->GetLayoutBox()) DeleteLayoutBox(child, document, unregister);
 }
 
-int SumPrecedingBoxValues(const MarkupElement* element, ContainerContent* container) {
-    LayoutPort* port = GetLayoutPort();
-    MarkupElement* first = container && port ? port->GetCurrentLineElement(container) : nullptr;
-    if (!first) return 1;
-    int sum = 0;
-    for (auto* at = static_cast<MarkupElement*>(element->Prev()); at; at = static_cast<MarkupElement*>(at->Prev())) {
-        if (at->IsHtmlType(kTagBr)) break;
-        if (LayoutBoxFace* box = BoxFaceOf(at)) sum += box->GetLayoutValue();
-        if (sum > 1) return 0;
-        if (at == first) break;
-    }
-    return 1;
-}
-
 void RemoveLayoutBox(MarkupElement* element, DocumentTree* tree) {
     if (element->IsHtmlType(kTagOption)) {
         for (MarkupElement* at = element->ParentElement(); at; at = at->ParentElement()) {

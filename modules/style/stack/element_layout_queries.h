@@ -43,11 +43,6 @@ MarkupElement* FindContainingBlockElement(const MarkupElement* e);
 TableContent* FindAncestorTableContent(const MarkupElement* e);
 LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e);
 
-// 1 when at most one character of text stands before the element on the
-// container's current line (counted back to the line's first element,
-// stopping at a BR), and without a container or line; else 0.
-int SumPrecedingBoxValues(const MarkupElement* element, ContainerContent* container);
-
 // Drops the layout of the element and of every descendant that has a box:
 // with a document, the document forgets the element and the content lets
 // go of it; then the box is deleted.

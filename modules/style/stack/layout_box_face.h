@@ -100,9 +100,6 @@ public:
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
 
-    // What the box adds to the count of text before an element on its
-    // line: text boxes answer how much text they hold.
-    virtual int GetLayoutValue() { return 0; }
     // A SELECT's box forgets an OPTION that leaves it.
     virtual void RemoveOption(MarkupElement* option) { (void)option; }
 
@@ -134,12 +131,6 @@ public:
     // 1 when the element's box is the first content of the container (or
     // the container holds nothing yet).
     virtual int IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
-    // The first element of the container's current line (or of what waits
-    // to go on it), null when there is none.
-    virtual MarkupElement* GetCurrentLineElement(ContainerContent* container) {
-        (void)container;
-        return nullptr;
-    }
     // Where the cell's column starts inside the table's content, with the
     // table's horizontal border spacing. Without table layout no column is
     // known (0).
