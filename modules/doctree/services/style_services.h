@@ -47,6 +47,14 @@ public:
     // parse as a whole (the rules read before stay).
     [[nodiscard]] virtual int ParseStyleSheetData(AuthorSheet* sheet, DocumentTree* tree, const char16_t* const* pieces,
                                                   const int* lengths, int count, int media_bits) = 0;
+    // Whether a rule of the sheet may apply to the element for the media
+    // bits (ID and class names compared exactly when asked): its selectors
+    // are tested, their pseudo-class conditions counted as met. A style
+    // side that cannot match says yes, so that nothing is left unstyled.
+    virtual bool SheetMayMatch(AuthorSheet* /*sheet*/, DocumentTree* /*tree*/, MarkupElement* /*element*/,
+                               int /*media_bits*/, bool /*exact_names*/) {
+        return true;
+    }
     // A script's view of an element's style: its STYLE attribute, or, read
     // only, its computed style (of the named pseudo-element, null for the
     // element itself). 0 with the object (the caller owns it), -2, or -1

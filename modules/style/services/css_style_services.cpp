@@ -9,6 +9,8 @@
 #include "style/declarations/css_declaration_list.h"
 #include "style/declarations/css_value_writer.h"
 #include "style/fonts/style_table.h"
+#include "style/matching/class_cache.h"
+#include "style/matching/selector_matching.h"
 #include "style/parser/css_parse_entry_points.h"
 #include "style/sheets/css_media_types.h"
 #include "style/sheets/css_style_sheet.h"
@@ -94,6 +96,15 @@ public:
                             const int* lengths, int count, int media_bits) override {
         return velka::ParseStyleSheetData(static_cast<CssStyleSheet*>(sheet), tree, pieces, lengths, count, false,
                                           media_bits);
+    }
+
+    bool SheetMayMatch(AuthorSheet* sheet, DocumentTree* tree, MarkupElement* element, int media_bits,
+                       bool exact_names) override {
+        ClassCache cache;
+        int pseudo_bits = 0;
+        // Without a matched list the answer is only whether a rule matched.
+        return MatchSelectorRules(*static_cast<CssStyleSheet*>(sheet), tree, element, cache, nullptr, media_bits,
+                                  exact_names, kMatchCandidates, pseudo_bits) == kRuleMatched;
     }
 
 private:

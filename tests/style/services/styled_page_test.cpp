@@ -251,6 +251,32 @@ TEST_F(StyledPageTest, MediaNamesKeywordsAndFonts) {
     EXPECT_EQ(g_style_services->FindFontNumber(u"No Such Face", 12), -1);
 }
 
+// The tree asks whether a sheet may apply to an element: selectors are
+// tested with their pseudo-classes counted as met, for the media asked.
+TEST_F(StyledPageTest, SheetMayMatchAnElement) {
+    Parse(u"<html><head><style>.warn { color: red } #main em { color: blue } a:hover { color: green }"
+          u" @media print { p { color: gray } }</style></head>"
+          u"<body><p id=p1 class=warn>w</p><div id=main><em id=e1>e</em></div><em id=e2>f</em>"
+          u"<a id=a1 href=x.html>a</a><p id=p2>p</p></body></html>");
+    MarkupElement* style = driver_->FindElementOfType(kTagStyle);
+    auto* sheet = reinterpret_cast<AuthorSheet*>(style->GetAttr(kAttrStyleSheet, kValueStyleSheet, 0, 0));
+    ASSERT_NE(sheet, nullptr);
+    const struct {
+        const char16_t* id;
+        int media;
+        bool matches;
+    } cases[] = {
+        {u"p1", 2, true},   {u"e1", 2, true},  {u"e2", 2, false}, {u"a1", 2, true},
+        {u"p2", 2, false},  {u"p2", 1, true},  {u"main", 2, false},
+    };
+    for (const auto& c : cases) {
+        MarkupElement* element = driver_->FindElementById(c.id);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(g_style_services->SheetMayMatch(sheet, Tree(), element, c.media, false), c.matches)
+            << std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id)) << " media " << c.media;
+    }
+}
+
 TEST_F(StyledPageTest, SheetKindFollowsTheLinkRelation) {
     struct Case {
         const char16_t* markup;
