@@ -1,6 +1,7 @@
 #include "layout/boxes/text_box.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/allocation.h"
@@ -101,10 +102,12 @@ int WordBreakRules(const char16_t* word, int length, bool after_space) {
 }  // namespace
 
 int GetTextDrawFlags(const CascadedProps& props, const WordInfo& word) {
+    // The properties hold text-transform as its small code: 0 none,
+    // 1 capitalize, 2 uppercase, 3 lowercase.
+    static constexpr int kTransformFlags[] = {0, kTextCapitalize, kTextUppercase, kTextLowercase};
     int flags = 0;
-    if (props.text_transform == kCssKeywordCapitalize) flags |= kTextCapitalize;
-    if (props.text_transform == kCssKeywordUppercase) flags |= kTextUppercase;
-    if (props.text_transform == kCssKeywordLowercase) flags |= kTextLowercase;
+    if (props.text_transform > 0 && props.text_transform < static_cast<int>(std::size(kTransformFlags)))
+        flags = kTransformFlags[props.text_transform];
     if (props.font_variant == kCssKeywordSmallCaps) flags |= kTextSmallCaps;
     if (word.flags & TextWordBits::kAfterSpace) flags |= kTextBeginsWord;
     return flags;
