@@ -410,7 +410,8 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
 
     InsertedCompactInlineBox inserted(e, nullptr);
     EXPECT_EQ(inserted.IsInserted(), 1);
-    EXPECT_EQ(inserted.IsCompact(), 1);
+    EXPECT_EQ(inserted.IsCompactHolder(), 1);
+    EXPECT_EQ(inserted.IsCompact(), 0) << "only the compact element that stays a block answers IsCompact";
     EXPECT_EQ(inserted.IsInlineBox(), 1);
     EXPECT_EQ(inserted.HasLineStart(), 1);
 

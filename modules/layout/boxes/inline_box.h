@@ -80,7 +80,7 @@ public:
 class InsertedCompactInlineBox : public InsertedInlineBox {
 public:
     using InsertedInlineBox::InsertedInlineBox;
-    int IsCompact() override { return 1; }
+    int IsCompactHolder() override { return 1; }
 };
 
 }  // namespace velka

@@ -88,6 +88,9 @@ public:
 
     // A run-in or compact element merged into the block after it.
     virtual int IsInserted() { return 0; }
+    // A compact element merged into the margin of the block after it (a
+    // compact element that stays a block answers IsCompact).
+    virtual int IsCompactHolder() { return 0; }
     // The children of the box's element get no boxes (placeholder boxes).
     virtual int SuppressesChildBoxes() { return 0; }
     virtual int CanTakeShrunkWidth() { return 0; }

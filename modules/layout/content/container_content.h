@@ -181,9 +181,15 @@ public:
     // block becomes an inline box whose content opens this container's
     // first line, and the owner block moves up into its place. A run-in
     // that cannot merge (a block inside it, no parent level, a float or
-    // positioned owner) stays a block. 1 merged or left as it was, 0 when
-    // memory ran out.
+    // positioned owner) stays a block. A compact element merges only when
+    // its one line fits into this block's left margin, and then stands in
+    // that margin. 1 merged or left as it was, 0 when memory ran out.
     [[nodiscard]] int MergeRunIn(LayoutContext* context, CascadeEntry* level, LayoutBox* box);
+    // After a compact element's content was placed on the first line:
+    // commits it and moves the line's start left into the margin, with a
+    // space that keeps the block's own content where it starts. 1, or 0
+    // when the commit ran out of memory.
+    [[nodiscard]] int MoveLineIntoMargin(LayoutContext* context, int margin);
     // A float or positioned child reaches down to bottom (container
     // coordinates): the container keeps the bottom for its height, or the
     // owner box passes it on.

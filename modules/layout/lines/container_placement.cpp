@@ -103,11 +103,11 @@ int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, La
     MarkupElement* element = box ? box->GetElement() : nullptr;
     MarkupElement* parent = element ? element->ParentElement() : nullptr;
     LayoutBox* owner_box = Owner();
-    // Only a run-in block standing directly before a block in the flow
-    // merges; a compact element keeps its own block.
-    if (!parent || !level || !context || !state_ || !box->IsBlockBox() || box->IsCompact() ||
-        !owner_box->IsBlockBox() || owner_box->IsFloat() || owner_box->IsOutOfFlow() ||
-        NextSiblingWithBox(element) != OwnerElement() || HoldsBlock(element))
+    // Only a run-in or compact block standing directly before a block in
+    // the flow merges.
+    if (!parent || !level || !context || !state_ || !box->IsBlockBox() || !owner_box->IsBlockBox() ||
+        owner_box->IsFloat() || owner_box->IsOutOfFlow() || NextSiblingWithBox(element) != OwnerElement() ||
+        HoldsBlock(element))
         return 1;
     CascadeEntry* parent_level = LevelOf(level->Shallower(), parent);
     LayoutBox* parent_box = parent->GetLayoutBox();
@@ -117,6 +117,12 @@ int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, La
     VerticalLayoutElement* current = outer->state_->current_entry;
     auto* run_in_block = static_cast<BlockBox*>(box);
     if (!current || current->GetBlockBox() != owner_box || current->Prev() != run_in_block->Face()) return 1;
+    // A compact element merges only when it fits on one line into this
+    // block's left margin.
+    int margin = level->properties.margin_left;
+    bool compact = box->IsCompact();
+    ContainerContent* compact_content = box->GetContainer();
+    if (compact && (margin <= 0 || !compact_content)) return 1;
 
     ListHead scratch;
     CascadeEntry* scratch_parent = nullptr;
@@ -125,17 +131,46 @@ int ContainerContent::MergeRunIn(LayoutContext* context, CascadeEntry* level, La
         merged = 0;
     } else if (CascadeEntry* own = scratch_parent->PushElement(context, element, true); !own) {
         merged = 0;
+    } else if (compact && !compact_content->FirstLineHasRoom(margin - own->properties.margin_left -
+                                                             own->properties.margin_right)) {
+        // Too wide: it stays the block it was laid out as; the scratch
+        // levels go without finishing its layout again.
     } else {
         // The block moves up into the run-in's place; the run-in's entry
         // goes with its old box.
         outer->JoinPreviousEntry(context);
         merged = InsertRunInBox(element, own, context);
         if (merged && own->Pop(context, true) == -2) merged = 0;
+        if (merged && element->GetLayoutBox()->IsCompactHolder()) merged = MoveLineIntoMargin(context, margin);
     }
     if (scratch_parent) scratch_parent->ClearDeeper(false);
     ReleaseScratchChain(scratch);
     if (context->device) ApplySavedFontToDevice(level->properties, context->device);
     return merged;
+}
+
+int ContainerContent::MoveLineIntoMargin(LayoutContext* context, int margin) {
+    int committed = CommitLine(context, false);
+    if (committed == kLayoutFailed) return 0;
+    Line* line = committed == kLayoutDone ? GetOpenLine() : nullptr;
+    if (!line) return 1;
+    LineLayoutState& state = *state_;
+    // The line starts at the margin's left edge; a space as wide as the
+    // rest of the margin brings the block's own content back to where its
+    // lines start, and no break may fall inside it.
+    int shift = line->start_x + margin;
+    int placed = state.pen_origin - line->inline_start;
+    line->start_x = static_cast<std::int16_t>(line->start_x - shift);
+    line->available_width = static_cast<std::int16_t>(line->available_width + shift);
+    state.pending_space_width = static_cast<std::int16_t>(std::max(shift - placed, 0));
+    state.space_pending = 1;
+    state.last_break_flags = LineLayoutState::kBreakForbiddenAfter;
+    if (state.ink_left <= state.ink_right) {
+        state.ink_left -= shift;
+        state.ink_right -= shift;
+    }
+    state.pass_ink_left = std::min(state.pass_ink_left, state.ink_left);
+    return 1;
 }
 
 void ContainerContent::ReportChildBottom(LayoutContext* context, int bottom, int overflow, int flag) {
