@@ -231,6 +231,35 @@ TEST_F(FactoryLayoutTest, VerticalAlignPlacesAnInlineBlockAgainstTheBaseline) {
     }
 }
 
+// The text of an inline element moves with its vertical-align: the line
+// grows to take it in and the walk draws its words on the moved baseline
+// (the words around it stay on the line's). The parent's ascent is 15, so
+// sub lowers by 7 and super lifts by 7.
+TEST_F(FactoryLayoutTest, VerticalAlignMovesTheTextOfInlineElements) {
+    struct Case {
+        const char16_t* align;
+        const char* line;
+        const char* words;
+    } cases[] = {
+        {u"baseline", "line 0,0 80/480 h20 b15", "aa@0,15 bb@30,15 @50,15 cc@60,15"},
+        {u"sub", "line 0,0 80/480 h27 b15", "aa@0,15 bb@30,22 @50,15 cc@60,15"},
+        {u"super", "line 0,0 80/480 h27 b22", "aa@0,22 bb@30,15 @50,22 cc@60,22"},
+        {u"5px", "line 0,0 80/480 h25 b20", "aa@0,20 bb@30,15 @50,20 cc@60,20"},
+        {u"-4px", "line 0,0 80/480 h24 b15", "aa@0,15 bb@30,19 @50,15 cc@60,15"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        Text(p, u"aa ");
+        Text(Element(kTagSpan, p, std::u16string(u"display:inline;vertical-align:") + c.align), u"bb");
+        Text(p, u" cc");
+        std::string name(c.align, c.align + std::char_traits<char16_t>::length(c.align));
+        std::string dump = LayoutAt(root, 480);
+        EXPECT_NE(dump.find(std::string("    ") + c.line + "\n"), std::string::npos) << name << "\n" << dump;
+        EXPECT_EQ(WalkWords(root), c.words) << name;
+    }
+}
+
 // On a small screen a table row of two cells laid out inline ends its line
 // (what follows starts a line of its own), and so does a link wider than
 // its container; in the normal layout the words after them share the

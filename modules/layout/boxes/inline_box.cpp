@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/inline_holder_box.h"
 #include "layout/boxes/layout_records.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
@@ -10,6 +12,7 @@
 #include "layout/factory/generated_content.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
@@ -38,7 +41,27 @@ void AddEdge(CascadeEntry* level, bool left) {
     if (edge > 0) (void)container->AddInlineEdge(level->element, edge, edge, 0);
 }
 
+// The shift of a text's baseline inside an element of the properties:
+// the vertical-align offset with the element's own ascent and descent
+// (middle puts the middle of the text, not its bottom, a third of the
+// parent's ascent over the baseline).
+int TextBaselineShift(const CascadedProps& props) {
+    if (props.vertical_align == kCssKeywordMiddle)
+        return (props.font_ascent - props.font_descent) / 2 - props.parent_ascent / 3;
+    return GetVerticalAlignOffset(props, props.font_ascent, props.font_descent);
+}
+
 }  // namespace
+
+int InlineBaselineShift(const CascadeEntry* level) {
+    int shift = 0;
+    for (const CascadeEntry* at = level; at && at->element; at = at->Shallower()) {
+        LayoutBox* box = at->element->GetLayoutBox();
+        if (!box || !box->IsInlineBox()) break;
+        if (!at->skipped) shift += TextBaselineShift(at->properties);
+    }
+    return shift;
+}
 
 int InlineBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
     MarkupElement* element = GetElement();

@@ -8,6 +8,12 @@
 
 namespace velka {
 
+// How far the inline elements from the level up to the block that holds
+// their lines move the baseline of their text by their vertical-align
+// (sub, super, text-top, middle, text-bottom, a length or a percentage):
+// positive values lower the text. Levels of other boxes end the sum.
+int InlineBaselineShift(const CascadeEntry* level);
+
 // The box of an inline element, and of every display without a class of
 // its own: its content is an InlineContent. It keeps where the line layout
 // placed it in the flow (its pen position).
@@ -42,7 +48,8 @@ public:
 private:
     // The element's piece of the line in line coordinates, false when it
     // has none there.
-    bool PieceOnLine(const Line& line, const CascadedProps& props, Rect& piece, bool& first, bool& last);
+    // The piece moves down by the shift of its text's baseline.
+    bool PieceOnLine(const Line& line, const CascadedProps& props, int shift, Rect& piece, bool& first, bool& last);
 
     std::int32_t line_start_ = 0;
     std::int32_t line_end_ = kNoLineStart;

@@ -8,6 +8,7 @@
 #include "core/memory/memory_manager.h"
 #include "doctree/element/markup_element.h"
 #include "encodings/linebreak/line_break_table.h"
+#include "layout/boxes/inline_box.h"
 #include "layout/content/container_content.h"
 #include "layout/factory/first_letter.h"
 #include "layout/lines/line.h"
@@ -295,6 +296,9 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
 
     bool own_metrics = !enclosing || enclosing->element == container->OwnerElement() || !enclosing_box ||
                        !enclosing_box->IsInlineHolder();
+    // Inline elements with a vertical-align such as sub or super move the
+    // text's baseline on the line.
+    int baseline_shift = own_metrics ? InlineBaselineShift(enclosing) : 0;
     for (int i = 0; i < word_count_; ++i) {
         WordInfo& word = words_[i];
         if (word.flags & WordInfo::kTab) {
@@ -307,8 +311,10 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
                 run.height = ResolveLineHeight(props);
                 run.ascent = props.font_ascent + (run.height - props.font_ascent - props.font_descent) / 2;
                 run.descent = run.height - run.ascent;
-                run.above = props.font_ascent;
-                run.below = props.font_descent;
+                run.above = props.font_ascent - baseline_shift;
+                run.below = props.font_descent + baseline_shift;
+                run.ascent -= baseline_shift;
+                run.descent += baseline_shift;
                 run.line_aligned = false;
             } else {
                 LineMetrics metrics;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/inline_box.h"
 #include "layout/boxes/text_box.h"
 #include "layout/lines/line.h"
 #include "layout/lines/line_justification.h"
@@ -72,6 +73,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
         walker->BeginTextBox(props, this);
     }
     int x = static_cast<int>(position - line->inline_start);
+    int baseline = line->baseline + InlineBaselineShift(own->Shallower());
     for (; index < word_count_; ++index) {
         const WordInfo& word = words_[index];
         int width = WidthOnLine(word, text);
@@ -103,7 +105,7 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
             visit.extra_space = extra;
             visit.flags = word.flags;
             visit.x = x;
-            visit.baseline = line->baseline;
+            visit.baseline = baseline;
             visit.offset = word.start;
             visit.text_flags = GetTextDrawFlags(props, word);
             walker->VisitText(this, props, visit);

@@ -77,7 +77,8 @@ void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
     ScaleHorizontalExtras(level->properties, scale, content->ShrinksExtrasToFit() != 0);
 }
 
-bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& piece, bool& first, bool& last) {
+bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, int shift, Rect& piece, bool& first,
+                            bool& last) {
     std::int32_t line_end = line.inline_start + line.used_width - line.TrailingSpace();
     std::int32_t end = line_end_ == kNoLineStart ? line_end : line_end_;
     first = line_start_ >= line.inline_start;
@@ -89,7 +90,7 @@ bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, Rect& 
     if (right <= left || line_start_ >= line_end) return false;
     int above = props.font_ascent + props.padding_top + std::max<int>(props.border.top.width, 0);
     int below = props.font_descent + props.padding_bottom + std::max<int>(props.border.bottom.width, 0);
-    piece = {left, line.baseline - above, right - left, above + below};
+    piece = {left, line.baseline + shift - above, right - left, above + below};
     return true;
 }
 
@@ -111,7 +112,7 @@ int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line,
     Rect piece;
     bool first = false;
     bool last = false;
-    bool offered = line && PieceOnLine(*line, own->properties, piece, first, last);
+    bool offered = line && PieceOnLine(*line, own->properties, InlineBaselineShift(own), piece, first, last);
     if (offered && !walker->EnterBlockContent(own, this, piece, first, last)) return 1;
     int result = 1;
     for (MarkupElement* child = element->FirstChildElement(); child && result; child = child->NextSiblingElement()) {
