@@ -49,6 +49,13 @@ LookSettings ReadLookSettings(const DocumentTree* document) {
     return looks;
 }
 
+// Whether a UL or OL encloses the element, at any depth.
+bool InsideList(const MarkupElement* element) {
+    for (const MarkupElement* at = element->ParentElement(); at; at = at->ParentElement())
+        if (at->IsHtmlType(kTagUl) || at->IsHtmlType(kTagOl)) return true;
+    return false;
+}
+
 int Pref(IntegerPref pref, int fallback) {
     return GlobalPreferenceStore ? GlobalPreferenceStore->IntegerPrefValue(pref) : fallback;
 }
@@ -481,10 +488,9 @@ void TypeDefaults::CommonEnd() {
         r_.margin_left = static_cast<std::int16_t>(style_defaults_.margin_left);
         r_.margin_right = static_cast<std::int16_t>(style_defaults_.margin_right);
         r_.margin_bottom = static_cast<std::int16_t>(style_defaults_.margin_bottom);
-        const MarkupElement* parent = e_->ParentElement();
-        if ((type_ == kTagUl || type_ == kTagOl) && parent &&
-            (parent->IsHtmlType(kTagUl) || parent->IsHtmlType(kTagOl)))
-            r_.margin_top = r_.margin_bottom = 0;
+        // A list nested in another, usually inside one of its items, has
+        // no vertical margins.
+        if ((type_ == kTagUl || type_ == kTagOl) && InsideList(e_)) r_.margin_top = r_.margin_bottom = 0;
         if (document_->IsStandardsMode()) r_.specified_flags |= kSpecifiedMarginTop | kSpecifiedMarginBottom;
     }
     r_.padding_left = r_.padding_right = static_cast<std::int16_t>(h_padding_);
