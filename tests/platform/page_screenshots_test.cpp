@@ -168,6 +168,15 @@ const std::vector<Page>& FixturePages() {
          "<h4>Run-in.</h4><p>The heading runs into the first line of this paragraph.</p>"
          "<h4>Alone.</h4>Text after a run-in that stays a block.",
          true},
+        {"sub_sup_compact_lists",
+         "<style>\n"
+         "dt { display: compact; color: #000080 }\n"
+         "dd { margin-left: 90px }\n"
+         "</style><p>Water is H<sub>2</sub>O and E = mc<sup>2</sup>.</p>"
+         "<dl><dt>Term</dt><dd>Stands in the margin of its definition.</dd>"
+         "<dt>A longer term</dt><dd>Below its term.</dd></dl>"
+         "<ul><li>Outer<ul><li>Nested one</li><li>Nested two</li></ul></li><li>Outer again</li></ul>",
+         true},
     };
     return pages;
 }
