@@ -41,6 +41,21 @@ void ScriptFunction::GcTrace() {
     GcPush(function_template);
     GcPush(scope);
     GcPush(activation);
+    arguments_segment_ = nullptr;
+}
+
+bool ScriptFunction::FindArgumentsSlot(PropertySlot* out) {
+    InternedName* name = Predefined(PredefinedName::kArguments);
+    PropertySegment* segment = arguments_segment_;
+    if (segment && !properties.IsSplit() && segment->keys[arguments_slot_] == reinterpret_cast<uintptr_t>(name) &&
+        !segment->IsIndex(arguments_slot_)) {
+        *out = {segment, arguments_slot_, 0};
+        return true;
+    }
+    if (!properties.FindName(name, out)) return false;
+    arguments_segment_ = out->segment;
+    arguments_slot_ = out->slot;
+    return true;
 }
 
 void ScriptFunction::EnsureArgumentsObject() {
@@ -122,7 +137,7 @@ void ScriptFunction::EndArguments() {
     // Mostly the property holds that value already (no arguments object
     // was made since it was last set): then it is left as it is.
     PropertySlot slot;
-    if (properties.FindName(Predefined(PredefinedName::kArguments), &slot)) {
+    if (FindArgumentsSlot(&slot)) {
         ScriptValue held = slot.Value();
         if (held.tag == outer.tag && held.payload == outer.payload) return;
     }

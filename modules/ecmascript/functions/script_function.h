@@ -38,6 +38,16 @@ private:
     void EndArguments();
     void MakeArgumentsObject(ActivationRecord* record);
     void EnsureArgumentsObject();
+    // The "arguments" entry of the own table, looked up again when the
+    // remembered slot no longer holds it.
+    bool FindArgumentsSlot(PropertySlot* out);
+
+    // Where the "arguments" entry was last found. Only a linear table is
+    // trusted: there a slot that still holds the key is the entry (a
+    // segment dropped from the chain is left empty), and a collection,
+    // which could reuse a dropped segment, forgets the place (GcTrace).
+    PropertySegment* arguments_segment_ = nullptr;
+    int arguments_slot_ = 0;
 };
 
 // Out of memory throws -2.

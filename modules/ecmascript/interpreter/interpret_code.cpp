@@ -43,15 +43,11 @@ constexpr int kContinue = -1;
 // Step answers this to go on with the next instruction (kContinue is also
 // the frame result of a frame that finished with no value).
 constexpr int kNextStep = -101;
-// A callee run from the calling step stopped with frames for the run loop
-// (no frame result has this value).
-constexpr int kLeftToLoop = -100;
 
 class Interpreter {
 public:
-    // depth: how many interpreters run below this one on the native stack.
-    Interpreter(CodeObject* code, ScriptFrame* frame, int depth = 0)
-        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code), depth_(depth) {}
+    Interpreter(CodeObject* code, ScriptFrame* frame)
+        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code), entry_frame_(frame) {}
 
     int Run();
 
@@ -138,12 +134,28 @@ private:
     int Equality(bool negate);
     int Call(uint32_t argument_count, uint32_t kind);
     int StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
-    // Runs the code frame a script function's call pushed above its call
-    // frame, as the run loop would run it next, and hands its end to the
-    // call frame; answers the call frame's next result, or the code frame's
-    // own result when it did not finish (kFrameAborted), or kLeftToLoop
-    // when it stopped with frames left to the loop.
-    int RunCallee(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own, int result);
+    // After the call frame's step answered result: kEnterCallee when the
+    // call pushed a code frame of its own (the only frame above the call
+    // frame, which is frame number own_number) and the budget lets it run
+    // here, else what FinishCall answers.
+    int CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int32_t own_number,
+                         int result);
+    // Ends a call whose call frame answered result as the run loop would:
+    // kContinue when this frame goes on with the call's value, else the
+    // frame result.
+    int FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int result);
+    // Step answered something else than kNextStep: enters the callee's code
+    // frame (kEnterCallee), or ends an entered frame and goes on in its
+    // caller. Answers kNextStep to go on with frame_, else the result of
+    // the frame this interpreter was started on.
+    int SwitchFrames(int step);
+    // Executes the code frame from here on (the caller sets current_ and ip_).
+    void EnterFrame(ScriptFrame* frame);
+    // The entered code frame finished with a frame result (not a resume
+    // word): the call frame below ends the call, and the caller goes on
+    // (kNextStep), enters a code frame again (kEnterCallee), or stops
+    // (the caller's frame result).
+    int LeaveCallee(int step);
     int BuildApply();
     int Construct(StandardClass which);
     int Delete();
@@ -170,7 +182,11 @@ private:
     // Only WITH changes it while the frame executes: whatever runs inside a
     // step (a call answered at once included) restores the chain.
     ScopeNode* scope_ = nullptr;
-    int depth_;
+    // The frame Run started on, and how many code frames of calls run here
+    // above it (each call's caller frame waits with resume mode 2, as the
+    // run loop would leave it).
+    ScriptFrame* entry_frame_;
+    int entered_ = 0;
     // The index of the PUSH_CALL_THIS that may use call_this_holder_ (null:
     // the function's default this), or none.
     uint32_t call_this_at_ = kNoCallThis;
@@ -178,10 +194,9 @@ private:
     static constexpr uint32_t kNoCallThis = 0xFFFFFFFF;
 };
 
-// Calls of script functions run the callee's code from the calling step up
-// to this depth of interpreters on the native stack; deeper calls go back to
-// the run loop, so the native stack stays bounded whatever the script does.
-constexpr int kNestedRunDepth = 48;
+// StartCall answers this when the callee's code frame is to run next in
+// the same interpreter (no frame result has this value).
+constexpr int kEnterCallee = -102;
 
 // The number of a primitive operand; numbers themselves skip the call.
 double NumberOf(ScriptValue value) {
@@ -671,21 +686,36 @@ int CallFrameStep(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* 
 // here too: the loop's three steps (this frame leaving for the call, the
 // call frame, the continuation handing its result down) are counted
 // against the budget as the loop counts them, and this frame goes on with
-// the result. A script function's code runs here as well (RunCallee) while
-// few interpreters are nested. Otherwise the step's result is left as the
-// loop leaves it.
+// the result. A script function's code frame runs next in this
+// interpreter (kEnterCallee), without nesting on the native stack.
+// Otherwise the step's result is left as the loop leaves it.
 int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
     constexpr int32_t kLoopSteps = 3;
     if (context_->budget < kLoopSteps) return Here(2);
-    auto* target = static_cast<ScriptObject*>(own->target);
     // A status thrown inside the call finds this frame as the loop would
     // have left it.
     frame_->resume = ResumeWord(current_, 2);
-    int result = CallFrameStep(target, continuation, own);
-    if (result >= 0 && depth_ < kNestedRunDepth) {
-        result = RunCallee(target, continuation, own, result);
-        if (result == kLeftToLoop) return Here(2);
+    int32_t own_number = context_->frame_count;
+    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
+    return CallFrameStepped(continuation, own, argument_count, own_number, result);
+}
+
+int Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count,
+                                  int32_t own_number, int result) {
+    // Running the code frame is two steps of the loop (the call frame, its
+    // code frame); the call's other steps must still fit in the budget.
+    constexpr int32_t kRoundSteps = 5;
+    if (result >= 0 && context_->budget >= kRoundSteps && context_->frame_count == own_number + 1 &&
+        context_->TopFrame()->kind == FrameKind::kCode) {
+        own->resume = static_cast<uint32_t>(result);
+        context_->budget -= 2;
+        return kEnterCallee;
     }
+    return FinishCall(continuation, own, argument_count, result);
+}
+
+int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int result) {
+    constexpr int32_t kLoopSteps = 3;
     frame_->resume = kResumeExecuting;
     if (result == kFrameReturned && context_->budget >= kLoopSteps) {
         ScriptValue value = own->Top();
@@ -714,30 +744,48 @@ int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t
     return Here(2);
 }
 
-int Interpreter::RunCallee(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own, int result) {
-    // Each round is two steps of the loop (the call frame, its code frame);
-    // the call's other steps must still fit in the budget after them.
-    constexpr int32_t kRoundSteps = 5;
-    while (result >= 0 && context_->budget >= kRoundSteps) {
-        ScriptFrame* code_frame = context_->TopFrame();
-        if (code_frame == own || code_frame->kind != FrameKind::kCode || context_->FrameBelow(code_frame) != own) {
-            break;
+int Interpreter::SwitchFrames(int step) {
+    for (;;) {
+        if (step == kEnterCallee) {
+            ++entered_;
+            EnterFrame(context_->TopFrame());
+            current_ = ip_ = 0;
+            return kNextStep;
         }
-        own->resume = static_cast<uint32_t>(result);
-        context_->budget -= 2;
-        int step = Interpreter(static_cast<CodeObject*>(code_frame->target), code_frame, depth_ + 1).Run();
+        if (step == kNextStep || entered_ == 0 || step == kFrameAborted) return step;
         if (step >= 0) {
-            // The code frame stopped with frames left for the loop.
-            code_frame->resume = static_cast<uint32_t>(step);
-            return kLeftToLoop;
+            // Frames for the loop: the entered frames wait where they stand.
+            frame_->resume = static_cast<uint32_t>(step);
+            return static_cast<int>(entry_frame_->resume);
         }
-        if (step == kFrameAborted) return kFrameAborted;
-        if (step != kFrameDoneNoValue) own->Push(code_frame->Top());
-        context_->PopFrame();
-        own->status = step;
-        result = CallFrameStep(target, continuation, own);
+        step = LeaveCallee(step);
     }
-    return result;
+}
+
+void Interpreter::EnterFrame(ScriptFrame* frame) {
+    frame_ = frame;
+    frame_->resume = kResumeExecuting;
+    code_ = static_cast<CodeObject*>(frame->target);
+    words_ = code_->code;
+    scope_ = nullptr;
+    call_this_at_ = kNoCallThis;
+}
+
+int Interpreter::LeaveCallee(int step) {
+    ScriptFrame* own = context_->FrameBelow(frame_);
+    if (step != kFrameDoneNoValue) own->Push(frame_->Top());
+    context_->PopFrame();
+    own->status = step;
+    --entered_;
+    ScriptFrame* continuation = context_->FrameBelow(own);
+    ScriptFrame* caller = context_->FrameBelow(continuation);
+    current_ = ResumeIndex(caller->resume);
+    ip_ = current_ + 1;
+    EnterFrame(caller);
+    int32_t own_number = context_->frame_count;
+    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
+    result = CallFrameStepped(continuation, own, InstructionIndex16(Word()), own_number, result);
+    return result == kContinue ? kNextStep : result;
 }
 
 // The continuation frame of an apply: the function, this value and
@@ -1412,10 +1460,10 @@ int Interpreter::Execute() {
     ScriptValue* top = base + frame_->stack_count;  // above the top value
     ScriptValue* end = base + frame_->stack_capacity;
     uint32_t ip = ip_;
-    // Leaves the frame as a Step would and answers a resume word at ip.
+    // Leaves the frame as a Step would that answers a resume word at ip.
     auto stop_at = [&](uint32_t index) {
         frame_->stack_count = static_cast<uint32_t>(top - base);
-        return static_cast<int>(ResumeWord(index, 0));
+        return SwitchFrames(static_cast<int>(ResumeWord(index, 0)));
     };
     for (;;) {
         uint32_t at = ip;
@@ -1579,7 +1627,10 @@ int Interpreter::Execute() {
         frame_->stack_count = static_cast<uint32_t>(top - base);
         current_ = at;
         ip_ = at + 1;
-        if (int step = Step(word); step != kNextStep) return step;
+        if (int step = Step(word); step != kNextStep) {
+            step = SwitchFrames(step);
+            if (step != kNextStep) return step;
+        }
         ip = ip_;
         base = frame_->stack_data;
         top = base + frame_->stack_count;

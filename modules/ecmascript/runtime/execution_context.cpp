@@ -114,47 +114,16 @@ void ExecutionContext::GcTrace() {
     }
 }
 
-ScriptFrame* ExecutionContext::PushFrame() {
+FrameBlock* ExecutionContext::NextBlock() {
     FrameBlock* block = current_block;
-    if (block->top == kFramesPerBlock - 1) {
-        if (!block->next) {
-            auto* added = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
-            added->first_number = block->first_number + kFramesPerBlock;
-            added->previous = block;
-            block->next = added;
-        }
-        block = current_block = block->next;
+    if (!block->next) {
+        auto* added = new (AllocateOrThrow(sizeof(FrameBlock))) FrameBlock();
+        added->first_number = block->first_number + kFramesPerBlock;
+        added->previous = block;
+        block->next = added;
     }
-    ScriptFrame* frame = &block->frames[++block->top];
-    ++frame_count;
-    frame->stack_count = 0;
-    frame->kind = FrameKind::kCode;
-    frame->sub_kind = 0;
-    frame->resume = 0;
-    frame->status = kFrameDoneValue;
-    return frame;
-}
-
-ScriptFrame* ExecutionContext::PushFrame(FrameKind kind, void* target, int32_t sub_kind) {
-    ScriptFrame* frame = PushFrame();
-    frame->kind = kind;
-    frame->target = target;
-    frame->sub_kind = sub_kind;
-    return frame;
-}
-
-ScriptFrame* ExecutionContext::PushContinuation(uint32_t resume) {
-    ScriptFrame* below = TopFrame();
-    ScriptFrame* frame = PushFrame(below->kind, below->target);
-    frame->resume = resume;
-    return frame;
-}
-
-void ExecutionContext::PopFrame() {
-    FrameBlock* block = current_block;
-    --block->top;
-    if (block->top < 0 && block->previous) current_block = block->previous;
-    --frame_count;
+    current_block = block->next;
+    return current_block;
 }
 
 ScriptFrame* ExecutionContext::FrameAt(int32_t number) {
@@ -163,7 +132,7 @@ ScriptFrame* ExecutionContext::FrameAt(int32_t number) {
     return &block->frames[number - block->first_number];
 }
 
-ScriptFrame* ExecutionContext::FrameBelow(ScriptFrame* frame) {
+ScriptFrame* ExecutionContext::SearchFrameBelow(ScriptFrame* frame) {
     for (FrameBlock* block = current_block; block; block = block->previous) {
         if (frame >= block->frames && frame < block->frames + kFramesPerBlock) {
             if (frame > block->frames) return frame - 1;

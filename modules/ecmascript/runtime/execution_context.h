@@ -48,19 +48,50 @@ public:
     void GcTrace() override;
 
     // Frames.
-    ScriptFrame* PushFrame();
+    ScriptFrame* PushFrame() {
+        FrameBlock* block = current_block;
+        if (block->top == kFramesPerBlock - 1) block = NextBlock();
+        ScriptFrame* frame = &block->frames[++block->top];
+        ++frame_count;
+        frame->stack_count = 0;
+        frame->kind = FrameKind::kCode;
+        frame->sub_kind = 0;
+        frame->resume = 0;
+        frame->status = kFrameDoneValue;
+        return frame;
+    }
     // A frame running the same kind and target as the top frame, from the
     // resume word.
-    ScriptFrame* PushContinuation(uint32_t resume);
+    ScriptFrame* PushContinuation(uint32_t resume) {
+        ScriptFrame* below = TopFrame();
+        ScriptFrame* frame = PushFrame(below->kind, below->target);
+        frame->resume = resume;
+        return frame;
+    }
     // A frame of the kind and target on top of the current one.
-    ScriptFrame* PushFrame(FrameKind kind, void* target, int32_t sub_kind = 0);
-    void PopFrame();
+    ScriptFrame* PushFrame(FrameKind kind, void* target, int32_t sub_kind = 0) {
+        ScriptFrame* frame = PushFrame();
+        frame->kind = kind;
+        frame->target = target;
+        frame->sub_kind = sub_kind;
+        return frame;
+    }
+    void PopFrame() {
+        FrameBlock* block = current_block;
+        --block->top;
+        if (block->top < 0 && block->previous) current_block = block->previous;
+        --frame_count;
+    }
     ScriptFrame* TopFrame() { return &current_block->frames[current_block->top]; }
     // The argument frame of a call frame on top.
     ScriptFrame* FrameBelowTop() { return FrameAt(frame_count - 2); }
     ScriptFrame* FrameAt(int32_t number);
     // The frame below the given one (the given one must not be the bottom).
-    ScriptFrame* FrameBelow(ScriptFrame* frame);
+    ScriptFrame* FrameBelow(ScriptFrame* frame) {
+        FrameBlock* block = current_block;
+        if (frame > block->frames && frame <= block->frames + block->top) return frame - 1;
+        return SearchFrameBelow(frame);
+    }
 
     // Back to the first block with no frames, the first scope chain cut to
     // its outermost node, no restart value. The this stack stays.
@@ -144,6 +175,9 @@ public:
     ActivationRecord* free_activations = nullptr;
 
 private:
+    // The block after the current one (made when missing), now current.
+    FrameBlock* NextBlock();
+    ScriptFrame* SearchFrameBelow(ScriptFrame* frame);
     ScriptObject* WrapCurrentThis();
     ExecutionContext() = default;
     void Construct(ScriptObject* global);

@@ -354,6 +354,29 @@ TEST_F(ProgramTest, LongLoopRunsInManySlicesToTheRightResult) {
     EXPECT_GT(runs, 300);
 }
 
+// Script calls run their callee's code in the calling interpreter and
+// return to the caller there; a run that stops anywhere inside (budget,
+// conversion, exception, the function's arguments property read from
+// outside) resumes to the same answer.
+TEST_F(ProgramTest, CallsGiveTheSameResultAtEveryBudget) {
+    const std::u16string source =
+        u"function fib(n) { return n < 2 ? n : fib(n - 2) + fib(n - 1) }"
+        u"function down(n) { return n == 0 ? 0 : 1 + down(n - 1) }"
+        u"function thrower(n) { if (n == 0) throw 'deep'; return thrower(n - 1) }"
+        u"function P(x) { this.x = x; return x > 1 ? new P(x - 1) : this }"
+        u"function peek() { return typeof peek.arguments + peek.arguments.length }"
+        u"function conv(o) { return o * 2 }"
+        u"var r = fib(12) + ',' + down(400) + ',';"
+        u"try { thrower(30) } catch (e) { r += e }"
+        u"r += ',' + new P(5).x + ',' + peek(1, 2) + ',' + peek.arguments + ',';"
+        u"peek.arguments = 5; peek(); r += peek.arguments + ',';"
+        u"r + conv({valueOf: function () { return down(3) }})";
+    for (int32_t budget = 1; budget <= 60; ++budget) {
+        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"144,400,deep,1,object2,null,null,6") << budget;
+    }
+}
+
 TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
     EXPECT_EQ(RunSource(u"var a = 1;\nvar b = 2;\nnothing;\n"), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);
