@@ -28,7 +28,8 @@ private:
 };
 
 // An OBJECT that shows no content (its fallback children are laid out
-// instead).
+// instead). For now every OBJECT is one: what an OBJECT shows is not
+// decided yet (see ChooseSpecialContent).
 class ObjectPlaceholderBox : public LeafBox {
 public:
     using LeafBox::LeafBox;

@@ -11,9 +11,11 @@ namespace velka {
 // styles, else by the size of its decoded image as the document knows it
 // (the other side following the image's ratio), else by its alternative
 // text, which it then paints in a frame; a missing image sized by both
-// styles shows its ALT text in that size. Drawing the image itself waits
-// for the document's image decoding: until then an image of known size
-// takes its room and paints nothing.
+// styles shows its ALT text in that size.
+//
+// Not built yet: image decoding. Until then no image has a decoded size or
+// picture, so an IMG takes the size of its styles or its ALT text, and an
+// image that has a size paints nothing in it.
 class ImageContent : public BoxContent {
 public:
     using BoxContent::BoxContent;

@@ -41,6 +41,12 @@ inline constexpr int kDisplayInlineBlock = 63;
 // OBJECT answers its placeholder box without content, an INPUT of type
 // hidden answers no box at all (`hidden` set); everything else that has no
 // special content answers kNone for both.
+//
+// Not built yet: deciding what an OBJECT or EMBED shows (an image, a frame
+// or plug-in data) needs the embedded-object action, which does not exist
+// here. Until then no OBJECT loads its data: each one stays a placeholder
+// whose fallback children are laid out, and an EMBED (also one naming a
+// Java applet) is an inline element without content of its own.
 ClassChoice ChooseSpecialContent(const MarkupElement* element, const CascadedProps& props, int& display,
                                  bool& hidden);
 
