@@ -197,5 +197,34 @@ TEST_F(TextBoxPaintTest, ParagraphsArePaintedWordByWord) {
     EXPECT_TRUE(MatchesGolden(Paint(root, 208, 112), "layout", "text_box_paint", kGlyphEdgeTolerance));
 }
 
+// An underline keeps the colour of the element that set it: under the red
+// B inside the blue underlined paragraph it is drawn blue, with no red row.
+// The same B's own line-through is red.
+TEST_F(TextBoxPaintTest, ADecorationKeepsTheColourOfTheElementThatSetIt) {
+    MarkupElement* root = Element(kTagDiv, nullptr, u"display:block;font-family:monospace;font-size:16px;"
+                                                    u"line-height:20px;color:#000000");
+    MarkupElement* p = Element(kTagP, root, u"display:block;text-decoration:underline;color:#0000ff");
+    Text(p, u"ab ");
+    Text(Element(kTagB, p, u"display:inline;color:#ff0000"), u"cd");
+    Text(p, u" ef ");
+    Text(Element(kTagS, p, u"display:inline;color:#ff0000;text-decoration:line-through"), u"gh");
+    ASSERT_EQ(Layout(root, 200).substr(0, 4), "DIV ");
+    host::Surface surface = Paint(root, 200, 20);
+    // The full rows under the characters from x to x + 20.
+    auto full_rows = [&surface](int x, std::uint32_t colour) {
+        int rows = 0;
+        for (int y = 0; y < 20; ++y) {
+            bool full = true;
+            for (int at = x + 1; at < x + 19 && full; ++at) full = surface.GetPixel(at, y) == colour;
+            if (full) ++rows;
+        }
+        return rows;
+    };
+    EXPECT_GT(full_rows(30, 0x0000FFu), 0) << "the paragraph's underline under the B";
+    EXPECT_EQ(full_rows(30, 0xFF0000u), 0) << "no underline in the B's colour";
+    EXPECT_GT(full_rows(90, 0x0000FFu), 0) << "the underline goes on under the S";
+    EXPECT_GT(full_rows(90, 0xFF0000u), 0) << "the S's own line-through";
+}
+
 }  // namespace
 }  // namespace velka
