@@ -20,6 +20,7 @@
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/runtime/eval_source.h"
 #include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/global_slot_lookup.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/case_mapping.h"
@@ -163,9 +164,15 @@ private:
     int Instanceof();
     void PushCallThis(InternedName* name, uint32_t skip);
     // The this value of a call whose function was just read by GET_VAR
-    // (found where the lookup found it): kept for the PUSH_CALL_THIS of the
-    // same name that follows the function's type check.
-    void KeepCallThis(uint32_t word, const ScopeLookup& found);
+    // (found where the lookup found it; next: the index of the word after
+    // it): kept for the PUSH_CALL_THIS of the same name that follows the
+    // function's type check.
+    void KeepCallThis(uint32_t word, uint32_t next, const ScopeLookup& found);
+    // The innermost node of the scope chain (see scope_).
+    ScopeNode* Scope() {
+        if (!scope_) scope_ = context_->CurrentScope();
+        return scope_;
+    }
     ScriptValue DefaultThis(ScriptValue function);
     int Eval();
     int StringOperation(Opcode opcode);
@@ -337,7 +344,10 @@ int Interpreter::Condition(bool result) {
 // Whether the instruction word is a conversion that leaves the value as
 // it is.
 bool IsNeutralConversion(uint32_t word, ScriptValue value) {
-    switch (InstructionOpcode(word)) {
+    Opcode opcode = InstructionOpcode(word);
+    // Most words are none of these conversions (TO_NUMBER to TO_PROPERTY_KEY).
+    if (opcode < Opcode::kToNumber || opcode > Opcode::kToPropertyKey) return false;
+    switch (opcode) {
         case Opcode::kToNumber:
             return value.IsNumber();
         case Opcode::kToPrimitive:
@@ -885,12 +895,12 @@ ScriptValue Interpreter::DefaultThis(ScriptValue function) {
     return ScriptValue::Object(Global());
 }
 
-void Interpreter::KeepCallThis(uint32_t word, const ScopeLookup& found) {
-    if (InstructionOpcode(words_[ip_]) != Opcode::kCheckType ||
-        words_[ip_ + 1] != ((word & ~0xFFu) | static_cast<uint32_t>(Opcode::kPushCallThis))) {
+void Interpreter::KeepCallThis(uint32_t word, uint32_t next, const ScopeLookup& found) {
+    if (InstructionOpcode(words_[next]) != Opcode::kCheckType ||
+        words_[next + 1] != ((word & ~0xFFu) | static_cast<uint32_t>(Opcode::kPushCallThis))) {
         return;
     }
-    call_this_at_ = ip_ + 1;
+    call_this_at_ = next + 1;
     call_this_holder_ = ObjectNodeFlag(static_cast<ObjectScopeNode*>(found.node)) == 0 ? found.holder : nullptr;
 }
 
@@ -1147,8 +1157,7 @@ int Interpreter::StringOperation(Opcode opcode) {
         }
         case Opcode::kLoadLocal:
         case Opcode::kStoreLocal: {
-            if (!scope_) scope_ = context_->CurrentScope();
-            ScopeNode* node = scope_;
+            ScopeNode* node = Scope();
             for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
             ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
             if (InstructionOpcode(word) == Opcode::kLoadLocal) {
@@ -1163,7 +1172,7 @@ int Interpreter::StringOperation(Opcode opcode) {
         case Opcode::kGetVar: {
             ScopeLookup found;
             VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), &found));
-            KeepCallThis(word, found);
+            KeepCallThis(word, ip_, found);
             if (OutOfBudget()) return Next();
             break;
         }
@@ -1460,30 +1469,62 @@ int Interpreter::Execute() {
     ScriptValue* top = base + frame_->stack_count;  // above the top value
     ScriptValue* end = base + frame_->stack_capacity;
     uint32_t ip = ip_;
+    const uint32_t* words = words_;
+    // The values of the innermost node once a local of depth 0 was used;
+    // a step may move them, so they are looked up again after each step.
+    ScriptValue* locals = nullptr;
     // Leaves the frame as a Step would that answers a resume word at ip.
     auto stop_at = [&](uint32_t index) {
         frame_->stack_count = static_cast<uint32_t>(top - base);
         return SwitchFrames(static_cast<int>(ResumeWord(index, 0)));
     };
+    auto local_slot = [&](uint32_t word) -> ScriptValue& {
+        uint32_t depth = InstructionDepth8(word);
+        if (depth == 0) {
+            if (!locals) locals = static_cast<ValueArrayNode*>(Scope())->values;
+            return locals[InstructionIndex16(word)];
+        }
+        ScopeNode* node = Scope();
+        for (; depth > 0; --depth) node = node->next;
+        return static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
+    };
     for (;;) {
         uint32_t at = ip;
-        uint32_t word = words_[ip++];
+        uint32_t word = words[ip++];
         Opcode opcode = InstructionOpcode(word);
         switch (opcode) {
-            case Opcode::kLoadLocal:
-            case Opcode::kStoreLocal: {
-                if (opcode == Opcode::kLoadLocal && top == end) break;
-                if (!scope_) scope_ = context_->CurrentScope();
-                ScopeNode* node = scope_;
-                for (uint32_t depth = InstructionDepth8(word); depth > 0; --depth) node = node->next;
-                ScriptValue& slot = static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
-                if (opcode == Opcode::kStoreLocal) {
-                    slot = *--top;
-                    continue;
-                }
-                ScriptValue value = slot;
+            case Opcode::kLoadLocal: {
+                if (top == end) break;
+                ScriptValue value = local_slot(word);
                 *top++ = value;
-                if (IsNeutralConversion(words_[ip], value)) ++ip;
+                if (IsNeutralConversion(words[ip], value)) ++ip;
+                continue;
+            }
+            case Opcode::kStoreLocal:
+                local_slot(word) = *--top;
+                continue;
+            case Opcode::kGetVar: {
+                // A global variable found before in its slot.
+                ScopeLookup found;
+                if (top == end || !FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
+                                                    NameConstant(InstructionIndex16(word)), &found)) {
+                    break;
+                }
+                *top++ = found.slot.Value();
+                KeepCallThis(word, ip, found);
+                if (OutOfBudget()) return stop_at(ip);
+                continue;
+            }
+            case Opcode::kPutVar: {
+                // A writable global variable found before in its slot.
+                ScopeLookup found;
+                if (!FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
+                                      NameConstant(InstructionIndex16(word)), &found) ||
+                    (found.slot.Attributes() & kAttributeReadOnly)) {
+                    break;
+                }
+                found.slot.segment->SetValue(found.slot.slot, *--top);
+                if (OutOfBudget()) return stop_at(ip);
                 continue;
             }
             case Opcode::kPushInt:
@@ -1500,7 +1541,7 @@ int Interpreter::Execute() {
                 continue;
             case Opcode::kPushDouble: {
                 if (top == end) break;
-                uint64_t bits = words_[ip] | (static_cast<uint64_t>(words_[ip + 1]) << 32);
+                uint64_t bits = words[ip] | (static_cast<uint64_t>(words[ip + 1]) << 32);
                 ip += 2;
                 *top++ = ScriptValue::Number(std::bit_cast<double>(bits));
                 continue;
@@ -1588,7 +1629,7 @@ int Interpreter::Execute() {
                 bool result = CompareNumbers(opcode, top[-1].AsNumber(), top->AsNumber());
                 // As Condition: a conditional jump that follows takes the
                 // result at once.
-                uint32_t next = words_[ip];
+                uint32_t next = words[ip];
                 if (!IsConditionalJump(InstructionOpcode(next))) {
                     top[-1] = ScriptValue::Boolean(result);
                     continue;
@@ -1631,7 +1672,10 @@ int Interpreter::Execute() {
             step = SwitchFrames(step);
             if (step != kNextStep) return step;
         }
+        // The step may have entered or left a called function's frame.
         ip = ip_;
+        words = words_;
+        locals = nullptr;
         base = frame_->stack_data;
         top = base + frame_->stack_count;
         end = base + frame_->stack_capacity;

@@ -11,16 +11,13 @@
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/script_object.h"
+#include "ecmascript/runtime/global_slot_lookup.h"
 #include "ecmascript/values/predefined_names.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
 
 namespace {
-
-bool IsObjectNode(const ScopeNode* node) {
-    return HeaderCellType(*HeaderOfCell(node)) == CellType::kObjectScope;
-}
 
 void TraceValues(const ScriptValue* values, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -177,26 +174,12 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
 }
 
 bool ExecutionContext::FindInScope(InternedName* name, uint32_t skip, ScopeLookup* out) {
-    ScopeNode* node = CurrentScope();
-    for (; node && skip > 0; --skip) node = node->next;
+    ScopeNode* node = SkipScopeNodes(CurrentScope(), skip);
     // When only value-array nodes come before the outermost node, a name
     // found there before as the outermost object's own property is looked
     // for in the slot where it was (its key tells whether it still is).
-    ScopeNode* outermost = node;
-    while (outermost && outermost->next && !IsObjectNode(outermost)) outermost = outermost->next;
-    NameSlotCache::Entry* cached = nullptr;
-    if (outermost && !outermost->next && IsObjectNode(outermost)) {
-        ScriptObject* holder = static_cast<ObjectScopeNode*>(outermost)->object;
-        cached = &EngineState().scope_slots.EntryFor(holder, name);
-        if (cached->table == holder && cached->name == name &&
-            cached->segment->keys[cached->slot] == reinterpret_cast<uintptr_t>(name) &&
-            !cached->segment->IsIndex(cached->slot)) {
-            out->node = outermost;
-            out->holder = holder;
-            out->slot = {cached->segment, cached->slot, 0};
-            return true;
-        }
-    }
+    ObjectScopeNode* global = GlobalNodeAfterValues(node);
+    if (global && FindCachedGlobal(global, name, out)) return true;
     for (; node; node = node->next) {
         // Value-array nodes hold slots that the compiler reaches by number.
         if (!IsObjectNode(node)) continue;
@@ -209,9 +192,9 @@ bool ExecutionContext::FindInScope(InternedName* name, uint32_t skip, ScopeLooku
             // Only a property of the holder's own table is remembered: one
             // found on a prototype may be shadowed later.
             PropertySlot own;
-            if (cached && node == outermost && slot.segment && holder->properties.FindName(name, &own) &&
+            if (node == global && slot.segment && holder->properties.FindName(name, &own) &&
                 own.segment == slot.segment && own.slot == slot.slot) {
-                *cached = {holder, name, slot.segment, slot.slot};
+                GlobalSlotEntry(global, name) = {holder, name, slot.segment, slot.slot};
             }
             return true;
         }

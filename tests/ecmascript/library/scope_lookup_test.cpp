@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/values/name_table.h"
 #include "library_test_realm.h"
 
 namespace velka {
@@ -25,6 +27,15 @@ constexpr ProgramCase kGlobalNames[] = {
     {u"var v = 'global'; function f(o) { with (o) { return (function () { return v })() } }"
      u"f({}) + f({v: 'with'}) + f({})",
      u"globalwithglobal"},
+    // Written from a function after the slot was found, deleted, and
+    // written again: the second write adds a new property.
+    {u"this.w = 1; function set(v) { w = v } function get() { return w }"
+     u"set(2); var a = get(); delete w; set(5); a + ':' + get() + ':' + (delete w) + ':' + typeof w",
+     u"2:5:true:undefined"},
+    // A global declared inside eval is found by functions compiled before.
+    {u"function f() { try { return e1 } catch (x) { return x.name } }"
+     u"var a = f(); eval('var e1 = 9'); a + f()",
+     u"ReferenceError9"},
     // Many properties added at once move the global's table to its other
     // layout; names found before are found again.
     {u"var m = 7; function f() { return m } var a = f();"
@@ -34,6 +45,16 @@ constexpr ProgramCase kGlobalNames[] = {
 
 TEST_F(LibraryTest, GlobalNamesReadFromFunctions) {
     ExpectTable(kGlobalNames, std::size(kGlobalNames));
+}
+
+// A ReadOnly property of the global object keeps its value when a function
+// assigns to it, also once reads have found its slot.
+TEST_F(LibraryTest, ReadOnlyGlobalKeepsItsValue) {
+    global_->PutName(InternAsciiName("fixed"), ScriptValue::Number(4), global_, kAttributeReadOnly);
+    ASSERT_EQ(RunSource(u"function get() { return fixed } function set() { fixed = 8; return fixed }"
+                        u"var a = get(); var s = ''; for (var i = 0; i < 3; i++) s += set(); a + s + get()"),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"44444");
 }
 
 }  // namespace
