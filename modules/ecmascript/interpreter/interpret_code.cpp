@@ -14,6 +14,7 @@
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/interpreter/for_in.h"
+#include "ecmascript/interpreter/plain_property_read.h"
 #include "ecmascript/interpreter/value_operations.h"
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -1637,6 +1638,17 @@ int Interpreter::Execute() {
                 --top;
                 ++ip;
                 if (!Branch(next, result, &ip)) return stop_at(ip);
+                continue;
+            }
+            case Opcode::kGetProperty: {
+                // A named property of an object that reads names plainly.
+                ScriptValue value;
+                if (!top[-1].IsObject() || !top[-1].AsObject() ||
+                    !ReadPlainProperty(top[-1].AsObject(), NameConstant(InstructionU24(word)), &value)) {
+                    break;
+                }
+                top[-1] = value;
+                if (OutOfBudget()) return stop_at(ip);
                 continue;
             }
             case Opcode::kGetElement: {

@@ -10,8 +10,8 @@ struct PropertySegment;
 // Where recent name lookups found their property: one entry per (table,
 // name) hash, checked against the slot's key before use, so an entry whose
 // slot moved or was emptied only misses. Slots are never reused by another
-// table without a collection or a layout change in between, and both clear
-// the cache.
+// table without a collection in between, which clears the cache, and a
+// table that changes its layout empties the slots it leaves.
 struct NameSlotCache {
     struct Entry {
         const void* table;

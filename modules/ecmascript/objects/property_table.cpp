@@ -62,15 +62,19 @@ void PropertyTable::SetRootWord(int word, const void* cell) {
 }
 
 bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
-    auto key = reinterpret_cast<uintptr_t>(name);
-    NameSlotCache::Entry& cached = EngineState().name_slots.EntryFor(this, name);
-    if (cached.table == this && cached.name == name && cached.segment->keys[cached.slot] == key &&
+    const NameSlotCache::Entry& cached = EngineState().name_slots.EntryFor(this, name);
+    if (cached.table == this && cached.name == name &&
+        cached.segment->keys[cached.slot] == reinterpret_cast<uintptr_t>(name) &&
         !cached.segment->IsIndex(cached.slot)) {
         *out = {cached.segment, cached.slot, 0};
         return true;
     }
-    if (!FindNameInSegments(key, out)) return false;
-    cached = {this, name, out->segment, out->slot};
+    return FindUncachedName(name, out);
+}
+
+bool PropertyTable::FindUncachedName(const InternedName* name, PropertySlot* out) const {
+    if (!FindNameInSegments(reinterpret_cast<uintptr_t>(name), out)) return false;
+    EngineState().name_slots.EntryFor(this, name) = {this, name, out->segment, out->slot};
     return true;
 }
 
@@ -204,21 +208,25 @@ int PropertyTable::ChainLength() const {
     return length;
 }
 
+void PropertyTable::AppendLinear(const Entry& entry) {
+    PropertySegment* last = LastSegment(&root_);
+    int slot = last->UsedSlots();
+    if (slot == kSegmentSlots) {
+        last->next = NewPropertySegment();
+        last = last->next;
+        slot = 0;
+    }
+    last->attributes[slot] = entry.attributes;
+    last->keys[slot] = entry.key;
+    last->payloads[slot] = entry.payload;
+    if (ChainLength() > kLinearSegments) ConvertToSplit();
+}
+
 void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue value) {
     const Entry entry{SlotAttributes(attributes, value, false), reinterpret_cast<uintptr_t>(name),
                       value.payload};
     if (!IsSplit()) {
-        PropertySegment* last = LastSegment(&root_);
-        int slot = last->UsedSlots();
-        if (slot == kSegmentSlots) {
-            last->next = NewPropertySegment();
-            last = last->next;
-            slot = 0;
-        }
-        last->attributes[slot] = entry.attributes;
-        last->keys[slot] = entry.key;
-        last->payloads[slot] = entry.payload;
-        if (ChainLength() > kLinearSegments) ConvertToSplit();
+        AppendLinear(entry);
         return;
     }
     // Everything that can fail is allocated before the table changes.
@@ -326,6 +334,29 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
     if (appended) directory->Items()[directory->count++] = spare;
 }
 
+bool PropertyTable::AppendIndex(uint32_t index, unsigned attributes, ScriptValue value) {
+    if (!IsSplit()) {
+        // Indices ascend among the entries, and an appended one goes after
+        // every entry, as InsertIndexAt places an index above all others.
+        for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+            for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
+                if (segment->IsIndex(slot) && segment->Index(slot) >= index) return false;
+            }
+        }
+        AppendLinear({SlotAttributes(attributes, value, true), index, value.payload});
+        return true;
+    }
+    uint32_t position = 0;
+    if (const PointerArray* directory = Directory(); directory && directory->count > 0) {
+        const PropertySegment* last = DirectoryEntry(directory, directory->count - 1);
+        int used = last->UsedSlots();
+        if (last->Index(used - 1) >= index) return false;
+        position = (directory->count - 1) * kSegmentSlots + static_cast<uint32_t>(used);
+    }
+    InsertIndexAt(position, index, attributes, value);
+    return true;
+}
+
 PropertySegment* PropertyTable::CloseGap(PropertySegment* first, PropertySegment* segment, int slot) {
     for (;;) {
         PropertySegment* next_segment = segment;
@@ -403,9 +434,9 @@ void PropertyTable::RemoveIndicesFrom(uint32_t bound) {
 }
 
 void PropertyTable::ConvertToSplit() {
-    // Segments of the linear chain may be left behind with their keys.
-    EngineState().name_slots.Clear();
-    EngineState().scope_slots.Clear();
+    // The lookup caches may still point into the linear chain: its root is
+    // emptied below, the segments kept hold their own entries again, and
+    // those left over lose their keys, so that such an entry only misses.
     Entry entries[kLargestLinearEntries];
     uint32_t count = 0;
     uint32_t names = 0;
@@ -455,6 +486,9 @@ void PropertyTable::ConvertToSplit() {
         target->payloads[slot] = entry.payload;
     }
     for (int slot = kept_slot; slot < kSegmentSlots; ++slot) kept->Clear(slot);
+    for (PropertySegment* left = kept->next; left; left = left->next) {
+        for (int slot = 0; slot < kSegmentSlots; ++slot) left->Clear(slot);
+    }
     kept->next = nullptr;
 
     root_ = PropertySegment{};

@@ -69,6 +69,10 @@ public:
     // throws before the table changes.
     void AddName(InternedName* name, unsigned attributes, ScriptValue value);
     void InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes, ScriptValue value);
+    // Adds an index above every index of the table, as InsertIndexAt at
+    // the end would, without searching for the position; false (nothing
+    // changed) when the table holds the index or one above it.
+    bool AppendIndex(uint32_t index, unsigned attributes, ScriptValue value);
     void RemoveSlot(const PropertySlot& slot);
     void RemoveIndicesFrom(uint32_t bound);
 
@@ -91,8 +95,14 @@ private:
     }
     void SetRootWord(int word, const void* cell);
 
+    // FindName past the lookup cache: searches the table and remembers
+    // where the name was found.
+    [[gnu::noinline]] bool FindUncachedName(const InternedName* name, PropertySlot* out) const;
     bool FindNameInSegments(uintptr_t key, PropertySlot* out) const;
     int ChainLength() const;
+    // Stores the entry after the last one of the linear layout, converting
+    // to the split layout when the chain grows too long.
+    void AppendLinear(const Entry& entry);
     void ConvertToSplit();
     void DropIndexPart();
     // Shifts the slots from (segment, slot) one place towards the end and

@@ -68,6 +68,36 @@ TEST_F(PropertyTableGrowthTest, GrowsToThousandsOfNamesAndIndices) {
     EXPECT_EQ(object->GetIndex(4096, &value, object), kPropertyAbsent);
 }
 
+// Names read (and so remembered where they were) just before the table
+// changes its layout are found where they moved: writes after the change
+// reach the property that enumeration shows. Both ways of splitting are
+// tried: names kept in the old chain, and names moved out of it.
+TEST_F(PropertyTableGrowthTest, NamesReadBeforeALayoutChangeAreFoundWhereTheyMoved) {
+    for (int indices : {7, 3}) {
+        ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+        Model model;
+        for (int i = 0; i < indices; ++i) {
+            object->PutIndex(static_cast<uint32_t>(i), ScriptValue::Number(i), object, 0);
+            model.indices[static_cast<uint32_t>(i)] = i;
+        }
+        ScriptValue value;
+        for (int i = 0; indices + i < 12; ++i) {
+            object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
+            model.names.emplace_back(NameOf(i), i);
+            ASSERT_EQ(object->GetName(NameOf(i), &value, object), kPropertyFound);
+        }
+        ASSERT_FALSE(object->properties.IsSplit());
+        object->PutName(NameOf(99), ScriptValue::Number(99), object, 0);
+        model.names.emplace_back(NameOf(99), 99);
+        ASSERT_TRUE(object->properties.IsSplit());
+        for (auto& [name, number] : model.names) {
+            number += 1000;
+            object->PutName(name, ScriptValue::Number(number), object, 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model)) << indices;
+    }
+}
+
 TEST_F(PropertyTableGrowthTest, RandomPutsAndDeletesMatchTheModel) {
     std::mt19937 random(12);
     for (int round = 0; round < 6; ++round) {

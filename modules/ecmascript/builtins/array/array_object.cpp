@@ -23,9 +23,13 @@ InternedName* LengthName() {
 int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     // 2^32 - 1 is a property name but not an element: it leaves the length.
     if (index >= length && index != kNotAnElementIndex) {
-        length = index + 1;
-        ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
-                              kAttributeDontEnum | kAttributeDontDelete);
+        // Every element lies below the length, so a new one past it is
+        // appended (only 2^32 - 1 may lie above it).
+        if (!properties.AppendIndex(index, attributes & ~kAttributeOverwrite, value)) {
+            ScriptObject::PutIndex(index, value, receiver, attributes & ~kAttributeOverwrite);
+        }
+        StoreLength(index + 1);
+        return 0;
     }
     return ScriptObject::PutIndex(index, value, receiver, attributes & ~kAttributeOverwrite);
 }
@@ -41,9 +45,19 @@ int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* re
 
 void ArrayObject::SetLength(uint32_t new_length) {
     if (new_length < length) properties.RemoveIndicesFrom(new_length);
+    StoreLength(new_length);
+}
+
+void ArrayObject::StoreLength(uint32_t new_length) {
     length = new_length;
-    ScriptObject::PutName(LengthName(), ScriptValue::Number(static_cast<double>(length)), this,
-                          kAttributeDontEnum | kAttributeDontDelete);
+    ScriptValue value = ScriptValue::Number(static_cast<double>(length));
+    // "length" is the array's first name: it was added when the array was made.
+    PropertySlot slot;
+    if (properties.NameAt(0, &slot) && slot.segment->Name(slot.slot) == LengthName()) {
+        slot.segment->SetValue(slot.slot, value);
+        return;
+    }
+    ScriptObject::PutName(LengthName(), value, this, kAttributeDontEnum | kAttributeDontDelete);
 }
 
 ArrayObject* NewArrayObject(ScriptObject* prototype) {

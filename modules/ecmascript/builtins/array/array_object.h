@@ -24,6 +24,10 @@ public:
     void SetLength(uint32_t new_length);
 
     uint32_t length = 0;
+
+private:
+    // Sets the length and its property, with no element dropped.
+    void StoreLength(uint32_t new_length);
 };
 
 // An empty array (length 0) with the prototype; out of memory throws -2.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ecmascript/gc/cell_header.h"
+#include "ecmascript/objects/class_ids.h"
+#include "ecmascript/objects/script_object.h"
+#include "ecmascript/values/predefined_names.h"
+
+namespace velka {
+
+// Whether the object reads the named property as every engine object does
+// by default: its own table, then its prototype. Host objects (the global
+// object among them) answer through their host, and a script function makes
+// its arguments object when that name is read.
+inline bool ReadsNamePlainly(const ScriptObject* object, const InternedName* name) {
+    HeaderWord header = *HeaderOfCell(object);
+    if (header & kHeaderHostBacked) return false;
+    CellType type = HeaderCellType(header);
+    if (type == CellType::kNativeFunction) return true;
+    if (type != CellType::kObject) return false;
+    return HeaderClassId(header) != static_cast<unsigned>(ClassId::kFunction) ||
+           name != Predefined(PredefinedName::kArguments);
+}
+
+// The named property read from the object as GetName reads it, while every
+// object on the way reads names plainly: true with the value (undefined at
+// the end of the chain); false when an object on the way does not, and the
+// object's own read must answer.
+bool ReadPlainProperty(ScriptObject* object, InternedName* name, ScriptValue* out);
+
+}  // namespace velka

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+// Named properties read by one instruction over and over: what changed on
+// the object or its prototypes in between shows in the next read.
+constexpr ProgramCase kPropertyReads[] = {
+    // Inherited, shadowed by an own property, uncovered, changed on the
+    // prototype, deleted from it.
+    {u"function P() {} P.prototype.v = 'proto'; var o = new P(); function r(x) { return x.v }"
+     u"var s = r(o) + ','; o.v = 'own'; s += r(o) + ','; delete o.v; s += r(o) + ',';"
+     u"P.prototype.v = 'changed'; s += r(o) + ','; delete P.prototype.v; s + r(o)",
+     u"proto,own,proto,changed,undefined"},
+    // Objects of different prototypes and layouts through one read.
+    {u"function A() { this.a = 1; this.v = 'A' } function B() { this.v = 'B'; this.b = 2 }"
+     u"function C() {} C.prototype = new A(); var list = [new A(), new B(), new C(), {v: 'plain'}, {}];"
+     u"var s = ''; for (var i = 0; i < list.length; i++) s += list[i].v + ';'; s",
+     u"A;B;A;plain;undefined;"},
+    // A property added far down the chain after reads missed it.
+    {u"var o = {}; function r() { return o.late } var s = String(r());"
+     u"Object.prototype.late = 'found'; s += r(); delete Object.prototype.late; s + r()",
+     u"undefinedfoundundefined"},
+    // A script function's arguments object is made when it is read.
+    {u"function f() { return f.arguments.length + ':' + f.arguments[1] } f(4, 5, 6) + ':' + f.length",
+     u"3:5:0"},
+    // Built-in functions and the global object (whose host answers).
+    {u"this.g = 'global'; function r(o) { return o.g } String.fromCharCode.length + r(this) + String.fromCharCode(65)",
+     u"1globalA"},
+    // Bases that are no objects.
+    {u"var s = 'abc'.length + ':' + typeof 'abc'.charAt + ':';"
+     u"try { null.x } catch (e) { s += e.name } s",
+     u"3:function:TypeError"},
+};
+
+TEST_F(LibraryTest, NamedPropertyReads) {
+    ExpectTable(kPropertyReads, std::size(kPropertyReads));
+}
+
+// Elements appended past an array's end, in its small layout and beyond.
+constexpr ProgramCase kArrayAppends[] = {
+    {u"var a = []; for (var i = 0; i < 30; i++) a[i] = i * 2; a.length + ':' + a[12] + ':' + a[29] + ':' + a[30]",
+     u"30:24:58:undefined"},
+    // A hole, then a truncation and an append past the new end.
+    {u"var a = [1]; a[20] = 5; var s = a.length + ':' + (a[19] === undefined) + ':';"
+     u"a.length = 3; a[5] = 'x'; s + a.length + ':' + a[20] + ':' + a.join('-')",
+     u"21:true:6:undefined:1-----x"},
+    // 2^32 - 1 is a property above every element but leaves the length.
+    {u"var a = []; a[4294967295] = 'top'; a[0] = 'y'; a[1] = 'z'; var k = '';"
+     u"for (var p in a) k += p + ','; a.length + ':' + a[4294967295] + ':' + a[1] + ':' + k",
+     u"2:top:z:0,1,4294967295,"},
+    // push and pop across the change of layout, and a long literal.
+    {u"var a = ['n']; a.name = 'named'; for (var i = 0; i < 14; i++) a.push(i);"
+     u"var s = a.length + ':' + a.pop() + ':' + a.length + ':' + a[13] + ':' + a.name + ':';"
+     u"var b = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]; s + b.length + b[15]",
+     u"15:13:14:12:named:1615"},
+};
+
+TEST_F(LibraryTest, ArrayAppends) {
+    ExpectTable(kArrayAppends, std::size(kArrayAppends));
+}
+
+// Reads of named properties give the same answers whatever the budget at
+// which the run stops and resumes.
+TEST_F(LibraryTest, PropertyReadsGiveTheSameResultAtEveryBudget) {
+    const std::u16string source =
+        u"function P() { this.own = 1 } P.prototype.step = 2; var o = new P(); var s = 0;"
+        u"for (var i = 0; i < 10; i++) { s += o.own + o.step; if (i == 4) o.step = 5; }"
+        u"s + ':' + o.missing";
+    for (int32_t budget = 1; budget <= 40; ++budget) {
+        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"45:undefined") << budget;
+    }
+}
+
+}  // namespace
+
+}  // namespace velka
