@@ -102,6 +102,7 @@ public:
     int LayoutMode() override { return layout_mode_; }
     int WindowDocumentKind() override;
     [[nodiscard]] int LoadInlineResource(const UrlHandle& url, int kind) override;
+    int StyleMediaType() override { return GetMediaType(); }
     ContentReader* GetContentReader() override { return reader_; }
     WindowPort* GetWindow() override;
     void RequestRestart() override;

@@ -129,9 +129,13 @@ public:
     // for reflow); removes and deletes its link records.
     void RemoveStyleSheetOf(MarkupElement* element, bool mark);
     void RemoveLinkRecordsOf(MarkupElement* element);
-    // Enables or disables the sheets an element owns; a change restyles and
-    // reflows the document. 0.
+    // Enables or disables the sheets an element owns; a change restyles the
+    // elements the sheet reaches. 0.
     int EnableStyleSheetsOf(MarkupElement* element, bool enable);
+    // After a change of the author sheets: with a sheet, restyles the
+    // elements its rules may match; without, the whole document. A root
+    // already marked for rebuilding only has the document's reflow posted.
+    void RestyleAfterSheetChange(AuthorSheet* sheet);
     // The largest restyle depth of the enabled author sheets.
     int GetMaxSheetValue() const;
     // 1 when an enabled author sheet has rules on visited links.

@@ -116,7 +116,7 @@ int DocumentTree::StyleElementComplete(MarkupElement* style) {
             // The document becomes mobile-profile first, so that the sheets
             // that waited and this one apply.
             SetMobileProfileMode(1);
-            if (root_) root_->MarkForRestyle(this, 0);
+            RestyleAfterSheetChange(nullptr);
             status = LoadStyleSheets();
             if (status >= 0) status = style->BuildStyleSheet(this, xml_);
         } else {

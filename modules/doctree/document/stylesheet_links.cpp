@@ -100,7 +100,7 @@ int DocumentTree::AddStyleSheetElement(MarkupElement* link) {
     if ((layout_mode == 1 || layout_mode == 2) && display_mode_ == 1 && !mobile_profile_) {
         if (!handheld) return kStatusOk;
         SetMobileProfileMode(1);
-        if (root_) root_->MarkForRestyle(this, 0);
+        RestyleAfterSheetChange(nullptr);
         return LoadStyleSheets();
     }
     if (layout_mode != 1) style_sources_.sheets_deferred = true;
@@ -184,17 +184,26 @@ int DocumentTree::ParseLinkedStyleSheet(AbstractFile* file, MarkupElement* eleme
 }
 
 int DocumentTree::EnableStyleSheetsOf(MarkupElement* element, bool enable) {
-    bool changed = false;
     for (ListLink* link = style_sources_.sheets.First(); link; link = link->Next()) {
         auto* sheet = static_cast<AuthorSheet*>(link);
         if (sheet->Owner() != element || sheet->IsEnabled() == enable) continue;
         sheet->SetEnabled(enable);
-        changed = true;
+        // The elements the sheet reaches, and only they, take their style
+        // again, with or without it.
+        RestyleAfterSheetChange(sheet);
     }
-    if (!changed) return kStatusOk;
-    if (root_) root_->MarkForRestyle(this, 0);
-    if (document_) document_->PostDeferredReflow();
     return kStatusOk;
+}
+
+void DocumentTree::RestyleAfterSheetChange(AuthorSheet* sheet) {
+    if (!root_) return;
+    if (root_->Flags() & MarkupElement::kRebuildFlag) {
+        if (document_) document_->PostDeferredReflow();
+    } else if (sheet) {
+        root_->RestyleMatchingElements(this, sheet, document_ ? document_->StyleMediaType() : kScreenMediaBit);
+    } else {
+        root_->MarkForRestyle(this, 0);
+    }
 }
 
 int DocumentTree::OnElementInserted(MarkupElement* element) {

@@ -5,6 +5,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
+#include "doctree/services/style_services.h"
 
 namespace velka {
 
@@ -189,6 +190,17 @@ void MarkupElement::ClearContentFlag() {
     if (!g_layout_box_queries) return;
     WalkSubtree(this, [](MarkupElement& element) {
         return !(element.layout_box_ && g_layout_box_queries->ClearMeasured(element.layout_box_));
+    });
+}
+
+void MarkupElement::RestyleMatchingElements(DocumentTree* document, AuthorSheet* sheet, int media_bits) {
+    if (!document || !sheet || !g_style_services) return;
+    const bool exact_names = document->MatchMode() != 0;
+    WalkSubtree(this, [&](MarkupElement& element) {
+        if (IsTextLike(element) || !g_style_services->SheetMayMatch(sheet, document, &element, media_bits, exact_names))
+            return true;
+        element.MarkForRestyle(document, 0);
+        return false;
     });
 }
 

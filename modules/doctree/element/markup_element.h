@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class AuthorSheet;
 class BoxWalker;
 enum class BoxRectangleKind : int;
 class ContentPieceList;
@@ -313,6 +314,11 @@ public:
     void MarkReplacedContentDirty(DocumentTree* document);
     // Clears the measured state of the first box content in each branch.
     void ClearContentFlag();
+    // Marks for restyle every element of the subtree that a rule of the
+    // sheet may match for the media bits (the document's match mode decides
+    // how ID and class names compare); a marked element's descendants are
+    // passed over, as its rebuild restyles them.
+    void RestyleMatchingElements(DocumentTree* document, AuthorSheet* sheet, int media_bits);
     // Passes a notification to the box of every element of the subtree in
     // document order; the checked form stops at the first -2.
     void NotifyLayoutBoxes(int notification, std::intptr_t argument);

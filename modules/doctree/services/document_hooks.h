@@ -11,6 +11,8 @@ class WindowPort;
 
 // The kind of inline resource an image is loaded as.
 inline constexpr int kImageResource = 1;
+// The media bit of the screen, as the style side numbers media types.
+inline constexpr int kScreenMediaBit = 2;
 
 // What the document tree asks of its document, the page that a window's
 // document holder shows, which lies above it: the document side implements
@@ -39,6 +41,9 @@ public:
     // Loads a URL as an inline resource of a kind (128: a style sheet);
     // 0, or a negative status.
     [[nodiscard]] virtual int LoadInlineResource(const UrlHandle& url, int kind) = 0;
+    // The media bits the document's style is matched for (the style side's
+    // numbering); the screen's by default.
+    virtual int StyleMediaType() { return kScreenMediaBit; }
     // The error event of an element whose resource cannot be loaded.
     virtual void ReportLoadError(MarkupElement* /*element*/) {}
     // Runs the layout the document waits for, so that boxes can be
