@@ -197,9 +197,15 @@ private:
     // A document starts parsing (document_holder_wml.cpp). A WML deck takes
     // the holder's WML context, which is made on demand; access_denied
     // tells that the deck refused to be shown from the previous page (the
-    // user was told, the previous card's state came back). Any other
-    // document ends the WML context.
-    [[nodiscard]] int StartParsingDocument(DocumentBase* document, bool& access_denied);
+    // user was told, the previous card's state came back); wml_marks are
+    // the context's flags that ask for a history mark (a task load, a GO
+    // into a card that asks for a new context), for MarkWmlHistory. Any
+    // other document ends the WML context.
+    [[nodiscard]] int StartParsingDocument(DocumentBase* document, bool& access_denied, std::uint32_t& wml_marks);
+    // The deck shown by a WML task load drops the entries after the
+    // context's history mark; it, or a GO into a card that asks for a new
+    // context, moves the mark to the number given.
+    void MarkWmlHistory(std::uint32_t wml_marks, int number);
     void DeleteWmlContext();
     // The URL's content is a WML deck.
     static bool IsWmlUrl(const UrlHandle& url);

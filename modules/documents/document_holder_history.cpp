@@ -218,12 +218,14 @@ void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {
     if (IsWmlUrl(document->Url()) && wml_context_ && previous && current_entry_->Number() < previous->Number())
         wml_context_->SetFlags(WmlContext::kPrevFlag);
     bool access_denied = false;
-    ReportError(StartParsingDocument(document, access_denied));
+    std::uint32_t wml_marks = 0;
+    ReportError(StartParsingDocument(document, access_denied, wml_marks));
     if (access_denied) {
         restoring_entry_ = 0;
         StopLoading(false, false);
         return;
     }
+    if (wml_marks && window_) MarkWmlHistory(wml_marks, window_->TakeNewHistoryNumber());
     if (document->IsLoaded(0)) {
         load_state_ = kIdle;
         if (drawing_device_) drawing_device_->RequestUpdate();

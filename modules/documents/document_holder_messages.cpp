@@ -5,6 +5,7 @@
 
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
+#include "doctree/wml/wml_context.h"
 #include "documents/browser_window.h"
 #include "documents/document_base.h"
 #include "documents/document_holder.h"
@@ -149,6 +150,9 @@ int DocumentHolder::ShowLoadedUrl(int, bool through_handler, bool& out_of_memory
     if (type == kContentMimeDocument) return 0;
     if ((type == kContentNoViewer || type == kContentUndecided) && !through_handler && record)
         record->GetFinalRecord(true)->SetContentType(kContentText);
+    // A deck shown while the window loads for a WML task marks the history.
+    if (type == kContentWml && wml_context_ && window_ && window_->WmlTaskLoad())
+        wml_context_->SetFlags(WmlContext::kHolderFlag);
     load_state_ = kShown;
     int status = 0;
     DocumentBase* document = GetCurrentDocument();
@@ -239,7 +243,8 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     PruneSecureEntries(previous, previous, current_entry_);
     ReportError(document->SetShown(1));
     bool access_denied = false;
-    int status = StartParsingDocument(document, access_denied);
+    std::uint32_t wml_marks = 0;
+    int status = StartParsingDocument(document, access_denied, wml_marks);
     if (access_denied) {
         // The deck is not shown: back to the page before it.
         if (record) record->DecUsed();
@@ -254,6 +259,7 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
         }
         return status == kStatusOutOfMemory ? status : 0;
     }
+    MarkWmlHistory(wml_marks, number);
     if (status == DocumentBase::kNotApplicable) document->ResetScriptState(false);
     if (number == old_number && previous && previous->Number() >= old_number && previous != current_entry_)
         RemoveEntry(previous->Number(), false);
@@ -306,11 +312,13 @@ int DocumentHolder::ReloadCurrentDocument(bool through_handler, bool keep_inline
         record->DecUsed();
     }
     bool access_denied = false;
-    int parse = StartParsingDocument(document, access_denied);
+    std::uint32_t wml_marks = 0;
+    int parse = StartParsingDocument(document, access_denied, wml_marks);
     if (access_denied) {
         StopLoading(false, false);
         return parse == kStatusOutOfMemory ? parse : 0;
     }
+    MarkWmlHistory(wml_marks, current_entry_->Number());
     UpdateTitle();
     return parse == kStatusOutOfMemory ? parse : 0;
 }

@@ -88,8 +88,9 @@ void DocumentHolder::DropEntriesAfterWmlMark(bool all) {
     }
 }
 
-int DocumentHolder::StartParsingDocument(DocumentBase* document, bool& access_denied) {
+int DocumentHolder::StartParsingDocument(DocumentBase* document, bool& access_denied, std::uint32_t& wml_marks) {
     access_denied = false;
+    wml_marks = 0;
     if (!IsWmlUrl(document->Url())) {
         if (wml_context_) {
             DropEntriesAfterWmlMark(false);
@@ -105,11 +106,28 @@ int DocumentHolder::StartParsingDocument(DocumentBase* document, bool& access_de
     } else if (!document->IsEmptyDocument()) {
         VELKA_RETURN_IF_FAILED(wml_context_->SaveState());
     }
+    // A deck parsed at once has its card entered as it starts, which ends
+    // the task load: it is taken before.
+    const std::uint32_t task_load = wml_context_->Flags() & WmlContext::kHolderFlag;
     const int status = document->StartParsing();
+    if (!wml_context_) return status;
     // The deck's card, once entered, told the user and took the previous
     // card's state back.
-    access_denied = wml_context_ && (wml_context_->Flags() & WmlContext::kAccessDeniedFlag);
+    const std::uint32_t flags = wml_context_->Flags();
+    access_denied = (flags & WmlContext::kAccessDeniedFlag) != 0;
+    wml_marks = task_load | (flags & (WmlContext::kHolderFlag | WmlContext::kGoFlag | WmlContext::kNewContextFlag));
     return status;
+}
+
+void DocumentHolder::MarkWmlHistory(std::uint32_t wml_marks, int number) {
+    if (!wml_context_) return;
+    constexpr std::uint32_t kGoIntoNewContext = WmlContext::kGoFlag | WmlContext::kNewContextFlag;
+    if (wml_marks & WmlContext::kHolderFlag) {
+        DropEntriesAfterWmlMark(false);
+        wml_context_->SetHistoryMark(number);
+        wml_context_->ClearFlags(WmlContext::kHolderFlag);
+    }
+    if ((wml_marks & kGoIntoNewContext) == kGoIntoNewContext) wml_context_->SetHistoryMark(number);
 }
 
 }  // namespace velka

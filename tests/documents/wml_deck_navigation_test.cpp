@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "core/messages/queued_message_dialog.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
@@ -19,6 +22,18 @@
 
 namespace velka::testing {
 namespace {
+
+std::vector<std::string> shown_boxes;
+
+int RecordBox(const QueuedMessageDialog& dialog, void*) {
+    shown_boxes.push_back(Narrow(dialog.text_b.Text()) + ": " + Narrow(dialog.text_a.Text()));
+    return 0;
+}
+
+// A deck of one card with the text given.
+std::string Deck(const std::string& card) {
+    return "<?xml version=\"1.0\"?>\n<wml>\n" + card + "\n</wml>\n";
+}
 
 // Card "one" goes to card "two" when its timer fires after 0.2 s, setting
 // x on the way; card "two" has a DO that goes back.
@@ -46,9 +61,13 @@ protected:
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
         std::ofstream(root_ + "/deck.wml") << kDeck;
+        saved_box_ = ShowDialogBox;
+        ShowDialogBox = &RecordBox;
+        shown_boxes.clear();
     }
 
     void TearDown() override {
+        ShowDialogBox = saved_box_;
         DocumentsTest::TearDown();
         delete g_namespace_table;
         g_namespace_table = nullptr;
@@ -60,7 +79,8 @@ protected:
     // a load is on its way.
     std::string Shown() const {
         TopLevelDocument* document = Current();
-        if (!document || !document->GetParserDriver() || !document->GetParserDriver()->IsFinished()) return "";
+        if (!document || !document->GetParserDriver() || !document->GetParserDriver()->IsFinished())
+            return "";
         if (Holder()->LoadState() != DocumentHolder::kIdle) return "";
         return Text(document->Url());
     }
@@ -110,7 +130,18 @@ protected:
         return -1;
     }
 
+    // Opens the URL and runs the loop until it is shown.
+    void Open(const std::string& url, bool task_load = false) {
+        ASSERT_EQ(window_->OpenUrlText(std::u16string(url.begin(), url.end()).c_str(), 1), 0);
+        // The window loads for a WML task: what shows the deck marks the
+        // history.
+        if (task_load) window_->SetWmlTaskLoad(1);
+        ASSERT_EQ(RunUntilShown(1), std::vector<std::string>{url});
+    }
+    int CurrentNumber() const { return window_->HistoryCurrent(); }
+
     BrowserWindow* window_ = nullptr;
+    DialogBoxFunction saved_box_ = nullptr;
 };
 
 TEST_F(WmlDeckNavigationTest, TimerGoAndPrevNavigateThroughTheHolder) {
@@ -144,7 +175,8 @@ TEST_F(WmlDeckNavigationTest, ADeckShownAgainFromTheHistoryEntersItsCardAgain) {
     EXPECT_EQ(CardShown(), "one");
     EXPECT_TRUE(Holder()->GetWmlContext()->Flags() & WmlContext::kTimerRunsFlag);
     EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{deck + "#two"});
-    EXPECT_EQ(History(), (std::vector<std::string>{deck, deck + "#two"})) << "the entry after card one is replaced";
+    EXPECT_EQ(History(), (std::vector<std::string>{deck, deck + "#two"}))
+        << "the entry after card one is replaced";
 }
 
 TEST_F(WmlDeckNavigationTest, APageThatIsNoDeckEndsTheContext) {
@@ -158,6 +190,62 @@ TEST_F(WmlDeckNavigationTest, APageThatIsNoDeckEndsTheContext) {
     EXPECT_EQ(Holder()->GetWmlContext(), nullptr) << "its timer is gone with it";
     RunFor(300);
     EXPECT_EQ(Shown(), "file://localhost/page.html") << "the deck's timer no longer navigates";
+}
+
+// A deck whose ACCESS refuses the page before it is not shown: the user is
+// told, and the window goes back to that page.
+TEST_F(WmlDeckNavigationTest, ADeckThatRefusesAccessIsNotShown) {
+    std::ofstream(root_ + "/page.html") << "<title>Page</title><p>page";
+    std::ofstream(root_ + "/closed.wml")
+        << Deck("<head><access domain=\"example.org\"/></head><card id=\"c\"><p>closed</p></card>");
+    Open("file://localhost/page.html");
+    ASSERT_EQ(window_->OpenUrlText(u"file://localhost/closed.wml", 1), 0);
+    RunFor(300);
+    EXPECT_EQ(Shown(), "file://localhost/page.html");
+    EXPECT_EQ(History(), std::vector<std::string>{"file://localhost/page.html"})
+        << "the deck's entry is dropped";
+    EXPECT_EQ(shown_boxes, std::vector<std::string>{
+                               "Access denied: This deck may not be opened from the page you came from."});
+}
+
+// Each deck that a WML task load shows drops the entries after the mark
+// of the one before, and becomes the mark.
+TEST_F(WmlDeckNavigationTest, DecksShownByTaskLoadsMarkTheHistory) {
+    for (const char* name : {"a", "b", "c", "d"})
+        std::ofstream(root_ + "/" + name + ".wml")
+            << Deck(std::string("<card id=\"") + name + "\"><p>" + name + "</p></card>");
+    const std::string base = "file://localhost/";
+    Open(base + "a.wml");
+    EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), -1);
+    Open(base + "b.wml", true);
+    const int b = CurrentNumber();
+    EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), b);
+    EXPECT_FALSE(Holder()->GetWmlContext()->Flags() & WmlContext::kHolderFlag);
+    Open(base + "c.wml");
+    EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), b) << "a load of the user's own leaves the mark";
+    EXPECT_EQ(History(), (std::vector<std::string>{base + "a.wml", base + "b.wml", base + "c.wml"}));
+    Open(base + "d.wml", true);
+    EXPECT_EQ(History(), (std::vector<std::string>{base + "a.wml", base + "b.wml", base + "d.wml"}))
+        << "the entry after the mark is dropped";
+    EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), CurrentNumber());
+}
+
+// A GO into a card that asks for a new context starts the context afresh:
+// the variables go, and the window history keeps the new card only.
+TEST_F(WmlDeckNavigationTest, AGoIntoANewContextCardStartsAfresh) {
+    std::ofstream(root_ + "/page.html") << "<title>Page</title><p>page";
+    std::ofstream(root_ + "/go.wml") << Deck(
+        "<card id=\"g\"><do type=\"accept\" name=\"go\"><go href=\"fresh.wml\"/></do><p>go</p></card>");
+    std::ofstream(root_ + "/fresh.wml") << Deck("<card id=\"f\" newcontext=\"true\"><p>fresh</p></card>");
+    Open("file://localhost/page.html");
+    Open("file://localhost/go.wml");
+    ASSERT_NE(Holder()->GetWmlContext()->SetVariable(u"old", u"1"), nullptr);
+    ASSERT_EQ(RunDo(), 0);
+    EXPECT_EQ(RunUntilShown(1), std::vector<std::string>{"file://localhost/fresh.wml"});
+    EXPECT_EQ(CardShown(), "f");
+    EXPECT_EQ(Variable(u"old"), "(unset)");
+    EXPECT_EQ(History(), std::vector<std::string>{"file://localhost/fresh.wml"});
+    EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), -1);
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ public:
     void ClearFlags(std::uint32_t flags) { flags_ &= ~flags; }
     WmlHolderPort* Owner() const { return owner_; }
     int HistoryMark() const { return history_mark_; }
+    // The holder marks the history entry of a deck that a WML task showed.
+    void SetHistoryMark(int mark) { history_mark_ = mark; }
 
     // The variables, pending values and flags of another context (the
     // owner stays unless a new one is given); 0, kPartial when some records
