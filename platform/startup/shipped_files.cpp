@@ -45,7 +45,8 @@ void InstallShippedStyleFiles() {
     std::u16string folder(styles->GetPath().Text());
     if (folder.empty()) return;
     if (folder.back() != u'\\') folder += u'\\';
-    InstallShippedFile(folder + kEntityDeclarationsFile, "styles/" + Narrow(kEntityDeclarationsFile));
+    for (const char16_t* name : {kDefaultSheetFile, kWmlSheetFile, kEntityDeclarationsFile})
+        InstallShippedFile(folder + name, "styles/" + Narrow(name));
 }
 
 }  // namespace velka

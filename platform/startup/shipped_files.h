@@ -20,8 +20,14 @@ void InstallDefaultSetupFiles();
 // documents, by this name in the styles folder.
 inline constexpr char16_t kEntityDeclarationsFile[] = u"html40_entities.dtd";
 
-// Puts the entity declarations into the styles folder of the folder table
-// (set up from the preferences) when they are not there yet, so that the
+// The browser's default style sheet and the sheet of WML decks, by the
+// names the preferences give them by default.
+inline constexpr char16_t kDefaultSheetFile[] = u"browser.css";
+inline constexpr char16_t kWmlSheetFile[] = u"wml.css";
+
+// Puts the shipped style sheets and the entity declarations into the styles
+// folder of the folder table (set up from the preferences) when they are not
+// there yet, so that pages and WML decks take the browser's styles and the
 // named character references of XHTML pages are expanded.
 void InstallShippedStyleFiles();
 

@@ -139,6 +139,19 @@ TEST_F(StartUpTest, TheEntityDeclarationsOfXhtmlPagesAreInstalledInTheStylesFold
     ExpectNothingLeft();
 }
 
+// The browser's sheets come with the program: without them a WML deck
+// took none of its own styles (its paragraphs stood far apart).
+TEST_F(StartUpTest, TheBrowserStyleSheetsAreInstalledInTheStylesFolder) {
+    EXPECT_EQ(Run(), 0);
+    for (const char* name : {"browser.css", "wml.css"}) {
+        std::ifstream in(data_folder_ + "/styles/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("display"), std::string::npos) << name;
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(StartUpTest, AMissingEmptyOrDamagedSettingsFileStartsWithDefaults) {
     const std::optional<std::string> contents[] = {
         std::nullopt,
