@@ -885,11 +885,16 @@ int Interpreter::Instanceof() {
 
 ScriptValue Interpreter::DefaultThis(ScriptValue function) {
     if (function.IsObject() && function.AsObject()) {
+        // The cell header tells the engine's own functions apart: a native
+        // function has a cell type of its own, and a script function is the
+        // only Function-class object that no host backs.
         ScriptObject* object = function.AsObject();
-        if (auto* script = dynamic_cast<ScriptFunction*>(object)) {
-            return ScriptValue::Object(ScriptFunctionGlobal(script));
+        HeaderWord header = *HeaderOfCell(object);
+        if (HeaderCellType(header) == CellType::kObject && !(header & kHeaderHostBacked) &&
+            HeaderClassId(header) == static_cast<unsigned>(ClassId::kFunction)) {
+            return ScriptValue::Object(ScriptFunctionGlobal(static_cast<ScriptFunction*>(object)));
         }
-        if (dynamic_cast<NativeFunction*>(object)) {
+        if (HeaderCellType(header) == CellType::kNativeFunction) {
             if (ScriptObject* global = NativeFunctionGlobal(object)) return ScriptValue::Object(global);
         }
     }

@@ -36,6 +36,10 @@ constexpr ProgramCase kGlobalNames[] = {
     {u"function f() { try { return e1 } catch (x) { return x.name } }"
      u"var a = f(); eval('var e1 = 9'); a + f()",
      u"ReferenceError9"},
+    // Functions called without a base get their own global object as this.
+    {u"var g = this; function f() { return this === g } var h = function () { return f() };"
+     u"f() + ':' + h() + ':' + (function () { return this.g === g })()",
+     u"true:true:true"},
     // Many properties added at once move the global's table to its other
     // layout; names found before are found again.
     {u"var m = 7; function f() { return m } var a = f();"
