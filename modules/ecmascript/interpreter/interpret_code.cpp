@@ -538,13 +538,12 @@ void Interpreter::DeclareVar(InternedName* name, unsigned attributes) {
 // leaves the length as it is, so the interpreter may use the table itself.
 // Null for every other value.
 PropertyTable* PlainElements(ScriptValue value) {
+    constexpr HeaderWord kKindBits = kHeaderTypeMask | kHeaderHostBacked | kHeaderClassMask;
+    constexpr HeaderWord kPlainArray = (static_cast<HeaderWord>(CellType::kObject) << kHeaderTypeShift) |
+                                       (static_cast<HeaderWord>(ClassId::kArray) << kHeaderClassShift);
     if (!value.IsObject() || !value.AsObject()) return nullptr;
     ScriptObject* object = value.AsObject();
-    HeaderWord header = *HeaderOfCell(object);
-    if (HeaderCellType(header) != CellType::kObject || (header & kHeaderHostBacked) ||
-        HeaderClassId(header) != static_cast<unsigned>(ClassId::kArray)) {
-        return nullptr;
-    }
+    if ((*HeaderOfCell(object) & kKindBits) != kPlainArray) return nullptr;
     return &object->properties;
 }
 
