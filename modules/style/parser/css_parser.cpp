@@ -1,5 +1,8 @@
 #include "style/parser/css_parser.h"
 
+#include <memory>
+
+#include "core/allocation.h"
 #include "core/status.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_value_parser.h"
@@ -194,17 +197,27 @@ void CssParser::ParseImportRule() {
 void CssParser::ParseNamespaceRule() {
     Advance();
     SkipSpace();
+    bool prefixed = false;
+    CssTokenValue prefix;
     if (token_ == kCssTokenIdent) {
+        prefixed = true;
+        prefix = value_;
         Advance();
         SkipSpace();
     }
     if (token_ != kCssTokenString && token_ != kCssTokenUri) throw SyntaxError{};
+    const CssTokenValue uri = value_;
     Advance();
     SkipSpace();
     Expect(u';');
-    // Namespace prefixes live in the document's namespace table; until it
-    // is linked here no prefix is declared, so prefixed selectors match
-    // nothing.
+    // A declared prefix names its namespace in the selectors after it; a
+    // default namespace is not taken, so names without a prefix keep
+    // matching in any namespace.
+    if (!prefixed) return;
+    const auto release = [](char16_t* text) { Deallocate(text); };
+    std::unique_ptr<char16_t, decltype(release)> prefix_text(CopyTokenText(prefix), release);
+    std::unique_ptr<char16_t, decltype(release)> uri_text(CopyTokenText(uri), release);
+    ThrowIfFailed(sheet_->AddNamespacePrefix(prefix_text.get(), prefix.length, uri_text.get(), uri.length));
 }
 
 void CssParser::ParseUnknownAtRule() {

@@ -198,7 +198,7 @@ void CssParser::AddElementSelector(const CssTokenValue& name) {
     int namespace_index = sheet_->CurrentNamespace();
     int type = CssSelector::kNamedElement;
     if (!mode_.xml && namespace_index != CssSelector::kNoNamespace && name.length <= 10)
-        type = CssElementTypeOfName(TokenName(name, 10), name.length);
+        type = CssElementTypeOfName(TokenName(name, 10), name.length, namespace_index);
     auto* selector = Made(new (std::nothrow) CssSelector(type));
     selector->AppendTo(&chain_);
     selector->SetNamespace(namespace_index);

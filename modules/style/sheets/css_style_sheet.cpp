@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "core/status.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/namespaces/namespace_table.h"
 #include "doctree/text/character_classes.h"
 #include "style/declarations/css_declaration_list.h"
 #include "url/url_handle.h"
@@ -14,6 +17,17 @@
 namespace velka {
 
 namespace {
+
+// A prefix the sheet declared: a reference to its namespace that keeps the
+// prefix's text.
+class DeclaredPrefix final : public NamespaceRef {
+public:
+    DeclaredPrefix(int index, std::u16string prefix) : NamespaceRef(index, 0), prefix_(std::move(prefix)) {}
+    const std::u16string& Prefix() const { return prefix_; }
+
+private:
+    std::u16string prefix_;
+};
 
 // The text begins with the upper-case ASCII prefix, letters compared
 // without case.
@@ -52,9 +66,36 @@ int CssStyleSheet::SetUrl(const UrlHandle* url) {
 }
 
 CssStyleSheet::~CssStyleSheet() {
+    while (NamespaceRef* prefix = prefixes_) {
+        prefixes_ = prefix->Next();
+        delete prefix;
+    }
     pending_rules_.DeleteAll();
     page_rules_.DeleteAll();
     for (ListHead& rules : rule_lists_) rules.DeleteAll();
+}
+
+int CssStyleSheet::FindNamespacePrefix(const char16_t* prefix) const {
+    if (!prefix) return -1;
+    for (const NamespaceRef* entry = prefixes_; entry; entry = entry->Next())
+        if (static_cast<const DeclaredPrefix*>(entry)->Prefix() == prefix) return entry->Index();
+    return -1;
+}
+
+int CssStyleSheet::AddNamespacePrefix(const char16_t* prefix, int prefix_length, const char16_t* uri,
+                                      int uri_length) {
+    if (!g_namespace_table) return kStatusOk;
+    const int index = g_namespace_table->Find(uri, uri_length, prefix, prefix_length, false, false, false);
+    if (index < 0) return kStatusOk;
+    DeclaredPrefix* entry = nullptr;
+    try {
+        entry = new DeclaredPrefix(index, std::u16string(prefix, static_cast<std::size_t>(prefix_length)));
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+    entry->SetNext(prefixes_);
+    prefixes_ = entry;
+    return kStatusOk;
 }
 
 int CssStyleSheet::RuleListIndex(int element_type) {

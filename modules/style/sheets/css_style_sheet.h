@@ -12,6 +12,7 @@ namespace velka {
 
 class CssDeclarationList;
 class DocumentTree;
+class NamespaceRef;
 class MarkupElement;
 class UrlHandle;
 
@@ -64,10 +65,14 @@ public:
     int CurrentNamespace() const { return current_namespace_; }
     void SetCurrentNamespace(int index) { current_namespace_ = index; }
     int DefaultNamespace() const { return default_namespace_; }
-    // The namespace index of a declared prefix, -1 when undeclared. The
-    // prefixes live in the document's namespace table, which the sheet does
-    // not reach yet: no prefix is declared.
-    int FindNamespacePrefix(const char16_t* /*prefix*/) const { return -1; }
+    // The namespace index of a declared prefix (the latest declaration of
+    // it), -1 when undeclared.
+    int FindNamespacePrefix(const char16_t* prefix) const;
+    // Declares a prefix for a namespace URI, found or added in the
+    // program's namespace table: 0, or -2. A table that cannot take the URI
+    // leaves the prefix undeclared.
+    [[nodiscard]] int AddNamespacePrefix(const char16_t* prefix, int prefix_length, const char16_t* uri,
+                                         int uri_length);
 
     // A rule of a selector group whose declaration block is still being read.
     void AddPendingRule(CssRule* rule) { rule->AppendTo(&pending_rules_); }
@@ -96,6 +101,8 @@ private:
     std::int32_t current_namespace_ = -2;
     bool has_link_rules_ = false;
     bool link_rules_affect_layout_ = false;
+    // The declared prefixes, latest first (owned).
+    NamespaceRef* prefixes_ = nullptr;
 };
 
 }  // namespace velka

@@ -34,6 +34,7 @@
 #include "style/fonts/default_element_styles.h"
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
+#include "style/sheets/style_sheet_manager.h"
 #include "style/vocabulary/css_keyword_list.h"
 #include "url/content_type.h"
 #include "url/url_handle.h"
@@ -386,6 +387,29 @@ TEST_F(StyledPageTest, LinksTakeTheLooksOfTheirState) {
 }
 
 // A paragraph of a WML deck keeps its lines whole in the "nowrap" mode.
+// The browser's WML sheet names the deck's own elements in the WML
+// namespace: its ANCHORs are underlined, its tasks and timers take no room,
+// its card is a block; a deck's P (an HTML element) takes the sheet's P.
+TEST_F(StyledPageTest, TheWmlSheetReachesTheDecksOwnElements) {
+    StyleSheetManager sheets;
+    host::SetDeviceRoot(VELKA_SOURCE_DIR "/modules/style/defaults");
+    DiskFile file;
+    file.SetPath(u"\\wml.css");
+    ASSERT_EQ(sheets.LoadSheet(StyleSheetManager::kWmlSheet, file), 0);
+    host::SetDeviceRoot(root_.string());
+    g_style_sheet_manager = &sheets;
+    url_.Record()->SetContentType(kContentWml);
+    Parse(u"<?xml version=\"1.0\"?><wml><card id=\"c\"><do id=\"do\" type=\"prev\"><prev/></do>"
+          u"<p id=\"p\"><anchor id=\"an\">back<prev/></anchor> <a id=\"a\" href=\"#c\">c</a></p></card></wml>");
+    ASSERT_FALSE(driver_->HasXmlError());
+    EXPECT_EQ(Computed(u"an").text_decoration, Computed(u"a").text_decoration);
+    EXPECT_NE(Computed(u"an").text_decoration, 0) << "an ANCHOR is underlined like a link";
+    EXPECT_EQ(Computed(u"do").display, kCssKeywordNone);
+    EXPECT_EQ(Computed(u"c").display, kCssKeywordBlock);
+    EXPECT_EQ(Computed(u"p").margin_top, 2);
+    g_style_sheet_manager = nullptr;
+}
+
 TEST_F(StyledPageTest, WmlParagraphModes) {
     url_.Record()->SetContentType(kContentWml);
     Parse(u"<?xml version=\"1.0\"?><wml><card id=\"c\">"
