@@ -91,8 +91,7 @@ void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
     arguments->PutName(Predefined(PredefinedName::kCallee), ScriptValue::Object(this), arguments,
                        kAttributeDontEnum);
     ScriptValue value = ScriptValue::Object(arguments);
-    PutName(Predefined(PredefinedName::kArguments), value, this,
-            kAttributeDontEnum | kAttributeDontDelete | kAttributeOverwrite);
+    SetArgumentsProperty(value);
     if (function_template->flags & kTemplateArguments) {
         if (function_template->IsSlotForm()) {
             auto* node = static_cast<ValueArrayNode*>(source);
@@ -106,27 +105,33 @@ void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
     record->word |= ActivationRecord::kHasArgumentsObject;
 }
 
-void ScriptFunction::StartArguments(ScopeNode* node, uint32_t argument_count) {
-    ActivationRecord* record = CurrentContext()->TakeActivation(activation);
+void ScriptFunction::StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count) {
+    ActivationRecord* record = context->TakeActivation(activation);
     record->value_source = node;
     record->word = argument_count & ActivationRecord::kMostArguments;
     activation = record;
     if (function_template->flags & kTemplateArguments) MakeArgumentsObject(record);
 }
 
-void ScriptFunction::EndArguments() {
-    ExecutionContext* context = CurrentContext();
+namespace {
+
+// The slots live on the caller's stack, which is about to be reused: the
+// arguments object keeps a copy.
+[[gnu::noinline]] void KeepArgumentValues(ArgumentsObject* arguments) {
+    PropertySlot slot;
+    arguments->properties.FindName(Predefined(PredefinedName::kArgumentsValues), &slot);
+    auto* shared = static_cast<ValueArrayNode*>(slot.Value().AsPointer());
+    ValueArrayNode* copy = NewValueArrayNode(shared->count);
+    std::copy(shared->values, shared->values + shared->count, copy->values);
+    arguments->SetValueSource(copy);
+}
+
+}  // namespace
+
+void ScriptFunction::EndArguments(ExecutionContext* context) {
     ActivationRecord* record = activation;
     if (record->HasArgumentsObject() && (function_template->flags & kTemplateSharesStack)) {
-        // The slots live on the caller's stack, which is about to be reused:
-        // the arguments object keeps a copy.
-        auto* arguments = static_cast<ArgumentsObject*>(record->value_source);
-        PropertySlot slot;
-        arguments->properties.FindName(Predefined(PredefinedName::kArgumentsValues), &slot);
-        auto* shared = static_cast<ValueArrayNode*>(slot.Value().AsPointer());
-        ValueArrayNode* copy = NewValueArrayNode(shared->count);
-        std::copy(shared->values, shared->values + shared->count, copy->values);
-        arguments->SetValueSource(copy);
+        KeepArgumentValues(static_cast<ArgumentsObject*>(record->value_source));
     }
     activation = record->next;
     context->ReturnActivation(record);
@@ -141,7 +146,11 @@ void ScriptFunction::EndArguments() {
         ScriptValue held = slot.Value();
         if (held.tag == outer.tag && held.payload == outer.payload) return;
     }
-    PutName(Predefined(PredefinedName::kArguments), outer, this,
+    SetArgumentsProperty(outer);
+}
+
+void ScriptFunction::SetArgumentsProperty(ScriptValue value) {
+    PutName(Predefined(PredefinedName::kArguments), value, this,
             kAttributeDontEnum | kAttributeDontDelete | kAttributeOverwrite);
 }
 
@@ -150,7 +159,7 @@ int ScriptFunction::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     FunctionTemplate* code = function_template;
     if (own_frame->resume != 0) {
         auto* node = static_cast<ScopeNode*>(own_frame->stack_data[0].AsPointer());
-        EndArguments();
+        EndArguments(context);
         context->PopScope();
         if ((code->flags & kTemplateSlotForm) && (code->flags & kTemplateSharesStack)) {
             context->ReturnValueNode(static_cast<ValueArrayNode*>(node));
@@ -197,7 +206,7 @@ int ScriptFunction::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
         }
     }
     own_frame->Push(ScriptValue::Internal(node));
-    StartArguments(node, a);
+    StartArguments(context, node, a);
     node->next = scope;
     context->PushScope(node);
     context->PushFrame(FrameKind::kCode, code->code);

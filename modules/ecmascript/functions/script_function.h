@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class ExecutionContext;
 struct ActivationRecord;
 struct FunctionTemplate;
 struct ScopeNode;
@@ -34,8 +35,9 @@ public:
     ActivationRecord* activation = nullptr;
 
 private:
-    void StartArguments(ScopeNode* node, uint32_t argument_count);
-    void EndArguments();
+    void StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count);
+    void EndArguments(ExecutionContext* context);
+    [[gnu::noinline]] void SetArgumentsProperty(ScriptValue value);
     void MakeArgumentsObject(ActivationRecord* record);
     void EnsureArgumentsObject();
     // The "arguments" entry of the own table, looked up again when the

@@ -48,10 +48,16 @@ constexpr int kNextStep = -101;
 
 class Interpreter {
 public:
-    Interpreter(CodeObject* code, ScriptFrame* frame)
-        : context_(CurrentContext()), code_(code), frame_(frame), words_(code->code), entry_frame_(frame) {}
+    Interpreter(ExecutionContext* context, ScriptFrame* frame)
+        : context_(context),
+          code_(static_cast<CodeObject*>(frame->target)),
+          frame_(frame),
+          words_(code_->code),
+          entry_frame_(frame) {}
 
     int Run();
+    // The frame Run's answer belongs to.
+    ScriptFrame* EntryFrame() const { return entry_frame_; }
 
 private:
     int HandleResumeMode(uint32_t mode);
@@ -153,7 +159,17 @@ private:
     int SwitchFrames(int step);
     // Executes the code frame from here on (the caller sets current_ and ip_).
     void EnterFrame(ScriptFrame* frame);
-    // The entered code frame finished with a frame result (not a resume
+    // Executes the code frame on top, pushed by a call, from its start.
+    void EnterCallee() {
+        ++entered_;
+        EnterFrame(context_->TopFrame());
+        current_ = ip_ = 0;
+    }
+    // Whether frame_ is the code frame of a call that CALL made (Call's
+    // frames below it: the call frame, the continuation at the CALL in
+    // mode 3, the caller waiting at the CALL in mode 2).
+    bool ReturnsToCaller();
+    // The code frame of a call finished with a frame result (not a resume
     // word): the call frame below ends the call, and the caller goes on
     // (kNextStep), enters a code frame again (kEnterCallee), or stops
     // (the caller's frame result).
@@ -190,7 +206,8 @@ private:
     // Only WITH changes it while the frame executes: whatever runs inside a
     // step (a call answered at once included) restores the chain.
     ScopeNode* scope_ = nullptr;
-    // The frame Run started on, and how many code frames of calls run here
+    // The frame Run's answer belongs to (the frame it started on, or a
+    // caller it returned to), and how many code frames of calls run here
     // above it (each call's caller frame waits with resume mode 2, as the
     // run loop would leave it).
     ScriptFrame* entry_frame_;
@@ -202,6 +219,10 @@ private:
     static constexpr uint32_t kNoCallThis = 0xFFFFFFFF;
 };
 
+// The run loop's steps of a call besides the callee's code: the caller
+// leaving for the call, the call frame ending it, the continuation handing
+// its result down.
+constexpr int32_t kLoopSteps = 3;
 // StartCall answers this when the callee's code frame is to run next in
 // the same interpreter (no frame result has this value).
 constexpr int kEnterCallee = -102;
@@ -652,7 +673,7 @@ int Interpreter::Equality(bool negate) {
     }
 }
 
-int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
+[[gnu::noinline]] int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     if (OutOfBudget()) return Here();
     ScriptValue function = frame_->Below(argument_count + 1);
     ScriptValue this_value = frame_->Below(argument_count);
@@ -671,9 +692,10 @@ int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
         if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
     }
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
-    continuation->Reserve(argument_count);
+    if (argument_count > continuation->stack_capacity) continuation->Reserve(argument_count);
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
-    for (uint32_t i = 0; i < argument_count; ++i) continuation->Push(arguments[i]);
+    std::copy(arguments, arguments + argument_count, continuation->stack_data);
+    continuation->stack_count = argument_count;
     ScriptFrame* own = kind == kCallConstruct
                            ? context_->PushFrame(FrameKind::kConstruct, function.AsObject())
                            : context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
@@ -691,41 +713,8 @@ int CallFrameStep(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* 
                                               : target->Call(continuation, own);
 }
 
-// The call frame's first step runs here, as the run loop would run it next.
-// A call that answers at once (a built-in function, mostly) then ends
-// here too: the loop's three steps (this frame leaving for the call, the
-// call frame, the continuation handing its result down) are counted
-// against the budget as the loop counts them, and this frame goes on with
-// the result. A script function's code frame runs next in this
-// interpreter (kEnterCallee), without nesting on the native stack.
-// Otherwise the step's result is left as the loop leaves it.
-int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
-    constexpr int32_t kLoopSteps = 3;
-    if (context_->budget < kLoopSteps) return Here(2);
-    // A status thrown inside the call finds this frame as the loop would
-    // have left it.
-    frame_->resume = ResumeWord(current_, 2);
-    int32_t own_number = context_->frame_count;
-    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
-    return CallFrameStepped(continuation, own, argument_count, own_number, result);
-}
-
-int Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count,
-                                  int32_t own_number, int result) {
-    // Running the code frame is two steps of the loop (the call frame, its
-    // code frame); the call's other steps must still fit in the budget.
-    constexpr int32_t kRoundSteps = 5;
-    if (result >= 0 && context_->budget >= kRoundSteps && context_->frame_count == own_number + 1 &&
-        context_->TopFrame()->kind == FrameKind::kCode) {
-        own->resume = static_cast<uint32_t>(result);
-        context_->budget -= 2;
-        return kEnterCallee;
-    }
-    return FinishCall(continuation, own, argument_count, result);
-}
-
-int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int result) {
-    constexpr int32_t kLoopSteps = 3;
+[[gnu::always_inline]] inline int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
+                                                        uint32_t argument_count, int result) {
     frame_->resume = kResumeExecuting;
     if (result == kFrameReturned && context_->budget >= kLoopSteps) {
         ScriptValue value = own->Top();
@@ -754,16 +743,53 @@ int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_
     return Here(2);
 }
 
-int Interpreter::SwitchFrames(int step) {
+[[gnu::always_inline]] inline int Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own,
+                                                              uint32_t argument_count, int32_t own_number,
+                                                              int result) {
+    // Running the code frame is two steps of the loop (the call frame, its
+    // code frame); the call's other steps must still fit in the budget.
+    constexpr int32_t kRoundSteps = 5;
+    if (result >= 0 && context_->budget >= kRoundSteps && context_->frame_count == own_number + 1 &&
+        context_->TopFrame()->kind == FrameKind::kCode) {
+        own->resume = static_cast<uint32_t>(result);
+        context_->budget -= 2;
+        return kEnterCallee;
+    }
+    return FinishCall(continuation, own, argument_count, result);
+}
+
+// The call frame's first step runs here, as the run loop would run it next.
+// A call that answers at once (a built-in function, mostly) then ends
+// here too: the loop's three steps (this frame leaving for the call, the
+// call frame, the continuation handing its result down) are counted
+// against the budget as the loop counts them, and this frame goes on with
+// the result. A script function's code frame runs next in this
+// interpreter (kEnterCallee), without nesting on the native stack.
+// Otherwise the step's result is left as the loop leaves it.
+int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
+    if (context_->budget < kLoopSteps) return Here(2);
+    // A status thrown inside the call finds this frame as the loop would
+    // have left it.
+    frame_->resume = ResumeWord(current_, 2);
+    int32_t own_number = context_->frame_count;
+    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
+    return CallFrameStepped(continuation, own, argument_count, own_number, result);
+}
+
+[[gnu::noinline]] int Interpreter::SwitchFrames(int step) {
     for (;;) {
         if (step == kEnterCallee) {
-            ++entered_;
-            EnterFrame(context_->TopFrame());
-            current_ = ip_ = 0;
+            EnterCallee();
             return kNextStep;
         }
-        if (step == kNextStep || entered_ == 0 || step == kFrameAborted) return step;
-        if (step >= 0) {
+        if (step == kNextStep || step == kFrameAborted) return step;
+        if (entered_ == 0) {
+            // The frame the loop ran returns to its caller here when the
+            // loop would run the caller next in this slice (the code
+            // frame's, call frame's and continuation's steps fit in the
+            // budget).
+            if (step != kFrameReturned || context_->budget < kLoopSteps || !ReturnsToCaller()) return step;
+        } else if (step >= 0) {
             // Frames for the loop: the entered frames wait where they stand.
             frame_->resume = static_cast<uint32_t>(step);
             return static_cast<int>(entry_frame_->resume);
@@ -772,7 +798,20 @@ int Interpreter::SwitchFrames(int step) {
     }
 }
 
-void Interpreter::EnterFrame(ScriptFrame* frame) {
+bool Interpreter::ReturnsToCaller() {
+    if (context_->frame_count < 4) return false;
+    ScriptFrame* own = context_->FrameBelow(frame_);
+    if (own->kind != FrameKind::kCall && own->kind != FrameKind::kConstruct) return false;
+    ScriptFrame* continuation = context_->FrameBelow(own);
+    if (continuation->kind != FrameKind::kCode || ResumeMode(continuation->resume) != 3) return false;
+    ScriptFrame* caller = context_->FrameBelow(continuation);
+    uint32_t index = ResumeIndex(continuation->resume);
+    return caller->kind == FrameKind::kCode && caller->target == continuation->target &&
+           caller->resume == ResumeWord(index, 2) &&
+           InstructionOpcode(static_cast<CodeObject*>(caller->target)->code[index]) == Opcode::kCall;
+}
+
+inline void Interpreter::EnterFrame(ScriptFrame* frame) {
     frame_ = frame;
     frame_->resume = kResumeExecuting;
     code_ = static_cast<CodeObject*>(frame->target);
@@ -786,11 +825,15 @@ int Interpreter::LeaveCallee(int step) {
     if (step != kFrameDoneNoValue) own->Push(frame_->Top());
     context_->PopFrame();
     own->status = step;
-    --entered_;
     ScriptFrame* continuation = context_->FrameBelow(own);
     ScriptFrame* caller = context_->FrameBelow(continuation);
     current_ = ResumeIndex(caller->resume);
     ip_ = current_ + 1;
+    if (entered_ > 0) {
+        --entered_;
+    } else {
+        entry_frame_ = caller;
+    }
     EnterFrame(caller);
     int32_t own_number = context_->frame_count;
     int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
@@ -1684,7 +1727,9 @@ int Interpreter::Execute() {
         frame_->stack_count = static_cast<uint32_t>(top - base);
         current_ = at;
         ip_ = at + 1;
-        if (int step = Step(word); step != kNextStep) {
+        if (int step = Step(word); step == kEnterCallee) {
+            EnterCallee();
+        } else if (step != kNextStep) {
             step = SwitchFrames(step);
             if (step != kNextStep) return step;
         }
@@ -1702,8 +1747,11 @@ int Interpreter::Execute() {
 
 }  // namespace
 
-int InterpretCode(CodeObject* code, ScriptFrame* frame) {
-    return Interpreter(code, frame).Run();
+int InterpretCode(ExecutionContext* context, ScriptFrame** frame) {
+    Interpreter interpreter(context, *frame);
+    int result = interpreter.Run();
+    *frame = interpreter.EntryFrame();
+    return result;
 }
 
 }  // namespace velka

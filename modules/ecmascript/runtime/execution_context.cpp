@@ -42,10 +42,6 @@ void TraceFrame(const ScriptFrame& frame) {
 
 }  // namespace
 
-ExecutionContext* CurrentContext() {
-    return EngineState().current_context;
-}
-
 void* ExecutionContext::operator new(size_t size) {
     return AllocateOrThrow(size);
 }
@@ -221,26 +217,6 @@ void ExecutionContext::RequestYield() {
     yield_requested = 1;
 }
 
-ValueArrayNode* ExecutionContext::TakeValueNode() {
-    ValueArrayNode* node = free_scope_nodes;
-    if (node) {
-        free_scope_nodes = static_cast<ValueArrayNode*>(node->next);
-    } else {
-        node = NewValueArrayNode(0);
-    }
-    node->next = nullptr;
-    node->count = 0;
-    node->values = nullptr;
-    return node;
-}
-
-void ExecutionContext::ReturnValueNode(ValueArrayNode* node) {
-    node->count = 0;
-    node->values = nullptr;
-    node->next = free_scope_nodes;
-    free_scope_nodes = node;
-}
-
 ObjectScopeNode* ExecutionContext::TakeObjectNode(ScriptObject* object, unsigned flag) {
     ObjectScopeNode* node = free_object_nodes;
     if (node) {
@@ -257,24 +233,6 @@ void ExecutionContext::ReturnObjectNode(ObjectScopeNode* node) {
     node->object = nullptr;
     node->next = free_object_nodes;
     free_object_nodes = node;
-}
-
-ActivationRecord* ExecutionContext::TakeActivation(ActivationRecord* next) {
-    ActivationRecord* record = free_activations;
-    if (record) {
-        free_activations = record->next;
-    } else {
-        record = NewActivationRecord();
-    }
-    record->next = next;
-    return record;
-}
-
-void ExecutionContext::ReturnActivation(ActivationRecord* record) {
-    record->value_source = nullptr;
-    record->word &= ~ActivationRecord::kHasArgumentsObject;
-    record->next = free_activations;
-    free_activations = record;
 }
 
 }  // namespace velka

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/activation_record.h"
 #include "ecmascript/gc/root_provider.h"
+#include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/property_table.h"
 #include "ecmascript/runtime/frame_block.h"
 #include "ecmascript/runtime/run_status.h"
@@ -14,12 +17,8 @@
 namespace velka {
 
 class ScriptObject;
-struct ActivationRecord;
 struct InternedName;
-struct ObjectScopeNode;
-struct ScopeNode;
 struct StringValue;
-struct ValueArrayNode;
 
 // Where FindInScope found a name.
 struct ScopeLookup {
@@ -147,12 +146,37 @@ public:
 
     // Free lists of the nodes and records that calls use over and over.
     // A value-array node whose values live elsewhere (set by the caller).
-    ValueArrayNode* TakeValueNode();
-    void ReturnValueNode(ValueArrayNode* node);
+    ValueArrayNode* TakeValueNode() {
+        ValueArrayNode* node = free_scope_nodes;
+        if (!node) return NewValueArrayNode(0);
+        free_scope_nodes = static_cast<ValueArrayNode*>(node->next);
+        node->next = nullptr;
+        return node;
+    }
+    void ReturnValueNode(ValueArrayNode* node) {
+        node->count = 0;
+        node->values = nullptr;
+        node->next = free_scope_nodes;
+        free_scope_nodes = node;
+    }
     ObjectScopeNode* TakeObjectNode(ScriptObject* object, unsigned flag);
     void ReturnObjectNode(ObjectScopeNode* node);
-    ActivationRecord* TakeActivation(ActivationRecord* next);
-    void ReturnActivation(ActivationRecord* record);
+    ActivationRecord* TakeActivation(ActivationRecord* next) {
+        ActivationRecord* record = free_activations;
+        if (record) {
+            free_activations = record->next;
+        } else {
+            record = NewActivationRecord();
+        }
+        record->next = next;
+        return record;
+    }
+    void ReturnActivation(ActivationRecord* record) {
+        record->value_source = nullptr;
+        record->word &= ~ActivationRecord::kHasArgumentsObject;
+        record->next = free_activations;
+        free_activations = record;
+    }
 
     int32_t suspended = 0;
     int32_t yield_requested = 0;
@@ -181,7 +205,9 @@ private:
     ScriptObject* WrapCurrentThis();
     ExecutionContext() = default;
     void Construct(ScriptObject* global);
-    [[nodiscard]] int RunFrame(ScriptFrame* frame);
+    // Runs the frame; a code frame may go on in its caller's frame, which
+    // *frame is then.
+    [[nodiscard]] int RunFrame(ScriptFrame** frame);
     [[nodiscard]] int RunHostStatusFrame(ScriptFrame* frame);
     FrameBlock* first_block_ = nullptr;
 };
@@ -189,6 +215,8 @@ private:
 inline constexpr uint32_t kContextFlagBacktrace = 1;
 
 // The context that runs, or null.
-ExecutionContext* CurrentContext();
+inline ExecutionContext* CurrentContext() {
+    return EngineState().current_context;
+}
 
 }  // namespace velka

@@ -41,10 +41,11 @@ int ExecutionContext::RunHostStatusFrame(ScriptFrame* frame) {
     }
 }
 
-int ExecutionContext::RunFrame(ScriptFrame* frame) {
+int ExecutionContext::RunFrame(ScriptFrame** frame_in_out) {
+    ScriptFrame* frame = *frame_in_out;
     switch (frame->kind) {
         case FrameKind::kCode:
-            return InterpretCode(static_cast<CodeObject*>(frame->target), frame);
+            return InterpretCode(this, frame_in_out);
         case FrameKind::kToString:
             return ToStringStep(FrameBelow(frame)->stack_data[frame->TargetNumber()], frame);
         case FrameKind::kPrimitiveNumber:
@@ -87,7 +88,10 @@ int ExecutionContext::Run(int32_t steps) {
     for (;;) {
         int32_t count = frame_count;
         ScriptFrame* frame = TopFrame();
-        result = RunFrame(frame);
+        ScriptFrame* ran = frame;
+        result = RunFrame(&frame);
+        // A frame that finished is the top one.
+        if (frame != ran) count = frame_count;
         if (result >= 0) {
             frame->resume = static_cast<uint32_t>(result);
         } else if (count == 1) {

@@ -17,11 +17,6 @@ void ScriptFrame::Reserve(uint32_t count) {
     stack_capacity = static_cast<uint32_t>(capacity);
 }
 
-void ScriptFrame::FillTo(uint32_t count) {
-    Reserve(count);
-    while (stack_count < count) stack_data[stack_count++] = ScriptValue::Undefined();
-}
-
 void ScriptFrame::FreeStack() {
     Deallocate(stack_data);
     stack_data = nullptr;

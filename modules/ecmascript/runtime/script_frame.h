@@ -36,7 +36,10 @@ struct ScriptFrame {
     ScriptValue& Below(uint32_t n) { return stack_data[stack_count - 1 - n]; }
     void Drop(uint32_t n) { stack_count -= n; }
     // Grows the stack to at least count values, pushing undefined.
-    void FillTo(uint32_t count);
+    void FillTo(uint32_t count) {
+        if (count > stack_capacity) Reserve(count);
+        while (stack_count < count) stack_data[stack_count++] = ScriptValue::Undefined();
+    }
     void Reserve(uint32_t count);
 
     int32_t TargetNumber() const { return static_cast<int32_t>(reinterpret_cast<intptr_t>(target)); }
