@@ -138,6 +138,9 @@ private:
     // primitive value and a string's length; every other key is read from
     // the wrapper's prototype. The name is null for an index key.
     int GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out);
+    // The prototype of the wrapper of a string, number or boolean (null when
+    // the realm has none).
+    ScriptObject* PrimitivePrototype(ScriptValue base);
     int ToObject();
     int Equality(bool negate);
     int Call(uint32_t argument_count, uint32_t kind);
@@ -573,19 +576,28 @@ bool IsPrimitiveBase(ScriptValue value) {
     return value.IsString() || value.IsNumber() || value.IsBoolean();
 }
 
-int Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out) {
-    if (name == Predefined(PredefinedName::kPrimitiveValue)) {
-        *out = base;
-        return kPropertyFound;
-    }
-    if (name == Predefined(PredefinedName::kLength) && base.IsString()) {
-        *out = ScriptValue::Number(base.AsString()->length);
-        return kPropertyFound;
-    }
+// Whether the wrapper of a string, number or boolean holds the property
+// itself: the primitive value, and a string's length.
+bool IsWrapperOwnName(ScriptValue base, const InternedName* name) {
+    return name == Predefined(PredefinedName::kPrimitiveValue) ||
+           (base.IsString() && name == Predefined(PredefinedName::kLength));
+}
+
+ScriptObject* Interpreter::PrimitivePrototype(ScriptValue base) {
     StandardClass which = base.IsString()   ? StandardClass::kString
                           : base.IsNumber() ? StandardClass::kNumber
                                             : StandardClass::kBoolean;
-    ScriptObject* prototype = StandardPrototype(Global(), which);
+    return StandardPrototype(Global(), which);
+}
+
+int Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out) {
+    if (name && IsWrapperOwnName(base, name)) {
+        *out = base.IsString() && name == Predefined(PredefinedName::kLength)
+                   ? ScriptValue::Number(base.AsString()->length)
+                   : base;
+        return kPropertyFound;
+    }
+    ScriptObject* prototype = PrimitivePrototype(base);
     if (!prototype) {
         *out = ScriptValue::Undefined();
         return kPropertyAbsent;
@@ -1688,12 +1700,17 @@ int Interpreter::Execute() {
                 continue;
             }
             case Opcode::kGetProperty: {
-                // A named property of an object that reads names plainly.
-                ScriptValue value;
-                if (!top[-1].IsObject() || !top[-1].AsObject() ||
-                    !ReadPlainProperty(top[-1].AsObject(), NameConstant(InstructionU24(word)), &value)) {
-                    break;
+                // A named property read plainly from an object, or from the
+                // prototype of a string, number or boolean's wrapper.
+                InternedName* name = NameConstant(InstructionU24(word));
+                ScriptObject* holder = nullptr;
+                if (top[-1].IsObject()) {
+                    holder = top[-1].AsObject();
+                } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
+                    holder = PrimitivePrototype(top[-1]);
                 }
+                ScriptValue value;
+                if (!holder || !ReadPlainProperty(holder, name, &value)) break;
                 top[-1] = value;
                 if (OutOfBudget()) return stop_at(ip);
                 continue;

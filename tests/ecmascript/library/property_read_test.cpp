@@ -32,6 +32,12 @@ constexpr ProgramCase kPropertyReads[] = {
     // Built-in functions and the global object (whose host answers).
     {u"this.g = 'global'; function r(o) { return o.g } String.fromCharCode.length + r(this) + String.fromCharCode(65)",
      u"1globalA"},
+    // Strings and booleans read from their wrapper's prototype, which may
+    // change; the wrapper's own length and value stay.
+    {u"function r(b) { return b.extra } String.prototype.extra = 'e'; var s = r('ab');"
+     u"delete String.prototype.extra; String.prototype.length = 9;"
+     u"s + ':' + r('ab') + ':' + 'ab'.length + ':' + true.toString() + ':' + typeof 'ab'.valueOf",
+     u"e:undefined:2:true:function"},
     // Bases that are no objects.
     {u"var s = 'abc'.length + ':' + typeof 'abc'.charAt + ':';"
      u"try { null.x } catch (e) { s += e.name } s",
