@@ -8,6 +8,7 @@
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/numbers/decimal_big_int.h"
+#include "ecmascript/values/shared_strings.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -31,6 +32,8 @@ void SetNumberConstants(ScriptEngineState& state) {
 
 void RegisterRoots(ScriptEngineState& state) {
     GcAddRoot(&state.empty_string);
+    for (StringValue*& slot : state.literal_texts) GcAddRoot(&slot);
+    for (StringValue*& slot : state.character_strings) GcAddRoot(&slot);
     for (InternedName*& slot : state.predefined_names) GcAddRoot(&slot);
     for (FunctionTemplate*& slot : state.cached_templates) GcAddRoot(&slot);
 }
@@ -44,6 +47,7 @@ void InitEngineState() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     state.empty_string = NewStringOfLength(0);
     RegisterRoots(state);
+    InitSharedStrings();
     state.name_table.Init();
     InternPredefinedNames();
     state.initialised = 1;

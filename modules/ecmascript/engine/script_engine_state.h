@@ -23,6 +23,8 @@ inline constexpr size_t kInitialCollectThreshold = 65536;
 // Slots of ScriptEngineState::cachedTemplates.
 inline constexpr int kReplaceTemplateSlot = 0;
 inline constexpr int kRewriterTemplateSlot = 1;
+inline constexpr int kSharedLiteralCount = 4;
+inline constexpr int kSharedCharacterCount = 128;
 
 // The engine's one global block. Every engine function reaches it through
 // g_engine_state; each field belongs to the part of the engine that uses it.
@@ -43,6 +45,11 @@ struct ScriptEngineState {
 
     ScriptValue undefined_value;
     StringValue* empty_string = nullptr;
+    // Strings shared by every use (shared_strings.h): the texts of
+    // undefined, null, false and true, and the one-character strings of the
+    // codes below kSharedCharacterCount.
+    StringValue* literal_texts[kSharedLiteralCount] = {};
+    StringValue* character_strings[kSharedCharacterCount] = {};
     ScriptValue alias_marker;
 
     InternedName* predefined_names[kPredefinedNameSlots] = {};

@@ -8,6 +8,7 @@
 #include "ecmascript/numbers/digits_to_double.h"
 #include "ecmascript/values/character_classes.h"
 #include "ecmascript/values/number_text.h"
+#include "ecmascript/values/shared_strings.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -113,14 +114,14 @@ double StringToNumber(const char16_t* chars, bool allow_trailing, bool strict) {
 ScriptValue PrimitiveToString(ScriptValue value) {
     switch (value.tag) {
         case ValueTag::kUndefined:
-            return ScriptValue::String(NewAsciiString("undefined"));
         case ValueTag::kNull:
-            return ScriptValue::String(NewAsciiString("null"));
         case ValueTag::kBoolean:
-            return ScriptValue::String(NewAsciiString(value.AsBoolean() ? "true" : "false"));
+            return ScriptValue::String(LiteralText(value));
         case ValueTag::kNumber: {
             char16_t text[kNumberTextChars];
-            return ScriptValue::String(NewString(FormatNumberText(value.AsNumber(), text)));
+            FormatNumberText(value.AsNumber(), text);
+            if (text[1] == 0) return ScriptValue::String(CharacterString(text[0]));
+            return ScriptValue::String(NewString(text));
         }
         case ValueTag::kString:
             return value;

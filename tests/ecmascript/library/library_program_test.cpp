@@ -231,6 +231,35 @@ TEST_F(LibraryTest, PositionsAreIntegersNotInt32) {
     ExpectTable(kPositions, std::size(kPositions));
 }
 
+// Primitive arguments and a string this take the direct paths; objects are
+// still converted, and the strings shared by every use (one character, the
+// literal texts) never change when a result is built from them.
+constexpr ProgramCase kDirectStringPaths[] = {
+    {u"'abc'.charCodeAt() + ':' + 'abc'.charAt(undefined) + 'abc'.charAt({valueOf: function () { return 2 }})",
+     u"97:ac"},
+    {u"String.prototype.charAt.call(new String('xy'), 1) + String.prototype.charCodeAt.call(5, 0)", u"y53"},
+    {u"String.fromCharCode(65) + String.fromCharCode({valueOf: function () { return 66 }}, 67.9) + "
+     u"String.fromCharCode(65601) + String.fromCharCode().length",
+     u"ABCA0"},
+    {u"var s = 'a'.charAt(0); var t = s + 'b'; var w = s + 'c'; s += 'd'; s + t + w + 'a'.charAt(0)", u"adabaca"},
+    {u"var u = String(undefined); var v = u + 'x'; var n = null + ''; n += 'y'; u + v + n + null + true + false",
+     u"undefinedundefinedxnullynulltruefalse"},
+    {u"var d = String(7); d += 'x'; d + 7 + String.fromCharCode(55)", u"7x77"},
+    {u"'abcdef'.substring(4, 1) + 'abcdef'.substr(-2) + 'abcdef'.indexOf('d', 1) + 'ab'.concat(1, 'c')",
+     u"bcdef3ab1c"},
+    {u"var log = ''; 'abc'.substring({valueOf: function () { log += 'a'; return 1 }}, "
+     u"{valueOf: function () { log += 'b'; return 2 }}) + log",
+     u"bab"},
+    {u"12345 + ':' + (-42) + ':' + 9007199254740991 + ':' + (-9007199254740991) + ':' + 9007199254740992",
+     u"12345:-42:9007199254740991:-9007199254740991:9007199254740992"},
+    {u"1e21 + ':' + 123456789012345680000 + ':' + (-0) + ':' + 4.5 + ':' + (-1e-7)",
+     u"1e+21:123456789012345680000:0:4.5:-1e-7"},
+};
+
+TEST_F(LibraryTest, DirectStringPaths) {
+    ExpectTable(kDirectStringPaths, std::size(kDirectStringPaths));
+}
+
 TEST_F(LibraryTest, HtmlWrappers) {
     ExpectTable(kHtmlStrings, std::size(kHtmlStrings));
 }

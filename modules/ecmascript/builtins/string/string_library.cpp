@@ -21,6 +21,7 @@
 #include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/case_mapping.h"
 #include "ecmascript/values/primitive_conversions.h"
+#include "ecmascript/values/shared_strings.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
@@ -47,6 +48,7 @@ uint32_t FromEnd(double position, uint32_t length) {
 
 int AnswerSubstring(ScriptFrame* own_frame, StringValue* string, uint32_t start, uint32_t end) {
     if (end <= start) return Answer(own_frame, ScriptValue::String(NewStringOfLength(0)));
+    if (end == start + 1) return Answer(own_frame, ScriptValue::String(CharacterString(StringChars(string)[start])));
     return Answer(own_frame, ScriptValue::String(Substring(string, static_cast<int>(start),
                                                           static_cast<int>(end - start))));
 }
@@ -82,12 +84,18 @@ int StringConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic
 }
 
 int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
-    int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
-    if (converted != 0) return converted;
     uint32_t count = caller_frame->stack_count;
+    // Number arguments need no conversion: they are read where the caller left them.
+    const ScriptValue* codes = caller_frame->stack_data;
+    if (own_frame->resume != 0 || !std::all_of(codes, codes + count, [](ScriptValue v) { return v.IsNumber(); })) {
+        int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
+        if (converted != 0) return converted;
+        codes = own_frame->stack_data;
+    }
+    if (count == 1) return Answer(own_frame, ScriptValue::String(CharacterString(static_cast<char16_t>(ValueToUint32(codes[0])))));
     StringValue* text = NewStringOfLength(count);
-    char16_t* chars = GetChars(text);
-    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(own_frame->stack_data[i]));
+    char16_t* chars = text->buffer->Chars();
+    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(codes[i]));
     return Answer(own_frame, ScriptValue::String(text));
 }
 
@@ -103,9 +111,18 @@ int StringPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
 
 int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     StringValue* self;
-    int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
-    if (status != 0) return status;
-    double position = HasArgument(caller_frame, 0) ? Position(own_frame->stack_data[0]) : 0;
+    double position = 0;
+    ScriptValue this_value = CurrentContext()->CurrentThisValue();
+    ScriptValue argument = Argument(caller_frame, 0);
+    if (own_frame->resume == 0 && this_value.IsString() && (argument.IsNumber() || argument.IsUndefined())) {
+        // Nothing to convert: undefined and no argument both mean position 0.
+        self = this_value.AsString();
+        if (argument.IsNumber()) position = Position(argument);
+    } else {
+        int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
+        if (status != 0) return status;
+        if (HasArgument(caller_frame, 0)) position = Position(own_frame->stack_data[0]);
+    }
     bool inside = position >= 0 && position < self->length;
     uint32_t at = inside ? static_cast<uint32_t>(position) : 0;
     if (magic == kMagicCharCodeAt) {
