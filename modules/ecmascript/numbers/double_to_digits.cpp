@@ -130,11 +130,97 @@ struct DigitGenerator {
         ShiftAll((zeros - kScaleHighZeros + 32) % 32);
     }
 
+    // The next digit, floor(rest / scale); rest keeps the remainder.
+    int NextDigit() { return QuotientRemainder(rest.Get(), scale.Get()); }
+    int CompareRestLower() const { return BigIntCompare(rest.Get(), lower.Get()); }
     // Compares twice the rest with the scale.
     int CompareDoubledRest() const { return BigIntCompareSum(rest.Get(), rest.Get(), scale.Get()); }
-
     // Compares rest + upper with the scale.
     int CompareUpperReach() const { return BigIntCompareSum(rest.Get(), Upper(), scale.Get()); }
+    // Compares the rest with five times the scale.
+    int CompareRestHalfTen() const {
+        OwnedBigInt half(BigIntMulAdd(BigIntCopy(scale.Get()), 5, 0));
+        return BigIntCompare(rest.Get(), half.Get());
+    }
+    bool RestIsZero() const { return BigIntIsZero(rest.Get()); }
+};
+
+// The same state in 128-bit integers, for the many values whose scale
+// stays far enough below 2^128: once set up, rest < 10 scale, and lower
+// and upper are at most the scale whenever they are multiplied by ten (a
+// larger margin ends the shortest digits first), so every value stays
+// below 11 scale < 2^127.
+class WideDigitGenerator {
+public:
+    // False when a value of the set-up would not fit; the big integers
+    // take over then.
+    bool SetUp(uint64_t significand, int e2, int boundary, bool shortest, int& k) {
+        int shift_up = e2 >= 0 ? e2 : 0;
+        int shift_down = e2 < 0 ? -e2 : 0;
+        if (!Shifted(significand, shift_up + 1 + boundary, rest_) || !Shifted(1, shift_down + 1 + boundary, scale_)) {
+            return false;
+        }
+        if (shortest) {
+            if (!Shifted(1, shift_up, lower_) || !Shifted(1, shift_up + boundary, upper_)) return false;
+        }
+        if (k >= 0) {
+            if (!TimesPowerOfTen(scale_, k)) return false;
+        } else if (!TimesPowerOfTen(rest_, -k) || !TimesPowerOfTen(lower_, -k) || !TimesPowerOfTen(upper_, -k)) {
+            return false;
+        }
+        if (scale_ >= kScaleLimit) return false;
+        if (rest_ < scale_) {
+            AllTimesTen();
+            --k;
+        } else if (rest_ >= 10 * scale_) {
+            scale_ *= 10;
+            ++k;
+        }
+        return scale_ < kScaleLimit;
+    }
+
+    int NextDigit() {
+        int digit = 0;
+        while (rest_ >= scale_) {
+            rest_ -= scale_;
+            ++digit;
+        }
+        return digit;
+    }
+    int CompareRestLower() const { return Compare(rest_, lower_); }
+    int CompareUpperReach() const { return Compare(rest_ + upper_, scale_); }
+    int CompareDoubledRest() const { return Compare(2 * rest_, scale_); }
+    int CompareRestHalfTen() const { return Compare(rest_, 5 * scale_); }
+    bool RestIsZero() const { return rest_ == 0; }
+    void AllTimesTen() {
+        rest_ *= 10;
+        lower_ *= 10;
+        upper_ *= 10;
+    }
+
+private:
+    using Wide = unsigned __int128;
+    static constexpr int kScaleBits = 123;
+    static constexpr Wide kScaleLimit = Wide{1} << kScaleBits;
+
+    static bool Shifted(uint64_t value, int n, Wide& out) {
+        if (n + std::bit_width(value) > kScaleBits) return false;
+        out = Wide{value} << n;
+        return true;
+    }
+    static bool TimesPowerOfTen(Wide& value, int n) {
+        for (; n > 0; --n) {
+            if (value >= kScaleLimit) return false;
+            value *= 10;
+        }
+        return true;
+    }
+    static int Compare(Wide a, Wide b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+    Wide rest_ = 0;
+    Wide scale_ = 0;
+    Wide lower_ = 0;
+    Wide upper_ = 0;
 };
 
 // Adds one unit at the last digit, carrying through trailing nines; all
@@ -306,6 +392,56 @@ char* SmallIntegerDigits(double value, int k, int limit, int ndigits, int& decim
     return Finish(digits, length, k + 1, decimal_point, end);
 }
 
+// The digits from the exact state: one quotient digit at a time until the
+// rest lies within the margins (shortest modes) or the limit is reached.
+template <typename Generator>
+char* GenerateDigits(Generator& g, int mode, int ndigits, bool shortest, bool even_tied, int k, int& decimal_point,
+                     char** end) {
+    const int limit = DigitLimit(mode, ndigits, k);
+    if (limit <= 0) {
+        bool rounds_to_zero = limit < 0 || g.CompareRestHalfTen() <= 0;
+        return RoundAboveFirstDigit(rounds_to_zero, ndigits, k, decimal_point, end);
+    }
+    char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
+    int length = 0;
+    for (;;) {
+        int digit = g.NextDigit();
+        if (shortest) {
+            int j = g.CompareRestLower();
+            int j1 = g.CompareUpperReach();
+            bool low_suffices = j < 0 || (j == 0 && even_tied);
+            bool high_suffices = j1 > 0 || (j1 == 0 && even_tied);
+            if (low_suffices && high_suffices) {
+                int order = g.CompareDoubledRest();
+                bool up = order > 0 || (order == 0 && (digit & 1));
+                digits[length++] = static_cast<char>('0' + digit);
+                if (up) RoundUp(digits, length, k);
+                break;
+            }
+            if (low_suffices) {
+                digits[length++] = static_cast<char>('0' + digit);
+                break;
+            }
+            if (high_suffices) {
+                digits[length++] = static_cast<char>('0' + digit);
+                RoundUp(digits, length, k);
+                break;
+            }
+        }
+        digits[length++] = static_cast<char>('0' + digit);
+        if (g.RestIsZero()) break;
+        if (length == limit) {
+            // Round half-way cases to the even last digit.
+            int order = g.CompareDoubledRest();
+            if (order > 0 || (order == 0 && (digit & 1))) RoundUp(digits, length, k);
+            break;
+        }
+        g.AllTimesTen();
+    }
+    while (length > 1 && digits[length - 1] == '0') --length;
+    return Finish(digits, length, k + 1, decimal_point, end);
+}
+
 }  // namespace
 
 void FreeDigits(char* digits) {
@@ -353,55 +489,16 @@ char* DoubleToDigits(double value, int mode, int ndigits, int& decimal_point, in
             return SmallIntegerDigits(value, k, DigitLimit(mode, ndigits, k), ndigits, decimal_point, end);
     }
 
+    const bool even_tied = mode != kDigitsShortestStrict && (significand & 1) == 0;
+    const int k_estimate = k;
+    WideDigitGenerator wide;
+    if (wide.SetUp(significand, e2, boundary, shortest, k)) {
+        return GenerateDigits(wide, mode, ndigits, shortest, even_tied, k, decimal_point, end);
+    }
+    k = k_estimate;
     DigitGenerator g;
     g.SetUp(significand, e2, boundary, shortest, k);
-
-    const int limit = DigitLimit(mode, ndigits, k);
-    if (limit <= 0) {
-        OwnedBigInt half(BigIntMulAdd(BigIntCopy(g.scale.Get()), 5, 0));
-        bool rounds_to_zero = limit < 0 || BigIntCompare(g.rest.Get(), half.Get()) <= 0;
-        return RoundAboveFirstDigit(rounds_to_zero, ndigits, k, decimal_point, end);
-    }
-    char* digits = AllocateDigitText(limit > kShortestCapacity ? limit : kShortestCapacity);
-    int length = 0;
-    const bool even_tied = mode != kDigitsShortestStrict && (significand & 1) == 0;
-
-    for (;;) {
-        int digit = QuotientRemainder(g.rest.Get(), g.scale.Get());
-        if (shortest) {
-            int j = BigIntCompare(g.rest.Get(), g.lower.Get());
-            int j1 = g.CompareUpperReach();
-            bool low_suffices = j < 0 || (j == 0 && even_tied);
-            bool high_suffices = j1 > 0 || (j1 == 0 && even_tied);
-            if (low_suffices && high_suffices) {
-                int order = g.CompareDoubledRest();
-                bool up = order > 0 || (order == 0 && (digit & 1));
-                digits[length++] = static_cast<char>('0' + digit);
-                if (up) RoundUp(digits, length, k);
-                break;
-            }
-            if (low_suffices) {
-                digits[length++] = static_cast<char>('0' + digit);
-                break;
-            }
-            if (high_suffices) {
-                digits[length++] = static_cast<char>('0' + digit);
-                RoundUp(digits, length, k);
-                break;
-            }
-        }
-        digits[length++] = static_cast<char>('0' + digit);
-        if (BigIntIsZero(g.rest.Get())) break;
-        if (length == limit) {
-            // Round half-way cases to the even last digit.
-            int order = g.CompareDoubledRest();
-            if (order > 0 || (order == 0 && (digit & 1))) RoundUp(digits, length, k);
-            break;
-        }
-        g.AllTimesTen();
-    }
-    while (length > 1 && digits[length - 1] == '0') --length;
-    return Finish(digits, length, k + 1, decimal_point, end);
+    return GenerateDigits(g, mode, ndigits, shortest, even_tied, k, decimal_point, end);
 }
 
 }  // namespace velka

@@ -14,6 +14,7 @@
 #include "ecmascript/numbers/decimal_big_int.h"
 #include "ecmascript/numbers/digits_to_double.h"
 #include "ecmascript/numbers/double_to_digits.h"
+#include "ecmascript/numbers/powers_of_ten.h"
 #include "numbers/decimal_oracle.h"
 
 namespace velka {
@@ -307,6 +308,20 @@ TEST(DecimalConversionOracleTest, HardDoublesRoundTrip) {
         char text[64];
         std::snprintf(text, sizeof text, "%.17g", value);
         ExpectReadsLikeStrtod(text);
+    }
+}
+
+// Doubles of everyday size take the 128-bit path: random significands,
+// the powers of two (whose lower margin is half the upper one), quotients
+// of small integers and decimal fractions.
+TEST(DecimalConversionOracleTest, EverydayDoublesRoundTrip) {
+    std::mt19937_64 random(128);
+    for (int i = 0; i < 20000; ++i) {
+        int exponent = static_cast<int>(random() % 180) - 100;
+        ExpectShortestRoundTrip(std::ldexp(static_cast<double>(random() >> 11), exponent));
+        ExpectShortestRoundTrip(std::ldexp(1.0, exponent + 30));
+        ExpectShortestRoundTrip(static_cast<double>(random() % 100000) / static_cast<double>(1 + random() % 1000));
+        ExpectShortestRoundTrip(static_cast<double>(random() % 1000000) / kExactPowersOfTen[random() % 23]);
     }
 }
 
