@@ -8,6 +8,7 @@
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/numbers/decimal_big_int.h"
+#include "ecmascript/regexp/match_state.h"
 #include "ecmascript/values/shared_strings.h"
 #include "ecmascript/values/string_value.h"
 
@@ -61,6 +62,7 @@ void ShutdownEngineState() {
     CompileContext::FreeSpare();
     state.name_table.Free();
     ReleaseConversionMemory();
+    ReleaseMatchMemory();
 }
 
 void MarkEngineShutDown() {

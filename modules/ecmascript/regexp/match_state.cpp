@@ -7,6 +7,9 @@ namespace velka {
 
 namespace {
 
+// The chunk a finished search left for the next one.
+thread_local MatchState::FrameChunk* kept_chunk = nullptr;
+
 void MarkList(CaptureRecord* record) {
     for (; record && !record->marked; record = record->next) record->marked = true;
 }
@@ -16,6 +19,11 @@ void MarkList(CaptureRecord* record) {
 MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
                        const MatchLimits& limits)
     : text(text), length(length), multiline(multiline), ignore_case(ignore_case), limits(limits) {
+    if (kept_chunk) {
+        spare_chunks = kept_chunk;
+        spare_chunks->next = nullptr;
+        kept_chunk = nullptr;
+    }
     Push(kFrameBottom);
 }
 
@@ -24,7 +32,11 @@ MatchState::~MatchState() {
     for (FrameChunk* list : lists) {
         while (list) {
             FrameChunk* next = list->next;
-            Deallocate(list);
+            if (kept_chunk) {
+                Deallocate(list);
+            } else {
+                kept_chunk = list;
+            }
             list = next;
         }
     }
@@ -33,6 +45,11 @@ MatchState::~MatchState() {
         Deallocate(record_blocks);
         record_blocks = previous;
     }
+}
+
+void ReleaseMatchMemory() {
+    Deallocate(kept_chunk);
+    kept_chunk = nullptr;
 }
 
 MatchFrame* MatchState::Push(int kind) {

@@ -66,6 +66,10 @@ struct MatchLimits {
 // "implementation limit" error.
 inline constexpr int kStatusMatchTooComplex = -4003;
 
+// Frees the frame chunk kept for the next search (searches keep one so
+// that most of them allocate none).
+void ReleaseMatchMemory();
+
 // The state of one search: the text, the current match attempt, the stack
 // of choice points in chunks and the capture records with their collector.
 struct MatchState {

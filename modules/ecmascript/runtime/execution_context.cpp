@@ -165,6 +165,12 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
     for (int i = 0; i < 9; ++i) {
         StringValue* text = groups[i] ? groups[i] : EngineState().empty_string;
         auto name = static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i);
+        // Most matches leave the empty groups as they were: no write then.
+        PropertySlot slot;
+        if (constructor->properties.FindName(Predefined(name), &slot) && slot.Value().IsString() &&
+            slot.Value().AsString() == text) {
+            continue;
+        }
         constructor->ScriptObject::PutName(Predefined(name), ScriptValue::String(text), constructor, 0);
     }
 }

@@ -198,9 +198,12 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
 
 ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
     int wanted = object->pattern ? object->pattern->group_count + 1 : 1;
-    std::vector<StringValue*> strings(static_cast<size_t>(wanted));
+    // The texts of a few groups stay on the stack.
+    StringValue* few[kGroupsKept + 1] = {};
+    std::vector<StringValue*> many(wanted > kGroupsKept + 1 ? static_cast<size_t>(wanted) : 0);
+    StringValue** strings = many.empty() ? few : many.data();
     RegExpCaptures captures;
-    captures.strings = strings.data();
+    captures.strings = strings;
     int pairs = RegExpExecCaptures(object, text, 0, wanted, &captures);
     if (pairs == 0) return nullptr;
     ArrayObject* array = NewArrayObject(StandardPrototype(CurrentContext()->GlobalObject(), StandardClass::kArray));
