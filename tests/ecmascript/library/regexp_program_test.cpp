@@ -55,6 +55,11 @@ constexpr ProgramCase kExecAndTest[] = {
      u"3:false:b::b"},
     {u"var m = /b(c)?/.exec('abd'); m.index + ':' + m.input + ':' + m[0] + ':' + m[1]", u"1:abd:b:undefined"},
     {u"/(x)/.exec('x'); /y/.exec('z'); RegExp.$1", u"x"},
+    // Each match sets all nine groups, also those a script changed or deleted.
+    {u"/(a)/.exec('a'); /b/.exec('b'); var r = '[' + RegExp.$1 + ']'; RegExp.$1 = 'z'; RegExp.$3 = 'y'; "
+     u"/b/.exec('b'); r += '[' + RegExp.$1 + RegExp.$3 + ']'; delete RegExp.$2; /(a)(b)/.exec('ab'); "
+     u"r + RegExp.$1 + RegExp.$2",
+     u"[][]ab"},
     {u"try { /a/.test() } catch (e) { e.name }", u"TypeError"},
     {u"try { /a/.test('a', 'b') } catch (e) { e.name }", u"TypeError"},
     {u"/^$/.exec().length", u"1"},
