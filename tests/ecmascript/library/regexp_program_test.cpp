@@ -119,8 +119,39 @@ constexpr ProgramCase kStringMethods[] = {
     {u"String.prototype.replace.length", u"2"},
 };
 
+// A global RegExp with a replacement function: every match calls the
+// function with the match, its groups, its index and the subject, the
+// global object as this; its result joins by the conversion of `+`.
+constexpr ProgramCase kReplaceEach[] = {
+    {u"'a1b22c'.replace(/(\\d)(x)?/g, function (m, d, x, i, s) { return '<' + [m, d, typeof x, i, s.length].join() + "
+     u"'>' })",
+     u"a<1,1,undefined,1,6>b<2,2,undefined,3,6><2,2,undefined,4,6>c"},
+    {u"var g = this; var seen = ''; 'ab'.replace(/./g, function () { seen += (this === g) + ',' + arguments.length + ';'; "
+     u"return '' }) + seen",
+     u"true,3;true,3;"},
+    {u"'abc'.replace(/x*/g, function (m, i) { return '[' + i + m + ']' })", u"[0]a[1]b[2]c[3]"},
+    {u"var log = ''; 'ab'.replace(/./g, function (m) { return {valueOf: function () { log += 'v'; return m + 1 }, "
+     u"toString: function () { log += 't'; return 'no' }} }) + log",
+     u"a1b1vv"},
+    {u"'ab'.replace(/./g, function (m) { return m == 'a' ? null : m == 'b' ? 2.5 : m })", u"null2.5"},
+    {u"var n = 0; try { 'aaa'.replace(/a/g, function () { if (++n == 2) throw 'stop'; return 'x' }) } "
+     u"catch (e) { e + n }",
+     u"stop2"},
+    {u"var r = /a/g; var s = 'aaaa'.replace(r, function (m, i) { if (i == 0) r.lastIndex = 3; return i }); "
+     u"s + ':' + r.lastIndex",
+     u"0123:0"},
+    {u"'ab'.replace(/a|b/g, function (m) { return 'xy'.replace(/x|y/g, function (n) { return n + m }) })",
+     u"xaya" u"xbyb"},
+    {u"'x1y'.replace(/(\\d)/g, function () { return RegExp.$1 + RegExp.$1 }) + RegExp.$1", u"x11y1"},
+    {u"var r = /b/g; r.lastIndex = 2; 'abcb'.replace(r, function (m, i) { return i }) + r.lastIndex", u"a1c30"},
+};
+
 TEST_F(RegExpLibraryTest, StringMethods) {
     ExpectTable(kStringMethods, std::size(kStringMethods));
+}
+
+TEST_F(RegExpLibraryTest, ReplaceEachMatchByAFunction) {
+    ExpectTable(kReplaceEach, std::size(kReplaceEach));
 }
 
 // The instructions of literals and matches, as precompiled code uses them.

@@ -1,5 +1,7 @@
 #include "ecmascript/builtins/string/string_replace.h"
 
+#include <vector>
+
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/compiler/compile_driver.h"
@@ -38,6 +40,7 @@ constexpr char16_t kReplaceBody[] =
     u"if (isRegExp(searchValue)) {\n"
     u"    if (searchValue.global) {\n"
     u"        searchValue.lastIndex = 0;\n"
+    u"        if (replaceIsFunction) return replaceEach(searchValue, S, replaceValue, callReplacer);\n"
     u"        var last = 0, result = '';\n"
     u"        for (;;) {\n"
     u"            M = exec(searchValue, S);\n"
@@ -60,6 +63,116 @@ constexpr char16_t kReplaceBody[] =
     u"if (index < 0) return S;\n"
     u"return S.substring(0, index) + replacement([matched], index) +\n"
     u"    S.substring(index + matched.length, S.length);\n";
+
+// replaceEach(regexp, subject, function, callReplacer): the loop of a
+// global RegExp with a replacement function, as the script above would run
+// it: each match's text, its groups (undefined when they took no part), its
+// index and the subject go to the function (with the global object as this),
+// its result joins the text by the conversion of `+`, and lastIndex moves on
+// as the script moves it. Between the steps the own frame holds the result
+// so far and where the match stands; the call goes through callReplacer,
+// which passes on what lies above them.
+enum ReplaceRegister : uint32_t {
+    kReplaceResult,
+    kReplaceLast,        // the subject's end of the last match
+    kReplaceIndex,       // the current match's start
+    kReplaceMatchLength,
+    kReplaceRegisters,
+};
+enum ReplaceStep : int {
+    kReplaceCalled = 1,
+    kReplaceConverted = 2,
+};
+
+// Appends the subject's characters from `from` to `to`.
+void AppendSubject(ScriptValue* registers, StringValue* subject, uint32_t from, uint32_t to) {
+    if (to > from) {
+        registers[kReplaceResult] = ScriptValue::String(
+            AppendChars(registers[kReplaceResult].AsString(), StringChars(subject) + from, static_cast<int>(to - from)));
+    }
+}
+
+// Searches from lastIndex: with a match, appends the text before it and
+// pushes the call of the function (callReplacer, the function and its
+// arguments); else answers the result with the rest of the subject.
+int ReplaceNextMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+    auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
+    StringValue* subject = caller_frame->stack_data[1].AsString();
+    ScriptValue* registers = own_frame->stack_data;
+    const int wanted = regexp->pattern ? regexp->pattern->group_count + 1 : 1;
+    StringValue* few[10] = {};
+    std::vector<StringValue*> many(wanted > 10 ? static_cast<size_t>(wanted) : 0);
+    RegExpCaptures captures;
+    captures.strings = many.empty() ? few : many.data();
+    const auto last = static_cast<uint32_t>(registers[kReplaceLast].AsNumber());
+    if (RegExpExecCaptures(regexp, subject, 0, wanted, &captures) == 0) {
+        AppendSubject(registers, subject, last, subject->length);
+        return Answer(own_frame, registers[kReplaceResult]);
+    }
+    AppendSubject(registers, subject, last, static_cast<uint32_t>(captures.match_start));
+    registers[kReplaceIndex] = ScriptValue::Number(captures.match_start);
+    registers[kReplaceMatchLength] = ScriptValue::Number(captures.match_length);
+    own_frame->Push(caller_frame->stack_data[2]);
+    for (int i = 0; i < captures.count; ++i) {
+        own_frame->Push(captures.strings[i] ? ScriptValue::String(captures.strings[i]) : ScriptValue::Undefined());
+    }
+    own_frame->Push(ScriptValue::Number(captures.match_start));
+    own_frame->Push(ScriptValue::String(subject));
+    CurrentContext()->PushFrame(FrameKind::kCall, caller_frame->stack_data[3].AsObject(), 0);
+    return kReplaceCalled;
+}
+
+int ReplaceEach(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    switch (own_frame->resume) {
+        case 0:
+            own_frame->Push(ScriptValue::String(NewStringOfLength(0)));
+            own_frame->Push(ScriptValue::Number(0));
+            own_frame->Push(ScriptValue::Number(0));
+            own_frame->Push(ScriptValue::Number(0));
+            return ReplaceNextMatch(caller_frame, own_frame);
+        case kReplaceCalled:
+            if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+            if (own_frame->Top().IsObject()) {
+                // `+` converts an object without a hint.
+                CurrentContext()->PushFrame(FrameKind::kPrimitiveDefault, nullptr)->SetTargetNumber(
+                    static_cast<int32_t>(own_frame->stack_count - 1));
+                return kReplaceConverted;
+            }
+            break;
+        default:
+            // The primitive lies on top, above the object it came from.
+            if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+            break;
+    }
+    ScriptValue* registers = own_frame->stack_data;
+    StringValue* replacement = PrimitiveToString(own_frame->Top()).AsString();
+    registers[kReplaceResult] = ScriptValue::String(AppendString(registers[kReplaceResult].AsString(), replacement, -1));
+    own_frame->stack_count = kReplaceRegisters;
+    const double index = registers[kReplaceIndex].AsNumber();
+    const double length = registers[kReplaceMatchLength].AsNumber();
+    registers[kReplaceLast] = ScriptValue::Number(index + length);
+    auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
+    regexp->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(index + (length > 1 ? length : 1)),
+                    regexp, 0);
+    return ReplaceNextMatch(caller_frame, own_frame);
+}
+
+// callReplacer: called by replaceEach with its registers, the function and
+// the arguments on its frame; calls the function with the arguments.
+int CallReplacer(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    ExecutionContext* context = CurrentContext();
+    if (own_frame->resume != 0) {
+        context->PopThis();
+        return own_frame->status;
+    }
+    ScriptObject* function = caller_frame->stack_data[kReplaceRegisters].AsObject();
+    for (uint32_t i = kReplaceRegisters + 1; i < caller_frame->stack_count; ++i) {
+        own_frame->Push(caller_frame->stack_data[i]);
+    }
+    context->PushThis(context->GlobalObject());
+    context->PushFrame(FrameKind::kCall, function, 0);
+    return 1;
+}
 
 // exec(regexp, text): the match array of the RegExp, or null.
 int ReplaceExec(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
@@ -160,6 +273,8 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_proto
         {"isRegExp", ReplaceIsRegExp, 1},
         {"toText", ReplaceToText, 1},
         {"expand", ReplaceExpand, 4},
+        {"replaceEach", ReplaceEach, 4},
+        {"callReplacer", CallReplacer, 0},
     };
     ScriptObject* function_prototype = StandardPrototype(global, StandardClass::kFunction);
     ScriptObject* helpers = NewObject(nullptr, ClassId::kObject);
