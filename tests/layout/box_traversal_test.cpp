@@ -182,6 +182,19 @@ TEST_F(BoxTraversalTest, VerticalAlignPlacesTheHoldersContentOnItsLine) {
     }
 }
 
+TEST_F(BoxTraversalTest, AHolderInsideASubscriptIsWalkedLower) {
+    // The SPAN's vertical-align: sub moves what it holds 7 down: the 4-pixel
+    // inline block's bottom lies 7 below the baseline.
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    MarkupElement* sub = Element(kTagSpan, p, u"display:inline;vertical-align:sub");
+    Element(kTagSpan, sub, u"display:inline-block;width:20px;height:4px");
+    ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
+    std::string trace = Walk(root, 0);
+    EXPECT_NE(trace.find("holder SPAN 20x4 @30,18\n"), std::string::npos) << trace;
+}
+
 // Writes down the words of the lines as well, at their x on the line.
 class WordTraceWalker : public TraceWalker {
 public:

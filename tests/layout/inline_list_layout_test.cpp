@@ -260,6 +260,20 @@ TEST_F(FactoryLayoutTest, VerticalAlignMovesTheTextOfInlineElements) {
     }
 }
 
+// An inline block inside a SPAN with vertical-align: sub moves down with
+// the SPAN's text: its bottom 7 below the baseline, so the line's ascent is
+// 30 - 7 and its height 23 + 7.
+TEST_F(FactoryLayoutTest, AnInlineBlockMovesWithTheInlineElementAroundIt) {
+    MarkupElement* root = Root();
+    MarkupElement* p = Element(kTagP, root, u"display:block");
+    Text(p, u"aa ");
+    MarkupElement* sub = Element(kTagSpan, p, u"display:inline;vertical-align:sub");
+    Element(kTagSpan, sub, u"display:inline-block;width:20px;height:30px");
+    Text(p, u" bb");
+    std::string dump = LayoutAt(root, 480);
+    EXPECT_NE(dump.find("    line 0,0 80/480 h30 b23\n"), std::string::npos) << dump;
+}
+
 // On a small screen a table row of two cells laid out inline ends its line
 // (what follows starts a line of its own), and so does a link wider than
 // its container; in the normal layout the words after them share the

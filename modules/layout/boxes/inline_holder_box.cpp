@@ -1,6 +1,7 @@
 #include "layout/boxes/inline_holder_box.h"
 
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/inline_box.h"
 #include "layout/boxes/layout_records.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
@@ -47,7 +48,7 @@ int GetVerticalAlignOffset(const CascadedProps& props, int above, int below) {
 }
 
 void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int content_height,
-                        LayoutBox* enclosing) {
+                        LayoutBox* enclosing, int inline_shift) {
     int height = props.margin_top + props.margin_bottom + content_height;
     record.margin_box_height = Narrow(height);
     int ascent = 0;
@@ -62,6 +63,10 @@ void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int c
     } else {
         descent = GetVerticalAlignOffset(props, height, 0);
         ascent = height - descent;
+    }
+    if (!record.top_or_bottom_aligned) {
+        descent += inline_shift;
+        ascent -= inline_shift;
     }
     int below = descent;
     int above = content_height - descent;
@@ -94,8 +99,9 @@ void InlineHolderBox::UpdateLineMetrics() {
     InlineMetrics* record = Metrics();
     if (!record || !record->level) return;
     BoxContent* content = GetContent();
+    CascadeEntry* enclosing = EnclosingLevel(record->level);
     ComputeLineMetrics(*record, record->level->properties, content ? content->GetHeight() : 0,
-                       EnclosingInlineBox(EnclosingLevel(record->level)));
+                       EnclosingInlineBox(enclosing), InlineBaselineShift(enclosing));
 }
 
 int InlineHolderBox::AddInlineWidth(int width) {
@@ -173,7 +179,7 @@ int InlineHolderBox::MeasureInLine(BoxWalker* walker, CascadeEntry* level, int b
     if (IsTopOrBottom(props.vertical_align)) return 1;
     BoxContent* content = GetContent();
     int height = (content ? content->GetHeight() : 0) + props.margin_top + props.margin_bottom;
-    baseline += GetVerticalAlignOffset(props, height, 0);
+    baseline += GetVerticalAlignOffset(props, height, 0) + InlineBaselineShift(level->Shallower());
     if (baseline - height < top) top = baseline - height;
     if (baseline > bottom) bottom = baseline;
     return 1;

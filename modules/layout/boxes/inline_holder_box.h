@@ -20,11 +20,12 @@ int GetVerticalAlignOffset(const CascadedProps& props, int above, int below);
 
 // The ascent, descent and spaces of an inline item of the height (margins
 // included) on its line, from its vertical-align and the metrics of the
-// enclosing inline element's box (null: none); top and bottom aligned items
-// are aligned to the line box instead. Extends the enclosing metrics to
-// take the item in.
+// enclosing inline element's box (null: none), moved down by the shift the
+// plain inline elements around the item give their content's baseline;
+// top and bottom aligned items are aligned to the line box instead.
+// Extends the enclosing metrics to take the item in.
 void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int content_height,
-                        LayoutBox* enclosing);
+                        LayoutBox* enclosing, int inline_shift = 0);
 
 // A content holder that sits on a line like a word: a replaced element, a
 // form control or an inline block. Its content sizes it; while its element

@@ -137,7 +137,8 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     FitToSizeRange(walker, own);
     const CascadedProps& props = own->properties;
     int x = line_start_ - line->inline_start + props.margin_left;
-    int y = GetContentTop(props, line->baseline, line->height);
+    // Inside an inline element with a vertical-align the baseline moves.
+    int y = GetContentTop(props, line->baseline + InlineBaselineShift(own->Shallower()), line->height);
     int relative_x = 0;
     int relative_y = 0;
     if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
