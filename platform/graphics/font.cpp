@@ -64,18 +64,25 @@ int Font::GetOverhang() {
     return metrics_.overhang;
 }
 
-int Font::StringWidth(const char16_t* text, int length) {
+int Font::StringWidth(const char16_t* text, int length, int extra_spacing) {
     if (!face_) return 0;
     SelectForMeasuring();
-    return SharedMeasuringContext().GetTextExtent(text, length).x;
+    return MeasureIn(SharedMeasuringContext(), text, length, extra_spacing);
 }
 
-int Font::StringWidthOnPainter(const char16_t* text, int length, Painter* painter) {
+int Font::StringWidthOnPainter(const char16_t* text, int length, Painter* painter, int extra_spacing) {
     host::DeviceContext* context = painter ? painter->GetDeviceContext() : nullptr;
     if (!context || !face_) return 0;
     host::FontFace* previous = context->SelectFont(face_.get());
-    int width = context->GetTextExtent(text, length).x;
+    int width = MeasureIn(*context, text, length, extra_spacing);
     context->SelectFont(previous);
+    return width;
+}
+
+int Font::MeasureIn(host::DeviceContext& context, const char16_t* text, int length, int extra_spacing) {
+    int previous = context.SetTextCharacterExtra(extra_spacing);
+    int width = context.GetTextExtent(text, length).x;
+    context.SetTextCharacterExtra(previous);
     return width;
 }
 

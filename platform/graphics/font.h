@@ -4,6 +4,10 @@
 
 #include "platform/host/font_face.h"
 
+namespace host {
+class DeviceContext;
+}
+
 namespace velka {
 
 class Painter;
@@ -29,9 +33,10 @@ public:
     virtual int GetHeight();
     virtual int GetAverageCharWidth();
     virtual int GetOverhang();
-    // Width in the painter's context; 0 when the painter has none.
-    virtual int StringWidthOnPainter(const char16_t* text, int length, Painter* painter);
-    virtual int StringWidth(const char16_t* text, int length);
+    // Width with `extra_spacing` pixels added after every character; in the
+    // painter's context, 0 when the painter has none.
+    virtual int StringWidthOnPainter(const char16_t* text, int length, Painter* painter, int extra_spacing);
+    virtual int StringWidth(const char16_t* text, int length, int extra_spacing);
 
     int GetWeightHundreds() const { return weight_hundreds_; }
     bool IsItalic() const { return italic_; }
@@ -41,6 +46,8 @@ public:
 private:
     // Selects this font into the shared measuring context unless it is there.
     void SelectForMeasuring();
+    // The width of the text in the context's selected font with the spacing.
+    static int MeasureIn(host::DeviceContext& context, const char16_t* text, int length, int extra_spacing);
 
     int status_ = -1;
     std::unique_ptr<host::FontFace> face_;

@@ -179,13 +179,15 @@ void Painter::DrawAxisLine(PlatformPoint point, int length, bool horizontal, int
     }
 }
 
-void Painter::DrawString(PlatformPoint point, const char16_t* text, int length) {
+void Painter::DrawString(PlatformPoint point, const char16_t* text, int length, int extra_spacing) {
     if (!context_ || !text || length <= 0) return;
     if (!text_color_set_) {
         context_->SetTextColor(color_);
         text_color_set_ = true;
     }
+    int previous = context_->SetTextCharacterExtra(extra_spacing);
     context_->TextOut(point.x, point.y, text, length);
+    context_->SetTextCharacterExtra(previous);
 }
 
 void Painter::InvertRect(const PlatformRect& rect) {

@@ -61,8 +61,9 @@ public:
     // A horizontal line fills x, y, length, width; a vertical one x, y,
     // width, length.
     virtual void DrawAxisLine(PlatformPoint point, int length, bool horizontal, int width);
-    // Text with its cell's top-left at the point, in the current colour.
-    virtual void DrawString(PlatformPoint point, const char16_t* text, int length);
+    // Text with its cell's top-left at the point, in the current colour,
+    // with `extra_spacing` pixels added after every character.
+    virtual void DrawString(PlatformPoint point, const char16_t* text, int length, int extra_spacing);
     virtual void InvertRect(const PlatformRect& rect);
     // Inverts a frame of `width` inside the rectangle, each corner once;
     // nothing when width < 1 or the rectangle is narrower than 2 x width.

@@ -167,6 +167,12 @@ FontFace* DeviceContext::SelectFont(FontFace* font) {
     return previous;
 }
 
+int DeviceContext::SetTextCharacterExtra(int extra) {
+    int previous = character_extra_;
+    character_extra_ = extra;
+    return previous;
+}
+
 Rect DeviceContext::ToTarget(const Rect& rect) const {
     if (rect.IsEmpty()) return {};
     auto shift = [](int value, int by) {
@@ -299,16 +305,16 @@ void DeviceContext::TextOut(int x, int y, const char16_t* text, int length) {
     FontFace* font = font_ ? font_ : FontFace::StockSystemFont();
     if (!target_.IsValid() || !font || !text || length <= 0 || clip_.IsEmpty()) return;
     if (bk_mode_ == BackgroundMode::kOpaque) {
-        int width = font->TextWidth(text, length);
+        int width = font->TextWidth(text, length, character_extra_);
         FillRect({x, y, x + width, y + font->Metrics().height}, ColorRefFromRgb(bk_color_));
     }
-    font->DrawText(target_, clip_, x + origin_.x, y + origin_.y, text, length, text_color_);
+    font->DrawText(target_, clip_, x + origin_.x, y + origin_.y, text, length, character_extra_, text_color_);
 }
 
 Point DeviceContext::GetTextExtent(const char16_t* text, int length) {
     FontFace* font = font_ ? font_ : FontFace::StockSystemFont();
     if (!font || !text || length <= 0) return {0, font ? font->Metrics().height : 0};
-    return {font->TextWidth(text, length), font->Metrics().height};
+    return {font->TextWidth(text, length, character_extra_), font->Metrics().height};
 }
 
 bool DeviceContext::GetTextMetrics(TextMetrics& out) {

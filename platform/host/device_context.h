@@ -93,6 +93,9 @@ public:
     // one (null for the stock font).
     FontFace* SelectFont(FontFace* font);
     FontFace* SelectedFont() const { return font_; }
+    // Pixels added to the advance of every character that TextOut draws and
+    // GetTextExtent measures (0 at first); answers the previous spacing.
+    int SetTextCharacterExtra(int extra);
 
     // Fills [left, right) x [top, bottom) with the colour.
     void FillRect(const Rect& rect, std::uint32_t color);
@@ -103,10 +106,12 @@ public:
     void Ellipse(const Rect& rect);
     // Inverts the stored value of every pixel inside the rectangle.
     void InvertRect(const Rect& rect);
-    // Text with its cell's top-left at x, y in the text colour; in opaque
-    // mode the cell is filled with the background colour first.
+    // Text with its cell's top-left at x, y in the text colour, characters
+    // spaced by the character extra; in opaque mode the cell is filled with
+    // the background colour first.
     void TextOut(int x, int y, const char16_t* text, int length);
-    // Width and cell height of the text in the selected font.
+    // Width (with the character extra) and cell height of the text in the
+    // selected font.
     Point GetTextExtent(const char16_t* text, int length);
     bool GetTextMetrics(TextMetrics& out);
 
@@ -144,6 +149,7 @@ private:
     std::uint32_t bk_color_ = 0xFFFFFF;
     BackgroundMode bk_mode_ = BackgroundMode::kOpaque;
     FontFace* font_ = nullptr;
+    int character_extra_ = 0;
 };
 
 // The screen's depth and resolution as the device profile gives them.

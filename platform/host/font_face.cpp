@@ -218,14 +218,15 @@ const FontFace::Glyph& FontFace::GetGlyph(char32_t character) {
     return glyph;
 }
 
-int FontFace::TextWidth(const char16_t* text, int length) {
+int FontFace::TextWidth(const char16_t* text, int length, int character_extra) {
     int width = 0;
-    for (int position = 0; position < length;) width += GetGlyph(NextCharacter(text, length, position)).advance;
+    for (int position = 0; position < length;)
+        width += GetGlyph(NextCharacter(text, length, position)).advance + character_extra;
     return width;
 }
 
 int FontFace::DrawText(const Surface& target, const Rect& clip, int x, int y, const char16_t* text, int length,
-                       std::uint32_t rgb) {
+                       int character_extra, std::uint32_t rgb) {
     Rect area{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, target.width),
               std::min(clip.bottom, target.height)};
     int baseline = y + metrics_.ascent;
@@ -257,7 +258,7 @@ int FontFace::DrawText(const Surface& target, const Rect& clip, int x, int y, co
                                                            mix(blue, under & 0xFF)));
             }
         }
-        pen += glyph.advance;
+        pen += glyph.advance + character_extra;
     }
     return pen - x;
 }

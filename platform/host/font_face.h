@@ -72,13 +72,15 @@ public:
     const std::string& GetFamily() const { return family_; }
     const std::string& File() const { return file_; }
 
-    // Width of the text in pixels (the sum of the advances).
-    int TextWidth(const char16_t* text, int length);
+    // Width of the text in pixels: the sum of the advances, each character
+    // moved on by `character_extra` pixels more.
+    int TextWidth(const char16_t* text, int length, int character_extra);
     // Draws the text with its cell's top-left at x, y in the surface's
     // coordinates, blending the colour (0x00RRGGBB) by each glyph pixel's
-    // coverage, only inside `clip`. Answers the advance.
+    // coverage, only inside `clip`, with `character_extra` pixels added to
+    // each character's advance. Answers the advance.
     int DrawText(const Surface& target, const Rect& clip, int x, int y, const char16_t* text, int length,
-                 std::uint32_t rgb);
+                 int character_extra, std::uint32_t rgb);
 
 private:
     struct Glyph {

@@ -69,9 +69,9 @@ TEST(Text, MetricsAndExtentsOfTwoFacesAtTwoSizes) {
         EXPECT_EQ(metrics.descent, c.descent);
         EXPECT_EQ(metrics.height, c.ascent + c.descent);
         EXPECT_EQ(metrics.internal_leading, metrics.height + c.height);
-        EXPECT_EQ(font->TextWidth(u"Velka 123", 9), c.width);
+        EXPECT_EQ(font->TextWidth(u"Velka 123", 9, 0), c.width);
         // Widths add up: no kerning between "V" and "e".
-        EXPECT_EQ(font->TextWidth(u"Ve", 2), font->TextWidth(u"V", 1) + font->TextWidth(u"e", 1));
+        EXPECT_EQ(font->TextWidth(u"Ve", 2, 0), font->TextWidth(u"V", 1, 0) + font->TextWidth(u"e", 1, 0));
     }
     // A positive height is the cell height.
     std::unique_ptr<host::FontFace> cell = MakeFont(u"DejaVu Sans", 20);
@@ -106,6 +106,34 @@ TEST(Text, GlyphsAreBlendedOntoTheTargetFromTheCellsTopLeft) {
     dc.SetBkMode(host::BackgroundMode::kTransparent);
     dc.TextOut(56, 12, u"clipped", 7);
     EXPECT_TRUE(MatchesGolden(screen.GetSurface(), "host", "text", kTextTolerance));
+}
+
+TEST(Text, TheCharacterExtraSpacesEveryCharacterMeasuredAndDrawn) {
+    std::unique_ptr<host::FontFace> sans = MakeFont(u"DejaVu Sans", -12);
+    ASSERT_TRUE(sans);
+    int plain = sans->TextWidth(u"Velka 123", 9, 0);
+    EXPECT_EQ(sans->TextWidth(u"Velka 123", 9, 3), plain + 9 * 3);
+    EXPECT_EQ(sans->TextWidth(u"Velka 123", 9, -1), plain - 9);
+    // The rightmost ink of "il" moves by one extra: the spacing after the
+    // "i"; an extra after the last character leaves no ink.
+    auto last_ink_column = [&](int extra) {
+        host::Framebuffer screen(80, 20);
+        host::DeviceContext dc(screen, {0, 0, 80, 20});
+        dc.FillRect({0, 0, 80, 20}, host::MakeColorRef(255, 255, 255));
+        dc.SetBkMode(host::BackgroundMode::kTransparent);
+        dc.SelectFont(sans.get());
+        EXPECT_EQ(dc.SetTextCharacterExtra(extra), 0);
+        EXPECT_EQ(dc.GetTextExtent(u"il", 2).x, sans->TextWidth(u"il", 2, 0) + 2 * extra);
+        dc.TextOut(2, 2, u"il", 2);
+        int last = -1;
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (dc.GetPixel(x, y) != host::MakeColorRef(255, 255, 255)) last = x;
+        return last;
+    };
+    int unspaced = last_ink_column(0);
+    ASSERT_GT(unspaced, 2);
+    EXPECT_EQ(last_ink_column(5), unspaced + 5);
 }
 
 }  // namespace

@@ -90,5 +90,54 @@ TEST_F(TextShapingTest, TextTransformChangesTheWidthsMeasured) {
     EXPECT_EQ(widths[2], widths[0]);
 }
 
+TEST_F(TextShapingTest, LetterAndWordSpacingWidenWordsAndSpaces) {
+    // Letter spacing follows every character, the space's too; word
+    // spacing widens the space alone. At 5 pixels of letter spacing four
+    // words of four letters (60 each, spaces 15) no longer fit in 240.
+    struct Case {
+        const char16_t* style;
+        const char* words;
+    };
+    const Case cases[] = {
+        {u"", "ab@0,15 cd@30,15"},
+        {u"letter-spacing:3px", "ab@0,15 cd@39,15"},
+        {u"letter-spacing:-2px", "ab@0,15 cd@24,15"},
+        {u"word-spacing:5px", "ab@0,15 cd@35,15"},
+        {u"letter-spacing:2px;word-spacing:4px", "ab@0,15 cd@40,15"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        Block(root, c.style, u"ab cd");
+        ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
+        EXPECT_EQ(WalkWords(root), c.words) << std::string(c.style, c.style + std::char_traits<char16_t>::length(c.style));
+    }
+    MarkupElement* root = Root();
+    Block(root, u"", u"aaaa bbbb cccc dddd");
+    Block(root, u"letter-spacing:5px", u"aaaa bbbb cccc dddd");
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x20\n"
+              "    line 0,0 190/240 h20 b15\n"
+              "  P 0,20 240x40\n"
+              "    line 0,0 210/240 h20 b15\n"
+              "    line 0,20 60/240 h20 b15\n");
+}
+
+TEST_F(TextShapingTest, PreWrapKeepsSpacesAndLineFeedsAndWraps) {
+    // The spaces after a word belong to it; the line feed ends the line;
+    // the long second line wraps after the space of "jj".
+    MarkupElement* root = Root();
+    Block(root, u"white-space:pre-wrap", u"aa   bb\ncc dd ee ff gg hh ii jj kk ll mm nn oo pp");
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x60\n"
+              "  P 0,0 240x60\n"
+              "    line 0,0 70/240 h20 b15\n"
+              "    line 0,20 240/240 h20 b15\n"
+              "    line 0,40 170/240 h20 b15\n");
+    EXPECT_EQ(WalkWords(root),
+              "aa   @0,15 bb@50,15 cc @0,35 dd @30,35 ee @60,35 ff @90,35 gg @120,35 hh @150,35 ii @180,35 jj @210,35 "
+              "kk @0,55 ll @30,55 mm @60,55 nn @90,55 oo @120,55 pp@150,55");
+}
+
 }  // namespace
 }  // namespace velka

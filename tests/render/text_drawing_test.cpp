@@ -95,6 +95,7 @@ TEST_F(TextDrawingTest, MeasuredWidthEqualsTheDrawnAdvance) {
         std::u16string text;
         int size;
         int flags;
+        int spacing = 0;  // the letter spacing
     };
     const Case cases[] = {
         {u"Velka", 16, 0},
@@ -106,6 +107,9 @@ TEST_F(TextDrawingTest, MeasuredWidthEqualsTheDrawnAdvance) {
         {u"Γειά σου", 14, 0},
         {u"mixed case words", 16, kTextUppercase},
         {u"Small Caps", 18, kTextSmallCaps},
+        {u"Velka", 16, 0, 3},
+        {u"The quick brown fox", 12, kTextUppercase, -1},
+        {u"Small Caps", 18, kTextSmallCaps, 2},
     };
     for (const Case& c : cases) {
         FontDescription description = device_->GetFontDescription();
@@ -117,6 +121,7 @@ TEST_F(TextDrawingTest, MeasuredWidthEqualsTheDrawnAdvance) {
         for (bool separate : {true, false}) {
             host::Surface surface = Paint([&](DrawingDevice* device) {
                 device->SetFontDescription(description);
+                device->SetExtraSpacing(c.spacing);
                 if (separate) {
                     device->DrawText(2, 2, c.text.data(), length, c.flags);
                     int width = static_cast<int>(device->GetTextWidth(c.text.data(), length, c.flags));
@@ -129,7 +134,7 @@ TEST_F(TextDrawingTest, MeasuredWidthEqualsTheDrawnAdvance) {
             for (int y = 0; y < surface.height; ++y)
                 for (int x = 0; x < surface.width; ++x) pixels.push_back(surface.GetPixel(x, y));
         }
-        EXPECT_TRUE(apart == together) << "size " << c.size << " flags " << c.flags;
+        EXPECT_TRUE(apart == together) << "size " << c.size << " flags " << c.flags << " spacing " << c.spacing;
     }
 }
 
@@ -137,13 +142,24 @@ TEST_F(TextDrawingTest, WidthsAndMetricsInDocumentUnitsRoundUp) {
     MakeDevice(100, 40);
     Font* font = device_->GetCurrentFont();
     ASSERT_TRUE(font);
-    int pixels = font->StringWidth(u"Velka", 5);
+    int pixels = font->StringWidth(u"Velka", 5, 0);
     EXPECT_EQ(device_->GetStringWidth(u"Velka", 5), pixels);
+    // The letter spacing follows every character; a negative one narrows
+    // the text to nothing at most.
+    device_->SetExtraSpacing(2);
+    EXPECT_EQ(device_->GetStringWidth(u"Velka", 5), pixels + 5 * 2);
+    device_->SetExtraSpacing(-100);
+    EXPECT_EQ(device_->GetStringWidth(u"Velka", 5), 0);
+    EXPECT_EQ(device_->GetTextWidth(u"Velka", 5, 0), 0u);
+    device_->SetExtraSpacing(2);
     device_->SetZoom(150, false);
     Font* zoomed = device_->GetCurrentFont();
     ASSERT_TRUE(zoomed);
     EXPECT_NE(zoomed, font) << "fonts are made per zoom";
-    int zoomed_pixels = zoomed->StringWidth(u"Velka", 5);
+    int zoomed_pixels = zoomed->StringWidth(u"Velka", 5, 0);
+    // At zoom 150 the spacing of 2 is 3 screen pixels.
+    EXPECT_EQ(device_->GetStringWidth(u"Velka", 5), (150 + 100 * (zoomed_pixels + 5 * 3) - 1) / 150);
+    device_->SetExtraSpacing(0);
     EXPECT_EQ(device_->GetStringWidth(u"Velka", 5), (150 + 100 * zoomed_pixels - 1) / 150);
     EXPECT_EQ(device_->GetFontHeight(), (150 + 100 * zoomed->GetHeight() - 1) / 150);
     EXPECT_EQ(device_->GetTextWidth(u"", 0, kTextSmallCaps), 0u);

@@ -1,5 +1,6 @@
 // Fonts, text measuring and text drawing on the drawing device.
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -110,9 +111,11 @@ int DrawingDevice::GetFontAverageCharWidth() {
 }
 
 int DrawingDevice::FontWidth(const char16_t* text, int length, Painter* painter) {
-    int width = painter ? current_font_->StringWidthOnPainter(text, length, painter)
-                        : current_font_->StringWidth(text, length);
-    return ToDocumentLength(width);
+    int spacing = ToScreenLength(extra_spacing_);
+    int width = painter ? current_font_->StringWidthOnPainter(text, length, painter, spacing)
+                        : current_font_->StringWidth(text, length, spacing);
+    // A negative spacing narrows the text down to nothing at most.
+    return ToDocumentLength(std::max(width, 0));
 }
 
 int DrawingDevice::GetStringWidth(const char16_t* text, int length) {
@@ -191,7 +194,7 @@ void DrawingDevice::DrawString(int x, int y, const char16_t* text, int length) {
     if (!painter_) return;
     (void)UpdateFont();
     if (!current_font_ || std::abs(font_description_.size) < 1) return;
-    painter_->DrawString(DocumentToScreen(x, y), text, length);
+    painter_->DrawString(DocumentToScreen(x, y), text, length, ToScreenLength(extra_spacing_));
 }
 
 void DrawingDevice::DrawText(int x, int y, const char16_t* text, int length, int flags) {
@@ -218,7 +221,7 @@ void DrawingDevice::DrawStringWithFallbackFonts(int x, int y, const char16_t* te
         if (number != -1) SetFont(number);
         int width = GetStringWidth(text + position, run);
         if (painter_ && UpdateFont() == kStatusOk)
-            painter_->DrawString(ToScreenPoint(x + advance, y), text + position, run);
+            painter_->DrawString(ToScreenPoint(x + advance, y), text + position, run, 0);
         advance += width;
         position += run;
     }

@@ -191,9 +191,10 @@ public:
     int GetFontInternalLeading();
     int GetFontHeight();
     int GetFontAverageCharWidth();
-    // A spacing in document units added between characters by platforms
-    // that honour it.
+    // A spacing in document units added after every character that the
+    // device measures and draws (the text's letter-spacing).
     void SetExtraSpacing(int spacing) { extra_spacing_ = spacing; }
+    int GetExtraSpacing() const { return extra_spacing_; }
 
     // Text, in document units; drawing only while painting, with the text's
     // top-left corner at the point. Widths of 0 without a font.

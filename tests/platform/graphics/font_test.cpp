@@ -46,9 +46,9 @@ TEST_F(FontTest, MetricsAndWidthsOfTwoFacesAtTwoSizes) {
         EXPECT_EQ(font.GetHeight() - font.GetInternalLeading(), c.height);  // a character height
         EXPECT_GT(font.GetAverageCharWidth(), 0);
         EXPECT_EQ(font.GetOverhang(), 0);
-        EXPECT_EQ(font.StringWidth(u"Velka 123", 9), c.width);
-        EXPECT_EQ(font.StringWidthOnPainter(u"Velka 123", 9, &painter), c.width);
-        EXPECT_EQ(font.StringWidth(u"", 0), 0);
+        EXPECT_EQ(font.StringWidth(u"Velka 123", 9, 0), c.width);
+        EXPECT_EQ(font.StringWidthOnPainter(u"Velka 123", 9, &painter, 0), c.width);
+        EXPECT_EQ(font.StringWidth(u"", 0, 0), 0);
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(PainterTest, EveryPrimitiveDrawsInTheCurrentColourAndFont) {
     painter_->DrawAxisLine({62, 14}, 20, false, 1);
     painter_->SetFont(&font);
     painter_->SetColor(128, 0, 128, 255);
-    painter_->DrawString({2, 36}, u"Paint", 5);
+    painter_->DrawString({2, 36}, u"Paint", 5, 0);
     painter_->InvertFrame({34, 34, 24, 12}, 2);
     EXPECT_TRUE(MatchesGolden(canvas_->GetSurface(), "platform", "painter_primitives", 64));
 }
@@ -159,7 +159,7 @@ TEST_F(PainterTest, ReleaseGivesTheContextBackItsFontAndAPainterWithoutContextDr
     unbound.FillRect({0, 0, 10, 10});
     EXPECT_EQ(unbound.PushClip({0, 0, 5, 5}), 0);
     EXPECT_EQ(unbound.GetClip(), (PlatformRect{0, 0, 5, 5}));
-    EXPECT_EQ(font.StringWidthOnPainter(u"abc", 3, &unbound), 0);
+    EXPECT_EQ(font.StringWidthOnPainter(u"abc", 3, &unbound, 0), 0);
     EXPECT_EQ(unbound.CopyToBitmap({0, 0, 4, 4}), nullptr);
 }
 
