@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <vector>
 
 #include "core/allocation.h"
 #include "ecmascript/builtins/array/array_object.h"
@@ -197,18 +196,15 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
 }
 
 ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
-    int wanted = object->pattern ? object->pattern->group_count + 1 : 1;
-    // The texts of a few groups stay on the stack.
-    StringValue* few[kGroupsKept + 1] = {};
-    std::vector<StringValue*> many(wanted > kGroupsKept + 1 ? static_cast<size_t>(wanted) : 0);
-    StringValue** strings = many.empty() ? few : many.data();
+    GroupTexts texts(object);
     RegExpCaptures captures;
-    captures.strings = strings;
-    int pairs = RegExpExecCaptures(object, text, 0, wanted, &captures);
+    captures.strings = texts.Data();
+    int pairs = RegExpExecCaptures(object, text, 0, texts.Wanted(), &captures);
     if (pairs == 0) return nullptr;
     ArrayObject* array = NewArrayObject(StandardPrototype(CurrentContext()->GlobalObject(), StandardClass::kArray));
     for (int i = 0; i < captures.count; ++i) {
-        if (strings[i]) array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(strings[i]), array, 0);
+        StringValue* group = captures.strings[i];
+        if (group) array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(group), array, 0);
     }
     array->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(pairs), array, 0);
     array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.match_start), array, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/regexp/compiled_pattern.h"
 
@@ -55,6 +57,23 @@ struct RegExpCaptures {
     int count = 0;  // wanted pairs filled in
     StringValue** strings = nullptr;
     int* starts = nullptr;
+};
+
+// Room for the texts of every group of a RegExp's match, whole match
+// first: on the stack for a few groups, on the heap beyond.
+class GroupTexts {
+public:
+    explicit GroupTexts(const RegExpObject* object)
+        : wanted_(object->pattern ? object->pattern->group_count + 1 : 1),
+          many_(wanted_ > kOnStack ? static_cast<size_t>(wanted_) : 0) {}
+    int Wanted() const { return wanted_; }
+    StringValue** Data() { return many_.empty() ? few_ : many_.data(); }
+
+private:
+    static constexpr int kOnStack = 10;
+    int wanted_;
+    StringValue* few_[kOnStack] = {};
+    std::vector<StringValue*> many_;
 };
 
 // RegExpMatchAt, then fills up to `wanted` pairs into the caller's arrays

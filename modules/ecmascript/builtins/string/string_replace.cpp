@@ -1,7 +1,5 @@
 #include "ecmascript/builtins/string/string_replace.h"
 
-#include <vector>
-
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/compiler/compile_driver.h"
@@ -99,13 +97,11 @@ int ReplaceNextMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
     StringValue* subject = caller_frame->stack_data[1].AsString();
     ScriptValue* registers = own_frame->stack_data;
-    const int wanted = regexp->pattern ? regexp->pattern->group_count + 1 : 1;
-    StringValue* few[10] = {};
-    std::vector<StringValue*> many(wanted > 10 ? static_cast<size_t>(wanted) : 0);
+    GroupTexts texts(regexp);
     RegExpCaptures captures;
-    captures.strings = many.empty() ? few : many.data();
+    captures.strings = texts.Data();
     const auto last = static_cast<uint32_t>(registers[kReplaceLast].AsNumber());
-    if (RegExpExecCaptures(regexp, subject, 0, wanted, &captures) == 0) {
+    if (RegExpExecCaptures(regexp, subject, 0, texts.Wanted(), &captures) == 0) {
         AppendSubject(registers, subject, last, subject->length);
         return Answer(own_frame, registers[kReplaceResult]);
     }
