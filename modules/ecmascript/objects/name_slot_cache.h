@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "ecmascript/objects/property_segment.h"
+
 namespace velka {
 
 struct InternedName;
-struct PropertySegment;
 
 // Where recent name lookups found their property: one entry per (table,
 // name) hash, checked against the slot's key before use, so an entry whose
@@ -18,6 +19,13 @@ struct NameSlotCache {
         const InternedName* name;
         PropertySegment* segment;
         int32_t slot;
+
+        // Whether the entry still tells where `owner` keeps its own
+        // property `name`: the slot's key is still that name.
+        bool Holds(const void* owner, const InternedName* wanted) const {
+            return table == owner && name == wanted &&
+                   segment->keys[slot] == reinterpret_cast<uintptr_t>(wanted) && !segment->IsIndex(slot);
+        }
     };
     static constexpr uint32_t kEntries = 512;
 

@@ -63,9 +63,7 @@ void PropertyTable::SetRootWord(int word, const void* cell) {
 
 bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
     const NameSlotCache::Entry& cached = EngineState().name_slots.EntryFor(this, name);
-    if (cached.table == this && cached.name == name &&
-        cached.segment->keys[cached.slot] == reinterpret_cast<uintptr_t>(name) &&
-        !cached.segment->IsIndex(cached.slot)) {
+    if (cached.Holds(this, name)) {
         *out = {cached.segment, cached.slot, 0};
         return true;
     }

@@ -33,15 +33,6 @@ inline NameSlotCache::Entry& GlobalSlotEntry(const ObjectScopeNode* global, cons
     return EngineState().scope_slots.EntryFor(global->object, name);
 }
 
-// Whether the entry still holds where the global node's object keeps its
-// own property of the name (the slot's key tells whether it still does).
-inline bool GlobalSlotHit(const NameSlotCache::Entry& entry, const ObjectScopeNode* global,
-                          const InternedName* name) {
-    return entry.table == global->object && entry.name == name &&
-           entry.segment->keys[entry.slot] == reinterpret_cast<uintptr_t>(name) &&
-           !entry.segment->IsIndex(entry.slot);
-}
-
 // A name looked up from `node` on (the skipped nodes already passed) that
 // only the global object can hold and that was found there before as its
 // own property: out receives the node, holder and slot. False when the
@@ -50,7 +41,7 @@ inline bool FindCachedGlobal(ScopeNode* node, const InternedName* name, ScopeLoo
     ObjectScopeNode* global = GlobalNodeAfterValues(node);
     if (!global) return false;
     const NameSlotCache::Entry& entry = GlobalSlotEntry(global, name);
-    if (!GlobalSlotHit(entry, global, name)) return false;
+    if (!entry.Holds(global->object, name)) return false;
     out->node = global;
     out->holder = global->object;
     out->slot = {entry.segment, entry.slot, 0};
