@@ -24,7 +24,7 @@ inline constexpr size_t kInitialCollectThreshold = 65536;
 inline constexpr int kReplaceTemplateSlot = 0;
 inline constexpr int kRewriterTemplateSlot = 1;
 inline constexpr int kSharedLiteralCount = 4;
-inline constexpr int kSharedCharacterCount = 128;
+inline constexpr int kSharedCharacterCount = 256;
 
 // The engine's one global block. Every engine function reaches it through
 // g_engine_state; each field belongs to the part of the engine that uses it.
@@ -47,7 +47,7 @@ struct ScriptEngineState {
     StringValue* empty_string = nullptr;
     // Strings shared by every use (shared_strings.h): the texts of
     // undefined, null, false and true, and the one-character strings of the
-    // codes below kSharedCharacterCount.
+    // codes below kSharedCharacterCount (null until first used).
     StringValue* literal_texts[kSharedLiteralCount] = {};
     StringValue* character_strings[kSharedCharacterCount] = {};
     ScriptValue alias_marker;

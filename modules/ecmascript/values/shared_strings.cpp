@@ -20,10 +20,6 @@ void InitSharedStrings() {
     state.literal_texts[kNullText] = NewAsciiString("null");
     state.literal_texts[kFalseText] = NewAsciiString("false");
     state.literal_texts[kTrueText] = NewAsciiString("true");
-    for (int code = 0; code < kSharedCharacterCount; ++code) {
-        const char16_t chars[] = {static_cast<char16_t>(code)};
-        state.character_strings[code] = NewString(chars, 1);
-    }
 }
 
 StringValue* LiteralText(ScriptValue value) {
@@ -41,8 +37,12 @@ StringValue* LiteralText(ScriptValue value) {
 }
 
 StringValue* CharacterString(char16_t code) {
-    if (code < kSharedCharacterCount) return EngineState().character_strings[code];
-    return NewString(&code, 1);
+    if (code >= kSharedCharacterCount) return NewString(&code, 1);
+    // Made on first use: a program that never meets a character does not
+    // keep its string alive (nor has the collector mark it).
+    StringValue*& shared = EngineState().character_strings[code];
+    if (!shared) shared = NewString(&code, 1);
+    return shared;
 }
 
 }  // namespace velka

@@ -245,6 +245,9 @@ constexpr ProgramCase kDirectStringPaths[] = {
     {u"var u = String(undefined); var v = u + 'x'; var n = null + ''; n += 'y'; u + v + n + null + true + false",
      u"undefinedundefinedxnullynulltruefalse"},
     {u"var d = String(7); d += 'x'; d + 7 + String.fromCharCode(55)", u"7x77"},
+    {u"var e = String.fromCharCode(233); var f = e + 'x'; e += 'y'; var g = 'caf\\u00e9'.charAt(3); g += 'z'; "
+     u"e + f + g + String.fromCharCode(255, 256) + '\\u00e9'.charAt(0) + String.fromCharCode(233).length",
+     u"\u00e9y\u00e9x\u00e9z\u00ff\u0100\u00e91"},
     {u"'abcdef'.substring(4, 1) + 'abcdef'.substr(-2) + 'abcdef'.indexOf('d', 1) + 'ab'.concat(1, 'c')",
      u"bcdef3ab1c"},
     {u"var log = ''; 'abc'.substring({valueOf: function () { log += 'a'; return 1 }}, "
