@@ -17,23 +17,18 @@ namespace {
 
 constexpr unsigned kLengthAttributes = kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete;
 
-// The routine's realm as the current scope chain while it runs.
+// The routine's realm as the current scope chain while it runs. The node
+// is the function's own: it holds the global object and nothing else, and
+// stays valid for as long as the function lives.
 class RealmScope {
 public:
-    RealmScope(ExecutionContext* context, ScriptObject* global) : context_(context) {
-        node_ = context->TakeObjectNode(global, 0);
-        context->PushScope(node_);
-    }
-    ~RealmScope() {
-        context_->PopScope();
-        context_->ReturnObjectNode(node_);
-    }
+    RealmScope(ExecutionContext* context, ObjectScopeNode* node) : context_(context) { context->PushScope(node); }
+    ~RealmScope() { context_->PopScope(); }
     RealmScope(const RealmScope&) = delete;
     RealmScope& operator=(const RealmScope&) = delete;
 
 private:
     ExecutionContext* context_;
-    ObjectScopeNode* node_;
 };
 
 }  // namespace
@@ -55,7 +50,8 @@ int NativeFunction::RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame,
     if (own_frame->resume == kResumeExecuting) return own_frame->status;
     try {
         if (!own_scope) return routine(caller_frame, own_frame, magic);
-        RealmScope scope(CurrentContext(), NativeFunctionGlobal(this));
+        if (!realm_node) realm_node = NewObjectNode(realm, 0);
+        RealmScope scope(CurrentContext(), realm_node);
         return routine(caller_frame, own_frame, magic);
     } catch (...) {
         own_frame->resume = kResumeExecuting;
@@ -73,6 +69,12 @@ int NativeFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame)
     return RunRoutine(construct_routine, caller_frame, own_frame, true);
 }
 
+void NativeFunction::GcTrace() {
+    FunctionObject::GcTrace();
+    GcPush(realm);
+    GcPush(realm_node);
+}
+
 StringValue* NativeFunction::GetSourceText(StringValue* string) {
     StringValue* name = name_slot != PredefinedName::kNone ? StringFromName(Predefined(name_slot)) : nullptr;
     return AppendNativeSourceText(string, name);
@@ -83,6 +85,7 @@ NativeFunction* NewNativeFunction(ScriptObject* global, ScriptObject* prototype,
     void* cell = AllocateCell(sizeof(NativeFunction), CellType::kNativeFunction,
                               static_cast<unsigned>(ClassId::kFunction));
     auto* function = new (cell) NativeFunction(prototype, call, construct, name_slot, magic);
+    function->realm = global;
     function->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), function,
                       kLengthAttributes);
     function->PutName(Predefined(PredefinedName::kNativeGlobal), ScriptValue::Object(global), function,
@@ -114,6 +117,9 @@ void InstallNativeFunctions(ScriptObject* object, ScriptObject* global, const Na
 }
 
 ScriptObject* NativeFunctionGlobal(ScriptObject* function) {
+    if (HeaderCellType(*HeaderOfCell(function)) == CellType::kNativeFunction) {
+        return static_cast<NativeFunction*>(function)->realm;
+    }
     ScriptValue global;
     function->GetName(Predefined(PredefinedName::kNativeGlobal), &global, function);
     return global.IsObject() ? global.AsObject() : nullptr;

@@ -9,6 +9,8 @@
 
 namespace velka {
 
+struct ObjectScopeNode;
+
 // The magic that runs a routine in the caller's scope.
 inline constexpr int kMagicCallerScope = -1;
 
@@ -23,11 +25,17 @@ public:
     [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
+    void GcTrace() override;
 
     NativeRoutine call_routine;
     NativeRoutine construct_routine;
     int16_t magic;
     PredefinedName name_slot;
+    // The global object the function belongs to (also kept under its
+    // hidden name), and the scope node that makes it the current chain
+    // while the routine runs, made on the first call that needs it.
+    ScriptObject* realm = nullptr;
+    ObjectScopeNode* realm_node = nullptr;
 
 private:
     [[nodiscard]] int RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool own_scope);

@@ -4,6 +4,7 @@
 
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/runtime/context_run.h"
 #include "test_realm.h"
@@ -287,6 +288,38 @@ TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
     EXPECT_EQ(status, RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"903");
     delete program;
+}
+
+// A native function runs with its own realm's global object as the current
+// scope chain, also when another realm's script calls it, and keeps it
+// through the collections between the slices of a run.
+TEST_F(ProgramTest, NativeFunctionsRunInTheirOwnRealm) {
+    ScriptGlobalObject* other = NewTestRealm();
+    GcProtect(other);
+    auto object_constructor = [](ScriptGlobalObject* realm) {
+        return ScriptValue::Object(realm->constructors[static_cast<int>(StandardClass::kObject)]);
+    };
+    ASSERT_EQ(PutNamed(global_, "OwnObject", object_constructor(global_), global_, 0), 0);
+    ASSERT_EQ(PutNamed(global_, "OtherObject", object_constructor(other), global_, 0), 0);
+    CompiledProgram* program = PrepareSource(
+        u"var r = '';"
+        u"for (var i = 0; i < 4; i++) {"
+        u"  var o = OtherObject(), p = OwnObject();"
+        u"  r += (o instanceof OtherObject) + ',' + (o instanceof OwnObject) + ',' + (p instanceof OwnObject) + ';'"
+        u"} r");
+    ASSERT_NE(program, nullptr);
+    RunStatus status;
+    do {
+        int32_t budget = 7;
+        status = EsRunExecutionContext(context_, &budget, false, false);
+        GcCollect(GcReason::kThresholdPassed);
+        for (int i = 0; i < 20; ++i) NewObjectNode(NewObject(nullptr, ClassId::kObject), 0);
+    } while (status == RunStatus::kPending);
+    EXPECT_EQ(status, RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"true,false,true;true,false,true;true,false,true;true,false,true;");
+    EXPECT_EQ(context_->scope_chains.count, 1);
+    delete program;
+    GcUnprotect(other);
 }
 
 constexpr ProgramCase kForIn[] = {
