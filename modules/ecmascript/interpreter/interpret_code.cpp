@@ -1,8 +1,10 @@
 #include "ecmascript/interpreter/interpret_code.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
@@ -338,16 +340,20 @@ int Interpreter::RegExpExec() {
     return kContinue;
 }
 
+// The conditional jumps are opcodes 1 to 4: forward ones odd, those on a
+// true condition from 3 up.
+static_assert(static_cast<int>(Opcode::kJumpIfFalse) == 1 && static_cast<int>(Opcode::kJumpBackIfFalse) == 2 &&
+              static_cast<int>(Opcode::kJumpIfTrue) == 3 && static_cast<int>(Opcode::kJumpBackIfTrue) == 4);
+
 bool IsConditionalJump(Opcode opcode) {
-    return opcode == Opcode::kJumpIfFalse || opcode == Opcode::kJumpIfTrue || opcode == Opcode::kJumpBackIfFalse ||
-           opcode == Opcode::kJumpBackIfTrue;
+    return static_cast<unsigned>(opcode) - 1u < 4u;
 }
 
 bool Interpreter::Branch(uint32_t word, bool condition, uint32_t* ip) {
-    Opcode opcode = InstructionOpcode(word);
-    bool on_true = opcode == Opcode::kJumpIfTrue || opcode == Opcode::kJumpBackIfTrue;
+    auto code = static_cast<unsigned>(InstructionOpcode(word));
+    bool on_true = code >= 3;
     if (condition != on_true) return true;
-    if (opcode == Opcode::kJumpIfFalse || opcode == Opcode::kJumpIfTrue) {
+    if (code & 1) {
         *ip += InstructionU24(word);
         return true;
     }
@@ -366,24 +372,22 @@ int Interpreter::Condition(bool result) {
     return Branch(next, result, &ip_) ? kContinue : Next();
 }
 
+// Whether a number is an array index as TO_PROPERTY_KEY leaves it (-0
+// included: its key is "0" as well).
+bool IsIndexNumber(double number) {
+    return static_cast<uint32_t>(DoubleToInt32(number)) == number;
+}
+
 // Whether the instruction word is a conversion that leaves the value as
-// it is.
+// it is. Numbers come first: they are what loops load most.
 bool IsNeutralConversion(uint32_t word, ScriptValue value) {
     Opcode opcode = InstructionOpcode(word);
-    // Most words are none of these conversions (TO_NUMBER to TO_PROPERTY_KEY).
-    if (opcode < Opcode::kToNumber || opcode > Opcode::kToPropertyKey) return false;
-    switch (opcode) {
-        case Opcode::kToNumber:
-            return value.IsNumber();
-        case Opcode::kToPrimitive:
-            return !value.IsObject();
-        case Opcode::kToObject:
-            return value.IsObject() && value.AsObject();
-        case Opcode::kToPropertyKey:
-            return value.IsNumber() && static_cast<uint32_t>(DoubleToInt32(value.AsNumber())) == value.AsNumber();
-        default:
-            return false;
+    if (value.IsNumber()) {
+        return opcode == Opcode::kToNumber || opcode == Opcode::kToPrimitive ||
+               (opcode == Opcode::kToPropertyKey && IsIndexNumber(value.AsNumber()));
     }
+    if (value.IsObject()) return opcode == Opcode::kToObject && value.AsObject();
+    return opcode == Opcode::kToPrimitive;
 }
 
 void Interpreter::SkipNeutralConversion(ScriptValue value) {
@@ -1349,9 +1353,7 @@ int Interpreter::StringOperation(Opcode opcode) {
             VELKA_STEP(ToObject());
             break;
         case Opcode::kToPropertyKey:
-            if (Top().IsNumber() && static_cast<uint32_t>(DoubleToInt32(Top().AsNumber())) == Top().AsNumber()) {
-                break;
-            }
+            if (Top().IsNumber() && IsIndexNumber(Top().AsNumber())) break;
             if (Top().IsObject()) return ConvertTop(FrameKind::kPrimitiveString);
             Top() = ToPropertyKey(Top());
             break;
@@ -1520,16 +1522,175 @@ int Interpreter::StringOperation(Opcode opcode) {
     return kNextStep;
 }
 
+// The instructions that Execute runs itself, by the handler that runs them;
+// kStep runs an instruction as a Step.
+enum class FastHandler : uint8_t {
+    kStep,
+    kLoadLocal,
+    kStoreLocal,
+    kGetVar,
+    kPutVar,
+    kPushInt,
+    kPushUndefined,
+    kPushNull,
+    kPushBoolean,
+    kPushString,
+    kPushDouble,
+    kCheckType,
+    kDup,
+    kPop,
+    kSwap,
+    kJump,
+    kJumpBack,
+    kConditionalJump,
+    kToNumber,
+    kToPrimitive,
+    kToObject,
+    kToPropertyKey,
+    kAddInt,
+    kAdd,
+    kArithmetic,
+    kBitOperation,
+    kCompare,
+    kToBoolean,
+    kNot,
+    kGetProperty,
+    kGetElement,
+    kPutElement,
+    kCount,
+};
+
+constexpr FastHandler HandlerOf(Opcode opcode) {
+    switch (opcode) {
+        case Opcode::kLoadLocal:
+            return FastHandler::kLoadLocal;
+        case Opcode::kStoreLocal:
+            return FastHandler::kStoreLocal;
+        case Opcode::kGetVar:
+            return FastHandler::kGetVar;
+        case Opcode::kPutVar:
+            return FastHandler::kPutVar;
+        case Opcode::kPushInt:
+            return FastHandler::kPushInt;
+        case Opcode::kPushUndefined:
+            return FastHandler::kPushUndefined;
+        case Opcode::kPushNull:
+            return FastHandler::kPushNull;
+        case Opcode::kPushBoolean:
+            return FastHandler::kPushBoolean;
+        case Opcode::kPushString:
+            return FastHandler::kPushString;
+        case Opcode::kPushDouble:
+            return FastHandler::kPushDouble;
+        case Opcode::kCheckType:
+            return FastHandler::kCheckType;
+        case Opcode::kDup:
+            return FastHandler::kDup;
+        case Opcode::kPop:
+            return FastHandler::kPop;
+        case Opcode::kSwap:
+            return FastHandler::kSwap;
+        case Opcode::kJump:
+            return FastHandler::kJump;
+        case Opcode::kJumpBack:
+            return FastHandler::kJumpBack;
+        case Opcode::kJumpIfFalse:
+        case Opcode::kJumpIfTrue:
+        case Opcode::kJumpBackIfFalse:
+        case Opcode::kJumpBackIfTrue:
+            return FastHandler::kConditionalJump;
+        case Opcode::kToNumber:
+            return FastHandler::kToNumber;
+        case Opcode::kToPrimitive:
+            return FastHandler::kToPrimitive;
+        case Opcode::kToObject:
+            return FastHandler::kToObject;
+        case Opcode::kToPropertyKey:
+            return FastHandler::kToPropertyKey;
+        case Opcode::kAddInt:
+            return FastHandler::kAddInt;
+        case Opcode::kAdd:
+            return FastHandler::kAdd;
+        case Opcode::kSub:
+        case Opcode::kMul:
+        case Opcode::kDiv:
+        case Opcode::kMod:
+            return FastHandler::kArithmetic;
+        case Opcode::kShl:
+        case Opcode::kSar:
+        case Opcode::kShr:
+        case Opcode::kBitAnd:
+        case Opcode::kBitOr:
+        case Opcode::kBitXor:
+            return FastHandler::kBitOperation;
+        case Opcode::kLt:
+        case Opcode::kLe:
+        case Opcode::kGt:
+        case Opcode::kGe:
+        case Opcode::kStrictEq:
+        case Opcode::kStrictNe:
+        case Opcode::kEq:
+        case Opcode::kNe:
+            return FastHandler::kCompare;
+        case Opcode::kToBoolean:
+            return FastHandler::kToBoolean;
+        case Opcode::kNot:
+            return FastHandler::kNot;
+        case Opcode::kGetProperty:
+            return FastHandler::kGetProperty;
+        case Opcode::kGetElement:
+            return FastHandler::kGetElement;
+        case Opcode::kPutElement:
+            return FastHandler::kPutElement;
+        default:
+            return FastHandler::kStep;
+    }
+}
+
+// The code address of each instruction byte's handler.
+using DispatchTable = std::array<const void*, 256>;
+
+DispatchTable MakeDispatchTable(const void* const* handlers) {
+    DispatchTable table{};
+    for (size_t code = 0; code < table.size(); ++code) {
+        table[code] = handlers[static_cast<size_t>(HandlerOf(static_cast<Opcode>(code)))];
+    }
+    return table;
+}
+
+// Each fast handler ends by reading the next instruction and jumping to its
+// handler.
+#define VELKA_NEXT()                       \
+    do {                                   \
+        word = words[ip++];                \
+        goto* dispatch[word & 0xFF];       \
+    } while (false)
+
 // The instructions that run most often run here on plain values with the
 // stack's top and the instruction index in locals. Any other instruction,
 // or one of these on other values or with a full stack, runs as a Step
-// with the frame brought up to date first.
+// with the frame brought up to date first (ip is then still the index after
+// the instruction's word).
 int Interpreter::Execute() {
+    // In the order of FastHandler.
+    static const void* const kHandlers[] = {
+        &&step,         &&load_local,      &&store_local,  &&get_var,       &&put_var,      &&push_int,
+        &&push_undefined, &&push_null,     &&push_boolean, &&push_string,   &&push_double,  &&check_type,
+        &&dup,          &&pop,             &&swap,         &&jump,          &&jump_back,    &&conditional_jump,
+        &&to_number,    &&to_primitive,    &&to_object,    &&to_property_key, &&add_int,    &&add,
+        &&arithmetic,   &&bit_operation,   &&compare,      &&to_boolean,    &&logical_not,  &&get_property,
+        &&get_element,  &&put_element,
+    };
+    static_assert(std::size(kHandlers) == static_cast<size_t>(FastHandler::kCount));
+    static const DispatchTable kDispatch = MakeDispatchTable(kHandlers);
+    const void* const* dispatch = kDispatch.data();
+
     ScriptValue* base = frame_->stack_data;
     ScriptValue* top = base + frame_->stack_count;  // above the top value
     ScriptValue* end = base + frame_->stack_capacity;
     uint32_t ip = ip_;
     const uint32_t* words = words_;
+    uint32_t word = 0;
     // The values of the innermost node once a local of depth 0 was used;
     // a step may move them, so they are looked up again after each step.
     ScriptValue* locals = nullptr;
@@ -1538,7 +1699,20 @@ int Interpreter::Execute() {
         frame_->stack_count = static_cast<uint32_t>(top - base);
         return SwitchFrames(static_cast<int>(ResumeWord(index, 0)));
     };
-    auto local_slot = [&](uint32_t word) -> ScriptValue& {
+    // As Condition: the result of a test replaces the top, or a conditional
+    // jump that follows takes it at once; false when a backward jump used
+    // up the budget.
+    auto condition = [&](bool result) {
+        uint32_t next = words[ip];
+        if (!IsConditionalJump(InstructionOpcode(next))) {
+            top[-1] = ScriptValue::Boolean(result);
+            return true;
+        }
+        --top;
+        ++ip;
+        return Branch(next, result, &ip);
+    };
+    auto local_slot = [&]() -> ScriptValue& {
         uint32_t depth = InstructionDepth8(word);
         if (depth == 0) {
             if (!locals) locals = static_cast<ValueArrayNode*>(Scope())->values;
@@ -1548,218 +1722,215 @@ int Interpreter::Execute() {
         for (; depth > 0; --depth) node = node->next;
         return static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
     };
-    for (;;) {
-        uint32_t at = ip;
-        uint32_t word = words[ip++];
-        Opcode opcode = InstructionOpcode(word);
-        switch (opcode) {
-            case Opcode::kLoadLocal: {
-                if (top == end) break;
-                ScriptValue value = local_slot(word);
-                *top++ = value;
-                if (IsNeutralConversion(words[ip], value)) ++ip;
-                continue;
-            }
-            case Opcode::kStoreLocal:
-                local_slot(word) = *--top;
-                continue;
-            case Opcode::kGetVar: {
-                // A global variable found before in its slot.
-                ScopeLookup found;
-                if (top == end || !FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
-                                                    NameConstant(InstructionIndex16(word)), &found)) {
-                    break;
-                }
-                *top++ = found.slot.Value();
-                KeepCallThis(word, ip, found);
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            }
-            case Opcode::kPutVar: {
-                // A writable global variable found before in its slot.
-                ScopeLookup found;
-                if (!FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
-                                      NameConstant(InstructionIndex16(word)), &found) ||
-                    (found.slot.Attributes() & kAttributeReadOnly)) {
-                    break;
-                }
-                found.slot.segment->SetValue(found.slot.slot, *--top);
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            }
-            case Opcode::kPushInt:
-                if (top == end) break;
-                *top++ = ScriptValue::Number(InstructionS24(word));
-                continue;
-            case Opcode::kPushUndefined:
-                if (top == end) break;
-                *top++ = ScriptValue::Undefined();
-                continue;
-            case Opcode::kPushString:
-                if (top == end) break;
-                *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
-                continue;
-            case Opcode::kPushDouble: {
-                if (top == end) break;
-                uint64_t bits = words[ip] | (static_cast<uint64_t>(words[ip + 1]) << 32);
-                ip += 2;
-                *top++ = ScriptValue::Number(std::bit_cast<double>(bits));
-                continue;
-            }
-            case Opcode::kCheckType:
-                if (!PassesTypeTest(top[-1], InstructionS24(word))) break;
-                continue;
-            case Opcode::kDup:
-                if (top == end) break;
-                *top = top[-1];
-                ++top;
-                continue;
-            case Opcode::kPop:
-                --top;
-                continue;
-            case Opcode::kSwap:
-                std::swap(top[-1], top[-2]);
-                continue;
-            case Opcode::kJump:
-                ip += InstructionU24(word);
-                continue;
-            case Opcode::kJumpBack:
-                ip -= InstructionU24(word);
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            case Opcode::kJumpIfFalse:
-            case Opcode::kJumpIfTrue:
-            case Opcode::kJumpBackIfFalse:
-            case Opcode::kJumpBackIfTrue:
-                --top;
-                if (!Branch(word, top->AsBoolean(), &ip)) return stop_at(ip);
-                continue;
-            case Opcode::kToNumber:
-                if (!top[-1].IsNumber()) break;
-                continue;
-            case Opcode::kToPrimitive:
-                if (top[-1].IsObject()) break;
-                continue;
-            case Opcode::kToObject:
-                if (!(top[-1].IsObject() && top[-1].AsObject()) &&
-                    !((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(top[-1]))) {
-                    break;
-                }
-                continue;
-            case Opcode::kToPropertyKey:
-                if (!IsNeutralConversion(word, top[-1])) break;
-                continue;
-            case Opcode::kAddInt:
-                if (!top[-1].IsNumber()) break;
-                top[-1] = ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word));
-                continue;
-            case Opcode::kAdd:
-                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
-                --top;
-                top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
-                continue;
-            case Opcode::kSub:
-            case Opcode::kMul:
-            case Opcode::kDiv:
-            case Opcode::kMod:
-                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
-                --top;
-                top[-1] = ScriptValue::Number(Arithmetic(opcode, top[-1].AsNumber(), top->AsNumber()));
-                continue;
-            case Opcode::kShl:
-            case Opcode::kSar:
-            case Opcode::kShr:
-            case Opcode::kBitAnd:
-            case Opcode::kBitOr:
-            case Opcode::kBitXor:
-                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
-                --top;
-                top[-1] = ScriptValue::Number(BitOperation(opcode, top[-1].AsNumber(), top->AsNumber()));
-                continue;
-            case Opcode::kLt:
-            case Opcode::kLe:
-            case Opcode::kGt:
-            case Opcode::kGe:
-            case Opcode::kStrictEq:
-            case Opcode::kStrictNe:
-            case Opcode::kEq:
-            case Opcode::kNe: {
-                if (!top[-1].IsNumber() || !top[-2].IsNumber()) break;
-                --top;
-                bool result = CompareNumbers(opcode, top[-1].AsNumber(), top->AsNumber());
-                // As Condition: a conditional jump that follows takes the
-                // result at once.
-                uint32_t next = words[ip];
-                if (!IsConditionalJump(InstructionOpcode(next))) {
-                    top[-1] = ScriptValue::Boolean(result);
-                    continue;
-                }
-                --top;
-                ++ip;
-                if (!Branch(next, result, &ip)) return stop_at(ip);
-                continue;
-            }
-            case Opcode::kGetProperty: {
-                // A named property read plainly from an object, or from the
-                // prototype of a string, number or boolean's wrapper.
-                InternedName* name = NameConstant(InstructionU24(word));
-                ScriptObject* holder = nullptr;
-                if (top[-1].IsObject()) {
-                    holder = top[-1].AsObject();
-                } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
-                    holder = PrimitivePrototype(top[-1]);
-                }
-                ScriptValue value;
-                if (!holder || !ReadPlainProperty(holder, name, &value)) break;
-                top[-1] = value;
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            }
-            case Opcode::kGetElement: {
-                // An element present in an array's own table.
-                PropertyTable* elements = top[-1].IsNumber() ? PlainElements(top[-2]) : nullptr;
-                PropertySlot slot;
-                if (!elements || !elements->FindPresentIndex(KeyIndex(top[-1]), &slot)) break;
-                --top;
-                top[-1] = slot.Value();
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            }
-            case Opcode::kPutElement: {
-                // A present, writable element of an array.
-                PropertyTable* elements = top[-2].IsNumber() ? PlainElements(top[-3]) : nullptr;
-                PropertySlot slot;
-                if (!elements || !elements->FindPresentIndex(KeyIndex(top[-2]), &slot) ||
-                    (slot.Attributes() & kAttributeReadOnly)) {
-                    break;
-                }
-                slot.segment->SetValue(slot.slot, top[-1]);
-                top -= 3;
-                if (OutOfBudget()) return stop_at(ip);
-                continue;
-            }
-            default:
-                break;
-        }
-        frame_->stack_count = static_cast<uint32_t>(top - base);
-        current_ = at;
-        ip_ = at + 1;
-        if (int step = Step(word); step == kEnterCallee) {
-            EnterCallee();
-        } else if (step != kNextStep) {
-            step = SwitchFrames(step);
-            if (step != kNextStep) return step;
-        }
-        // The step may have entered or left a called function's frame.
-        ip = ip_;
-        words = words_;
-        locals = nullptr;
-        base = frame_->stack_data;
-        top = base + frame_->stack_count;
-        end = base + frame_->stack_capacity;
+    VELKA_NEXT();
+
+load_local: {
+    if (top == end) goto step;
+    ScriptValue value = local_slot();
+    *top++ = value;
+    if (IsNeutralConversion(words[ip], value)) ++ip;
+    VELKA_NEXT();
+}
+store_local:
+    local_slot() = *--top;
+    VELKA_NEXT();
+get_var: {
+    // A global variable found before in its slot.
+    ScopeLookup found;
+    if (top == end || !FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
+                                        NameConstant(InstructionIndex16(word)), &found)) {
+        goto step;
     }
+    *top++ = found.slot.Value();
+    KeepCallThis(word, ip, found);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_var: {
+    // A writable global variable found before in its slot.
+    ScopeLookup found;
+    if (!FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)), NameConstant(InstructionIndex16(word)),
+                          &found) ||
+        (found.slot.Attributes() & kAttributeReadOnly)) {
+        goto step;
+    }
+    found.slot.segment->SetValue(found.slot.slot, *--top);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+push_int:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Number(InstructionS24(word));
+    VELKA_NEXT();
+push_undefined:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Undefined();
+    VELKA_NEXT();
+push_null:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Null();
+    VELKA_NEXT();
+push_boolean:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Boolean(InstructionS24(word) != 0);
+    VELKA_NEXT();
+push_string:
+    if (top == end) goto step;
+    *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
+    VELKA_NEXT();
+push_double: {
+    if (top == end) goto step;
+    uint64_t bits = words[ip] | (static_cast<uint64_t>(words[ip + 1]) << 32);
+    ip += 2;
+    *top++ = ScriptValue::Number(std::bit_cast<double>(bits));
+    VELKA_NEXT();
+}
+check_type:
+    if (!PassesTypeTest(top[-1], InstructionS24(word))) goto step;
+    VELKA_NEXT();
+dup:
+    if (top == end) goto step;
+    *top = top[-1];
+    ++top;
+    VELKA_NEXT();
+pop:
+    --top;
+    VELKA_NEXT();
+swap:
+    std::swap(top[-1], top[-2]);
+    VELKA_NEXT();
+jump:
+    ip += InstructionU24(word);
+    VELKA_NEXT();
+jump_back:
+    ip -= InstructionU24(word);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+conditional_jump:
+    --top;
+    if (!Branch(word, top->AsBoolean(), &ip)) return stop_at(ip);
+    VELKA_NEXT();
+to_number:
+    if (!top[-1].IsNumber()) goto step;
+    VELKA_NEXT();
+to_primitive:
+    if (top[-1].IsObject()) goto step;
+    VELKA_NEXT();
+to_object:
+    if (!(top[-1].IsObject() && top[-1].AsObject()) &&
+        !((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(top[-1]))) {
+        goto step;
+    }
+    VELKA_NEXT();
+to_property_key:
+    if (!top[-1].IsNumber() || !IsIndexNumber(top[-1].AsNumber())) goto step;
+    VELKA_NEXT();
+add_int:
+    if (!top[-1].IsNumber()) goto step;
+    top[-1] = ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word));
+    VELKA_NEXT();
+add:
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
+    --top;
+    top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
+    VELKA_NEXT();
+arithmetic:
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
+    --top;
+    top[-1] = ScriptValue::Number(Arithmetic(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()));
+    VELKA_NEXT();
+bit_operation:
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
+    --top;
+    top[-1] = ScriptValue::Number(BitOperation(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()));
+    VELKA_NEXT();
+compare:
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
+    --top;
+    if (!condition(CompareNumbers(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()))) {
+        return stop_at(ip);
+    }
+    VELKA_NEXT();
+to_boolean: {
+    ScriptValue value = top[-1];
+    bool result;
+    if (value.IsBoolean()) {
+        result = value.AsBoolean();
+    } else if (value.IsNumber()) {
+        // False for +0, -0 and NaN.
+        result = value.AsNumber() < 0 || value.AsNumber() > 0;
+    } else if (value.IsObject()) {
+        result = true;
+    } else {
+        goto step;
+    }
+    if (!condition(result)) return stop_at(ip);
+    VELKA_NEXT();
+}
+logical_not:
+    if (!condition(!top[-1].AsBoolean())) return stop_at(ip);
+    VELKA_NEXT();
+get_property: {
+    // A named property read plainly from an object, or from the prototype
+    // of a string, number or boolean's wrapper.
+    InternedName* name = NameConstant(InstructionU24(word));
+    ScriptObject* holder = nullptr;
+    if (top[-1].IsObject()) {
+        holder = top[-1].AsObject();
+    } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
+        holder = PrimitivePrototype(top[-1]);
+    }
+    ScriptValue value;
+    if (!holder || !ReadPlainProperty(holder, name, &value)) goto step;
+    top[-1] = value;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+get_element: {
+    // An element present in an array's own table.
+    PropertyTable* elements = top[-1].IsNumber() ? PlainElements(top[-2]) : nullptr;
+    PropertySlot slot;
+    if (!elements || !elements->FindPresentIndex(KeyIndex(top[-1]), &slot)) goto step;
+    --top;
+    top[-1] = slot.Value();
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_element: {
+    // A present, writable element of an array.
+    PropertyTable* elements = top[-2].IsNumber() ? PlainElements(top[-3]) : nullptr;
+    PropertySlot slot;
+    if (!elements || !elements->FindPresentIndex(KeyIndex(top[-2]), &slot) ||
+        (slot.Attributes() & kAttributeReadOnly)) {
+        goto step;
+    }
+    slot.segment->SetValue(slot.slot, top[-1]);
+    top -= 3;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+step: {
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    current_ = ip - 1;
+    ip_ = ip;
+    if (int result = Step(word); result == kEnterCallee) {
+        EnterCallee();
+    } else if (result != kNextStep) {
+        result = SwitchFrames(result);
+        if (result != kNextStep) return result;
+    }
+    // The step may have entered or left a called function's frame.
+    ip = ip_;
+    words = words_;
+    locals = nullptr;
+    base = frame_->stack_data;
+    top = base + frame_->stack_count;
+    end = base + frame_->stack_capacity;
+    VELKA_NEXT();
+}
 }
 
+#undef VELKA_NEXT
 #undef VELKA_STEP
 
 }  // namespace

@@ -121,12 +121,13 @@ bool PropertyTable::FindIndex(uint32_t index, PropertySlot* out) const {
     const PointerArray* directory = Directory();
     if (!directory) return false;
     // The last segment whose first key is not above the wanted index. A
-    // dense array from 0 has index i in segment i / 4, and appending looks
-    // in the last segment: both guesses are tried first and kept when they
-    // pass the same test as the bisection.
+    // run of indices with no gap from the first one f has index i in
+    // segment (i - f) / 4, and appending looks in the last segment: both
+    // guesses are tried first and kept when they pass the same test as the
+    // bisection (an index below f fails it).
     uint32_t low = 0;
     uint32_t high = directory->count;
-    uint32_t guess = index / kSegmentSlots;
+    uint32_t guess = (index - IndexChain()->Index(0)) / kSegmentSlots;
     if (guess < high && DirectoryEntry(directory, guess)->Index(0) <= index &&
         (guess + 1 == high || DirectoryEntry(directory, guess + 1)->Index(0) > index)) {
         low = high = guess + 1;

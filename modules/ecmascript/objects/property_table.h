@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ecmascript/objects/pointer_array.h"
 #include "ecmascript/objects/property_segment.h"
 #include "ecmascript/values/script_value.h"
 
@@ -9,7 +10,6 @@ namespace velka {
 
 struct InternedName;
 struct NameIndex;
-struct PointerArray;
 
 // Where a property was found. position is, for indices, the number of own
 // indices below the key (also where an absent one would be inserted).
@@ -42,7 +42,8 @@ public:
     bool FindIndex(uint32_t index, PropertySlot* out) const;
     // FindIndex, without the position of a present index: looks first in
     // the slot where an array dense from 0 keeps it in the linear layout
-    // (after the length, its first name).
+    // (after the length, its first name), or where a run of indices with
+    // no gap keeps it in the split layout.
     bool FindPresentIndex(uint32_t index, PropertySlot* out) const {
         if (!IsSplit()) {
             uint32_t place = index + 1;
@@ -56,6 +57,8 @@ public:
                 *out = {const_cast<PropertySegment*>(segment), slot, 0};
                 return true;
             }
+        } else if (FindIndexInRun(index, out)) {
+            return true;
         }
         return FindIndex(index, out);
     }
@@ -94,6 +97,28 @@ private:
         return reinterpret_cast<Cell*>(static_cast<uintptr_t>(root_.payloads[word]));
     }
     void SetRootWord(int word, const void* cell);
+    // The segment of the split index chain that holds position p: every
+    // segment but the last is full, so it is the (p / 4)-th, or none.
+    PropertySegment* IndexSegmentAt(uint32_t position) const {
+        const PointerArray* directory = Directory();
+        uint32_t d = position / kSegmentSlots;
+        if (!directory || d >= directory->count) return nullptr;
+        return static_cast<PropertySegment*>(directory->Items()[d]);
+    }
+    // Split layout: the index where it stands when the indices from the
+    // first one up to it have no gap (index - first places after the first).
+    bool FindIndexInRun(uint32_t index, PropertySlot* out) const {
+        const PropertySegment* chain = IndexChain();
+        if (!chain) return false;
+        // Below the first index the difference wraps to a place past the
+        // chain, or to a slot that holds another index.
+        uint32_t place = index - chain->Index(0);
+        PropertySegment* segment = IndexSegmentAt(place);
+        auto slot = static_cast<int>(place % kSegmentSlots);
+        if (!segment || !segment->IsIndex(slot) || segment->Index(slot) != index) return false;
+        *out = {segment, slot, place};
+        return true;
+    }
 
     // FindName past the lookup cache: searches the table and remembers
     // where the name was found.

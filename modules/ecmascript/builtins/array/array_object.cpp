@@ -44,7 +44,16 @@ int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* re
 }
 
 void ArrayObject::SetLength(uint32_t new_length) {
-    if (new_length < length) properties.RemoveIndicesFrom(new_length);
+    if (new_length < length) {
+        // 2^32 - 1 is kept among the indices, above every element, but it
+        // is no element: a shorter length leaves it.
+        PropertySlot above;
+        bool keep = properties.FindIndex(kNotAnElementIndex, &above);
+        ScriptValue kept_value = keep ? above.Value() : ScriptValue::Undefined();
+        unsigned kept_attributes = keep ? above.Attributes() : 0;
+        properties.RemoveIndicesFrom(new_length);
+        if (keep) properties.AppendIndex(kNotAnElementIndex, kept_attributes, kept_value);
+    }
     StoreLength(new_length);
 }
 

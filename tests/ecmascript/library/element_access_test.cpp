@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+// Element reads and writes on arrays large enough to keep their elements
+// apart from their names: runs of elements with no gap are looked up where
+// they stand, and everything else must still answer as before.
+constexpr ProgramCase kElementAccess[] = {
+    // A run that starts above 0: below it, past it and inside it.
+    {u"var a = new Array(40); for (var i = 5; i < 40; i++) a[i] = i * 2; var s = '';"
+     u"for (var j = 0; j < 42; j++) s += (a[j] === undefined ? '-' : a[j] % 10);"
+     u"s + ':' + a.length",
+     u"-----02468024680246802468024680246802468--:40"},
+    // Holes inside the run: a deleted element and one never written, with
+    // the elements after them read and overwritten.
+    {u"var a = []; for (var i = 0; i < 30; i++) a[i] = i; delete a[10]; a[40] = 'far';"
+     u"for (var k = 0; k < 45; k++) if (a[k] !== undefined) a[k] = a[k] + 1;"
+     u"a[9] + ':' + a[10] + ':' + a[11] + ':' + a[29] + ':' + a[39] + ':' + a[40] + ':' + a.length",
+     u"10:undefined:12:30:undefined:far1:41"},
+    // A hole reads the prototype's element, until the array has its own.
+    {u"Array.prototype[3] = 'proto'; var a = []; for (var i = 0; i < 20; i++) if (i != 3) a[i] = i;"
+     u"var s = a[3] + ':' + a[4] + ':'; a[3] = 'own'; s += a[3] + ':'; delete a[3];"
+     u"s += a[3]; delete Array.prototype[3]; s + ':' + a[3]",
+     u"proto:4:own:proto:undefined"},
+    // The two highest keys: 2^32 - 2 is an element, 2^32 - 1 a property
+    // that leaves the length, and that a shorter length keeps (in a large
+    // array and in a small one).
+    {u"var a = []; for (var i = 0; i < 16; i++) a[i] = i; a[4294967294] = 'last'; a[4294967295] = 'name';"
+     u"var s = a.length + ':' + a[4294967294] + ':' + a[4294967295] + ':' + a[15] + ':' + a[16] + ':';"
+     u"a.length = 8; var b = [1, 2]; b[4294967295] = 'kept'; b.length = 1;"
+     u"s + a.length + ':' + a[4294967294] + ':' + a[4294967295] + ':' + a[7] + ':' + a[8] + ':' + b[4294967295] + b.length",
+     u"4294967295:last:name:15:undefined:8:undefined:name:7:undefined:kept1"},
+    // The length cut while a loop walks the array.
+    {u"var a = []; for (var i = 0; i < 30; i++) a[i] = i; var s = 0; var n = 0;"
+     u"for (var j = 0; j < a.length; j++) { if (j == 20) a.length = 12; s += a[j]; n++ }"
+     u"s + ':' + n + ':' + a.length + ':' + a[11] + ':' + a[12]",
+     u"NaN:21:12:11:undefined"},
+    // Keys that are no indices, or only look like one: -0 reads 0, the
+    // others are names.
+    {u"var a = []; for (var i = 0; i < 20; i++) a[i] = 'e' + i; a[1.5] = 'half'; a[NaN] = 'nan'; a[-1] = 'minus';"
+     u"var z = -0; a[z] + ':' + a[1.5] + ':' + a['1.5'] + ':' + a[0 / 0] + ':' + a[-1] + ':' + a['01'] + ':' + a.length",
+     u"e0:half:half:nan:minus:undefined:20"},
+    // Values of every kind stored and read back through the same loop.
+    {u"var a = []; for (var i = 0; i < 24; i++) a[i] = 0; var v = [1.5, 'two', null, undefined, true, {x: 3}, -0];"
+     u"for (var r = 0; r < 3; r++) for (var j = 0; j < 24; j++) a[j] = v[(j + r) % 7];"
+     u"var s = ''; for (var k = 0; k < 8; k++) s += (typeof a[k]) + ','; s + (1 / a[4])",
+     u"object,undefined,boolean,object,number,number,string,object,-Infinity"},
+    // An arguments object is no array: its element reads keep its own rules.
+    {u"function f() { var r = 0; for (var j = 0; j < arguments.length; j++) r += arguments[j]; return r }"
+     u"f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15) + ':' + f()",
+     u"120:0"},
+};
+
+TEST_F(LibraryTest, ElementAccessOnLargeArrays) {
+    ExpectTable(kElementAccess, std::size(kElementAccess));
+}
+
+// A value loaded from a variable goes straight to the operation when the
+// conversion before it would leave it as it is; every other value is still
+// converted, in order.
+constexpr ProgramCase kLoadedOperands[] = {
+    {u"var log = ''; var o = { valueOf: function () { log += 'o'; return 4 } };"
+     u"var p = { valueOf: function () { log += 'p'; return 'x' } };"
+     u"function f(a, b, c) { return [a - b, a < b, b + c, a * 2, c + a, a[1]] } f(o, p, 3).join(',') + ':' + log",
+     u"NaN,false,x3,8,7,:opoppoo"},
+    {u"function f(a, b) { return (a < b) + ',' + (a + b) + ',' + (a - b) + ',' + (b <= a) }"
+     u"[f('10', '9'), f(true, 2), f(undefined, 1), f(null, -0), f(NaN, NaN)].join(' ')",
+     u"true,109,1,false true,3,-1,false false,NaN,NaN,false false,0,0,true false,NaN,NaN,false"},
+    {u"function f(a) { var k = a; var r = [1, 2, 3]; return r[k] + ',' + r[k - 1] } f(1) + ':' + f('2') + ':' + f(-0)",
+     u"2,1:3,2:1,undefined"},
+};
+
+TEST_F(LibraryTest, LoadedOperandsAreConvertedWhenTheyMustBe) {
+    ExpectTable(kLoadedOperands, std::size(kLoadedOperands));
+}
+
+// Element loops give the same answer whatever the budget at which the run
+// stops and resumes.
+TEST_F(LibraryTest, ElementLoopsGiveTheSameResultAtEveryBudget) {
+    const std::u16string source =
+        u"var a = new Array(30); for (var i = 2; i < 30; i++) a[i] = true; var n = 0;"
+        u"for (var j = 2; j < 30; j++) if (a[j]) { n++; for (var k = j + j; k < 30; k += j) a[k] = false; }"
+        u"delete a[29]; a.length = 25; n + ':' + a[24] + ':' + a[29] + ':' + a.length";
+    for (int32_t budget = 1; budget <= 60; ++budget) {
+        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"10:false:undefined:25") << budget;
+    }
+}
+
+}  // namespace
+
+}  // namespace velka
