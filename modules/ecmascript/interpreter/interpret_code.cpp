@@ -1691,9 +1691,16 @@ int Interpreter::Execute() {
     uint32_t ip = ip_;
     const uint32_t* words = words_;
     uint32_t word = 0;
-    // The values of the innermost node once a local of depth 0 was used;
-    // a step may move them, so they are looked up again after each step.
+    // The values of the innermost node when it is a value array (the only
+    // node a local of depth 0 is read from); a step may move them or change
+    // the node, so they are looked up again after each step.
     ScriptValue* locals = nullptr;
+    auto find_locals = [&] {
+        ScopeNode* node = Scope();
+        locals = node && HeaderCellType(*HeaderOfCell(node)) == CellType::kValueArray
+                     ? static_cast<ValueArrayNode*>(node)->values
+                     : nullptr;
+    };
     // Leaves the frame as a Step would that answers a resume word at ip.
     auto stop_at = [&](uint32_t index) {
         frame_->stack_count = static_cast<uint32_t>(top - base);
@@ -1714,14 +1721,12 @@ int Interpreter::Execute() {
     };
     auto local_slot = [&]() -> ScriptValue& {
         uint32_t depth = InstructionDepth8(word);
-        if (depth == 0) {
-            if (!locals) locals = static_cast<ValueArrayNode*>(Scope())->values;
-            return locals[InstructionIndex16(word)];
-        }
+        if (depth == 0) return locals[InstructionIndex16(word)];
         ScopeNode* node = Scope();
         for (; depth > 0; --depth) node = node->next;
         return static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
     };
+    find_locals();
     VELKA_NEXT();
 
 load_local: {
@@ -1922,7 +1927,7 @@ step: {
     // The step may have entered or left a called function's frame.
     ip = ip_;
     words = words_;
-    locals = nullptr;
+    find_locals();
     base = frame_->stack_data;
     top = base + frame_->stack_count;
     end = base + frame_->stack_capacity;
