@@ -42,16 +42,21 @@ protected:
     }
 };
 
+// A deck is shown in the desktop rendering (its mobile profile drops the
+// small-screen modes), where a page's BODY keeps the text off the edges.
 TEST_F(WmlDeckLayoutTest, ADecksLinesStartWhereAPagesDo) {
-    TopLevelDocument* page = Show("<p id=one>First</p><p id=two>Second</p>", 1);
+    TopLevelDocument* page = Show("<p id=one>First</p><p id=two>Second</p>", 0);
     ASSERT_NE(page, nullptr);
     const ElementRectangle page_first = BoxOf(page, u"one");
+    ASSERT_GT(page_first.left, 0);
     TopLevelDocument* deck =
         ShowDeck("<card id=\"c\"><p id=\"one\">First</p><p id=\"two\">Second</p></card>");
     ASSERT_NE(deck, nullptr);
     ASSERT_TRUE(deck->GetDocumentTree()->IsWml());
     const ElementRectangle first = BoxOf(deck, u"one");
     const ElementRectangle second = BoxOf(deck, u"two");
+    EXPECT_EQ(first.left, page_first.left) << DumpBoxes(deck, {u"c", u"one", u"two"});
+    EXPECT_GE(first.top, page_first.top) << DumpBoxes(deck, {u"c", u"one", u"two"});
     EXPECT_LE(first.top, page_first.top + 4) << DumpBoxes(deck, {u"c", u"one", u"two"});
     EXPECT_EQ(second.top - first.bottom, 2) << "the sheet's 2 px margins, collapsed\n"
                                             << DumpBoxes(deck, {u"c", u"one", u"two"});

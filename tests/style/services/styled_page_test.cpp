@@ -388,7 +388,7 @@ TEST_F(StyledPageTest, LinksTakeTheLooksOfTheirState) {
 
 // A paragraph of a WML deck keeps its lines whole in the "nowrap" mode.
 // The browser's WML sheet names the deck's own elements in the WML
-// namespace: its ANCHORs are underlined, its tasks and timers take no room,
+// namespace: its ANCHORs are underlined in the link colour, its tasks and timers take no room,
 // its card is a block; a deck's P (an HTML element) takes the sheet's P.
 TEST_F(StyledPageTest, TheWmlSheetReachesTheDecksOwnElements) {
     StyleSheetManager sheets;
@@ -404,6 +404,7 @@ TEST_F(StyledPageTest, TheWmlSheetReachesTheDecksOwnElements) {
     ASSERT_FALSE(driver_->HasXmlError());
     EXPECT_EQ(Computed(u"an").text_decoration, Computed(u"a").text_decoration);
     EXPECT_NE(Computed(u"an").text_decoration, 0) << "an ANCHOR is underlined like a link";
+    EXPECT_EQ(Computed(u"an").color, Rgb(0, 0, 0xcc)) << "an ANCHOR takes the default link colour";
     EXPECT_EQ(Computed(u"do").display, kCssKeywordNone);
     EXPECT_EQ(Computed(u"c").display, kCssKeywordBlock);
     EXPECT_EQ(Computed(u"p").margin_top, 2);
