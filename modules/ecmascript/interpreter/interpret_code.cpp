@@ -1835,9 +1835,17 @@ add_int:
     top[-1] = ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word));
     VELKA_NEXT();
 add:
-    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
+    if (top[-1].IsNumber() && top[-2].IsNumber()) {
+        --top;
+        top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
+        VELKA_NEXT();
+    }
+    // A concatenation (the operands are primitives): the operands stay on
+    // the frame's stack while the sum is made.
+    if (!top[-1].IsString() && !top[-2].IsString()) goto step;
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    top[-2] = AddValues(top[-2], top[-1]);
     --top;
-    top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
     VELKA_NEXT();
 arithmetic:
     if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;

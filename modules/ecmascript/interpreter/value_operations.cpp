@@ -22,12 +22,9 @@ constexpr ClassId kTestClasses[] = {
 
 ScriptValue AddValues(ScriptValue a, ScriptValue b) {
     if (a.IsString() || b.IsString()) {
-        StringValue* left = PrimitiveToString(a).AsString();
-        StringValue* right = PrimitiveToString(b).AsString();
-        // A new string value over the left one's buffer: appending extends
-        // that buffer in place when the left string ends it.
-        StringValue* sum = Substring(left, 0, -1);
-        return ScriptValue::String(AppendString(sum, right, -1));
+        StringValue* left = a.IsString() ? a.AsString() : PrimitiveToString(a).AsString();
+        StringValue* right = b.IsString() ? b.AsString() : PrimitiveToString(b).AsString();
+        return ScriptValue::String(ConcatStrings(left, right));
     }
     return ScriptValue::Number(PrimitiveToNumber(a).AsNumber() + PrimitiveToNumber(b).AsNumber());
 }

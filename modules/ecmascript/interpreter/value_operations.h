@@ -7,8 +7,8 @@ namespace velka {
 // The value operations of the interpreter on primitives (objects are made
 // primitive by conversion frames first).
 
-// a + b: concatenation into a new string when either is a string, else the
-// sum of their numbers.
+// a + b of two primitives: their texts concatenated when either is a
+// string (ConcatStrings), else the sum of their numbers.
 ScriptValue AddValues(ScriptValue a, ScriptValue b);
 // a < b by strings when both are strings, else by numbers (NaN: false).
 bool LessThan(ScriptValue a, ScriptValue b, bool or_equal);

@@ -38,7 +38,23 @@ uint32_t TerminatedLength(const char16_t* chars) {
 }
 
 bool EndsItsBuffer(const StringValue* string) {
-    return string->length == string->buffer->used;
+    return string->start + string->length == string->buffer->used;
+}
+
+// Whether count more characters fit behind the string in its buffer (the
+// terminator's place kept): true when the string ends the characters in use.
+bool HasRoomBehind(const StringValue* string, uint32_t count) {
+    const CharBuffer* buffer = string->buffer;
+    return EndsItsBuffer(string) && static_cast<uint64_t>(buffer->used) + count + 1 <= buffer->capacity;
+}
+
+// A new buffer for a string of `length` characters that grows to `needed`:
+// twice the length while that stays well below the block-size limit.
+CharBuffer* NewGrownBuffer(uint32_t length, uint64_t needed) {
+    uint64_t capacity = std::max<uint64_t>(needed, 2ull * length) + 1;
+    if (2 * (capacity + 50) > kDoublingLimit) capacity = needed + kFixedGrowth;
+    if (capacity > UINT32_MAX / 2) RaiseAllocationFailure(SIZE_MAX / 2);
+    return NewBuffer(static_cast<uint32_t>(capacity));
 }
 
 // Makes room for count more characters at the end of the string: in place
@@ -46,14 +62,8 @@ bool EndsItsBuffer(const StringValue* string) {
 // that holds the string from its start. Answers where to write.
 char16_t* OpenRoom(StringValue* string, uint32_t count) {
     CharBuffer* buffer = string->buffer;
-    uint64_t needed = static_cast<uint64_t>(string->length) + count;
-    if (EndsItsBuffer(string) && static_cast<uint64_t>(buffer->used) + count + 1 <= buffer->capacity) {
-        return buffer->Chars() + buffer->used;
-    }
-    uint64_t capacity = std::max<uint64_t>(needed, 2ull * string->length) + 1;
-    if (2 * (capacity + 50) > kDoublingLimit) capacity = needed + kFixedGrowth;
-    if (capacity > UINT32_MAX / 2) RaiseAllocationFailure(SIZE_MAX / 2);
-    CharBuffer* grown = NewBuffer(static_cast<uint32_t>(capacity));
+    if (HasRoomBehind(string, count)) return buffer->Chars() + buffer->used;
+    CharBuffer* grown = NewGrownBuffer(string->length, static_cast<uint64_t>(string->length) + count);
     if (string->length) {
         std::memcpy(grown->Chars(), StringChars(string), string->length * sizeof(char16_t));
     }
@@ -136,6 +146,29 @@ StringValue* AppendString(StringValue* string, const StringValue* other, int cou
     if (n) std::memmove(at, StringChars(&source), n * sizeof(char16_t));
     Grow(string, n);
     return string;
+}
+
+StringValue* ConcatStrings(StringValue* left, StringValue* right) {
+    if (right->length == 0) return left;
+    if (left->length == 0) return right;
+    uint32_t count = right->length;
+    uint64_t length = static_cast<uint64_t>(left->length) + count;
+    CharBuffer* buffer = left->buffer;
+    uint32_t start = left->start;
+    if (HasRoomBehind(left, count)) {
+        // The characters behind left are no one's yet: every string over
+        // this buffer ends at or before buffer->used.
+        std::memcpy(buffer->Chars() + buffer->used, StringChars(right), count * sizeof(char16_t));
+        buffer->used += count;
+    } else {
+        CharBuffer* grown = NewGrownBuffer(left->length, length);
+        std::memcpy(grown->Chars(), StringChars(left), left->length * sizeof(char16_t));
+        std::memcpy(grown->Chars() + left->length, StringChars(right), count * sizeof(char16_t));
+        grown->used = static_cast<uint32_t>(length);
+        buffer = grown;
+        start = 0;
+    }
+    return NewStringOver(buffer, start, static_cast<uint32_t>(length));
 }
 
 int CompareStrings(const StringValue* a, const StringValue* b) {

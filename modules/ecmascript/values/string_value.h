@@ -49,6 +49,13 @@ StringValue* AppendChars(StringValue* string, const char16_t* chars, int count);
 StringValue* AppendAscii(StringValue* string, const char* text, int count);
 StringValue* AppendString(StringValue* string, const StringValue* other, int count);
 
+// left + right as a new string value (or an operand itself when the other
+// is empty). It extends left's buffer in place when left ends it and the
+// buffer has room, else it goes over a new buffer with room to grow, so
+// that a string built by appending in a loop is copied a logarithmic
+// number of times.
+StringValue* ConcatStrings(StringValue* left, StringValue* right);
+
 // Code units compared as unsigned numbers; negative, 0 or positive.
 int CompareStrings(const StringValue* a, const StringValue* b);
 bool StringsEqual(const StringValue* a, const StringValue* b);

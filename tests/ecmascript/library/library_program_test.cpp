@@ -263,6 +263,40 @@ TEST_F(LibraryTest, DirectStringPaths) {
     ExpectTable(kDirectStringPaths, std::size(kDirectStringPaths));
 }
 
+// A concatenation extends its left operand's buffer in place when it can;
+// no string that was read before ever changes, whichever way its value
+// was built (a loop, a substring that ends its buffer, an empty operand,
+// the string appended to itself).
+constexpr ProgramCase kConcatenation[] = {
+    {u"var b = 'x'; b += 'y'; var c = b + '1'; var d = b + '2'; b += '3'; c + d + b", u"xy1xy2xy3"},
+    {u"var s = 'abcdef'; var t = s.substring(3); var u = t + 'x'; var v = t + 'y'; s + '|' + t + '|' + u + '|' + v",
+     u"abcdef|def|defx|defy"},
+    {u"var a = 'ab'; a += a; var k = a; a += a; k + ':' + a", u"abab:abababab"},
+    {u"var p = 'q'; var r = p + ''; r += 'z'; var e = '' + p; e += 'w'; p + r + e", u"qqzqw"},
+    {u"var m = ''; m += ''; m + '|' + m.length", u"|0"},
+    {u"1 + 'a' + 2 + null + true + undefined + 0.5", u"1a2nulltrueundefined0.5"},
+    {u"var n = 1; n += 2; n += 'x'; n += 3; n", u"3x3"},
+    {u"var o = {toString: function () { return 'o' }}; var w = 'w'; w += o; w + o", u"woo"},
+    {u"var out = ''; var keep = []; for (var i = 0; i < 3000; i++) { out += i % 10; if (i % 1000 == 0) keep.push(out) }"
+     u" out.length + ':' + out.substring(2995) + ':' + keep[0] + ':' + keep[1].length + ':' + keep[2].substring(2000)",
+     u"3000:56789:0:1001:0"},
+};
+
+TEST_F(LibraryTest, ConcatenationNeverChangesAStringAlreadyRead) {
+    ExpectTable(kConcatenation, std::size(kConcatenation));
+}
+
+// The longest string a block can hold (4 M characters) ends a doubling
+// loop with a MemoryError the script can catch; the strings made before
+// stay whole.
+TEST_F(LibraryTest, ConcatenationBeyondTheLongestStringThrowsAMemoryError) {
+    ASSERT_EQ(RunSource(u"var s = 'ab'; var n = 0; try { for (;;) { s += s; n++ } } catch (e) { "
+                        u"e.name + ':' + n + ':' + s.length + ':' + s.substring(2097150) }",
+                        1000000),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"MemoryError:20:2097152:ab");
+}
+
 TEST_F(LibraryTest, HtmlWrappers) {
     ExpectTable(kHtmlStrings, std::size(kHtmlStrings));
 }

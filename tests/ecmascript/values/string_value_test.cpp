@@ -60,6 +60,35 @@ TEST_F(StringValueTest, AppendingAStringToItself) {
     EXPECT_EQ(Text(string), u"abababababababab");
 }
 
+TEST_F(StringValueTest, ConcatenationExtendsTheLeftBufferOnlyAtItsEnd) {
+    StringValue* left = NewString(u"abcdefgh");
+    StringValue* grown = ConcatStrings(left, NewString(u"i"));
+    // A full buffer: the sum goes over a new one with room to grow.
+    EXPECT_NE(grown->buffer, left->buffer);
+    EXPECT_EQ(grown->buffer->capacity, 17u);
+    StringValue* longer = ConcatStrings(grown, NewString(u"jk"));
+    EXPECT_EQ(longer->buffer, grown->buffer);
+    // grown no longer ends its buffer: its next sum copies.
+    StringValue* other = ConcatStrings(grown, NewString(u"XY"));
+    EXPECT_NE(other->buffer, grown->buffer);
+    EXPECT_EQ(Text(left), u"abcdefgh");
+    EXPECT_EQ(Text(grown), u"abcdefghi");
+    EXPECT_EQ(Text(longer), u"abcdefghijk");
+    EXPECT_EQ(Text(other), u"abcdefghiXY");
+    // A substring that ends the used part is extended in place as well,
+    // here by itself.
+    StringValue* tail = Substring(longer, 9, 2);
+    StringValue* tail_sum = ConcatStrings(tail, tail);
+    EXPECT_EQ(tail_sum->buffer, longer->buffer);
+    EXPECT_EQ(Text(tail_sum), u"jkjk");
+    EXPECT_EQ(Text(longer), u"abcdefghijk");
+    EXPECT_EQ(Text(tail), u"jk");
+    // An empty operand: the sum is the other operand.
+    StringValue* empty = NewStringOfLength(0);
+    EXPECT_EQ(ConcatStrings(longer, empty), longer);
+    EXPECT_EQ(ConcatStrings(empty, longer), longer);
+}
+
 TEST_F(StringValueTest, GetCharsTerminatesWithoutChangingTheText) {
     StringValue* whole = NewString(u"abcdef");
     StringValue* middle = Substring(whole, 1, 3);
