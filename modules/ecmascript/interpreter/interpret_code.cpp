@@ -1691,6 +1691,8 @@ int Interpreter::Execute() {
     uint32_t ip = ip_;
     const uint32_t* words = words_;
     uint32_t word = 0;
+    // What a step answered.
+    int result = kNextStep;
     // The values of the innermost node when it is a value array (the only
     // node a local of depth 0 is read from); a step may move them or change
     // the node, so they are looked up again after each step.
@@ -1910,23 +1912,38 @@ get_element: {
     VELKA_NEXT();
 }
 put_element: {
-    // A present, writable element of an array.
+    // An element of an array: a writable one where a dense array keeps it
+    // is overwritten here, any other is put by the array's own put.
     PropertyTable* elements = top[-2].IsNumber() ? PlainElements(top[-3]) : nullptr;
+    if (!elements) goto step;
+    uint32_t index = KeyIndex(top[-2]);
     PropertySlot slot;
-    if (!elements || !elements->FindPresentIndex(KeyIndex(top[-2]), &slot) ||
-        (slot.Attributes() & kAttributeReadOnly)) {
-        goto step;
+    if (elements->FindDenseIndex(index, &slot) && !(slot.Attributes() & kAttributeReadOnly)) {
+        slot.segment->SetValue(slot.slot, top[-1]);
+    } else {
+        // The put may allocate: the collector sees the stack in the frame.
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        ScriptObject* array = top[-3].AsObject();
+        if (int answer = array->PutIndexRestartable(index, top[-1], array, 0); answer != 0) {
+            // Any other answer than success is acted on as the step would.
+            current_ = ip - 1;
+            ip_ = ip;
+            result = PutAnswer(answer, 0, 3);
+            if (result == kContinue) result = OutOfBudget() ? Next() : kNextStep;
+            goto stepped;
+        }
     }
-    slot.segment->SetValue(slot.slot, top[-1]);
     top -= 3;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }
-step: {
+step:
     frame_->stack_count = static_cast<uint32_t>(top - base);
     current_ = ip - 1;
     ip_ = ip;
-    if (int result = Step(word); result == kEnterCallee) {
+    result = Step(word);
+stepped:
+    if (result == kEnterCallee) {
         EnterCallee();
     } else if (result != kNextStep) {
         result = SwitchFrames(result);
@@ -1940,7 +1957,6 @@ step: {
     top = base + frame_->stack_count;
     end = base + frame_->stack_capacity;
     VELKA_NEXT();
-}
 }
 
 #undef VELKA_NEXT

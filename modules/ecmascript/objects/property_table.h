@@ -40,27 +40,27 @@ public:
     bool FindName(const InternedName* name, PropertySlot* out) const;
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
-    // FindIndex, without the position of a present index: looks first in
-    // the slot where an array dense from 0 keeps it in the linear layout
-    // (after the length, its first name), or where a run of indices with
-    // no gap keeps it in the split layout.
-    bool FindPresentIndex(uint32_t index, PropertySlot* out) const {
-        if (!IsSplit()) {
-            uint32_t place = index + 1;
-            const PropertySegment* segment = &root_;
-            while (segment && place >= kSegmentSlots) {
-                segment = segment->next;
-                place -= kSegmentSlots;
-            }
-            auto slot = static_cast<int>(place);
-            if (segment && segment->IsIndex(slot) && segment->Index(slot) == index) {
-                *out = {const_cast<PropertySegment*>(segment), slot, 0};
-                return true;
-            }
-        } else if (FindIndexInRun(index, out)) {
-            return true;
+    // Finds a present index only where an array dense from 0 keeps it in
+    // the linear layout (after the length, its first name), or where a run
+    // of indices with no gap keeps it in the split layout; false says
+    // nothing of the others.
+    bool FindDenseIndex(uint32_t index, PropertySlot* out) const {
+        if (IsSplit()) return FindIndexInRun(index, out);
+        uint32_t place = index + 1;
+        const PropertySegment* segment = &root_;
+        while (segment && place >= kSegmentSlots) {
+            segment = segment->next;
+            place -= kSegmentSlots;
         }
-        return FindIndex(index, out);
+        auto slot = static_cast<int>(place);
+        if (!segment || !segment->IsIndex(slot) || segment->Index(slot) != index) return false;
+        *out = {const_cast<PropertySegment*>(segment), slot, 0};
+        return true;
+    }
+    // FindIndex, without the position of a present index: looks first
+    // where FindDenseIndex does.
+    bool FindPresentIndex(uint32_t index, PropertySlot* out) const {
+        return FindDenseIndex(index, out) || FindIndex(index, out);
     }
     // The n-th named property in insertion order, the n-th index ascending.
     bool NameAt(uint32_t n, PropertySlot* out) const;

@@ -51,6 +51,14 @@ constexpr ProgramCase kElementAccess[] = {
      u"for (var r = 0; r < 3; r++) for (var j = 0; j < 24; j++) a[j] = v[(j + r) % 7];"
      u"var s = ''; for (var k = 0; k < 8; k++) s += (typeof a[k]) + ','; s + (1 / a[4])",
      u"object,undefined,boolean,object,number,number,string,object,-Infinity"},
+    // Elements written out of order: from the end down, into the holes left,
+    // past the end and back below it; then an array emptied and refilled
+    // from the top.
+    {u"var a = new Array(20); for (var i = 19; i >= 0; i -= 2) a[i] = i; for (var j = 0; j < 20; j += 2) a[j] = -j;"
+     u"a[25] = 'x'; a[22] = 'y'; var s = a.join(',') + ':' + a.length + ':';"
+     u"var b = []; for (var k = 0; k < 40; k++) b.push(k); b.length = 0; for (var m = 3; m >= 0; m--) b[m * 5] = m;"
+     u"s + b.join('.') + ':' + b.length",
+     u"0,1,-2,3,-4,5,-6,7,-8,9,-10,11,-12,13,-14,15,-16,17,-18,19,,,y,,,x:26:0.....1.....2.....3:16"},
     // An arguments object is no array: its element reads keep its own rules.
     {u"function f() { var r = 0; for (var j = 0; j < arguments.length; j++) r += arguments[j]; return r }"
      u"f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15) + ':' + f()",

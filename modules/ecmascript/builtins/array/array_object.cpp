@@ -21,17 +21,23 @@ InternedName* LengthName() {
 }  // namespace
 
 int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+    attributes &= ~kAttributeOverwrite;
     // 2^32 - 1 is a property name but not an element: it leaves the length.
-    if (index >= length && index != kNotAnElementIndex) {
-        // Every element lies below the length, so a new one past it is
-        // appended (only 2^32 - 1 may lie above it).
-        if (!properties.AppendIndex(index, attributes & ~kAttributeOverwrite, value)) {
-            ScriptObject::PutIndex(index, value, receiver, attributes & ~kAttributeOverwrite);
-        }
+    if (index == kNotAnElementIndex) return ScriptObject::PutIndex(index, value, receiver, attributes);
+    // An element above every present one (an array filled from its start,
+    // or grown past its end) is appended without a search.
+    if (properties.AppendIndex(index, attributes, value)) {
+        if (index >= length) StoreLength(index + 1);
+        return 0;
+    }
+    if (index >= length) {
+        // Every element lies below the length: only 2^32 - 1 lies above
+        // this new one.
+        ScriptObject::PutIndex(index, value, receiver, attributes);
         StoreLength(index + 1);
         return 0;
     }
-    return ScriptObject::PutIndex(index, value, receiver, attributes & ~kAttributeOverwrite);
+    return ScriptObject::PutIndex(index, value, receiver, attributes);
 }
 
 int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
