@@ -215,6 +215,10 @@ constexpr ProgramCase kPositions[] = {
     {u"'[' + 'abc'.charAt(4294967297) + ']'", u"[]"},
     {u"'abc'.charCodeAt(4294967297) + ':' + 'abc'.charCodeAt(-4294967295)", u"NaN:NaN"},
     {u"'abc'.charAt(1.9) + 'abc'.charAt(NaN) + 'abc'.charAt(Infinity) + 'abc'.charCodeAt(2.5)", u"ba99"},
+    {u"'abc'.charAt(-0.5) + 'abc'.charCodeAt(-0.99) + '[' + 'abc'.charAt(-1) + 'abc'.charAt(3) + ']' + "
+     u"'abc'.charAt(2.999) + 'abc'.charCodeAt(-0) + ':' + ''.charCodeAt(-0.5) + '[' + ''.charAt(NaN) + ']' + "
+     u"'abc'.charCodeAt(-Infinity)",
+     u"a97[]c97:NaN[]NaN"},
     {u"'[' + 'abc'.slice(4294967297) + ']' + 'abc'.slice(0, 4294967297) + ':' + 'abc'.slice(-4294967295)",
      u"[]abc:abc"},
     {u"'abc'.slice(1, 4294967298) + ':' + 'abc'.slice(-4294967296, 1) + ':' + 'abc'.slice(1, -Infinity)", u"bc:a:"},

@@ -40,6 +40,19 @@ double Position(ScriptValue value) {
     return std::isnan(number) ? 0 : std::trunc(number);
 }
 
+// The character a position of charAt or charCodeAt names in a string of
+// `length` characters, as Position would make it integral (NaN and the
+// fractions above -1 mean 0); false when it lies outside. The integral
+// part is taken by the conversion itself, which truncates toward zero.
+bool CharacterIndex(double position, uint32_t length, uint32_t* at) {
+    if (position >= 0 && position < length) {
+        *at = static_cast<uint32_t>(position);
+        return true;
+    }
+    *at = 0;
+    return (std::isnan(position) || (position > -1 && position < 0)) && length > 0;
+}
+
 // A position clamped to 0 .. length, negative counting from the end.
 uint32_t FromEnd(double position, uint32_t length) {
     if (position < 0) position = std::max(0.0, length + position);
@@ -117,14 +130,14 @@ int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
     if (own_frame->resume == 0 && this_value.IsString() && (argument.IsNumber() || argument.IsUndefined())) {
         // Nothing to convert: undefined and no argument both mean position 0.
         self = this_value.AsString();
-        if (argument.IsNumber()) position = Position(argument);
+        if (argument.IsNumber()) position = argument.AsNumber();
     } else {
         int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
         if (status != 0) return status;
-        if (HasArgument(caller_frame, 0)) position = Position(own_frame->stack_data[0]);
+        if (HasArgument(caller_frame, 0)) position = own_frame->stack_data[0].AsNumber();
     }
-    bool inside = position >= 0 && position < self->length;
-    uint32_t at = inside ? static_cast<uint32_t>(position) : 0;
+    uint32_t at;
+    bool inside = CharacterIndex(position, self->length, &at);
     if (magic == kMagicCharCodeAt) {
         return Answer(own_frame, ScriptValue::Number(inside ? StringChars(self)[at] : EngineState().nan_value));
     }
