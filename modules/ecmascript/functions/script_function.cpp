@@ -8,6 +8,7 @@
 #include "ecmascript/bytecode/template_source.h"
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/functions/arguments_object.h"
+#include "ecmascript/functions/script_function_call.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -45,14 +46,8 @@ void ScriptFunction::GcTrace() {
 }
 
 bool ScriptFunction::FindArgumentsSlot(PropertySlot* out) {
-    InternedName* name = Predefined(PredefinedName::kArguments);
-    PropertySegment* segment = arguments_segment_;
-    if (segment && !properties.IsSplit() && segment->keys[arguments_slot_] == reinterpret_cast<uintptr_t>(name) &&
-        !segment->IsIndex(arguments_slot_)) {
-        *out = {segment, arguments_slot_, 0};
-        return true;
-    }
-    if (!properties.FindName(name, out)) return false;
+    if (HeldArgumentsSlot(out)) return true;
+    if (!properties.FindName(Predefined(PredefinedName::kArguments), out)) return false;
     arguments_segment_ = out->segment;
     arguments_slot_ = out->slot;
     return true;
@@ -105,14 +100,6 @@ void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
     record->word |= ActivationRecord::kHasArgumentsObject;
 }
 
-void ScriptFunction::StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count) {
-    ActivationRecord* record = context->TakeActivation(activation);
-    record->value_source = node;
-    record->word = argument_count & ActivationRecord::kMostArguments;
-    activation = record;
-    if (function_template->flags & kTemplateArguments) MakeArgumentsObject(record);
-}
-
 namespace {
 
 // The slots live on the caller's stack, which is about to be reused: the
@@ -128,7 +115,7 @@ namespace {
 
 }  // namespace
 
-void ScriptFunction::EndArguments(ExecutionContext* context) {
+void ScriptFunction::EndArgumentsObject(ExecutionContext* context) {
     ActivationRecord* record = activation;
     if (record->HasArgumentsObject() && (function_template->flags & kTemplateSharesStack)) {
         KeepArgumentValues(static_cast<ArgumentsObject*>(record->value_source));
@@ -139,8 +126,6 @@ void ScriptFunction::EndArguments(ExecutionContext* context) {
     if (activation && activation->HasArgumentsObject()) {
         outer = ScriptValue::Object(static_cast<ScriptObject*>(activation->value_source));
     }
-    // Mostly the property holds that value already (no arguments object
-    // was made since it was last set): then it is left as it is.
     PropertySlot slot;
     if (FindArgumentsSlot(&slot)) {
         ScriptValue held = slot.Value();
@@ -155,62 +140,25 @@ void ScriptFunction::SetArgumentsProperty(ScriptValue value) {
 }
 
 int ScriptFunction::Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
-    ExecutionContext* context = CurrentContext();
+    return CallStep(CurrentContext(), caller_frame, own_frame);
+}
+
+ScopeNode* ScriptFunction::NewVariableNode(ScriptFrame* caller_frame) {
     FunctionTemplate* code = function_template;
-    if (own_frame->resume != 0) {
-        auto* node = static_cast<ScopeNode*>(own_frame->stack_data[0].AsPointer());
-        EndArguments(context);
-        context->PopScope();
-        if ((code->flags & kTemplateSlotForm) && (code->flags & kTemplateSharesStack)) {
-            context->ReturnValueNode(static_cast<ValueArrayNode*>(node));
-        }
-        if (own_frame->status == kFrameDoneNoValue) {
-            own_frame->Push(ScriptValue::Undefined());
-            return kFrameReturned;
-        }
-        return own_frame->status;
-    }
     uint32_t a = caller_frame->stack_count;
     uint32_t f = code->parameter_count;
-    uint32_t k = std::min(a, f);
     uint32_t x = std::max(a, f) - f;
-    ScopeNode* node;
-    if (code->IsSlotForm()) {
-        uint32_t r = code->slot_count;
-        uint32_t c = x + r;
-        ValueArrayNode* values;
-        if (code->flags & kTemplateSharesStack) {
-            values = context->TakeValueNode();
-            caller_frame->FillTo(c);
-            ScriptValue* stack = caller_frame->stack_data;
-            for (uint32_t j = x; j-- > 0;) stack[r + j] = stack[f + j];
-            for (uint32_t i = k; i < r; ++i) stack[i] = ScriptValue::Undefined();
-            values->values = stack;
-            values->count = c;
-        } else {
-            values = NewValueArrayNode(c);
-            std::copy(caller_frame->stack_data, caller_frame->stack_data + k, values->values);
-            std::copy(caller_frame->stack_data + f, caller_frame->stack_data + f + x, values->values + r);
-        }
-        node = values;
-    } else {
-        ScriptObject* variables = NewObject(ObjectPrototypeOf(ScriptFunctionGlobal(this)), ClassId::kObject);
-        node = NewObjectNode(variables, kScopeFlagVariableObject);
-        for (uint32_t i = 0; i < f; ++i) {
-            auto* name = static_cast<InternedName*>(code->parameter_names->Items()[i]);
-            ScriptValue argument = i < a ? caller_frame->stack_data[i] : ScriptValue::Undefined();
-            variables->PutName(name, argument, variables, kAttributeDontDelete);
-        }
-        for (uint32_t j = 0; j < x; ++j) {
-            variables->PutIndex(j, caller_frame->stack_data[f + j], variables, kAttributeDontDelete);
-        }
+    ScriptObject* variables = NewObject(ObjectPrototypeOf(ScriptFunctionGlobal(this)), ClassId::kObject);
+    ScopeNode* node = NewObjectNode(variables, kScopeFlagVariableObject);
+    for (uint32_t i = 0; i < f; ++i) {
+        auto* name = static_cast<InternedName*>(code->parameter_names->Items()[i]);
+        ScriptValue argument = i < a ? caller_frame->stack_data[i] : ScriptValue::Undefined();
+        variables->PutName(name, argument, variables, kAttributeDontDelete);
     }
-    own_frame->Push(ScriptValue::Internal(node));
-    StartArguments(context, node, a);
-    node->next = scope;
-    context->PushScope(node);
-    context->PushFrame(FrameKind::kCode, code->code);
-    return 1;
+    for (uint32_t j = 0; j < x; ++j) {
+        variables->PutIndex(j, caller_frame->stack_data[f + j], variables, kAttributeDontDelete);
+    }
+    return node;
 }
 
 int ScriptFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {

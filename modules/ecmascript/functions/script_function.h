@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ecmascript/functions/function_object.h"
+#include "ecmascript/gc/cell_header.h"
 
 namespace velka {
 
@@ -26,6 +27,10 @@ public:
     uint32_t CountNames() override;
 
     [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    // What Call does, for callers that know the function and the running
+    // context (script_function_call.h, inline): the first step builds the
+    // activation and pushes the code frame, the next one tears it down.
+    [[nodiscard]] int CallStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
     int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;
@@ -35,14 +40,26 @@ public:
     ActivationRecord* activation = nullptr;
 
 private:
+    int EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    int LeaveCode(ExecutionContext* context, ScriptFrame* own_frame);
+    // The variable object's node of a call of the named form.
+    ScopeNode* NewVariableNode(ScriptFrame* caller_frame);
+    // The activation record of a call starts (with the arguments object
+    // when the function uses one) and ends; the "arguments" property then
+    // holds the arguments object of the call it returns to, else null.
     void StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count);
     void EndArguments(ExecutionContext* context);
+    // EndArguments when the property may have to change: an arguments
+    // object was made, or the property holds something else than null.
+    void EndArgumentsObject(ExecutionContext* context);
     [[gnu::noinline]] void SetArgumentsProperty(ScriptValue value);
     void MakeArgumentsObject(ActivationRecord* record);
     void EnsureArgumentsObject();
     // The "arguments" entry of the own table, looked up again when the
     // remembered slot no longer holds it.
     bool FindArgumentsSlot(PropertySlot* out);
+    // The remembered "arguments" entry, when it still holds the name.
+    bool HeldArgumentsSlot(PropertySlot* out);
 
     // Where the "arguments" entry was last found. Only a linear table is
     // trusted: there a slot that still holds the key is the entry (a
@@ -51,6 +68,17 @@ private:
     PropertySegment* arguments_segment_ = nullptr;
     int arguments_slot_ = 0;
 };
+
+// The object as a script function, or null: the only objects of class
+// Function in plain cells that no host backs.
+inline ScriptFunction* AsScriptFunction(ScriptObject* object) {
+    HeaderWord header = *HeaderOfCell(object);
+    if (HeaderCellType(header) != CellType::kObject || (header & kHeaderHostBacked) ||
+        HeaderClassId(header) != static_cast<unsigned>(ClassId::kFunction)) {
+        return nullptr;
+    }
+    return static_cast<ScriptFunction*>(object);
+}
 
 // Out of memory throws -2.
 ScriptFunction* NewScriptFunction(ScriptObject* global, ScriptObject* prototype, ScopeNode* scope,

@@ -14,6 +14,7 @@
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/native_function.h"
 #include "ecmascript/functions/script_function.h"
+#include "ecmascript/functions/script_function_call.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/interpreter/for_in.h"
 #include "ecmascript/interpreter/plain_property_read.h"
@@ -710,7 +711,8 @@ int Interpreter::Equality(bool negate) {
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
     if (argument_count > continuation->stack_capacity) continuation->Reserve(argument_count);
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
-    std::copy(arguments, arguments + argument_count, continuation->stack_data);
+    // Mostly a few values: a plain loop beats the library's copy call.
+    for (uint32_t i = 0; i < argument_count; ++i) continuation->stack_data[i] = arguments[i];
     continuation->stack_count = argument_count;
     ScriptFrame* own = kind == kCallConstruct
                            ? context_->PushFrame(FrameKind::kConstruct, function.AsObject())
@@ -723,10 +725,15 @@ int Interpreter::Equality(bool negate) {
     return StartCall(continuation, own, argument_count);
 }
 
-// One step of a call frame, as the run loop runs it.
-int CallFrameStep(ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own) {
-    return own->kind == FrameKind::kConstruct ? target->Construct(continuation, own)
-                                              : target->Call(continuation, own);
+// One step of a call frame, as the run loop runs it; the calls of script
+// and built-in functions without the virtual call.
+int CallFrameStep(ExecutionContext* context, ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own) {
+    if (own->kind == FrameKind::kConstruct) return target->Construct(continuation, own);
+    if (ScriptFunction* function = AsScriptFunction(target)) return function->CallStep(context, continuation, own);
+    if (HeaderCellType(*HeaderOfCell(target)) == CellType::kNativeFunction) {
+        return static_cast<NativeFunction*>(target)->NativeFunction::Call(continuation, own);
+    }
+    return target->Call(continuation, own);
 }
 
 [[gnu::always_inline]] inline int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
@@ -788,7 +795,7 @@ int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t
     // have left it.
     frame_->resume = ResumeWord(current_, 2);
     int32_t own_number = context_->frame_count;
-    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
+    int result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
     return CallFrameStepped(continuation, own, argument_count, own_number, result);
 }
 
@@ -852,7 +859,7 @@ int Interpreter::LeaveCallee(int step) {
     }
     EnterFrame(caller);
     int32_t own_number = context_->frame_count;
-    int result = CallFrameStep(static_cast<ScriptObject*>(own->target), continuation, own);
+    int result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
     result = CallFrameStepped(continuation, own, InstructionIndex16(Word()), own_number, result);
     return result == kContinue ? kNextStep : result;
 }
@@ -947,12 +954,10 @@ ScriptValue Interpreter::DefaultThis(ScriptValue function) {
         // function has a cell type of its own, and a script function is the
         // only Function-class object that no host backs.
         ScriptObject* object = function.AsObject();
-        HeaderWord header = *HeaderOfCell(object);
-        if (HeaderCellType(header) == CellType::kObject && !(header & kHeaderHostBacked) &&
-            HeaderClassId(header) == static_cast<unsigned>(ClassId::kFunction)) {
-            return ScriptValue::Object(ScriptFunctionGlobal(static_cast<ScriptFunction*>(object)));
+        if (ScriptFunction* script_function = AsScriptFunction(object)) {
+            return ScriptValue::Object(ScriptFunctionGlobal(script_function));
         }
-        if (HeaderCellType(header) == CellType::kNativeFunction) {
+        if (HeaderCellType(*HeaderOfCell(object)) == CellType::kNativeFunction) {
             if (ScriptObject* global = NativeFunctionGlobal(object)) return ScriptValue::Object(global);
         }
     }
