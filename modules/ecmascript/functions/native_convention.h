@@ -23,6 +23,14 @@ inline constexpr int kHintString = 5;
 // status is in its own frame's status.
 using NativeRoutine = int (*)(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic);
 
+// The quick form of a routine, for a call whose this value and arguments
+// (as the call passes them: a primitive this stays primitive) need no
+// conversion: true with the call's answer when nothing else is to be done
+// (no script code runs, no error is raised); false, having changed
+// nothing, sends the call to the routine.
+using QuickRoutine = bool (*)(ScriptValue this_value, const ScriptValue* arguments, uint32_t count, int magic,
+                              ScriptValue* answer);
+
 // Converts every argument by its signature letter onto the own frame ("n"
 // number, "p" primitive by the number hint, "s" string, "S" string or null,
 // "b" boolean, anything else kept; the last letter serves the arguments

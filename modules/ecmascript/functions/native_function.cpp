@@ -109,8 +109,10 @@ void InstallNativeFunctions(ScriptObject* object, ScriptObject* global, const Na
         const NativeFunctionEntry& entry = entries[i];
         ScriptValue value;
         if (entry.routine) {
-            value = ScriptValue::Object(NewNativeFunction(global, function_prototype, entry.routine, nullptr,
-                                                          entry.name, entry.length, entry.magic));
+            NativeFunction* function = NewNativeFunction(global, function_prototype, entry.routine, nullptr,
+                                                         entry.name, entry.length, entry.magic);
+            function->quick_routine = entry.quick;
+            value = ScriptValue::Object(function);
         }
         object->PutName(Predefined(entry.name), value, object, kAttributeDontEnum);
     }

@@ -36,6 +36,8 @@ public:
     // while the routine runs, made on the first call that needs it.
     ScriptObject* realm = nullptr;
     ObjectScopeNode* realm_node = nullptr;
+    // Tried first by calls from script code, when set.
+    QuickRoutine quick_routine = nullptr;
 
 private:
     [[nodiscard]] int RunRoutine(NativeRoutine routine, ScriptFrame* caller_frame, ScriptFrame* own_frame, bool own_scope);
@@ -55,6 +57,7 @@ struct NativeFunctionEntry {
     NativeRoutine routine;
     int length;
     int magic;
+    QuickRoutine quick = nullptr;
 };
 
 // Stores a native function for each entry under its name (DontEnum).

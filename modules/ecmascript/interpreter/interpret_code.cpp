@@ -147,6 +147,11 @@ private:
     int ToObject();
     int Equality(bool negate);
     int Call(uint32_t argument_count, uint32_t kind);
+    // A call of a built-in function with a quick form that answered: the
+    // call ends as if the routine had answered at once (the same steps
+    // counted), without its frames.
+    bool QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
+                   uint32_t argument_count);
     int StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     // After the call frame's step answered result: kEnterCallee when the
     // call pushed a code frame of its own (the only frame above the call
@@ -700,6 +705,11 @@ int Interpreter::Equality(bool negate) {
     // A method call on a primitive base gets the base's wrapper as its this;
     // a native method gets the primitive, wrapped only if it asks for the
     // object.
+    const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
+    if (kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
+        QuickCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count)) {
+        return kContinue;
+    }
     ScriptObject* this_object = nullptr;
     bool primitive_this = false;
     if (this_value.IsObject()) {
@@ -710,7 +720,6 @@ int Interpreter::Equality(bool negate) {
     }
     ScriptFrame* continuation = context_->PushContinuation(Here(3));
     if (argument_count > continuation->stack_capacity) continuation->Reserve(argument_count);
-    const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
     // Mostly a few values: a plain loop beats the library's copy call.
     for (uint32_t i = 0; i < argument_count; ++i) continuation->stack_data[i] = arguments[i];
     continuation->stack_count = argument_count;
@@ -723,6 +732,20 @@ int Interpreter::Equality(bool negate) {
         context_->PushThis(this_object);
     }
     return StartCall(continuation, own, argument_count);
+}
+
+bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
+                            uint32_t argument_count) {
+    ScriptValue answer;
+    if (!function->quick_routine || context_->budget < kLoopSteps ||
+        !function->quick_routine(this_value, arguments, argument_count, function->magic, &answer)) {
+        return false;
+    }
+    context_->budget -= kLoopSteps;
+    frame_->Drop(argument_count + 2);
+    Push(answer);
+    frame_->status = kFrameReturned;
+    return true;
 }
 
 // One step of a call frame, as the run loop runs it; the calls of script

@@ -410,6 +410,36 @@ TEST_F(ProgramTest, CallsGiveTheSameResultAtEveryBudget) {
     }
 }
 
+// A function's "arguments" property is the arguments object of its
+// innermost running call (made when first read), that of the call it
+// returns to once a call ends, and null when none runs, whatever a script
+// stored there meanwhile; the same at every budget.
+constexpr ProgramCase kArgumentsProperty[] = {
+    {u"function f(n) { if (n) return f(n - 1); return f.arguments[0] } f(2)", u"0"},
+    {u"function f(n) { if (n == 0) return 0; var a = f.arguments; f(n - 1); return f.arguments === a } f(2)",
+     u"true"},
+    {u"function f(n) { if (n == 0) return 'x'; f(n - 1); return f.arguments[0] } f(2)", u"2"},
+    {u"function f(n) { if (n) f(n - 1); return f.arguments.length } f(1, 'a', 'b')", u"3"},
+    {u"function f() { var a = f.arguments; f.arguments = 5; return f.arguments } f() + ',' + f.arguments", u"5,null"},
+    {u"function f() { return 1 } f(); f(); f(); with (f) { arguments = 7 } var r = f.arguments; f();"
+     u"r + ',' + f.arguments",
+     u"7,null"},
+    {u"function f(n) { if (n) f(n - 1); else f.arguments = 6; return f.arguments } f(1); f(1); typeof f(1) + f.arguments",
+     u"objectnull"},
+    {u"function f(a) { a = 3; return f.arguments[0] } f(1)", u"3"},
+    {u"function g(n) { if (n) { g(n - 1); return g.arguments[0] } return arguments.length } g(3)", u"3"},
+    {u"function f(n) { return n ? f(n - 1) : typeof f.arguments } f(3) + ',' + f.arguments", u"object,null"},
+};
+
+TEST_F(ProgramTest, ArgumentsPropertyFollowsTheRunningCall) {
+    for (int32_t budget = 1; budget <= 40; budget += 3) {
+        for (const ProgramCase& program : kArgumentsProperty) {
+            ASSERT_EQ(RunSource(program.source, budget), RunStatus::kValue) << budget;
+            EXPECT_EQ(CompletionText(), program.result) << budget;
+        }
+    }
+}
+
 TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
     EXPECT_EQ(RunSource(u"var a = 1;\nvar b = 2;\nnothing;\n"), RunStatus::kFailed);
     ASSERT_EQ(reports.size(), 1u);

@@ -59,11 +59,56 @@ uint32_t FromEnd(double position, uint32_t length) {
     return static_cast<uint32_t>(std::min<double>(position, length));
 }
 
+StringValue* SubstringOf(StringValue* string, uint32_t start, uint32_t end) {
+    if (end <= start) return NewStringOfLength(0);
+    if (end == start + 1) return CharacterString(StringChars(string)[start]);
+    return Substring(string, static_cast<int>(start), static_cast<int>(end - start));
+}
+
 int AnswerSubstring(ScriptFrame* own_frame, StringValue* string, uint32_t start, uint32_t end) {
-    if (end <= start) return Answer(own_frame, ScriptValue::String(NewStringOfLength(0)));
-    if (end == start + 1) return Answer(own_frame, ScriptValue::String(CharacterString(StringChars(string)[start])));
-    return Answer(own_frame, ScriptValue::String(Substring(string, static_cast<int>(start),
-                                                          static_cast<int>(end - start))));
+    return Answer(own_frame, ScriptValue::String(SubstringOf(string, start, end)));
+}
+
+// What charAt (a string) or charCodeAt (a number) answers at the position.
+ScriptValue CharacterAt(StringValue* self, double position, int magic) {
+    uint32_t at;
+    bool inside = CharacterIndex(position, self->length, &at);
+    if (magic == kMagicCharCodeAt) {
+        return ScriptValue::Number(inside ? StringChars(self)[at] : EngineState().nan_value);
+    }
+    return ScriptValue::String(SubstringOf(self, at, inside ? at + 1 : 0));
+}
+
+// The string of the character codes (numbers).
+StringValue* StringOfCodes(const ScriptValue* codes, uint32_t count) {
+    if (count == 1) return CharacterString(static_cast<char16_t>(ValueToUint32(codes[0])));
+    StringValue* text = NewStringOfLength(count);
+    char16_t* chars = text->buffer->Chars();
+    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(codes[i]));
+    return text;
+}
+
+bool AllNumbers(const ScriptValue* values, uint32_t count) {
+    return std::all_of(values, values + count, [](ScriptValue value) { return value.IsNumber(); });
+}
+
+// charAt and charCodeAt of a string at a number position; undefined and no
+// argument both mean position 0.
+bool QuickCharAt(ScriptValue this_value, const ScriptValue* arguments, uint32_t count, int magic, ScriptValue* answer) {
+    if (!this_value.IsString()) return false;
+    double position = 0;
+    if (count > 0 && !arguments[0].IsUndefined()) {
+        if (!arguments[0].IsNumber()) return false;
+        position = arguments[0].AsNumber();
+    }
+    *answer = CharacterAt(this_value.AsString(), position, magic);
+    return true;
+}
+
+bool QuickFromCharCode(ScriptValue, const ScriptValue* arguments, uint32_t count, int, ScriptValue* answer) {
+    if (!AllNumbers(arguments, count)) return false;
+    *answer = ScriptValue::String(StringOfCodes(arguments, count));
+    return true;
 }
 
 int32_t FindText(const StringValue* string, const StringValue* text, int32_t from, bool forward) {
@@ -96,20 +141,16 @@ int StringConstruct(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic
     return kFrameReturned;
 }
 
-int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+int StringFromCharCode(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    ScriptValue answer;
     uint32_t count = caller_frame->stack_count;
     // Number arguments need no conversion: they are read where the caller left them.
-    const ScriptValue* codes = caller_frame->stack_data;
-    if (own_frame->resume != 0 || !std::all_of(codes, codes + count, [](ScriptValue v) { return v.IsNumber(); })) {
-        int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
-        if (converted != 0) return converted;
-        codes = own_frame->stack_data;
+    if (own_frame->resume == 0 && QuickFromCharCode(ScriptValue::Undefined(), caller_frame->stack_data, count, magic, &answer)) {
+        return Answer(own_frame, answer);
     }
-    if (count == 1) return Answer(own_frame, ScriptValue::String(CharacterString(static_cast<char16_t>(ValueToUint32(codes[0])))));
-    StringValue* text = NewStringOfLength(count);
-    char16_t* chars = text->buffer->Chars();
-    for (uint32_t i = 0; i < count; ++i) chars[i] = static_cast<char16_t>(ValueToUint32(codes[i]));
-    return Answer(own_frame, ScriptValue::String(text));
+    int converted = ConvertArguments(caller_frame, own_frame, "n", 1);
+    if (converted != 0) return converted;
+    return Answer(own_frame, ScriptValue::String(StringOfCodes(own_frame->stack_data, count)));
 }
 
 int StringPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
@@ -123,25 +164,16 @@ int StringPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
 }
 
 int StringCharAt(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
+    ScriptValue answer;
+    if (own_frame->resume == 0 && QuickCharAt(CurrentContext()->CurrentThisValue(), caller_frame->stack_data,
+                                              caller_frame->stack_count, magic, &answer)) {
+        return Answer(own_frame, answer);
+    }
     StringValue* self;
-    double position = 0;
-    ScriptValue this_value = CurrentContext()->CurrentThisValue();
-    ScriptValue argument = Argument(caller_frame, 0);
-    if (own_frame->resume == 0 && this_value.IsString() && (argument.IsNumber() || argument.IsUndefined())) {
-        // Nothing to convert: undefined and no argument both mean position 0.
-        self = this_value.AsString();
-        if (argument.IsNumber()) position = argument.AsNumber();
-    } else {
-        int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
-        if (status != 0) return status;
-        if (HasArgument(caller_frame, 0)) position = own_frame->stack_data[0].AsNumber();
-    }
-    uint32_t at;
-    bool inside = CharacterIndex(position, self->length, &at);
-    if (magic == kMagicCharCodeAt) {
-        return Answer(own_frame, ScriptValue::Number(inside ? StringChars(self)[at] : EngineState().nan_value));
-    }
-    return AnswerSubstring(own_frame, self, at, inside ? at + 1 : 0);
+    int status = PrepareStringMethod(caller_frame, own_frame, "n", &self);
+    if (status != 0) return status;
+    double position = HasArgument(caller_frame, 0) ? own_frame->stack_data[0].AsNumber() : 0;
+    return Answer(own_frame, CharacterAt(self, position, magic));
 }
 
 int StringConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
@@ -334,8 +366,8 @@ void InstallStringLibrary(ScriptGlobalObject* global) {
     static constexpr NativeFunctionEntry kMethods[] = {
         {PredefinedName::kToString, StringPrototypeToString, 0, 0},
         {PredefinedName::kValueOf, StringPrototypeToString, 0, 0},
-        {PredefinedName::kCharAt, StringCharAt, 1, kMagicCharAt},
-        {PredefinedName::kCharCodeAt, StringCharAt, 1, kMagicCharCodeAt},
+        {PredefinedName::kCharAt, StringCharAt, 1, kMagicCharAt, QuickCharAt},
+        {PredefinedName::kCharCodeAt, StringCharAt, 1, kMagicCharCodeAt, QuickCharAt},
         {PredefinedName::kConcat, StringConcat, 1, 0},
         {PredefinedName::kIndexOf, StringIndexOf, 1, kMagicIndexOf},
         {PredefinedName::kLastIndexOf, StringIndexOf, 1, kMagicLastIndexOf},
@@ -366,7 +398,7 @@ void InstallStringLibrary(ScriptGlobalObject* global) {
     ScriptObject* constructor = InstallStandardConstructor(global, StandardClass::kString, StringCall,
                                                            StringConstruct, PredefinedName::kString, 1);
     static constexpr NativeFunctionEntry kStatics[] = {
-        {PredefinedName::kFromCharCode, StringFromCharCode, 1, 0},
+        {PredefinedName::kFromCharCode, StringFromCharCode, 1, 0, QuickFromCharCode},
     };
     InstallNativeFunctions(constructor, global, kStatics, std::size(kStatics));
 }
