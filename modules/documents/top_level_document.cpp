@@ -227,11 +227,7 @@ int TopLevelDocument::StartParsing() {
     load_finished_ = 0;
     VELKA_RETURN_IF_FAILED(CreateParserDriver());
     (void)ResetScriptState(true);
-    if (BrowserWindow* window = DocumentBase::GetWindow()) {
-        layout_mode_ = window->GetLayoutMode();
-        auto_layout_mode_ = window->FollowDocumentMode();
-    }
-    UpdateLayoutMode();
+    TakeWindowLayoutMode();
     int fed = FeedParser(false);
     return fed < 0 ? fed : kParsingStarted;
 }

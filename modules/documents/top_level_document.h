@@ -187,7 +187,13 @@ public:
     int Reflowing() const { return reflowing_; }
 
     // Layout modes (top_level_document_layout_mode.cpp).
-    void UpdateLayoutMode();
+    void UpdateLayoutMode() { UpdateLayoutMode(layout_mode_); }
+    // Works the document's mode out again; a page laid out in another mode
+    // (laid_out_mode) is restyled or reflowed for the new one.
+    void UpdateLayoutMode(int laid_out_mode);
+    // Takes the window's layout mode and whether it follows the document,
+    // then updates the document's mode from them.
+    void TakeWindowLayoutMode();
     // The mode that a view of the width chooses at the scale (percent): the
     // first "mcs" threshold above the width gives mode 1 to 4, none 0.
     static int AutomaticLayoutMode(int view_width, int scale);

@@ -73,8 +73,16 @@ int TopLevelDocument::ViewOriginY() const {
     return device ? device->GetViewOffsetY() : 0;
 }
 
-void TopLevelDocument::UpdateLayoutMode() {
-    int old_mode = layout_mode_;
+void TopLevelDocument::TakeWindowLayoutMode() {
+    int laid_out_mode = layout_mode_;
+    if (BrowserWindow* window = DocumentBase::GetWindow()) {
+        layout_mode_ = window->GetLayoutMode();
+        auto_layout_mode_ = window->FollowDocumentMode();
+    }
+    UpdateLayoutMode(laid_out_mode);
+}
+
+void TopLevelDocument::UpdateLayoutMode(int laid_out_mode) {
     int view_width = ViewWidth();
     DocumentTree* tree = GetDocumentTree();
     bool mobile = tree && tree->IsMobileProfile();
@@ -115,10 +123,10 @@ void TopLevelDocument::UpdateLayoutMode() {
     }
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
     if (!root || !root->GetLayoutBox()) return;
-    if (mode != old_mode) {
+    if (mode != laid_out_mode) {
         bool restyle_all = mode == 0 || ModePref(mode, "ifl") == 1;
-        bool styles_differ = ComparedValue(old_mode, "mds") != ComparedValue(mode, "mds") ||
-                             ComparedValue(old_mode, "ttt") != ComparedValue(mode, "ttt");
+        bool styles_differ = ComparedValue(laid_out_mode, "mds") != ComparedValue(mode, "mds") ||
+                             ComparedValue(laid_out_mode, "ttt") != ComparedValue(mode, "ttt");
         if (restyle_all || styles_differ)
             root->MarkForRestyle(tree, 0);
         else

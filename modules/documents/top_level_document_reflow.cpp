@@ -193,13 +193,7 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         mobile_profile_ = mobile;
     }
     if (driver_ && driver_->GetRootElement()) {
-        if (full) {
-            if (BrowserWindow* window = DocumentBase::GetWindow()) {
-                layout_mode_ = window->GetLayoutMode();
-                auto_layout_mode_ = window->FollowDocumentMode();
-            }
-            UpdateLayoutMode();
-        }
+        if (full) TakeWindowLayoutMode();
         full = full || reflow_forced_;
         reflow_forced_ = 0;
         bool complete = false;

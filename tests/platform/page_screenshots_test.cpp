@@ -177,6 +177,13 @@ const std::vector<Page>& FixturePages() {
          "<dt>A longer term</dt><dd>Below its term.</dd></dl>"
          "<ul><li>Outer<ul><li>Nested one</li><li>Nested two</li></ul></li><li>Outer again</li></ul>",
          true},
+        {"media_rules",
+         "<style>\n"
+         "@media screen { p.screen { color: #008000; font-weight: bold } }\n"
+         "@media handheld { p.handheld { color: #008000; font-weight: bold } }\n"
+         "</style><p class=\"screen\">Screen rule: green in the desktop rendering.</p>"
+         "<p class=\"handheld\">Handheld rule: green in the small-screen rendering.</p>",
+         true},
     };
     return pages;
 }
