@@ -212,9 +212,19 @@ int RunSputnikSuite(const char* tests_folder, const char* library_folder, const 
     }
     std::printf("%zu passed, %zu failed\n", passes.size(), failures.size());
     if (std::getenv("SPUTNIK_WRITE_EXPECTED")) {
+        // The comments and the names that still fail keep their places; new
+        // failures go at the end.
+        std::vector<std::string> kept;
+        std::ifstream in(expected_list);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#' || failures.count(line)) kept.push_back(line);
+        }
+        in.close();
         std::ofstream out(expected_list);
-        out << "# Conformance tests that fail today; the list may only shrink.\n";
-        for (const auto& [name, message] : failures) out << name << '\n';
+        for (const std::string& line : kept) out << line << '\n';
+        for (const auto& [name, message] : failures) {
+            if (!expected.count(name)) out << name << '\n';
+        }
         return 0;
     }
     return unexpected ? 1 : 0;

@@ -263,6 +263,38 @@ constexpr ProgramCase kDirectStringPaths[] = {
      u"1e+21:123456789012345680000:0:4.5:-1e-7"},
 };
 
+// A String method converts this before its arguments; split converts its
+// limit before its separator.
+constexpr ProgramCase kStringConversionOrder[] = {
+    {u"try { String.prototype.concat.call({toString: function () { throw 'this' }},"
+     u" {toString: function () { throw 'arg' }}) } catch (e) { e }",
+     u"this"},
+    {u"try { String.prototype.indexOf.call({toString: function () { throw 'this' }},"
+     u" {toString: function () { throw 'arg' }}) } catch (e) { e }",
+     u"this"},
+    {u"var log = ''; var r = String.prototype.slice.call({toString: function () { log += 't'; return 'abcdef' }},"
+     u" {valueOf: function () { log += 'a'; return 1 }}, {valueOf: function () { log += 'b'; return 3 }}); log + r",
+     u"tabbc"},
+    {u"String.prototype.substring.call({toString: function () { return 'hello' }}, {valueOf: function () { return 1 }}, 3)",
+     u"el"},
+    {u"var log = ''; var r = 'a-b-c'.split({toString: function () { log += 's'; return '-' }},"
+     u" {valueOf: function () { log += 'l'; return 2 }}); log + r.join('|')",
+     u"lsa|b"},
+    {u"var n = Object(5); n.split = String.prototype.split; try { n.split({toString: function () { throw 'sep' }},"
+     u" {valueOf: function () { throw 'limit' }}) } catch (e) { e }",
+     u"limit"},
+    {u"try { 'ab'.split({toString: function () { throw 'sep' }}) } catch (e) { e }", u"sep"},
+    {u"'a1b1c'.split(1).join('|') + ':' + 'anullb'.split(null).join('|') + ':' + 'xundefinedy'.split(undefined).length",
+     u"a|b|c:a|b:2"},
+    {u"String.prototype.split.call({toString: function () { return 'x,y' }}, {toString: function () { return ',' }}, 5)"
+     u".join('|')",
+     u"x|y"},
+};
+
+TEST_F(LibraryTest, StringConversionOrder) {
+    ExpectTable(kStringConversionOrder, std::size(kStringConversionOrder));
+}
+
 TEST_F(LibraryTest, DirectStringPaths) {
     ExpectTable(kDirectStringPaths, std::size(kDirectStringPaths));
 }

@@ -17,6 +17,7 @@
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/frame_codes.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/case_mapping.h"
@@ -124,6 +125,9 @@ int32_t FindText(const StringValue* string, const StringValue* text, int32_t fro
     }
     return -1;
 }
+
+// The resume word of split while its separator is converted to a string.
+constexpr uint32_t kSplitSeparatorConverted = kStringThisConverted + 1;
 
 }  // namespace
 
@@ -254,8 +258,28 @@ int StringSplit(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     // A RegExp separator is used as it is, any other one as a string.
     RegExpObject* pattern = HasArgument(caller_frame, 0) ? AsRegExpObject(caller_frame->stack_data[0]) : nullptr;
     StringValue* self;
-    int status = PrepareStringMethod(caller_frame, own_frame, pattern ? "-n" : "sn", &self);
-    if (status != 0) return status;
+    StringValue* separator = nullptr;
+    if (own_frame->resume == kSplitSeparatorConverted) {
+        if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
+        separator = own_frame->Top().AsString();
+        self = own_frame->stack_data[own_frame->stack_count - 3].AsString();
+    } else {
+        // This and the limit are converted first, the separator after them.
+        int status = PrepareStringMethod(caller_frame, own_frame, "-n", &self);
+        if (status != 0) return status;
+        if (HasArgument(caller_frame, 0) && !pattern) {
+            ScriptValue given = own_frame->stack_data[0];
+            if (given.IsObject()) {
+                own_frame->Push(ScriptValue::String(self));
+                own_frame->Push(given);
+                CurrentContext()->PushFrame(FrameKind::kToString, nullptr)->SetTargetNumber(
+                    static_cast<int32_t>(own_frame->stack_count - 1));
+                return static_cast<int>(kSplitSeparatorConverted);
+            }
+            separator = PrimitiveToString(given).AsString();
+            own_frame->Push(ScriptValue::String(separator));
+        }
+    }
     ArrayObject* result = NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
     own_frame->Push(ScriptValue::Object(result));
     if (!HasArgument(caller_frame, 0)) {
@@ -269,7 +293,6 @@ int StringSplit(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
         SplitByRegExp(self, pattern, limit, result);
         return kFrameReturned;
     }
-    StringValue* separator = own_frame->stack_data[0].AsString();
     uint32_t n = self->length;
     uint32_t count = 0;
     auto add = [&](uint32_t start, uint32_t end) {

@@ -55,26 +55,44 @@ int ThisString(ScriptFrame* own_frame, StringValue** out) {
 
 int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self) {
     const size_t length = std::char_traits<char>::length(signature);
+    const uint32_t argument_count = caller_frame->stack_count;
     if (own_frame->resume == 0) {
         // A string this with arguments of the right types: copied as they are.
         ScriptValue this_value = CurrentContext()->CurrentThisValue();
         if (this_value.IsString() && ArgumentsNeedNoConversion(caller_frame, signature, length)) {
-            uint32_t count = caller_frame->stack_count;
-            own_frame->Reserve(own_frame->stack_count + count);
-            if (count) {
+            own_frame->Reserve(own_frame->stack_count + argument_count);
+            if (argument_count) {
                 std::memcpy(static_cast<void*>(own_frame->stack_data + own_frame->stack_count),
-                            caller_frame->stack_data, count * sizeof(ScriptValue));
+                            caller_frame->stack_data, argument_count * sizeof(ScriptValue));
             }
-            own_frame->stack_count += count;
+            own_frame->stack_count += argument_count;
             *self = this_value.AsString();
             return 0;
         }
     }
-    if (own_frame->resume != static_cast<uint32_t>(kStringThisConverted)) {
-        int converted = ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
-        if (converted != 0) return converted;
+    // This is converted before the arguments. Its string waits in the
+    // bottom slot while the arguments are converted above it.
+    if (own_frame->resume == 0 || own_frame->resume == static_cast<uint32_t>(kStringThisConverted)) {
+        bool fresh = own_frame->resume == 0;
+        StringValue* this_string;
+        int status = ThisString(own_frame, &this_string);
+        if (status != 0) return status;
+        if (fresh) {
+            own_frame->Push(ScriptValue::String(this_string));
+        } else {
+            // The converted string lies on top, above the object it came from.
+            own_frame->stack_data[0] = own_frame->Pop();
+        }
+        // The arguments' conversion counts its steps in the resume word.
+        own_frame->resume = 0;
     }
-    return ThisString(own_frame, self);
+    int converted = ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
+    if (converted != 0) return converted;
+    // The arguments take slots 0 up, as on the fast path, and the string of
+    // this goes on top, where it stays reachable.
+    std::rotate(own_frame->stack_data, own_frame->stack_data + 1, own_frame->stack_data + argument_count + 1);
+    *self = own_frame->stack_data[argument_count].AsString();
+    return 0;
 }
 
 }  // namespace velka

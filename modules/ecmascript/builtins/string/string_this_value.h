@@ -15,7 +15,9 @@ inline constexpr int kStringThisConverted = 0x40000000;
 // word or result to answer.
 [[nodiscard]] int ThisString(ScriptFrame* own_frame, StringValue** out);
 
-// Converts the arguments by the signature, then this; 0 when both are ready.
+// Converts this, then the arguments by the signature; 0 when both are
+// ready, with the arguments in the own frame's slots from 0 up (the string
+// of this may lie above them).
 [[nodiscard]] int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self);
 
 }  // namespace velka
