@@ -5,6 +5,7 @@
 #include "core/allocation.h"
 #include "core/status.h"
 #include "style/declarations/css_declaration_list.h"
+#include "style/parser/css_media_features.h"
 #include "style/parser/css_value_parser.h"
 #include "style/sheets/css_media_types.h"
 #include "style/sheets/css_rule.h"
@@ -19,6 +20,7 @@ namespace {
 // text needs more room than the parser keeps.
 constexpr int kMaxNesting = 3000;
 constexpr int kLongestPropertyName = 58;
+constexpr int kLongestMediaFeatureName = 23;
 
 }  // namespace
 
@@ -295,17 +297,25 @@ int CssParser::ParseMediaQuery() {
     return holds ? ((prefix ^ type_bits) & 0x1FFF) : prefix;
 }
 
-// Media features are not evaluated yet: a query with one does not hold.
+// A media feature holds when it does for the view and the screen as they
+// are while the sheet is read.
 bool CssParser::ParseMediaFeature() {
     Expect(u'(');
+    bool holds = false;
     try {
         SkipSpace();
-        Expect(kCssTokenIdent);
+        if (token_ != kCssTokenIdent) throw SyntaxError{};
+        const CssTokenValue name = value_;
+        Advance();
         SkipSpace();
         if (token_ == u':') {
             Advance();
             SkipSpace();
             ParseExpr();
+            const int feature = name.length <= kLongestMediaFeatureName
+                                    ? LookupCssMediaFeature(TokenName(name, kLongestMediaFeatureName), name.length)
+                                    : -1;
+            holds = EvaluateMediaFeature(feature, terms_, term_count_, MediaFeatureSizesOf(document_));
             term_count_ = 0;
         }
         Expect(u')');
@@ -317,8 +327,9 @@ bool CssParser::ParseMediaFeature() {
         }
         Advance();
         term_count_ = 0;
+        holds = false;
     }
-    return false;
+    return holds;
 }
 
 void CssParser::ParsePageRule() {
