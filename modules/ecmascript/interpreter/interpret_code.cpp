@@ -256,56 +256,85 @@ double Remainder(double a, double b) {
 }
 
 // SUB, MUL, DIV or MOD of two numbers.
+template <Opcode kOperation>
+double Arithmetic(double a, double b) {
+    if constexpr (kOperation == Opcode::kSub) {
+        return a - b;
+    } else if constexpr (kOperation == Opcode::kMul) {
+        return a * b;
+    } else if constexpr (kOperation == Opcode::kDiv) {
+        return a / b;
+    } else {
+        return Remainder(a, b);
+    }
+}
+
 double Arithmetic(Opcode opcode, double a, double b) {
     switch (opcode) {
         case Opcode::kSub:
-            return a - b;
+            return Arithmetic<Opcode::kSub>(a, b);
         case Opcode::kMul:
-            return a * b;
+            return Arithmetic<Opcode::kMul>(a, b);
         case Opcode::kDiv:
-            return a / b;
+            return Arithmetic<Opcode::kDiv>(a, b);
         default:
-            return Remainder(a, b);
+            return Arithmetic<Opcode::kMod>(a, b);
     }
 }
 
 // A shift or bitwise operation (SHL to BIT_XOR) of two numbers.
-double BitOperation(Opcode opcode, double a, double b) {
+template <Opcode kOperation>
+double BitOperation(double a, double b) {
     int32_t x = DoubleToInt32(a);
     int32_t y = DoubleToInt32(b);
     auto count = static_cast<uint32_t>(y) & 31;
-    switch (opcode) {
-        case Opcode::kShl:
-            return static_cast<int32_t>(static_cast<uint32_t>(x) << count);
-        case Opcode::kSar:
-            return x >> count;
-        case Opcode::kShr:
-            return static_cast<uint32_t>(x) >> count;
-        case Opcode::kBitAnd:
-            return x & y;
-        case Opcode::kBitOr:
-            return x | y;
-        default:
-            return x ^ y;
+    if constexpr (kOperation == Opcode::kShl) {
+        return static_cast<int32_t>(static_cast<uint32_t>(x) << count);
+    } else if constexpr (kOperation == Opcode::kSar) {
+        return x >> count;
+    } else if constexpr (kOperation == Opcode::kShr) {
+        return static_cast<uint32_t>(x) >> count;
+    } else if constexpr (kOperation == Opcode::kBitAnd) {
+        return x & y;
+    } else if constexpr (kOperation == Opcode::kBitOr) {
+        return x | y;
+    } else {
+        return x ^ y;
     }
 }
 
-// LT, LE, GT, GE or an equality test of two numbers.
-bool CompareNumbers(Opcode opcode, double a, double b) {
+double BitOperation(Opcode opcode, double a, double b) {
     switch (opcode) {
-        case Opcode::kLt:
-            return a < b;
-        case Opcode::kLe:
-            return a <= b;
-        case Opcode::kGt:
-            return b < a;
-        case Opcode::kGe:
-            return b <= a;
-        case Opcode::kStrictEq:
-        case Opcode::kEq:
-            return a == b;
+        case Opcode::kShl:
+            return BitOperation<Opcode::kShl>(a, b);
+        case Opcode::kSar:
+            return BitOperation<Opcode::kSar>(a, b);
+        case Opcode::kShr:
+            return BitOperation<Opcode::kShr>(a, b);
+        case Opcode::kBitAnd:
+            return BitOperation<Opcode::kBitAnd>(a, b);
+        case Opcode::kBitOr:
+            return BitOperation<Opcode::kBitOr>(a, b);
         default:
-            return a != b;
+            return BitOperation<Opcode::kBitXor>(a, b);
+    }
+}
+
+// LT, LE, GT, GE, EQ or NE (strict or not, alike on numbers) of two numbers.
+template <Opcode kTest>
+bool CompareNumbers(double a, double b) {
+    if constexpr (kTest == Opcode::kLt) {
+        return a < b;
+    } else if constexpr (kTest == Opcode::kLe) {
+        return a <= b;
+    } else if constexpr (kTest == Opcode::kGt) {
+        return b < a;
+    } else if constexpr (kTest == Opcode::kGe) {
+        return b <= a;
+    } else if constexpr (kTest == Opcode::kEq) {
+        return a == b;
+    } else {
+        return a != b;
     }
 }
 
@@ -1550,139 +1579,19 @@ int Interpreter::StringOperation(Opcode opcode) {
     return kNextStep;
 }
 
-// The instructions that Execute runs itself, by the handler that runs them;
-// kStep runs an instruction as a Step.
-enum class FastHandler : uint8_t {
-    kStep,
-    kLoadLocal,
-    kStoreLocal,
-    kGetVar,
-    kPutVar,
-    kPushInt,
-    kPushUndefined,
-    kPushNull,
-    kPushBoolean,
-    kPushString,
-    kPushDouble,
-    kCheckType,
-    kDup,
-    kPop,
-    kSwap,
-    kJump,
-    kJumpBack,
-    kConditionalJump,
-    kToNumber,
-    kToPrimitive,
-    kToObject,
-    kToPropertyKey,
-    kAddInt,
-    kAdd,
-    kArithmetic,
-    kBitOperation,
-    kCompare,
-    kToBoolean,
-    kNot,
-    kGetProperty,
-    kGetElement,
-    kPutElement,
-    kCount,
-};
-
-constexpr FastHandler HandlerOf(Opcode opcode) {
-    switch (opcode) {
-        case Opcode::kLoadLocal:
-            return FastHandler::kLoadLocal;
-        case Opcode::kStoreLocal:
-            return FastHandler::kStoreLocal;
-        case Opcode::kGetVar:
-            return FastHandler::kGetVar;
-        case Opcode::kPutVar:
-            return FastHandler::kPutVar;
-        case Opcode::kPushInt:
-            return FastHandler::kPushInt;
-        case Opcode::kPushUndefined:
-            return FastHandler::kPushUndefined;
-        case Opcode::kPushNull:
-            return FastHandler::kPushNull;
-        case Opcode::kPushBoolean:
-            return FastHandler::kPushBoolean;
-        case Opcode::kPushString:
-            return FastHandler::kPushString;
-        case Opcode::kPushDouble:
-            return FastHandler::kPushDouble;
-        case Opcode::kCheckType:
-            return FastHandler::kCheckType;
-        case Opcode::kDup:
-            return FastHandler::kDup;
-        case Opcode::kPop:
-            return FastHandler::kPop;
-        case Opcode::kSwap:
-            return FastHandler::kSwap;
-        case Opcode::kJump:
-            return FastHandler::kJump;
-        case Opcode::kJumpBack:
-            return FastHandler::kJumpBack;
-        case Opcode::kJumpIfFalse:
-        case Opcode::kJumpIfTrue:
-        case Opcode::kJumpBackIfFalse:
-        case Opcode::kJumpBackIfTrue:
-            return FastHandler::kConditionalJump;
-        case Opcode::kToNumber:
-            return FastHandler::kToNumber;
-        case Opcode::kToPrimitive:
-            return FastHandler::kToPrimitive;
-        case Opcode::kToObject:
-            return FastHandler::kToObject;
-        case Opcode::kToPropertyKey:
-            return FastHandler::kToPropertyKey;
-        case Opcode::kAddInt:
-            return FastHandler::kAddInt;
-        case Opcode::kAdd:
-            return FastHandler::kAdd;
-        case Opcode::kSub:
-        case Opcode::kMul:
-        case Opcode::kDiv:
-        case Opcode::kMod:
-            return FastHandler::kArithmetic;
-        case Opcode::kShl:
-        case Opcode::kSar:
-        case Opcode::kShr:
-        case Opcode::kBitAnd:
-        case Opcode::kBitOr:
-        case Opcode::kBitXor:
-            return FastHandler::kBitOperation;
-        case Opcode::kLt:
-        case Opcode::kLe:
-        case Opcode::kGt:
-        case Opcode::kGe:
-        case Opcode::kStrictEq:
-        case Opcode::kStrictNe:
-        case Opcode::kEq:
-        case Opcode::kNe:
-            return FastHandler::kCompare;
-        case Opcode::kToBoolean:
-            return FastHandler::kToBoolean;
-        case Opcode::kNot:
-            return FastHandler::kNot;
-        case Opcode::kGetProperty:
-            return FastHandler::kGetProperty;
-        case Opcode::kGetElement:
-            return FastHandler::kGetElement;
-        case Opcode::kPutElement:
-            return FastHandler::kPutElement;
-        default:
-            return FastHandler::kStep;
-    }
-}
-
-// The code address of each instruction byte's handler.
+// The code address of each instruction byte's handler in Execute.
 using DispatchTable = std::array<const void*, 256>;
 
-DispatchTable MakeDispatchTable(const void* const* handlers) {
-    DispatchTable table{};
-    for (size_t code = 0; code < table.size(); ++code) {
-        table[code] = handlers[static_cast<size_t>(HandlerOf(static_cast<Opcode>(code)))];
-    }
+struct FastHandler {
+    Opcode opcode;
+    const void* code;
+};
+
+// Every instruction byte runs at step but those that have a fast handler.
+DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHandler> handlers) {
+    DispatchTable table;
+    table.fill(step);
+    for (const FastHandler& handler : handlers) table[static_cast<size_t>(handler.opcode)] = handler.code;
     return table;
 }
 
@@ -1695,22 +1604,65 @@ DispatchTable MakeDispatchTable(const void* const* handlers) {
     } while (false)
 
 // The instructions that run most often run here on plain values with the
-// stack's top and the instruction index in locals. Any other instruction,
+// stack's top and the instruction index in locals. Common subexpressions
+// are not searched across handlers: hoisted to the jumps between them, they
+// would hold registers through every jump that the handlers then lack. Any other instruction,
 // or one of these on other values or with a full stack, runs as a Step
 // with the frame brought up to date first (ip is then still the index after
 // the instruction's word).
-int Interpreter::Execute() {
-    // In the order of FastHandler.
-    static const void* const kHandlers[] = {
-        &&step,         &&load_local,      &&store_local,  &&get_var,       &&put_var,      &&push_int,
-        &&push_undefined, &&push_null,     &&push_boolean, &&push_string,   &&push_double,  &&check_type,
-        &&dup,          &&pop,             &&swap,         &&jump,          &&jump_back,    &&conditional_jump,
-        &&to_number,    &&to_primitive,    &&to_object,    &&to_property_key, &&add_int,    &&add,
-        &&arithmetic,   &&bit_operation,   &&compare,      &&to_boolean,    &&logical_not,  &&get_property,
-        &&get_element,  &&put_element,
-    };
-    static_assert(std::size(kHandlers) == static_cast<size_t>(FastHandler::kCount));
-    static const DispatchTable kDispatch = MakeDispatchTable(kHandlers);
+[[gnu::optimize("no-gcse")]] int Interpreter::Execute() {
+    static const DispatchTable kDispatch = MakeDispatchTable(
+        &&step, {
+                    {Opcode::kLoadLocal, &&load_local},
+                    {Opcode::kStoreLocal, &&store_local},
+                    {Opcode::kGetVar, &&get_var},
+                    {Opcode::kPutVar, &&put_var},
+                    {Opcode::kPushInt, &&push_int},
+                    {Opcode::kPushUndefined, &&push_undefined},
+                    {Opcode::kPushNull, &&push_null},
+                    {Opcode::kPushBoolean, &&push_boolean},
+                    {Opcode::kPushString, &&push_string},
+                    {Opcode::kPushDouble, &&push_double},
+                    {Opcode::kCheckType, &&check_type},
+                    {Opcode::kDup, &&dup},
+                    {Opcode::kPop, &&pop},
+                    {Opcode::kSwap, &&swap},
+                    {Opcode::kJump, &&jump},
+                    {Opcode::kJumpBack, &&jump_back},
+                    {Opcode::kJumpIfFalse, &&conditional_jump},
+                    {Opcode::kJumpIfTrue, &&conditional_jump},
+                    {Opcode::kJumpBackIfFalse, &&conditional_jump},
+                    {Opcode::kJumpBackIfTrue, &&conditional_jump},
+                    {Opcode::kToNumber, &&to_number},
+                    {Opcode::kToPrimitive, &&to_primitive},
+                    {Opcode::kToObject, &&to_object},
+                    {Opcode::kToPropertyKey, &&to_property_key},
+                    {Opcode::kAddInt, &&add_int},
+                    {Opcode::kAdd, &&add},
+                    {Opcode::kSub, &&sub},
+                    {Opcode::kMul, &&mul},
+                    {Opcode::kDiv, &&div},
+                    {Opcode::kMod, &&mod},
+                    {Opcode::kShl, &&shl},
+                    {Opcode::kSar, &&sar},
+                    {Opcode::kShr, &&shr},
+                    {Opcode::kBitAnd, &&bit_and},
+                    {Opcode::kBitOr, &&bit_or},
+                    {Opcode::kBitXor, &&bit_xor},
+                    {Opcode::kLt, &&lt},
+                    {Opcode::kLe, &&le},
+                    {Opcode::kGt, &&gt},
+                    {Opcode::kGe, &&ge},
+                    {Opcode::kStrictEq, &&eq},
+                    {Opcode::kEq, &&eq},
+                    {Opcode::kStrictNe, &&ne},
+                    {Opcode::kNe, &&ne},
+                    {Opcode::kToBoolean, &&to_boolean},
+                    {Opcode::kNot, &&logical_not},
+                    {Opcode::kGetProperty, &&get_property},
+                    {Opcode::kGetElement, &&get_element},
+                    {Opcode::kPutElement, &&put_element},
+                });
     const void* const* dispatch = kDispatch.data();
 
     ScriptValue* base = frame_->stack_data;
@@ -1877,23 +1829,37 @@ add:
     top[-2] = AddValues(top[-2], top[-1]);
     --top;
     VELKA_NEXT();
-arithmetic:
-    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
-    --top;
-    top[-1] = ScriptValue::Number(Arithmetic(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()));
+    // Two numbers on top: the operation's result (or its test's) replaces them.
+#define VELKA_NUMBERS(label, operation)                                   \
+    label:                                                                \
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;            \
+    --top;                                                                \
+    top[-1] = ScriptValue::Number(operation(top[-1].AsNumber(), top->AsNumber())); \
     VELKA_NEXT();
-bit_operation:
-    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
-    --top;
-    top[-1] = ScriptValue::Number(BitOperation(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()));
+#define VELKA_TEST(label, test)                                           \
+    label:                                                                \
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;            \
+    --top;                                                                \
+    if (!condition(test(top[-1].AsNumber(), top->AsNumber()))) return stop_at(ip); \
     VELKA_NEXT();
-compare:
-    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;
-    --top;
-    if (!condition(CompareNumbers(InstructionOpcode(word), top[-1].AsNumber(), top->AsNumber()))) {
-        return stop_at(ip);
-    }
-    VELKA_NEXT();
+    VELKA_NUMBERS(sub, Arithmetic<Opcode::kSub>)
+    VELKA_NUMBERS(mul, Arithmetic<Opcode::kMul>)
+    VELKA_NUMBERS(div, Arithmetic<Opcode::kDiv>)
+    VELKA_NUMBERS(mod, Arithmetic<Opcode::kMod>)
+    VELKA_NUMBERS(shl, BitOperation<Opcode::kShl>)
+    VELKA_NUMBERS(sar, BitOperation<Opcode::kSar>)
+    VELKA_NUMBERS(shr, BitOperation<Opcode::kShr>)
+    VELKA_NUMBERS(bit_and, BitOperation<Opcode::kBitAnd>)
+    VELKA_NUMBERS(bit_or, BitOperation<Opcode::kBitOr>)
+    VELKA_NUMBERS(bit_xor, BitOperation<Opcode::kBitXor>)
+    VELKA_TEST(lt, CompareNumbers<Opcode::kLt>)
+    VELKA_TEST(le, CompareNumbers<Opcode::kLe>)
+    VELKA_TEST(gt, CompareNumbers<Opcode::kGt>)
+    VELKA_TEST(ge, CompareNumbers<Opcode::kGe>)
+    VELKA_TEST(eq, CompareNumbers<Opcode::kEq>)
+    VELKA_TEST(ne, CompareNumbers<Opcode::kNe>)
+#undef VELKA_NUMBERS
+#undef VELKA_TEST
 to_boolean: {
     ScriptValue value = top[-1];
     bool result;
@@ -1969,7 +1935,8 @@ step:
     frame_->stack_count = static_cast<uint32_t>(top - base);
     current_ = ip - 1;
     ip_ = ip;
-    result = Step(word);
+    // The word read again: the handlers need not keep its opcode at hand.
+    result = Step(words[ip - 1]);
 stepped:
     if (result == kEnterCallee) {
         EnterCallee();

@@ -347,10 +347,17 @@ bool PropertyTable::AppendIndex(uint32_t index, unsigned attributes, ScriptValue
     }
     uint32_t position = 0;
     if (const PointerArray* directory = Directory(); directory && directory->count > 0) {
-        const PropertySegment* last = DirectoryEntry(directory, directory->count - 1);
+        PropertySegment* last = DirectoryEntry(directory, directory->count - 1);
         int used = last->UsedSlots();
         if (last->Index(used - 1) >= index) return false;
-        position = (directory->count - 1) * kSegmentSlots + static_cast<uint32_t>(used);
+        if (used < kSegmentSlots) {
+            // The last segment has room: the index takes its next slot.
+            last->attributes[used] = SlotAttributes(attributes, value, true);
+            last->keys[used] = index;
+            last->payloads[used] = value.payload;
+            return true;
+        }
+        position = directory->count * kSegmentSlots;
     }
     InsertIndexAt(position, index, attributes, value);
     return true;
