@@ -35,6 +35,13 @@ DrawingDevice* BoxWalker::GetDrawingDevice() { return document ? document->GetDr
 int BoxWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) {
     (void)value;
     MarkupElement* element = box ? box->GetElement() : nullptr;
+    // The element's ancestors between the parent's element and it (an
+    // inline element around a block) are pushed first, so that the element
+    // takes its properties from its own parent, as it did in layout.
+    MarkupElement* own_parent = element ? element->ParentElement() : nullptr;
+    if (parent && own_parent && parent->element && own_parent != parent->element &&
+        parent->element->IsAncestorOf(own_parent))
+        parent = parent->PushElementPath(context_.tree, own_parent, this, nullptr);
     level = parent && element ? parent->PushElement(&context_, element, false) : nullptr;
     if (!level) {
         failed = 1;

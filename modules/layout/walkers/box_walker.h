@@ -76,8 +76,9 @@ public:
     virtual void Translate(int dx, int dy) = 0;
 
     // A box asks to be entered: its element's level is pushed below the
-    // parent level and the element's text decorations begin (failure sets
-    // the failed flag and answers 0). 1 enters.
+    // parent level (after the levels of the element's ancestors between
+    // them) and the element's text decorations begin (failure sets the
+    // failed flag and answers 0). 1 enters.
     virtual int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value);
     virtual void LeaveBox(const CascadedProps& props, LayoutBox* box, int value) { (void)props, (void)box, (void)value; }
     // The content of an inline holder (or one piece of it on a line): the

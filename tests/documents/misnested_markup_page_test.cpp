@@ -1,0 +1,88 @@
+// Pages of everyday mis-nested markup shown in a window with a real view:
+// the words are walked as the page paints them, and each must carry what
+// the elements around it give it (an inline element's colour and weight
+// reach a block inside it) and stand where the page shows it.
+
+#include <string>
+#include <vector>
+
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/color_value.h"
+#include "documents/top_level_document.h"
+#include "layout/walkers/box_walker.h"
+#include "style/cascade/cascaded_props.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+// A word as the paint walk reaches it: its text, colour and weight.
+struct WalkedWord {
+    std::string text;
+    std::int32_t color = 0;
+    int weight = 0;
+};
+
+// Walks every box of the page as painting does and keeps its words.
+class WordWalker : public BoxWalker {
+public:
+    using BoxWalker::BoxWalker;
+    int GetOriginX() override { return x_; }
+    int GetOriginY() override { return y_; }
+    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
+    void VisitText(LayoutBox*, const CascadedProps& props, const TextWord& word) override {
+        if (word.flags & TextWord::kSpaceEntry || word.length <= 0) return;
+        words.push_back({Narrow(std::u16string(word.text, word.length).c_str()), props.color, props.font_weight});
+    }
+
+    std::vector<WalkedWord> words;
+
+private:
+    int x_ = 0;
+    int y_ = 0;
+};
+
+class MisnestedMarkupPageTest : public ViewedPageTest {
+protected:
+    // The page's words as painting walks them.
+    std::vector<WalkedWord> WalkWords(TopLevelDocument* document) {
+        WordWalker walker(document);
+        EXPECT_EQ(document->GetParserDriver()->GetRootElement()->RunWalker(&walker), 1);
+        return walker.words;
+    }
+    static const WalkedWord* Find(const std::vector<WalkedWord>& words, const std::string& text) {
+        for (const WalkedWord& word : words)
+            if (word.text == text) return &word;
+        return nullptr;
+    }
+};
+
+// A block inside an inline element takes the inline element's colour and
+// weight when it is painted, as it did when it was measured.
+TEST_F(MisnestedMarkupPageTest, ABlockInsideAnInlineElementIsPaintedWithItsLooks) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        TopLevelDocument* document =
+            Show("<p>plain</p><span style=\"color:red\"><div>red</div></span>"
+                 "<b><p>bold</p></b><font color=red><b><p>both</p></b></font>",
+                 mode);
+        ASSERT_NE(document, nullptr);
+        const std::vector<WalkedWord> words = WalkWords(document);
+        const WalkedWord* plain = Find(words, "plain");
+        const WalkedWord* red = Find(words, "red");
+        const WalkedWord* bold = Find(words, "bold");
+        const WalkedWord* both = Find(words, "both");
+        ASSERT_TRUE(plain && red && bold && both) << words.size() << " words";
+        const std::int32_t named_red = static_cast<std::int32_t>(LookupNamedColor(u"red", 3));
+        EXPECT_EQ(red->color, named_red);
+        EXPECT_EQ(both->color, named_red);
+        EXPECT_NE(plain->color, named_red);
+        EXPECT_EQ(bold->weight, 7);
+        EXPECT_EQ(both->weight, 7);
+        EXPECT_NE(plain->weight, 7);
+    }
+}
+
+}  // namespace
+}  // namespace velka::testing
