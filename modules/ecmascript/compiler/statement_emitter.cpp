@@ -427,10 +427,15 @@ void EmitTryCatchFinally(TryStatement* statement, CompileContext& context, Compi
 unsigned EmitTry(TryStatement* statement, CompileContext& context, CompileScope* scope, bool completion) {
     if (!statement->block) {
         if (statement->finally_block) Emit(statement->finally_block, context, scope, completion);
+    } else if (!statement->catch_clause) {
+        // An empty finally block (no node) leaves the block on its own.
+        if (statement->finally_block) {
+            EmitTryFinally(statement, context, scope, completion);
+        } else {
+            Emit(statement->block, context, scope, completion);
+        }
     } else if (!statement->finally_block) {
         EmitTryCatch(statement, context, scope, completion);
-    } else if (!statement->catch_clause) {
-        EmitTryFinally(statement, context, scope, completion);
     } else {
         EmitTryCatchFinally(statement, context, scope, completion);
     }

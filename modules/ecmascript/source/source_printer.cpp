@@ -297,7 +297,8 @@ void SourcePrinter::PrintStatementKind(const StatementNode* statement) {
             if (node->catch_clause) {
                 Format("catch (%L)\n>%S<", {node->catch_clause->name, node->catch_clause->block});
             }
-            if (node->finally_block) Format("finally\n>%S<", {node->finally_block});
+            // A try without catch has a finally block, even an empty one (no node).
+            if (node->finally_block || !node->catch_clause) Format("finally\n>%S<", {node->finally_block});
             break;
         }
         case StatementKind::kCatch:

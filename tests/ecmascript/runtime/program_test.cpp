@@ -228,6 +228,11 @@ constexpr ProgramCase kExceptions[] = {
      u"fe"},
     {u"function f() { try { try { throw 1 } finally { return 3 } } finally { g = 1 } } var g = 0; f() + g",
      u"4"},
+    // An empty finally block without catch lets the exception, the value
+    // and the return of its block through.
+    {u"try { try { throw 'in' } finally {} } catch (e) { e }", u"in"},
+    {u"function f() { try { return 6 } finally {} } f() + eval('try { 1 } finally {}')", u"7"},
+    {u"var n = 0; for (;;) { try { if (++n == 3) break } finally {} } n", u"3"},
     {u"try { Function('a,', 'return 1') } catch (e) { e.message }",
      u"Statement on line 1: Parse error in function parameter list: a,"},
     {u"try { Function('1a', 'return 1') } catch (e) { e.message }",

@@ -113,6 +113,8 @@ TEST_F(FunctionSourceTest, StatementsAndIndentation) {
     EXPECT_EQ(u"with (o)\n    p = 1;\n", Statement("with (o) p = 1;"));
     EXPECT_EQ(u"try\n    {\n      a();\n    }\n  catch (e)\n    {}\n  finally\n    {\n      b();\n    }\n",
               Statement("try { a(); } catch (e) {} finally { b(); }"));
+    EXPECT_EQ(u"try\n    {\n      a();\n    }\n  finally\n    {}\n", Statement("try { a(); } finally {}"));
+    EXPECT_EQ(u"try\n    {}\n  catch (e)\n    {}\n", Statement("try {} catch (e) {}"));
     EXPECT_EQ(u"switch (x)\n  {\n    case 1:\n      a();\n      break ;\n    case 2:\n    default:\n      b();\n  }\n",
               Statement("switch (x) { case 1: a(); break; case 2: default: b(); }"));
     // A label stands out of its statement's indentation.
