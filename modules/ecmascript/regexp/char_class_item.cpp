@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "ecmascript/regexp/case_folding.h"
-#include "ecmascript/regexp/match_state.h"
 #include "ecmascript/regexp/pattern_arena.h"
 
 namespace velka {
 
 CharClassSingle::CharClassSingle(char16_t c) : character_(c), invariant_(FoldCharacter(c) == c) {}
 
-bool CharClassSingle::Matches(const MatchState& state, char16_t c) {
-    if (state.ignore_case && !invariant_) {
+bool CharClassSingle::Matches(bool ignore_case, char16_t c) {
+    if (ignore_case && !invariant_) {
         character_ = FoldCharacter(character_);
         invariant_ = true;
     }
@@ -45,8 +44,8 @@ CharClassRange::CharClassRange(char16_t low, char16_t high, PatternArena* arena)
     }
 }
 
-bool CharClassRange::Matches(const MatchState& state, char16_t c) {
-    if (!state.ignore_case || invariant_) return c >= low_ && c <= high_;
+bool CharClassRange::Matches(bool ignore_case, char16_t c) {
+    if (!ignore_case || invariant_) return c >= low_ && c <= high_;
     if (FoldsIntoUpperAsciiLetters(low_, high_)) return c >= FoldCharacter(low_) && c <= FoldCharacter(high_);
     // Whether any character of the range as written folds to c; ranges of
     // patterns compiled with ignoreCase always have their fold set.
@@ -57,8 +56,8 @@ CharClassList::CharClassList(char16_t* characters) : characters_(characters), in
     for (char16_t* p = characters_; *p && invariant_; ++p) invariant_ = FoldCharacter(*p) == *p;
 }
 
-bool CharClassList::Matches(const MatchState& state, char16_t c) {
-    if (state.ignore_case && !invariant_) {
+bool CharClassList::Matches(bool ignore_case, char16_t c) {
+    if (ignore_case && !invariant_) {
         for (char16_t* p = characters_; *p; ++p) *p = FoldCharacter(*p);
         invariant_ = true;
     }
@@ -68,14 +67,14 @@ bool CharClassList::Matches(const MatchState& state, char16_t c) {
     return false;
 }
 
-bool CharClassUnion::Matches(const MatchState& state, char16_t c) {
+bool CharClassUnion::Matches(bool ignore_case, char16_t c) {
     // Walk the right spine in a loop: a class of many items must not
     // nest calls as deep as its item count.
     CharClassUnion* item = this;
     for (;;) {
-        if (item->left_->Matches(state, c)) return true;
+        if (item->left_->Matches(ignore_case, c)) return true;
         CharClassUnion* next = item->right_->AsUnion();
-        if (!next) return item->right_->Matches(state, c);
+        if (!next) return item->right_->Matches(ignore_case, c);
         item = next;
     }
 }

@@ -4,17 +4,16 @@ namespace velka {
 
 class CharClassUnion;
 class PatternArena;
-struct MatchState;
 
 // An item of a character class. Items live in the pattern's arena and are
 // never destroyed one by one; matching with ignoreCase may fold an item's
 // characters in place at its first use. The character asked about is
-// already folded when the match runs with ignoreCase.
+// already folded when the match runs with ignoreCase (ignore_case set).
 class CharClassItem {
 public:
     virtual bool IsSingleCharacter() const { return false; }
     virtual char16_t SingleCharacter() const { return 0; }
-    virtual bool Matches(const MatchState& state, char16_t c) = 0;
+    virtual bool Matches(bool ignore_case, char16_t c) = 0;
     // The item as a union of two items, or null.
     virtual CharClassUnion* AsUnion() { return nullptr; }
 
@@ -27,7 +26,7 @@ public:
     explicit CharClassSingle(char16_t c);
     bool IsSingleCharacter() const override { return true; }
     char16_t SingleCharacter() const override { return character_; }
-    bool Matches(const MatchState& state, char16_t c) override;
+    bool Matches(bool ignore_case, char16_t c) override;
 
 private:
     char16_t character_;
@@ -41,7 +40,7 @@ public:
     // it, and a range whose folds are not simply A to Z gets the set of its
     // folds, so that matching does not walk the range for every character.
     CharClassRange(char16_t low, char16_t high, PatternArena* arena);
-    bool Matches(const MatchState& state, char16_t c) override;
+    bool Matches(bool ignore_case, char16_t c) override;
 
 private:
     char16_t low_;
@@ -54,7 +53,7 @@ class CharClassList final : public CharClassItem {
 public:
     // `characters` is NUL-terminated and belongs to the arena.
     explicit CharClassList(char16_t* characters);
-    bool Matches(const MatchState& state, char16_t c) override;
+    bool Matches(bool ignore_case, char16_t c) override;
 
 private:
     char16_t* characters_;
@@ -64,7 +63,7 @@ private:
 class CharClassUnion final : public CharClassItem {
 public:
     CharClassUnion(CharClassItem* left, CharClassItem* right) : left_(left), right_(right) {}
-    bool Matches(const MatchState& state, char16_t c) override;
+    bool Matches(bool ignore_case, char16_t c) override;
     CharClassUnion* AsUnion() override { return this; }
     CharClassItem* Right() const { return right_; }
     void SetRight(CharClassItem* right) { right_ = right; }
@@ -77,7 +76,7 @@ private:
 class CharClassNegation final : public CharClassItem {
 public:
     explicit CharClassNegation(CharClassItem* inner) : inner_(inner) {}
-    bool Matches(const MatchState& state, char16_t c) override { return !inner_->Matches(state, c); }
+    bool Matches(bool ignore_case, char16_t c) override { return !inner_->Matches(ignore_case, c); }
 
 private:
     CharClassItem* inner_;

@@ -12,6 +12,7 @@ void InitPattern(CompiledPattern& pattern) {
     pattern.ignore_case = -1;
     pattern.multiline = -1;
     pattern.group_count = 0;
+    pattern.first = FirstCharacters();
 }
 
 int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end, int ignore_case,
@@ -28,6 +29,9 @@ int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_
         throw;
     }
     pattern.group_count = compiler.GroupCount();
+    if (ignore_case != -1 && multiline != -1) {
+        pattern.first = FindFirstCharacters(pattern.root, ignore_case == 1, multiline == 1);
+    }
     return 0;
 }
 
@@ -35,8 +39,15 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
                    int*& results, const MatchLimits& limits) {
     results = nullptr;
     if (!pattern.root || start < 0) return 0;
+    const FirstCharacters& first = pattern.first;
+    // Without the multiline flag a pattern that begins with ^ matches at 0
+    // only; a set of first characters passes over the positions where no
+    // match can begin (and the end of the text, as no match is empty).
+    int last = first.anchored ? 0 : length;
+    if (first.usable && last == length) --last;
     MatchState state(text, length, pattern.multiline == 1, pattern.ignore_case == 1, limits);
-    for (int position = start; position <= length; ++position) {
+    for (int position = start; position <= last; ++position) {
+        if (first.usable && !first.MayBeginWith(text[position])) continue;
         state.position = position;
         state.captures = nullptr;
         state.continuation = Continuation();
@@ -67,6 +78,7 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
 void FreePattern(CompiledPattern& pattern) {
     pattern.arena.Release();
     pattern.root = nullptr;
+    pattern.first = FirstCharacters();
 }
 
 }  // namespace velka

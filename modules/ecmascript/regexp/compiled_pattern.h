@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ecmascript/regexp/first_characters.h"
 #include "ecmascript/regexp/match_state.h"
 #include "ecmascript/regexp/pattern_arena.h"
 
@@ -15,6 +16,8 @@ struct CompiledPattern {
     int ignore_case;
     int multiline;
     int group_count;
+    // Where a match can begin (found when both flags are decided).
+    FirstCharacters first;
 };
 
 // Makes an empty pattern: no tree, both flags undecided.

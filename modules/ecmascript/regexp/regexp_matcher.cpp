@@ -138,7 +138,7 @@ Step Run(MatchState& s) {
         case kNodeClass: {
             if (s.position >= s.length) return Fail(s);
             const PatternNode::Class& c = node->char_class;
-            bool in_class = c.item && c.item->Matches(s, TextAt(s, s.position));
+            bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
             if (in_class != (c.negated != 0)) return Advance(s, 1);
             return Fail(s);
         }

@@ -157,6 +157,104 @@ TEST(RegExpTest, SearchStartsAtTheGivenPosition) {
     EXPECT_EQ("5[]", Search(u"$", "", u"abxab", 5));
 }
 
+// A search passes over the positions where no match can begin; whatever
+// may begin one (folds into and out of Latin-1, classes, zero-width
+// assertions first, optional atoms, back references) is still tried.
+TEST(RegExpTest, PositionsWhereNoMatchCanBeginArePassedOver) {
+    const SearchCase cases[] = {
+        {u"agg|tta", "i", u"xxTTAgg", "2[TTA]"},
+        {u"\u0178", "i", u"x\u00ffy", "1[\\u00ff]"},
+        {u"\u00ff", "i", u"x\u0178y", "1[\\u0178]"},
+        {u"\u039c", "i", u"a\u00b5", "1[\\u00b5]"},
+        {u"k", "i", u"\u212ak", "1[k]"},
+        {u"[^a-y]z", "", u"azbzz", "3[zz]"},
+        {u"[\u00e0-\u00ff]x", "i", u"a\u00c0x", "1[\\u00c0x]"},
+        {u"\u0100b|cb", "", u"\u0100cb\u0100b", "1[cb]"},
+        {u".a", "", u"\na\ra\u2028a\u2029a\u00e0a", "8[\\u00e0a]"},
+        {u"\\bfoo", "", u"afoo foo", "5[foo]"},
+        {u"(?=b)\\w", "", u"ab", "1[b]"},
+        {u"(?!a)\\w", "", u"ab", "1[b]"},
+        {u"a?b", "", u"xxb", "2[b]"},
+        {u"(a|)b", "", u"xxb", "2[b][]"},
+        {u"a{0}b", "", u"xab", "2[b]"},
+        {u"(?:a*)*c", "", u"xc", "1[c]"},
+        {u"(x)?\\1y", "", u"zzy", "2[y]~"},
+        {u"\\1(a)", "", u"ba", "1[a][a]"},
+        {u"a*", "", u"bbb", "0[]"},
+        {u"b*$", "", u"aaa", "3[]"},
+        {u"(?=)", "", u"", "0[]"},
+        {u"x", "", u"", "no match"},
+        {u"^b|c", "", u"abc", "2[c]"},
+        {u"^a|^b", "", u"ba", "0[b]"},
+        {u"^a", "", u"ba", "no match"},
+        {u"^a", "m", u"b\na", "2[a]"},
+        {u"(^a)+b", "", u"ab", "0[ab][a]"},
+        {u"^", "", u"abc", "0[]"},
+    };
+    for (const SearchCase& c : cases) {
+        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text)))
+            << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
+    }
+    // A pattern that begins with ^ (no multiline flag) matches at 0 only.
+    EXPECT_EQ("no match", Search(u"^a|^b", "", u"aab", 1));
+    EXPECT_EQ("0[a]", Search(u"^a|^b", "", u"aab", 0));
+    EXPECT_EQ("2[b]", Search(u"^b", "m", u"a\nb", 1));
+}
+
+// The positions passed over cost the search no steps: a literal that does
+// not occur in a long text is looked for within a budget that running the
+// matcher at every position would pass.
+TEST(RegExpTest, PassingOverPositionsTakesNoMatcherSteps) {
+    MatchLimits limits;
+    limits.max_steps = 1000;
+    std::u16string text(100000, u'a');
+    EXPECT_EQ("no match", Search(u"bc|d", "", text, 0, limits));
+    EXPECT_EQ("100000[B]", Search(u"b", "i", text + u"B", 0, limits));
+    EXPECT_EQ("no match", Search(u"^b", "", text, 0, limits));
+}
+
+TEST(RegExpTest, FirstCharactersOfPatterns) {
+    struct Case {
+        const char16_t* pattern;
+        bool ignore_case;
+        bool multiline;
+        bool usable;
+        bool anchored;
+        const char16_t* may_begin;      // all of these may begin a match
+        const char16_t* cannot_begin;  // none of these
+    };
+    const Case cases[] = {
+        {u"ab|cd", false, false, true, false, u"ac\u0100", u"bdA"},
+        {u"ab", true, false, true, false, u"aA", u"bB"},
+        {u"[^a]", false, false, true, false, u"b\n\u00ff", u"a"},
+        {u"a*b", false, false, true, false, u"ab", u"c"},
+        {u"a*", false, false, false, false, u"", u""},
+        {u"(a)\\1", false, false, true, false, u"a", u"b"},
+        {u"\\1(a)", false, false, false, false, u"", u""},
+        {u"^ab", false, false, true, true, u"a", u"b"},
+        {u"^ab", false, true, true, false, u"a", u"b"},
+        {u"^a|b", false, false, true, false, u"ab", u"c"},
+        {u".", false, false, true, false, u"a\u2028", u"\n\r"},
+    };
+    for (const Case& c : cases) {
+        CompiledPattern compiled;
+        InitPattern(compiled);
+        ASSERT_EQ(0, CompilePattern(compiled, c.pattern, nullptr, c.ignore_case, c.multiline)) << Narrow(c.pattern);
+        const FirstCharacters& first = compiled.first;
+        EXPECT_EQ(c.usable, first.usable) << Narrow(c.pattern);
+        EXPECT_EQ(c.anchored, first.anchored) << Narrow(c.pattern);
+        for (const char16_t* p = c.may_begin; *p; ++p) EXPECT_TRUE(first.MayBeginWith(*p)) << Narrow(c.pattern);
+        for (const char16_t* p = c.cannot_begin; *p; ++p) EXPECT_FALSE(first.MayBeginWith(*p)) << Narrow(c.pattern);
+        FreePattern(compiled);
+    }
+    // A pattern compiled for its extent only has no set.
+    CompiledPattern compiled;
+    InitPattern(compiled);
+    ASSERT_EQ(0, CompilePattern(compiled, u"ab", nullptr, -1, -1));
+    EXPECT_FALSE(compiled.first.usable);
+    FreePattern(compiled);
+}
+
 TEST(RegExpTest, LiteralExtentWithEndPointer) {
     struct ExtentCase {
         const char16_t* source;
