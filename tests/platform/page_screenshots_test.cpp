@@ -15,6 +15,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher_run.h"
@@ -111,6 +112,8 @@ struct Page {
     std::string markup;
     // Shown in the desktop rendering as well.
     bool desktop = false;
+    // Files the page loads (style sheets), by name beside it.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 // The menu command that turns "fit to screen" on and off.
@@ -184,6 +187,21 @@ const std::vector<Page>& FixturePages() {
          "</style><p class=\"screen\">Screen rule: green in the desktop rendering.</p>"
          "<p class=\"handheld\">Handheld rule: green in the small-screen rendering.</p>",
          true},
+        {"imported_sheets",
+         "<style>\n"
+         "@import \"imported_a.css\";\n"
+         "@import url(imported_b.css) screen;\n"
+         "p.a { color: #008000 }\n"
+         "</style><style>p.e { color: #008000 } @import \"imported_late.css\";</style>"
+         "<p class=\"a\">The importing sheet wins: green.</p><p class=\"b\">Imported: bold green.</p>"
+         "<p class=\"c\">Imported for screens: green on the desktop.</p>"
+         "<p class=\"d\">Imported back in a loop: green on the desktop.</p>"
+         "<p class=\"e\">An import after a rule is left out: green.</p>",
+         true,
+         {{"imported_a.css", "p.a { color: #c00000 } p.b { color: #008000; font-weight: bold }"},
+          {"imported_late.css", "p.e { color: #c00000 !important }"},
+          {"imported_b.css", "@import \"imported_c.css\"; p.c { color: #008000 }"},
+          {"imported_c.css", "@import \"imported_b.css\"; p.d { color: #008000 }"}}},
     };
     return pages;
 }
@@ -223,6 +241,8 @@ TEST_F(PageScreenshotTest, FixturePagesLookAsTheyShouldAtBothProfiles) {
         }
     };
     std::vector<Run> runs;
+    for (const Page& page : FixturePages())
+        for (const auto& [name, text] : page.files) std::ofstream(root_ + "/" + name) << text;
     for (const char* profile : {"qvga", "vga"}) {
         for (const Page& page : FixturePages()) {
             runs.push_back({&page, profile, false, {}});

@@ -6,11 +6,13 @@
 #include "core/status.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_media_features.h"
+#include "style/parser/css_url_address.h"
 #include "style/parser/css_value_parser.h"
 #include "style/sheets/css_media_types.h"
 #include "style/sheets/css_rule.h"
 #include "style/sheets/css_style_sheet.h"
 #include "style/vocabulary/css_vocabulary.h"
+#include "url/url_handle.h"
 
 namespace velka {
 
@@ -186,14 +188,19 @@ void CssParser::ParseImportRule() {
     Advance();
     SkipSpace();
     if (token_ != kCssTokenString && token_ != kCssTokenUri) throw SyntaxError{};
+    const CssTokenValue target = value_;
     Advance();
     SkipSpace();
     int media = media_mask_;
     if (token_ != u';') media = ParseMediaList();
     Expect(u';');
-    // Imported sheets are loaded through the document's style-sheet
-    // elements; until they can be, an import is parsed and left out.
-    static_cast<void>(media);
+    // Imports after the first rule are read and left out.
+    if (!imports_allowed_ || !sheet_) return;
+    const auto release = [](char16_t* text) { Deallocate(text); };
+    std::unique_ptr<char16_t, decltype(release)> text(CopyTokenText(target), release);
+    UrlHandle url;
+    ResolveCssUrl(url, base_url_, text.get());
+    ThrowIfFailed(sheet_->AddImport(url, media));
 }
 
 void CssParser::ParseNamespaceRule() {

@@ -74,6 +74,15 @@ public:
     [[nodiscard]] int AddNamespacePrefix(const char16_t* prefix, int prefix_length, const char16_t* uri,
                                          int uri_length);
 
+    // An @import of the URL for the media bits (0 all media): the owner
+    // gets a hidden LINK child for it, which the document loads like a
+    // linked sheet. Nothing is imported for an unknown medium, for the
+    // sheet's own URL, without a document or an owner, or in the
+    // small-screen rendering that leaves author sheets out (a handheld
+    // import switches the document to its handheld profile there). 0, or
+    // -2.
+    [[nodiscard]] int AddImport(const UrlHandle& url, int media_bits);
+
     // A rule of a selector group whose declaration block is still being read.
     void AddPendingRule(CssRule* rule) { rule->AppendTo(&pending_rules_); }
     bool HasPendingRules() const { return !pending_rules_.IsEmpty(); }
