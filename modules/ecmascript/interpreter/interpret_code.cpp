@@ -1662,6 +1662,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kGetProperty, &&get_property},
                     {Opcode::kGetElement, &&get_element},
                     {Opcode::kPutElement, &&put_element},
+                    {Opcode::kPutIndex, &&put_index},
                 });
     const void* const* dispatch = kDispatch.data();
 
@@ -1673,6 +1674,9 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
     uint32_t word = 0;
     // What a step answered.
     int result = kNextStep;
+    // What an element put answered, and how many values it pops.
+    int put_answer = 0;
+    uint32_t put_count = 0;
     // The values of the innermost node when it is a value array (the only
     // node a local of depth 0 is read from); a step may move them or change
     // the node, so they are looked up again after each step.
@@ -1918,19 +1922,35 @@ put_element: {
         // The put may allocate: the collector sees the stack in the frame.
         frame_->stack_count = static_cast<uint32_t>(top - base);
         ScriptObject* array = top[-3].AsObject();
-        if (int answer = array->PutIndexRestartable(index, top[-1], array, 0); answer != 0) {
-            // Any other answer than success is acted on as the step would.
-            current_ = ip - 1;
-            ip_ = ip;
-            result = PutAnswer(answer, 0, 3);
-            if (result == kContinue) result = OutOfBudget() ? Next() : kNextStep;
-            goto stepped;
-        }
+        put_answer = array->PutIndexRestartable(index, top[-1], array, 0);
+        put_count = 3;
+        if (put_answer != 0) goto put_failed;
     }
     top -= 3;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }
+put_index: {
+    // An element of an array literal, put by the array's own put (which
+    // may allocate: the collector sees the stack in the frame).
+    if (!PlainElements(top[-2])) goto step;
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    ScriptObject* array = top[-2].AsObject();
+    put_answer = array->PutIndexRestartable(static_cast<uint32_t>(InstructionS24(word)), top[-1], array, 0);
+    put_count = 2;
+    if (put_answer != 0) goto put_failed;
+    top -= 2;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_failed:
+    // A put answered something else than success: acted on as the step
+    // would, the stack in the frame.
+    current_ = ip - 1;
+    ip_ = ip;
+    result = PutAnswer(put_answer, 0, put_count);
+    if (result == kContinue) result = OutOfBudget() ? Next() : kNextStep;
+    goto stepped;
 step:
     frame_->stack_count = static_cast<uint32_t>(top - base);
     current_ = ip - 1;

@@ -337,10 +337,21 @@ bool PropertyTable::AppendIndex(uint32_t index, unsigned attributes, ScriptValue
     if (!IsSplit()) {
         // Indices ascend among the entries, and an appended one goes after
         // every entry, as InsertIndexAt places an index above all others.
-        for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
-            for (int slot = 0; slot < kSegmentSlots && !segment->IsFree(slot); ++slot) {
-                if (segment->IsIndex(slot) && segment->Index(slot) >= index) return false;
+        // Entries fill the chain from its start: the free slots are the
+        // last segment's.
+        PropertySegment* last = &root_;
+        int used = 0;
+        for (PropertySegment* segment = &root_; segment; segment = segment->next) {
+            last = segment;
+            for (used = 0; used < kSegmentSlots && !segment->IsFree(used); ++used) {
+                if (segment->IsIndex(used) && segment->Index(used) >= index) return false;
             }
+        }
+        if (used < kSegmentSlots) {
+            last->attributes[used] = SlotAttributes(attributes, value, true);
+            last->keys[used] = index;
+            last->payloads[used] = value.payload;
+            return true;
         }
         AppendLinear({SlotAttributes(attributes, value, true), index, value.payload});
         return true;

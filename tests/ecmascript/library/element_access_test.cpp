@@ -59,6 +59,13 @@ constexpr ProgramCase kElementAccess[] = {
      u"var b = []; for (var k = 0; k < 40; k++) b.push(k); b.length = 0; for (var m = 3; m >= 0; m--) b[m * 5] = m;"
      u"s + b.join('.') + ':' + b.length",
      u"0,1,-2,3,-4,5,-6,7,-8,9,-10,11,-12,13,-14,15,-16,17,-18,19,,,y,,,x:26:0.....1.....2.....3:16"},
+    // Array literals with holes, nested values and more elements than the
+    // small layout holds; an object literal's index keys.
+    {u"var a = [1, , 3, , ]; var b = ['a', [2, 3], {x: 4}, , 'e', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17];"
+     u"var o = {0: 'zero', 1: 'one', length: 2};"
+     u"a.length + ':' + (1 in a) + ':' + a[2] + ':' + b.length + ':' + b[1][1] + ':' + b[2].x + ':' + (3 in b) + ':'"
+     u"+ b[16] + ':' + b.join('|') + ':' + o[0] + o[1] + o.length",
+     u"4:false:3:17:3:4:false:17:a|2,3|[object Object]||e|6|7|8|9|10|11|12|13|14|15|16|17:zeroone2"},
     // An arguments object is no array: its element reads keep its own rules.
     {u"function f() { var r = 0; for (var j = 0; j < arguments.length; j++) r += arguments[j]; return r }"
      u"f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15) + ':' + f()",
