@@ -1,7 +1,8 @@
 // Pages of everyday mis-nested markup shown in a window with a real view:
 // the words are walked as the page paints them, and each must carry what
 // the elements around it give it (an inline element's colour and weight
-// reach a block inside it) and stand where the page shows it.
+// reach a block inside it); blocks closed out of order leave the rest of
+// the page laid out after them.
 
 #include <string>
 #include <vector>
@@ -81,6 +82,25 @@ TEST_F(MisnestedMarkupPageTest, ABlockInsideAnInlineElementIsPaintedWithItsLooks
         EXPECT_EQ(bold->weight, 7);
         EXPECT_EQ(both->weight, 7);
         EXPECT_NE(plain->weight, 7);
+    }
+}
+
+// A list closed while an inline element in its item is still open (the
+// end tag links the list to the item's last text) ends the list there:
+// the rest of the page is laid out below it.
+TEST_F(MisnestedMarkupPageTest, AListClosedInsideAnOpenInlineElementLetsThePageGoOn) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        for (const char* page : {"<ul id=list><li><b>one</ul>after<p id=end>end</p>",
+                                 "<ul id=list><li><a href=x>one<li>two</ul><p id=end>end</p>"}) {
+            SCOPED_TRACE(page);
+            TopLevelDocument* document = Show(page, mode);
+            ASSERT_NE(document, nullptr);
+            const ElementRectangle list = BoxOf(document, u"list");
+            const ElementRectangle end = BoxOf(document, u"end");
+            EXPECT_GT(end.bottom, end.top) << DumpBoxes(document, {u"list", u"end"});
+            EXPECT_GE(end.top, list.bottom) << DumpBoxes(document, {u"list", u"end"});
+        }
     }
 }
 

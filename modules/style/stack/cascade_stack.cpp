@@ -257,6 +257,9 @@ int CascadeEntry::Resynchronise(MarkupElement* target, bool exact, DocumentTree*
         LayoutBoxFace* box = BoxFaceOf(level->element);
         if (box && box->GetContainer()) {
             for (CascadeEntry* inner = this; inner && inner != level; inner = inner->Shallower()) {
+                // A level taken out of use further in (a list item closed
+                // with its list) has finished its container's lines.
+                if (inner->skipped) continue;
                 LayoutBoxFace* inner_box = inner->element && inner->element != target ? BoxFaceOf(inner->element) : nullptr;
                 if (!inner_box || !inner_box->GetContainer() || inner_box->IsTableCell() || inner_box->IsTableCaption())
                     continue;
