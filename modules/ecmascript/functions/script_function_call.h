@@ -17,11 +17,11 @@ namespace velka {
 // node, or a variable object), keeps its node in the call frame and pushes
 // the code frame (1); the step after the code finished tears it down and
 // answers the call's result.
-inline int ScriptFunction::CallStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+[[gnu::always_inline]] inline int ScriptFunction::CallStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     return own_frame->resume != 0 ? LeaveCode(context, own_frame) : EnterCode(context, caller_frame, own_frame);
 }
 
-inline int ScriptFunction::EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
+[[gnu::always_inline]] inline int ScriptFunction::EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     FunctionTemplate* code = function_template;
     uint32_t a = caller_frame->stack_count;
     ScopeNode* node;
@@ -91,7 +91,7 @@ inline void ScriptFunction::EndArguments(ExecutionContext* context) {
     context->ReturnActivation(record);
 }
 
-inline int ScriptFunction::LeaveCode(ExecutionContext* context, ScriptFrame* own_frame) {
+[[gnu::always_inline]] inline int ScriptFunction::LeaveCode(ExecutionContext* context, ScriptFrame* own_frame) {
     FunctionTemplate* code = function_template;
     auto* node = static_cast<ScopeNode*>(own_frame->stack_data[0].AsPointer());
     EndArguments(context);

@@ -779,7 +779,8 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
 
 // One step of a call frame, as the run loop runs it; the calls of script
 // and built-in functions without the virtual call.
-int CallFrameStep(ExecutionContext* context, ScriptObject* target, ScriptFrame* continuation, ScriptFrame* own) {
+[[gnu::always_inline]] inline int CallFrameStep(ExecutionContext* context, ScriptObject* target, ScriptFrame* continuation,
+                                                ScriptFrame* own) {
     if (own->kind == FrameKind::kConstruct) return target->Construct(continuation, own);
     if (ScriptFunction* function = AsScriptFunction(target)) return function->CallStep(context, continuation, own);
     if (HeaderCellType(*HeaderOfCell(target)) == CellType::kNativeFunction) {
@@ -1663,6 +1664,9 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kGetElement, &&get_element},
                     {Opcode::kPutElement, &&put_element},
                     {Opcode::kPutIndex, &&put_index},
+                    {Opcode::kPushCallThis, &&push_call_this},
+                    {Opcode::kCall, &&call},
+                    {Opcode::kReturn, &&return_},
                 });
     const void* const* dispatch = kDispatch.data();
 
@@ -1930,6 +1934,29 @@ put_element: {
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }
+push_call_this:
+    // The this of a call whose function GET_VAR has just read.
+    if (ip - 1 != call_this_at_ || top == end) goto step;
+    call_this_at_ = kNoCallThis;
+    *top = call_this_holder_ ? ScriptValue::Object(call_this_holder_) : DefaultThis(top[-1]);
+    ++top;
+    VELKA_NEXT();
+call:
+    // As the step runs it, without the step's dispatch.
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    current_ = ip - 1;
+    ip_ = ip;
+    result = Call(InstructionIndex16(word), InstructionDepth8(word));
+    if (result == kContinue) result = kNextStep;
+    goto stepped;
+return_:
+    // The code frame of a call entered here goes back to its caller.
+    if (entered_ == 0) goto step;
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    current_ = ip - 1;
+    ip_ = ip;
+    result = LeaveCallee(kFrameReturned);
+    goto stepped;
 put_index: {
     // An element of an array literal, put by the array's own put (which
     // may allocate: the collector sees the stack in the frame).

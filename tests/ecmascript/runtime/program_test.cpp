@@ -175,6 +175,11 @@ constexpr ProgramCase kCalls[] = {
     {u"function g() { y = 6 } g(); y", u"6"},
     {u"var o = {p: 5}; with (o) { p = p + 1 } o.p", u"6"},
     {u"var o = {f: function () { return this.v }, v: 8}; o.f()", u"8"},
+    // A function called by its name gets the object that holds the name as
+    // its this: the global object, or the object of a with statement.
+    {u"var o = {v: 4, f: function () { return this.v }}; var r; with (o) { r = f() } r", u"4"},
+    {u"var v = 1; function f() { return this.v } var o = {v: 2, g: f}; f() + o.g() + f()", u"4"},
+    {u"function outer() { function inner() { return this } return inner() } outer() === this", u"true"},
     {u"function P(x) { this.x = x } var p = new P(3); p.x", u"3"},
     {u"function P() { return 5 } typeof new P()", u"object"},
     {u"function P() { return {y: 2} } new P().y", u"2"},
