@@ -578,5 +578,30 @@ TEST_F(DocumentLayoutTableTest, ABlockWithoutASizeTakesItsParents) {
            "    line 0,0 40/480 h20 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, ContentCutOffByAHeightOrAMaximumHeightOverflowsTheBlock) {
+    // Each P keeps the height it is given; its line of text reaches 20
+    // below its top all the same, as its overflow, which the page's extent
+    // and painting take in.
+    MarkupElement* root = Root();
+    MarkupElement* fixed = Block(root, u"height:5px", u"aaa");
+    MarkupElement* limited = Block(root, u"height:100px;max-height:0", u"bbb");
+    MarkupElement* kept = Block(root, u"max-height:30px", u"ccc");
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x25\n"
+              "  P 0,0 240x5\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "  P 0,5 240x0\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "  P 0,5 240x20\n"
+              "    line 0,0 30/240 h20 b15\n");
+    for (MarkupElement* block : {fixed, limited}) {
+        auto* box = static_cast<BlockBox*>(block->GetLayoutBox());
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->GetOverflowExtent().height, 20) << "the cut-off text is the block's overflow";
+    }
+    EXPECT_EQ(static_cast<BlockBox*>(kept->GetLayoutBox())->GetOverflowExtent().height, 20)
+        << "a maximum the content stays within cuts nothing";
+}
+
 }  // namespace
 }  // namespace velka

@@ -33,17 +33,17 @@ void ContainerContent::UpdateHeight(const CascadedProps& props, int bottom, int 
         props.width != CascadedProps::kAuto16)
         bottom = std::max(bottom, state.bottom_floor);
     int unclipped = bottom;
-    bool clipped = false;
     if (state.height_limit != LineLayoutState::kUnset32 && !(state.quirks_height && bottom >= state.height_limit) &&
-        !box->IsTableCell()) {
-        clipped = bottom > state.height_limit;
+        !box->IsTableCell())
         bottom = state.height_limit;
-    }
     if (props.min_height > 0 && props.min_height > bottom)
         bottom = props.min_height;
     else if (bottom < 0 && !box->IsBlockBox())
         bottom = 0;
     if (props.max_height >= 0 && props.max_height < bottom) bottom = props.max_height;
+    // Content that a height or a maximum height cuts off still shows: it is
+    // the box's overflow.
+    bool clipped = unclipped > bottom;
 
     int height = bottom + std::max<int>(props.border.top.width, 0) + props.padding_top + bottom_edge;
     if (height != height_) {
