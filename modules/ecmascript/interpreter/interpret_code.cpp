@@ -1709,6 +1709,18 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
         ++ip;
         return Branch(next, result, &ip);
     };
+    // A result that replaces the top, or goes straight to the local of
+    // depth 0 that a STORE_LOCAL after it pops it into.
+    auto store_result = [&](ScriptValue value) {
+        uint32_t next = words[ip];
+        if (InstructionOpcode(next) == Opcode::kStoreLocal && InstructionDepth8(next) == 0) {
+            ++ip;
+            --top;
+            locals[InstructionIndex16(next)] = value;
+            return;
+        }
+        top[-1] = value;
+    };
     auto local_slot = [&]() -> ScriptValue& {
         uint32_t depth = InstructionDepth8(word);
         if (depth == 0) return locals[InstructionIndex16(word)];
@@ -1822,12 +1834,12 @@ to_property_key:
     VELKA_NEXT();
 add_int:
     if (!top[-1].IsNumber()) goto step;
-    top[-1] = ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word));
+    store_result(ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word)));
     VELKA_NEXT();
 add:
     if (top[-1].IsNumber() && top[-2].IsNumber()) {
         --top;
-        top[-1] = ScriptValue::Number(top[-1].AsNumber() + top->AsNumber());
+        store_result(ScriptValue::Number(top[-1].AsNumber() + top->AsNumber()));
         VELKA_NEXT();
     }
     // A concatenation (the operands are primitives): the operands stay on

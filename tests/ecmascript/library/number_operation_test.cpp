@@ -54,6 +54,10 @@ constexpr ProgramCase kNumberAnswers[] = {
     {u"var x = NaN, y = 1, z = -0, w = 0;"
      u"[x < y, x >= y, x == x, x != x, x === x, x !== x, z == w, z === w, z < w, y / z < 0].join(',')",
      u"false,false,false,true,false,true,true,true,false,true"},
+    // Sums stored into locals of the function and of the enclosing one.
+    {u"function outer() { var n = 0, m = 1.5; function inc() { n += 2; n++; m = m + n; return n }"
+     u"inc(); var k = inc(); k += 0.25; k++; return k + ':' + n + ':' + m } outer()",
+     u"7.25:6:10.5"},
     // Increments past the exact integers stay doubles.
     {u"var a = 9007199254740991; a++; var b = a; b++; var c = 2147483647; c += 1; var d = -2147483648; d--;"
      u"[a, b, c, d, a === b].join(',')",
