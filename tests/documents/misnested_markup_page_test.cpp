@@ -18,11 +18,14 @@
 namespace velka::testing {
 namespace {
 
-// A word as the paint walk reaches it: its text, colour and weight.
+// A word as the paint walk reaches it: its text, colour, weight and place
+// (its left end and baseline in the document).
 struct WalkedWord {
     std::string text;
     std::int32_t color = 0;
     int weight = 0;
+    int x = 0;
+    int baseline = 0;
 };
 
 // Walks every box of the page as painting does and keeps its words.
@@ -34,7 +37,8 @@ public:
     void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
     void VisitText(LayoutBox*, const CascadedProps& props, const TextWord& word) override {
         if (word.flags & TextWord::kSpaceEntry || word.length <= 0) return;
-        words.push_back({Narrow(std::u16string(word.text, word.length).c_str()), props.color, props.font_weight});
+        words.push_back({Narrow(std::u16string(word.text, word.length).c_str()), props.color, props.font_weight,
+                         x_ + word.x, y_ + word.baseline});
     }
 
     std::vector<WalkedWord> words;
@@ -82,6 +86,34 @@ TEST_F(MisnestedMarkupPageTest, ABlockInsideAnInlineElementIsPaintedWithItsLooks
         EXPECT_EQ(bold->weight, 7);
         EXPECT_EQ(both->weight, 7);
         EXPECT_NE(plain->weight, 7);
+    }
+}
+
+// The text that follows the element a block was linked to, inside an
+// inline element the block's end tag left open, is painted on a line of its
+// own below the block, once, with the inline element's looks; the block's
+// own words are not painted there again.
+TEST_F(MisnestedMarkupPageTest, TextAfterABlockClosedOutOfOrderIsPaintedBelowIt) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        for (const char* page : {"<center><font color=red>one</center>two</font>three",
+                                 "<ul><li><b>one</ul>two three"}) {
+            SCOPED_TRACE(page);
+            TopLevelDocument* document = Show(page, mode);
+            ASSERT_NE(document, nullptr);
+            const std::vector<WalkedWord> words = WalkWords(document);
+            const WalkedWord* one = Find(words, "one");
+            const WalkedWord* two = Find(words, "two");
+            const WalkedWord* three = Find(words, "three");
+            ASSERT_TRUE(one && two && three) << words.size() << " words";
+            EXPECT_GT(two->baseline, one->baseline);
+            EXPECT_EQ(two->color, one->color);
+            EXPECT_EQ(two->weight, one->weight);
+            EXPECT_EQ(three->baseline, two->baseline);
+            EXPECT_GT(three->x, two->x);
+            for (const WalkedWord& word : words)
+                if (word.text == "one") EXPECT_EQ(word.baseline, one->baseline) << "one painted twice";
+        }
     }
 }
 

@@ -77,6 +77,10 @@ public:
     // container's level: the walker moves to the box, enters its element,
     // walks the content and leaves. 1 to go on, 0 when the walk stops.
     [[nodiscard]] virtual int TraverseEntry(BoxWalker* walker, CascadeEntry* level);
+    // Walks the part of a line of an outer container that lies inside the
+    // box's element: the content after the element a mis-nested end tag
+    // linked the block to. 1 to go on with the line, 0 when it ends here.
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
 
     BlockFace* Face() { return &face_; }
     int X() const { return x_; }

@@ -70,6 +70,27 @@ int BlockBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     return VisitAtPlace(walker, level, this, false);
 }
 
+// A mis-nested end tag ends a block at the element it links the block to;
+// what follows inside the block's element is laid out on the lines of the
+// container outside it. Such a line starts inside the element: its walk
+// goes through the elements from the line's first one in document order
+// up to the end of the block's element. (Walking an inline ancestor whole
+// would also reach the words before the link, which lie on the block's own
+// lines.)
+int BlockBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    MarkupElement* element = GetElement();
+    MarkupElement* at = line ? line->start_element : nullptr;
+    if (!at || at == element || !element->IsAncestorOf(at)) return 1;
+    while (at) {
+        LayoutBox* box = at->GetLayoutBox();
+        if (box && (!box->Traverse(walker, level, line, offset) || Stopped(walker))) return 0;
+        MarkupElement* next = nullptr;
+        for (MarkupElement* up = at; up != element && !next; up = up->ParentElement()) next = up->NextSiblingElement();
+        at = next;
+    }
+    return 1;
+}
+
 int FloatBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     if (!InForeground(walker)) return 1;
     return VisitAtPlace(walker, level, this, TakesOwnPhases(walker));
