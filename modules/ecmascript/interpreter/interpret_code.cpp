@@ -1736,7 +1736,11 @@ load_local: {
     ScriptValue value = local_slot();
     *top++ = value;
     if (IsNeutralConversion(words[ip], value)) ++ip;
-    VELKA_NEXT();
+    // Operands are mostly loaded in pairs: the second load is reached by a
+    // plain jump.
+    word = words[ip++];
+    if (InstructionOpcode(word) == Opcode::kLoadLocal) goto load_local;
+    goto* dispatch[word & 0xFF];
 }
 store_local:
     local_slot() = *--top;
