@@ -111,8 +111,11 @@ TEST_F(MisnestedMarkupPageTest, TextAfterABlockClosedOutOfOrderIsPaintedBelowIt)
             EXPECT_EQ(two->weight, one->weight);
             EXPECT_EQ(three->baseline, two->baseline);
             EXPECT_GT(three->x, two->x);
-            for (const WalkedWord& word : words)
-                if (word.text == "one") EXPECT_EQ(word.baseline, one->baseline) << "one painted twice";
+            for (const WalkedWord& word : words) {
+                if (word.text == "one") {
+                    EXPECT_EQ(word.baseline, one->baseline) << "one painted twice";
+                }
+            }
         }
     }
 }
