@@ -132,16 +132,25 @@ PatternNode* PatternCompiler::ParseDisjunction(int depth) {
 
 PatternNode* PatternCompiler::ParseAlternative(int depth) {
     PatternNode* sequence = nullptr;
+    // Sequences nest to the right: abc is a(bc), so that the matcher takes
+    // a simple term and goes on with the rest without a frame. `last` is
+    // the innermost pair, whose right side is the last term so far.
+    PatternNode* last = nullptr;
     while (PatternNode* term = ParseTerm(depth)) {
         if (!sequence) {
             sequence = term;
             continue;
         }
-        // Long sequences nest to the left.
         PatternNode* pair = NewNode(kNodeSequence);
-        pair->pair.left = sequence;
         pair->pair.right = term;
-        sequence = pair;
+        if (last) {
+            pair->pair.left = last->pair.right;
+            last->pair.right = pair;
+        } else {
+            pair->pair.left = sequence;
+            sequence = pair;
+        }
+        last = pair;
     }
     return sequence ? sequence : NewNode(kNodeEmpty);
 }

@@ -5,7 +5,9 @@ namespace velka {
 class CharClassItem;
 
 // Node kinds of a compiled pattern. The numbers between them (2, 19, 20,
-// 24, 25, 26) are the matcher's frame kinds.
+// 24, 25, 26) are the matcher's frame kinds. The kinds from kNodeEmpty to
+// kNodeClass match at most one way at a position and leave no choice
+// point behind.
 enum PatternNodeKind : int {
     kNodeAlternation = 1,
     kNodeSequence = 3,

@@ -81,14 +81,78 @@ Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed)
     return Step::kApply;
 }
 
+// Whether a node of this kind matches at most one way at a position, with
+// no choice point and nothing left to do once it is past: it is matched
+// in place (MatchSimple).
+bool IsSimple(int kind) {
+    return kind >= kNodeEmpty && kind <= kNodeClass;
+}
+
+// Matches a simple node at the position: advances past what it took and
+// answers true, or answers false.
+bool MatchSimple(MatchState& s, const PatternNode* node) {
+    switch (node->kind) {
+        case kNodeEmpty:
+            return true;
+        case kNodeLineStart:
+            return s.position == 0 || (s.multiline && IsLineTerminator(s.text[s.position - 1]));
+        case kNodeLineEnd:
+            return s.position == s.length || (s.multiline && IsLineTerminator(s.text[s.position]));
+        case kNodeWordBoundary:
+        case kNodeNotWordBoundary: {
+            bool before = s.position > 0 && IsWordCharacter(s.text[s.position - 1]);
+            bool after = s.position < s.length && IsWordCharacter(s.text[s.position]);
+            return (before != after) == (node->kind == kNodeWordBoundary);
+        }
+        case kNodeAnyCharacter:
+            if (s.position >= s.length || IsLineTerminator(s.text[s.position])) return false;
+            ++s.position;
+            return true;
+        case kNodeCharacter:
+        case kNodeCharacterUndecided:
+        case kNodeCharacterFolded: {
+            bool fold = node->kind == kNodeCharacterFolded;
+            if (!TextMatches(s, &node->character.character, 1, fold)) return false;
+            ++s.position;
+            return true;
+        }
+        case kNodeString:
+        case kNodeStringUndecided:
+        case kNodeStringFolded: {
+            bool fold = node->kind == kNodeStringFolded;
+            if (!TextMatches(s, node->text.characters, node->text.length, fold)) return false;
+            s.position += node->text.length;
+            return true;
+        }
+        case kNodeClass: {
+            if (s.position >= s.length) return false;
+            const PatternNode::Class& c = node->char_class;
+            bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
+            if (in_class == (c.negated != 0)) return false;
+            ++s.position;
+            return true;
+        }
+        default:  // kNodeNothing
+            return false;
+    }
+}
+
 Step Run(MatchState& s) {
     PatternNode* node = s.node;
+    if (IsSimple(node->kind)) return MatchSimple(s, node) ? Step::kApply : Fail(s);
     switch (node->kind) {
         case kNodeAlternation:
             s.Push(kFrameAlternation);
             s.node = node->pair.left;
             return Step::kRun;
         case kNodeSequence: {
+            // A simple left side needs no frame: past it, the right side
+            // runs with the same continuation.
+            if (IsSimple(node->pair.left->kind)) {
+                if (!MatchSimple(s, node->pair.left)) return Fail(s);
+                s.node = node->pair.right;
+                return Step::kRun;
+            }
             MatchFrame* frame = s.Push(kFrameRestore);
             Continuation next;
             next.kind = kContinueNode;
@@ -97,50 +161,6 @@ Step Run(MatchState& s) {
             s.continuation = next;
             s.node = node->pair.left;
             return Step::kRun;
-        }
-        case kNodeEmpty:
-            return Step::kApply;
-        case kNodeLineStart:
-            if (s.position == 0 || (s.multiline && IsLineTerminator(s.text[s.position - 1])))
-                return Step::kApply;
-            return Fail(s);
-        case kNodeLineEnd:
-            if (s.position == s.length || (s.multiline && IsLineTerminator(s.text[s.position])))
-                return Step::kApply;
-            return Fail(s);
-        case kNodeWordBoundary:
-        case kNodeNotWordBoundary: {
-            bool before = s.position > 0 && IsWordCharacter(s.text[s.position - 1]);
-            bool after = s.position < s.length && IsWordCharacter(s.text[s.position]);
-            if ((before != after) == (node->kind == kNodeWordBoundary)) return Step::kApply;
-            return Fail(s);
-        }
-        case kNodeAnyCharacter:
-            if (s.position < s.length && !IsLineTerminator(s.text[s.position])) return Advance(s, 1);
-            return Fail(s);
-        case kNodeNothing:
-            return Fail(s);
-        case kNodeCharacter:
-        case kNodeCharacterUndecided:
-        case kNodeCharacterFolded: {
-            bool fold = node->kind == kNodeCharacterFolded;
-            if (TextMatches(s, &node->character.character, 1, fold)) return Advance(s, 1);
-            return Fail(s);
-        }
-        case kNodeString:
-        case kNodeStringUndecided:
-        case kNodeStringFolded: {
-            bool fold = node->kind == kNodeStringFolded;
-            if (TextMatches(s, node->text.characters, node->text.length, fold))
-                return Advance(s, node->text.length);
-            return Fail(s);
-        }
-        case kNodeClass: {
-            if (s.position >= s.length) return Fail(s);
-            const PatternNode::Class& c = node->char_class;
-            bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
-            if (in_class != (c.negated != 0)) return Advance(s, 1);
-            return Fail(s);
         }
         case kNodeGroup: {
             MatchFrame* frame = s.Push(kFrameRestore);

@@ -317,6 +317,26 @@ TEST(RegExpTest, LongInputsBacktrackOnTheFrameStack) {
     EXPECT_EQ("[a]", answer.substr(answer.size() - 3));
 }
 
+// The simple terms of a sequence (characters, classes, assertions) are
+// matched without a frame each: a pattern of thousands of them runs within
+// a frame limit of a few; the groups and quantifiers among them still
+// backtrack as they should.
+TEST(RegExpTest, SimpleTermsOfALongSequenceTakeNoFrames) {
+    std::u16string pattern;
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) {
+        pattern += i % 2 ? u"[b]" : u"a";
+        text += i % 2 ? u"b" : u"a";
+    }
+    MatchLimits limits;
+    limits.max_frames = 20;
+    EXPECT_EQ("1[" + Narrow(text) + "]", Search(pattern, "", u"x" + text, 0, limits));
+    EXPECT_EQ("no match", Search(pattern, "", text.substr(1), 0, limits));
+    EXPECT_EQ("0[xa]~", Search(u"x(a|ab)*\\bab|xa", "", u"xaab"));
+    EXPECT_EQ("0[xaabab][a]", Search(u"x(a|ab)*b\\b", "", u"xaabab"));
+    EXPECT_EQ("3[abc][b]", Search(u"a(b)c$", "", u"abdabc"));
+}
+
 TEST(RegExpTest, CaptureRecordsSurviveCollectionsOnLongInputs) {
     std::u16string text;
     for (int i = 0; i < 3000; ++i) text += u"abc";
