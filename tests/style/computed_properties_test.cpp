@@ -9,6 +9,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/values/attr_keywords.h"
 #include "platform/system/system_info.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_font_queries.h"
@@ -228,6 +229,25 @@ TEST_F(ComputedPropertiesTest, ShorthandsReachTheComputedValues) {
     CascadedProps list = Compute(Add(kTagLi, div, u"list-style: square inside"));
     EXPECT_EQ(list.list_style_type, kCssKeywordSquare);
     EXPECT_EQ(list.list_style_position, kCssKeywordInside);
+}
+
+TEST_F(ComputedPropertiesTest, TransparentBordersAndOutlinesKeepTheirWidthAndDrawNothing) {
+    SetUpRoot();
+    MarkupElement* div = Add(kTagDiv, nullptr, u"color: #0000ff");
+    CascadedProps all = Compute(Add(kTagDiv, div, u"border: 6px solid transparent; outline: 2px solid transparent"));
+    for (const BorderSide* side : all.border.Sides()) {
+        EXPECT_EQ(side->color, kNoColor) << "not the element's colour";
+        EXPECT_EQ(side->width, 6);
+        EXPECT_EQ(side->style, kCssKeywordSolid);
+    }
+    EXPECT_EQ(all.outline_color, kNoColor);
+    CascadedProps some = Compute(Add(kTagDiv, div, u"border: 4px solid #00ff00; border-color: transparent #ff0000"));
+    EXPECT_EQ(some.border.top.color, kNoColor);
+    EXPECT_EQ(some.border.bottom.color, kNoColor);
+    EXPECT_EQ(some.border.left.color, 0x0000ff);
+    CascadedProps side = Compute(Add(kTagDiv, div, u"border: 4px solid; border-left-color: transparent"));
+    EXPECT_EQ(side.border.left.color, kNoColor);
+    EXPECT_EQ(side.border.right.color, 0xff0000) << "a side without colour takes the element's";
 }
 
 // System colours answer distinct values for the style codes and for the

@@ -384,13 +384,13 @@ void HintDecoder::Font(const HintEntry& hint) {
 namespace {
 
 // A colour that shares its hint with a style: the parent's for "inherit",
-// unchanged when not given.
+// unchanged when not given; "transparent" keeps its mark, with which the
+// drawing device draws nothing.
 std::int32_t HintColor(std::uint32_t bits, std::int32_t current, std::int32_t parent) {
     switch (bits) {
         case kHintColorNotGiven:
         case 0x5000000: return current;
         case kHintColorInherit: return parent;
-        case kHintColorTransparent: return current;
         default: return static_cast<std::int32_t>(bits);
     }
 }
