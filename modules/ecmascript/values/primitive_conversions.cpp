@@ -90,7 +90,9 @@ double StringToNumber(const char16_t* chars, bool allow_trailing, bool strict) {
     if (*at == u'-' || *at == u'+') {
         negative = *at == u'-';
         ++at;
-        if (!*at) return nan;
+        // The digits follow the sign directly: the decimal reader would
+        // take white space and a second sign ("- 1", "--1") as well.
+        if (!*at || *at == u'-' || *at == u'+' || SkipWhiteSpace(at) != at) return nan;
     }
     double value;
     if (StartsWithInfinity(at)) {

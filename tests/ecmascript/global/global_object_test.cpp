@@ -35,6 +35,8 @@ TEST_F(GlobalObjectTest, GlobalFunctions) {
         {u"parseFloat('-Infinityx')", u"-Infinity"},
         {u"parseFloat('0x10')", u"0"},
         {u"parseFloat()", u"NaN"},
+        {u"parseFloat('--1') + ' ' + parseFloat('- 1') + ' ' + Number('+-1') + ' ' + isNaN('--5') + ' ' + ('-7' * 1)",
+         u"NaN NaN NaN true -7"},
         {u"escape('a b+\\u00e9\\u20ac')", u"a%20b+%E9%u20AC"},
         {u"unescape('%u20AC%41%4')", u"\u20ACA%4"},
         {u"encodeURI('a b#\\u20ac')", u"a%20b#%E2%82%AC"},

@@ -60,6 +60,14 @@ TEST_F(ConversionTest, StringToNumberFollowsTheNumericGrammar) {
         {u"9007199254740993", false, false, 9007199254740992.0},
         {u"nan", false, false, kNaN},
         {u"1\u01002", true, false, 1},
+        // The digits follow a sign directly: no second sign, no white space.
+        {u"--1", false, false, kNaN},
+        {u"+-1", false, false, kNaN},
+        {u"-+1", true, true, kNaN},
+        {u"- 1", false, false, kNaN},
+        {u"-\t1", true, true, kNaN},
+        {u"+ Infinity", false, false, kNaN},
+        {u" -1.5 ", false, false, -1.5},
     };
     for (const Case& c : cases) {
         double result = StringToNumber(c.text, c.allow_trailing, c.strict);
