@@ -11,24 +11,14 @@
 
 namespace velka {
 
-namespace {
-
-void* HiddenCell(ScriptObject* object, PredefinedName name) {
-    PropertySlot slot;
-    if (!object->properties.FindName(Predefined(name), &slot)) return nullptr;
-    return slot.Value().AsPointer();
-}
-
-}  // namespace
-
 bool IsAliasMarker(ScriptValue value) {
     ScriptValue marker = EngineState().alias_marker;
     return value.tag == marker.tag && value.payload == marker.payload;
 }
 
 ScriptValue ArgumentsObject::ReadAlias(uint32_t index) {
-    auto* function_template = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
-    void* source = HiddenCell(this, PredefinedName::kArgumentsValues);
+    FunctionTemplate* function_template = function_template_;
+    void* source = value_source_;
     uint32_t f = function_template->parameter_count;
     if (function_template->IsSlotForm()) {
         auto* node = static_cast<ValueArrayNode*>(source);
@@ -47,8 +37,8 @@ ScriptValue ArgumentsObject::ReadAlias(uint32_t index) {
 }
 
 void ArgumentsObject::WriteAlias(uint32_t index, ScriptValue value) {
-    auto* function_template = static_cast<FunctionTemplate*>(HiddenCell(this, PredefinedName::kArgumentsTemplate));
-    void* source = HiddenCell(this, PredefinedName::kArgumentsValues);
+    FunctionTemplate* function_template = function_template_;
+    void* source = value_source_;
     uint32_t f = function_template->parameter_count;
     if (function_template->IsSlotForm()) {
         auto* node = static_cast<ValueArrayNode*>(source);
@@ -109,20 +99,19 @@ int ArgumentsObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* re
     return ScriptObject::GetIndex(index, out, receiver);
 }
 
-void ArgumentsObject::SetValueSource(void* node) {
-    PutName(Predefined(PredefinedName::kArgumentsValues), ScriptValue::Internal(node), this, kAttributeDontEnum);
+void ArgumentsObject::GcTrace() {
+    ScriptObject::GcTrace();
+    GcPush(function_template_);
+    GcPush(value_source_);
 }
 
 ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, FunctionTemplate* function_template,
                                     void* value_source) {
     void* cell = AllocateCell(sizeof(ArgumentsObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
-    auto* arguments = new (cell) ArgumentsObject(prototype);
+    auto* arguments = new (cell) ArgumentsObject(prototype, function_template, value_source);
     ScriptValue marker = EngineState().alias_marker;
     for (uint32_t i = 0; i < n; ++i) arguments->ScriptObject::PutIndex(i, marker, arguments, 0);
     arguments->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(n), arguments, kAttributeDontEnum);
-    arguments->PutName(Predefined(PredefinedName::kArgumentsTemplate), ScriptValue::Internal(function_template),
-                       arguments, kAttributeDontEnum);
-    arguments->SetValueSource(value_source);
     return arguments;
 }
 

@@ -9,12 +9,13 @@ struct FunctionTemplate;
 // The arguments object of a call (cell type 12, class id Object, prototype
 // the realm's Array prototype). An index whose value is the engine's alias
 // marker stands for the call's argument of that index: reads and writes go
-// through to the parameter slot or variable. The hidden properties keep the
+// through to the parameter slot or variable. The object keeps the
 // function's template and the call's value source (its value node or
 // variable object node).
 class ArgumentsObject : public ScriptObject {
 public:
-    using ScriptObject::ScriptObject;
+    ArgumentsObject(ScriptObject* prototype, FunctionTemplate* function_template, void* value_source)
+        : ScriptObject(prototype), function_template_(function_template), value_source_(value_source) {}
 
     int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
     bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) override;
@@ -22,13 +23,19 @@ public:
                     const ScriptValue* value) override;
     int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
 
+    void GcTrace() override;
+
     // Points the aliases at another value source (the copy made when the
     // call's slots leave the caller's stack).
-    void SetValueSource(void* node);
+    void SetValueSource(void* node) { value_source_ = node; }
+    void* ValueSource() const { return value_source_; }
 
 private:
     ScriptValue ReadAlias(uint32_t index);
     void WriteAlias(uint32_t index, ScriptValue value);
+
+    FunctionTemplate* function_template_;
+    void* value_source_;
 };
 
 // An arguments object for n arguments, each index holding the alias marker.

@@ -105,9 +105,7 @@ namespace {
 // The slots live on the caller's stack, which is about to be reused: the
 // arguments object keeps a copy.
 [[gnu::noinline]] void KeepArgumentValues(ArgumentsObject* arguments) {
-    PropertySlot slot;
-    arguments->properties.FindName(Predefined(PredefinedName::kArgumentsValues), &slot);
-    auto* shared = static_cast<ValueArrayNode*>(slot.Value().AsPointer());
+    auto* shared = static_cast<ValueArrayNode*>(arguments->ValueSource());
     ValueArrayNode* copy = NewValueArrayNode(shared->count);
     std::copy(shared->values, shared->values + shared->count, copy->values);
     arguments->SetValueSource(copy);

@@ -13,7 +13,30 @@ namespace velka {
 
 namespace {
 
-class ProgramTest : public RealmTest {};
+class ProgramTest : public RealmTest {
+protected:
+    // Runs the program in slices of the budget with a collection after each
+    // slice; fresh cells then take the place of anything the collection
+    // freed. Answers the status of the last slice; runs counts the slices.
+    RunStatus RunWithCollections(const std::u16string& source, int32_t budget_per_run, int* runs) {
+        CompiledProgram* program = PrepareSource(source);
+        if (!program) return RunStatus::kFailed;
+        RunStatus status;
+        *runs = 0;
+        do {
+            int32_t budget = budget_per_run;
+            status = EsRunExecutionContext(context_, &budget, false, false);
+            GcCollect(GcReason::kThresholdPassed);
+            for (int i = 0; i < 20; ++i) {
+                NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
+                NewObjectNode(nullptr, 0);
+            }
+            ++*runs;
+        } while (status == RunStatus::kPending);
+        delete program;
+        return status;
+    }
+};
 
 // Each operator with the conversions of its operands.
 constexpr ProgramCase kOperators[] = {
@@ -279,25 +302,29 @@ TEST_F(ProgramTest, ThrowsThroughNativeCallsLeaveTheContextAsItWas) {
 // Values that only the context's frames, scope chains and this stack hold
 // survive collections between the slices of a suspended run.
 TEST_F(ProgramTest, WhatOnlyASuspendedContextHoldsSurvivesCollections) {
-    CompiledProgram* program = PrepareSource(
-        u"(function () { var o = {a: {v: 2}, k: 3}; var s = 0;"
-        u"  for (var i = 0; i < 300; i++) s += o.a.v + this.n; return s + o.k }).call({n: 1})");
-    ASSERT_NE(program, nullptr);
-    RunStatus status;
     int runs = 0;
-    do {
-        int32_t budget = 50;
-        status = EsRunExecutionContext(context_, &budget, false, false);
-        GcCollect(GcReason::kThresholdPassed);
-        // Fresh cells take the place of anything the collection freed.
-        for (int i = 0; i < 20; ++i)
-            NewObject(nullptr, ClassId::kObject)->PutIndex(0, ScriptValue::Number(-1), nullptr, 0);
-        ++runs;
-    } while (status == RunStatus::kPending);
+    EXPECT_EQ(RunWithCollections(u"(function () { var o = {a: {v: 2}, k: 3}; var s = 0;"
+                                 u"  for (var i = 0; i < 300; i++) s += o.a.v + this.n; return s + o.k }).call({n: 1})",
+                                 50, &runs),
+              RunStatus::kValue);
     EXPECT_GT(runs, 10);
-    EXPECT_EQ(status, RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"903");
-    delete program;
+}
+
+// Arguments objects keep their function's template and the values they
+// alias, of a running call and of calls that ended, through collections.
+TEST_F(ProgramTest, ArgumentsObjectsSurviveCollections) {
+    int runs = 0;
+    EXPECT_EQ(RunWithCollections(u"function f(a, b) { return arguments }"
+                                 u"function g(a) { var x = arguments; for (var i = 0; i < 40; i++) a += i; return x[0] }"
+                                 u"var k = []; for (var i = 0; i < 30; i++) k[i] = f(i, 'x' + i);"
+                                 u"var s = g(1) + ';';"
+                                 u"for (var j = 0; j < 30; j += 7) { k[j][0] = k[j][0] + 1; s += k[j][0] + k[j][1] + k[j].length + ',' }"
+                                 u"s",
+                                 7, &runs),
+              RunStatus::kValue);
+    EXPECT_GT(runs, 50);
+    EXPECT_EQ(CompletionText(), u"781;1x02,8x72,15x142,22x212,29x282,");
 }
 
 // A native function runs with its own realm's global object as the current
@@ -311,24 +338,16 @@ TEST_F(ProgramTest, NativeFunctionsRunInTheirOwnRealm) {
     };
     ASSERT_EQ(PutNamed(global_, "OwnObject", object_constructor(global_), global_, 0), 0);
     ASSERT_EQ(PutNamed(global_, "OtherObject", object_constructor(other), global_, 0), 0);
-    CompiledProgram* program = PrepareSource(
-        u"var r = '';"
-        u"for (var i = 0; i < 4; i++) {"
-        u"  var o = OtherObject(), p = OwnObject();"
-        u"  r += (o instanceof OtherObject) + ',' + (o instanceof OwnObject) + ',' + (p instanceof OwnObject) + ';'"
-        u"} r");
-    ASSERT_NE(program, nullptr);
-    RunStatus status;
-    do {
-        int32_t budget = 7;
-        status = EsRunExecutionContext(context_, &budget, false, false);
-        GcCollect(GcReason::kThresholdPassed);
-        for (int i = 0; i < 20; ++i) NewObjectNode(NewObject(nullptr, ClassId::kObject), 0);
-    } while (status == RunStatus::kPending);
-    EXPECT_EQ(status, RunStatus::kValue);
+    int runs = 0;
+    EXPECT_EQ(RunWithCollections(u"var r = '';"
+                                 u"for (var i = 0; i < 4; i++) {"
+                                 u"  var o = OtherObject(), p = OwnObject();"
+                                 u"  r += (o instanceof OtherObject) + ',' + (o instanceof OwnObject) + ',' + (p instanceof OwnObject) + ';'"
+                                 u"} r",
+                                 7, &runs),
+              RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"true,false,true;true,false,true;true,false,true;true,false,true;");
     EXPECT_EQ(context_->scope_chains.count, 1);
-    delete program;
     GcUnprotect(other);
 }
 
