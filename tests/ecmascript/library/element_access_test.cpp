@@ -102,10 +102,7 @@ TEST_F(LibraryTest, ElementLoopsGiveTheSameResultAtEveryBudget) {
         u"var a = new Array(30); for (var i = 2; i < 30; i++) a[i] = true; var n = 0;"
         u"for (var j = 2; j < 30; j++) if (a[j]) { n++; for (var k = j + j; k < 30; k += j) a[k] = false; }"
         u"delete a[29]; a.length = 25; n + ':' + a[24] + ':' + a[29] + ':' + a.length";
-    for (int32_t budget = 1; budget <= 60; ++budget) {
-        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
-        EXPECT_EQ(CompletionText(), u"10:false:undefined:25") << budget;
-    }
+    ExpectSameAtEveryBudget(source, u"10:false:undefined:25", 60);
 }
 
 }  // namespace

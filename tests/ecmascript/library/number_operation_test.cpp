@@ -74,10 +74,7 @@ TEST_F(LibraryTest, NumericLoopsGiveTheSameResultAtEveryBudget) {
     const std::u16string source =
         u"var s = 0, t = 1; for (var i = 0; i < 12; i++) { if (i % 3 == 0) continue; if (!(i & 1)) s += i << 2;"
         u"else s -= i >>> 1; while (t <= i * 4) t *= 1.5; } s + ':' + t";
-    for (int32_t budget = 1; budget <= 50; ++budget) {
-        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
-        EXPECT_EQ(CompletionText(), u"86:57.6650390625") << budget;
-    }
+    ExpectSameAtEveryBudget(source, u"86:57.6650390625", 50);
 }
 
 }  // namespace

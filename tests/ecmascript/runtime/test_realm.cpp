@@ -179,6 +179,14 @@ void RealmTest::ExpectTable(const ProgramCase* cases, size_t count) {
     }
 }
 
+void RealmTest::ExpectSameAtEveryBudget(const std::u16string& source, const std::u16string& result,
+                                        int32_t last_budget) {
+    for (int32_t budget = 1; budget <= last_budget; ++budget) {
+        ASSERT_EQ(RunSource(source, budget), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), result) << budget;
+    }
+}
+
 double RealmTest::CompletionNumber() {
     return PrimitiveToNumber(Completion()).AsNumber();
 }

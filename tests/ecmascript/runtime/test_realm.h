@@ -52,6 +52,9 @@ protected:
     double CompletionNumber();
     // Runs each program of the table and compares its outcome.
     void ExpectTable(const ProgramCase* cases, size_t count);
+    // Runs the program with each budget per run from 1 to last_budget: it
+    // must end with the same completion text wherever the runs stop.
+    void ExpectSameAtEveryBudget(const std::u16string& source, const std::u16string& result, int32_t last_budget);
 
     ScriptGlobalObject* global_ = nullptr;
     ExecutionContext* context_ = nullptr;
