@@ -59,6 +59,10 @@ int SwitchFontForCharacter(StyleTable* table, char16_t character, FontSwitchStat
     if (same_or_preferred && Covers(state.current, block) && (!cjk || SuitsLanguage(state.current, language)))
         return 0;
     PlatformFontInfo* found = table->FindFontForBlock(state.current, block, language, true);
+    // No other face does better than the one in use (one CJK face for
+    // kana and ideographs alike): it stays rather than giving way to the
+    // preferred face, which lacks the block.
+    if (!found && Covers(state.current, block)) return 0;
     state.current = found ? found : state.preferred;
     return 1;
 }

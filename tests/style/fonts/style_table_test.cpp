@@ -6,6 +6,7 @@
 
 #include "encodings/tables/char_table_store.h"
 #include "fixed_faces_factory.h"
+#include "style/fonts/font_switch.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
@@ -150,6 +151,39 @@ TEST_F(StyleTableTest, FacesForABlock) {
     EXPECT_EQ(table_->GetChosenBlockFont(9, 0, 0), table_->GetFontInfo(2));
     ASSERT_EQ(table_->ChooseFontForBlock(9, 0, nullptr, 0), 0);
     EXPECT_EQ(table_->GetChosenBlockFont(9, 0, 0), nullptr);
+}
+
+// Japanese text moves between the kana and the ideograph blocks: the one
+// face that has them all stays in use across them, instead of giving way
+// to the preferred face, which has none of them (the characters showed as
+// boxes from the second block on).
+TEST_F(StyleTableTest, AFaceThatCoversTheNextBlockStaysInUse) {
+    CharTableStore* store = nullptr;
+    ASSERT_EQ(CharTableStore::Create(store, VELKA_BINARY_DIR "/chartables.bin"), 0);
+    SetGlobalCharTableStore(store);
+    table_.reset(StyleTable::Create());
+    ASSERT_TRUE(table_);
+    const int hiragana = table_->GetUnicodeBlock(u'\u3042', nullptr, nullptr);
+    const int katakana = table_->GetUnicodeBlock(u'\u30C6', nullptr, nullptr);
+    const int ideographs = table_->GetUnicodeBlock(u'\u65E5', nullptr, nullptr);
+    ASSERT_NE(hiragana, kNoUnicodeBlock);
+    ASSERT_NE(hiragana, ideographs);
+    PlatformFontInfo* cjk = table_->GetFontInfo(1);
+    for (int block : {hiragana, katakana, ideographs}) cjk->unicode_ranges.set(block);
+    for (const char16_t* text : {u"\u3042\u65E5\u30C6", u"\u65E5\u3042\u65E5", u"a\u30C6\u3042"}) {
+        FontSwitchState state;
+        state.Init(table_.get(), 0);
+        for (const char16_t* c_at = text; *c_at; ++c_at) {
+            const char16_t c = *c_at;
+            if (NeedsFontCheck(state, c)) (void)SwitchFontForCharacter(table_.get(), c, state, 0);
+            if (c != u'a') {
+                EXPECT_EQ(state.current, cjk) << static_cast<int>(c);
+            }
+        }
+    }
+    table_.reset();
+    SetGlobalCharTableStore(nullptr);
+    delete store;
 }
 
 }  // namespace
