@@ -109,9 +109,11 @@ ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, Functio
                                     void* value_source) {
     void* cell = AllocateCell(sizeof(ArgumentsObject), CellType::kObject, static_cast<unsigned>(ClassId::kObject));
     auto* arguments = new (cell) ArgumentsObject(prototype, function_template, value_source);
+    // The table is new: its entries go in without a search, the indices
+    // ascending, then the length.
     ScriptValue marker = EngineState().alias_marker;
-    for (uint32_t i = 0; i < n; ++i) arguments->ScriptObject::PutIndex(i, marker, arguments, 0);
-    arguments->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(n), arguments, kAttributeDontEnum);
+    for (uint32_t i = 0; i < n; ++i) arguments->properties.AppendIndex(i, 0, marker);
+    arguments->properties.AddName(Predefined(PredefinedName::kLength), kAttributeDontEnum, ScriptValue::Number(n));
     return arguments;
 }
 

@@ -83,8 +83,7 @@ void ScriptFunction::MakeArgumentsObject(ActivationRecord* record) {
     void* source = record->value_source;
     ArgumentsObject* arguments =
         NewArgumentsObject(array_prototype, record->ArgumentCount(), function_template, source);
-    arguments->PutName(Predefined(PredefinedName::kCallee), ScriptValue::Object(this), arguments,
-                       kAttributeDontEnum);
+    arguments->properties.AddName(Predefined(PredefinedName::kCallee), kAttributeDontEnum, ScriptValue::Object(this));
     ScriptValue value = ScriptValue::Object(arguments);
     SetArgumentsProperty(value);
     if (function_template->flags & kTemplateArguments) {
