@@ -181,6 +181,35 @@ TEST_F(PaintWalkerTest, WordsDecorationsAndTheSelection) {
     EXPECT_TRUE(MatchesGolden(surface, "layout", "paint_words", kGlyphEdgeTolerance));
 }
 
+// A level taken out of use (an element closed out of order) drops the
+// decorations its element started: the words after it are drawn without
+// them.
+TEST_F(PaintWalkerTest, ALevelTakenOutOfUseDropsItsElementsDecorations) {
+    MakeDevice(120, 40);
+    MarkupElement* underlined = ListItem(100, 20);
+    MarkupElement* text = Text(u"After", 5);
+    host::Surface surface = Paint([&](DrawingDevice* device) {
+        PaintWalker walker(nullptr, device, {0, 0, 120, 40}, nullptr, TextContrast{});
+        walker.SetPass(2);
+        CascadedProps props;
+        props.Reset(nullptr, nullptr);
+        props.color = 0x000000;
+        ASSERT_EQ(walker.BeginDecoration(underlined, TextDecorations::kUnderline, 0x0000C0), 1);
+        CascadeEntry level;
+        level.element = underlined;
+        walker.DropLevelDecorations(&level, text);
+        level.element = nullptr;
+        PaintWords(walker, text, props, {{0, 5}}, 4, device);
+    });
+    // Only black and the greys of the glyphs' edges: no coloured line.
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            std::uint32_t pixel = surface.GetPixel(x, y) & 0xFFFFFF;
+            ASSERT_EQ(pixel >> 16, pixel & 0xFF) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(PaintWalkerTest, TextOutsideThePaintRectangleIsNotDrawn) {
     MakeDevice(120, 40);
     MarkupElement* text = Text(u"Far", 3);

@@ -291,8 +291,8 @@ void PaintWalker::EndDecoration(MarkupElement* element, int decoration) {
 }
 
 void PaintWalker::DropLevelDecorations(CascadeEntry* level, MarkupElement* element) {
-    (void)level;
-    decorations_.Remove(element);
+    // The decorations that the level's own element started end with it.
+    decorations_.Remove(level ? level->element : element);
 }
 
 int PaintWalker::EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) {
