@@ -36,6 +36,7 @@ int g_refresh_timer_count = 0;
 TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height,
                                    int frame_id, bool plugin_document)
     : DocumentBase(holder, url, width, height, frame_id), plugin_document_(plugin_document) {
+    SetCssCountersLookup(&TopLevelDocument::CountersOf);
     if (BrowserWindow* window = DocumentBase::GetWindow()) {
         layout_mode_ = window->GetLayoutMode();
         auto_layout_mode_ = window->FollowDocumentMode();
@@ -62,6 +63,9 @@ TopLevelDocument::~TopLevelDocument() {
 void TopLevelDocument::ReleaseParser() {
     delete reader_;
     reader_ = nullptr;
+    // The counters' entries name elements of the tree that goes with the
+    // parser.
+    counters_.Clear();
     if (driver_) ParserDriver::Release(driver_);
 }
 
@@ -394,6 +398,15 @@ void TopLevelDocument::SetUrl(const UrlHandle& url) {
         holder_->CurrentEntry()->SetUrl(url);
     if (holder_ && shown_) holder_->SetCurrentUrl(url);
     url_ = url;
+}
+
+}  // namespace velka
+
+namespace velka {
+
+CssCounters* TopLevelDocument::CountersOf(LayoutDocument* document) {
+    auto* top = dynamic_cast<TopLevelDocument*>(document);
+    return top ? &top->counters_ : nullptr;
 }
 
 }  // namespace velka

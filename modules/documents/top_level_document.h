@@ -6,6 +6,7 @@
 #include "core/containers/list_link.h"
 #include "doctree/services/document_hooks.h"
 #include "documents/document_base.h"
+#include "documents/document_counters.h"
 #include "documents/layout_pages.h"
 #include "documents/view_font_device.h"
 #include "style/cascade/style_document_facts.h"
@@ -220,6 +221,10 @@ public:
     int CrossesPageEnd(int y, int height);
     void ResetPages();
     const LayoutPages& GetPages() const { return pages_; }
+    // The document's CSS counters; CountersOf is the layout side's lookup
+    // of them.
+    DocumentCounters& Counters() { return counters_; }
+    static CssCounters* CountersOf(LayoutDocument* document);
     // Clears the load-event flags; 0.
     int ResetScriptState(bool clear_load_flags);
     // The document (and its history entry, and the holder while shown)
@@ -314,6 +319,7 @@ private:
     ListHead after_reflow_list_;
     ListHead inline_loads_;
     LayoutPages pages_;
+    DocumentCounters counters_;
     StyleDocumentFacts style_facts_;
     ViewFontDevice font_device_;
     int destroying_ = 0;

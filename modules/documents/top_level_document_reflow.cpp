@@ -202,6 +202,7 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
             UpdateViewSize(1);
             reflow_again_ = 0;
         }
+        counters_.RecomputeAll(GetDocumentTree());
     }
     reflowing_ = 0;
     RunAfterReflowList();
@@ -289,6 +290,7 @@ void TopLevelDocument::RunAfterReflowList() {
 void TopLevelDocument::DropElementReferences(MarkupElement* element) {
     while (RemovePostReflowElement(element)) {
     }
+    counters_.RemoveElement(element);
 }
 
 void TopLevelDocument::ElementLayoutDropped(MarkupElement* element, bool unregister) {
