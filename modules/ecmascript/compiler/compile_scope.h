@@ -33,6 +33,8 @@ struct CompileScope {
     FunctionInfo* function = nullptr;         // kind 6
     ScriptObject* label_map = nullptr;         // kind 6: goto label numbers, made on first use
     LabelledStatement* statement = nullptr;   // kind 8
+    int region = 0;                           // kinds 2 to 5: the with, try, catch or finally block's serial
+    int regions_made = 0;                     // kind 6: serials given out so far
 };
 
 // The innermost function record of a chain.

@@ -32,6 +32,41 @@ int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) 
     return label;
 }
 
+// Makes a with, try, catch or finally record a region of its own, so that
+// no goto jumps into or out of it.
+void EnterRegion(CompileScope& record) {
+    record.region = ++FunctionRecord(record.parent)->regions_made;
+}
+
+// The serial of the innermost with, try, catch or finally block around the
+// statement being emitted; 0 outside all of them.
+int RegionOf(CompileScope* scope) {
+    for (; scope->kind != ScopeKind::kFunction; scope = scope->parent) {
+        if (scope->region) return scope->region;
+    }
+    return 0;
+}
+
+// A goto may not jump into or out of a with, try, catch or finally block:
+// nothing would push or pop the block's scope object, handler or return
+// address on the way. The label map keeps, beside the label numbers under
+// the labels' names, the region of each placed label at index 2 n and that
+// of the gotos that came before it at index 2 n + 1 (stored plus one, so
+// that a missing entry reads as undefined). A jump between two regions is
+// compile error 3, as a goto to a missing label is.
+void CheckGotoRegion(CompileScope* scope, int label, bool placing) {
+    ScriptObject* map = FunctionRecord(scope)->label_map;
+    const ScriptValue region = ScriptValue::Number(RegionOf(scope) + 1);
+    const uint32_t placed_at = 2 * static_cast<uint32_t>(label);
+    ScriptValue placed;
+    ScriptValue pending;
+    map->GetIndex(placed_at, &placed, map);
+    map->GetIndex(placed_at + 1, &pending, map);
+    ScriptValue other = placing ? pending : placed.IsUndefined() ? pending : placed;
+    if (!other.IsUndefined() && other.AsNumber() != region.AsNumber()) CompileError(kCompileErrorNoTarget);
+    map->PutIndex(placing || !placed.IsUndefined() ? placed_at : placed_at + 1, region, map, 0);
+}
+
 // The scope records of a loop body: a break target, a continue target, and
 // one more continue target for each label put directly on this loop.
 struct LoopScopes {
@@ -220,7 +255,9 @@ unsigned EmitLabelled(LabelledStatement* statement, CompileContext& context, Com
         if (record->kind == ScopeKind::kLabel && record->label == statement->label)
             CompileError(kCompileErrorRepeatedLabel);
     }
-    context.PlaceLabel(GotoLabel(context, scope, statement->label));
+    int target = GotoLabel(context, scope, statement->label);
+    CheckGotoRegion(scope, target, true);
+    context.PlaceLabel(target);
     int end = context.NewLabel();
     CompileScope break_target{ScopeKind::kBreakTarget, scope, statement->label, end};
     CompileScope label{ScopeKind::kLabel, &break_target, statement->label};
@@ -267,6 +304,7 @@ unsigned EmitWith(WithStatement* statement, CompileContext& context, CompileScop
     }
     context.Emit(Opcode::kPushWith);
     CompileScope with{ScopeKind::kScopeObject, scope};
+    EnterRegion(with);
     unsigned flags = Emit(statement->body, context, &with, completion);
     context.Emit(Opcode::kPopWith);
     return flags;
@@ -345,6 +383,7 @@ void RethrowAfterFinally(CompileContext& context, CompileScope* scope, int final
 void EmitFinallyBlock(StatementNode* block, CompileContext& context, CompileScope* scope, int finally_label) {
     context.PlaceLabel(finally_label);
     CompileScope finally_scope{ScopeKind::kFinally, scope};
+    EnterRegion(finally_scope);
     if (CompletesNormally(Emit(block, context, &finally_scope, false))) context.Emit(Opcode::kEndFinally);
 }
 
@@ -353,6 +392,7 @@ void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope
     int end = context.NewLabel();
     context.EmitTry(handler);
     CompileScope region{ScopeKind::kProtected, scope};
+    EnterRegion(region);
     if (CompletesNormally(Emit(statement->block, context, &region, completion))) {
         context.Emit(Opcode::kLeaveTry);
         context.EmitJump(end);
@@ -362,6 +402,7 @@ void EmitTryCatch(TryStatement* statement, CompileContext& context, CompileScope
     if (clause->block) {
         BindException(clause, context);
         CompileScope catch_scope{ScopeKind::kScopeObject, scope};
+        EnterRegion(catch_scope);
         if (CompletesNormally(Emit(clause->block, context, &catch_scope, completion))) context.Emit(Opcode::kPopWith);
     } else {
         context.Emit(Opcode::kPop);
@@ -376,6 +417,7 @@ void EmitTryFinally(TryStatement* statement, CompileContext& context, CompileSco
     context.EmitTry(handler);
     CompileScope region{ScopeKind::kProtectedFinally, scope};
     region.target = finally_label;
+    EnterRegion(region);
     if (CompletesNormally(Emit(statement->block, context, &region, completion))) {
         context.Emit(Opcode::kLeaveTry);
         context.EmitCallFinally(finally_label);
@@ -396,6 +438,7 @@ void EmitTryCatchFinally(TryStatement* statement, CompileContext& context, Compi
     context.EmitTry(handler);
     CompileScope region{ScopeKind::kProtectedFinally, scope};
     region.target = finally_label;
+    EnterRegion(region);
     if (CompletesNormally(Emit(statement->block, context, &region, completion))) context.Emit(Opcode::kLeaveTry);
     context.PlaceLabel(after);
     context.EmitCallFinally(finally_label);
@@ -407,6 +450,7 @@ void EmitTryCatchFinally(TryStatement* statement, CompileContext& context, Compi
         BindException(clause, context);
         context.EmitTry(catch_handler);
         CompileScope catch_scope{ScopeKind::kScopeObject, scope};
+        EnterRegion(catch_scope);
         CompileScope catch_region{ScopeKind::kProtectedFinally, &catch_scope};
         catch_region.target = finally_label;
         if (CompletesNormally(Emit(clause->block, context, &catch_region, completion))) {
@@ -480,11 +524,13 @@ unsigned Emit(StatementNode* statement, CompileContext& context, CompileScope* s
         EmitJumpOut(context, scope, static_cast<int>(ScopeKind::kContinueTarget),
                     static_cast<JumpStatement*>(statement)->label);
         return kEndsInContinue;
-    case StatementKind::kGoto:
-        // No clean-up of with, try or finally regions is emitted.
+    case StatementKind::kGoto: {
         context.EmitLine(statement->line);
-        context.EmitJump(GotoLabel(context, scope, static_cast<JumpStatement*>(statement)->label));
+        int target = GotoLabel(context, scope, static_cast<JumpStatement*>(statement)->label);
+        CheckGotoRegion(scope, target, false);
+        context.EmitJump(target);
         return kEndsInGoto;
+    }
     case StatementKind::kReturn: return EmitReturn(static_cast<ReturnStatement*>(statement), context, scope);
     case StatementKind::kWith: return EmitWith(static_cast<WithStatement*>(statement), context, scope, completion);
     case StatementKind::kLabelled:

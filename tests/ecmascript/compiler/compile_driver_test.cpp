@@ -107,6 +107,16 @@ TEST_F(CompileDriverTest, CodeGeneratorErrorsAreSyntaxErrorsWithoutAPosition) {
         {"L: M: while (a) continue L;", "continue to a label not directly on the loop"},
         {"L: { L: x(); }", "label repeating an enclosing label"},
         {"goto M;", "goto to a label that is never placed"},
+        // A goto into or out of a with, try, catch or finally block would skip
+        // the pushing or popping of its scope object, handler or return address.
+        {"goto L; with (o) { L: x(); }", "goto into a with block"},
+        {"with (o) { goto L; } L: x();", "goto out of a with block"},
+        {"try { L: x(); } catch (e) {} goto L;", "goto back into a try block"},
+        {"try { goto L; } finally { y(); } L: x();", "goto out of a try block with finally"},
+        {"try { x(); } catch (e) { goto L; } L: y();", "goto out of a catch block"},
+        {"try { x(); } finally { goto L; } L: y();", "goto out of a finally block"},
+        {"try { goto L; } finally { y(); } try { L: x(); } finally { z(); }", "goto between two try blocks"},
+        {"function f() { with (o) { L: x(); } goto L; }", "goto into a with block of a function"},
         {"f() = 1;", "assignment to a call"},
         {"[a, f()] = b;", "destructuring into a call"},
     };
@@ -117,6 +127,8 @@ TEST_F(CompileDriverTest, CodeGeneratorErrorsAreSyntaxErrorsWithoutAPosition) {
     }
     EXPECT_NE(Compile("L: M: while (a) continue M;"), nullptr);
     EXPECT_NE(Compile("L: { M: x(); } L: y();"), nullptr);
+    EXPECT_NE(Compile("with (o) { L: x(); if (a) goto L; } M: y(); goto M;"), nullptr);
+    EXPECT_NE(Compile("try { goto L; L: x(); } catch (e) { M: y(); goto M; } finally { N: z(); goto N; }"), nullptr);
 }
 
 TEST_F(CompileDriverTest, ASyntaxErrorNamesItsLineScriptAndOrigin) {

@@ -256,6 +256,10 @@ constexpr ProgramCase kExceptions[] = {
      u"fe"},
     {u"function f() { try { try { throw 1 } finally { return 3 } } finally { g = 1 } } var g = 0; f() + g",
      u"4"},
+    // A goto inside a with, try or catch block keeps to its block.
+    {u"var n = 0; with ({}) { L: n++; if (n < 3) goto L; } try { M: n++; if (n < 5) goto M; throw n } "
+     u"catch (e) { C: e++; if (e < 7) goto C; n = e } n",
+     u"7"},
     // An empty finally block without catch lets the exception, the value
     // and the return of its block through.
     {u"try { try { throw 'in' } finally {} } catch (e) { e }", u"in"},
