@@ -4,6 +4,7 @@
 // reach a block inside it); blocks closed out of order leave the rest of
 // the page laid out after them.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,20 @@ protected:
         EXPECT_EQ(document->GetParserDriver()->GetRootElement()->RunWalker(&walker), 1);
         return walker.words;
     }
+    // Shows each page in the desktop and the small-screen rendering and
+    // checks it.
+    template <typename Check>
+    void ForEachShownPage(std::initializer_list<const char*> pages, Check check) {
+        for (int mode : {0, 2}) {
+            SCOPED_TRACE("mode " + std::to_string(mode));
+            for (const char* page : pages) {
+                SCOPED_TRACE(page);
+                TopLevelDocument* document = Show(page, mode);
+                ASSERT_NE(document, nullptr);
+                check(document);
+            }
+        }
+    }
     static const WalkedWord* Find(const std::vector<WalkedWord>& words, const std::string& text) {
         for (const WalkedWord& word : words)
             if (word.text == text) return &word;
@@ -66,27 +81,23 @@ protected:
 // A block inside an inline element takes the inline element's colour and
 // weight when it is painted, as it did when it was measured.
 TEST_F(MisnestedMarkupPageTest, ABlockInsideAnInlineElementIsPaintedWithItsLooks) {
-    for (int mode : {0, 2}) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
-        TopLevelDocument* document =
-            Show("<p>plain</p><span style=\"color:red\"><div>red</div></span>"
-                 "<b><p>bold</p></b><font color=red><b><p>both</p></b></font>",
-                 mode);
-        ASSERT_NE(document, nullptr);
-        const std::vector<WalkedWord> words = WalkWords(document);
-        const WalkedWord* plain = Find(words, "plain");
-        const WalkedWord* red = Find(words, "red");
-        const WalkedWord* bold = Find(words, "bold");
-        const WalkedWord* both = Find(words, "both");
-        ASSERT_TRUE(plain && red && bold && both) << words.size() << " words";
-        const std::int32_t named_red = static_cast<std::int32_t>(LookupNamedColor(u"red", 3));
-        EXPECT_EQ(red->color, named_red);
-        EXPECT_EQ(both->color, named_red);
-        EXPECT_NE(plain->color, named_red);
-        EXPECT_EQ(bold->weight, 7);
-        EXPECT_EQ(both->weight, 7);
-        EXPECT_NE(plain->weight, 7);
-    }
+    ForEachShownPage({"<p>plain</p><span style=\"color:red\"><div>red</div></span>"
+                      "<b><p>bold</p></b><font color=red><b><p>both</p></b></font>"},
+                     [&](TopLevelDocument* document) {
+                         const std::vector<WalkedWord> words = WalkWords(document);
+                         const WalkedWord* plain = Find(words, "plain");
+                         const WalkedWord* red = Find(words, "red");
+                         const WalkedWord* bold = Find(words, "bold");
+                         const WalkedWord* both = Find(words, "both");
+                         ASSERT_TRUE(plain && red && bold && both) << words.size() << " words";
+                         const auto named_red = static_cast<std::int32_t>(LookupNamedColor(u"red", 3));
+                         EXPECT_EQ(red->color, named_red);
+                         EXPECT_EQ(both->color, named_red);
+                         EXPECT_NE(plain->color, named_red);
+                         EXPECT_EQ(bold->weight, 7);
+                         EXPECT_EQ(both->weight, 7);
+                         EXPECT_NE(plain->weight, 7);
+                     });
 }
 
 // The text that follows the element a block was linked to, inside an
@@ -94,49 +105,38 @@ TEST_F(MisnestedMarkupPageTest, ABlockInsideAnInlineElementIsPaintedWithItsLooks
 // own below the block, once, with the inline element's looks; the block's
 // own words are not painted there again.
 TEST_F(MisnestedMarkupPageTest, TextAfterABlockClosedOutOfOrderIsPaintedBelowIt) {
-    for (int mode : {0, 2}) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
-        for (const char* page : {"<center><font color=red>one</center>two</font>three",
-                                 "<ul><li><b>one</ul>two three"}) {
-            SCOPED_TRACE(page);
-            TopLevelDocument* document = Show(page, mode);
-            ASSERT_NE(document, nullptr);
-            const std::vector<WalkedWord> words = WalkWords(document);
-            const WalkedWord* one = Find(words, "one");
-            const WalkedWord* two = Find(words, "two");
-            const WalkedWord* three = Find(words, "three");
-            ASSERT_TRUE(one && two && three) << words.size() << " words";
-            EXPECT_GT(two->baseline, one->baseline);
-            EXPECT_EQ(two->color, one->color);
-            EXPECT_EQ(two->weight, one->weight);
-            EXPECT_EQ(three->baseline, two->baseline);
-            EXPECT_GT(three->x, two->x);
-            for (const WalkedWord& word : words) {
-                if (word.text == "one") {
-                    EXPECT_EQ(word.baseline, one->baseline) << "one painted twice";
-                }
-            }
-        }
-    }
+    ForEachShownPage({"<center><font color=red>one</center>two</font>three", "<ul><li><b>one</ul>two three"},
+                     [&](TopLevelDocument* document) {
+                         const std::vector<WalkedWord> words = WalkWords(document);
+                         const WalkedWord* one = Find(words, "one");
+                         const WalkedWord* two = Find(words, "two");
+                         const WalkedWord* three = Find(words, "three");
+                         ASSERT_TRUE(one && two && three) << words.size() << " words";
+                         EXPECT_GT(two->baseline, one->baseline);
+                         EXPECT_EQ(two->color, one->color);
+                         EXPECT_EQ(two->weight, one->weight);
+                         EXPECT_EQ(three->baseline, two->baseline);
+                         EXPECT_GT(three->x, two->x);
+                         for (const WalkedWord& word : words) {
+                             if (word.text == "one") {
+                                 EXPECT_EQ(word.baseline, one->baseline) << "one painted twice";
+                             }
+                         }
+                     });
 }
 
 // A list closed while an inline element in its item is still open (the
 // end tag links the list to the item's last text) ends the list there:
 // the rest of the page is laid out below it.
 TEST_F(MisnestedMarkupPageTest, AListClosedInsideAnOpenInlineElementLetsThePageGoOn) {
-    for (int mode : {0, 2}) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
-        for (const char* page : {"<ul id=list><li><b>one</ul>after<p id=end>end</p>",
-                                 "<ul id=list><li><a href=x>one<li>two</ul><p id=end>end</p>"}) {
-            SCOPED_TRACE(page);
-            TopLevelDocument* document = Show(page, mode);
-            ASSERT_NE(document, nullptr);
-            const ElementRectangle list = BoxOf(document, u"list");
-            const ElementRectangle end = BoxOf(document, u"end");
-            EXPECT_GT(end.bottom, end.top) << DumpBoxes(document, {u"list", u"end"});
-            EXPECT_GE(end.top, list.bottom) << DumpBoxes(document, {u"list", u"end"});
-        }
-    }
+    ForEachShownPage({"<ul id=list><li><b>one</ul>after<p id=end>end</p>",
+                      "<ul id=list><li><a href=x>one<li>two</ul><p id=end>end</p>"},
+                     [&](TopLevelDocument* document) {
+                         const ElementRectangle list = BoxOf(document, u"list");
+                         const ElementRectangle end = BoxOf(document, u"end");
+                         EXPECT_GT(end.bottom, end.top) << DumpBoxes(document, {u"list", u"end"});
+                         EXPECT_GE(end.top, list.bottom) << DumpBoxes(document, {u"list", u"end"});
+                     });
 }
 
 }  // namespace

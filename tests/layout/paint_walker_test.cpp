@@ -109,6 +109,14 @@ protected:
         return item;
     }
 
+    // The properties of plain black text.
+    static CascadedProps BlackText() {
+        CascadedProps props;
+        props.Reset(nullptr, nullptr);
+        props.color = 0x000000;
+        return props;
+    }
+
     MarkupElement* Text(const char16_t* text, int length) {
         auto* node = new MarkupElement;
         EXPECT_EQ(node->ConstructText(&tree_, text, length, true), 0);
@@ -191,9 +199,7 @@ TEST_F(PaintWalkerTest, ALevelTakenOutOfUseDropsItsElementsDecorations) {
     host::Surface surface = Paint([&](DrawingDevice* device) {
         PaintWalker walker(nullptr, device, {0, 0, 120, 40}, nullptr, TextContrast{});
         walker.SetPass(2);
-        CascadedProps props;
-        props.Reset(nullptr, nullptr);
-        props.color = 0x000000;
+        const CascadedProps props = BlackText();
         ASSERT_EQ(walker.BeginDecoration(underlined, TextDecorations::kUnderline, 0x0000C0), 1);
         CascadeEntry level;
         level.element = underlined;
@@ -216,9 +222,7 @@ TEST_F(PaintWalkerTest, TextOutsideThePaintRectangleIsNotDrawn) {
     host::Surface surface = Paint([&](DrawingDevice* device) {
         PaintWalker walker(nullptr, device, {0, 0, 60, 40}, nullptr, TextContrast{});
         walker.SetPass(2);
-        CascadedProps props;
-        props.Reset(nullptr, nullptr);
-        props.color = 0;
+        const CascadedProps props = BlackText();
         LayoutBox* box = text->GetLayoutBox();
         walker.BeginTextBox(props, box);
         TextWord word{text->Text(), 3, 30, 0, 0, 0, 70, 20, 0, 0};
