@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "ecmascript/engine/script_engine_state.h"
 #include "library_test_realm.h"
 
 namespace velka {
@@ -93,6 +94,29 @@ constexpr ProgramCase kLoadedOperands[] = {
 
 TEST_F(LibraryTest, LoadedOperandsAreConvertedWhenTheyMustBe) {
     ExpectTable(kLoadedOperands, std::size(kLoadedOperands));
+}
+
+// Elements put while collections run (arrays growing, literals filled):
+// every new object and string put lives on with its value.
+TEST_F(LibraryTest, ElementsPutDuringCollectionsLiveOn) {
+    const std::u16string source =
+        u"var keep = [];"
+        u"for (var i = 0; i < 400; i++) {"
+        u"  var a = [];"
+        u"  for (var j = 0; j < 20; j++) a[j] = {v: i + j, s: 'x' + j};"
+        u"  keep[i] = [a, {v: i}, [i, {v: -i}], 'y' + i];"
+        u"}"
+        u"var bad = 0;"
+        u"for (var k = 0; k < keep.length; k++) {"
+        u"  var e = keep[k];"
+        u"  for (var m = 0; m < 20; m++) if (e[0][m].v !== k + m || e[0][m].s !== 'x' + m) bad++;"
+        u"  if (e[1].v !== k || e[2][0] !== k || e[2][1].v !== -k || e[3] !== 'y' + k) bad++;"
+        u"}"
+        u"bad + ':' + keep.length";
+    uint32_t collections = EngineState().heap.statistics.collections;
+    ASSERT_EQ(RunSource(source), RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"0:400");
+    EXPECT_GE(EngineState().heap.statistics.collections, collections + 3);
 }
 
 // Element loops give the same answer whatever the budget at which the run
