@@ -189,7 +189,7 @@ bool AddChunk(size_t wanted) {
     return true;
 }
 
-HeaderWord* AllocateLarge(size_t block_bytes) {
+[[gnu::noinline]] HeaderWord* AllocateLarge(size_t block_bytes) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (FreeBlock* block = TakeLargeFit(block_bytes)) return SplitOff(block, block_bytes);
         if (attempt == 0 && !AddChunk(std::max(block_bytes, kMinimumChunkBytes))) return nullptr;
@@ -197,13 +197,19 @@ HeaderWord* AllocateLarge(size_t block_bytes) {
     return nullptr;
 }
 
+// Small list k is empty: refills it, from a new chunk when the heap has
+// nothing to spare; false when nothing could be had.
+[[gnu::noinline]] bool RefillOrGrow(int k) {
+    return RefillSmallList(k) || (AddChunk(kMinimumChunkBytes) && RefillSmallList(k));
+}
+
+// Kept small, as most allocations only pop a list: what else may happen
+// is out of line.
 HeaderWord* AllocateSmall(size_t block_bytes) {
-    GcHeap& heap = Heap();
     const int k = static_cast<int>(block_bytes / 8);
-    if (!heap.small_free_lists[k] && !RefillSmallList(k)) {
-        if (!AddChunk(kMinimumChunkBytes) || !RefillSmallList(k)) return nullptr;
-    }
-    return reinterpret_cast<HeaderWord*>(PopList(heap.small_free_lists[k]));
+    FreeBlock*& list = Heap().small_free_lists[k];
+    if (!list && !RefillOrGrow(k)) return nullptr;
+    return reinterpret_cast<HeaderWord*>(PopList(list));
 }
 
 }  // namespace
