@@ -465,12 +465,7 @@ constexpr ProgramCase kArgumentsProperty[] = {
 };
 
 TEST_F(ProgramTest, ArgumentsPropertyFollowsTheRunningCall) {
-    for (int32_t budget = 1; budget <= 40; budget += 3) {
-        for (const ProgramCase& program : kArgumentsProperty) {
-            ASSERT_EQ(RunSource(program.source, budget), RunStatus::kValue) << budget;
-            EXPECT_EQ(CompletionText(), program.result) << budget;
-        }
-    }
+    for (const ProgramCase& program : kArgumentsProperty) ExpectSameAtEveryBudget(program.source, program.result, 40);
 }
 
 TEST_F(ProgramTest, UncaughtRuntimeErrorIsReportedWithItsLine) {
