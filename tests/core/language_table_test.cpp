@@ -99,6 +99,10 @@ TEST_F(LanguageTableTest, EnglishFileHasEveryStringTheCodeUses) {
             }
         }
     }
+    // The texts of the XML parser's error codes are chosen by number.
+    for (int id = 25001; id <= 25022; ++id) {
+        if (id != 25006) used.insert(id);
+    }
     for (int id : used) EXPECT_FALSE(Text(table, id).empty()) << "language string " << id;
 }
 

@@ -33,13 +33,15 @@ namespace velka {
 
 namespace {
 
-// The heading of the report appended to a document whose loading stopped.
+// The heading of the report appended to a document whose loading stopped
+// (language string 20081).
 constexpr int kStringLoadingStopped = 20081;
 // The depth of the BODY below the root, where the report is parsed.
 constexpr int kBodyDepth = 2;
-// The report of malformed XML: its heading and the texts of expat's errors
-// (25000 + code for codes 1 to 22, code 6 showing 25005's, 25000 for the
-// rest), line and column.
+// The report of malformed XML: its heading (language string 13046) and the
+// texts of expat's errors (language string 25000 + code for codes 1 to 22,
+// code 6 showing 25005's, language string 25000 for the rest), line and
+// column (language string 25023 and language string 25024).
 constexpr int kStringXmlError = 13046;
 constexpr int kStringXmlErrorBase = 25000;
 constexpr int kStringLine = 25023;

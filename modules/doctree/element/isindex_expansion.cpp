@@ -17,7 +17,7 @@ namespace velka {
 
 namespace {
 
-// The language string of the search prompt.
+// The search prompt without a PROMPT attribute (language string 20079).
 constexpr int kSearchPromptString = 20079;
 
 // Makes one element (or, with text, a text node) and appends it.
