@@ -120,6 +120,46 @@ TEST_F(DocumentLayoutTableTest, AnEmptyBlocksMarginsCollapseThroughIt) {
            "    line 0,0 30/480 h20 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, MarginsAroundAnEmptyBlockCollapseIntoOne) {
+    // 5 below P1, nothing on the empty DIV, 15 above P2: one gap of 15, as
+    // if the DIV were not there.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";padding-top:1px");
+    Block(root, u"margin-bottom:5px", u"aaa");
+    Element(kTagDiv, root, u"display:block");
+    Block(root, u"margin-top:15px", u"bbb");
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x56\n"
+              "  P 0,1 240x20\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "  DIV 0,26 240x-5\n"
+              "  P 0,36 240x20\n"
+              "    line 0,0 30/240 h20 b15\n");
+}
+
+TEST_F(DocumentLayoutTableTest, AllMarginsThroughAnEmptyBlockMakeOneGapOfTheLargest) {
+    // 15 below P1, 10 and 20 around the empty DIV, none above P2: a gap of
+    // 20. An empty first child of Q, whose margin passes up through Q's
+    // top, leaves Q's P right at Q's top.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";padding-top:1px");
+    Block(root, u"margin-bottom:15px", u"aaa");
+    Element(kTagDiv, root, u"display:block;margin:10px 0 20px 0");
+    Block(root, u"", u"bbb");
+    MarkupElement* q = Element(kTagDiv, root, u"display:block");
+    Element(kTagDiv, q, u"display:block;margin-top:30px");
+    Block(q, u"", u"ccc");
+    EXPECT_EQ(Layout(root, 240),
+              "DIV 0,0 240x111\n"
+              "  P 0,1 240x20\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "  DIV 0,36 240x-15\n"
+              "  P 0,41 240x20\n"
+              "    line 0,0 30/240 h20 b15\n"
+              "  DIV 0,91 240x20\n"
+              "    DIV 0,0 240x0\n"
+              "    P 0,0 240x20\n"
+              "      line 0,0 30/240 h20 b15\n");
+}
+
 TEST_F(DocumentLayoutTableTest, NegativeMarginsCollapseWithPositiveOnes) {
     // 20 below P1 and -5 above P2 give 15; -30 above P3 against P2's 0
     // gives -30: P3 overlaps P2 and the root ends at P3's bottom.

@@ -188,6 +188,16 @@ void BlockBox::UpdateContainerExtent(LayoutContext* context, int positive, int n
     ContainerContent* container = RunningContainer();
     CascadedProps* props = GetLayoutProperties();
     if (!container || !props) return;
+    // The margins above an empty block that they collapse through (and that
+    // moved it down in its container, rather than passing up through the
+    // container's top) go on below it with its own.
+    ContainerContent* own = GetContent() ? GetContent()->GetContainer() : nullptr;
+    const LineLayoutState* state = container->GetState();
+    if (own && state && own->CollapsesThroughWhole(*props) &&
+        y_ - state->current_y == state->pending_positive_margin - state->pending_negative_margin) {
+        positive = std::max(positive, static_cast<int>(state->pending_positive_margin));
+        negative = std::max(negative, static_cast<int>(state->pending_negative_margin));
+    }
     int margin = props->margin_bottom;
     if ((props->specified_flags & kSpecifiedMarginBottom) && margin != 0) {
         if (negative < -margin)

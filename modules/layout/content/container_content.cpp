@@ -87,6 +87,11 @@ bool ContainerContent::CollapsesThroughBottom(const CascadedProps& props) {
     return !Owner()->GetFloatArea() && props.padding_bottom == 0 && props.border.bottom.width <= 0;
 }
 
+bool ContainerContent::CollapsesThroughWhole(const CascadedProps& props) {
+    return entries_.IsEmpty() && props.height == CascadedProps::kAuto32 && props.min_height <= 0 &&
+           CollapsesThroughTop(props) && CollapsesThroughBottom(props);
+}
+
 void ContainerContent::UpdateBoxSize(LayoutContext* context) {
     if (!state_) return;
     CascadedProps* props = Owner()->GetLayoutProperties();

@@ -237,6 +237,14 @@ protected:
     // float area of its own, no padding and no border there.
     bool CollapsesThroughTop(const CascadedProps& props);
     bool CollapsesThroughBottom(const CascadedProps& props);
+
+public:
+    // Whether the margins above the content and below it collapse into one
+    // through it: a content without entries of a block of no height (auto,
+    // no minimum) that margins pass at its top and its bottom.
+    bool CollapsesThroughWhole(const CascadedProps& props);
+
+protected:
     // Layout start: a fresh pass resets the state, the height and the list.
     [[nodiscard]] int StartPass(CascadeEntry* level, LayoutContext* context);
     // Lays the children out, again from the restart element while the

@@ -5,6 +5,7 @@
 
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/block_box.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
 #include "layout/factory/generated_content.h"
@@ -125,14 +126,16 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     state.list_item = box->IsListItem() ? box : (outer ? outer->list_item : nullptr);
 
     // The height limit, and the bottom an empty content starts with: an
-    // empty block without edges lets its own margins collapse through it.
+    // empty block without edges lets the margins above it collapse through
+    // it, reaching back up by as much as they moved it down (the margins
+    // below it then collapse with them, as one).
     int height = props.height;
     if (box->IsContentHolder()) static_cast<ContentHolderBox*>(box)->ResolveHeight(level, height, context);
     int initial_bottom = 0;
     if (height < 0) {
         state.height_limit = LineLayoutState::kUnset32;
-        if (!HasTopEdge(props) && !HasBottomEdge(props) && props.margin_top > 0 && props.margin_bottom > 0)
-            initial_bottom = -std::min(props.margin_top, props.margin_bottom);
+        if (outer && box->IsBlockBox() && !HasTopEdge(props) && !HasBottomEdge(props) && props.min_height <= 0)
+            initial_bottom = outer->current_y - static_cast<BlockBox*>(box)->Y();
     } else {
         if (props.box_sizing == kCssKeywordBorderBox)
             height -= props.border.top.width + props.border.bottom.width + props.padding_top + props.padding_bottom;
