@@ -610,6 +610,21 @@ PropertyTable* PlainElements(ScriptValue value) {
     return &object->properties;
 }
 
+// The object's own property of that name when a put overwrites it as every
+// engine object's put does: writable, in an object no host backs, and not
+// an Array's length (which drops elements); null for every other.
+PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name) {
+    HeaderWord header = *HeaderOfCell(object);
+    PropertySlot slot;
+    if ((header & kHeaderHostBacked) || HeaderCellType(header) != CellType::kObject ||
+        (HeaderClassId(header) == static_cast<unsigned>(ClassId::kArray) &&
+         name == Predefined(PredefinedName::kLength)) ||
+        !object->properties.FindName(name, &slot) || (slot.Attributes() & kAttributeReadOnly)) {
+        return {};
+    }
+    return slot;
+}
+
 // The values TO_OBJECT may leave primitive for property reads and calls.
 bool IsPrimitiveBase(ScriptValue value) {
     return value.IsString() || value.IsNumber() || value.IsBoolean();
@@ -1661,6 +1676,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kToBoolean, &&to_boolean},
                     {Opcode::kNot, &&logical_not},
                     {Opcode::kGetProperty, &&get_property},
+                    {Opcode::kPutProperty, &&put_property},
                     {Opcode::kGetElement, &&get_element},
                     {Opcode::kPutElement, &&put_element},
                     {Opcode::kPutIndex, &&put_index},
@@ -1916,6 +1932,18 @@ get_property: {
     ScriptValue value;
     if (!holder || !ReadPlainProperty(holder, name, &value)) goto step;
     top[-1] = value;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_property: {
+    // A present, writable property of an object put plainly.
+    PropertySlot slot;
+    if (top[-2].IsObject() && top[-2].AsObject()) {
+        slot = PlainOwnProperty(top[-2].AsObject(), NameConstant(InstructionU24(word)));
+    }
+    if (!slot.segment) goto step;
+    slot.segment->SetValue(slot.slot, top[-1]);
+    top -= 2;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }

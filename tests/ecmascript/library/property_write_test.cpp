@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "library_test_realm.h"
+
+namespace velka {
+
+namespace {
+
+// Named properties written by one instruction over and over: a present,
+// writable own property is overwritten; everything else keeps its rules.
+constexpr ProgramCase kPropertyWrites[] = {
+    // Own properties overwritten; an inherited one shadowed by an own one,
+    // the prototype's left as it was.
+    {u"function P() { this.own = 1 } P.prototype.inh = 'p'; var o = new P();"
+     u"for (var i = 0; i < 5; i++) { o.own = o.own + i; o.inh = 'o' + i; }"
+     u"o.own + ':' + o.inh + ':' + P.prototype.inh + ':' + new P().inh",
+     u"11:o4:p:p"},
+    // ReadOnly properties keep their values; an array's length cuts it.
+    {u"var r = /a/g; var f = function (a, b) {}; for (var i = 0; i < 3; i++) { f.length = 9; r.source = 'b'; r.global = i }"
+     u"var a = [1, 2, 3, 4, 5]; for (var j = 4; j >= 2; j--) { a.length = j; a.x = 'x' + j }"
+     u"r.source + r.global + ':' + f.length + ':' + a.length + ':' + a.x + ':' + a.join('')",
+     u"atrue:2:2:x2:12"},
+    // Primitive bases and the global object.
+    {u"var str = 'abc'; for (var i = 0; i < 3; i++) { str.x = i; this.g = 'global' + i }"
+     u"str.x + ':' + g + ':' + this.g",
+     u"undefined:global2:global2"},
+};
+
+TEST_F(LibraryTest, NamedPropertyWrites) {
+    ExpectTable(kPropertyWrites, std::size(kPropertyWrites));
+}
+
+// Writes of named properties give the same answers whatever the budget at
+// which the run stops and resumes.
+TEST_F(LibraryTest, PropertyWritesGiveTheSameResultAtEveryBudget) {
+    ExpectSameAtEveryBudget(u"var o = {x: 0, y: 1}; for (var i = 0; i < 8; i++) { o.x = o.x + o.y; o.y = o.x - o.y }"
+                            u"o.x + ':' + o.y",
+                            u"21:13", 40);
+}
+
+}  // namespace
+
+}  // namespace velka
