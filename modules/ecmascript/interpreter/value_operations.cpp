@@ -85,10 +85,8 @@ ScriptValue TypeOfValue(ScriptValue value) {
     return ScriptValue::String(NewAsciiString(name));
 }
 
-bool PassesTypeTest(ScriptValue value, int test) {
+bool PassesOtherTypeTest(ScriptValue value, int test) {
     switch (test) {
-        case 0:
-            return value.IsObject();
         case 11:
             return value.IsString();
         case 12:

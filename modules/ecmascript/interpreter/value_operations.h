@@ -16,7 +16,11 @@ bool StrictEquals(ScriptValue a, ScriptValue b);
 // The type name of typeof.
 ScriptValue TypeOfValue(ScriptValue value);
 // The type tests of CHECK_TYPE and TEST_TYPE; false for unknown tests.
-bool PassesTypeTest(ScriptValue value, int test);
+// Test 0 (an object, the test before every call) is answered inline.
+bool PassesOtherTypeTest(ScriptValue value, int test);
+inline bool PassesTypeTest(ScriptValue value, int test) {
+    return test == 0 ? value.IsObject() : PassesOtherTypeTest(value, test);
+}
 // A number when the value denotes an array index, else a string (objects
 // are converted before).
 ScriptValue ToPropertyKey(ScriptValue value);
