@@ -9,6 +9,7 @@
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/primitive_to_object.h"
+#include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/runtime/global_slot_lookup.h"
@@ -162,16 +163,33 @@ ScriptObject* ExecutionContext::GlobalObject() {
 void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
     ScriptObject* constructor = StandardConstructor(GlobalObject(), StandardClass::kRegExp);
     if (!constructor) return;
+    ScriptEngineState& state = EngineState();
+    RegExpGroupSlots& known = regexp_group_slots_;
+    const bool remembered =
+        known.constructor == constructor && known.collections == state.heap.statistics.collections;
+    known.constructor = constructor;
+    known.collections = state.heap.statistics.collections;
     for (int i = 0; i < 9; ++i) {
-        StringValue* text = groups[i] ? groups[i] : EngineState().empty_string;
-        auto name = static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i);
-        // Most matches leave the empty groups as they were: no write then.
-        PropertySlot slot;
-        if (constructor->properties.FindName(Predefined(name), &slot) && slot.Value().IsString() &&
-            slot.Value().AsString() == text) {
-            continue;
+        InternedName* name = Predefined(static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i));
+        StringValue* text = groups[i] ? groups[i] : state.empty_string;
+        PropertySegment* segment = known.segments[i];
+        int32_t slot = known.slots[i];
+        if (!remembered || segment->keys[slot] != reinterpret_cast<uintptr_t>(name) || segment->IsIndex(slot)) {
+            PropertySlot found;
+            if (!constructor->properties.FindName(name, &found)) {
+                // Adding may move the others: they are found again next time.
+                known.constructor = nullptr;
+                constructor->ScriptObject::PutName(name, ScriptValue::String(text), constructor, 0);
+                continue;
+            }
+            segment = known.segments[i] = found.segment;
+            slot = known.slots[i] = found.slot;
         }
-        constructor->ScriptObject::PutName(Predefined(name), ScriptValue::String(text), constructor, 0);
+        // As the constructor's own put would: a ReadOnly property keeps its
+        // value. Most matches leave the empty groups as they were.
+        ScriptValue old = segment->Value(slot);
+        if ((old.IsString() && old.AsString() == text) || (segment->Attributes(slot) & kAttributeReadOnly)) continue;
+        segment->SetValue(slot, ScriptValue::String(text));
     }
 }
 

@@ -199,6 +199,17 @@ public:
     ActivationRecord* free_activations = nullptr;
 
 private:
+    // Where the RegExp constructor keeps "$1" to "$9", as SetRegExpGroups
+    // last found them: good while no collection ran since (a slot goes to
+    // another table only after one) and each slot still holds its name (a
+    // table that changes its layout empties the slots it leaves).
+    struct RegExpGroupSlots {
+        const ScriptObject* constructor = nullptr;
+        uint32_t collections = 0;
+        PropertySegment* segments[9] = {};
+        int32_t slots[9] = {};
+    };
+
     // The block after the current one (made when missing), now current.
     FrameBlock* NextBlock();
     ScriptFrame* SearchFrameBelow(ScriptFrame* frame);
@@ -210,6 +221,7 @@ private:
     [[nodiscard]] int RunFrame(ScriptFrame** frame);
     [[nodiscard]] int RunHostStatusFrame(ScriptFrame* frame);
     FrameBlock* first_block_ = nullptr;
+    RegExpGroupSlots regexp_group_slots_;
 };
 
 inline constexpr uint32_t kContextFlagBacktrace = 1;

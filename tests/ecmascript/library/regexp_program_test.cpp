@@ -6,6 +6,7 @@
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/bytecode/constant_table.h"
 #include "ecmascript/bytecode/opcode.h"
+#include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/runtime/context_run.h"
 #include "ecmascript/source/function_source.h"
@@ -88,6 +89,26 @@ constexpr ProgramCase kCompile[] = {
     {u"var r = /a/; r.compile(/b/g); r.source", u"/b/g"},
     {u"try { RegExp.prototype.compile.call({}) } catch (e) { e.name }", u"TypeError"},
 };
+
+// Each match writes the groups where the constructor keeps them while
+// the constructor's table grows (the places move) and collections run
+// between the slices; a group a script changed is still reset.
+TEST_F(RegExpLibraryTest, GroupsAreWrittenWhereverTheConstructorKeepsThem) {
+    uint32_t collections = EngineState().heap.statistics.collections;
+    ASSERT_EQ(RunSource(u"var out = ''; var junk = [];"
+                        u"for (var i = 0; i < 300; i++) {"
+                        u"  RegExp['p' + i] = i; junk.push(new Array(60).join('ab' + i));"
+                        u"  /(\\d)(\\d)?/.exec('x' + i); out += RegExp.$1 + RegExp.$2 + RegExp.$3 + ',';"
+                        u"  if (i == 150) { RegExp.$2 = 'w'; RegExp.$5 = 'v'; /(z)?/.exec(''); "
+                        u"    out += '[' + RegExp.$1 + RegExp.$2 + RegExp.$5 + ']' }"
+                        u"}"
+                        u"out.substring(0, 24) + '|' + out.length + '|' + out.substring(436, 452) + '|' + RegExp.$1 + "
+                        u"RegExp.$2 + RegExp.$9",
+                        50),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"0,1,2,3,4,5,6,7,8,9,10,1|892|,14,15,[]15,15,1|29");
+    EXPECT_GT(EngineState().heap.statistics.collections, collections + 2);
+}
 
 TEST_F(RegExpLibraryTest, Compile) {
     ExpectTable(kCompile, std::size(kCompile));
