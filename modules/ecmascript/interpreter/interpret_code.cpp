@@ -1694,6 +1694,8 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
     uint32_t word = 0;
     // What a step answered.
     int result = kNextStep;
+    // The index of the number key on top, for an element read.
+    uint32_t element_index = 0;
     // What an element put answered, and how many values it pops.
     int put_answer = 0;
     uint32_t put_count = 0;
@@ -1751,7 +1753,20 @@ load_local: {
     if (top == end) goto step;
     ScriptValue value = local_slot();
     *top++ = value;
-    if (IsNeutralConversion(words[ip], value)) ++ip;
+    word = words[ip];
+    if (value.IsNumber() && InstructionOpcode(word) == Opcode::kToPropertyKey) {
+        // A key that is an index already: the element read that mostly
+        // follows takes the index as it is.
+        element_index = static_cast<uint32_t>(DoubleToInt32(value.AsNumber()));
+        if (element_index == value.AsNumber()) {
+            word = words[++ip];
+            ++ip;
+            if (InstructionOpcode(word) == Opcode::kGetElement) goto get_element_at;
+            goto* dispatch[word & 0xFF];
+        }
+    } else if (IsNeutralConversion(word, value)) {
+        ++ip;
+    }
     // Operands are mostly loaded in pairs: the second load is reached by a
     // plain jump.
     word = words[ip++];
@@ -1947,11 +1962,15 @@ put_property: {
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }
-get_element: {
-    // An element present in an array's own table.
-    PropertyTable* elements = top[-1].IsNumber() ? PlainElements(top[-2]) : nullptr;
+get_element:
+    if (!top[-1].IsNumber()) goto step;
+    element_index = KeyIndex(top[-1]);
+get_element_at: {
+    // An element present in an array's own table; element_index is the
+    // number key's index.
+    PropertyTable* elements = PlainElements(top[-2]);
     PropertySlot slot;
-    if (!elements || !elements->FindPresentIndex(KeyIndex(top[-1]), &slot)) goto step;
+    if (!elements || !elements->FindPresentIndex(element_index, &slot)) goto step;
     --top;
     top[-1] = slot.Value();
     if (OutOfBudget()) return stop_at(ip);

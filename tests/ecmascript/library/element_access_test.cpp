@@ -92,6 +92,20 @@ constexpr ProgramCase kLoadedOperands[] = {
      u"2,1:3,2:1,undefined"},
 };
 
+// Keys loaded from variables: an index reads the element at once, every
+// other number is a name, and bases that are no arrays keep their rules.
+constexpr ProgramCase kLoadedKeys[] = {
+    {u"function g(k) { var a = [10, 20, 30]; a[1.5] = 'h'; a[-1] = 'm'; a[4294967295] = 't'; a.NaN = 'n'; return a[k] }"
+     u"[g(0), g(2), g(3), g(1.5), g(-1), g(4294967295), g(4294967296), g(NaN), g(-0), g('1'), g(true)].join(',')",
+     u"10,30,,h,m,t,,n,10,20,"},
+    {u"function h(o, k) { return o[k] } var s = 'str'; [h(s, 0), h({0: 'z'}, 0), h([5, 6], 1), h(s, 'length')].join(',')",
+     u",z,6,3"},
+};
+
+TEST_F(LibraryTest, ElementReadsWithLoadedKeys) {
+    ExpectTable(kLoadedKeys, std::size(kLoadedKeys));
+}
+
 TEST_F(LibraryTest, LoadedOperandsAreConvertedWhenTheyMustBe) {
     ExpectTable(kLoadedOperands, std::size(kLoadedOperands));
 }
