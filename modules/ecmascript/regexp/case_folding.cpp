@@ -17,8 +17,7 @@ locale_t UnicodeLocale() {
 
 }  // namespace
 
-char16_t FoldCharacter(char16_t c) {
-    if (c < 128) return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
+char16_t FoldWideCharacter(char16_t c) {
     if (c >= 0xd800 && c <= 0xdfff) return c;
     locale_t locale = UnicodeLocale();
     wint_t upper = locale ? towupper_l(c, locale) : towupper(c);

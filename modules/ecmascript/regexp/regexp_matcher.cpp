@@ -90,7 +90,7 @@ bool IsSimple(int kind) {
 
 // Matches a simple node at the position: advances past what it took and
 // answers true, or answers false.
-bool MatchSimple(MatchState& s, const PatternNode* node) {
+[[gnu::always_inline]] inline bool MatchSimple(MatchState& s, const PatternNode* node) {
     switch (node->kind) {
         case kNodeEmpty:
             return true;
@@ -234,7 +234,8 @@ void Restore(MatchState& s, const MatchFrame& frame) {
 }
 
 Step Unwind(MatchState& s) {
-    const MatchFrame frame = *s.Top();
+    // Popping leaves the frame's memory as it is until the next push.
+    const MatchFrame& frame = *s.Top();
     s.Pop();
     const bool matched = s.result_position >= 0;
     switch (frame.kind) {
