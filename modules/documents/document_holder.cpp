@@ -58,9 +58,14 @@ int DocumentHolder::GetScale() {
 }
 
 int DocumentHolder::PaintDocument(DrawingDevice* device, int x1, int y1, int x2, int y2) {
-    // The device paints only while the holder has a current document.
+    // The device paints only while the holder has a current document. It
+    // names the area to paint in the view; documents paint document areas,
+    // which lie further down and right by the scroll position.
     DocumentBase* document = GetCurrentDocument();
-    return document ? document->Paint(Rect{x1, y1, x2 - x1 + 1, y2 - y1 + 1}, device) : DocumentBase::kNotDone;
+    if (!document) return DocumentBase::kNotDone;
+    int dx = device ? device->GetScrollX() - device->GetViewOffsetX() : 0;
+    int dy = device ? device->GetScrollY() - device->GetViewOffsetY() : 0;
+    return document->Paint(Rect{x1 + dx, y1 + dy, x2 - x1 + 1, y2 - y1 + 1}, device);
 }
 
 int DocumentHolder::Reformat() {

@@ -1,9 +1,12 @@
 // The scroll actions of a document's view: lines, pages and ends within the
 // document's extent, and the keys of the browser window that reach them.
 
+#include <vector>
+
 #include "documents/browser_widget.h"
 #include "documents/scroll_actions.h"
 #include "documents_fixture.h"
+#include "layout/rect.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 #include "render/device/drawing_device.h"
@@ -19,6 +22,12 @@ public:
         : TestDocument(holder, url), document_width_(width), document_height_(height) {}
     int GetDocumentWidth() override { return document_width_; }
     int GetDocumentHeight() override { return document_height_; }
+    int Paint(const Rect& rect, DrawingDevice*) override {
+        painted.push_back(rect);
+        return kNotDone;
+    }
+
+    std::vector<Rect> painted;
 
 private:
     int document_width_;
@@ -49,6 +58,21 @@ protected:
     DrawingDevice* device_ = nullptr;
     SizedDocument* document_ = nullptr;
 };
+
+// The device names the area to repaint in the view; the document paints
+// the part of the page that the view shows there.
+TEST_F(ScrollActionsTest, AScrolledViewPaintsTheDocumentAreaItShows) {
+    ASSERT_EQ(Act(kActionPageDown), 1);
+    ASSERT_EQ(Position(), (std::pair<int, int>{0, 280}));
+    document_->painted.clear();
+    (void)window_->Holder()->PaintDocument(device_, 0, 0, 199, 299);
+    ASSERT_EQ(document_->painted.size(), 1u);
+    const Rect& area = document_->painted[0];
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.y, 280);
+    EXPECT_EQ(area.width, 200);
+    EXPECT_EQ(area.height, 300);
+}
 
 TEST_F(ScrollActionsTest, LinesPagesAndEndsStayInsideTheDocument) {
     struct Step {
