@@ -1,9 +1,12 @@
 #include "documents/top_level_document.h"
 
+#include <new>
+
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
 #include "documents/browser_window.h"
 #include "documents/document_holder.h"
 #include "documents/document_prefs.h"
@@ -98,6 +101,29 @@ bool TopLevelDocument::IsRestartRequested() const {
 void TopLevelDocument::UpdateTitle() {
     if (shown_ && holder_) holder_->UpdateTitle();
 }
+
+int TopLevelDocument::GoToFragment(const char16_t* name) {
+    if (!content_document_) return -1;
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    if (IsLayoutPending() || !root->GetLayoutBox()) {
+        // Its elements have no place yet (the load ends before the first
+        // reflow): the fragment waits for the layout.
+        try {
+            pending_fragment_ = name ? name : u"";
+        } catch (const std::bad_alloc&) {
+            return kStatusOutOfMemory;
+        }
+        return 0;
+    }
+    pending_fragment_.reset();
+    return content_document_->GoToFragment(name);
+}
+
+int TopLevelDocument::HasScrollDependentContent() {
+    return content_document_ ? content_document_->HasScrollDependentContent() : 0;
+}
+
+int TopLevelDocument::HasFixedContent() { return content_document_ ? content_document_->HasFixedContent() : 0; }
 
 void TopLevelDocument::InvalidateView() {
     DrawingDevice* device = GetDrawingDevice();

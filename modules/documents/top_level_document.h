@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
@@ -87,6 +89,12 @@ public:
     int GetDocumentWidth() override;
     int GetDocumentHeight() override;
     int UpdateViewSize(int flag) override;
+    // A page's content document scrolls to a fragment and knows its fixed
+    // and scroll-dependent content (-1 and 0 without one). A page not laid
+    // out yet goes to the fragment at the end of its next complete reflow.
+    [[nodiscard]] int GoToFragment(const char16_t* name) override;
+    int HasScrollDependentContent() override;
+    int HasFixedContent() override;
     int HasBlinkingText() override { return has_blinking_text_; }
     int GetPageCount() override { return pages_.Count(); }
     int GetPagesHeight() override;
@@ -302,6 +310,8 @@ private:
     int reflow_forced_ = 0;
     int reflowing_ = 0;
     int reflow_again_ = 0;
+    // The fragment to scroll to once the page is laid out.
+    std::optional<std::u16string> pending_fragment_;
     int pending_style_sheets_ = 0;
     int first_load_pending_ = 1;
     int has_blinking_text_ = 0;

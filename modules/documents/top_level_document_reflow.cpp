@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "core/memory/memory_manager.h"
 #include "core/messages/message_dispatcher.h"
@@ -205,6 +207,11 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         counters_.RecomputeAll(GetDocumentTree());
     }
     reflowing_ = 0;
+    if (pending_fragment_ && !IsLayoutPending()) {
+        std::u16string name = std::move(*pending_fragment_);
+        pending_fragment_.reset();
+        if (result >= 0) result = GoToFragment(name.c_str());
+    }
     RunAfterReflowList();
     return result;
 }
