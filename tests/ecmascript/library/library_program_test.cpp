@@ -289,6 +289,9 @@ constexpr ProgramCase kStringConversionOrder[] = {
     {u"String.prototype.split.call({toString: function () { return 'x,y' }}, {toString: function () { return ',' }}, 5)"
      u".join('|')",
      u"x|y"},
+    // The string of a number this stays reachable while the pieces are made.
+    {u"var n = 0; for (var i = 0; i < 400; i++) n += String.prototype.split.call(1234567 + i, '5').length; n",
+     u"513"},
 };
 
 TEST_F(LibraryTest, StringConversionOrder) {

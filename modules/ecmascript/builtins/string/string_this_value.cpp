@@ -56,22 +56,24 @@ int ThisString(ScriptFrame* own_frame, StringValue** out) {
 int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, StringValue** self) {
     const size_t length = std::char_traits<char>::length(signature);
     const uint32_t argument_count = caller_frame->stack_count;
-    if (own_frame->resume == 0) {
-        // A string this with arguments of the right types: copied as they are.
-        ScriptValue this_value = CurrentContext()->CurrentThisValue();
-        if (this_value.IsString() && ArgumentsNeedNoConversion(caller_frame, signature, length)) {
-            own_frame->Reserve(own_frame->stack_count + argument_count);
-            if (argument_count) {
-                std::memcpy(static_cast<void*>(own_frame->stack_data + own_frame->stack_count),
-                            caller_frame->stack_data, argument_count * sizeof(ScriptValue));
-            }
-            own_frame->stack_count += argument_count;
-            *self = this_value.AsString();
-            return 0;
+    ScriptValue this_value = CurrentContext()->CurrentThisValue();
+    if (this_value.IsString()) {
+        // A string this needs no conversion: the arguments are converted, or
+        // copied as they are when they have the right types already.
+        *self = this_value.AsString();
+        if (own_frame->resume != 0 || !ArgumentsNeedNoConversion(caller_frame, signature, length)) {
+            return ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
         }
+        own_frame->Reserve(own_frame->stack_count + argument_count);
+        if (argument_count) {
+            std::memcpy(static_cast<void*>(own_frame->stack_data + own_frame->stack_count), caller_frame->stack_data,
+                        argument_count * sizeof(ScriptValue));
+        }
+        own_frame->stack_count += argument_count;
+        return 0;
     }
-    // This is converted before the arguments. Its string waits in the
-    // bottom slot while the arguments are converted above it.
+    // Any other this is converted before the arguments. Its string waits in
+    // the bottom slot while the arguments are converted above it.
     if (own_frame->resume == 0 || own_frame->resume == static_cast<uint32_t>(kStringThisConverted)) {
         bool fresh = own_frame->resume == 0;
         StringValue* this_string;
@@ -88,7 +90,7 @@ int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const
     }
     int converted = ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
     if (converted != 0) return converted;
-    // The arguments take slots 0 up, as on the fast path, and the string of
+    // The arguments take slots 0 up, as for a string this, and the string of
     // this goes on top, where it stays reachable.
     std::rotate(own_frame->stack_data, own_frame->stack_data + 1, own_frame->stack_data + argument_count + 1);
     *self = own_frame->stack_data[argument_count].AsString();
