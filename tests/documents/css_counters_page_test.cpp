@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
 #include "documents/top_level_document.h"
 #include "layout/lists/css_counters.h"
 #include "viewed_page_fixture.h"
@@ -43,9 +44,10 @@ TEST_F(CssCountersPageTest, CountersNumberThePageAndNestedScopes) {
         "<style>body { counter-reset: chapter } h3 { counter-increment: chapter; counter-reset: section }"
         " h3:before { content: counter(chapter) '. ' } p { counter-increment: section }"
         " p:before { content: counter(chapter, upper-roman) '.' counter(section) ' ' }"
+        " .own:before { counter-increment: own; content: '[' counter(own) ']' }"
         " ol { counter-reset: item } li { counter-increment: item } li:before { content: counters(item, '.') }"
         "</style><h3 id=c1>First</h3><p id=p1>one</p><p id=p2>two</p><h3 id=c2>Second</h3><p id=p3>one</p>"
-        "<ol><li id=a>a</li><li id=b>b<ol><li id=b1>b1</li><li id=b2>b2</li></ol></li><li id=c>c</li></ol>",
+        "<div id=own class=own>x</div><ol><li id=a>a</li><li id=b>b<ol><li id=b1>b1</li><li id=b2>b2</li></ol></li><li id=c>c</li></ol>",
         0);
     ASSERT_NE(document_, nullptr);
     EXPECT_GT(BoxOf(document_, u"c").bottom, BoxOf(document_, u"p3").bottom) << "the page was laid out";
@@ -56,6 +58,13 @@ TEST_F(CssCountersPageTest, CountersNumberThePageAndNestedScopes) {
     EXPECT_EQ(Shown(u"b2", u"item, \".\"", true), u"2.2");
     EXPECT_EQ(Shown(u"c", u"item, \".\"", true), u"3") << "the nested list's scope has ended";
     EXPECT_EQ(Shown(u"b1", u"item, lower-alpha"), u"a");
+    // An increment on the pseudo-element counts before the content it shows.
+    MarkupElement* own = document_->GetParserDriver()->FindElementById(u"own");
+    ASSERT_NE(own, nullptr);
+    MarkupElement* before = own->FirstChildElement();
+    ASSERT_TRUE(before && before->FirstChild());
+    auto* shown = static_cast<MarkupElement*>(before->FirstChild());
+    EXPECT_EQ(std::u16string(shown->Text(), static_cast<std::size_t>(shown->TextLength())), u"[1]");
     // A counter nobody made counts 0; malformed arguments show nothing.
     EXPECT_EQ(Shown(u"p1", u"nothing"), u"0");
     EXPECT_EQ(Shown(u"b1", u"item \".\"", true), u"");

@@ -121,7 +121,9 @@ bool AppendItem(const CssGenContentItem& item, MarkupElement* element, CascadeEn
         }
         case CssGenContentItem::kCounter:
         case CssGenContentItem::kCounters:
-            return AppendCounter(item, element, context, pieces);
+            // Counted at the pseudo-element that shows them, after its own
+            // resets and increments.
+            return AppendCounter(item, level->element ? level->element : element, context, pieces);
         default:
             return true;
     }
