@@ -1939,13 +1939,25 @@ get_property: {
     // of a string, number or boolean's wrapper.
     InternedName* name = NameConstant(InstructionU24(word));
     ScriptObject* holder = nullptr;
+    ScriptValue value;
     if (top[-1].IsObject()) {
         holder = top[-1].AsObject();
+        // The object's own property is looked up here; the prototypes'
+        // ones through the chain.
+        PropertySlot slot;
+        if (holder && ReadsNamePlainly(holder, name)) {
+            if (holder->properties.FindName(name, &slot)) {
+                value = slot.Value();
+                goto get_property_found;
+            }
+            holder = holder->prototype;
+            if (!holder) goto get_property_found;
+        }
     } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
         holder = PrimitivePrototype(top[-1]);
     }
-    ScriptValue value;
     if (!holder || !ReadPlainProperty(holder, name, &value)) goto step;
+get_property_found:
     top[-1] = value;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
