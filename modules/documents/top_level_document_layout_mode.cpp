@@ -131,6 +131,10 @@ void TopLevelDocument::UpdateLayoutMode(int laid_out_mode) {
             root->MarkForRestyle(tree, 0);
         else
             root->MarkSubtreeForReflow(tree);
+        // The whole page changes its look: the view is painted anew, also
+        // where no box stands now (the margin of an XML root kept what the
+        // old mode had drawn there).
+        InvalidateView();
     } else if (fraction_kind == 1 || fraction_kind == 2) {
         root->MarkSubtreeForReflow(tree);
     }

@@ -3,7 +3,9 @@
 // renderings fit the page to the view, and narrow fit scales a page that is
 // wider than the view down to it.
 
+#include "documents/browser_window.h"
 #include "documents/top_level_document.h"
+#include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {
@@ -58,6 +60,24 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
     }
     EXPECT_NE(dumps[0], dumps[2]) << "desktop and small-screen renderings differ";
     EXPECT_NE(dumps[0], dumps[3]) << "narrow fit differs from the desktop rendering";
+}
+
+// Switching the rendering repaints the whole view, not only where boxes
+// stand in the new rendering.
+TEST_F(LayoutModesTest, ANewModeRepaintsTheWholeView) {
+    TopLevelDocument* document = Show(kPage, 2);
+    ASSERT_NE(document, nullptr);
+    DrawingDevice* device = window_->GetDrawingDevice();
+    ASSERT_NE(device, nullptr);
+    device->LockUpdates(true);
+    window_->SetLayoutMode(0);
+    document->TakeWindowLayoutMode();
+    const PlatformRect pending = device->GetPendingUpdate();
+    EXPECT_EQ(pending.x, 0);
+    EXPECT_EQ(pending.y, 0);
+    EXPECT_GE(pending.width, device->GetVisibleWidth());
+    EXPECT_GE(pending.height, device->GetVisibleHeight());
+    device->LockUpdates(false);
 }
 
 }  // namespace
