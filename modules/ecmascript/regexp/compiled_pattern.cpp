@@ -47,7 +47,10 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
     if (first.usable && last == length) --last;
     MatchState state(text, length, pattern.multiline == 1, pattern.ignore_case == 1, limits);
     for (int position = start; position <= last; ++position) {
-        if (first.usable && !first.MayBeginWith(text[position])) continue;
+        if (first.usable) {
+            position = first.NextPossibleStart(text, position, last);
+            if (position > last) break;
+        }
         state.position = position;
         state.captures = nullptr;
         state.continuation = Continuation();

@@ -34,12 +34,12 @@ public:
     // node; answers whether the node can match without consuming any.
     bool Add(PatternNode* node, int depth);
     bool GaveUp() const { return gave_up_; }
-    void CopyBits(uint64_t* bits) const {
-        for (int i = 0; i < 4; ++i) bits[i] = bits_[i];
+    void CopyTo(bool* latin) const {
+        for (int c = 0; c < kLatinCount; ++c) latin[c] = latin_[c];
     }
 
 private:
-    void Set(int c) { bits_[c >> 6] |= uint64_t{1} << (c & 63); }
+    void Set(int c) { latin_[c] = true; }
     // The text characters the matcher takes for the pattern character c:
     // c itself, or with `folded` every character that folds to c.
     void AddCharacter(char16_t c, bool folded);
@@ -51,7 +51,7 @@ private:
 
     bool ignore_case_;
     bool gave_up_ = false;
-    uint64_t bits_[4] = {};
+    bool latin_[kLatinCount] = {};
 };
 
 void FirstCharacterFinder::AddCharacter(char16_t c, bool folded) {
@@ -161,7 +161,7 @@ FirstCharacters FindFirstCharacters(PatternNode* root, bool ignore_case, bool mu
     FirstCharacterFinder finder(ignore_case);
     bool empty = finder.Add(root, 0);
     first.usable = !empty && !finder.GaveUp();
-    if (first.usable) finder.CopyBits(first.bits);
+    if (first.usable) finder.CopyTo(first.latin);
     return first;
 }
 

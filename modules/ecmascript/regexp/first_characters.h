@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace velka {
 
 struct PatternNode;
@@ -18,9 +16,16 @@ struct FirstCharacters {
     // The pattern begins with ^ on every path and matches without the
     // multiline flag: a match can begin at position 0 only.
     bool anchored = false;
-    uint64_t bits[4] = {};
+    // Indexed by a character below 256: whether it may begin a match.
+    bool latin[256] = {};
 
-    bool MayBeginWith(char16_t c) const { return c >= 256 || ((bits[c >> 6] >> (c & 63)) & 1) != 0; }
+    bool MayBeginWith(char16_t c) const { return c >= 256 || latin[c]; }
+    // The first position from `position` to `last` (both inside the text)
+    // whose character may begin a match, or last + 1.
+    int NextPossibleStart(const char16_t* text, int position, int last) const {
+        while (position <= last && !MayBeginWith(text[position])) ++position;
+        return position;
+    }
 };
 
 // The first characters of a pattern matched with the given flags. A class
