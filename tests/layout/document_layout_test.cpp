@@ -160,6 +160,21 @@ TEST_F(DocumentLayoutTableTest, AllMarginsThroughAnEmptyBlockMakeOneGapOfTheLarg
               "      line 0,0 30/240 h20 b15\n");
 }
 
+TEST_F(DocumentLayoutTableTest, PercentageHeightsTakeTheirPartOfTheContainersHeight) {
+    // Q is 100 high with 10 of padding: P takes half of its content height.
+    // Inside the auto-height DIV, 50% is auto: that P is as high as its line.
+    MarkupElement* root = Root();
+    MarkupElement* q = Element(kTagDiv, root, u"display:block;height:100px;padding:5px 0");
+    Block(q, u"height:50%", u"aaa");
+    Block(q, u"height:20%;border:2px solid;padding:3px 0", u"bbb");
+    MarkupElement* open = Element(kTagDiv, root, u"display:block");
+    Block(open, u"height:50%", u"ccc");
+    std::string dump = Layout(root, 240);
+    EXPECT_NE(dump.find("  DIV 0,0 240x110\n    P 0,5 240x50\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    P 0,55 240x30\n"), std::string::npos) << "20 of content, 3 and 2 on each side\n" << dump;
+    EXPECT_NE(dump.find("  DIV 0,110 240x20\n    P 0,0 240x20\n"), std::string::npos) << dump;
+}
+
 TEST_F(DocumentLayoutTableTest, NegativeMarginsCollapseWithPositiveOnes) {
     // 20 below P1 and -5 above P2 give 15; -30 above P3 against P2's 0
     // gives -30: P3 overlaps P2 and the root ends at P3's bottom.
