@@ -208,11 +208,13 @@ TEST_F(ElementQueriesTest, Forms) {
     EXPECT_NE(first, -1);
     EXPECT_EQ(second_form->GetFormNumber(), first + 1);
     EXPECT_EQ(Find(kTagInput, 0)->GetFormNumber(), first);
-    EXPECT_EQ(Find(kTagInput, 1)->GetFormNumber(), first + 1);
-    EXPECT_EQ(Find(kTagInput, 3)->GetFormNumber(), -1);
-    EXPECT_EQ(Find(kTagInput, 3)->FindFormElement(), nullptr);
+    EXPECT_EQ(Find(kTagInput, 2)->GetFormNumber(), first + 1);
+    EXPECT_EQ(Find(kTagInput, 4)->GetFormNumber(), -1);
+    EXPECT_EQ(Find(kTagInput, 4)->FindFormElement(), nullptr);
     EXPECT_EQ(Find(kTagTextarea)->FindFormElement(), second_form);
     EXPECT_EQ(Find(kTagInput, 0)->FindFormElement(), first_form);
+    // The ISINDEX's own text field belongs to the ISINDEX.
+    EXPECT_EQ(Find(kTagInput, 1)->FindFormElement(), Find(kTagIsindex));
 
     MarkupElement* scripted = Make(kTagInput, {}, 0, kInsertedByScript);
     scripted->AppendTo(second_form);
@@ -223,20 +225,20 @@ TEST_F(ElementQueriesTest, Forms) {
     EXPECT_EQ(Find(kTagSelect)->NextFormControl(-1, true, false), Find(kTagOption)) << "OPTIONs have no form number";
     EXPECT_EQ(Find(kTagSelect)->NextFormControl(first, false, true), Find(kTagImg));
     EXPECT_EQ(Find(kTagSelect)->NextFormControl(first, false, false), nullptr);
-    EXPECT_EQ(Find(kTagSelect)->NextFormControl(-1, false, false), Find(kTagInput, 1));
-    EXPECT_EQ(second_form->FindFirstFormControl(), Find(kTagInput, 1));
+    EXPECT_EQ(Find(kTagSelect)->NextFormControl(-1, false, false), Find(kTagInput, 2));
+    EXPECT_EQ(second_form->FindFirstFormControl(), Find(kTagInput, 2));
     EXPECT_EQ(Find(kTagImg)->FindFirstFormControl(), nullptr);
 
     // Radio buttons of one group, names compared without case.
-    MarkupElement* radio_a = Find(kTagInput, 1);
-    MarkupElement* radio_b = Find(kTagInput, 2);
+    MarkupElement* radio_a = Find(kTagInput, 2);
+    MarkupElement* radio_b = Find(kTagInput, 3);
     EXPECT_EQ(radio_a->IsSubmittable(&tree_), 1);
     ASSERT_EQ(radio_b->SetAttr(kAttrFormObject, kValueNumber, reinterpret_cast<std::intptr_t>(CheckedObject(true)),
                                false, 0, false),
               0);
     EXPECT_EQ(radio_a->IsSubmittable(&tree_), 0);
     EXPECT_EQ(radio_b->IsSubmittable(&tree_), 1);
-    EXPECT_EQ(Find(kTagInput, 3)->IsSubmittable(&tree_), 1) << "outside any form";
+    EXPECT_EQ(Find(kTagInput, 4)->IsSubmittable(&tree_), 1) << "outside any form";
 }
 
 TEST_F(ElementQueriesTest, SearchesAndText) {

@@ -44,6 +44,14 @@ TEST_F(HtmlTreeBuilderTest, FramesAndRawText) {
     for (const TreeCase& c : FramesAndRawTextCases()) ExpectTree(c);
 }
 
+// The search form an ISINDEX stands for is made as it is inserted. (Not a
+// fixture of the table: its made children are written out as markup, which
+// does not parse back into the same tree.)
+TEST_F(HtmlTreeBuilderTest, AnIsindexBecomesItsSearchForm) {
+    ExpectTree({"isindex", u"<isindex prompt=\"Find:\">x",
+                "html*\n  body*\n    isindex\n      hr*\n      \"Find:\"*\n      br*\n      input*\n      hr*\n    \"x\"\n"});
+}
+
 TEST_F(HtmlTreeBuilderTest, DeepNestingStaysWithinTheLimit) {
     std::u16string source;
     for (int i = 0; i < 600; ++i) source += u"<div>";

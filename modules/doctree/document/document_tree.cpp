@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "doctree/document/meta_element.h"
 #include "doctree/document/pending_script.h"
+#include "doctree/element/isindex_expansion.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -340,6 +341,12 @@ int DocumentTree::ReactToHtmlElement(MarkupElement* parent, MarkupElement* node)
         break;
     case kTagBgsound:
         if (!background_sound_) background_sound_ = node;
+        break;
+    case kTagIsindex:
+        // The search form it stands for: rules around the prompt and a
+        // text field.
+        if (ExpandIsindex(node, this, node->GetAttrText(kAttrPrompt, kNsHtml, false, nullptr)) < 0 || error_)
+            return kStatusOutOfMemory;
         break;
     case kTagFrameset:
         if (!body_content_seen_ && IsFramesEnabled() && !parent->IsHtmlType(kTagFrameset) &&
