@@ -1639,6 +1639,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kPushBoolean, &&push_boolean},
                     {Opcode::kPushString, &&push_string},
                     {Opcode::kPushDouble, &&push_double},
+                    {Opcode::kPushThis, &&push_this},
                     {Opcode::kCheckType, &&check_type},
                     {Opcode::kDup, &&dup},
                     {Opcode::kPop, &&pop},
@@ -1820,6 +1821,13 @@ push_string:
     if (top == end) goto step;
     *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
     VELKA_NEXT();
+push_this: {
+    // A this that is an object already (a primitive is wrapped by the step).
+    ScriptValue this_value = context_->CurrentThisValue();
+    if (top == end || !this_value.IsObject() || !this_value.AsObject()) goto step;
+    *top++ = this_value;
+    VELKA_NEXT();
+}
 push_double: {
     if (top == end) goto step;
     uint64_t bits = words[ip] | (static_cast<uint64_t>(words[ip + 1]) << 32);

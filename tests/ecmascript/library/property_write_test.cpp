@@ -22,6 +22,13 @@ constexpr ProgramCase kPropertyWrites[] = {
      u"var a = [1, 2, 3, 4, 5]; for (var j = 4; j >= 2; j--) { a.length = j; a.x = 'x' + j }"
      u"r.source + r.global + ':' + f.length + ':' + a.length + ':' + a.x + ':' + a.join('')",
      u"atrue:2:2:x2:12"},
+    // Writes through this: an object's, the global object's, and a
+    // primitive's wrapper (made once for the call).
+    {u"var g0 = this; function C() { this.n = 0 } C.prototype.inc = function () { this.n++; return this };"
+     u"var c = new C(); c.inc().inc();"
+     u"var t = (function () { return typeof this + ':' + (this == 's') + ':' + (this.x = 1) + ':' + this.x }).call('s');"
+     u"c.n + ':' + t + ':' + (function () { return this === g0 })() + ':' + (function () { return this }).call(null).n0",
+     u"2:object:true:1:1:true:undefined"},
     // Primitive bases and the global object.
     {u"var str = 'abc'; for (var i = 0; i < 3; i++) { str.x = i; this.g = 'global' + i }"
      u"str.x + ':' + g + ':' + this.g",
