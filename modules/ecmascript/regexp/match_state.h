@@ -15,6 +15,9 @@ enum MatchFrameKind : int {
     kFrameLazyIteration = 24,
     kFrameGreedyIteration = 25,
     kFrameRestore = 26,
+    // A greedy quantifier over one character that took a run of them: it
+    // gives them back one at a time, down to its minimum.
+    kFrameGreedyRun = 27,
 };
 
 enum ContinuationKind : int {
@@ -50,6 +53,7 @@ struct CaptureRecord {
 struct MatchFrame {
     int kind;
     int position;
+    int lowest;  // greedy run: the shortest end it may give back to
     PatternNode* node;
     CaptureRecord* captures;
     Continuation continuation;

@@ -137,6 +137,30 @@ bool IsSimple(int kind) {
     }
 }
 
+// Whether a quantifier is greedy over an atom that takes exactly one
+// character when it matches (and holds no group): its iterations then need
+// no frame each.
+bool IsSingleCharacterRun(const PatternNode* quantifier) {
+    const PatternNode::Quantifier& q = quantifier->quantifier;
+    if (!q.greedy || q.group_count != 0) return false;
+    int kind = q.atom->kind;
+    return kind == kNodeAnyCharacter || kind == kNodeClass ||
+           (kind >= kNodeCharacter && kind <= kNodeCharacterFolded);
+}
+
+// Takes as many characters as the quantifier allows, then goes on with
+// them all; a frame gives them back one at a time when what follows fails,
+// as the iterations' frames would, longest first.
+Step GreedyRun(MatchState& s, PatternNode* quantifier) {
+    const PatternNode::Quantifier& q = quantifier->quantifier;
+    const int start = s.position;
+    int count = 0;
+    while (count < q.maximum && MatchSimple(s, q.atom)) ++count;
+    if (count < q.minimum) return Fail(s);
+    if (count > q.minimum) s.Push(kFrameGreedyRun)->lowest = start + q.minimum;
+    return Step::kApply;
+}
+
 Step Run(MatchState& s) {
     PatternNode* node = s.node;
     if (IsSimple(node->kind)) return MatchSimple(s, node) ? Step::kApply : Fail(s);
@@ -190,6 +214,7 @@ Step Run(MatchState& s) {
             s.node = node->lookahead.sub;
             return Step::kRun;
         case kNodeQuantifier:
+            if (IsSingleCharacterRun(node)) return GreedyRun(s, node);
             return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum);
         default:
             return Fail(s);
@@ -234,8 +259,15 @@ void Restore(MatchState& s, const MatchFrame& frame) {
 }
 
 Step Unwind(MatchState& s) {
+    MatchFrame* top = s.Top();
+    if (top->kind == kFrameGreedyRun && s.result_position < 0 && top->position > top->lowest) {
+        // One character fewer for the run; the frame stays for the next.
+        --top->position;
+        Restore(s, *top);
+        return Step::kApply;
+    }
     // Popping leaves the frame's memory as it is until the next push.
-    const MatchFrame& frame = *s.Top();
+    const MatchFrame& frame = *top;
     s.Pop();
     const bool matched = s.result_position >= 0;
     switch (frame.kind) {

@@ -337,6 +337,36 @@ TEST(RegExpTest, SimpleTermsOfALongSequenceTakeNoFrames) {
     EXPECT_EQ("3[abc][b]", Search(u"a(b)c$", "", u"abdabc"));
 }
 
+// A greedy quantifier over one character takes the whole run at once and
+// gives it back one character at a time, longest first, down to its
+// minimum, exactly as iterating would.
+TEST(RegExpTest, GreedyRunsOfOneCharacterGiveBackOneAtATime) {
+    const SearchCase cases[] = {
+        {u"a*ab", "", u"aaaab", "0[aaaab]"},
+        {u"a+a", "", u"aa", "0[aa]"},
+        {u"a+a", "", u"a", "no match"},
+        {u"a{2,3}a", "", u"aaaa", "0[aaaa]"},
+        {u"a{2,3}a", "", u"aaa", "0[aaa]"},
+        {u"a{2,3}a", "", u"aa", "no match"},
+        {u"x[^y]*y", "", u"xabyy", "0[xaby]"},
+        {u"x.*y", "", u"xayby\nzy", "0[xayby]"},
+        {u"<(.*)>", "", u"<a><b>", "0[<a><b>][a><b]"},
+        {u"<(.*?)>", "", u"<a><b>", "0[<a>][a]"},
+        {u"(a*)b", "", u"aaab", "0[aaab][aaa]"},
+        {u"a*(a)", "", u"aaa", "0[aaa][a]"},
+        {u"b*", "", u"aaa", "0[]"},
+        {u"A*", "i", u"aAab", "0[aAa]"},
+        {u"\\d{2}\\d", "", u"12345", "0[123]"},
+        {u"(?=a*b)a", "", u"aab", "0[a]"},
+        {u"a*(?!b)", "", u"aab", "0[a]"},
+        {u"(x+x+)+y", "", u"xxxxy", "0[xxxxy][xxxx]"},
+    };
+    for (const SearchCase& c : cases) {
+        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text)))
+            << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
+    }
+}
+
 TEST(RegExpTest, CaptureRecordsSurviveCollectionsOnLongInputs) {
     std::u16string text;
     for (int i = 0; i < 3000; ++i) text += u"abc";
@@ -365,7 +395,9 @@ TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a|aa)+$", text + u"b", limits));
     limits = MatchLimits();
     limits.max_frames = 10000;
-    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"a*", std::u16string(50000, u'a'), limits));
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(?:a|b)*", std::u16string(50000, u'a'), limits));
+    // A greedy run of one character keeps a single frame however long it is.
+    EXPECT_EQ("0[" + std::string(50000, 'a') + "]", Search(u"a*", "", std::u16string(50000, u'a'), 0, limits));
     // Within the limits the same shapes finish.
     EXPECT_EQ("0[aaaaab][aaaaa]", Search(u"(a*)*b", "", u"aaaaab"));
 }
