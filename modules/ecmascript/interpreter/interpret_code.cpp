@@ -1642,6 +1642,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kPushThis, &&push_this},
                     {Opcode::kCheckType, &&check_type},
                     {Opcode::kDup, &&dup},
+                    {Opcode::kDup2, &&dup2},
                     {Opcode::kPop, &&pop},
                     {Opcode::kSwap, &&swap},
                     {Opcode::kJump, &&jump},
@@ -1654,6 +1655,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
                     {Opcode::kToPrimitive, &&to_primitive},
                     {Opcode::kToObject, &&to_object},
                     {Opcode::kToPropertyKey, &&to_property_key},
+                    {Opcode::kNegate, &&negate},
                     {Opcode::kAddInt, &&add_int},
                     {Opcode::kAdd, &&add},
                     {Opcode::kSub, &&sub},
@@ -1843,6 +1845,12 @@ dup:
     *top = top[-1];
     ++top;
     VELKA_NEXT();
+dup2:
+    if (end - top < 2) goto step;
+    top[0] = top[-2];
+    top[1] = top[-1];
+    top += 2;
+    VELKA_NEXT();
 pop:
     --top;
     VELKA_NEXT();
@@ -1874,6 +1882,10 @@ to_object:
     VELKA_NEXT();
 to_property_key:
     if (!top[-1].IsNumber() || !IsIndexNumber(top[-1].AsNumber())) goto step;
+    VELKA_NEXT();
+negate:
+    if (!top[-1].IsNumber()) goto step;
+    top[-1] = ScriptValue::Number(-top[-1].AsNumber());
     VELKA_NEXT();
 add_int:
     if (!top[-1].IsNumber()) goto step;

@@ -54,6 +54,12 @@ constexpr ProgramCase kNumberAnswers[] = {
     {u"var x = NaN, y = 1, z = -0, w = 0;"
      u"[x < y, x >= y, x == x, x != x, x === x, x !== x, z == w, z === w, z < w, y / z < 0].join(',')",
      u"false,false,false,true,false,true,true,true,false,true"},
+    // Compound assignments to elements and properties, and negation of
+    // numbers and of other values.
+    {u"var a = [1, 2, 3]; var o = {p: 1}; for (var i = 0; i < 3; i++) { a[i] += i; a[i] ^= 5; a[i] = -a[i]; o.p *= -2 }"
+     u"var z = 0, s = '7', u;"
+     u"a.join(',') + ':' + (1 / a[2]) + ':' + o.p + ':' + (1 / -z) + ':' + (-s) + ':' + (-u) + ':' + (-true)",
+     u"-4,-6,0:-Infinity:-8:-Infinity:-7:NaN:-1"},
     // Sums stored into locals of the function and of the enclosing one.
     {u"function outer() { var n = 0, m = 1.5; function inc() { n += 2; n++; m = m + n; return n }"
      u"inc(); var k = inc(); k += 0.25; k++; return k + ':' + n + ':' + m } outer()",
