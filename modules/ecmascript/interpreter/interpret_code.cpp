@@ -916,8 +916,9 @@ int Interpreter::LeaveCallee(int step) {
     if (step != kFrameDoneNoValue) own->Push(frame_->Top());
     context_->PopFrame();
     own->status = step;
-    ScriptFrame* continuation = context_->FrameBelow(own);
-    ScriptFrame* caller = context_->FrameBelow(continuation);
+    ScriptFrame* continuation;
+    ScriptFrame* caller;
+    context_->FramesBelowTop(&continuation, &caller);
     current_ = ResumeIndex(caller->resume);
     ip_ = current_ + 1;
     if (entered_ > 0) {
@@ -2045,9 +2046,10 @@ call:
     if (result == kContinue) result = kNextStep;
     goto stepped;
 return_:
-    // The code frame of a call entered here goes back to its caller.
-    if (entered_ == 0) goto step;
+    // The code frame of a call goes back to its caller here when it was
+    // entered here, or when the loop would run the caller next.
     frame_->stack_count = static_cast<uint32_t>(top - base);
+    if (entered_ == 0 && (context_->budget < kLoopSteps || !ReturnsToCaller())) goto step;
     current_ = ip - 1;
     ip_ = ip;
     result = LeaveCallee(kFrameReturned);

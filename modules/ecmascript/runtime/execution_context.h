@@ -91,6 +91,17 @@ public:
         if (frame > block->frames && frame <= block->frames + block->top) return frame - 1;
         return SearchFrameBelow(frame);
     }
+    // The frame below the top one, and the one below that.
+    void FramesBelowTop(ScriptFrame** below, ScriptFrame** second) {
+        FrameBlock* block = current_block;
+        if (block->top >= 2) {
+            *below = &block->frames[block->top - 1];
+            *second = *below - 1;
+            return;
+        }
+        *below = FrameBelow(TopFrame());
+        *second = FrameBelow(*below);
+    }
 
     // Back to the first block with no frames, the first scope chain cut to
     // its outermost node, no restart value. The this stack stays.
