@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "computed_fixture.h"
+#include "css_dump.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
@@ -229,6 +230,27 @@ TEST_F(ComputedPropertiesTest, ShorthandsReachTheComputedValues) {
     CascadedProps list = Compute(Add(kTagLi, div, u"list-style: square inside"));
     EXPECT_EQ(list.list_style_type, kCssKeywordSquare);
     EXPECT_EQ(list.list_style_position, kCssKeywordInside);
+}
+
+TEST_F(ComputedPropertiesTest, TextDecorationsKeepTheirKinds) {
+    // Computed decoration bits: 1 underline, 2 line-through, 4 overline,
+    // 8 blink, as the painting draws them.
+    SetUpRoot();
+    MarkupElement* div = Add(kTagDiv, nullptr, u"");
+    const struct {
+        const char16_t* style;
+        int bits;
+    } cases[] = {
+        {u"text-decoration: underline", 1},
+        {u"text-decoration: line-through", 2},
+        {u"text-decoration: overline", 4},
+        {u"text-decoration: blink", 8},
+        {u"text-decoration: overline blink", 12},
+        {u"text-decoration: underline line-through blink", 11},
+        {u"text-decoration: line-through overline", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Compute(Add(kTagSpan, div, c.style)).text_decoration, c.bits) << Narrow(c.style);
 }
 
 TEST_F(ComputedPropertiesTest, TransparentBordersAndOutlinesKeepTheirWidthAndDrawNothing) {

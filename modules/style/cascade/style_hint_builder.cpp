@@ -28,6 +28,13 @@ std::uint32_t Put(int field, int shift, int width) {
     return (static_cast<std::uint32_t>(field) & ((1u << width) - 1)) << shift;
 }
 
+// The decoration bits of a declaration (underline 0x10, overline 0x20,
+// line-through 0x40, blink 0x80) as the box hint keeps them (underline 1,
+// line-through 2, overline 4, blink 8).
+int DecorationHintBits(int declared) {
+    return (declared & 0x10 ? 1 : 0) | (declared & 0x40 ? 2 : 0) | (declared & 0x20 ? 4 : 0) | (declared & 0x80 ? 8 : 0);
+}
+
 // The keyword of a keyword declaration, 0 for none or another kind.
 int KeywordOf(const CssDeclaration* declaration) {
     return declaration && declaration->GetKind() == CssDeclaration::kKeyword ? declaration->GetKeyword() : 0;
@@ -112,7 +119,7 @@ void HintWriter::Box() {
     int flags = 0;
     if (const CssDeclaration* decoration = W(kCssPropertyTextDecoration)) {
         int keyword = KeywordOf(decoration);
-        box.decoration = keyword == kCssKeywordInherit ? 0x10 : keyword == kCssKeywordNone ? 0 : (keyword >> 4) & 0xF;
+        box.decoration = keyword == kCssKeywordInherit ? 0x10 : keyword == kCssKeywordNone ? 0 : DecorationHintBits(keyword);
         flags |= kBoxHintDecorationGiven;
     }
     box.text_align = kTextAlignCodes.Encode(KeywordOf(W(kCssPropertyTextAlign)));
