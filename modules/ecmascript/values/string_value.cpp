@@ -5,6 +5,7 @@
 
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/values/interned_name.h"
+#include "ecmascript/values/shared_strings.h"
 
 namespace velka {
 
@@ -109,6 +110,7 @@ StringValue* Substring(const StringValue* string, int start, int length) {
 }
 
 StringValue* StringFromName(const InternedName* name) {
+    if (name->length == 1) return CharacterString(name->Chars()[0]);
     return NewString(name->Chars(), static_cast<int>(name->length));
 }
 

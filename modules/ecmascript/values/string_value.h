@@ -33,6 +33,7 @@ StringValue* NewStringOfLength(uint32_t n);
 // A new string value over the same buffer (start -1 counts as 0, length -1
 // keeps the old length).
 StringValue* Substring(const StringValue* string, int start, int length);
+// The name's text (the shared string of a one-character name).
 StringValue* StringFromName(const InternedName* name);
 
 // The string's first character with a 0 behind it; copies the string into a

@@ -249,6 +249,9 @@ constexpr ProgramCase kDirectStringPaths[] = {
     {u"var u = String(undefined); var v = u + 'x'; var n = null + ''; n += 'y'; u + v + n + null + true + false",
      u"undefinedundefinedxnullynulltruefalse"},
     {u"var d = String(7); d += 'x'; d + 7 + String.fromCharCode(55)", u"7x77"},
+    {u"var o = {a: 1, b: 2, ab: 3}; var s = ''; for (var k in o) { k += '!'; s += k } "
+     u"for (var k in o) s += k; s + String.fromCharCode(97).length",
+     u"a!b!ab!abab1"},
     {u"var e = String.fromCharCode(233); var f = e + 'x'; e += 'y'; var g = 'caf\\u00e9'.charAt(3); g += 'z'; "
      u"e + f + g + String.fromCharCode(255, 256) + '\\u00e9'.charAt(0) + String.fromCharCode(233).length",
      u"\u00e9y\u00e9x\u00e9z\u00ff\u0100\u00e91"},
