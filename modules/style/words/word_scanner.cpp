@@ -31,6 +31,13 @@ bool IsSpace(char16_t c, const WordScanOptions& options) {
 // Spaces that belong to the word they stand in.
 bool IsSpaceInWord(char16_t c) { return c == kZeroWidthSpace || c == kIdeographicSpace || c == kByteOrderMark; }
 
+// Whether the unit at p is the second half of a surrogate pair begun
+// after start: it belongs to the character before it, so no face change or
+// line break may come between them.
+bool EndsSurrogatePair(const char16_t* p, const char16_t* start) {
+    return p > start && *p >= 0xDC00 && *p <= 0xDFFF && p[-1] >= 0xD800 && p[-1] <= 0xDBFF;
+}
+
 // True when the face must change before the character and the word (not
 // at its start) ends there.
 bool FontEndsWordBefore(char16_t c, bool at_start, const WordScanOptions& options) {
@@ -67,6 +74,10 @@ void ScanPre(const char16_t*& position, const char16_t* end, WordInfo& word, con
     while (p < end) {
         char16_t c = *p;
         bool at_start = p == start;
+        if (EndsSurrogatePair(p, start)) {
+            last = p++;
+            continue;
+        }
         if (!at_start && IsCjkCharacter(c) != IsCjkCharacter(p[-1])) break;
         if (c == kTabChar) {
             if (at_start) {
@@ -112,6 +123,10 @@ void ScanWrapping(const char16_t*& position, const char16_t* end, WordInfo& word
     while (p < end) {
         char16_t c = *p;
         if (IsSpace(c, options) && !IsSpaceInWord(c)) break;
+        if (EndsSurrogatePair(p, start)) {
+            last = p++;
+            continue;
+        }
         bool at_start = p == start;
         int line_class = LineBreakTable::GetClass(c);
         if (c == kSoftHyphen) {

@@ -172,6 +172,27 @@ TEST_F(WordScannerTest, AWordEndsWhereAnotherFaceMustTakeOver) {
     EXPECT_EQ(Scan(u"ab中文", kWhiteSpaceNowrap, false, false, true), (Words{u"ab|f0|", u"中文|jf1|"}));
 }
 
+// A character beyond the first 65536 (an emoji, U+1F600) is two UTF-16
+// units: no face, line break or mode may part them, or each half is drawn
+// as a box of its own.
+TEST_F(WordScannerTest, ASurrogatePairStaysInOneWord) {
+    struct Case {
+        int mode;
+        bool fonts;
+        Words words;
+    };
+    const Case cases[] = {
+        {0, false, {u"a\U0001F600b||"}},
+        {0, true, {u"a|f0|", u"\U0001F600b|f0|"}},
+        {kWhiteSpaceNowrap, true, {u"a|f0|", u"\U0001F600b|f0|"}},
+        {kWhiteSpacePre, true, {u"a|f0|", u"\U0001F600b|f0|"}},
+        {kWhiteSpacePreWrap, false, {u"a\U0001F600b||"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Scan(u"a\U0001F600b", c.mode, false, false, c.fonts), c.words) << c.mode << " fonts " << c.fonts;
+    EXPECT_EQ(Scan(u"\U0001F600\U0001F600", 0, false, false, true), (Words{u"\U0001F600\U0001F600|f0|"}));
+}
+
 TEST(CollapsibleWhitespaceTest, OnlyBreakableWhiteSpaceCollapses) {
     struct Case {
         std::u16string text;
