@@ -48,15 +48,18 @@ uint32_t DenseIndexCount(ScriptObject* object) {
 }
 
 // The keys collected so far, for the test that drops a key a prototype
-// shares with an object before it: an open-addressing set on the platform
-// heap, at most half full. A name is its interned cell's address (names are
-// unique by text), an index its number shifted up with the low bit set.
+// shares with an object before it: an open-addressing set, at most half
+// full, in the object itself for a few keys and on the platform heap for
+// more. A name is its interned cell's address (names are unique by text),
+// an index its number shifted up with the low bit set.
 class CollectedKeys {
 public:
-    CollectedKeys() = default;
+    CollectedKeys() { std::memset(inline_slots_, 0, sizeof inline_slots_); }
     CollectedKeys(const CollectedKeys&) = delete;
     CollectedKeys& operator=(const CollectedKeys&) = delete;
-    ~CollectedKeys() { Deallocate(slots_); }
+    ~CollectedKeys() {
+        if (slots_ != inline_slots_) Deallocate(slots_);
+    }
 
     static uintptr_t IndexKey(uint32_t index) { return (static_cast<uintptr_t>(index) << 1) | 1; }
     static uintptr_t NameKey(const InternedName* name) { return reinterpret_cast<uintptr_t>(name); }
@@ -79,21 +82,28 @@ private:
     }
 
     void Grow() {
-        uint32_t capacity = capacity_ ? 2 * capacity_ : 64;
+        uint32_t capacity = 2 * capacity_;
         auto* slots = static_cast<uintptr_t*>(AllocateOrThrow(sizeof(uintptr_t) * capacity));
         std::memset(slots, 0, sizeof(uintptr_t) * capacity);
         for (uint32_t i = 0; i < capacity_; ++i) {
             if (slots_[i]) *Find(slots, capacity, slots_[i]) = slots_[i];
         }
-        Deallocate(slots_);
+        if (slots_ != inline_slots_) Deallocate(slots_);
         slots_ = slots;
         capacity_ = capacity;
     }
 
-    uintptr_t* slots_ = nullptr;
-    uint32_t capacity_ = 0;
+    static constexpr uint32_t kInlineSlots = 16;
+    uintptr_t inline_slots_[kInlineSlots];
+    uintptr_t* slots_ = inline_slots_;
+    uint32_t capacity_ = kInlineSlots;
     uint32_t count_ = 0;
 };
+
+// Puts the key at the end of the fresh key list (its indices ascend).
+void AppendKey(ScriptObject* keys, uint32_t n, ScriptValue key) {
+    if (!keys->properties.AppendIndex(n, 0, key)) keys->PutIndex(n, key, keys, 0);
+}
 
 }  // namespace
 
@@ -107,13 +117,13 @@ ScriptValue EnumerateForIn(ScriptObject* object, ScriptObject* array_prototype) 
         unsigned attributes;
         for (uint32_t n = 0; link->GetIndexAt(n, &index, &attributes, nullptr); ++n) {
             if (!(attributes & kAttributeDontEnum) && collected.Add(CollectedKeys::IndexKey(index))) {
-                keys->PutIndex(count++, ScriptValue::Number(index), keys, 0);
+                AppendKey(keys, count++, ScriptValue::Number(index));
             }
         }
         InternedName* name;
         for (uint32_t n = 0; link->GetNameAt(n, &name, &attributes, nullptr); ++n) {
             if (!(attributes & kAttributeDontEnum) && collected.Add(CollectedKeys::NameKey(name))) {
-                keys->PutIndex(count++, ScriptValue::String(StringFromName(name)), keys, 0);
+                AppendKey(keys, count++, ScriptValue::String(StringFromName(name)));
             }
         }
     }

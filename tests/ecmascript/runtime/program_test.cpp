@@ -369,6 +369,12 @@ constexpr ProgramCase kForIn[] = {
      u"5"},
     {u"var o = {a: 1, b: 2, c: 3}; var s = ''; for (var k in o) { if (k == 'b') continue; s += k } s", u"ac"},
     {u"var s = ''; for (var k in {}) s += k; s", u""},
+    // More keys than the collected set first holds: it grows, and a key a
+    // prototype shares with the object still comes once.
+    {u"function P() { for (var i = 0; i < 40; i++) this['k' + i] = i; this[3] = 0 } P.prototype.k5 = 0; "
+     u"P.prototype.z = 0; P.prototype[3] = 0; P.prototype[7] = 0; var s = ''; var n = 0; "
+     u"for (var k in new P()) { n++; if (n < 4 || n > 40) s += k + ',' } n + ':' + s",
+     u"43:3,k0,k1,k39,7,z,"},
 };
 
 TEST_F(ProgramTest, ForIn) {
