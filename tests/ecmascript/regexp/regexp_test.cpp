@@ -70,6 +70,14 @@ struct SearchCase {
     const char* expected;
 };
 
+template <size_t kCount>
+void ExpectSearches(const SearchCase (&cases)[kCount]) {
+    for (const SearchCase& c : cases) {
+        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text)))
+            << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
+    }
+}
+
 TEST(RegExpTest, MatchesWithCaptures) {
     const SearchCase cases[] = {
         {u"a*?", "", u"aaa", "0[]"},
@@ -135,9 +143,7 @@ TEST(RegExpTest, MatchesWithCaptures) {
         {u"", "", u"abc", "0[]"},
         {u"a|", "", u"b", "0[]"},
     };
-    for (const SearchCase& c : cases) {
-        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text))) << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
-    }
+    ExpectSearches(cases);
 }
 
 TEST(RegExpTest, SyntaxErrors) {
@@ -191,10 +197,7 @@ TEST(RegExpTest, PositionsWhereNoMatchCanBeginArePassedOver) {
         {u"(^a)+b", "", u"ab", "0[ab][a]"},
         {u"^", "", u"abc", "0[]"},
     };
-    for (const SearchCase& c : cases) {
-        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text)))
-            << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
-    }
+    ExpectSearches(cases);
     // A pattern that begins with ^ (no multiline flag) matches at 0 only.
     EXPECT_EQ("no match", Search(u"^a|^b", "", u"aab", 1));
     EXPECT_EQ("0[a]", Search(u"^a|^b", "", u"aab", 0));
@@ -361,10 +364,7 @@ TEST(RegExpTest, GreedyRunsOfOneCharacterGiveBackOneAtATime) {
         {u"a*(?!b)", "", u"aab", "0[a]"},
         {u"(x+x+)+y", "", u"xxxxy", "0[xxxxy][xxxx]"},
     };
-    for (const SearchCase& c : cases) {
-        EXPECT_EQ(c.expected, Search(c.pattern, c.flags, std::u16string(c.text)))
-            << Narrow(c.pattern) << " on " << Narrow(std::u16string(c.text));
-    }
+    ExpectSearches(cases);
 }
 
 TEST(RegExpTest, CaptureRecordsSurviveCollectionsOnLongInputs) {
