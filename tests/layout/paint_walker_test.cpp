@@ -190,30 +190,40 @@ TEST_F(PaintWalkerTest, WordsDecorationsAndTheSelection) {
 }
 
 // A level taken out of use (an element closed out of order) drops the
-// decorations its element started: the words after it are drawn without
-// them.
+// decorations its element started. Taken out at the last text the element
+// holds (its end tag came after that text: <p><u>a<p>b</u>), the text is
+// still underlined; the words after it are drawn without the line.
 TEST_F(PaintWalkerTest, ALevelTakenOutOfUseDropsItsElementsDecorations) {
     MakeDevice(120, 40);
     MarkupElement* underlined = ListItem(100, 20);
-    MarkupElement* text = Text(u"After", 5);
+    MarkupElement* last = Text(u"Last", 4);
+    MarkupElement* after = Text(u"After", 5);
+    constexpr std::uint32_t kLineColor = 0x0000C0;
+    int after_x = 0;
     host::Surface surface = Paint([&](DrawingDevice* device) {
         PaintWalker walker(nullptr, device, {0, 0, 120, 40}, nullptr, TextContrast{});
         walker.SetPass(2);
         const CascadedProps props = BlackText();
-        ASSERT_EQ(walker.BeginDecoration(underlined, TextDecorations::kUnderline, 0x0000C0), 1);
+        ASSERT_EQ(walker.BeginDecoration(underlined, TextDecorations::kUnderline, kLineColor), 1);
         CascadeEntry level;
         level.element = underlined;
-        walker.DropLevelDecorations(&level, text);
+        walker.DropLevelDecorations(&level, last);
         level.element = nullptr;
-        PaintWords(walker, text, props, {{0, 5}}, 4, device);
+        after_x = PaintWords(walker, last, props, {{0, 4}}, 4, device);
+        PaintWords(walker, after, props, {{0, 5}}, after_x, device);
     });
-    // Only black and the greys of the glyphs' edges: no coloured line.
+    // Coloured pixels (the line) only under the last text; elsewhere black
+    // and the greys of the glyphs' edges.
+    bool line_under_last = false;
     for (int y = 0; y < surface.height; ++y) {
         for (int x = 0; x < surface.width; ++x) {
             std::uint32_t pixel = surface.GetPixel(x, y) & 0xFFFFFF;
-            ASSERT_EQ(pixel >> 16, pixel & 0xFF) << x << "," << y;
+            if (pixel >> 16 == (pixel & 0xFF)) continue;
+            ASSERT_LT(x, after_x) << "a line under the text after: " << x << "," << y;
+            line_under_last = true;
         }
     }
+    EXPECT_TRUE(line_under_last);
 }
 
 TEST_F(PaintWalkerTest, TextOutsideThePaintRectangleIsNotDrawn) {

@@ -184,7 +184,7 @@ void PaintWalker::PaintMarker(const CascadedProps& props, LayoutBox* item, Line*
 }
 
 void PaintWalker::BeginTextBox(const CascadedProps& props, LayoutBox* text_box) {
-    (void)text_box;
+    EndDroppedDecorations(text_box ? text_box->GetElement() : nullptr);
     text_color_ = contrast_.Adjust(props.color, props.backdrop_color);
     if (DrawingDevice* device = GetDrawingDevice();
         device && static_cast<std::uint32_t>(text_color_) != device->GetColor())
@@ -255,6 +255,7 @@ void PaintWalker::EndTextBox(const CascadedProps& props, LayoutBox* text_box, in
     if (run_start_ != kNoRun) DrawDecorations(props);
     run_start_ = kNoRun;
     run_width_ = 0;
+    EndDroppedDecorations(nullptr);
 }
 
 void PaintWalker::DrawDecorations(const CascadedProps& props) {
@@ -291,8 +292,23 @@ void PaintWalker::EndDecoration(MarkupElement* element, int decoration) {
 }
 
 void PaintWalker::DropLevelDecorations(CascadeEntry* level, MarkupElement* element) {
-    // The decorations that the level's own element started end with it.
-    decorations_.Remove(level ? level->element : element);
+    // The decorations that the level's own element started end with it. A
+    // level taken out at the text its end tag followed (the last text the
+    // element holds) keeps them until that text is painted.
+    MarkupElement* owner = level ? level->element : element;
+    if (element && element != owner && element->IsTextNode()) {
+        dropped_at_text_.push_back({element, owner});
+        return;
+    }
+    decorations_.Remove(owner);
+}
+
+void PaintWalker::EndDroppedDecorations(const MarkupElement* painted) {
+    std::erase_if(dropped_at_text_, [&](const DroppedDecorations& dropped) {
+        if (dropped.text == painted) return false;
+        decorations_.Remove(dropped.owner);
+        return true;
+    });
 }
 
 int PaintWalker::EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) {

@@ -68,6 +68,9 @@ private:
     // Draws a word, the part inside the selection on the selection colours.
     void DrawWord(LayoutBox* text_box, const TextWord& word, int y);
     void DrawDecorations(const CascadedProps& props);
+    // Ends the decorations of the levels dropped at a text, but for those
+    // dropped at the text being painted.
+    void EndDroppedDecorations(const MarkupElement* painted);
 
     LayoutTextSelection* selection_;
     TextContrast contrast_;
@@ -83,6 +86,13 @@ private:
     std::vector<bool> block_clips_;
     std::vector<bool> scroll_clips_;
     TextDecorations decorations_;
+    // Levels taken out of use at a text whose decorations still underline
+    // it: the text and the element that started them.
+    struct DroppedDecorations {
+        const MarkupElement* text;
+        MarkupElement* owner;
+    };
+    std::vector<DroppedDecorations> dropped_at_text_;
 };
 
 // Paints the page below the root element into a rectangle of the device
