@@ -62,6 +62,64 @@ bool IsPlainName(const char16_t* name) {
     return true;
 }
 
+// Whether the text of an expression begins with a function expression or an
+// object literal, which at the start of a statement would read as a function
+// declaration or a block.
+bool BeginsLikeAStatement(const ExpressionNode* expression) {
+    while (expression) {
+        switch (expression->Kind()) {
+            case ExpressionKind::kFunctionExpression:
+            case ExpressionKind::kObjectLiteral:
+                return true;
+            case ExpressionKind::kBinary:
+            case ExpressionKind::kLogical:
+            case ExpressionKind::kRelational:
+            case ExpressionKind::kEquality:
+            case ExpressionKind::kComma:
+                expression = static_cast<const PairNode*>(expression)->left;
+                break;
+            case ExpressionKind::kConditional:
+                expression = static_cast<const ConditionalNode*>(expression)->condition;
+                break;
+            case ExpressionKind::kCall:
+                expression = static_cast<const CallNode*>(expression)->callee;
+                break;
+            case ExpressionKind::kCallElement:
+                expression = static_cast<const CallElementNode*>(expression)->object;
+                break;
+            case ExpressionKind::kCallProperty:
+                expression = static_cast<const CallPropertyNode*>(expression)->object;
+                break;
+            case ExpressionKind::kMember:
+                expression = static_cast<const MemberNode*>(expression)->object;
+                break;
+            case ExpressionKind::kAssignElement:
+                expression = static_cast<const AssignElementNode*>(expression)->object;
+                break;
+            case ExpressionKind::kAssignProperty:
+                expression = static_cast<const AssignPropertyNode*>(expression)->object;
+                break;
+            case ExpressionKind::kCompoundAssignElement:
+                expression = static_cast<const CompoundAssignElementNode*>(expression)->object;
+                break;
+            case ExpressionKind::kCompoundAssignProperty:
+                expression = static_cast<const CompoundAssignPropertyNode*>(expression)->object;
+                break;
+            case ExpressionKind::kIncrementElement:
+                if (expression->IsPrefix()) return false;
+                expression = static_cast<const IncrementElementNode*>(expression)->object;
+                break;
+            case ExpressionKind::kIncrementProperty:
+                if (expression->IsPrefix()) return false;
+                expression = static_cast<const IncrementPropertyNode*>(expression)->object;
+                break;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SourcePrinter::SourcePrinter(StringValue* output, int32_t target_line, int indent)
@@ -308,9 +366,13 @@ void SourcePrinter::PrintStatementKind(const StatementNode* statement) {
             PrintCaseClauses(statement);
             Format("<}\n", {});
             break;
-        case StatementKind::kExpression:
-            Format("%E;\n", {static_cast<const ExpressionStatement*>(statement)->expression});
+        case StatementKind::kExpression: {
+            // An expression that would read as a declaration or a block is
+            // put in parentheses, so that the text compiles again.
+            const ExpressionNode* expression = static_cast<const ExpressionStatement*>(statement)->expression;
+            Format(BeginsLikeAStatement(expression) ? "(%E);\n" : "%E;\n", {expression});
             break;
+        }
         case StatementKind::kVar:
             Format("var %A;\n", {static_cast<const VarStatement*>(statement)->declarations});
             break;

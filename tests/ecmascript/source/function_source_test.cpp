@@ -61,6 +61,13 @@ TEST_F(FunctionSourceTest, ParenthesesFollowPrecedence) {
         {"(a + b) * c;", u"(a + b) * c;\n"},
         {"a * (b + c);", u"a * (b + c);\n"},
         {"a - b - c;", u"a - b - c;\n"},
+        // A statement whose text would begin with a function expression or
+        // an object literal is put in parentheses, so that it compiles again.
+        {"(function () {})();", u"(function ()\n{\n}\n());\n"},
+        {"({a: 1}).a;", u"({a : 1}.a);\n"},
+        {"({}).p++, f();", u"({}.p++, f());\n"},
+        {"x = function () {};", u"x = function ()\n{\n}\n;\n"},
+        {"++{}.p;", u"++{}.p;\n"},
         // The right side of an operator binding equally keeps its
         // parentheses: without them the text would mean (a - b) - c.
         {"a - (b - c);", u"a - (b - c);\n"},
