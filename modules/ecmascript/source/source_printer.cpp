@@ -196,6 +196,17 @@ void SourcePrinter::Format(const char* format, std::initializer_list<SourceArgum
                     case 'R':
                         PrintExpression(static_cast<const ExpressionNode*>(value.pointer), context + 1);
                         break;
+                    case 'O': {
+                        // The object before a dot: a number's text would take
+                        // the dot as its decimal point.
+                        auto* object = static_cast<const ExpressionNode*>(value.pointer);
+                        bool number = object->Kind() == ExpressionKind::kLiteral &&
+                                      static_cast<const LiteralNode*>(object)->value.IsNumber();
+                        if (number) PutAscii("(", 1);
+                        PrintExpression(object, context);
+                        if (number) PutAscii(")", 1);
+                        break;
+                    }
                     case 'A':
                         for (auto* item = static_cast<const ExpressionNode*>(value.pointer); item; item = item->next) {
                             PrintExpression(item, kLevelAssignment);
@@ -453,7 +464,7 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
         case ExpressionKind::kIncrementProperty: {
             auto* node = static_cast<const IncrementPropertyNode*>(expression);
             bool prefix = node->IsPrefix();
-            Format("@%s%E.%L%s", {prefix ? kLevelUnary : kLevelPostfix, c, prefix ? IncrementText(node) : "",
+            Format("@%s%O.%L%s", {prefix ? kLevelUnary : kLevelPostfix, c, prefix ? IncrementText(node) : "",
                                   node->object, node->name, prefix ? "" : IncrementText(node)});
             break;
         }
@@ -493,7 +504,7 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
         }
         case ExpressionKind::kCallProperty: {
             auto* node = static_cast<const CallPropertyNode*>(expression);
-            Format("@%E.%L(%A)", {kLevelCall, c, node->object, node->name, node->arguments});
+            Format("@%O.%L(%A)", {kLevelCall, c, node->object, node->name, node->arguments});
             break;
         }
         case ExpressionKind::kMember: {
@@ -501,7 +512,7 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
             if (node->index) {
                 Format("@%E[%E]", {kLevelMember, c, node->object, node->index});
             } else {
-                Format("@%E.%L", {kLevelMember, c, node->object, node->name});
+                Format("@%O.%L", {kLevelMember, c, node->object, node->name});
             }
             break;
         }
@@ -539,7 +550,7 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
         }
         case ExpressionKind::kAssignProperty: {
             auto* node = static_cast<const AssignPropertyNode*>(expression);
-            Format("@%E.%L = %E", {kLevelAssignment, c, node->object, node->name, node->value});
+            Format("@%O.%L = %E", {kLevelAssignment, c, node->object, node->name, node->value});
             break;
         }
         case ExpressionKind::kCompoundAssignName: {
@@ -555,13 +566,19 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
         }
         case ExpressionKind::kCompoundAssignProperty: {
             auto* node = static_cast<const CompoundAssignPropertyNode*>(expression);
-            Format("@%E.%L %s= %E",
+            Format("@%O.%L %s= %E",
                    {kLevelAssignment, c, node->object, node->name, OperatorOf(node).symbol, node->value});
             break;
         }
-        case ExpressionKind::kArrayLiteral:
-            Format("[%A]", {static_cast<const ArrayLiteralNode*>(expression)->elements});
+        case ExpressionKind::kArrayLiteral: {
+            // A hole at the end needs a comma of its own: the last comma of
+            // a literal is no element ([1, ,] has two places, [1, ] one).
+            const ExpressionNode* last = static_cast<const ArrayLiteralNode*>(expression)->elements;
+            while (last && last->next) last = last->next;
+            bool hole_last = last && last->Kind() == ExpressionKind::kElision;
+            Format(hole_last ? "[%A,]" : "[%A]", {static_cast<const ArrayLiteralNode*>(expression)->elements});
             break;
+        }
         case ExpressionKind::kObjectLiteral:
             PrintObjectLiteral(expression);
             break;

@@ -25,7 +25,8 @@ struct SourceArgument {
 // Format language (arguments taken in order): %L a name (nothing for null),
 // %E an expression at the context precedence, %R an expression at one above
 // it (the right side of a left-associative operator, which needs its
-// parentheses when it binds equally), %A an expression list at precedence 2
+// parentheses when it binds equally), %O the object before a dot (as %E, a
+// number in parentheses), %A an expression list at precedence 2
 // separated by ", ", %B a statement list, %S a statement ("{}\n" for none),
 // %u a terminated UTF-16 text, %d a number, %s a terminated 8-bit text, %%.
 // @ takes the expression's precedence and the context precedence: when the

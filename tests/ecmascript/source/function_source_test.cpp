@@ -68,6 +68,16 @@ TEST_F(FunctionSourceTest, ParenthesesFollowPrecedence) {
         {"({}).p++, f();", u"({}.p++, f());\n"},
         {"x = function () {};", u"x = function ()\n{\n}\n;\n"},
         {"++{}.p;", u"++{}.p;\n"},
+        // A number before a dot keeps its parentheses: 1.toString() does not compile.
+        {"(1).toString();", u"(1).toString();\n"},
+        {"x = (2).constructor;", u"x = (2).constructor;\n"},
+        {"(3).p = (4).q++;", u"(3).p = (4).q++;\n"},
+        {"(1.5).toFixed(1);", u"(1.5).toFixed(1);\n"},
+        {"'s'.length;", u"\"s\".length;\n"},
+        // A hole at the end of an array literal keeps its place.
+        {"x = [, , 1, , ];", u"x = [, , 1, ,];\n"},
+        {"x = [,];", u"x = [,];\n"},
+        {"x = [1, 2, ];", u"x = [1, 2];\n"},
         // The right side of an operator binding equally keeps its
         // parentheses: without them the text would mean (a - b) - c.
         {"a - (b - c);", u"a - (b - c);\n"},
