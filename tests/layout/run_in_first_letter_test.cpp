@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
@@ -127,6 +128,35 @@ TEST_F(FirstLetterTest, TheLetterTakesTheSpaceBeforeItAndAnOpeningQuote) {
     EXPECT_EQ(TextsWithLetters(quoted), "[(P](Paren) text");
     EXPECT_EQ(TextsWithLetters(nested), "[B]Bold rest");
     EXPECT_EQ(TextsWithLetters(plain), "no rule");
+}
+
+// A letter written with two UTF-16 units (an emoji) or with combining
+// marks after it is taken whole: split, its halves showed as two boxes and
+// the marks stood over the text's next letter.
+TEST_F(FirstLetterTest, TheLetterTakesWholeCharacters) {
+    AddSheet(u"p::first-letter { color: red }");
+    MarkupElement* root = Root();
+    struct Case {
+        const char16_t* text;
+        std::u16string letter;
+    };
+    const Case cases[] = {
+        {u"\U0001F600 smile", u"\U0001F600"},
+        {u"e\u0301te\u0301", u"e\u0301"},
+        {u"a\u0308\u0301b", u"a\u0308\u0301"},
+        {u"(\U0001D400\u0302)", u"(\U0001D400\u0302"},
+        {u"\u00E9t\u00E9", u"\u00E9"},
+    };
+    std::vector<MarkupElement*> paragraphs;
+    for (const Case& c : cases) Text(paragraphs.emplace_back(Element(kTagP, root, u"display:block")), c.text);
+    LayoutAt(root, 240);
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const MarkupElement* letter = paragraphs[i]->FirstChildElement();
+        ASSERT_TRUE(letter && letter->PseudoElementKind() == kFirstLetterElement) << i;
+        const MarkupElement* text = letter->FirstChildElement();
+        ASSERT_TRUE(text && text->IsTextNode()) << i;
+        EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,23 @@ bool IsStrayFirstLetterText(const MarkupElement* node) {
            !(node->Flags() & kElementGeneratedFlag) && !IsFirstLetterElement(node->ParentElement());
 }
 
+// Combining marks and variation selectors, which belong to the character
+// before them.
+bool IsCombiningMark(char16_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// The end of the character that starts at the position: both halves of a
+// surrogate pair and the combining marks after it.
+int CharacterEnd(const char16_t* text, int length, int at) {
+    bool high = text[at] >= 0xD800 && text[at] <= 0xDBFF;
+    ++at;
+    if (high && at < length && text[at] >= 0xDC00 && text[at] <= 0xDFFF) ++at;
+    while (at < length && IsCombiningMark(text[at])) ++at;
+    return at;
+}
+
 // The characters the first letter takes: the white space before it, the
 // first other character, and the next one when the first stays with it
 // (an opening quote or bracket). 0 for a text of white space only.
@@ -40,8 +57,8 @@ int TakenLength(const char16_t* text, int length) {
     while (at < length && IsWhiteSpace(text[at])) ++at;
     if (at == length) return 0;
     bool with_next = LineBreakTable::GetClass(text[at]) & LineBreakTable::kStaysWithNext;
-    ++at;
-    if (with_next && at < length) ++at;
+    at = CharacterEnd(text, length, at);
+    if (with_next && at < length) at = CharacterEnd(text, length, at);
     return at;
 }
 
