@@ -324,8 +324,11 @@ void SourcePrinter::PrintStatementKind(const StatementNode* statement) {
         }
         case StatementKind::kFor: {
             auto* node = static_cast<const ForStatement*>(statement);
-            Format(node->declares ? "for (var %E;%E;%E)\n>%S<" : "for (%E;%E;%E)\n>%S<",
-                   {node->init, node->condition, node->update, node->body});
+            Format(node->declares ? "for (var " : "for (", {});
+            in_for_init_ = true;
+            Format("%E", {node->init});
+            in_for_init_ = false;
+            Format(";%E;%E)\n>%S<", {node->condition, node->update, node->body});
             break;
         }
         case StatementKind::kForIn: {
@@ -474,7 +477,10 @@ void SourcePrinter::PrintExpression(const ExpressionNode* expression, int c) {
         case ExpressionKind::kEquality: {
             auto* node = static_cast<const PairNode*>(expression);
             const OperatorText& op = OperatorOf(node);
-            Format("@%E %s %R", {op.level, c, node->left, op.symbol, node->right});
+            bool in_operator = in_for_init_ && node->Kind() == ExpressionKind::kRelational && node->Operator() == kOpIn;
+            if (in_operator) PutAscii("(", 1);
+            Format("@%E %s %R", {op.level, in_operator ? 0 : c, node->left, op.symbol, node->right});
+            if (in_operator) PutAscii(")", 1);
             break;
         }
         case ExpressionKind::kComma: {

@@ -58,6 +58,9 @@ private:
     StringValue* output_;
     int32_t target_line_;
     bool printing_;
+    // While the first clause of a for statement prints: an in operator is
+    // put in parentheses, so that it does not read as a for-in loop.
+    bool in_for_init_ = false;
     int indent_;
     int pending_;
 };

@@ -78,6 +78,11 @@ TEST_F(FunctionSourceTest, ParenthesesFollowPrecedence) {
         {"x = [, , 1, , ];", u"x = [, , 1, ,];\n"},
         {"x = [,];", u"x = [,];\n"},
         {"x = [1, 2, ];", u"x = [1, 2];\n"},
+        // An in operator in the first clause of a for statement keeps its
+        // parentheses: without them the loop reads as a for-in loop.
+        {"for (var x = (1 in o); x; ) break;", u"for (var x = (1  in  o);x;)\n    break ;\n"},
+        {"for ((a in b); c; ) ;", u"for ((a  in  b);c;)\n    {}\n"},
+        {"for (x = 1; a in b; ) ;", u"for (x = 1;a  in  b;)\n    {}\n"},
         // The right side of an operator binding equally keeps its
         // parentheses: without them the text would mean (a - b) - c.
         {"a - (b - c);", u"a - (b - c);\n"},
