@@ -81,6 +81,18 @@ TEST_F(ComputedPropertiesTest, LengthsAndPercentages) {
          [](const CascadedProps& r) -> std::int64_t { return r.specified_flags & kSpecifiedMarginLeftAuto; },
          kSpecifiedMarginLeftAuto},
         {u"padding-left: 1in", [](const CascadedProps& r) -> std::int64_t { return r.padding_left; }, 96},
+        // Absolute lengths with fractions beyond what a margin, padding or
+        // border entry keeps in hundredths of their unit.
+        {u"padding-left: 25.4mm", [](const CascadedProps& r) -> std::int64_t { return r.padding_left; }, 96},
+        {u"border-left: 25.4mm solid", [](const CascadedProps& r) -> std::int64_t { return r.border.left.width; },
+         96},
+        {u"margin-left: -50.8mm", [](const CascadedProps& r) -> std::int64_t { return r.margin_left; }, -192},
+        {u"margin-left: 22.5pt", [](const CascadedProps& r) -> std::int64_t { return r.margin_left; }, 30},
+        {u"margin-left: 40.5pc", [](const CascadedProps& r) -> std::int64_t { return r.margin_left; }, 648},
+        {u"padding-left: 33.33cm", [](const CascadedProps& r) -> std::int64_t { return r.padding_left; }, 1260},
+        // A length too large for any unit stays limited to 2047mm.
+        {u"margin-left: 100000000000000000000000000000000000000mm",
+         [](const CascadedProps& r) -> std::int64_t { return r.margin_left; }, 7737},
         {u"left: 12pt", [](const CascadedProps& r) -> std::int64_t { return r.left; }, 16},
         {u"top: auto", [](const CascadedProps& r) -> std::int64_t { return r.top; }, CascadedProps::kAuto32},
         {u"z-index: 5", [](const CascadedProps& r) -> std::int64_t { return r.z_index; }, 5},

@@ -6,6 +6,7 @@
 #include "style/declarations/css_declaration.h"
 #include "style/values/css_lengths.h"
 #include "style/vocabulary/css_keyword_list.h"
+#include "style/vocabulary/css_unit.h"
 
 namespace velka {
 
@@ -80,6 +81,46 @@ int KeywordValue(int keyword, bool quad, bool vertical_align, int& unit_index) {
     }
 }
 
+bool FitsPair(double value) {
+    return value >= kPairLowest && value <= kPairHighest;
+}
+
+// The absolute units from the finest hundredth up, with their size in points.
+struct AbsoluteUnit {
+    int unit;
+    double points;
+};
+constexpr AbsoluteUnit kAbsoluteUnits[] = {
+    {kCssUnitPt, 1.0}, {kCssUnitMm, 7.2 / 2.54}, {kCssUnitPc, 12.0}, {kCssUnitCm, 72.0 / 2.54}, {kCssUnitIn, 72.0}};
+
+// A quad's item keeps its fraction only while the hundredths fit a pair, so
+// 25.4mm would be held as 25mm, a few pixels short. An absolute length with
+// such a fraction is held in another absolute unit instead: one where it is
+// whole (25.4mm is 72pt), else the finest whose hundredths fit, else whole
+// points.
+void KeepAbsoluteFraction(float& number, int& unit) {
+    const AbsoluteUnit* from = nullptr;
+    for (const AbsoluteUnit& candidate : kAbsoluteUnits)
+        if (candidate.unit == unit) from = &candidate;
+    if (!from || number == std::trunc(number) || FitsPair(100.0 * static_cast<double>(number))) return;
+    double points = static_cast<double>(number) * from->points;
+    // Beyond whole points in a pair the length is limited anyway.
+    if (!FitsPair(points)) return;
+    // Four places absorb the error of the float and of the unit's factor.
+    auto in = [points](const AbsoluteUnit& to) { return std::round(points / to.points * 1e4) / 1e4; };
+    const AbsoluteUnit* best = nullptr;
+    for (const AbsoluteUnit& to : kAbsoluteUnits) {
+        double value = in(to);
+        if (value == std::trunc(value) && FitsPair(value)) {
+            best = &to;
+            break;
+        }
+        if (!best && FitsPair(100.0 * value)) best = &to;
+    }
+    number = static_cast<float>(best ? in(*best) : std::round(points));
+    unit = best ? best->unit : kCssUnitPt;
+}
+
 // Step 2 for one item; answers whether the item makes the group wide.
 bool PrepareItem(int group, int count, int k, CssHintItem* items) {
     CssHintItem& item = items[k];
@@ -107,10 +148,12 @@ bool PrepareItem(int group, int count, int k, CssHintItem* items) {
                     ? k
                     : 0;
     float number = declaration->GetValues(index);
-    item.unit_index = CssUnitToIndex(declaration->GetValueUnit(index));
+    int unit = declaration->GetValueUnit(index);
+    if (quad) KeepAbsoluteFraction(number, unit);
+    item.unit_index = CssUnitToIndex(unit);
     bool wide = quad && item.unit_index >= 4;
     double hundred = 100.0 * static_cast<double>(number);
-    if (number != std::trunc(number) && (!quad || (hundred >= kPairLowest && hundred <= kPairHighest))) {
+    if (number != std::trunc(number) && (!quad || FitsPair(hundred))) {
         item.value = RoundToNearest(hundred);
         item.hundredths = true;
     } else {
