@@ -13,6 +13,7 @@
 #include "doctree/names/color_value.h"
 #include "documents/top_level_document.h"
 #include "layout/walkers/box_walker.h"
+#include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
 #include "viewed_page_fixture.h"
 
@@ -42,7 +43,24 @@ public:
                          x_ + word.x, y_ + word.baseline});
     }
 
+    // The pieces of the lines that inline elements are offered (their
+    // backgrounds and borders), in the document.
+    int EnterBlockContent(CascadeEntry* level, LayoutBox*, const Rect& rect, bool first, bool) override {
+        if (level && level->element)
+            pieces.push_back({level->element, x_ + rect.x, y_ + rect.y, rect.width, rect.height, first});
+        return 1;
+    }
+
+    struct Piece {
+        MarkupElement* element = nullptr;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool first = false;
+    };
     std::vector<WalkedWord> words;
+    std::vector<Piece> pieces;
 
 private:
     int x_ = 0;
@@ -123,6 +141,40 @@ TEST_F(MisnestedMarkupPageTest, TextAfterABlockClosedOutOfOrderIsPaintedBelowIt)
                              }
                          }
                      });
+}
+
+// An inline element that holds a block has a piece on the line after the
+// block too, below the word that follows the block inside it: its
+// background and borders reach that word, and its left edge stays on its
+// first piece.
+TEST_F(MisnestedMarkupPageTest, AnInlineElementAroundABlockHasAPieceOnTheLineAfterIt) {
+    ForEachShownPage(
+        {"<p><span id=s style=\"background:yellow\">before<div>block</div>after</span> tail</p>",
+         "<p><a id=s href=x>before<div>block</div>after</a> tail</p>",
+         "<p><b><span id=s style=\"border:1px solid\">before<div>block</div>after</span></b></p>"},
+        [&](TopLevelDocument* document) {
+            WordWalker walker(document);
+            EXPECT_EQ(document->GetParserDriver()->GetRootElement()->RunWalker(&walker), 1);
+            const WalkedWord* before = Find(walker.words, "before");
+            const WalkedWord* after = Find(walker.words, "after");
+            ASSERT_TRUE(before && after) << walker.words.size() << " words";
+            MarkupElement* element = document->GetParserDriver()->FindElementById(u"s");
+            ASSERT_NE(element, nullptr);
+            auto piece_under = [&](const WalkedWord& word) -> const WordWalker::Piece* {
+                for (const WordWalker::Piece& piece : walker.pieces)
+                    if (piece.element == element && piece.x <= word.x && word.x < piece.x + piece.width &&
+                        piece.y < word.baseline && word.baseline <= piece.y + piece.height)
+                        return &piece;
+                return nullptr;
+            };
+            const WordWalker::Piece* first = piece_under(*before);
+            const WordWalker::Piece* resumed = piece_under(*after);
+            ASSERT_TRUE(first && resumed) << walker.pieces.size() << " pieces";
+            EXPECT_TRUE(first->first);
+            EXPECT_FALSE(resumed->first);
+            const WalkedWord* tail = Find(walker.words, "tail");
+            if (tail) EXPECT_EQ(piece_under(*tail), nullptr);
+        });
 }
 
 // A list closed while an inline element in its item is still open (the

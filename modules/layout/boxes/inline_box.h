@@ -14,6 +14,14 @@ namespace velka {
 // positive values lower the text. Levels of other boxes end the sum.
 int InlineBaselineShift(const CascadeEntry* level);
 
+// Walks the boxes of the parent's children on a line that resumes inside
+// the parent at the element `from` (a descendant): from the child that
+// holds it to the last child. An inline element on the way to `from` began
+// on an earlier line and is walked from there too; the others are passed
+// through. 0 when a box ends the walk of the line.
+int TraverseChildrenFrom(BoxWalker* walker, CascadeEntry* level, Line* line, int offset, MarkupElement* parent,
+                         MarkupElement* from);
+
 // The box of an inline element, and of every display without a class of
 // its own: its content is an InlineContent. It keeps where the line layout
 // placed it in the flow (its pen position).
@@ -37,8 +45,12 @@ public:
     // boxes on the line: 0 when one of them ends the walk of the line.
     int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
     // The same walk at the level of the element's parent, also for a
-    // run-in walked on the lines of the block it merged into.
-    int TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset);
+    // run-in walked on the lines of the block it merged into. With `from`
+    // the line resumes inside the element at that descendant, after a block
+    // the element holds: the piece has no left edge and the children are
+    // walked from the one that holds `from`.
+    int TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset,
+                      MarkupElement* from = nullptr);
     int HasLineStart() override { return 1; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
@@ -49,7 +61,9 @@ private:
     // The element's piece of the line in line coordinates, false when it
     // has none there.
     // The piece moves down by the shift of its text's baseline.
-    bool PieceOnLine(const Line& line, const CascadedProps& props, int shift, Rect& piece, bool& first, bool& last);
+    // A resumed piece is never the element's first.
+    bool PieceOnLine(const Line& line, const CascadedProps& props, int shift, bool resumed, Rect& piece,
+                     bool& first, bool& last);
 
     std::int32_t line_start_ = 0;
     std::int32_t line_end_ = kNoLineStart;

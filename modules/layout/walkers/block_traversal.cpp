@@ -8,6 +8,7 @@
 #include "doctree/names/element_types.h"
 #include "layout/boxes/absolute_box.h"
 #include "layout/boxes/float_box.h"
+#include "layout/boxes/inline_box.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
@@ -73,22 +74,15 @@ int BlockBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
 // A mis-nested end tag ends a block at the element it links the block to;
 // what follows inside the block's element is laid out on the lines of the
 // container outside it. Such a line starts inside the element: its walk
-// goes through the elements from the line's first one in document order
-// up to the end of the block's element. (Walking an inline ancestor whole
-// would also reach the words before the link, which lie on the block's own
-// lines.)
+// goes from the line's first element to the end of the block's element,
+// through the inline elements around it, which show their pieces of this
+// line. (Walking an inline ancestor whole would also reach the words
+// before the link, which lie on the block's own lines.)
 int BlockBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
     MarkupElement* element = GetElement();
     MarkupElement* at = line ? line->start_element : nullptr;
     if (!at || at == element || !element->IsAncestorOf(at)) return 1;
-    while (at) {
-        LayoutBox* box = at->GetLayoutBox();
-        if (box && (!box->Traverse(walker, level, line, offset) || Stopped(walker))) return 0;
-        MarkupElement* next = nullptr;
-        for (MarkupElement* up = at; up != element && !next; up = up->ParentElement()) next = up->NextSiblingElement();
-        at = next;
-    }
-    return 1;
+    return TraverseChildrenFrom(walker, level, line, offset, element, at);
 }
 
 int FloatBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {

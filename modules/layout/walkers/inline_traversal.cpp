@@ -67,6 +67,25 @@ int TraverseFromParent(InlineBox* box, BoxWalker* walker, CascadeEntry* level, L
 
 }  // namespace
 
+int TraverseChildrenFrom(BoxWalker* walker, CascadeEntry* level, Line* line, int offset, MarkupElement* parent,
+                         MarkupElement* from) {
+    MarkupElement* holder = from;
+    while (holder->ParentElement() != parent) holder = holder->ParentElement();
+    for (MarkupElement* child = holder; child; child = child->NextSiblingElement()) {
+        LayoutBox* box = child->GetLayoutBox();
+        int result = 1;
+        if (child != holder || child == from) {
+            result = box ? box->Traverse(walker, level, line, offset) : 1;
+        } else if (box && box->IsInlineBox()) {
+            result = static_cast<InlineBox*>(box)->TraversePiece(walker, level, line, offset, from);
+        } else {
+            result = TraverseChildrenFrom(walker, level, line, offset, child, from);
+        }
+        if (!result || Stopped(walker)) return 0;
+    }
+    return 1;
+}
+
 void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
     LayoutDocument* document = walker->Context().document;
     BoxContent* content = GetContent();
@@ -77,17 +96,19 @@ void InlineHolderBox::FitToSizeRange(BoxWalker* walker, CascadeEntry* level) {
     ScaleHorizontalExtras(level->properties, scale, content->ShrinksExtrasToFit() != 0);
 }
 
-bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, int shift, Rect& piece, bool& first,
-                            bool& last) {
+bool InlineBox::PieceOnLine(const Line& line, const CascadedProps& props, int shift, bool resumed,
+                            Rect& piece, bool& first, bool& last) {
     std::int32_t line_end = line.inline_start + line.used_width - line.TrailingSpace();
     std::int32_t end = line_end_ == kNoLineStart ? line_end : line_end_;
-    first = line_start_ >= line.inline_start;
+    // The start of an element resumed after a block lies on the lines of
+    // another container: it does not count here.
+    first = !resumed && line_start_ >= line.inline_start;
     last = line_end_ != kNoLineStart && end <= line_end;
     // The margins lie outside the piece; borders and paddings took their
     // room on the line.
     int left = first ? line_start_ - line.inline_start + props.margin_left : 0;
     int right = last ? end - line.inline_start - props.margin_right : line_end - line.inline_start;
-    if (right <= left || line_start_ >= line_end) return false;
+    if (right <= left || (first && line_start_ >= line_end)) return false;
     int above = props.font_ascent + props.padding_top + std::max<int>(props.border.top.width, 0);
     int below = props.font_descent + props.padding_bottom + std::max<int>(props.border.bottom.width, 0);
     piece = {left, line.baseline + shift - above, right - left, above + below};
@@ -105,19 +126,25 @@ int InlineBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int 
     return TraversePiece(walker, level, line, offset);
 }
 
-int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset, MarkupElement* from) {
     MarkupElement* element = GetElement();
     CascadeEntry* own = PushPath(walker, level, element);
     if (!own) return 0;
     Rect piece;
     bool first = false;
     bool last = false;
-    bool offered = line && PieceOnLine(*line, own->properties, InlineBaselineShift(own), piece, first, last);
+    bool offered = line && PieceOnLine(*line, own->properties, InlineBaselineShift(own), from != nullptr,
+                                       piece, first, last);
     if (offered && !walker->EnterBlockContent(own, this, piece, first, last)) return 1;
     int result = 1;
-    for (MarkupElement* child = element->FirstChildElement(); child && result; child = child->NextSiblingElement()) {
-        LayoutBox* box = child->GetLayoutBox();
-        if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) result = 0;
+    if (from) {
+        result = TraverseChildrenFrom(walker, own, line, offset, element, from);
+    } else {
+        for (MarkupElement* child = element->FirstChildElement(); child && result;
+             child = child->NextSiblingElement()) {
+            LayoutBox* box = child->GetLayoutBox();
+            if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) result = 0;
+        }
     }
     if (offered) walker->LeaveBlockContent(own, this);
     return result;
