@@ -173,7 +173,9 @@ TEST_F(MisnestedMarkupPageTest, AnInlineElementAroundABlockHasAPieceOnTheLineAft
             EXPECT_TRUE(first->first);
             EXPECT_FALSE(resumed->first);
             const WalkedWord* tail = Find(walker.words, "tail");
-            if (tail) EXPECT_EQ(piece_under(*tail), nullptr);
+            if (tail) {
+                EXPECT_EQ(piece_under(*tail), nullptr);
+            }
         });
 }
 
