@@ -1,6 +1,7 @@
 #include "ecmascript/functions/native_convention.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/script_object.h"
@@ -31,6 +32,26 @@ ScriptValue ConvertPrimitive(ScriptValue value, char letter) {
     }
 }
 
+// The letter that converts argument k: the last one serves the arguments
+// beyond the signature, an empty signature keeps everything.
+char SignatureLetter(const char* signature, int length, uint32_t k) {
+    return length > 0 ? signature[std::min<uint32_t>(k, static_cast<uint32_t>(length - 1))] : '-';
+}
+
+// Whether each argument already has the type its letter converts to, so
+// that converting would change nothing and run no script code.
+bool ArgumentsNeedNoConversion(const ScriptFrame* caller_frame, const char* signature, int length) {
+    for (uint32_t k = 0; k < caller_frame->stack_count; ++k) {
+        char letter = SignatureLetter(signature, length, k);
+        ScriptValue argument = caller_frame->stack_data[k];
+        bool ready = letter == 'n' ? argument.IsNumber()
+                     : letter == 's' ? argument.IsString()
+                                     : letter != 'p' && letter != 'S' && letter != 'b';
+        if (!ready) return false;
+    }
+    return true;
+}
+
 // Reads a conversion method; false when the read must finish later.
 bool ReadMethod(ScriptObject* object, PredefinedName name, ScriptValue* method) {
     return object->GetNameRestartable(Predefined(name), method, object) != 2;
@@ -48,9 +69,19 @@ int CallMethod(ScriptObject* object, ScriptValue method, int next_state) {
 int ConvertArguments(ScriptFrame* caller_frame, ScriptFrame* own_frame, const char* signature, int length) {
     uint32_t argument_count = caller_frame->stack_count;
     uint32_t step = own_frame->resume;
+    if (step == 0 && ArgumentsNeedNoConversion(caller_frame, signature, length)) {
+        // Arguments of the right types already are copied as they are.
+        own_frame->Reserve(own_frame->stack_count + argument_count);
+        if (argument_count) {
+            std::memcpy(static_cast<void*>(own_frame->stack_data + own_frame->stack_count), caller_frame->stack_data,
+                        argument_count * sizeof(ScriptValue));
+        }
+        own_frame->stack_count += argument_count;
+        return 0;
+    }
     while (step < 2 * argument_count) {
         uint32_t k = step / 2;
-        char letter = length > 0 ? signature[std::min<uint32_t>(k, static_cast<uint32_t>(length - 1))] : '-';
+        char letter = SignatureLetter(signature, length, k);
         if (step % 2 == 1) {
             if (!IsNormalCompletion(own_frame->status)) return own_frame->status;
             ScriptValue converted = own_frame->Pop();

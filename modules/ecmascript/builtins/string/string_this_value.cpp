@@ -1,7 +1,6 @@
 #include "ecmascript/builtins/string/string_this_value.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "ecmascript/functions/native_convention.h"
@@ -11,24 +10,6 @@
 #include "ecmascript/values/primitive_conversions.h"
 
 namespace velka {
-
-namespace {
-
-// Whether each argument already has the type its signature letter converts
-// to, so that converting would change nothing and run no script code.
-bool ArgumentsNeedNoConversion(const ScriptFrame* caller_frame, const char* signature, size_t length) {
-    for (uint32_t k = 0; k < caller_frame->stack_count; ++k) {
-        char letter = length > 0 ? signature[std::min<size_t>(k, length - 1)] : '-';
-        ScriptValue argument = caller_frame->stack_data[k];
-        bool ready = letter == 'n' ? argument.IsNumber()
-                     : letter == 's' ? argument.IsString()
-                                     : letter != 'p' && letter != 'S' && letter != 'b';
-        if (!ready) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int ThisString(ScriptFrame* own_frame, StringValue** out) {
     if (own_frame->resume == static_cast<uint32_t>(kStringThisConverted)) {
@@ -58,19 +39,9 @@ int PrepareStringMethod(ScriptFrame* caller_frame, ScriptFrame* own_frame, const
     const uint32_t argument_count = caller_frame->stack_count;
     ScriptValue this_value = CurrentContext()->CurrentThisValue();
     if (this_value.IsString()) {
-        // A string this needs no conversion: the arguments are converted, or
-        // copied as they are when they have the right types already.
+        // A string this needs no conversion: only the arguments are converted.
         *self = this_value.AsString();
-        if (own_frame->resume != 0 || !ArgumentsNeedNoConversion(caller_frame, signature, length)) {
-            return ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
-        }
-        own_frame->Reserve(own_frame->stack_count + argument_count);
-        if (argument_count) {
-            std::memcpy(static_cast<void*>(own_frame->stack_data + own_frame->stack_count), caller_frame->stack_data,
-                        argument_count * sizeof(ScriptValue));
-        }
-        own_frame->stack_count += argument_count;
-        return 0;
+        return ConvertArguments(caller_frame, own_frame, signature, static_cast<int>(length));
     }
     // Any other this is converted before the arguments. Its string waits in
     // the bottom slot while the arguments are converted above it.
