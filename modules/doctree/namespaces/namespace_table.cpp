@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/text_length.h"
 
 namespace velka {
 
@@ -11,13 +12,6 @@ NamespaceTable* g_namespace_table = nullptr;
 namespace {
 
 constexpr int kHttpSchemeLength = 7;
-
-int TextLength(const char16_t* text) {
-    int length = 0;
-    if (text)
-        while (text[length]) ++length;
-    return length;
-}
 
 bool SameUnits(const char16_t* a, const char16_t* b, int length) {
     for (int i = 0; i < length; ++i)
@@ -44,7 +38,7 @@ int NamespaceTable::Create(NamespaceTable*& out) {
 }
 
 int NamespaceTable::AddBuiltIn(int type, const char16_t* uri, const char16_t* prefix) {
-    const int index = AddEntry(type, uri, TextLength(uri), prefix, TextLength(prefix));
+    const int index = AddEntry(type, uri, UniLength(uri), prefix, UniLength(prefix));
     if (index < 0) ThrowStatus(kStatusOutOfMemory);
     entries_[index]->use_count = 1;
     last_built_in_ = index;
@@ -124,7 +118,7 @@ int NamespaceTable::GetTypeByUri(const char16_t* uri, int uri_length) const {
 }
 
 int NamespaceTable::Lookup(const char16_t* uri, const char16_t* /*prefix*/) const {
-    return GetTypeByUri(uri, TextLength(uri));
+    return GetTypeByUri(uri, UniLength(uri));
 }
 
 int NamespaceTable::FindIndex(const char16_t* uri, int uri_length, const char16_t* prefix, int prefix_length,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/text_length.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "layout/walkers/box_walker.h"
@@ -22,12 +23,6 @@ constexpr int kSmallestTextSide = 11;
 // The side an image without size or usable text gets.
 constexpr int kFallbackSide = 20;
 constexpr std::int32_t kAltBackground = 0xC8C8C8;
-
-int TextLength(const char16_t* text) {
-    int length = 0;
-    while (text[length]) ++length;
-    return length;
-}
 
 }  // namespace
 
@@ -71,7 +66,7 @@ int ImageContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
                 if (want_width) {
                     const char16_t* text = AltText();
                     if (device) ApplySavedFontToDevice(props, device);
-                    width = 2 + (device ? device->GetStringWidth(text, TextLength(text)) : 0);
+                    width = 2 + (device ? device->GetStringWidth(text, UniLength(text)) : 0);
                 }
                 if (want_height) height = props.parent_ascent + props.parent_descent + props.parent_internal_leading;
             } else {
@@ -120,7 +115,7 @@ int ImageContent::Paint(LayoutContext* context) {
     if (font_number_ >= 0) device->SetFont(font_number_);
     device->SetColorValue(color_);
     device->SetBackgroundColor(kAltBackground);
-    device->DrawFramedText(inset_x_, inset_y_, inner_width_, inner_height_, text, TextLength(text));
+    device->DrawFramedText(inset_x_, inset_y_, inner_width_, inner_height_, text, UniLength(text));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/text/text_length.h"
 #include "core/text/uni_string.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -74,12 +75,6 @@ private:
     Piece* last_ = nullptr;
 };
 
-int TextLength(const char16_t* text) {
-    int length = 0;
-    while (text && text[length]) ++length;
-    return length;
-}
-
 // counter() and counters() are written by the document's counters; a
 // document that keeps none fails the content rather than leaving its number
 // out.
@@ -111,13 +106,13 @@ bool AppendItem(const CssGenContentItem& item, MarkupElement* element, CascadeEn
             return true;
         case CssGenContentItem::kString:
         case CssGenContentItem::kIdentifier:
-            return pieces.AppendText(item.text, TextLength(item.text));
+            return pieces.AppendText(item.text, UniLength(item.text));
         case CssGenContentItem::kUrl:
             return pieces.AppendImage(item.text);
         case CssGenContentItem::kAttr: {
             UniString value;
             const char16_t* text = element->GetAttrByName(item.text, element->NamespaceIndex(), false, &value);
-            return !text || pieces.AppendText(text, TextLength(text));
+            return !text || pieces.AppendText(text, UniLength(text));
         }
         case CssGenContentItem::kCounter:
         case CssGenContentItem::kCounters:
@@ -136,7 +131,7 @@ MarkupElement* MakeNode(const Piece& piece, DocumentTree* tree) {
     if (!node) return nullptr;
     const char16_t* text = piece.text.Text();
     int made = piece.image ? node->Construct(tree, 0, kTagImg, nullptr, kInsertedByLayout)
-                           : node->ConstructTextEx(tree, text, TextLength(text), true, false, false);
+                           : node->ConstructTextEx(tree, text, UniLength(text), true, false, false);
     if (made == 0 && piece.image && node->StoreAttrText(kAttrSrc, text, false) != 0) made = -2;
     if (made != 0) {
         DeleteElementSubtree(node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text/text_length.h"
 #include "core/text/uni_string.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -39,8 +40,6 @@ bool Equal(const char16_t* a, int a_length, const char16_t* b, int b_length, boo
     return true;
 }
 
-int TextLength(const char16_t* text) { return text ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0; }
-
 // A tag name as 16-bit text: the stored name of an unknown element, else
 // the name of its type in its namespace's table.
 class TagName {
@@ -48,7 +47,7 @@ public:
     TagName(int type, int namespace_index, const char16_t* stored) {
         if (stored) {
             text_ = stored;
-            length_ = TextLength(stored);
+            length_ = UniLength(stored);
             return;
         }
         const char* name = TagTypeToName(type, namespace_index);
@@ -105,8 +104,8 @@ bool IsFirstChild(const MarkupElement* element) {
 bool LanguageBegins(const MarkupElement* element, const char16_t* prefix) {
     const char16_t* language = element->GetLanguage();
     if (!language || !prefix) return false;
-    int length = TextLength(prefix);
-    return TextLength(language) >= length && Equal(language, length, prefix, length, false);
+    int length = UniLength(prefix);
+    return UniLength(language) >= length && Equal(language, length, prefix, length, false);
 }
 
 // The per-call state of matching one element against one sheet.
@@ -151,7 +150,7 @@ const char16_t* Matcher::AttributeValue(const CssCondition& condition, const Mar
     if (condition.Value() == CssCondition::kKeyByName) {
         if (!compared) return nullptr;
         const char16_t* name = compared;
-        compared = name + TextLength(name) + 1;
+        compared = name + UniLength(name) + 1;
         return element->GetAttrByName(name, ns, false, &value_);
     }
     exact = IsCaseSensitiveAttribute(condition.Value());
@@ -171,10 +170,10 @@ bool Matcher::AttributeText(const CssCondition& condition, const MarkupElement* 
     const char16_t* compared = nullptr;
     const char16_t* value = AttributeValue(condition, element, exact, compared);
     if (!value || !compared) return false;
-    int compared_length = TextLength(compared);
-    if (condition.Type() == CssCondition::kAttrEquals) return Equal(value, TextLength(value), compared, compared_length, exact);
+    int compared_length = UniLength(compared);
+    if (condition.Type() == CssCondition::kAttrEquals) return Equal(value, UniLength(value), compared, compared_length, exact);
     char16_t separator = condition.Type() == CssCondition::kAttrIncludes ? u' ' : u'-';
-    int length = std::min(TextLength(value), kValueScratchLength);
+    int length = std::min(UniLength(value), kValueScratchLength);
     int i = 0;
     while (i < length) {
         while (i < length && value[i] == separator) ++i;
@@ -256,7 +255,7 @@ bool Matcher::Conditions(const CssSelector& selector, MarkupElement* element, co
             case CssCondition::kId: {
                 int length = 0;
                 const char16_t* id = element->GetId(length);
-                holds = id && c->Text() && Equal(id, length, c->Text(), TextLength(c->Text()), exact_names_);
+                holds = id && c->Text() && Equal(id, length, c->Text(), UniLength(c->Text()), exact_names_);
                 break;
             }
             case CssCondition::kClass:

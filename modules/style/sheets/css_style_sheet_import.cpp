@@ -1,4 +1,5 @@
 #include "core/status.h"
+#include "core/text/text_length.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
@@ -38,12 +39,6 @@ bool ImportsItself(MarkupElement* owner, UrlRecord* target) {
     return false;
 }
 
-int TextLength(const char16_t* text) {
-    int length = 0;
-    while (text[length]) ++length;
-    return length;
-}
-
 }  // namespace
 
 int CssStyleSheet::AddImport(const UrlHandle& url, int media_bits) {
@@ -71,9 +66,9 @@ int CssStyleSheet::AddImport(const UrlHandle& url, int media_bits) {
     if (!rel) rel = kStylesheetRel;
     const char16_t* title = TextAttr(*owner, kAttrTitle);
     TokenAttribute attributes[4];
-    attributes[0] = {kAttrHref, kNsHtml, 0, href, TextLength(href), nullptr, 0};
-    attributes[1] = {kAttrRel, kNsHtml, 0, rel, TextLength(rel), nullptr, 0};
-    if (title) attributes[2] = {kAttrTitle, kNsHtml, 0, title, TextLength(title), nullptr, 0};
+    attributes[0] = {kAttrHref, kNsHtml, 0, href, UniLength(href), nullptr, 0};
+    attributes[1] = {kAttrRel, kNsHtml, 0, rel, UniLength(rel), nullptr, 0};
+    if (title) attributes[2] = {kAttrTitle, kNsHtml, 0, title, UniLength(title), nullptr, 0};
     auto* link = new (std::nothrow) MarkupElement;
     if (!link) return kStatusOutOfMemory;
     if (link->Construct(tree, kNsHtml, kTagLink, attributes, kInsertedByBuilder) < 0 ||
