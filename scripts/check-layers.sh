@@ -3,9 +3,15 @@
 # order (or stays in its own layer):
 #
 #   platform/host, then platform/clib, below
-#   core; encodings; platform (the rest); url; doctree; render; style; layout;
-#   documents; forms; network; security; ecmascript; dom; start-up and the
-#   launcher on top.
+#   core; encodings; platform (the rest); netbase; url; doctree; render;
+#   style; layout; documents; forms; network; security; ecmascript; dom;
+#   start-up and the launcher on top.
+#
+# netbase holds what URL loading and the network protocols both build on:
+# the protocol chain's base classes (a URL's load handler is the top of a
+# chain whose lower objects are the network's), header parameter lists and
+# Base64. It lies below url so that url's loaders derive from the chain base
+# and parse header values without reaching up into network.
 #
 # The script engine is the exception: it needs only core (and what lies below
 # core). Start-up is platform/startup, platform/launcher, platform/library and
@@ -24,7 +30,7 @@ fi
 
 awk '
 BEGIN {
-    n = split("host clib core encodings platform url doctree render style layout documents forms network security ecmascript dom startup", order, " ")
+    n = split("host clib core encodings platform netbase url doctree render style layout documents forms network security ecmascript dom startup", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
     # What the script engine may include besides itself.
     engine_may["host"] = 1; engine_may["clib"] = 1; engine_may["core"] = 1
