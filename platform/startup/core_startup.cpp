@@ -15,7 +15,7 @@
 #include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "network/deferred_delete_pool.h"
+#include "netbase/chain/deferred_delete_pool.h"
 #include "network/socket_event_pool.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"

@@ -4,7 +4,7 @@
 #include "core/allocation.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
-#include "network/deferred_delete_pool.h"
+#include "netbase/chain/deferred_delete_pool.h"
 #include "network/socket_event_pool.h"
 #include "platform/host/clock.h"
 #include "platform/platform_message_queue.h"

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/allocation.h"
+#include "core/messages/message_dispatcher.h"
+#include "netbase/chain/deferred_delete_list.h"
+#include "netbase/chain/protocol_layer.h"
+
+namespace {
+
+using namespace velka;
+
+// Records which test objects have been deleted.
+std::vector<std::string>* deleted = nullptr;
+
+// The bottom of a test chain: reads from a text, records what it is sent.
+class Bottom : public ConnectionBase {
+public:
+    explicit Bottom(std::string name) : ConnectionBase(nullptr, nullptr), name_(std::move(name)) {}
+    ~Bottom() override { deleted->push_back(name_); }
+    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
+    int Load() override { return 1; }
+    int StartSending() override { return 1; }
+    int SendData(char* buffer, std::uint32_t length) override {
+        sent.append(buffer, length);
+        Deallocate(buffer);
+        return 0;
+    }
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
+        const std::size_t count = std::min<std::size_t>(size, data.size());
+        std::memcpy(buffer, data.data(), count);
+        data.erase(0, count);
+        return static_cast<std::uint32_t>(count);
+    }
+    void CloseConnection() override {}
+    bool IsConnected() override { return true; }
+    bool IsClosed() override { return false; }
+    void SetNoReconnect(bool) override {}
+
+    // Reports data upward; the test may delete objects meanwhile.
+    void Notice() { ProcessReceivedData(); }
+
+    std::string data;
+    std::string sent;
+
+private:
+    std::string name_;
+};
+
+// A layer that records the notices it gets.
+class Layer : public ProtocolLayer {
+public:
+    Layer(std::string name, ConnectionBase* sink) : ProtocolLayer(nullptr, nullptr, sink), name_(std::move(name)) {}
+    ~Layer() override { deleted->push_back(name_); }
+    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+    void ProcessReceivedData() override {
+        ++notices;
+        if (on_notice) on_notice();
+    }
+    int ConnectionEstablished() override {
+        ++established_calls;
+        return 7;
+    }
+
+    int notices = 0;
+    int established_calls = 0;
+    std::function<void()> on_notice;
+
+private:
+    std::string name_;
+};
+
+class ProtocolChainTest : public testing::Test {
+protected:
+    void SetUp() override {
+        deleted = &deleted_;
+        CreateDeferredDeleteList();
+    }
+    void TearDown() override {
+        DestroyDeferredDeleteList();
+        deleted = nullptr;
+    }
+
+    std::vector<std::string> deleted_;
+};
+
+TEST_F(ProtocolChainTest, IdsStartAtOneAndSkipZeroAfterWrapping) {
+    ConnectionBase::SetNextId(0);
+    Bottom first("a");
+    Bottom second("b");
+    EXPECT_EQ(first.Id(), 1u);
+    EXPECT_EQ(second.Id(), 2u);
+    ConnectionBase::SetNextId(0xFFFFFFFFu);
+    Bottom last("c");
+    Bottom wrapped("d");
+    Bottom after("e");
+    EXPECT_EQ(last.Id(), 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped.Id(), 1u);
+    EXPECT_EQ(after.Id(), 2u);
+}
+
+TEST_F(ProtocolChainTest, ABusyObjectIsDeletedByTheNextPass) {
+    auto* bottom = new Bottom("bottom");
+    auto* layer = new Layer("layer", bottom);
+    // Deleted from inside its own upward call: it must wait.
+    layer->on_notice = [&] { SafeDeleteProtocolObject(bottom); };
+    ASSERT_EQ(layer->DetachSink(), bottom);
+    bottom->SetUpper(layer);
+    bottom->Notice();
+    EXPECT_TRUE(deleted_.empty());
+    EXPECT_EQ(GlobalDeferredDeleteList->CountWaiting(), 1);
+    // Queuing it again keeps one entry.
+    bottom->ScheduleDelete();
+    EXPECT_EQ(GlobalDeferredDeleteList->CountWaiting(), 1);
+    bottom->ProcessDeleteQueue();
+    EXPECT_EQ(deleted_, std::vector<std::string>{"bottom"});
+    EXPECT_TRUE(GlobalDeferredDeleteList->IsEmpty());
+    SafeDeleteProtocolObject(layer);
+    EXPECT_EQ(deleted_.back(), "layer");
+}
+
+TEST_F(ProtocolChainTest, DataNoticesPassOverALayerNotEstablished) {
+    auto* bottom = new Bottom("bottom");
+    auto* middle = new Layer("middle", bottom);
+    Layer top("top", middle);
+    bottom->data = "payload";
+    bottom->Notice();
+    EXPECT_EQ(middle->notices, 0);
+    EXPECT_EQ(top.notices, 1);
+    // Not established, the middle layer reads straight from its sink.
+    char buffer[4];
+    EXPECT_EQ(middle->ReadData(buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "payl");
+    middle->SetEstablished(true);
+    bottom->Notice();
+    EXPECT_EQ(middle->notices, 1);
+    EXPECT_EQ(top.notices, 1);
+}
+
+TEST_F(ProtocolChainTest, TheActivationWalkReachesTheFirstObjectNotEstablished) {
+    auto* bottom = new Bottom("bottom");
+    auto* middle = new Layer("middle", bottom);
+    Layer top("top", middle);
+    middle->SetEstablished(true);
+    EXPECT_EQ(bottom->ConnectionEstablished(), 7);
+    EXPECT_TRUE(top.IsEstablished());
+    EXPECT_EQ(top.established_calls, 1);
+    EXPECT_EQ(middle->established_calls, 0);
+    // Everything above is established: 1.
+    EXPECT_EQ(bottom->ConnectionEstablished(), 1);
+    middle->ConnectionClosed();
+    EXPECT_FALSE(middle->IsEstablished());
+    EXPECT_FALSE(top.IsEstablished());
+}
+
+TEST_F(ProtocolChainTest, ALayerWithoutSinkAnswersAsClosed) {
+    Layer layer("alone", nullptr);
+    EXPECT_TRUE(layer.IsClosed());
+    EXPECT_FALSE(layer.IsConnected());
+    EXPECT_TRUE(layer.IsClosedByPeer());
+    EXPECT_EQ(layer.Load(), 1);
+    EXPECT_EQ(layer.ReadData(nullptr, 0), 0u);
+    auto* buffer = static_cast<char*>(AllocateOrThrow(3));
+    EXPECT_EQ(layer.SendData(buffer, 3), 0);
+    EXPECT_FALSE(layer.InsertSecureLayer(nullptr, 443));
+}
+
+TEST_F(ProtocolChainTest, ALayerDeletesTheChainBelowAtOnceOrLater) {
+    auto* bottom = new Bottom("bottom");
+    auto* middle = new Layer("middle", bottom);
+    auto* top = new Layer("top", middle);
+    EXPECT_TRUE(top->HasId(bottom->Id()));
+    // The bottom is busy in an upward call when the whole chain goes.
+    top->on_notice = [&] { SafeDeleteProtocolObject(top); };
+    middle->SetEstablished(true);
+    middle->on_notice = [&] { middle->ConnectionBase::ProcessReceivedData(); };
+    bottom->Notice();
+    // The top was busy through the calls below it: all three wait.
+    EXPECT_TRUE(deleted_.empty());
+    GlobalDeferredDeleteList->ProcessPass();
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"top", "middle", "bottom"}));
+    EXPECT_TRUE(GlobalDeferredDeleteList->IsEmpty());
+}
+
+TEST_F(ProtocolChainTest, SendsAndStopsGoDownTheChain) {
+    auto* bottom = new Bottom("bottom");
+    Layer top("top", bottom);
+    auto* buffer = static_cast<char*>(AllocateOrThrow(5));
+    std::memcpy(buffer, "hello", 5);
+    EXPECT_EQ(top.SendData(buffer, 5), 0);
+    EXPECT_EQ(bottom->sent, "hello");
+    top.SetEstablished(true);
+    top.Stop();
+    EXPECT_FALSE(top.IsEstablished());
+    top.SetSink(new Bottom("replacement"));
+    EXPECT_EQ(deleted_, std::vector<std::string>{"bottom"});
+}
+
+}  // namespace
