@@ -14,9 +14,10 @@
 # and parse header values without reaching up into network.
 #
 # The script engine is the exception: it needs only core (and what lies below
-# core). Start-up is platform/startup, platform/launcher, platform/library and
-# the start routine, main window and second-start inbox beside them. A module
-# folder that is not in the order fails the check until it is given its place.
+# core). Start-up is the folder platform/startup (the start routine, the main
+# window, the start-up stages, the browser library and the launcher). A folder
+# is a layer: a module folder that is not in the order fails the check until
+# it is given its place.
 #   scripts/check-layers.sh [ROOT]   (default: the project root)
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
@@ -43,9 +44,7 @@ function layer_of(path,    parts, count) {
     count = split(path, parts, "/")
     if (parts[1] == "platform") {
         if (count < 2) return "platform"
-        if (parts[2] == "host" || parts[2] == "clib") return parts[2]
-        if (parts[2] == "startup" || parts[2] == "launcher" || parts[2] == "library") return "startup"
-        if (parts[2] ~ /^(start_routine|main_window|second_start_inbox)\./) return "startup"
+        if (parts[2] == "host" || parts[2] == "clib" || parts[2] == "startup") return parts[2]
         return "platform"
     }
     return parts[1]

@@ -27,4 +27,4 @@ cmake --build "$build_dir" -j "$(nproc)" --target velka_launcher >&2
 # The program runs from the caller's folder, so that relative file names
 # and --screenshot paths mean what the caller meant.
 cd "$here"
-exec "$build_dir/platform/launcher/velka" "$@"
+exec "$build_dir/platform/startup/launcher/velka" "$@"

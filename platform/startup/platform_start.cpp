@@ -3,7 +3,7 @@
 #include "core/messages/delayed_message_queue.h"
 #include "core/prefs/preference_store.h"
 #include "platform/host/window_system.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/windows/top_level_window.h"

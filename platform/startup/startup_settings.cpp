@@ -18,7 +18,7 @@
 #include "platform/application/application.h"
 #include "platform/host/system_metrics.h"
 #include "platform/platform_factory.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/language_file.h"
 #include "platform/startup/shipped_files.h"
 #include "platform/startup/startup_steps.h"

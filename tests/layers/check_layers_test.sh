@@ -34,7 +34,7 @@ make_tree() {
     echo '#include "core/status.h"' >"$tree/modules/ecmascript/engine.h"
     printf '#include "ecmascript/engine.h"\n#include "url/url.h"\n' >"$tree/modules/dom/node.h"
     printf '#include "dom/node.h"\n#include "platform/input/router.h"\n' >"$tree/platform/startup/start.cpp"
-    printf '#include "dom/node.h"\n' >"$tree/platform/main_window.cpp"
+    printf '#include "dom/node.h"\n' >"$tree/platform/startup/main_window.cpp"
 }
 
 expect pass "the project" "$project"
@@ -52,6 +52,7 @@ plant "core includes the platform" modules/core/status.h "platform/input/router.
 plant "the host layer includes core" platform/host/clock.h "core/status.h"
 plant "the platform includes start-up" platform/input/router.h "platform/startup/start.h"
 plant "the platform includes a url header" platform/input/router.h "url/url.h"
+plant "a platform file named like start-up includes the dom" platform/main_window.cpp "dom/node.h"
 plant "the script engine includes the dom" modules/ecmascript/engine.h "dom/node.h"
 plant "the script engine includes encodings" modules/ecmascript/engine.h "encodings/decoder.h"
 plant "the script engine includes the platform" modules/ecmascript/engine.h "platform/input/router.h"

@@ -1,9 +1,9 @@
 #include "core/messages/message_dispatcher.h"
 #include "platform/application/application.h"
 #include "platform/host_platform_factory.h"
-#include "platform/main_window.h"
+#include "platform/startup/main_window.h"
 #include "platform/platform_message_queue.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/platform_start.h"
 #include "platform_fixture.h"
 

@@ -1,10 +1,10 @@
 #include "platform_fixture.h"
 
 #include "platform/host_platform_factory.h"
-#include "platform/main_window.h"
+#include "platform/startup/main_window.h"
 #include "platform/message_loop.h"
 #include "platform/platform_message_queue.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
 #include "tests/host/temporary_folder.h"

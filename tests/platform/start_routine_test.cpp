@@ -14,7 +14,7 @@
 #include "platform/host/utf16.h"
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/platform_start.h"
 #include "launcher_run.h"
 #include "platform_fixture.h"

@@ -15,7 +15,7 @@
 #include "platform/network/socket_factory.h"
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/launcher/command_line_url.h"
+#include "platform/startup/launcher/command_line_url.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/application/menu_commands.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/menu_bar.h"
 #include "platform/host/message_box.h"

@@ -1,7 +1,7 @@
 #include "platform/network/connection_manager.h"
 
-#include "platform/main_window.h"
-#include "platform/start_routine.h"
+#include "platform/startup/main_window.h"
+#include "platform/startup/start_routine.h"
 #include "platform_fixture.h"
 
 namespace {

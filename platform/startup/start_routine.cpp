@@ -1,4 +1,4 @@
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 
 #include <dlfcn.h>
 
@@ -12,10 +12,10 @@
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/host_platform_factory.h"
-#include "platform/main_window.h"
+#include "platform/startup/main_window.h"
 #include "platform/network/connection_manager.h"
 #include "platform/platform_message_queue.h"
-#include "platform/second_start_inbox.h"
+#include "platform/startup/second_start_inbox.h"
 #include "platform/startup/core_startup.h"
 #include "platform/startup/platform_start.h"
 #include "platform/application/progress_bar.h"

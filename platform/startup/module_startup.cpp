@@ -1,4 +1,4 @@
-#include "platform/library/module_startup.h"
+#include "platform/startup/module_startup.h"
 
 #include <new>
 #include <string>

@@ -1,8 +1,8 @@
-#include "platform/second_start_inbox.h"
+#include "platform/startup/second_start_inbox.h"
 
 #include "platform/host/utf16.h"
 #include "platform/host/window_system.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 
 namespace velka {
 

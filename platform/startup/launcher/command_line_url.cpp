@@ -1,4 +1,4 @@
-#include "platform/launcher/command_line_url.h"
+#include "platform/startup/launcher/command_line_url.h"
 
 #include <cctype>
 #include <cstdio>

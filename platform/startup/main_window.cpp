@@ -1,4 +1,4 @@
-#include "platform/main_window.h"
+#include "platform/startup/main_window.h"
 
 #include <new>
 #include <string>
@@ -8,7 +8,7 @@
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/network/connection_manager.h"
-#include "platform/start_routine.h"
+#include "platform/startup/start_routine.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/platform_start.h"
 #include "platform/startup/startup_settings.h"

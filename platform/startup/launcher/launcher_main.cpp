@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "platform/launcher/command_line_url.h"
+#include "platform/startup/launcher/command_line_url.h"
 
 extern "C" int _StartVelka();
 
