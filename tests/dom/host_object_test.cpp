@@ -63,7 +63,7 @@ TEST_F(HostObjectTest, UnboundObjectAnswersTheDefaults) {
     EXPECT_EQ(value.type, kHostUndefined);
     EXPECT_EQ(host.GetEngineIndex(3, &value), kPropertyAbsent);
     EXPECT_EQ(host.PutEngineProperty(u"x", HostValue::Null(), 0), 0);
-    EXPECT_EQ(host.PutEngineIndex(3, HostValue::Null()), 0);
+    EXPECT_EQ(host.PutEngineIndex(3, HostValue::Null()), IndexPutAnswer::kStored);
     EXPECT_EQ(host.MarkEngineObject(), 1);
     host.PutEngineObjectOrThrow(u"x", nullptr, 0);
 
@@ -147,7 +147,7 @@ TEST_F(HostObjectTest, FunctionBindingsKeepNameAndClass) {
     EXPECT_EQ(function.EngineObject()->GetClassId(), static_cast<unsigned>(ClassId::kFunction));
     ScriptValue name;
     ASSERT_EQ(function.EngineObject()->GetName(Predefined(PredefinedName::kFunctionName), &name, nullptr),
-              kPropertyFound);
+              GetAnswer::kFound);
     EXPECT_EQ(Text(name.AsString()), u"Image");
     EXPECT_EQ(function.EngineObject()->GetNameAttributes(Predefined(PredefinedName::kFunctionName)) &
                   kAttributeDontEnum,
@@ -235,7 +235,7 @@ TEST_F(HostObjectTest, EnginePropertiesOfABoundObject) {
     EXPECT_EQ(engine->GetNameAttributes(InternAsciiName("hidden")) & kAttributeMask, kAttributeDontEnum);
 
     ScriptObject* kept = NewObject(nullptr, ClassId::kObject);
-    ASSERT_EQ(host.PutEngineIndexObject(0x10000, kept), 0);
+    ASSERT_EQ(host.PutEngineIndexObject(0x10000, kept), IndexPutAnswer::kStored);
     ASSERT_EQ(host.GetEngineIndex(0x10000, &value), kPropertyFound);
     EXPECT_EQ(value.payload.object, kept);
     EXPECT_EQ(host.GetEngineIndex(0x10001, &value), kPropertyAbsent);

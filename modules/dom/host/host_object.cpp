@@ -166,11 +166,11 @@ int HostObject::GetEngineIndex(uint32_t index, HostValue* out) {
     return engine_object_ ? EsGetIndex(engine_object_, index, out) : kPropertyAbsent;
 }
 
-int HostObject::PutEngineIndex(uint32_t index, const HostValue& value) {
-    return engine_object_ ? EsPutIndex(engine_object_, index, value) : 0;
+IndexPutAnswer HostObject::PutEngineIndex(uint32_t index, const HostValue& value) {
+    return engine_object_ ? EsPutIndex(engine_object_, index, value) : IndexPutAnswer::kStored;
 }
 
-int HostObject::PutEngineIndexObject(uint32_t index, ScriptObject* object) {
+IndexPutAnswer HostObject::PutEngineIndexObject(uint32_t index, ScriptObject* object) {
     return PutEngineIndex(index, HostValue::Object(object));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ecmascript/engine/property_interface.h"
 #include "ecmascript/host/host_object_interface.h"
 #include "ecmascript/host/host_results.h"
 #include "ecmascript/host/host_value.h"
@@ -103,8 +104,8 @@ public:
     // kPropertyFound or kPropertyAbsent.
     [[nodiscard]] int GetEngineProperty(const char16_t* name, HostValue* out);
     [[nodiscard]] int GetEngineIndex(uint32_t index, HostValue* out);
-    [[nodiscard]] int PutEngineIndex(uint32_t index, const HostValue& value);
-    [[nodiscard]] int PutEngineIndexObject(uint32_t index, ScriptObject* object);
+    [[nodiscard]] IndexPutAnswer PutEngineIndex(uint32_t index, const HostValue& value);
+    [[nodiscard]] IndexPutAnswer PutEngineIndexObject(uint32_t index, ScriptObject* object);
     // 0 marked now, 1 null or already marked.
     [[nodiscard]] int MarkEngineObject();
 

@@ -14,8 +14,6 @@ namespace velka {
 
 namespace {
 
-// EsPutIndex's answer when out of memory.
-constexpr int kPutIndexNoMemory = 6;
 // Kind of EsGetStandardPrototype that answers the Object prototype.
 constexpr int kObjectPrototype = 0;
 
@@ -42,7 +40,7 @@ int ScriptGlobalContext::Create(HostObject* window, const char* class_name) {
     keeper->SetOwner(this);
     keep_alive = keeper;
 
-    if (keeper->PutEngineIndexObject(kGlobalObjectIndex, global_object) == kPutIndexNoMemory) {
+    if (keeper->PutEngineIndexObject(kGlobalObjectIndex, global_object) == IndexPutAnswer::kNoMemory) {
         global_object = nullptr;
         Close();
         return -2;
@@ -65,14 +63,14 @@ void ScriptGlobalContext::Close() {
 
 int ScriptGlobalContext::LinkKeepAlive(HostObject* host) {
     if (!host->EngineObject() || !keep_alive || !keep_alive->EngineObject()) return 0;
-    int answer = host->PutEngineIndexObject(kKeepAliveIndex, keep_alive->EngineObject());
-    return answer == kPutIndexNoMemory ? -2 : 0;
+    IndexPutAnswer answer = host->PutEngineIndexObject(kKeepAliveIndex, keep_alive->EngineObject());
+    return answer == IndexPutAnswer::kNoMemory ? -2 : 0;
 }
 
 int ScriptGlobalContext::KeepAlive(HostObject* host) {
     if (!host->EngineObject() || !keep_alive) return 0;
-    int answer = keep_alive->PutEngineIndexObject(next_keep_alive_index++, host->EngineObject());
-    return answer == kPutIndexNoMemory ? -2 : 0;
+    IndexPutAnswer answer = keep_alive->PutEngineIndexObject(next_keep_alive_index++, host->EngineObject());
+    return answer == IndexPutAnswer::kNoMemory ? -2 : 0;
 }
 
 }  // namespace velka

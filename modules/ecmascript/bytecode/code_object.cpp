@@ -20,7 +20,7 @@ CodeObject* AllocateCode(std::size_t extra_words) {
 }
 
 bool DebugProperty(ScriptObject* info, PredefinedName name, ScriptValue* out) {
-    return info->GetName(Predefined(name), out, info) == kPropertyFound;
+    return info->GetName(Predefined(name), out, info) == GetAnswer::kFound;
 }
 
 void DebugText(ScriptObject* info, PredefinedName name, const char16_t** text, std::uint32_t* length) {

@@ -119,13 +119,13 @@ FunctionInfo* FindFunctionRecord(ScriptObject* debug_info, std::int32_t function
     if (!debug_info) return nullptr;
     if (FunctionInfo* unit = TreeCache::Find(debug_info)) return FunctionInfo::FindByNumber(unit, function_index);
     ScriptValue source;
-    if (debug_info->GetName(Predefined(PredefinedName::kDebugSource), &source, debug_info) != kPropertyFound ||
+    if (debug_info->GetName(Predefined(PredefinedName::kDebugSource), &source, debug_info) != GetAnswer::kFound ||
         !source.IsString())
         return nullptr;
     ScriptValue parsed_as_program;
     int mode = 0;
     if (debug_info->GetName(Predefined(PredefinedName::kDebugParseMode), &parsed_as_program, debug_info) ==
-            kPropertyFound &&
+            GetAnswer::kFound &&
         !PrimitiveToBoolean(parsed_as_program).AsBoolean())
         mode = 1;
     StringValue* text = source.AsString();

@@ -25,7 +25,7 @@ int GotoLabel(CompileContext& context, CompileScope* scope, InternedName* name) 
     CompileScope* function = FunctionRecord(scope);
     if (!function->label_map) function->label_map = NewObject(nullptr, ClassId::kObject);
     ScriptValue number;
-    if (function->label_map->GetName(name, &number, function->label_map) == kPropertyFound)
+    if (function->label_map->GetName(name, &number, function->label_map) == GetAnswer::kFound)
         return static_cast<int>(number.AsNumber());
     int label = context.NewLabel();
     function->label_map->PutName(name, ScriptValue::Number(label), function->label_map, 0);

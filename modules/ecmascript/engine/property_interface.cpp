@@ -27,14 +27,12 @@ InternedName* InternIndex(uint32_t index) {
     return InternAsciiName(text);
 }
 
-constexpr int kPutIndexNoMemory = 6;
-
 }  // namespace
 
 int EsGetProperty(ScriptObject* object, const char16_t* name, HostValue* out) {
     try {
         ScriptValue value;
-        if (object->GetName(InternTerminated(name), &value, object) != kPropertyFound) return kPropertyAbsent;
+        if (object->GetName(InternTerminated(name), &value, object) != GetAnswer::kFound) return kPropertyAbsent;
         if (out) EsScriptToHostValue(value, out);
         return kPropertyFound;
     } catch (int status) {
@@ -70,14 +68,15 @@ int EsGetIndex(ScriptObject* object, uint32_t index, HostValue* out) {
     }
 }
 
-int EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value) {
-    if (!IsHostBacked(object)) return 0;
+IndexPutAnswer EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value) {
+    if (!IsHostBacked(object)) return IndexPutAnswer::kStored;
     try {
         ScriptValue converted;
         EsHostToScriptValue(value, &converted);
-        return object->ScriptObject::PutName(InternIndex(index), converted, object, kAttributeDontEnum);
+        (void)object->ScriptObject::PutName(InternIndex(index), converted, object, kAttributeDontEnum);
+        return IndexPutAnswer::kStored;
     } catch (int) {
-        return kPutIndexNoMemory;
+        return IndexPutAnswer::kNoMemory;
     }
 }
 

@@ -21,8 +21,13 @@ class ScriptObject;
 // cannot reach them (their index accesses go to the host). Runtimes keep
 // objects alive this way.
 [[nodiscard]] int EsGetIndex(ScriptObject* object, uint32_t index, HostValue* out);
-// DontEnum; 0 (also for objects that are not host-backed), or 6 when out
-// of memory.
-[[nodiscard]] int EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value);
+// What EsPutIndex answers.
+enum class IndexPutAnswer : int {
+    kStored,  // also for an object that is not host-backed, which keeps nothing
+    kNoMemory,
+};
+
+// DontEnum.
+[[nodiscard]] IndexPutAnswer EsPutIndex(ScriptObject* object, uint32_t index, const HostValue& value);
 
 }  // namespace velka

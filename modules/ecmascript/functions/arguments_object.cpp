@@ -55,11 +55,11 @@ void ArgumentsObject::WriteAlias(uint32_t index, ScriptValue value) {
     }
 }
 
-int ArgumentsObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+PutAnswer ArgumentsObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     PropertySlot slot;
     if (properties.FindIndex(index, &slot) && IsAliasMarker(slot.Value())) {
         WriteAlias(index, value);
-        return 0;
+        return PutAnswer::kDone;
     }
     return ScriptObject::PutIndex(index, value, receiver, attributes);
 }
@@ -89,12 +89,12 @@ void ArgumentsObject::SetIndexAt(uint32_t n, const uint32_t* index, const unsign
     ScriptObject::SetIndexAt(n, index, attributes, value);
 }
 
-int ArgumentsObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ArgumentsObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
     PropertySlot slot;
     if (properties.FindIndex(index, &slot)) {
         ScriptValue value = slot.Value();
         *out = IsAliasMarker(value) ? ReadAlias(index) : value;
-        return kPropertyFound;
+        return GetAnswer::kFound;
     }
     return ScriptObject::GetIndex(index, out, receiver);
 }

@@ -17,11 +17,11 @@ public:
     ArgumentsObject(ScriptObject* prototype, FunctionTemplate* function_template, void* value_source)
         : ScriptObject(prototype), function_template_(function_template), value_source_(value_source) {}
 
-    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    PutAnswer PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
     bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) override;
     void SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes,
                     const ScriptValue* value) override;
-    int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+    GetAnswer GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
 
     void GcTrace() override;
 

@@ -54,7 +54,7 @@ bool ArgumentsNeedNoConversion(const ScriptFrame* caller_frame, const char* sign
 
 // Reads a conversion method; false when the read must finish later.
 bool ReadMethod(ScriptObject* object, PredefinedName name, ScriptValue* method) {
-    return object->GetNameRestartable(Predefined(name), method, object) != 2;
+    return object->GetNameRestartable(Predefined(name), method, object) != GetAnswer::kLater;
 }
 
 int CallMethod(ScriptObject* object, ScriptValue method, int next_state) {

@@ -62,7 +62,7 @@ bool ScriptFunction::GetNameAt(uint32_t n, InternedName** name, unsigned* attrib
     return FunctionObject::GetNameAt(n, name, attributes, value);
 }
 
-int ScriptFunction::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ScriptFunction::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     if (IsArgumentsName(name)) EnsureArgumentsObject();
     return FunctionObject::GetName(name, out, receiver);
 }

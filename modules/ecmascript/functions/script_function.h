@@ -22,7 +22,7 @@ public:
     // The reads of "arguments" and enumeration make the arguments object of
     // the running call first.
     bool GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) override;
-    int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    GetAnswer GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
     int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
     uint32_t CountNames() override;
 

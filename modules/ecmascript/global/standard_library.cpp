@@ -130,7 +130,7 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     if (global_object_extension) global_object_extension(global);
     // The built-in eval function is marked for the interpreter's direct-eval test.
     ScriptValue eval;
-    if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == kPropertyFound) {
+    if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == GetAnswer::kFound) {
         *HeaderOfCell(eval.AsObject()) |= kHeaderEvalFunction;
     }
 

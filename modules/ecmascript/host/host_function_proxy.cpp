@@ -163,7 +163,7 @@ int HostFunctionProxy::ConstructRestart(ScriptFrame*, ScriptFrame* own_frame) {
 int HostFunctionProxy::HasInstance(ScriptValue value) {
     if (!value.IsObject()) return 1;
     ScriptValue prototype;
-    if (GetName(Predefined(PredefinedName::kPrototype), &prototype, this) != kPropertyFound ||
+    if (GetName(Predefined(PredefinedName::kPrototype), &prototype, this) != GetAnswer::kFound ||
         !prototype.IsObject()) {
         return kHasInstanceUnanswered;
     }

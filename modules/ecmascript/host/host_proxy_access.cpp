@@ -23,14 +23,6 @@ struct PropertyKey {
     uint32_t index;
 };
 
-// Answers of the puts beyond 0 and 1: the interpreter converts an object
-// value and puts again (string wanted, or another kind), or the context
-// suspended.
-constexpr int kPutConvertOther = 2;
-constexpr int kPutConvertString = 3;
-constexpr int kPutSuspended = 5;
-constexpr int kGetSuspended = 2;
-
 // What the host is asked with: the calling runtime, and for the host the
 // context is null when no script runs.
 struct HostAccess {
@@ -51,12 +43,12 @@ bool Consulted(const HostAccess& access) {
     return access.host && access.context;
 }
 
-int BaseGet(ScriptObject* target, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer BaseGet(ScriptObject* target, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver) {
     return key.name ? target->ScriptObject::GetName(key.name, out, receiver)
                     : target->ScriptObject::GetIndex(key.index, out, receiver);
 }
 
-int BasePut(ScriptObject* target, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
+PutAnswer BasePut(ScriptObject* target, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
             unsigned attributes) {
     return key.name ? target->ScriptObject::PutName(key.name, value, receiver, attributes)
                     : target->ScriptObject::PutIndex(key.index, value, receiver, attributes);
@@ -105,8 +97,8 @@ int AskHost(const HostAccessAdaptors& adaptors, const HostAccess& access, const 
                    : adaptors.by_index(access.host, key.index, value, origin, access.runtime);
 }
 
-int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver,
-             bool restartable) {
+GetAnswer ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, ScriptObject* receiver,
+                   bool restartable) {
     if (!receiver) receiver = object;
     HostAccess access = Resolve(object);
     if (!Consulted(access)) return BaseGet(access.target, key, out, receiver);
@@ -115,7 +107,7 @@ int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, Scr
         if (access.target->properties.FindName(key.name, &slot)) {
             if (!HostAccessAllowed(access.host, access.runtime)) throw kHostStatusSecurityRead;
             *out = slot.Value();
-            return kPropertyFound;
+            return GetAnswer::kFound;
         }
     }
     ScriptValue pending = restartable ? access.context->TakeRestart() : ScriptValue::Undefined();
@@ -123,12 +115,12 @@ int ProxyGet(ScriptObject* object, const PropertyKey& key, ScriptValue* out, Scr
     switch (AskHost(kHostGets, access, key, &value, receiver, pending)) {
     case kGetFound:
         EsHostToScriptValue(value, out);
-        return kPropertyFound;
+        return GetAnswer::kFound;
     case kGetSuspend: {
         ScriptValue restart;
         EsHostToScriptValue(value, &restart);
         if (restartable) access.context->StoreRestart(restart);
-        return kGetSuspended;
+        return GetAnswer::kLater;
     }
     case kGetSecurityError:
         throw kHostStatusSecurityRead;
@@ -154,8 +146,8 @@ ScriptValue ConvertForHost(ScriptValue value, int request) {
     }
 }
 
-int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
-             unsigned attributes, bool restartable) {
+PutAnswer ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, ScriptObject* receiver,
+                   unsigned attributes, bool restartable) {
     if (!receiver) receiver = object;
     HostAccess access = Resolve(object);
     if (!Consulted(access)) return BasePut(access.target, key, value, receiver, attributes);
@@ -167,14 +159,14 @@ int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, Sc
         if (allowed && key.name && access.target->properties.FindName(key.name, &slot)) {
             // A ReadOnly property keeps its value, as on every other object.
             if (!(slot.Attributes() & kAttributeReadOnly)) slot.segment->SetValue(slot.slot, value);
-            return 0;
+            return PutAnswer::kDone;
         }
         HostValue host_value;
         EsScriptToHostValue(value, &host_value);
         int answer = AskHost(kHostPuts, access, key, &host_value, receiver, pending);
         switch (answer) {
         case kPutDone:
-            return 0;
+            return PutAnswer::kDone;
         case kPutNotHandled:
             if (!allowed) throw kHostStatusSecurityWrite;
             return BasePut(access.target, key, value, receiver, attributes);
@@ -183,31 +175,31 @@ int ProxyPut(ScriptObject* object, const PropertyKey& key, ScriptValue value, Sc
         case kPutNoMemory:
             throw -2;
         case kPutAbandoned:
-            return 1;
+            return PutAnswer::kRefused;
         case kPutYield:
             access.context->suspended = 1;
             access.context->yield_requested = 0;
             access.context->budget = 0;
-            return 0;
+            return PutAnswer::kDone;
         case kPutSuspend: {
             ScriptValue restart;
             EsHostToScriptValue(host_value, &restart);
             if (restartable) access.context->StoreRestart(restart);
-            return kPutSuspended;
+            return PutAnswer::kLater;
         }
         case kPutException:
             ThrowHostException(access.context, host_value, kHostStatusException);
         case kPutNeedsString:
         case kPutNeedsNumber:
         case kPutNeedsBoolean:
-            if (value.IsObject()) return answer == kPutNeedsString ? kPutConvertString : kPutConvertOther;
-            if (converted) return 1;
+            if (value.IsObject()) return answer == kPutNeedsString ? PutAnswer::kNeedsString : PutAnswer::kNeedsNumber;
+            if (converted) return PutAnswer::kRefused;
             converted = true;
             value = ConvertForHost(value, answer);
             pending = ScriptValue::Undefined();
             break;
         default:
-            return 1;
+            return PutAnswer::kRefused;
         }
     }
 }
@@ -254,37 +246,37 @@ uint32_t ProxyCount(ScriptObject* object, bool names) {
 
 }  // namespace
 
-int HostProxyObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+PutAnswer HostProxyObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     return ProxyPut(this, {nullptr, index}, value, receiver, attributes, false);
 }
 
-int HostProxyObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+PutAnswer HostProxyObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     return ProxyPut(this, {name, 0}, value, receiver, attributes, false);
 }
 
-int HostProxyObject::PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
-                                         unsigned attributes) {
+PutAnswer HostProxyObject::PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
+                                               unsigned attributes) {
     return ProxyPut(this, {nullptr, index}, value, receiver, attributes, true);
 }
 
-int HostProxyObject::PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
-                                        unsigned attributes) {
+PutAnswer HostProxyObject::PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
+                                              unsigned attributes) {
     return ProxyPut(this, {name, 0}, value, receiver, attributes, true);
 }
 
-int HostProxyObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer HostProxyObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
     return ProxyGet(this, {nullptr, index}, out, receiver, false);
 }
 
-int HostProxyObject::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer HostProxyObject::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     return ProxyGet(this, {name, 0}, out, receiver, false);
 }
 
-int HostProxyObject::GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer HostProxyObject::GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
     return ProxyGet(this, {nullptr, index}, out, receiver, true);
 }
 
-int HostProxyObject::GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer HostProxyObject::GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     return ProxyGet(this, {name, 0}, out, receiver, true);
 }
 
@@ -326,7 +318,7 @@ bool HostProxyObject::GetNameAt(uint32_t n, InternedName** name, unsigned* attri
     InternedName* interned = InternName(text, std::char_traits<char16_t>::length(text));
     if (name) *name = interned;
     if (attributes) *attributes = 0;
-    if (value && access.target->GetName(interned, value, access.target) != kPropertyFound) {
+    if (value && access.target->GetName(interned, value, access.target) != GetAnswer::kFound) {
         *value = ScriptValue::Undefined();
     }
     return true;
@@ -342,7 +334,7 @@ bool HostProxyObject::GetIndexAt(uint32_t n, uint32_t* index, unsigned* attribut
     if (status < 0) throw status;
     if (index) *index = hosted;
     if (attributes) *attributes = 0;
-    if (value && access.target->GetIndex(hosted, value, access.target) != kPropertyFound) {
+    if (value && access.target->GetIndex(hosted, value, access.target) != GetAnswer::kFound) {
         *value = ScriptValue::Undefined();
     }
     return true;

@@ -19,20 +19,21 @@ public:
     // Deletes the host object when the sweep frees this object.
     ~HostProxyObject() override;
 
-    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
-    int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    PutAnswer PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    PutAnswer PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
     // Own entries first, then the host's.
     bool GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) override;
     bool GetIndexAt(uint32_t n, uint32_t* index, unsigned* attributes, ScriptValue* value) override;
     void SetIndexAt(uint32_t n, const uint32_t* index, const unsigned* attributes, const ScriptValue* value) override;
-    // The plain forms never suspend; the restartable ones hand the host the
+    // The plain forms never suspend (a host that would answer later leaves
+    // kLater with nothing read); the restartable ones hand the host the
     // pending restart object and suspend the context when it asks to.
-    int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
-    int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
-    int GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
-    int GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
-    int PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
-    int PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    GetAnswer GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+    GetAnswer GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    GetAnswer GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) override;
+    GetAnswer GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) override;
+    PutAnswer PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    PutAnswer PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
     int HasIndex(uint32_t index, ScriptObject* receiver, PropertySlot* out) override;
     int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out) override;
     int DeleteIndex(uint32_t index) override;

@@ -18,6 +18,8 @@
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/interpreter/for_in.h"
 #include "ecmascript/interpreter/plain_property_read.h"
+#include "ecmascript/interpreter/resume_word.h"
+#include "ecmascript/interpreter/step_answer.h"
 #include "ecmascript/interpreter/value_operations.h"
 #include "ecmascript/objects/primitive_to_object.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -37,18 +39,6 @@ namespace velka {
 
 namespace {
 
-// Answers of the restartable property methods.
-constexpr int kGetLater = 2;
-constexpr int kPutNeedsNumber = 2;
-constexpr int kPutNeedsString = 3;
-constexpr int kPutBadLength = 4;
-constexpr int kPutLater = 5;
-// Steps answer this to go on with the next instruction.
-constexpr int kContinue = -1;
-// Step answers this to go on with the next instruction (kContinue is also
-// the frame result of a frame that finished with no value).
-constexpr int kNextStep = -101;
-
 class Interpreter {
 public:
     Interpreter(ExecutionContext* context, ScriptFrame* frame)
@@ -58,17 +48,18 @@ public:
           words_(code_->code),
           entry_frame_(frame) {}
 
+    // The frame result.
     int Run();
     // The frame Run's answer belongs to.
     ScriptFrame* EntryFrame() const { return entry_frame_; }
 
 private:
-    int HandleResumeMode(uint32_t mode);
+    StepAnswer HandleResumeMode(ResumeMode mode);
     // Runs instructions until one answers a frame result.
     int Execute();
     // One instruction with the stack in the frame: current_ is its index and
-    // ip_ the index of the next word; answers kNextStep or a frame result.
-    int Step(uint32_t word);
+    // ip_ the index of the next word.
+    StepAnswer Step(uint32_t word);
 
     uint32_t Word() const { return words_[current_]; }
     void* Constant(uint32_t index) const { return code_->constants->Items()[index]; }
@@ -78,28 +69,30 @@ private:
     ScriptValue Pop() { return frame_->Pop(); }
     ScriptValue& Top() { return frame_->Top(); }
 
-    // Resume words of this frame: the current instruction, or the next.
-    int Here(uint32_t mode = 0) const { return static_cast<int>(ResumeWord(current_, mode)); }
-    int Next() const { return static_cast<int>(ResumeWord(ip_, 0)); }
+    // Leaves the frame to resume at the current instruction, or the next.
+    StepAnswer ResumeHere(ResumeMode mode = ResumeMode::kRun) const {
+        return StepAnswer::Leave(static_cast<int>(ResumeWord(current_, mode)));
+    }
+    StepAnswer ResumeAtNext() const { return StepAnswer::Leave(static_cast<int>(ResumeWord(ip_))); }
     // A counted step: true when the budget was already used up.
     bool OutOfBudget() { return context_->budget-- <= 0; }
 
-    int Raise(int kind, int text, std::u16string_view extra = {}) {
-        frame_->resume = ResumeWord(current_, 0);
-        return ReportRuntimeError(frame_, kind, text, extra);
+    StepAnswer Raise(int kind, int text, std::u16string_view extra = {}) {
+        frame_->resume = ResumeWord(current_);
+        return StepAnswer::Leave(ReportRuntimeError(frame_, kind, text, extra));
     }
-    int Raise(int kind, int text, const char* extra) {
-        frame_->resume = ResumeWord(current_, 0);
-        return ReportRuntimeError(frame_, kind, text, extra);
+    StepAnswer Raise(int kind, int text, const char* extra) {
+        frame_->resume = ResumeWord(current_);
+        return StepAnswer::Leave(ReportRuntimeError(frame_, kind, text, extra));
     }
 
     // A conversion frame for the value at a stack position; the
     // instruction runs again in the mode when the primitive arrived.
-    int Convert(FrameKind kind, uint32_t position, uint32_t mode = 1) {
+    StepAnswer Convert(FrameKind kind, uint32_t position, ResumeMode mode = ResumeMode::kFrameDone) {
         context_->PushFrame(kind, nullptr)->SetTargetNumber(static_cast<int32_t>(position));
-        return Here(mode);
+        return ResumeHere(mode);
     }
-    int ConvertTop(FrameKind kind) { return Convert(kind, frame_->stack_count - 1); }
+    StepAnswer ConvertTop(FrameKind kind) { return Convert(kind, frame_->stack_count - 1); }
 
     ScriptObject* Global() { return context_->GlobalObject(); }
 
@@ -111,63 +104,63 @@ private:
     // next instruction is a conditional jump, it runs at once on the result
     // instead (the same effect as running both, without the boolean on the
     // stack in between).
-    int Condition(bool result);
+    StepAnswer Condition(bool result);
     // A value just loaded for a conversion that leaves it as it is (a number
     // for TO_NUMBER or TO_PROPERTY_KEY, a primitive for TO_PRIMITIVE, an
     // object for TO_OBJECT): the conversion is skipped.
     void SkipNeutralConversion(ScriptValue value);
 
-    // Steps of single instructions; each answers -1 to go on with the next
-    // instruction, else the frame result to return.
-    int GetVar(InternedName* name, uint32_t skip, ScopeLookup* found);
-    int PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count);
+    // Steps of single instructions.
+    StepAnswer GetVar(InternedName* name, uint32_t skip, ScopeLookup* found);
+    StepAnswer PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count);
     void FindVarHolder(InternedName* name, uint32_t skip);
     void DeclareVar(InternedName* name, unsigned attributes);
     // The base is an object or a primitive base.
-    int GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count);
-    int PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count);
-    int PutAnswer(int answer, uint32_t value_depth, uint32_t pop_count);
+    StepAnswer GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count);
+    StepAnswer PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count);
+    // Acts on what a put of the value value_depth below the top answered:
+    // a finished put pops pop_count values.
+    StepAnswer ActOnPut(PutAnswer answer, uint32_t value_depth, uint32_t pop_count);
     // The object below the key or value; primitives are wrapped.
-    int ObjectOperand(uint32_t depth, ScriptObject** out) {
+    StepAnswer ObjectOperand(uint32_t depth, ScriptObject** out) {
         ScriptValue operand = frame_->Below(depth);
         if (!operand.IsObject() || !operand.AsObject()) return WrapOperand(depth, out);
         *out = operand.AsObject();
-        return kContinue;
+        return StepAnswer::Next();
     }
-    int WrapOperand(uint32_t depth, ScriptObject** out);
+    StepAnswer WrapOperand(uint32_t depth, ScriptObject** out);
     // A property read on a string, number or boolean left primitive by
     // TO_OBJECT (kToObjectBaseOnly): the answer its wrapper object would
     // give, without making it. The wrapper's own properties are the
     // primitive value and a string's length; every other key is read from
     // the wrapper's prototype. The name is null for an index key.
-    int GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out);
+    GetAnswer GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out);
     // The prototype of the wrapper of a string, number or boolean (null when
     // the realm has none).
     ScriptObject* PrimitivePrototype(ScriptValue base);
-    int ToObject();
-    int Equality(bool negate);
-    int Call(uint32_t argument_count, uint32_t kind);
+    StepAnswer ToObject();
+    StepAnswer Equality(bool negate);
+    StepAnswer Call(uint32_t argument_count, uint32_t kind);
     // A call of a built-in function with a quick form that answered: the
     // call ends as if the routine had answered at once (the same steps
     // counted), without its frames.
     bool QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                    uint32_t argument_count);
-    int StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
-    // After the call frame's step answered result: kEnterCallee when the
-    // call pushed a code frame of its own (the only frame above the call
-    // frame, which is frame number own_number) and the budget lets it run
-    // here, else what FinishCall answers.
-    int CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int32_t own_number,
-                         int result);
-    // Ends a call whose call frame answered result as the run loop would:
-    // kContinue when this frame goes on with the call's value, else the
-    // frame result.
-    int FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int result);
-    // Step answered something else than kNextStep: enters the callee's code
-    // frame (kEnterCallee), or ends an entered frame and goes on in its
-    // caller. Answers kNextStep to go on with frame_, else the result of
-    // the frame this interpreter was started on.
-    int SwitchFrames(int step);
+    StepAnswer StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
+    // After the call frame's step answered the frame result: EnterCallee
+    // when the call pushed a code frame of its own (the only frame above
+    // the call frame, which is frame number own_number) and the budget lets
+    // it run here, else what FinishCall answers.
+    StepAnswer CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count,
+                                int32_t own_number, int result);
+    // Ends a call whose call frame answered the frame result as the run loop
+    // would: Next when this frame goes on with the call's value.
+    StepAnswer FinishCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count, int result);
+    // Step answered something else than Next: enters the callee's code
+    // frame (EnterCallee), or ends an entered frame and goes on in its
+    // caller. Answers Next to go on with frame_, else the result of the
+    // frame this interpreter was started on.
+    StepAnswer SwitchFrames(StepAnswer step);
     // Executes the code frame from here on (the caller sets current_ and ip_).
     void EnterFrame(ScriptFrame* frame);
     // Executes the code frame on top, pushed by a call, from its start.
@@ -182,14 +175,14 @@ private:
     bool ReturnsToCaller();
     // The code frame of a call finished with a frame result (not a resume
     // word): the call frame below ends the call, and the caller goes on
-    // (kNextStep), enters a code frame again (kEnterCallee), or stops
-    // (the caller's frame result).
-    int LeaveCallee(int step);
-    int BuildApply();
-    int Construct(StandardClass which);
-    int Delete();
-    int In();
-    int Instanceof();
+    // (Next), enters a code frame again (EnterCallee), or stops (the
+    // caller's frame result).
+    StepAnswer LeaveCallee(int result);
+    StepAnswer BuildApply();
+    StepAnswer Construct(StandardClass which);
+    StepAnswer Delete();
+    StepAnswer In();
+    StepAnswer Instanceof();
     void PushCallThis(InternedName* name, uint32_t skip);
     // The this value of a call whose function was just read by GET_VAR
     // (found where the lookup found it; next: the index of the word after
@@ -202,10 +195,10 @@ private:
         return scope_;
     }
     ScriptValue DefaultThis(ScriptValue function);
-    int Eval();
-    int StringOperation(Opcode opcode);
-    int PushRegExp(uint32_t index);
-    int RegExpExec();
+    StepAnswer Eval();
+    StepAnswer StringOperation(Opcode opcode);
+    StepAnswer PushRegExp(uint32_t index);
+    StepAnswer RegExpExec();
 
     ExecutionContext* context_;
     CodeObject* code_;
@@ -219,8 +212,8 @@ private:
     ScopeNode* scope_ = nullptr;
     // The frame Run's answer belongs to (the frame it started on, or a
     // caller it returned to), and how many code frames of calls run here
-    // above it (each call's caller frame waits with resume mode 2, as the
-    // run loop would leave it).
+    // above it (each call's caller frame waits with kCallDone, as the run
+    // loop would leave it).
     ScriptFrame* entry_frame_;
     int entered_ = 0;
     // The index of the PUSH_CALL_THIS that may use call_this_holder_ (null:
@@ -234,9 +227,6 @@ private:
 // leaving for the call, the call frame ending it, the continuation handing
 // its result down.
 constexpr int32_t kLoopSteps = 3;
-// StartCall answers this when the callee's code frame is to run next in
-// the same interpreter (no frame result has this value).
-constexpr int kEnterCallee = -102;
 
 // The number of a primitive operand; numbers themselves skip the call.
 double NumberOf(ScriptValue value) {
@@ -354,7 +344,7 @@ int32_t ClampedPosition(ScriptValue value, int32_t length) {
 
 // The RegExp object of a literal: made from the pattern text the first time
 // the literal runs, then kept in the text's place among the constants.
-int Interpreter::PushRegExp(uint32_t index) {
+StepAnswer Interpreter::PushRegExp(uint32_t index) {
     void*& constant = code_->constants->Items()[index];
     if (HeaderCellType(*HeaderOfCell(constant)) == CellType::kString) {
         auto* text = static_cast<StringValue*>(constant);
@@ -363,16 +353,16 @@ int Interpreter::PushRegExp(uint32_t index) {
         constant = regexp;
     }
     Push(ScriptValue::Object(static_cast<ScriptObject*>(constant)));
-    return kContinue;
+    return StepAnswer::Next();
 }
 
 // regexp string -> the match array, or null.
-int Interpreter::RegExpExec() {
+StepAnswer Interpreter::RegExpExec() {
     RegExpObject* regexp = AsRegExpObject(frame_->Below(1));
     if (!regexp || !Top().IsString()) return Raise(kTypeError, kTextRegExpExec);
     ArrayObject* match = RegExpExecArray(regexp, Pop().AsString());
     Top() = match ? ScriptValue::Object(match) : ScriptValue::Null();
-    return kContinue;
+    return StepAnswer::Next();
 }
 
 // The conditional jumps are opcodes 1 to 4: forward ones odd, those on a
@@ -396,15 +386,15 @@ bool Interpreter::Branch(uint32_t word, bool condition, uint32_t* ip) {
     return !OutOfBudget();
 }
 
-int Interpreter::Condition(bool result) {
+StepAnswer Interpreter::Condition(bool result) {
     uint32_t next = words_[ip_];
     if (!IsConditionalJump(InstructionOpcode(next))) {
         Top() = ScriptValue::Boolean(result);
-        return kContinue;
+        return StepAnswer::Next();
     }
     Pop();
     current_ = ip_++;
-    return Branch(next, result, &ip_) ? kContinue : Next();
+    return Branch(next, result, &ip_) ? StepAnswer::Next() : ResumeAtNext();
 }
 
 // Whether a number is an array index as TO_PROPERTY_KEY leaves it (-0
@@ -434,43 +424,53 @@ int Interpreter::Run() {
     uint32_t resume = frame_->resume;
     frame_->resume = kResumeExecuting;
     current_ = ip_ = ResumeIndex(resume);
-    if (uint32_t mode = ResumeMode(resume)) {
-        int result = HandleResumeMode(mode);
-        if (result != kContinue) return result;
+    if (ResumeMode mode = ResumeModeOf(resume); mode != ResumeMode::kRun) {
+        StepAnswer answer = HandleResumeMode(mode);
+        if (!answer.IsNext()) return answer.FrameResult();
     }
     if (frame_->status < kFrameReturned) return frame_->status;
     return Execute();
 }
 
 // What resuming in a mode does to the instruction at the index.
-int Interpreter::HandleResumeMode(uint32_t mode) {
+StepAnswer Interpreter::HandleResumeMode(ResumeMode mode) {
     uint32_t word = Word();
     Opcode opcode = InstructionOpcode(word);
     bool failed = frame_->status < kFrameReturned;
-    if (mode == 3 && (opcode == Opcode::kCall || opcode == Opcode::kApply)) {
+    if (mode == ResumeMode::kCallArguments && (opcode == Opcode::kCall || opcode == Opcode::kApply)) {
         context_->PopThis();
-        return frame_->status;
+        return StepAnswer::Leave(frame_->status);
     }
     switch (opcode) {
         case Opcode::kCallFinally:
         case Opcode::kCallFinallyBack:
             // A return inside the finally block returns from the function:
             // the value it handed down is this frame's result as well.
-            if (mode == 1 && frame_->status == kFrameReturned) return kFrameReturned;
+            if (mode == ResumeMode::kFrameDone && frame_->status == kFrameReturned) {
+                return StepAnswer::Leave(kFrameReturned);
+            }
             ip_ = current_ + 1;
-            return kContinue;
+            return StepAnswer::Next();
         case Opcode::kTry:
-            if (mode == 1 && frame_->status == kFrameThrew) {
+            if (mode == ResumeMode::kFrameDone && frame_->status == kFrameThrew) {
                 frame_->status = kFrameDoneValue;
                 ip_ = current_ + 1 + InstructionU24(word);
             }
-            return kContinue;
+            return StepAnswer::Next();
         case Opcode::kPutVarDyn:
-            if (mode == 1 && !failed) {
+            if (mode == ResumeMode::kFrameDone && !failed) {
                 ScriptValue converted = Pop();
                 frame_->Below(2) = converted;
             }
-            return kContinue;
+            return StepAnswer::Next();
+        case Opcode::kEq:
+        case Opcode::kNe:
+            // The conversion of the value on top, or of the one below it.
+            if (!failed && (mode == ResumeMode::kFrameDone || mode == ResumeMode::kCallDone)) {
+                ScriptValue converted = Pop();
+                frame_->Below(mode == ResumeMode::kFrameDone ? 0 : 1) = converted;
+            }
+            return StepAnswer::Next();
         case Opcode::kPutVar:
         case Opcode::kPutElement:
         case Opcode::kPutProperty:
@@ -479,43 +479,41 @@ int Interpreter::HandleResumeMode(uint32_t mode) {
         case Opcode::kToNumber:
         case Opcode::kToPrimitive:
         case Opcode::kToPropertyKey:
-        case Opcode::kEq:
-        case Opcode::kNe:
-            if (!failed && (mode == 1 || (mode == 2 && (opcode == Opcode::kEq || opcode == Opcode::kNe)))) {
+            if (mode == ResumeMode::kFrameDone && !failed) {
                 ScriptValue converted = Pop();
-                frame_->Below(mode - 1) = converted;
+                frame_->Below(0) = converted;
             }
-            return kContinue;
+            return StepAnswer::Next();
         case Opcode::kNewObject:
         case Opcode::kNewArray:
-            if (mode == 2) {
+            if (mode == ResumeMode::kCallDone) {
                 context_->PopThis();
-                return frame_->status;
+                return StepAnswer::Leave(frame_->status);
             }
-            return kContinue;
+            return StepAnswer::Next();
         case Opcode::kCall:
-            if (mode == 2) {
+            if (mode == ResumeMode::kCallDone) {
                 ScriptValue result = Pop();
                 frame_->Drop(InstructionIndex16(word) + 2);
                 Push(result);
                 ip_ = current_ + 1;
             }
-            return kContinue;
+            return StepAnswer::Next();
         case Opcode::kApply:
-            if (mode == 1) return BuildApply();
-            if (mode == 2) {
+            if (mode == ResumeMode::kFrameDone) return BuildApply();
+            if (mode == ResumeMode::kCallDone) {
                 ScriptValue result = Pop();
                 frame_->Drop(3);
                 Push(result);
                 ip_ = current_ + 1;
             }
-            return kContinue;
+            return StepAnswer::Next();
         default:
-            return kContinue;
+            return StepAnswer::Next();
     }
 }
 
-int Interpreter::GetVar(InternedName* name, uint32_t skip, ScopeLookup* found_out) {
+StepAnswer Interpreter::GetVar(InternedName* name, uint32_t skip, ScopeLookup* found_out) {
     ScopeLookup& found = *found_out;
     if (!context_->FindInScope(name, skip, &found)) {
         return Raise(kReferenceError, kNoErrorText, std::u16string_view(name->Chars(), name->length));
@@ -523,17 +521,17 @@ int Interpreter::GetVar(InternedName* name, uint32_t skip, ScopeLookup* found_ou
     ScriptValue value;
     if (found.slot.segment) {
         value = found.slot.Value();
-    } else if (found.holder->GetNameRestartable(name, &value, found.holder) == kGetLater) {
-        return Here();
+    } else if (found.holder->GetNameRestartable(name, &value, found.holder) == GetAnswer::kLater) {
+        return ResumeHere();
     }
     Push(value);
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count) {
+StepAnswer Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t value_depth, uint32_t pop_count) {
     ScriptValue value = frame_->Below(value_depth);
     ScopeLookup found;
-    int answer;
+    PutAnswer answer;
     if (context_->FindInScope(name, skip, &found)) {
         // Writing straight into the table only for the holder's own,
         // writable entry: a variable found on a prototype becomes an own
@@ -542,7 +540,7 @@ int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t value_depth,
         if (found.slot.segment && found.holder->properties.FindName(name, &own) &&
             !(own.Attributes() & kAttributeReadOnly)) {
             own.segment->SetValue(own.slot, value);
-            answer = 0;
+            answer = PutAnswer::kDone;
         } else {
             answer = found.holder->PutNameRestartable(name, value, found.holder, 0);
         }
@@ -550,24 +548,26 @@ int Interpreter::PutVar(InternedName* name, uint32_t skip, uint32_t value_depth,
         ScriptObject* global = Global();
         answer = global->PutNameRestartable(name, value, global, 0);
     }
-    return PutAnswer(answer, value_depth, pop_count);
+    return ActOnPut(answer, value_depth, pop_count);
 }
 
-int Interpreter::PutAnswer(int answer, uint32_t value_depth, uint32_t pop_count) {
+StepAnswer Interpreter::ActOnPut(PutAnswer answer, uint32_t value_depth, uint32_t pop_count) {
     uint32_t position = frame_->stack_count - 1 - value_depth;
     switch (answer) {
-        case kPutNeedsNumber:
+        case PutAnswer::kNeedsNumber:
             return Convert(FrameKind::kPrimitiveNumber, position);
-        case kPutNeedsString:
+        case PutAnswer::kNeedsString:
             return Convert(FrameKind::kPrimitiveString, position);
-        case kPutBadLength:
+        case PutAnswer::kBadLength:
             return Raise(kRangeError, kTextArrayLength);
-        case kPutLater:
-            return Here();
-        default:
-            frame_->Drop(pop_count);
-            return kContinue;
+        case PutAnswer::kLater:
+            return ResumeHere();
+        case PutAnswer::kDone:
+        case PutAnswer::kRefused:
+            break;
     }
+    frame_->Drop(pop_count);
+    return StepAnswer::Next();
 }
 
 void Interpreter::FindVarHolder(InternedName* name, uint32_t skip) {
@@ -644,17 +644,17 @@ ScriptObject* Interpreter::PrimitivePrototype(ScriptValue base) {
     return StandardPrototype(Global(), which);
 }
 
-int Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out) {
+GetAnswer Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint32_t index, ScriptValue* out) {
     if (name && IsWrapperOwnName(base, name)) {
         *out = base.IsString() && name == Predefined(PredefinedName::kLength)
                    ? ScriptValue::Number(base.AsString()->length)
                    : base;
-        return kPropertyFound;
+        return GetAnswer::kFound;
     }
     ScriptObject* prototype = PrimitivePrototype(base);
     if (!prototype) {
         *out = ScriptValue::Undefined();
-        return kPropertyAbsent;
+        return GetAnswer::kAbsent;
     }
     return name ? prototype->GetNameRestartable(name, out, prototype)
                 : prototype->GetIndexRestartable(index, out, prototype);
@@ -662,18 +662,18 @@ int Interpreter::GetPrimitiveProperty(ScriptValue base, InternedName* name, uint
 
 // The operand below the key or value is not an object: its wrapper
 // replaces it.
-int Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
+StepAnswer Interpreter::WrapOperand(uint32_t depth, ScriptObject** out) {
     ScriptValue& operand = frame_->Below(depth);
     ScriptObject* object = PrimitiveToObject(Global(), operand);
     if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
     operand = ScriptValue::Object(object);
     *out = object;
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count) {
+StepAnswer Interpreter::GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_count) {
     ScriptValue value;
-    int answer;
+    GetAnswer answer;
     if (IsPrimitiveBase(base)) {
         answer = key.IsNumber() ? GetPrimitiveProperty(base, nullptr, KeyIndex(key), &value)
                                 : GetPrimitiveProperty(base, KeyName(key), 0, &value);
@@ -682,26 +682,26 @@ int Interpreter::GetProperty(ScriptValue base, ScriptValue key, uint32_t pop_cou
         answer = key.IsNumber() ? object->GetIndexRestartable(KeyIndex(key), &value, object)
                                 : object->GetNameRestartable(KeyName(key), &value, object);
     }
-    if (answer == kGetLater) return Here();
+    if (answer == GetAnswer::kLater) return ResumeHere();
     frame_->Drop(pop_count);
     Push(value);
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count) {
-    int answer = key.IsNumber() ? object->PutIndexRestartable(KeyIndex(key), value, object, 0)
-                                : object->PutNameRestartable(KeyName(key), value, object, 0);
-    return PutAnswer(answer, 0, pop_count);
+StepAnswer Interpreter::PutProperty(ScriptObject* object, ScriptValue key, ScriptValue value, uint32_t pop_count) {
+    PutAnswer answer = key.IsNumber() ? object->PutIndexRestartable(KeyIndex(key), value, object, 0)
+                                      : object->PutNameRestartable(KeyName(key), value, object, 0);
+    return ActOnPut(answer, 0, pop_count);
 }
 
-int Interpreter::ToObject() {
+StepAnswer Interpreter::ToObject() {
     ScriptObject* object = PrimitiveToObject(Global(), Top());
     if (!object) return Raise(kTypeError, kNoErrorText, "toObject conversion");
     Top() = ScriptValue::Object(object);
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::Equality(bool negate) {
+StepAnswer Interpreter::Equality(bool negate) {
     ScriptValue& a = frame_->Below(1);
     ScriptValue& b = frame_->Below(0);
     for (;;) {
@@ -726,21 +726,21 @@ int Interpreter::Equality(bool negate) {
             continue;
         } else if ((a.IsString() || a.IsNumber()) && b.IsObject()) {
             FrameKind kind = a.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
-            return Convert(kind, frame_->stack_count - 1, 1);
+            return Convert(kind, frame_->stack_count - 1, ResumeMode::kFrameDone);
         } else if (a.IsObject() && (b.IsString() || b.IsNumber())) {
             FrameKind kind = b.IsString() ? FrameKind::kPrimitiveString : FrameKind::kPrimitiveNumber;
-            return Convert(kind, frame_->stack_count - 2, 2);
+            return Convert(kind, frame_->stack_count - 2, ResumeMode::kCallDone);
         } else {
             equal = false;
         }
         frame_->Drop(2);
         Push(ScriptValue::Boolean(equal != negate));
-        return kContinue;
+        return StepAnswer::Next();
     }
 }
 
-[[gnu::noinline]] int Interpreter::Call(uint32_t argument_count, uint32_t kind) {
-    if (OutOfBudget()) return Here();
+[[gnu::noinline]] StepAnswer Interpreter::Call(uint32_t argument_count, uint32_t kind) {
+    if (OutOfBudget()) return ResumeHere();
     ScriptValue function = frame_->Below(argument_count + 1);
     ScriptValue this_value = frame_->Below(argument_count);
     if (!function.IsObject() || !function.AsObject()) {
@@ -752,7 +752,7 @@ int Interpreter::Equality(bool negate) {
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
     if (kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
         QuickCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count)) {
-        return kContinue;
+        return StepAnswer::Next();
     }
     ScriptObject* this_object = nullptr;
     bool primitive_this = false;
@@ -762,7 +762,7 @@ int Interpreter::Equality(bool negate) {
         primitive_this = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
         if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
     }
-    ScriptFrame* continuation = context_->PushContinuation(Here(3));
+    ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
     if (argument_count > continuation->stack_capacity) continuation->Reserve(argument_count);
     // Mostly a few values: a plain loop beats the library's copy call.
     for (uint32_t i = 0; i < argument_count; ++i) continuation->stack_data[i] = arguments[i];
@@ -804,8 +804,8 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
     return target->Call(continuation, own);
 }
 
-[[gnu::always_inline]] inline int Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
-                                                        uint32_t argument_count, int result) {
+[[gnu::always_inline]] inline StepAnswer Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
+                                                               uint32_t argument_count, int result) {
     frame_->resume = kResumeExecuting;
     if (result == kFrameReturned && context_->budget >= kLoopSteps) {
         ScriptValue value = own->Top();
@@ -816,12 +816,12 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
         frame_->Drop(argument_count + 2);
         Push(value);
         frame_->status = kFrameReturned;
-        return kContinue;
+        return StepAnswer::Next();
     }
     if (result == kFrameAborted) {
         // The loop stops at once and leaves the call frame as it is.
-        frame_->resume = ResumeWord(current_, 2);
-        return kFrameAborted;
+        frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
+        return StepAnswer::Leave(kFrameAborted);
     }
     context_->budget -= 1;
     if (result >= 0) {
@@ -831,12 +831,12 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
         context_->PopFrame();
         continuation->status = result;
     }
-    return Here(2);
+    return ResumeHere(ResumeMode::kCallDone);
 }
 
-[[gnu::always_inline]] inline int Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own,
-                                                              uint32_t argument_count, int32_t own_number,
-                                                              int result) {
+[[gnu::always_inline]] inline StepAnswer Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own,
+                                                                     uint32_t argument_count, int32_t own_number,
+                                                                     int result) {
     // Running the code frame is two steps of the loop (the call frame, its
     // code frame); the call's other steps must still fit in the budget.
     constexpr int32_t kRoundSteps = 5;
@@ -844,7 +844,7 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
         context_->TopFrame()->kind == FrameKind::kCode) {
         own->resume = static_cast<uint32_t>(result);
         context_->budget -= 2;
-        return kEnterCallee;
+        return StepAnswer::EnterCallee();
     }
     return FinishCall(continuation, own, argument_count, result);
 }
@@ -855,37 +855,39 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
 // call frame, the continuation handing its result down) are counted
 // against the budget as the loop counts them, and this frame goes on with
 // the result. A script function's code frame runs next in this
-// interpreter (kEnterCallee), without nesting on the native stack.
+// interpreter (EnterCallee), without nesting on the native stack.
 // Otherwise the step's result is left as the loop leaves it.
-int Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
-    if (context_->budget < kLoopSteps) return Here(2);
+StepAnswer Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count) {
+    if (context_->budget < kLoopSteps) return ResumeHere(ResumeMode::kCallDone);
     // A status thrown inside the call finds this frame as the loop would
     // have left it.
-    frame_->resume = ResumeWord(current_, 2);
+    frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
     int32_t own_number = context_->frame_count;
     int result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
     return CallFrameStepped(continuation, own, argument_count, own_number, result);
 }
 
-[[gnu::noinline]] int Interpreter::SwitchFrames(int step) {
+[[gnu::noinline]] StepAnswer Interpreter::SwitchFrames(StepAnswer step) {
     for (;;) {
-        if (step == kEnterCallee) {
+        if (step.IsEnterCallee()) {
             EnterCallee();
-            return kNextStep;
+            return StepAnswer::Next();
         }
-        if (step == kNextStep || step == kFrameAborted) return step;
+        if (step.IsNext()) return step;
+        int result = step.FrameResult();
+        if (result == kFrameAborted) return step;
         if (entered_ == 0) {
             // The frame the loop ran returns to its caller here when the
             // loop would run the caller next in this slice (the code
             // frame's, call frame's and continuation's steps fit in the
             // budget).
-            if (step != kFrameReturned || context_->budget < kLoopSteps || !ReturnsToCaller()) return step;
-        } else if (step >= 0) {
+            if (result != kFrameReturned || context_->budget < kLoopSteps || !ReturnsToCaller()) return step;
+        } else if (result >= 0) {
             // Frames for the loop: the entered frames wait where they stand.
-            frame_->resume = static_cast<uint32_t>(step);
-            return static_cast<int>(entry_frame_->resume);
+            frame_->resume = static_cast<uint32_t>(result);
+            return StepAnswer::Leave(static_cast<int>(entry_frame_->resume));
         }
-        step = LeaveCallee(step);
+        step = LeaveCallee(result);
     }
 }
 
@@ -894,11 +896,13 @@ bool Interpreter::ReturnsToCaller() {
     ScriptFrame* own = context_->FrameBelow(frame_);
     if (own->kind != FrameKind::kCall && own->kind != FrameKind::kConstruct) return false;
     ScriptFrame* continuation = context_->FrameBelow(own);
-    if (continuation->kind != FrameKind::kCode || ResumeMode(continuation->resume) != 3) return false;
+    if (continuation->kind != FrameKind::kCode || ResumeModeOf(continuation->resume) != ResumeMode::kCallArguments) {
+        return false;
+    }
     ScriptFrame* caller = context_->FrameBelow(continuation);
     uint32_t index = ResumeIndex(continuation->resume);
     return caller->kind == FrameKind::kCode && caller->target == continuation->target &&
-           caller->resume == ResumeWord(index, 2) &&
+           caller->resume == ResumeWord(index, ResumeMode::kCallDone) &&
            InstructionOpcode(static_cast<CodeObject*>(caller->target)->code[index]) == Opcode::kCall;
 }
 
@@ -911,11 +915,11 @@ inline void Interpreter::EnterFrame(ScriptFrame* frame) {
     call_this_at_ = kNoCallThis;
 }
 
-int Interpreter::LeaveCallee(int step) {
+StepAnswer Interpreter::LeaveCallee(int result) {
     ScriptFrame* own = context_->FrameBelow(frame_);
-    if (step != kFrameDoneNoValue) own->Push(frame_->Top());
+    if (result != kFrameDoneNoValue) own->Push(frame_->Top());
     context_->PopFrame();
-    own->status = step;
+    own->status = result;
     ScriptFrame* continuation;
     ScriptFrame* caller;
     context_->FramesBelowTop(&continuation, &caller);
@@ -928,14 +932,13 @@ int Interpreter::LeaveCallee(int step) {
     }
     EnterFrame(caller);
     int32_t own_number = context_->frame_count;
-    int result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
-    result = CallFrameStepped(continuation, own, InstructionIndex16(Word()), own_number, result);
-    return result == kContinue ? kNextStep : result;
+    int call_result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
+    return CallFrameStepped(continuation, own, InstructionIndex16(Word()), own_number, call_result);
 }
 
 // The continuation frame of an apply: the function, this value and
 // argument array are on the frame below.
-int Interpreter::BuildApply() {
+StepAnswer Interpreter::BuildApply() {
     ScriptFrame* below = context_->FrameBelow(frame_);
     ScriptValue function = below->Below(2);
     ScriptValue this_value = below->Below(1);
@@ -957,20 +960,20 @@ int Interpreter::BuildApply() {
     }
     context_->PushThis(this_object);
     context_->PushFrame(FrameKind::kCall, function.AsObject(), this_value.IsObject() ? 1 : 0);
-    return Here(3);
+    return ResumeHere(ResumeMode::kCallArguments);
 }
 
-int Interpreter::Construct(StandardClass which) {
+StepAnswer Interpreter::Construct(StandardClass which) {
     ScriptObject* global = Global();
     ScriptObject* constructor = StandardConstructor(global, which);
     if (!constructor) return Raise(kTypeError, kTextNoConstruct);
     context_->PushThis(global);
-    context_->PushContinuation(Here(2));
+    context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallDone));
     context_->PushFrame(FrameKind::kConstruct, constructor);
-    return Next();
+    return ResumeAtNext();
 }
 
-int Interpreter::Delete() {
+StepAnswer Interpreter::Delete() {
     ScriptValue key = Pop();
     ScriptValue base = Pop();
     bool deleted = true;
@@ -985,10 +988,10 @@ int Interpreter::Delete() {
         }
     }
     Push(ScriptValue::Boolean(deleted));
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::In() {
+StepAnswer Interpreter::In() {
     ScriptValue target = Pop();
     ScriptValue key = Pop();
     if (!target.IsObject() || !target.AsObject()) return Raise(kTypeError, kNoErrorText, "object required");
@@ -1004,17 +1007,17 @@ int Interpreter::In() {
     int found = is_index ? object->HasIndex(index, object, nullptr)
                         : object->HasName(KeyName(key), object, nullptr);
     Push(ScriptValue::Boolean(found != 0));
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-int Interpreter::Instanceof() {
+StepAnswer Interpreter::Instanceof() {
     ScriptValue constructor = Pop();
     ScriptValue value = Pop();
     int answer = constructor.IsObject() && constructor.AsObject() ? constructor.AsObject()->HasInstance(value)
                                                                    : kHasInstanceUnanswered;
     if (answer == kHasInstanceUnanswered) return Raise(kTypeError, kTextInstanceofTarget);
     Push(ScriptValue::Boolean(answer == 0));
-    return kContinue;
+    return StepAnswer::Next();
 }
 
 ScriptValue Interpreter::DefaultThis(ScriptValue function) {
@@ -1056,19 +1059,18 @@ void Interpreter::PushCallThis(InternedName* name, uint32_t skip) {
     }
 }
 
-int Interpreter::Eval() {
+StepAnswer Interpreter::Eval() {
     ScriptValue source = Pop();
     if (!source.IsString()) {
         Push(source);
-        return kContinue;
+        return StepAnswer::Next();
     }
-    int status = EvalSource(code_, frame_, source.AsString());
-    if (status == 0) return Next();
-    frame_->resume = ResumeWord(current_, 0);
-    return status;
+    if (EvalSource(code_, frame_, source.AsString())) return ResumeAtNext();
+    frame_->resume = ResumeWord(current_);
+    return StepAnswer::Leave(kFrameThrew);
 }
 
-int Interpreter::StringOperation(Opcode opcode) {
+StepAnswer Interpreter::StringOperation(Opcode opcode) {
     switch (opcode) {
         case Opcode::kStringCopy: {
             StringValue* string = Top().AsString();
@@ -1144,15 +1146,15 @@ int Interpreter::StringOperation(Opcode opcode) {
             break;
         }
     }
-    return kContinue;
+    return StepAnswer::Next();
 }
 
-#define VELKA_STEP(expression)                     \
-    do {                                           \
-        if (int step_ = (expression); step_ != kContinue) return step_; \
+#define VELKA_STEP(expression)                                                \
+    do {                                                                      \
+        if (StepAnswer step_ = (expression); !step_.IsNext()) return step_; \
     } while (0)
 
-[[gnu::always_inline]] inline int Interpreter::Step(uint32_t word) {
+[[gnu::always_inline]] inline StepAnswer Interpreter::Step(uint32_t word) {
     switch (InstructionOpcode(word)) {
         case Opcode::kNop:
         case Opcode::kUnassigned70:
@@ -1161,35 +1163,35 @@ int Interpreter::StringOperation(Opcode opcode) {
         case Opcode::kJumpIfTrue:
         case Opcode::kJumpBackIfFalse:
         case Opcode::kJumpBackIfTrue:
-            if (!Branch(word, Pop().AsBoolean(), &ip_)) return Next();
+            if (!Branch(word, Pop().AsBoolean(), &ip_)) return ResumeAtNext();
             break;
         case Opcode::kJump:
             ip_ += InstructionU24(word);
             break;
         case Opcode::kJumpBack:
             ip_ -= InstructionU24(word);
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         case Opcode::kReturn:
-            return kFrameReturned;
+            return StepAnswer::Leave(kFrameReturned);
         case Opcode::kTry:
-            context_->PushContinuation(ResumeWord(ip_, 0));
-            return Here(1);
+            context_->PushContinuation(ResumeWord(ip_));
+            return ResumeHere(ResumeMode::kFrameDone);
         case Opcode::kLeaveTry:
         case Opcode::kLeaveFinally:
-            context_->FrameBelow(frame_)->resume = ResumeWord(ip_, 0);
-            return kFrameDoneNoValue;
+            context_->FrameBelow(frame_)->resume = ResumeWord(ip_);
+            return StepAnswer::Leave(kFrameDoneNoValue);
         case Opcode::kThrow:
-            frame_->resume = ResumeWord(current_, 0);
-            return kFrameThrew;
+            frame_->resume = ResumeWord(current_);
+            return StepAnswer::Leave(kFrameThrew);
         case Opcode::kCallFinally:
-            context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word), 0));
-            return Here(1);
+            context_->PushContinuation(ResumeWord(ip_ + InstructionU24(word)));
+            return ResumeHere(ResumeMode::kFrameDone);
         case Opcode::kCallFinallyBack:
-            context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word), 0));
-            return Here(1);
+            context_->PushContinuation(ResumeWord(ip_ - InstructionU24(word)));
+            return ResumeHere(ResumeMode::kFrameDone);
         case Opcode::kEndFinally:
-            return kFrameDoneNoValue;
+            return StepAnswer::Leave(kFrameDoneNoValue);
         case Opcode::kPushWith: {
             ScriptValue object = Pop();
             ObjectScopeNode* node = NewObjectNode(object.AsObject(), 0);
@@ -1311,7 +1313,7 @@ int Interpreter::StringOperation(Opcode opcode) {
             ScopeLookup found;
             VELKA_STEP(GetVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), &found));
             KeepCallThis(word, ip_, found);
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kGetVarDyn: {
@@ -1322,29 +1324,29 @@ int Interpreter::StringOperation(Opcode opcode) {
             ScriptValue value = Pop();
             frame_->Drop(2);
             Push(value);
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kPutVar:
             VELKA_STEP(PutVar(NameConstant(InstructionIndex16(word)), InstructionDepth8(word), 0, 1));
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         case Opcode::kPutVarDyn: {
             auto skip = static_cast<uint32_t>(frame_->Below(0).AsNumber());
             auto index = static_cast<uint32_t>(frame_->Below(1).AsNumber());
             VELKA_STEP(PutVar(NameConstant(index), skip, 2, 3));
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kFindVarHolder:
             FindVarHolder(NameConstant(InstructionIndex16(word)), InstructionDepth8(word));
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         case Opcode::kFindVarHolderDyn: {
             auto skip = static_cast<uint32_t>(Pop().AsNumber());
             auto index = static_cast<uint32_t>(Pop().AsNumber());
             FindVarHolder(NameConstant(index), skip);
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kGetElement: {
@@ -1353,46 +1355,46 @@ int Interpreter::StringOperation(Opcode opcode) {
                 VELKA_STEP(ObjectOperand(1, &object));
             }
             VELKA_STEP(GetProperty(frame_->Below(1), Top(), 2));
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kPutElement: {
             ScriptObject* object = nullptr;
             VELKA_STEP(ObjectOperand(2, &object));
             VELKA_STEP(PutProperty(object, frame_->Below(1), Top(), 3));
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kGetProperty: {
             ScriptValue value;
             InternedName* name = NameConstant(InstructionU24(word));
             if (IsPrimitiveBase(Top())) {
-                if (GetPrimitiveProperty(Top(), name, 0, &value) == kGetLater) return Here();
+                if (GetPrimitiveProperty(Top(), name, 0, &value) == GetAnswer::kLater) return ResumeHere();
                 Top() = value;
-                if (OutOfBudget()) return Next();
+                if (OutOfBudget()) return ResumeAtNext();
                 break;
             }
             ScriptObject* object = nullptr;
             VELKA_STEP(ObjectOperand(0, &object));
-            if (object->GetNameRestartable(name, &value, object) == kGetLater) return Here();
+            if (object->GetNameRestartable(name, &value, object) == GetAnswer::kLater) return ResumeHere();
             Top() = value;
-            if (OutOfBudget()) return Next();
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kPutProperty: {
             ScriptObject* object = nullptr;
             VELKA_STEP(ObjectOperand(1, &object));
             InternedName* name = NameConstant(InstructionU24(word));
-            VELKA_STEP(PutAnswer(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
-            if (OutOfBudget()) return Next();
+            VELKA_STEP(ActOnPut(object->PutNameRestartable(name, Top(), object, 0), 0, 2));
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kPutIndex: {
             ScriptObject* object = nullptr;
             VELKA_STEP(ObjectOperand(1, &object));
             auto index = static_cast<uint32_t>(InstructionS24(word));
-            VELKA_STEP(PutAnswer(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
-            if (OutOfBudget()) return Next();
+            VELKA_STEP(ActOnPut(object->PutIndexRestartable(index, Top(), object, 0), 0, 2));
+            if (OutOfBudget()) return ResumeAtNext();
             break;
         }
         case Opcode::kDeclareVar:
@@ -1467,9 +1469,9 @@ int Interpreter::StringOperation(Opcode opcode) {
             VELKA_STEP(Call(InstructionIndex16(word), InstructionDepth8(word)));
             break;
         case Opcode::kApply:
-            if (OutOfBudget()) return Here();
-            context_->PushContinuation(Here(1));
-            return Here(2);
+            if (OutOfBudget()) return ResumeHere();
+            context_->PushContinuation(ResumeWord(current_, ResumeMode::kFrameDone));
+            return ResumeHere(ResumeMode::kCallDone);
         case Opcode::kIsDirectEval: {
             ScriptValue function = Pop();
             ScriptValue holder = Top();
@@ -1593,7 +1595,7 @@ int Interpreter::StringOperation(Opcode opcode) {
             VELKA_STEP(StringOperation(InstructionOpcode(word)));
             break;
     }
-    return kNextStep;
+    return StepAnswer::Next();
 }
 
 // The code address of each instruction byte's handler in Execute.
@@ -1697,11 +1699,11 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
     const uint32_t* words = words_;
     uint32_t word = 0;
     // What a step answered.
-    int result = kNextStep;
+    StepAnswer result = StepAnswer::Next();
     // The index of the number key on top, for an element read.
     uint32_t element_index = 0;
     // What an element put answered, and how many values it pops.
-    int put_answer = 0;
+    PutAnswer put_answer = PutAnswer::kDone;
     uint32_t put_count = 0;
     // The values of the innermost node when it is a value array (the only
     // node a local of depth 0 is read from); a step may move them or change
@@ -1716,7 +1718,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
     // Leaves the frame as a Step would that answers a resume word at ip.
     auto stop_at = [&](uint32_t index) {
         frame_->stack_count = static_cast<uint32_t>(top - base);
-        return SwitchFrames(static_cast<int>(ResumeWord(index, 0)));
+        return SwitchFrames(StepAnswer::Leave(static_cast<int>(ResumeWord(index)))).FrameResult();
     };
     // As Condition: the result of a test replaces the top, or a conditional
     // jump that follows takes it at once; false when a backward jump used
@@ -2024,7 +2026,7 @@ put_element: {
         ScriptObject* array = top[-3].AsObject();
         put_answer = array->PutIndexRestartable(index, top[-1], array, 0);
         put_count = 3;
-        if (put_answer != 0) goto put_failed;
+        if (put_answer != PutAnswer::kDone) goto put_failed;
     }
     top -= 3;
     if (OutOfBudget()) return stop_at(ip);
@@ -2043,7 +2045,6 @@ call:
     current_ = ip - 1;
     ip_ = ip;
     result = Call(InstructionIndex16(word), InstructionDepth8(word));
-    if (result == kContinue) result = kNextStep;
     goto stepped;
 return_:
     // The code frame of a call goes back to its caller here when it was
@@ -2062,7 +2063,7 @@ put_index: {
     ScriptObject* array = top[-2].AsObject();
     put_answer = array->PutIndexRestartable(static_cast<uint32_t>(InstructionS24(word)), top[-1], array, 0);
     put_count = 2;
-    if (put_answer != 0) goto put_failed;
+    if (put_answer != PutAnswer::kDone) goto put_failed;
     top -= 2;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
@@ -2072,8 +2073,8 @@ put_failed:
     // would, the stack in the frame.
     current_ = ip - 1;
     ip_ = ip;
-    result = PutAnswer(put_answer, 0, put_count);
-    if (result == kContinue) result = OutOfBudget() ? Next() : kNextStep;
+    result = ActOnPut(put_answer, 0, put_count);
+    if (result.IsNext() && OutOfBudget()) result = ResumeAtNext();
     goto stepped;
 step:
     frame_->stack_count = static_cast<uint32_t>(top - base);
@@ -2082,11 +2083,11 @@ step:
     // The word read again: the handlers need not keep its opcode at hand.
     result = Step(words[ip - 1]);
 stepped:
-    if (result == kEnterCallee) {
+    if (result.IsEnterCallee()) {
         EnterCallee();
-    } else if (result != kNextStep) {
+    } else if (!result.IsNext()) {
         result = SwitchFrames(result);
-        if (result != kNextStep) return result;
+        if (!result.IsNext()) return result.FrameResult();
     }
     // The step may have entered or left a called function's frame.
     ip = ip_;

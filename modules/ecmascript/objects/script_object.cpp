@@ -38,24 +38,24 @@ struct IntegerText {
 
 ScriptObject::~ScriptObject() = default;
 
-int ScriptObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject*, unsigned attributes) {
+PutAnswer ScriptObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject*, unsigned attributes) {
     PropertySlot slot;
     if (properties.FindIndex(index, &slot)) {
         OverwriteSlot(slot, value, attributes);
     } else {
         properties.InsertIndexAt(slot.position, index, attributes, value);
     }
-    return 0;
+    return PutAnswer::kDone;
 }
 
-int ScriptObject::PutName(InternedName* name, ScriptValue value, ScriptObject*, unsigned attributes) {
+PutAnswer ScriptObject::PutName(InternedName* name, ScriptValue value, ScriptObject*, unsigned attributes) {
     PropertySlot slot;
     if (properties.FindName(name, &slot)) {
         OverwriteSlot(slot, value, attributes);
     } else {
         properties.AddName(name, attributes, value);
     }
-    return 0;
+    return PutAnswer::kDone;
 }
 
 bool ScriptObject::GetNameAt(uint32_t n, InternedName** name, unsigned* attributes, ScriptValue* value) {
@@ -85,43 +85,43 @@ void ScriptObject::SetIndexAt(uint32_t n, const uint32_t* index, const unsigned*
     if (value) slot.segment->SetValue(slot.slot, *value);
 }
 
-int ScriptObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ScriptObject::GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
     PropertySlot slot;
     if (properties.FindIndex(index, &slot)) {
         *out = slot.Value();
-        return kPropertyFound;
+        return GetAnswer::kFound;
     }
     if (prototype) return prototype->GetIndex(index, out, receiver);
     *out = ScriptValue::Undefined();
-    return kPropertyAbsent;
+    return GetAnswer::kAbsent;
 }
 
-int ScriptObject::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ScriptObject::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     PropertySlot slot;
     if (properties.FindName(name, &slot)) {
         *out = slot.Value();
-        return kPropertyFound;
+        return GetAnswer::kFound;
     }
     if (prototype) return prototype->GetName(name, out, receiver);
     *out = ScriptValue::Undefined();
-    return kPropertyAbsent;
+    return GetAnswer::kAbsent;
 }
 
-int ScriptObject::GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ScriptObject::GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver) {
     return GetIndex(index, out, receiver);
 }
 
-int ScriptObject::GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
+GetAnswer ScriptObject::GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     return GetName(name, out, receiver);
 }
 
-int ScriptObject::PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
-                                      unsigned attributes) {
+PutAnswer ScriptObject::PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
+                                            unsigned attributes) {
     return PutIndex(index, value, receiver, attributes);
 }
 
-int ScriptObject::PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
-                                     unsigned attributes) {
+PutAnswer ScriptObject::PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
+                                           unsigned attributes) {
     return PutName(name, value, receiver, attributes);
 }
 
@@ -248,25 +248,25 @@ ScriptObject* NewObject(ScriptObject* prototype, ClassId class_id) {
     return new (cell) ScriptObject(prototype);
 }
 
-int PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,
-             unsigned attributes) {
+PutAnswer PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,
+                   unsigned attributes) {
     return object->PutName(InternAsciiName(name), value, receiver, attributes);
 }
 
-int PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value) {
+PutAnswer PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value) {
     return object->PutName(InternAsciiName(IntegerText(integer).text), value, object, kAttributeDontEnum);
 }
 
-int GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out) {
+GetAnswer GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out) {
     // A name nobody interned cannot be a property: look it up without making it.
     InternedName* name = EngineState().name_table.FindAscii(IntegerText(integer).text);
     PropertySlot slot;
     if (name && object->properties.FindName(name, &slot)) {
         *out = slot.Value();
-        return kPropertyFound;
+        return GetAnswer::kFound;
     }
     *out = ScriptValue::Undefined();
-    return kPropertyAbsent;
+    return GetAnswer::kAbsent;
 }
 
 ScriptValue GetPrimitiveValue(ScriptObject* object) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "ecmascript/objects/class_ids.h"
-#include "ecmascript/objects/property_lookup.h"
 #include "ecmascript/objects/property_table.h"
 #include "ecmascript/values/script_value.h"
 
@@ -14,6 +13,28 @@ struct ScriptFrame;
 
 // Result of HasInstance when the object cannot answer.
 inline constexpr int kHasInstanceUnanswered = 2;
+
+// What a property read answers: the property was found (its value is
+// stored), the prototype chain ended without it (undefined is stored), or
+// a host object answers later (nothing is stored; the restartable reads
+// keep the host's restart value for the read made again).
+enum class GetAnswer : int {
+    kFound,
+    kAbsent,
+    kLater,
+};
+
+// What a property put answers. A host object or an Array's length that
+// wants a primitive where the value is an object asks the caller to convert
+// it (with the hint number or string) and put again.
+enum class PutAnswer : int {
+    kDone,
+    kRefused,      // nothing was put: the host abandoned or refused the value
+    kNeedsNumber,  // convert the object value with the hint number
+    kNeedsString,  // convert the object value with the hint string
+    kBadLength,    // an Array length that is no integer from 0 to 2^32 - 1
+    kLater,        // a host object finishes the put later
+};
 
 // The base of every script object: a collected cell (type 12, 13 for a
 // global object) with a class id in its header, a prototype and its own
@@ -30,9 +51,9 @@ public:
     // Put: an absent key is added with the attributes; a present one is
     // overwritten (attributes too with kAttributeOverwrite), except that a
     // ReadOnly property keeps its value. The prototype chain is not
-    // consulted. 0.
-    virtual int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes);
-    virtual int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes);
+    // consulted.
+    virtual PutAnswer PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes);
+    virtual PutAnswer PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes);
 
     // Enumeration: names in insertion order, indices ascending. False past
     // the end.
@@ -43,17 +64,16 @@ public:
                             const ScriptValue* value);
 
     // Get: the own property, else the prototype's get with the first
-    // receiver; kPropertyFound, or undefined and kPropertyAbsent at the end
-    // of the chain.
-    virtual int GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver);
-    virtual int GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver);
+    // receiver; kFound, or undefined and kAbsent at the end of the chain.
+    virtual GetAnswer GetIndex(uint32_t index, ScriptValue* out, ScriptObject* receiver);
+    virtual GetAnswer GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver);
     // The variants the interpreter calls where a host object may suspend.
-    virtual int GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver);
-    virtual int GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver);
-    virtual int PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
-                                    unsigned attributes);
-    virtual int PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
-                                   unsigned attributes);
+    virtual GetAnswer GetIndexRestartable(uint32_t index, ScriptValue* out, ScriptObject* receiver);
+    virtual GetAnswer GetNameRestartable(InternedName* name, ScriptValue* out, ScriptObject* receiver);
+    virtual PutAnswer PutIndexRestartable(uint32_t index, ScriptValue value, ScriptObject* receiver,
+                                          unsigned attributes);
+    virtual PutAnswer PutNameRestartable(InternedName* name, ScriptValue value, ScriptObject* receiver,
+                                         unsigned attributes);
 
     // 1 when this object or its prototype chain has the property, else 0;
     // out, when given, receives where an own property was found.
@@ -108,13 +128,13 @@ public:
 ScriptObject* NewObject(ScriptObject* prototype, ClassId class_id);
 
 // Interns an 8-bit name and puts by it.
-int PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,
-             unsigned attributes);
+PutAnswer PutNamed(ScriptObject* object, const char* name, ScriptValue value, ScriptObject* receiver,
+                   unsigned attributes);
 // Stores by the integer's decimal text as a name, DontEnum.
-int PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value);
-// The own property named by the integer's decimal text; kPropertyFound, or
-// kPropertyAbsent with undefined.
-int GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out);
+PutAnswer PutIndexAsName(ScriptObject* object, int32_t integer, ScriptValue value);
+// The own property named by the integer's decimal text; kFound, or kAbsent
+// with undefined.
+GetAnswer GetOwnIndexAsName(ScriptObject* object, int32_t integer, ScriptValue* out);
 // The primitive inside a Boolean, String or Number object, else undefined.
 ScriptValue GetPrimitiveValue(ScriptObject* object);
 

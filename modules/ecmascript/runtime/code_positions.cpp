@@ -1,4 +1,5 @@
 #include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/interpreter/resume_word.h"
 #include "ecmascript/runtime/execution_context.h"
 
 namespace velka {

@@ -89,7 +89,7 @@ CodeObject* CompileEvalProgram(CodeObject* caller_code, ScriptFrame* frame, Stri
                                   caller_code->debug_info != nullptr, &report);
     } catch (int status) {
         if (status != kStatusSyntaxError) throw;
-        // The error is left on the frame; EvalSource answers the throw.
+        // The error is left on the frame; EvalSource answers false.
         (void)ReportRuntimeError(frame, kSyntaxError, kNoErrorText, std::u16string_view(report.text));
         return nullptr;
     }
@@ -100,12 +100,12 @@ CodeObject* CompileEvalProgram(CodeObject* caller_code, ScriptFrame* frame, Stri
 
 }  // namespace
 
-int EvalSource(CodeObject* caller_code, ScriptFrame* frame, StringValue* source) {
+bool EvalSource(CodeObject* caller_code, ScriptFrame* frame, StringValue* source) {
     CodeObject* code = CompileFastPath(source);
     if (!code) code = CompileEvalProgram(caller_code, frame, source);
-    if (!code) return kFrameThrew;
+    if (!code) return false;
     CurrentContext()->PushFrame(FrameKind::kCode, code);
-    return 0;
+    return true;
 }
 
 }  // namespace velka

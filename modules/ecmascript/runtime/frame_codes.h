@@ -31,21 +31,9 @@ inline bool IsNormalCompletion(int status) {
     return status == kFrameDoneValue || status == kFrameReturned;
 }
 
-// Resume word of code frames: an instruction index and a resume mode.
-inline constexpr uint32_t kResumeIndexMask = 0xFFFFFF;
-inline constexpr int kResumeModeShift = 24;
-// Every index bit and mode 3: the frame is executing.
+// The resume word of a frame that is executing (no code frame's resume word
+// has this value: see interpreter/resume_word.h).
 inline constexpr uint32_t kResumeExecuting = 0x3FFFFFF;
-
-inline constexpr uint32_t ResumeWord(uint32_t index, uint32_t mode) {
-    return (index & kResumeIndexMask) | (mode << kResumeModeShift);
-}
-inline constexpr uint32_t ResumeIndex(uint32_t word) {
-    return word & kResumeIndexMask;
-}
-inline constexpr uint32_t ResumeMode(uint32_t word) {
-    return (word >> kResumeModeShift) & 3;
-}
 
 // More than this many frames at the start of a run ends the script.
 inline constexpr int kFrameLimit = 10000;

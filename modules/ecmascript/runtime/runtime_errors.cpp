@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ecmascript/bytecode/code_object.h"
+#include "ecmascript/interpreter/resume_word.h"
 #include "ecmascript/objects/error_object.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/runtime/execution_context.h"

@@ -108,7 +108,7 @@ TEST_F(ValueInterfaceTest, GetPropertyFollowsPrototypes) {
 
 TEST_F(ValueInterfaceTest, IndexesAreHiddenNamesOfHostBackedObjectsOnly) {
     ScriptObject* plain = NewObject(nullptr, ClassId::kObject);
-    EXPECT_EQ(EsPutIndex(plain, 5, HostValue::Number(1)), 0);
+    EXPECT_EQ(EsPutIndex(plain, 5, HostValue::Number(1)), IndexPutAnswer::kStored);
     EXPECT_EQ(plain->CountNames(), 0u);
     HostValue value;
     EXPECT_EQ(EsGetIndex(plain, 5, &value), kPropertyAbsent);
@@ -116,9 +116,9 @@ TEST_F(ValueInterfaceTest, IndexesAreHiddenNamesOfHostBackedObjectsOnly) {
     ScriptObject* hosted = EsCreateHostObject(nullptr, nullptr, "Keeper", false);
     ScriptObject* prototype = EsCreateHostObject(nullptr, nullptr, nullptr, false);
     EsSetObjectPrototype(hosted, prototype);
-    ASSERT_EQ(EsPutIndex(prototype, 5, HostValue::Number(1)), 0);
+    ASSERT_EQ(EsPutIndex(prototype, 5, HostValue::Number(1)), IndexPutAnswer::kStored);
     EXPECT_EQ(EsGetIndex(hosted, 5, &value), kPropertyAbsent);  // own properties only
-    ASSERT_EQ(EsPutIndex(hosted, 5, HostValue::Number(2)), 0);
+    ASSERT_EQ(EsPutIndex(hosted, 5, HostValue::Number(2)), IndexPutAnswer::kStored);
     ASSERT_EQ(EsGetIndex(hosted, 5, &value), kPropertyFound);
     EXPECT_EQ(value.payload.number, 2);
     EXPECT_EQ(hosted->CountIndexes(), 0u);

@@ -94,7 +94,7 @@ TEST_F(ObjectCollectionTest, EverythingReachableFromARootSurvivesRepeatedCollect
     EXPECT_EQ(ObjectNodeFlag(scope), kScopeFlagVariableObject);
     EXPECT_EQ(Text(values->values[1].AsString()), u"in a scope");
     ScriptValue value;
-    ASSERT_EQ(big->GetName(InternAsciiName("n199"), &value, big), kPropertyFound);
+    ASSERT_EQ(big->GetName(InternAsciiName("n199"), &value, big), GetAnswer::kFound);
     EXPECT_EQ(Text(value.AsString()), u"value");
 
     root_ = nullptr;
@@ -194,7 +194,7 @@ TEST_F(ObjectCollectionTest, NamesUsedAsKeysStayInterned) {
     object->PutName(InternAsciiName("onlyAKey"), ScriptValue::Number(1), object, 0);
     for (int i = 0; i < 3; ++i) Collect();
     ScriptValue value;
-    EXPECT_EQ(object->GetName(InternAsciiName("onlyAKey"), &value, object), kPropertyFound);
+    EXPECT_EQ(object->GetName(InternAsciiName("onlyAKey"), &value, object), GetAnswer::kFound);
 }
 
 TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) {

@@ -32,7 +32,7 @@ protected:
             ASSERT_TRUE(object->GetNameAt(n, &name, nullptr, &value)) << n;
             ASSERT_EQ(name, model.names[n].first) << n;
             ASSERT_EQ(value.AsNumber(), model.names[n].second) << n;
-            ASSERT_EQ(object->GetName(name, &value, object), kPropertyFound);
+            ASSERT_EQ(object->GetName(name, &value, object), GetAnswer::kFound);
             ASSERT_EQ(value.AsNumber(), model.names[n].second);
         }
         EXPECT_FALSE(object->GetNameAt(static_cast<uint32_t>(model.names.size()), &name, nullptr, &value));
@@ -43,7 +43,7 @@ protected:
             ASSERT_EQ(index, key);
             ASSERT_EQ(value.AsNumber(), number);
             ASSERT_EQ(object->IndexPosition(key), n);
-            ASSERT_EQ(object->GetIndex(key, &value, object), kPropertyFound);
+            ASSERT_EQ(object->GetIndex(key, &value, object), GetAnswer::kFound);
             ASSERT_EQ(value.AsNumber(), number);
             ++n;
         }
@@ -64,8 +64,8 @@ TEST_F(PropertyTableGrowthTest, GrowsToThousandsOfNamesAndIndices) {
     }
     ExpectMatches(object, model);
     ScriptValue value;
-    EXPECT_EQ(object->GetName(InternAsciiName("key4096"), &value, object), kPropertyAbsent);
-    EXPECT_EQ(object->GetIndex(4096, &value, object), kPropertyAbsent);
+    EXPECT_EQ(object->GetName(InternAsciiName("key4096"), &value, object), GetAnswer::kAbsent);
+    EXPECT_EQ(object->GetIndex(4096, &value, object), GetAnswer::kAbsent);
 }
 
 // Names read (and so remembered where they were) just before the table
@@ -84,7 +84,7 @@ TEST_F(PropertyTableGrowthTest, NamesReadBeforeALayoutChangeAreFoundWhereTheyMov
         for (int i = 0; indices + i < 12; ++i) {
             object->PutName(NameOf(i), ScriptValue::Number(i), object, 0);
             model.names.emplace_back(NameOf(i), i);
-            ASSERT_EQ(object->GetName(NameOf(i), &value, object), kPropertyFound);
+            ASSERT_EQ(object->GetName(NameOf(i), &value, object), GetAnswer::kFound);
         }
         ASSERT_FALSE(object->properties.IsSplit());
         object->PutName(NameOf(99), ScriptValue::Number(99), object, 0);

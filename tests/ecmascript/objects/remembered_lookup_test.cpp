@@ -14,7 +14,7 @@ InternedName* NameOf(const char* text) {
 
 double Read(ScriptObject* object, const char* name) {
     ScriptValue value;
-    EXPECT_EQ(object->GetName(NameOf(name), &value, object), kPropertyFound) << name;
+    EXPECT_EQ(object->GetName(NameOf(name), &value, object), GetAnswer::kFound) << name;
     return value.AsNumber();
 }
 
@@ -50,14 +50,14 @@ TEST_F(RememberedLookupTest, NamesReadBeforeTheTableSplitsAreFoundWhereTheyMoved
     }
     for (uint32_t i = 0; i < 7; ++i) {
         ScriptValue value;
-        ASSERT_EQ(object->GetIndex(i, &value, object), kPropertyFound);
+        ASSERT_EQ(object->GetIndex(i, &value, object), GetAnswer::kFound);
         EXPECT_EQ(value.AsNumber(), i);
     }
 
     // A name removed after the split stays absent.
     EXPECT_EQ(object->DeleteName(NameOf("c")), 1);
     ScriptValue value;
-    EXPECT_EQ(object->GetName(NameOf("c"), &value, object), kPropertyAbsent);
+    EXPECT_EQ(object->GetName(NameOf("c"), &value, object), GetAnswer::kAbsent);
     EXPECT_EQ(Read(object, "d"), 203);
 }
 

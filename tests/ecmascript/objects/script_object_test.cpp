@@ -34,18 +34,18 @@ protected:
 
     static double NumberOf(ScriptObject* object, const std::string& name) {
         ScriptValue value;
-        EXPECT_EQ(object->GetName(Name(name), &value, object), kPropertyFound) << name;
+        EXPECT_EQ(object->GetName(Name(name), &value, object), GetAnswer::kFound) << name;
         return value.AsNumber();
     }
 };
 
 TEST_F(ScriptObjectTest, PutGetHasAndDeleteByName) {
     ScriptObject* object = NewObject(nullptr, ClassId::kObject);
-    EXPECT_EQ(object->PutName(Name("a"), Number(1), object, 0), 0);
+    EXPECT_EQ(object->PutName(Name("a"), Number(1), object, 0), PutAnswer::kDone);
     object->PutName(Name("b"), ScriptValue::String(NewString(u"text")), object, 0);
     EXPECT_EQ(NumberOf(object, "a"), 1);
     ScriptValue value;
-    EXPECT_EQ(object->GetName(Name("b"), &value, object), kPropertyFound);
+    EXPECT_EQ(object->GetName(Name("b"), &value, object), GetAnswer::kFound);
     EXPECT_EQ(Text(value.AsString()), u"text");
     EXPECT_EQ(object->HasName(Name("a"), object, nullptr), 1);
     EXPECT_EQ(object->HasName(Name("c"), object, nullptr), 0);
@@ -62,11 +62,11 @@ TEST_F(ScriptObjectTest, AMissingPropertyAlongTheWholeChainIsUndefined) {
     base->PutIndex(3, Number(8), base, 0);
     EXPECT_EQ(NumberOf(derived, "inherited"), 7);
     ScriptValue value = Number(99);
-    EXPECT_EQ(derived->GetName(Name("missing"), &value, derived), kPropertyAbsent);
+    EXPECT_EQ(derived->GetName(Name("missing"), &value, derived), GetAnswer::kAbsent);
     EXPECT_TRUE(value.IsUndefined());
-    EXPECT_EQ(derived->GetIndex(3, &value, derived), kPropertyFound);
+    EXPECT_EQ(derived->GetIndex(3, &value, derived), GetAnswer::kFound);
     EXPECT_EQ(value.AsNumber(), 8);
-    EXPECT_EQ(derived->GetIndex(4, &value, derived), kPropertyAbsent);
+    EXPECT_EQ(derived->GetIndex(4, &value, derived), GetAnswer::kAbsent);
     EXPECT_EQ(derived->HasIndex(3, derived, nullptr), 1);
     EXPECT_EQ(derived->HasName(Name("inherited"), derived, nullptr), 1);
     // Put never goes to the prototype.
@@ -185,7 +185,7 @@ TEST_F(ScriptObjectTest, ConversionSplitsMixedNamesAndIndices) {
         EXPECT_EQ(IndicesOf(object), expected_indices);
         ScriptValue value;
         for (uint32_t index : expected_indices) {
-            EXPECT_EQ(object->GetIndex(index, &value, object), kPropertyFound);
+            EXPECT_EQ(object->GetIndex(index, &value, object), GetAnswer::kFound);
             EXPECT_EQ(value.AsNumber(), 100 - index);
         }
     }
@@ -216,7 +216,7 @@ TEST_F(ScriptObjectTest, NamesAreFoundWhereTheyMovedAfterConversionAndDeletion) 
             EXPECT_EQ(value.AsNumber(), i + 100) << names;
         }
         EXPECT_EQ(object->DeleteName(Name(expected[0])), 1);
-        EXPECT_EQ(object->GetName(Name(expected[0]), &value, object), kPropertyAbsent);
+        EXPECT_EQ(object->GetName(Name(expected[0]), &value, object), GetAnswer::kAbsent);
         for (int i = 1; i < names; ++i) EXPECT_EQ(NumberOf(object, expected[i]), i + 100) << names;
     }
 }
@@ -233,10 +233,10 @@ TEST_F(ScriptObjectTest, IntegerNamesAndPrimitiveValues) {
     ScriptObject* object = NewObject(nullptr, ClassId::kNumber);
     PutIndexAsName(object, 65536, Number(5));
     ScriptValue value;
-    EXPECT_EQ(GetOwnIndexAsName(object, 65536, &value), kPropertyFound);
+    EXPECT_EQ(GetOwnIndexAsName(object, 65536, &value), GetAnswer::kFound);
     EXPECT_EQ(value.AsNumber(), 5);
     EXPECT_EQ(object->GetNameAttributes(Name("65536")), kAttributeDontEnum | kAttributesPresent);
-    EXPECT_EQ(GetOwnIndexAsName(object, -17, &value), kPropertyAbsent);
+    EXPECT_EQ(GetOwnIndexAsName(object, -17, &value), GetAnswer::kAbsent);
     EXPECT_TRUE(value.IsUndefined());
     EXPECT_EQ(object->CountIndexes(), 0u);
 

@@ -340,8 +340,8 @@ TEST_F(ProgramTest, NativeFunctionsRunInTheirOwnRealm) {
     auto object_constructor = [](ScriptGlobalObject* realm) {
         return ScriptValue::Object(realm->constructors[static_cast<int>(StandardClass::kObject)]);
     };
-    ASSERT_EQ(PutNamed(global_, "OwnObject", object_constructor(global_), global_, 0), 0);
-    ASSERT_EQ(PutNamed(global_, "OtherObject", object_constructor(other), global_, 0), 0);
+    ASSERT_EQ(PutNamed(global_, "OwnObject", object_constructor(global_), global_, 0), PutAnswer::kDone);
+    ASSERT_EQ(PutNamed(global_, "OtherObject", object_constructor(other), global_, 0), PutAnswer::kDone);
     int runs = 0;
     EXPECT_EQ(RunWithCollections(u"var r = '';"
                                  u"for (var i = 0; i < 4; i++) {"

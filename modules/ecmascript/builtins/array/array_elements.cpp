@@ -48,7 +48,7 @@ uint32_t ArrayLengthIndex(ScriptObject* array) {
     return LengthIndex(PrimitiveToNumber(GetLengthValue(array)).AsNumber());
 }
 
-int WriteArrayLength(ScriptObject* object, double length) {
+PutAnswer WriteArrayLength(ScriptObject* object, double length) {
     return object->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(length), object, 0);
 }
 

@@ -28,9 +28,9 @@ uint32_t LengthIndex(double length);
 // The length of an array object (its own "length" is always a number).
 uint32_t ArrayLengthIndex(ScriptObject* array);
 
-// Stores "length" as a number; answers the put status (an array answers 4
-// for a length beyond 2^32 - 1).
-[[nodiscard]] int WriteArrayLength(ScriptObject* object, double length);
+// Stores "length" as a number; answers the put's answer (an array answers
+// kBadLength for a length beyond 2^32 - 1).
+[[nodiscard]] PutAnswer WriteArrayLength(ScriptObject* object, double length);
 
 // A relative position (negative counts from the end) made integral and
 // clamped to 0 .. length.

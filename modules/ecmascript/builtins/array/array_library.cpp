@@ -35,7 +35,7 @@ ArrayObject* NewResultArray() {
 // Stores the new length of this, then answers the value; an array length
 // beyond 2^32 - 1 raises RangeError.
 int AnswerWithLength(ScriptFrame* own_frame, double length, ScriptValue value) {
-    if (WriteArrayLength(This(), length) == kPutLengthOutOfRange) {
+    if (WriteArrayLength(This(), length) == PutAnswer::kBadLength) {
         return ReportRuntimeError(own_frame, kRangeError, kTextArrayLength);
     }
     return Answer(own_frame, value);

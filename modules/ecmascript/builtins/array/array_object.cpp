@@ -20,7 +20,7 @@ InternedName* LengthName() {
 
 }  // namespace
 
-int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+PutAnswer ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     attributes &= ~kAttributeOverwrite;
     // 2^32 - 1 is a property name but not an element: it leaves the length.
     if (index == kNotAnElementIndex) return ScriptObject::PutIndex(index, value, receiver, attributes);
@@ -28,25 +28,25 @@ int ArrayObject::PutIndex(uint32_t index, ScriptValue value, ScriptObject* recei
     // or grown past its end) is appended without a search.
     if (properties.AppendIndex(index, attributes, value)) {
         if (index >= length) StoreLength(index + 1);
-        return 0;
+        return PutAnswer::kDone;
     }
     if (index >= length) {
         // Every element lies below the length: only 2^32 - 1 lies above
         // this new one.
         ScriptObject::PutIndex(index, value, receiver, attributes);
         StoreLength(index + 1);
-        return 0;
+        return PutAnswer::kDone;
     }
     return ScriptObject::PutIndex(index, value, receiver, attributes);
 }
 
-int ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
+PutAnswer ArrayObject::PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) {
     if (name != LengthName()) return ScriptObject::PutName(name, value, receiver, attributes);
-    if (value.IsObject()) return kPutLengthNeedsNumber;
+    if (value.IsObject()) return PutAnswer::kNeedsNumber;
     double number = PrimitiveToNumber(value).AsNumber();
-    if (!(number >= 0 && number <= 4294967295.0) || std::trunc(number) != number) return kPutLengthOutOfRange;
+    if (!(number >= 0 && number <= 4294967295.0) || std::trunc(number) != number) return PutAnswer::kBadLength;
     SetLength(static_cast<uint32_t>(number));
-    return 0;
+    return PutAnswer::kDone;
 }
 
 void ArrayObject::SetLength(uint32_t new_length) {

@@ -6,10 +6,6 @@
 
 namespace velka {
 
-// Answers of a put of "length" that the interpreter acts on.
-inline constexpr int kPutLengthNeedsNumber = 2;
-inline constexpr int kPutLengthOutOfRange = 4;
-
 // The engine's Array (class id Array): an ordinary object whose own
 // "length" property (DontEnum, DontDelete) follows its indexed properties.
 // Every element index stays below the length.
@@ -17,8 +13,10 @@ class ArrayObject : public ScriptObject {
 public:
     explicit ArrayObject(ScriptObject* prototype) : ScriptObject(prototype) {}
 
-    int PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
-    int PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    PutAnswer PutIndex(uint32_t index, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
+    // A put of "length" answers kNeedsNumber for an object value and
+    // kBadLength for a number that is no length.
+    PutAnswer PutName(InternedName* name, ScriptValue value, ScriptObject* receiver, unsigned attributes) override;
 
     // Sets the length from an integer: drops the elements at or above it.
     void SetLength(uint32_t new_length);

@@ -52,7 +52,7 @@ int PrepareLastIndex(RegExpObject* self, ScriptFrame* own_frame) {
         return 0;
     }
     ScriptValue last_index;
-    if (!RegExpIsGlobal(self) || self->GetName(name, &last_index, self) != kPropertyFound || !last_index.IsObject()) {
+    if (!RegExpIsGlobal(self) || self->GetName(name, &last_index, self) != GetAnswer::kFound || !last_index.IsObject()) {
         return 0;
     }
     own_frame->Push(last_index);

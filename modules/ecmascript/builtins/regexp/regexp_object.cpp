@@ -72,7 +72,7 @@ void SetLastIndex(RegExpObject* object, double value) {
 // out of range saturate).
 int32_t ReadLastIndex(RegExpObject* object) {
     ScriptValue value;
-    if (object->GetName(Predefined(PredefinedName::kLastIndex), &value, object) != kPropertyFound ||
+    if (object->GetName(Predefined(PredefinedName::kLastIndex), &value, object) != GetAnswer::kFound ||
         value.IsObject()) {
         return 0;
     }
@@ -218,7 +218,7 @@ bool RegExpIsGlobal(const RegExpObject* object) {
 
 StringValue* RegExpGetSource(RegExpObject* object) {
     ScriptValue source;
-    if (object->GetName(Predefined(PredefinedName::kSource), &source, object) != kPropertyFound ||
+    if (object->GetName(Predefined(PredefinedName::kSource), &source, object) != GetAnswer::kFound ||
         !source.IsString()) {
         return nullptr;
     }

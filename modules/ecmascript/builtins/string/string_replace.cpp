@@ -204,7 +204,7 @@ int ReplaceExpand(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
 
 StringValue* ElementText(ScriptObject* array, uint32_t n) {
     ScriptValue value;
-    if (array->GetIndex(n, &value, array) != kPropertyFound || value.IsUndefined()) return nullptr;
+    if (array->GetIndex(n, &value, array) != GetAnswer::kFound || value.IsUndefined()) return nullptr;
     return PrimitiveToString(value).AsString();
 }
 
