@@ -1,0 +1,551 @@
+#include <array>
+#include <bit>
+#include <initializer_list>
+
+#include "ecmascript/interpreter/instruction_step.h"
+#include "ecmascript/interpreter/interpreter.h"
+#include "ecmascript/interpreter/number_operations.h"
+#include "ecmascript/interpreter/plain_property_read.h"
+#include "ecmascript/interpreter/value_operations.h"
+#include "ecmascript/objects/property_attributes.h"
+#include "ecmascript/runtime/global_slot_lookup.h"
+
+namespace velka {
+
+namespace {
+
+// The element table of an Array the engine made and no host backs: its
+// element reads are the base object's, and overwriting a present element
+// leaves the length as it is, so the interpreter may use the table itself.
+// Null for every other value.
+PropertyTable* PlainElements(ScriptValue value) {
+    constexpr HeaderWord kKindBits = kHeaderTypeMask | kHeaderHostBacked | kHeaderClassMask;
+    constexpr HeaderWord kPlainArray = (static_cast<HeaderWord>(CellType::kObject) << kHeaderTypeShift) |
+                                       (static_cast<HeaderWord>(ClassId::kArray) << kHeaderClassShift);
+    if (!value.IsObject() || !value.AsObject()) return nullptr;
+    ScriptObject* object = value.AsObject();
+    if ((*HeaderOfCell(object) & kKindBits) != kPlainArray) return nullptr;
+    return &object->properties;
+}
+
+// The object's own property of that name when a put overwrites it as every
+// engine object's put does: writable, in an object no host backs, and not
+// an Array's length (which drops elements); null for every other.
+PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name) {
+    HeaderWord header = *HeaderOfCell(object);
+    PropertySlot slot;
+    if ((header & kHeaderHostBacked) || HeaderCellType(header) != CellType::kObject ||
+        (HeaderClassId(header) == static_cast<unsigned>(ClassId::kArray) &&
+         name == Predefined(PredefinedName::kLength)) ||
+        !object->properties.FindName(name, &slot) || (slot.Attributes() & kAttributeReadOnly)) {
+        return {};
+    }
+    return slot;
+}
+
+// The code address of each instruction byte's handler in Execute.
+using DispatchTable = std::array<const void*, 256>;
+
+struct FastHandler {
+    Opcode opcode;
+    const void* code;
+};
+
+// Every instruction byte runs at step but those that have a fast handler.
+DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHandler> handlers) {
+    DispatchTable table;
+    table.fill(step);
+    for (const FastHandler& handler : handlers) table[static_cast<size_t>(handler.opcode)] = handler.code;
+    return table;
+}
+
+}  // namespace
+
+// Each fast handler ends by reading the next instruction and jumping to its
+// handler.
+#define VELKA_NEXT()                       \
+    do {                                   \
+        word = words[ip++];                \
+        goto* dispatch[word & 0xFF];       \
+    } while (false)
+
+// The instructions that run most often run here on plain values with the
+// stack's top and the instruction index in locals. Common subexpressions
+// are not searched across handlers: hoisted to the jumps between them, they
+// would hold registers through every jump that the handlers then lack. Any other instruction,
+// or one of these on other values or with a full stack, runs as a Step
+// with the frame brought up to date first (ip is then still the index after
+// the instruction's word).
+[[gnu::optimize("no-gcse")]] int Interpreter::Execute() {
+    static const DispatchTable kDispatch = MakeDispatchTable(
+        &&step, {
+                    {Opcode::kLoadLocal, &&load_local},
+                    {Opcode::kStoreLocal, &&store_local},
+                    {Opcode::kGetVar, &&get_var},
+                    {Opcode::kPutVar, &&put_var},
+                    {Opcode::kPushInt, &&push_int},
+                    {Opcode::kPushUndefined, &&push_undefined},
+                    {Opcode::kPushNull, &&push_null},
+                    {Opcode::kPushBoolean, &&push_boolean},
+                    {Opcode::kPushString, &&push_string},
+                    {Opcode::kPushDouble, &&push_double},
+                    {Opcode::kPushThis, &&push_this},
+                    {Opcode::kCheckType, &&check_type},
+                    {Opcode::kDup, &&dup},
+                    {Opcode::kDup2, &&dup2},
+                    {Opcode::kPop, &&pop},
+                    {Opcode::kSwap, &&swap},
+                    {Opcode::kJump, &&jump},
+                    {Opcode::kJumpBack, &&jump_back},
+                    {Opcode::kJumpIfFalse, &&conditional_jump},
+                    {Opcode::kJumpIfTrue, &&conditional_jump},
+                    {Opcode::kJumpBackIfFalse, &&conditional_jump},
+                    {Opcode::kJumpBackIfTrue, &&conditional_jump},
+                    {Opcode::kToNumber, &&to_number},
+                    {Opcode::kToPrimitive, &&to_primitive},
+                    {Opcode::kToObject, &&to_object},
+                    {Opcode::kToPropertyKey, &&to_property_key},
+                    {Opcode::kNegate, &&negate},
+                    {Opcode::kAddInt, &&add_int},
+                    {Opcode::kAdd, &&add},
+                    {Opcode::kSub, &&sub},
+                    {Opcode::kMul, &&mul},
+                    {Opcode::kDiv, &&div},
+                    {Opcode::kMod, &&mod},
+                    {Opcode::kShl, &&shl},
+                    {Opcode::kSar, &&sar},
+                    {Opcode::kShr, &&shr},
+                    {Opcode::kBitAnd, &&bit_and},
+                    {Opcode::kBitOr, &&bit_or},
+                    {Opcode::kBitXor, &&bit_xor},
+                    {Opcode::kLt, &&lt},
+                    {Opcode::kLe, &&le},
+                    {Opcode::kGt, &&gt},
+                    {Opcode::kGe, &&ge},
+                    {Opcode::kStrictEq, &&eq},
+                    {Opcode::kEq, &&eq},
+                    {Opcode::kStrictNe, &&ne},
+                    {Opcode::kNe, &&ne},
+                    {Opcode::kToBoolean, &&to_boolean},
+                    {Opcode::kNot, &&logical_not},
+                    {Opcode::kGetProperty, &&get_property},
+                    {Opcode::kPutProperty, &&put_property},
+                    {Opcode::kGetElement, &&get_element},
+                    {Opcode::kPutElement, &&put_element},
+                    {Opcode::kPutIndex, &&put_index},
+                    {Opcode::kPushCallThis, &&push_call_this},
+                    {Opcode::kCall, &&call},
+                    {Opcode::kReturn, &&return_},
+                });
+    const void* const* dispatch = kDispatch.data();
+
+    ScriptValue* base = frame_->stack_data;
+    ScriptValue* top = base + frame_->stack_count;  // above the top value
+    ScriptValue* end = base + frame_->stack_capacity;
+    uint32_t ip = ip_;
+    const uint32_t* words = words_;
+    uint32_t word = 0;
+    // What a step answered.
+    StepAnswer result = StepAnswer::Next();
+    // The index of the number key on top, for an element read.
+    uint32_t element_index = 0;
+    // What an element put answered, and how many values it pops.
+    PutAnswer put_answer = PutAnswer::kDone;
+    uint32_t put_count = 0;
+    // The values of the innermost node when it is a value array (the only
+    // node a local of depth 0 is read from); a step may move them or change
+    // the node, so they are looked up again after each step.
+    ScriptValue* locals = nullptr;
+    auto find_locals = [&] {
+        ScopeNode* node = Scope();
+        locals = node && HeaderCellType(*HeaderOfCell(node)) == CellType::kValueArray
+                     ? static_cast<ValueArrayNode*>(node)->values
+                     : nullptr;
+    };
+    // Leaves the frame as a Step would that answers a resume word at ip.
+    auto stop_at = [&](uint32_t index) {
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        return SwitchFrames(StepAnswer::Leave(static_cast<int>(ResumeWord(index)))).FrameResult();
+    };
+    // As Condition: the result of a test replaces the top, or a conditional
+    // jump that follows takes it at once; false when a backward jump used
+    // up the budget.
+    auto condition = [&](bool result) {
+        uint32_t next = words[ip];
+        if (!IsConditionalJump(InstructionOpcode(next))) {
+            top[-1] = ScriptValue::Boolean(result);
+            return true;
+        }
+        --top;
+        ++ip;
+        return Branch(next, result, &ip);
+    };
+    // A result that replaces the top, or goes straight to the local of
+    // depth 0 that a STORE_LOCAL after it pops it into.
+    auto store_result = [&](ScriptValue value) {
+        uint32_t next = words[ip];
+        if (InstructionOpcode(next) == Opcode::kStoreLocal && InstructionDepth8(next) == 0) {
+            ++ip;
+            --top;
+            locals[InstructionIndex16(next)] = value;
+            return;
+        }
+        top[-1] = value;
+    };
+    auto local_slot = [&]() -> ScriptValue& {
+        uint32_t depth = InstructionDepth8(word);
+        if (depth == 0) return locals[InstructionIndex16(word)];
+        ScopeNode* node = Scope();
+        for (; depth > 0; --depth) node = node->next;
+        return static_cast<ValueArrayNode*>(node)->values[InstructionIndex16(word)];
+    };
+    find_locals();
+    VELKA_NEXT();
+
+load_local: {
+    if (top == end) goto step;
+    ScriptValue value = local_slot();
+    *top++ = value;
+    word = words[ip];
+    if (value.IsNumber() && InstructionOpcode(word) == Opcode::kToPropertyKey) {
+        // A key that is an index already: the element read that mostly
+        // follows takes the index as it is.
+        element_index = static_cast<uint32_t>(DoubleToInt32(value.AsNumber()));
+        if (element_index == value.AsNumber()) {
+            word = words[++ip];
+            ++ip;
+            if (InstructionOpcode(word) == Opcode::kGetElement) goto get_element_at;
+            goto* dispatch[word & 0xFF];
+        }
+    } else if (IsNeutralConversion(word, value)) {
+        ++ip;
+    }
+    // Operands are mostly loaded in pairs: the second load is reached by a
+    // plain jump.
+    word = words[ip++];
+    if (InstructionOpcode(word) == Opcode::kLoadLocal) goto load_local;
+    goto* dispatch[word & 0xFF];
+}
+store_local:
+    local_slot() = *--top;
+    VELKA_NEXT();
+get_var: {
+    // A global variable found before in its slot.
+    ScopeLookup found;
+    if (top == end || !FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)),
+                                        NameConstant(InstructionIndex16(word)), &found)) {
+        goto step;
+    }
+    *top++ = found.slot.Value();
+    KeepCallThis(word, ip, found);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_var: {
+    // A writable global variable found before in its slot.
+    ScopeLookup found;
+    if (!FindCachedGlobal(SkipScopeNodes(Scope(), InstructionDepth8(word)), NameConstant(InstructionIndex16(word)),
+                          &found) ||
+        (found.slot.Attributes() & kAttributeReadOnly)) {
+        goto step;
+    }
+    found.slot.segment->SetValue(found.slot.slot, *--top);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+push_int:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Number(InstructionS24(word));
+    VELKA_NEXT();
+push_undefined:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Undefined();
+    VELKA_NEXT();
+push_null:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Null();
+    VELKA_NEXT();
+push_boolean:
+    if (top == end) goto step;
+    *top++ = ScriptValue::Boolean(InstructionS24(word) != 0);
+    VELKA_NEXT();
+push_string:
+    if (top == end) goto step;
+    *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
+    VELKA_NEXT();
+push_this: {
+    // A this that is an object already (a primitive is wrapped by the step).
+    ScriptValue this_value = context_->CurrentThisValue();
+    if (top == end || !this_value.IsObject() || !this_value.AsObject()) goto step;
+    *top++ = this_value;
+    VELKA_NEXT();
+}
+push_double: {
+    if (top == end) goto step;
+    uint64_t bits = words[ip] | (static_cast<uint64_t>(words[ip + 1]) << 32);
+    ip += 2;
+    *top++ = ScriptValue::Number(std::bit_cast<double>(bits));
+    VELKA_NEXT();
+}
+check_type:
+    if (!PassesTypeTest(top[-1], InstructionS24(word))) goto step;
+    VELKA_NEXT();
+dup:
+    if (top == end) goto step;
+    *top = top[-1];
+    ++top;
+    VELKA_NEXT();
+dup2:
+    if (end - top < 2) goto step;
+    top[0] = top[-2];
+    top[1] = top[-1];
+    top += 2;
+    VELKA_NEXT();
+pop:
+    --top;
+    VELKA_NEXT();
+swap:
+    std::swap(top[-1], top[-2]);
+    VELKA_NEXT();
+jump:
+    ip += InstructionU24(word);
+    VELKA_NEXT();
+jump_back:
+    ip -= InstructionU24(word);
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+conditional_jump:
+    --top;
+    if (!Branch(word, top->AsBoolean(), &ip)) return stop_at(ip);
+    VELKA_NEXT();
+to_number:
+    if (!top[-1].IsNumber()) goto step;
+    VELKA_NEXT();
+to_primitive:
+    if (top[-1].IsObject()) goto step;
+    VELKA_NEXT();
+to_object:
+    if (!(top[-1].IsObject() && top[-1].AsObject()) &&
+        !((InstructionU24(word) & kToObjectBaseOnly) && IsPrimitiveBase(top[-1]))) {
+        goto step;
+    }
+    VELKA_NEXT();
+to_property_key:
+    if (!top[-1].IsNumber() || !IsIndexNumber(top[-1].AsNumber())) goto step;
+    VELKA_NEXT();
+negate:
+    if (!top[-1].IsNumber()) goto step;
+    top[-1] = ScriptValue::Number(-top[-1].AsNumber());
+    VELKA_NEXT();
+add_int:
+    if (!top[-1].IsNumber()) goto step;
+    store_result(ScriptValue::Number(top[-1].AsNumber() + InstructionS24(word)));
+    VELKA_NEXT();
+add:
+    if (top[-1].IsNumber() && top[-2].IsNumber()) {
+        --top;
+        store_result(ScriptValue::Number(top[-1].AsNumber() + top->AsNumber()));
+        VELKA_NEXT();
+    }
+    // A concatenation (the operands are primitives): the operands stay on
+    // the frame's stack while the sum is made.
+    if (!top[-1].IsString() && !top[-2].IsString()) goto step;
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    top[-2] = AddValues(top[-2], top[-1]);
+    --top;
+    VELKA_NEXT();
+    // Two numbers on top: the operation's result (or its test's) replaces them.
+#define VELKA_NUMBERS(label, operation)                                   \
+    label:                                                                \
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;            \
+    --top;                                                                \
+    top[-1] = ScriptValue::Number(operation(top[-1].AsNumber(), top->AsNumber())); \
+    VELKA_NEXT();
+#define VELKA_TEST(label, test)                                           \
+    label:                                                                \
+    if (!top[-1].IsNumber() || !top[-2].IsNumber()) goto step;            \
+    --top;                                                                \
+    if (!condition(test(top[-1].AsNumber(), top->AsNumber()))) return stop_at(ip); \
+    VELKA_NEXT();
+    VELKA_NUMBERS(sub, Arithmetic<Opcode::kSub>)
+    VELKA_NUMBERS(mul, Arithmetic<Opcode::kMul>)
+    VELKA_NUMBERS(div, Arithmetic<Opcode::kDiv>)
+    VELKA_NUMBERS(mod, Arithmetic<Opcode::kMod>)
+    VELKA_NUMBERS(shl, BitOperation<Opcode::kShl>)
+    VELKA_NUMBERS(sar, BitOperation<Opcode::kSar>)
+    VELKA_NUMBERS(shr, BitOperation<Opcode::kShr>)
+    VELKA_NUMBERS(bit_and, BitOperation<Opcode::kBitAnd>)
+    VELKA_NUMBERS(bit_or, BitOperation<Opcode::kBitOr>)
+    VELKA_NUMBERS(bit_xor, BitOperation<Opcode::kBitXor>)
+    VELKA_TEST(lt, CompareNumbers<Opcode::kLt>)
+    VELKA_TEST(le, CompareNumbers<Opcode::kLe>)
+    VELKA_TEST(gt, CompareNumbers<Opcode::kGt>)
+    VELKA_TEST(ge, CompareNumbers<Opcode::kGe>)
+    VELKA_TEST(eq, CompareNumbers<Opcode::kEq>)
+    VELKA_TEST(ne, CompareNumbers<Opcode::kNe>)
+#undef VELKA_NUMBERS
+#undef VELKA_TEST
+to_boolean: {
+    ScriptValue value = top[-1];
+    bool result;
+    if (value.IsBoolean()) {
+        result = value.AsBoolean();
+    } else if (value.IsNumber()) {
+        // False for +0, -0 and NaN.
+        result = value.AsNumber() < 0 || value.AsNumber() > 0;
+    } else if (value.IsObject()) {
+        result = true;
+    } else {
+        goto step;
+    }
+    if (!condition(result)) return stop_at(ip);
+    VELKA_NEXT();
+}
+logical_not:
+    if (!condition(!top[-1].AsBoolean())) return stop_at(ip);
+    VELKA_NEXT();
+get_property: {
+    // A named property read plainly from an object, or from the prototype
+    // of a string, number or boolean's wrapper.
+    InternedName* name = NameConstant(InstructionU24(word));
+    ScriptObject* holder = nullptr;
+    ScriptValue value;
+    if (top[-1].IsObject()) {
+        holder = top[-1].AsObject();
+        // The object's own property is looked up here; the prototypes'
+        // ones through the chain.
+        PropertySlot slot;
+        if (holder && ReadsNamePlainly(holder, name)) {
+            if (holder->properties.FindName(name, &slot)) {
+                value = slot.Value();
+                goto get_property_found;
+            }
+            holder = holder->prototype;
+            if (!holder) goto get_property_found;
+        }
+    } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
+        holder = PrimitivePrototype(top[-1]);
+    }
+    if (!holder || !ReadPlainProperty(holder, name, &value)) goto step;
+get_property_found:
+    top[-1] = value;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_property: {
+    // A present, writable property of an object put plainly.
+    PropertySlot slot;
+    if (top[-2].IsObject() && top[-2].AsObject()) {
+        slot = PlainOwnProperty(top[-2].AsObject(), NameConstant(InstructionU24(word)));
+    }
+    if (!slot.segment) goto step;
+    slot.segment->SetValue(slot.slot, top[-1]);
+    top -= 2;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+get_element:
+    if (!top[-1].IsNumber()) goto step;
+    element_index = KeyIndex(top[-1]);
+get_element_at: {
+    // An element present in an array's own table; element_index is the
+    // number key's index.
+    PropertyTable* elements = PlainElements(top[-2]);
+    PropertySlot slot;
+    if (!elements || !elements->FindPresentIndex(element_index, &slot)) goto step;
+    --top;
+    top[-1] = slot.Value();
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_element: {
+    // An element of an array: a writable one where a dense array keeps it
+    // is overwritten here, any other is put by the array's own put.
+    PropertyTable* elements = top[-2].IsNumber() ? PlainElements(top[-3]) : nullptr;
+    if (!elements) goto step;
+    uint32_t index = KeyIndex(top[-2]);
+    PropertySlot slot;
+    if (elements->FindDenseIndex(index, &slot) && !(slot.Attributes() & kAttributeReadOnly)) {
+        slot.segment->SetValue(slot.slot, top[-1]);
+    } else {
+        // The put may allocate: the collector sees the stack in the frame.
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        ScriptObject* array = top[-3].AsObject();
+        put_answer = array->PutIndexRestartable(index, top[-1], array, 0);
+        put_count = 3;
+        if (put_answer != PutAnswer::kDone) goto put_failed;
+    }
+    top -= 3;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+push_call_this:
+    // The this of a call whose function GET_VAR has just read.
+    if (ip - 1 != call_this_at_ || top == end) goto step;
+    call_this_at_ = kNoCallThis;
+    *top = call_this_holder_ ? ScriptValue::Object(call_this_holder_) : DefaultThis(top[-1]);
+    ++top;
+    VELKA_NEXT();
+call:
+    // As the step runs it, without the step's dispatch.
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    current_ = ip - 1;
+    ip_ = ip;
+    result = Call(InstructionIndex16(word), InstructionDepth8(word));
+    goto stepped;
+return_:
+    // The code frame of a call goes back to its caller here when it was
+    // entered here, or when the loop would run the caller next.
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    if (entered_ == 0 && (context_->budget < kLoopSteps || !ReturnsToCaller())) goto step;
+    current_ = ip - 1;
+    ip_ = ip;
+    result = LeaveCallee(kFrameReturned);
+    goto stepped;
+put_index: {
+    // An element of an array literal, put by the array's own put (which
+    // may allocate: the collector sees the stack in the frame).
+    if (!PlainElements(top[-2])) goto step;
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    ScriptObject* array = top[-2].AsObject();
+    put_answer = array->PutIndexRestartable(static_cast<uint32_t>(InstructionS24(word)), top[-1], array, 0);
+    put_count = 2;
+    if (put_answer != PutAnswer::kDone) goto put_failed;
+    top -= 2;
+    if (OutOfBudget()) return stop_at(ip);
+    VELKA_NEXT();
+}
+put_failed:
+    // A put answered something else than success: acted on as the step
+    // would, the stack in the frame.
+    current_ = ip - 1;
+    ip_ = ip;
+    result = ActOnPut(put_answer, 0, put_count);
+    if (result.IsNext() && OutOfBudget()) result = ResumeAtNext();
+    goto stepped;
+step:
+    frame_->stack_count = static_cast<uint32_t>(top - base);
+    current_ = ip - 1;
+    ip_ = ip;
+    // The word read again: the handlers need not keep its opcode at hand.
+    result = Step(words[ip - 1]);
+stepped:
+    if (result.IsEnterCallee()) {
+        EnterCallee();
+    } else if (!result.IsNext()) {
+        result = SwitchFrames(result);
+        if (!result.IsNext()) return result.FrameResult();
+    }
+    // The step may have entered or left a called function's frame.
+    ip = ip_;
+    words = words_;
+    find_locals();
+    base = frame_->stack_data;
+    top = base + frame_->stack_count;
+    end = base + frame_->stack_capacity;
+    VELKA_NEXT();
+}
+
+#undef VELKA_NEXT
+
+}  // namespace velka

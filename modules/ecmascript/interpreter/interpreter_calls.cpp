@@ -1,0 +1,246 @@
+#include "ecmascript/functions/script_function.h"
+#include "ecmascript/functions/script_function_call.h"
+#include "ecmascript/interpreter/interpreter.h"
+#include "ecmascript/objects/primitive_to_object.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/values/predefined_names.h"
+#include "ecmascript/values/primitive_conversions.h"
+
+// Calls and returns between frames: a call's frames are pushed as the run
+// loop would push them, and its first step, its end and the return of a
+// script function's code frame run here when the loop would run them next.
+
+namespace velka {
+
+namespace {
+
+// One step of a call frame, as the run loop runs it; the calls of script
+// and built-in functions without the virtual call.
+[[gnu::always_inline]] inline int CallFrameStep(ExecutionContext* context, ScriptObject* target, ScriptFrame* continuation,
+                                                ScriptFrame* own) {
+    if (own->kind == FrameKind::kConstruct) return target->Construct(continuation, own);
+    if (ScriptFunction* function = AsScriptFunction(target)) return function->CallStep(context, continuation, own);
+    if (HeaderCellType(*HeaderOfCell(target)) == CellType::kNativeFunction) {
+        return static_cast<NativeFunction*>(target)->NativeFunction::Call(continuation, own);
+    }
+    return target->Call(continuation, own);
+}
+
+}  // namespace
+
+[[gnu::noinline]] StepAnswer Interpreter::Call(uint32_t argument_count, uint32_t kind) {
+    if (OutOfBudget()) return ResumeHere();
+    ScriptValue function = frame_->Below(argument_count + 1);
+    ScriptValue this_value = frame_->Below(argument_count);
+    if (!function.IsObject() || !function.AsObject()) {
+        return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
+    }
+    // A method call on a primitive base gets the base's wrapper as its this;
+    // a native method gets the primitive, wrapped only if it asks for the
+    // object.
+    const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
+    if (kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
+        QuickCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count)) {
+        return StepAnswer::Next();
+    }
+    ScriptObject* this_object = nullptr;
+    bool primitive_this = false;
+    if (this_value.IsObject()) {
+        this_object = this_value.AsObject();
+    } else if (IsPrimitiveBase(this_value)) {
+        primitive_this = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
+        if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
+    }
+    ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
+    if (argument_count > continuation->stack_capacity) continuation->Reserve(argument_count);
+    // Mostly a few values: a plain loop beats the library's copy call.
+    for (uint32_t i = 0; i < argument_count; ++i) continuation->stack_data[i] = arguments[i];
+    continuation->stack_count = argument_count;
+    ScriptFrame* own = kind == kCallConstruct
+                           ? context_->PushFrame(FrameKind::kConstruct, function.AsObject())
+                           : context_->PushFrame(FrameKind::kCall, function.AsObject(), kind == kCallWithThis ? 1 : 0);
+    if (primitive_this) {
+        context_->PushPrimitiveThis(this_value);
+    } else {
+        context_->PushThis(this_object);
+    }
+    return StartCall(continuation, own, argument_count);
+}
+
+bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
+                            uint32_t argument_count) {
+    ScriptValue answer;
+    if (!function->quick_routine || context_->budget < kLoopSteps ||
+        !function->quick_routine(this_value, arguments, argument_count, function->magic, &answer)) {
+        return false;
+    }
+    context_->budget -= kLoopSteps;
+    frame_->Drop(argument_count + 2);
+    Push(answer);
+    frame_->status = kFrameReturned;
+    return true;
+}
+
+[[gnu::always_inline]] inline StepAnswer Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
+                                                               uint32_t argument_count, int result) {
+    frame_->resume = kResumeExecuting;
+    if (result == kFrameReturned && context_->budget >= kLoopSteps) {
+        ScriptValue value = own->Top();
+        context_->PopFrame();
+        context_->PopFrame();
+        context_->PopThis();
+        context_->budget -= kLoopSteps;
+        frame_->Drop(argument_count + 2);
+        Push(value);
+        frame_->status = kFrameReturned;
+        return StepAnswer::Next();
+    }
+    if (result == kFrameAborted) {
+        // The loop stops at once and leaves the call frame as it is.
+        frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
+        return StepAnswer::Leave(kFrameAborted);
+    }
+    context_->budget -= 1;
+    if (result >= 0) {
+        own->resume = static_cast<uint32_t>(result);
+    } else {
+        if (result != kFrameDoneNoValue) continuation->Push(own->Top());
+        context_->PopFrame();
+        continuation->status = result;
+    }
+    return ResumeHere(ResumeMode::kCallDone);
+}
+
+[[gnu::always_inline]] inline StepAnswer Interpreter::CallFrameStepped(ScriptFrame* continuation, ScriptFrame* own,
+                                                                     uint32_t argument_count, int32_t own_number,
+                                                                     int result) {
+    // Running the code frame is two steps of the loop (the call frame, its
+    // code frame); the call's other steps must still fit in the budget.
+    constexpr int32_t kRoundSteps = 5;
+    if (result >= 0 && context_->budget >= kRoundSteps && context_->frame_count == own_number + 1 &&
+        context_->TopFrame()->kind == FrameKind::kCode) {
+        own->resume = static_cast<uint32_t>(result);
+        context_->budget -= 2;
+        return StepAnswer::EnterCallee();
+    }
+    return FinishCall(continuation, own, argument_count, result);
+}
+
+// The call frame's first step runs here, as the run loop would run it next.
+// A call that answers at once (a built-in function, mostly) then ends
+// here too: the loop's three steps (this frame leaving for the call, the
+// call frame, the continuation handing its result down) are counted
+// against the budget as the loop counts them, and this frame goes on with
+// the result. A script function's code frame runs next in this
+// interpreter (EnterCallee), without nesting on the native stack.
+// Otherwise the step's result is left as the loop leaves it.
+[[gnu::always_inline]] inline StepAnswer Interpreter::StartCall(ScriptFrame* continuation, ScriptFrame* own,
+                                                                uint32_t argument_count) {
+    if (context_->budget < kLoopSteps) return ResumeHere(ResumeMode::kCallDone);
+    // A status thrown inside the call finds this frame as the loop would
+    // have left it.
+    frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
+    int32_t own_number = context_->frame_count;
+    int result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
+    return CallFrameStepped(continuation, own, argument_count, own_number, result);
+}
+
+[[gnu::noinline]] StepAnswer Interpreter::SwitchFrames(StepAnswer step) {
+    for (;;) {
+        if (step.IsEnterCallee()) {
+            EnterCallee();
+            return StepAnswer::Next();
+        }
+        if (step.IsNext()) return step;
+        int result = step.FrameResult();
+        if (result == kFrameAborted) return step;
+        if (entered_ == 0) {
+            // The frame the loop ran returns to its caller here when the
+            // loop would run the caller next in this slice (the code
+            // frame's, call frame's and continuation's steps fit in the
+            // budget).
+            if (result != kFrameReturned || context_->budget < kLoopSteps || !ReturnsToCaller()) return step;
+        } else if (result >= 0) {
+            // Frames for the loop: the entered frames wait where they stand.
+            frame_->resume = static_cast<uint32_t>(result);
+            return StepAnswer::Leave(static_cast<int>(entry_frame_->resume));
+        }
+        step = LeaveCallee(result);
+    }
+}
+
+bool Interpreter::ReturnsToCaller() {
+    if (context_->frame_count < 4) return false;
+    ScriptFrame* own = context_->FrameBelow(frame_);
+    if (own->kind != FrameKind::kCall && own->kind != FrameKind::kConstruct) return false;
+    ScriptFrame* continuation = context_->FrameBelow(own);
+    if (continuation->kind != FrameKind::kCode || ResumeModeOf(continuation->resume) != ResumeMode::kCallArguments) {
+        return false;
+    }
+    ScriptFrame* caller = context_->FrameBelow(continuation);
+    uint32_t index = ResumeIndex(continuation->resume);
+    return caller->kind == FrameKind::kCode && caller->target == continuation->target &&
+           caller->resume == ResumeWord(index, ResumeMode::kCallDone) &&
+           InstructionOpcode(static_cast<CodeObject*>(caller->target)->code[index]) == Opcode::kCall;
+}
+
+
+StepAnswer Interpreter::LeaveCallee(int result) {
+    ScriptFrame* own = context_->FrameBelow(frame_);
+    if (result != kFrameDoneNoValue) own->Push(frame_->Top());
+    context_->PopFrame();
+    own->status = result;
+    ScriptFrame* continuation;
+    ScriptFrame* caller;
+    context_->FramesBelowTop(&continuation, &caller);
+    current_ = ResumeIndex(caller->resume);
+    ip_ = current_ + 1;
+    if (entered_ > 0) {
+        --entered_;
+    } else {
+        entry_frame_ = caller;
+    }
+    EnterFrame(caller);
+    int32_t own_number = context_->frame_count;
+    int call_result = CallFrameStep(context_, static_cast<ScriptObject*>(own->target), continuation, own);
+    return CallFrameStepped(continuation, own, InstructionIndex16(Word()), own_number, call_result);
+}
+
+// The continuation frame of an apply: the function, this value and
+// argument array are on the frame below.
+StepAnswer Interpreter::BuildApply() {
+    ScriptFrame* below = context_->FrameBelow(frame_);
+    ScriptValue function = below->Below(2);
+    ScriptValue this_value = below->Below(1);
+    ScriptValue array = below->Below(0);
+    if (!function.IsObject() || !function.AsObject()) return Raise(kTypeError, kTextNoCall);
+    ScriptObject* this_object = this_value.IsObject() ? this_value.AsObject() : PrimitiveToObject(Global(), this_value);
+    if (!this_object) this_object = Global();
+    if (!array.IsUndefined() && !array.IsNull()) {
+        if (!array.IsObject()) return Raise(kTypeError, kTextApplyArguments);
+        ScriptObject* elements = array.AsObject();
+        ScriptValue length;
+        elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
+        int32_t count = length.IsNumber() ? ValueToInt32(length) : 0;
+        for (int32_t i = 0; i < count; ++i) {
+            ScriptValue element;
+            elements->GetIndex(static_cast<uint32_t>(i), &element, elements);
+            Push(element);
+        }
+    }
+    context_->PushThis(this_object);
+    context_->PushFrame(FrameKind::kCall, function.AsObject(), this_value.IsObject() ? 1 : 0);
+    return ResumeHere(ResumeMode::kCallArguments);
+}
+
+StepAnswer Interpreter::Construct(StandardClass which) {
+    ScriptObject* global = Global();
+    ScriptObject* constructor = StandardConstructor(global, which);
+    if (!constructor) return Raise(kTypeError, kTextNoConstruct);
+    context_->PushThis(global);
+    context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallDone));
+    context_->PushFrame(FrameKind::kConstruct, constructor);
+    return ResumeAtNext();
+}
+
+}  // namespace velka
