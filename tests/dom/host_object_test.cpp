@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "ecmascript/host/host_adaptors.h"
 #include "dom/host/host_object.h"
 #include "dom/runtime/script_global_context.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/host/host_adaptors.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/name_table.h"

@@ -9,8 +9,8 @@
 
 #include "dom/host/host_object.h"
 #include "dom/runtime/script_global_context.h"
-#include "ecmascript/engine/context_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/context_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 #include "tests/ecmascript/engine/script_host_fixture.h"
 
 namespace velka {

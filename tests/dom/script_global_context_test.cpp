@@ -9,9 +9,9 @@
 
 #include "core/allocation.h"
 #include "dom/host/host_object.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "tests/ecmascript/engine_fixture.h"
 

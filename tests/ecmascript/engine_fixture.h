@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/allocation.h"
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/values/string_value.h"
 

@@ -1,4 +1,4 @@
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
 
 #include <gtest/gtest.h>
 

@@ -24,17 +24,20 @@ expect() {  # expect pass|fail DESCRIPTION ROOT
 # A tree with one file per layer, each including the layer below it.
 make_tree() {
     local tree=$1
-    mkdir -p "$tree"/modules/{core,encodings,url,ecmascript,dom} "$tree"/platform/{host,clib,startup,input}
+    mkdir -p "$tree"/modules/{core,encodings,url,ecmascript/embedding,dom} "$tree"/platform/{host,clib,startup,input} \
+        "$tree"/tools/runner
     echo '#include <cstdint>' >"$tree/platform/host/clock.h"
     echo '#include "platform/host/clock.h"' >"$tree/platform/clib/time.h"
     echo '#include "platform/clib/time.h"' >"$tree/modules/core/status.h"
     echo '#include "core/status.h"' >"$tree/modules/encodings/decoder.h"
     echo '#include "encodings/decoder.h"' >"$tree/platform/input/router.h"
     echo '#include "platform/input/router.h"' >"$tree/modules/url/url.h"
-    echo '#include "core/status.h"' >"$tree/modules/ecmascript/engine.h"
-    printf '#include "ecmascript/engine.h"\n#include "url/url.h"\n' >"$tree/modules/dom/node.h"
+    echo '#include "core/status.h"' >"$tree/modules/ecmascript/embedding/engine.h"
+    echo '#include "ecmascript/embedding/engine.h"' >"$tree/modules/ecmascript/state.h"
+    printf '#include "ecmascript/embedding/engine.h"\n#include "url/url.h"\n' >"$tree/modules/dom/node.h"
     printf '#include "dom/node.h"\n#include "platform/input/router.h"\n' >"$tree/platform/startup/start.cpp"
     printf '#include "dom/node.h"\n' >"$tree/platform/startup/main_window.cpp"
+    printf '#include "dom/node.h"\n#include "ecmascript/embedding/engine.h"\n' >"$tree/tools/runner/main.cpp"
 }
 
 expect pass "the project" "$project"
@@ -53,9 +56,14 @@ plant "the host layer includes core" platform/host/clock.h "core/status.h"
 plant "the platform includes start-up" platform/input/router.h "platform/startup/start.h"
 plant "the platform includes a url header" platform/input/router.h "url/url.h"
 plant "a platform file named like start-up includes the dom" platform/main_window.cpp "dom/node.h"
-plant "the script engine includes the dom" modules/ecmascript/engine.h "dom/node.h"
-plant "the script engine includes encodings" modules/ecmascript/engine.h "encodings/decoder.h"
-plant "the script engine includes the platform" modules/ecmascript/engine.h "platform/input/router.h"
+plant "the script engine includes the dom" modules/ecmascript/state.h "dom/node.h"
+plant "the script engine includes encodings" modules/ecmascript/state.h "encodings/decoder.h"
+plant "the script engine includes the platform" modules/ecmascript/embedding/engine.h "platform/input/router.h"
+plant "the dom includes the engine outside its public folder" modules/dom/node.h "ecmascript/state.h"
+plant "start-up includes the engine outside its public folder" platform/startup/start.cpp "ecmascript/state.h"
+plant "a tool includes the engine outside its public folder" tools/runner/main.cpp "ecmascript/state.h"
+plant "a public engine header includes the engine inside" modules/ecmascript/embedding/engine.h "ecmascript/state.h"
+plant "a tool is included by the dom" modules/dom/node.h "tools/runner/main.h"
 plant "an indented include" modules/core/status.h dom/node.h '  #  include "dom/node.h"  // comment'
 
 rm -rf "$work/bad"

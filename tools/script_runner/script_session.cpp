@@ -7,19 +7,14 @@
 #include "core/text/utf8_codec.h"
 #include "dom/host/host_object.h"
 #include "dom/script/vbscript_rewriter.h"
-#include "ecmascript/bytecode/code_disassembler.h"
-#include "ecmascript/bytecode/compiled_program.h"
-#include "ecmascript/compiler/compile_driver.h"
-#include "ecmascript/compiler/syntax_error_report.h"
-#include "ecmascript/engine/context_interface.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/engine_lifecycle.h"
-#include "ecmascript/engine/program_interface.h"
-#include "ecmascript/engine/property_interface.h"
-#include "ecmascript/lexer/source_segment.h"
-#include "ecmascript/runtime/context_error_reporter.h"
-#include "ecmascript/runtime/context_run.h"
-#include "ecmascript/runtime/frame_codes.h"
+#include "ecmascript/embedding/context_error_reporter.h"
+#include "ecmascript/embedding/context_interface.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
+#include "ecmascript/embedding/program_interface.h"
+#include "ecmascript/embedding/property_interface.h"
+#include "ecmascript/embedding/source_segment.h"
+#include "ecmascript/embedding/syntax_error_report.h"
 
 namespace velka {
 
@@ -98,16 +93,19 @@ int PrintDisassembly(const std::string& path) {
     }
     if (EsInitEngine() != 0) return 1;
     SourceSegment segment{text.data(), static_cast<int>(text.size())};
-    ProgramSource request;
+    CompiledProgram* program = nullptr;
+    CompileRequest request;
     request.segments = &segment;
-    request.count = 1;
-    int status = 0;
-    try {
-        CompiledProgram* program = CompileProgram(request, nullptr);
-        std::fputs(DisassembleCode(program->code).c_str(), stdout);
-        delete program;
-    } catch (int error) {
-        std::fprintf(stderr, "%s: does not compile (%d)\n", path.c_str(), error);
+    request.segment_count = 1;
+    request.want_debug_info = 0;
+    request.kind_text = nullptr;
+    request.result = &program;
+    int status = EsCompileProgram(&request);
+    if (status == 0) {
+        std::fputs(EsDisassembleProgram(program).c_str(), stdout);
+        EsReleaseProgram(program);
+    } else {
+        std::fprintf(stderr, "%s: does not compile (%d)\n", path.c_str(), status);
         status = 1;
     }
     EsShutdownEngine();

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "dom/runtime/script_global_context.h"
-#include "ecmascript/engine/engine_collection.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/engine_collection.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 
 namespace velka {
 

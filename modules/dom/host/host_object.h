@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "ecmascript/engine/property_interface.h"
-#include "ecmascript/host/host_object_interface.h"
-#include "ecmascript/host/host_results.h"
-#include "ecmascript/host/host_value.h"
+#include "ecmascript/embedding/host_object_interface.h"
+#include "ecmascript/embedding/host_results.h"
+#include "ecmascript/embedding/host_value.h"
+#include "ecmascript/embedding/property_interface.h"
 
 namespace velka {
 

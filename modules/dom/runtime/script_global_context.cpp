@@ -5,10 +5,10 @@
 #include "dom/host/host_object.h"
 #include "dom/runtime/runtime_keep_alive.h"
 #include "dom/script/vbscript_rewriter.h"
-#include "ecmascript/engine/context_interface.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/context_interface.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 
 namespace velka {
 

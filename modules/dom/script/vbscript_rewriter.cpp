@@ -4,15 +4,9 @@
 #include <iterator>
 
 #include "dom/script/vbscript_source.h"
-#include "ecmascript/bytecode/builtin_function_builder.h"
-#include "ecmascript/bytecode/function_template.h"
-#include "ecmascript/engine/scope_chain.h"
-#include "ecmascript/engine/script_engine_state.h"
-#include "ecmascript/functions/script_function.h"
-#include "ecmascript/global/script_global_object.h"
-#include "ecmascript/global/standard_library.h"
-#include "ecmascript/objects/property_attributes.h"
-#include "ecmascript/values/name_table.h"
+#include "ecmascript/embedding/builtin_function_builder.h"
+#include "ecmascript/embedding/global_extension.h"
+#include "ecmascript/embedding/property_attributes.h"
 
 namespace velka {
 
@@ -406,14 +400,8 @@ FunctionTemplate* BuildVbScriptRewriter() {
 }
 
 void InstallVbScriptRewriter(ScriptGlobalObject* global) {
-    FunctionTemplate*& rewriter = EngineState().cached_templates[kRewriterTemplateSlot];
-    if (!rewriter) rewriter = BuildVbScriptRewriter();
-    ScopeNode* scope = BuildScopeChain(global, nullptr, 0);
-    ScriptFunction* function =
-        NewScriptFunction(global, StandardPrototype(global, StandardClass::kFunction), scope, rewriter);
-    InternedName* name = InternName(kVbScriptRewriterName, std::size(kVbScriptRewriterName) - 1);
-    global->ScriptObject::PutName(name, ScriptValue::Object(function), global,
-                                  kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete);
+    InstallEmbedderFunction(global, BuildVbScriptRewriter, kVbScriptRewriterName,
+                            kAttributeReadOnly | kAttributeDontEnum | kAttributeDontDelete);
 }
 
 void RegisterVbScriptRewriter() {

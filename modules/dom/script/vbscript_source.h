@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ecmascript/lexer/source_segment.h"
+#include "ecmascript/embedding/source_segment.h"
 
 namespace velka {
 

@@ -3,17 +3,12 @@
 #include <cstdint>
 
 #include "ecmascript/bytecode/constant_table.h"
+#include "ecmascript/embedding/template_flags.h"
 
 namespace velka {
 
 struct CodeObject;
 struct InternedName;
-
-// Template flags.
-inline constexpr std::uint16_t kTemplateSlotForm = 0x1;     // variables live in scope-node slots
-inline constexpr std::uint16_t kTemplateArguments = 0x2;    // the activation gets an arguments object
-inline constexpr std::uint16_t kTemplateSharesStack = 0x4;  // slots may share the argument frame's stack
-inline constexpr std::uint16_t kNoArgumentsSlot = 0xFFFF;
 
 // What MAKE_CLOSURE turns into a function object (cell type 3). The slot
 // form keeps slotCount and argumentsSlot; the named form, for functions

@@ -3,7 +3,7 @@
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/compiler/function_compiler.h"
-#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/compiler/syntax_error_format.h"
 #include "ecmascript/compiler/tree_cache.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/objects/property_attributes.h"

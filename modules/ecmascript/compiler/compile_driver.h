@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ecmascript/lexer/source_segment.h"
+#include "ecmascript/embedding/source_segment.h"
 
 namespace velka {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ecmascript/host/host_value.h"
+#include "ecmascript/embedding/host_value.h"
 #include "ecmascript/values/script_value.h"
 
 namespace velka {

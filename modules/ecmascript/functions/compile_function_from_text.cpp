@@ -1,9 +1,9 @@
 #include "ecmascript/functions/compile_function_from_text.h"
 
 #include "ecmascript/compiler/compile_driver.h"
+#include "ecmascript/embedding/source_segment.h"
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/global/script_global_object.h"
-#include "ecmascript/lexer/source_segment.h"
 #include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/syntax/syntax_error_status.h"
 #include "ecmascript/values/string_value.h"

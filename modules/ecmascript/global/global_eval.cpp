@@ -2,7 +2,7 @@
 
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/compiler/compile_driver.h"
-#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/embedding/syntax_error_report.h"
 #include "ecmascript/functions/native_arguments.h"
 #include "ecmascript/global/global_functions.h"
 #include "ecmascript/global/script_global_object.h"

@@ -9,6 +9,7 @@
 #include "ecmascript/builtins/regexp/regexp_library.h"
 #include "ecmascript/builtins/string/string_library.h"
 #include "ecmascript/builtins/string/string_regexp_methods.h"
+#include "ecmascript/embedding/global_extension.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/function_constructor.h"
 #include "ecmascript/functions/function_prototype.h"

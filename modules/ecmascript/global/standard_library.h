@@ -10,14 +10,9 @@ class ScriptGlobalObject;
 ScriptGlobalObject* CreateScriptGlobalObject(const char* class_name);
 
 // Fills an empty global object in the fixed order of the library, the
-// embedder's extension last among the global functions.
+// embedder's extension (global_extension.h) last among the global
+// functions.
 void SetUpStandardLibrary(ScriptGlobalObject* global);
-
-// What the embedder adds to every global object after the global functions
-// (the browser's script host adds its VBScript rewriting function). Null,
-// the default, adds nothing. Out of memory in the extension throws -2.
-using GlobalObjectExtension = void (*)(ScriptGlobalObject* global);
-void SetGlobalObjectExtension(GlobalObjectExtension extension);
 
 // Installs the libraries that make their own prototypes and constructors:
 // Object, Boolean, Array, String, RegExp and String's regular-expression

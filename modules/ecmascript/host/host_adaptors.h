@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ecmascript/host/host_object_interface.h"
-#include "ecmascript/host/host_results.h"
+#include "ecmascript/embedding/host_object_interface.h"
+#include "ecmascript/embedding/host_results.h"
 
 namespace velka {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "ecmascript/lexer/source_segment.h"
+#include "ecmascript/embedding/source_segment.h"
 #include "ecmascript/lexer/token_value.h"
 
 namespace velka {

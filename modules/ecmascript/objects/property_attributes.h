@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
+#include "ecmascript/embedding/property_attributes.h"
+
 namespace velka {
 
-// Attributes of a property.
-inline constexpr unsigned kAttributeReadOnly = 1;
-inline constexpr unsigned kAttributeDontEnum = 2;
-inline constexpr unsigned kAttributeDontDelete = 4;
 inline constexpr unsigned kAttributeMask = 7;
 // A put with this bit overwrites the attributes of an existing property
 // (and writes even a ReadOnly one).

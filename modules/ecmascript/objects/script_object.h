@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ecmascript/embedding/property_lookup.h"
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/property_table.h"
 #include "ecmascript/values/script_value.h"

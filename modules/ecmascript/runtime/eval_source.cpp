@@ -4,14 +4,14 @@
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/compiler/compile_driver.h"
-#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/embedding/syntax_error_report.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/runtime/runtime_error_texts.h"
 #include "ecmascript/runtime/runtime_errors.h"
+#include "ecmascript/syntax/syntax_error_status.h"
 #include "ecmascript/values/interned_name.h"
 #include "ecmascript/values/name_table.h"
-#include "ecmascript/syntax/syntax_error_status.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {

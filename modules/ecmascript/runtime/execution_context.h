@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ecmascript/embedding/run_status.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/gc/root_provider.h"
-#include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/objects/property_table.h"
+#include "ecmascript/objects/scope_nodes.h"
 #include "ecmascript/runtime/frame_block.h"
-#include "ecmascript/runtime/run_status.h"
 #include "ecmascript/runtime/script_frame.h"
 #include "ecmascript/values/engine_vector.h"
 #include "ecmascript/values/script_value.h"

@@ -2,7 +2,7 @@
 #include "ecmascript/functions/native_convention.h"
 #include "ecmascript/interpreter/interpret_code.h"
 #include "ecmascript/objects/script_object.h"
-#include "ecmascript/runtime/context_error_reporter.h"
+#include "ecmascript/runtime/context_error_report.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/runtime/host_status.h"
 #include "ecmascript/runtime/runtime_error_texts.h"

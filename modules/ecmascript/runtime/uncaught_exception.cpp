@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ecmascript/objects/script_object.h"
-#include "ecmascript/runtime/context_error_reporter.h"
+#include "ecmascript/runtime/context_error_report.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/string_value.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/name_table.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ecmascript/bytecode/builtin_function_builder.h"
 #include "ecmascript/bytecode/code_disassembler.h"
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/bytecode/function_template.h"
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/bytecode/template_source.h"
+#include "ecmascript/embedding/builtin_function_builder.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/values/name_table.h"

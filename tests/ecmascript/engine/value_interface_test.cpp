@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 #include "ecmascript/engine/value_interface.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/objects/property_attributes.h"

@@ -1,7 +1,7 @@
 #include <new>
 #include <vector>
 
-#include "ecmascript/engine/engine_collection.h"
+#include "ecmascript/embedding/engine_collection.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/gc/mark_stack.h"
 #include "ecmascript/gc/root_provider.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ecmascript/engine/host_interface.h"
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/values/name_table.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/allocation.h"
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
 
 namespace velka {
 

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "ecmascript/compiler/syntax_error_report.h"
-#include "ecmascript/engine/context_interface.h"
-#include "ecmascript/engine/engine_control.h"
-#include "ecmascript/engine/engine_lifecycle.h"
-#include "ecmascript/engine/program_interface.h"
-#include "ecmascript/lexer/source_segment.h"
+#include "ecmascript/embedding/context_interface.h"
+#include "ecmascript/embedding/engine_control.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
+#include "ecmascript/embedding/program_interface.h"
+#include "ecmascript/embedding/source_segment.h"
+#include "ecmascript/embedding/syntax_error_report.h"
 #include "ecmascript/runtime/context_run.h"
 #include "ecmascript/runtime/frame_codes.h"
 #include "fuzz_input.h"

@@ -1,4 +1,4 @@
-#include "ecmascript/engine/engine_collection.h"
+#include "ecmascript/embedding/engine_collection.h"
 
 #include "ecmascript/gc/garbage_collector.h"
 

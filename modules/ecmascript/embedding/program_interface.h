@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velka {
 
@@ -31,6 +32,8 @@ struct CompileRequest {
 // another failure, -2 out of memory.
 [[nodiscard]] int EsCompileProgram(CompileRequest* request);
 void EsReleaseProgram(CompiledProgram* program);
+// The program's instructions as text, one a line, for a developer's tools.
+std::string EsDisassembleProgram(const CompiledProgram* program);
 
 // Compiles a function body with its parameter names into a function object
 // whose scope is the global object with the given objects (non-null ones,

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ecmascript/host/host_value.h"
-#include "ecmascript/objects/property_lookup.h"
+#include "ecmascript/embedding/host_value.h"
+#include "ecmascript/embedding/property_lookup.h"
 
 namespace velka {
 

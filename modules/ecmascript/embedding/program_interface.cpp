@@ -1,12 +1,13 @@
-#include "ecmascript/engine/program_interface.h"
+#include "ecmascript/embedding/program_interface.h"
 
 #include <string>
 #include <vector>
 
+#include "ecmascript/bytecode/code_disassembler.h"
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/compiler/compile_driver.h"
-#include "ecmascript/compiler/syntax_error_report.h"
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
+#include "ecmascript/embedding/syntax_error_report.h"
 #include "ecmascript/engine/no_current_context.h"
 #include "ecmascript/engine/scope_chain.h"
 #include "ecmascript/functions/script_function.h"
@@ -54,6 +55,10 @@ void EsReleaseProgram(CompiledProgram* program) {
     delete program;
 }
 
+std::string EsDisassembleProgram(const CompiledProgram* program) {
+    return DisassembleCode(program->code);
+}
+
 int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t scope_count, const char16_t* body,
                       int32_t length, int32_t, int32_t parameter_count, const char16_t* const* parameters,
                       SyntaxErrorReport* report, ScriptObject** out) {
@@ -75,6 +80,5 @@ int EsCompileFunction(ScriptObject* global, ScriptObject* const* scopes, int32_t
         return -1;
     }
 }
-
 
 }  // namespace velka

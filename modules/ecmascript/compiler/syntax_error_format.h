@@ -1,19 +1,10 @@
 #pragma once
 
+#include "ecmascript/embedding/syntax_error_report.h"
+
 namespace velka {
 
 class ParseContext;
-
-// Where a compile writes the message of a syntax error: the text, its
-// capacity in characters, and the subject that follows "Syntax error"
-// (for example "in call to eval").
-struct SyntaxErrorReport {
-    static constexpr int kCapacity = 1024;
-
-    char16_t text[kCapacity] = {};
-    int capacity = kCapacity;
-    const char* subject = "";
-};
 
 // Writes the message of the context's syntax error: its line, the kind and
 // origin of the script when given, and an excerpt of the source line with a

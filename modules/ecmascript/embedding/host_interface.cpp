@@ -1,4 +1,4 @@
-#include "ecmascript/engine/host_interface.h"
+#include "ecmascript/embedding/host_interface.h"
 
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/host/host_function_proxy.h"

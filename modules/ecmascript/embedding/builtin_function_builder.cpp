@@ -1,4 +1,4 @@
-#include "ecmascript/bytecode/builtin_function_builder.h"
+#include "ecmascript/embedding/builtin_function_builder.h"
 
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/function_template.h"

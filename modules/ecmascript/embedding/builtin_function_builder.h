@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ecmascript/embedding/template_flags.h"
+
 namespace velka {
 
 struct FunctionTemplate;

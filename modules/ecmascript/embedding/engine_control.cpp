@@ -1,4 +1,4 @@
-#include "ecmascript/engine/engine_control.h"
+#include "ecmascript/embedding/engine_control.h"
 
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"

@@ -1,4 +1,4 @@
-#include "ecmascript/runtime/context_error_reporter.h"
+#include "ecmascript/runtime/context_error_report.h"
 
 #include <string>
 

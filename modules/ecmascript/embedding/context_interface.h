@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "ecmascript/host/host_value.h"
+#include "ecmascript/embedding/host_value.h"
+#include "ecmascript/embedding/run_status.h"
 
 namespace velka {
 
@@ -30,6 +31,15 @@ void EsReleaseExecutionContext(ExecutionContext* context);
 // Readies the context to call the function with the arguments. 0, -2.
 [[nodiscard]] int EsPrepareCallWithValues(ExecutionContext* context, ScriptObject* function, int32_t count,
                                           const HostValue* arguments);
+
+// Runs the context in slices of at most 100 steps while the budget lasts
+// and the script neither finishes, suspends nor yields; the steps used are
+// taken from the budget. Answers the run status: with
+// want_string a finished run's completion value is converted to a string
+// first; with host_handles_exceptions an uncaught exception ends the run
+// with RunStatus::kException instead of being reported.
+[[nodiscard]] RunStatus EsRunExecutionContext(ExecutionContext* context, int32_t* budget, bool want_string,
+                                              bool host_handles_exceptions);
 
 // Asks the context to stop at the end of the current step (the run then
 // answers 0 and can be continued).

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ecmascript/host/host_value.h"
+#include "ecmascript/embedding/host_value.h"
 
 namespace velka {
 

@@ -1,4 +1,4 @@
-#include "ecmascript/compiler/syntax_error_report.h"
+#include "ecmascript/compiler/syntax_error_format.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ecmascript/engine/property_interface.h"
+#include "ecmascript/embedding/property_interface.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ecmascript/engine/context_interface.h"
+#include "ecmascript/embedding/context_interface.h"
 
 #include <bit>
 #include <vector>
@@ -6,12 +6,12 @@
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/compiled_program.h"
 #include "ecmascript/bytecode/opcode.h"
-#include "ecmascript/engine/engine_lifecycle.h"
+#include "ecmascript/embedding/engine_lifecycle.h"
 #include "ecmascript/engine/no_current_context.h"
 #include "ecmascript/engine/scope_chain.h"
 #include "ecmascript/engine/value_interface.h"
-#include "ecmascript/global/standard_library.h"
 #include "ecmascript/global/script_global_object.h"
+#include "ecmascript/global/standard_library.h"
 #include "ecmascript/runtime/context_run.h"
 #include "ecmascript/runtime/execution_context.h"
 #include "ecmascript/values/string_value.h"
