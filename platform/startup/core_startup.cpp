@@ -104,7 +104,7 @@ void StartCore() {
 
     Make(GlobalInputRouter);
     ThrowIfFailed(GlobalInputRouter->Init());
-    // The image manager arrives with its module.
+    RunStartSteps(StartupStage::kCoreImageManager);
 
     if (!GlobalCharTableStore()) {
         CharTableStore* store = nullptr;
@@ -152,6 +152,7 @@ void ShutDownCore() {
     Destroy(GlobalSocketEventPool);
     RunShutDownSteps(StartupStage::kCoreDocumentModules);
     RunShutDownSteps(StartupStage::kCoreFontCache);
+    RunShutDownSteps(StartupStage::kCoreImageManager);
     RunShutDownSteps(StartupStage::kSettings);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;

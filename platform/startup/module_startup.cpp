@@ -18,6 +18,7 @@
 #include "platform/startup/startup_steps.h"
 #include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
+#include "render/images/image_manager.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
@@ -180,6 +181,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});
+    RegisterStartupStep({StartupStage::kCoreImageManager, &CreateImageManager, &DeleteImageManager});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});

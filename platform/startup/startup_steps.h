@@ -14,6 +14,9 @@ enum class StartupStage {
     // Core start-up, after the core message sink: the document tree's and
     // the style module's globals.
     kCoreDocumentModules,
+    // Core start-up, after the global dispatcher and the input router: the
+    // image manager.
+    kCoreImageManager,
     // Core start-up, after the character tables: the window manager (with
     // the browser-windows port of the main window) and the layout module.
     kCoreWindowManager,

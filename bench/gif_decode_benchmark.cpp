@@ -1,0 +1,248 @@
+// gif_decode_benchmark [SECONDS]
+//
+// Decodes three sets of GIF files, made with giflib's encoder at the start,
+// through the image manager (sniffing, size peek, the loader writing frame
+// bitmaps, one decoding step per core message) and with giflib's own
+// decoder (DGifSlurp, which keeps every frame's indices), and reports for
+// each the throughput in MB/s of file data and the peak memory that
+// decoding one file added (resident memory measured in a child process), and
+// the ratio of the two times.
+//   - 200 icons of 16 x 16 and 32 x 32 pixels;
+//   - a 1000 x 1000 picture of 256 colours;
+//   - a 100-frame animation of 200 x 150 pixels.
+
+#include <gif_lib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/pumped_message_queue.h"
+#include "platform/host/window_system.h"
+#include "platform/host_platform_factory.h"
+#include "platform/platform_factory.h"
+#include "render/images/arrived_data_source.h"
+#include "render/images/image.h"
+#include "render/images/image_manager.h"
+#include "render/images/image_user.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Frame {
+    int x, y, width, height;
+    std::vector<GifByteType> indices;
+};
+
+// A GIF of the frames through giflib's encoder, in memory.
+Bytes EncodeGif(int width, int height, int colours, const std::vector<Frame>& frames, bool loop) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* file, const GifByteType* data, int length) {
+        auto* bytes = static_cast<Bytes*>(file->UserData);
+        bytes->insert(bytes->end(), data, data + length);
+        return length;
+    }, &error);
+    std::vector<GifColorType> table(static_cast<std::size_t>(colours));
+    for (int i = 0; i < colours; ++i)
+        table[i] = {static_cast<GifByteType>(i * 37), static_cast<GifByteType>(255 - i), static_cast<GifByteType>(i * 11)};
+    ColorMapObject* map = GifMakeMapObject(colours, table.data());
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    if (loop) {
+        unsigned char netscape[] = "NETSCAPE2.0";
+        unsigned char count[] = {1, 0, 0};
+        EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+        EGifPutExtensionBlock(gif, 11, netscape);
+        EGifPutExtensionBlock(gif, 3, count);
+        EGifPutExtensionTrailer(gif);
+    }
+    for (const Frame& frame : frames) {
+        if (frames.size() > 1) {
+            unsigned char control[] = {0x04, 10, 0, 0};
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+        }
+        EGifPutImageDesc(gif, frame.x, frame.y, frame.width, frame.height, false, nullptr);
+        for (int row = 0; row < frame.height; ++row)
+            EGifPutLine(gif, const_cast<GifByteType*>(frame.indices.data()) + row * frame.width, frame.width);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+// Pictures with some structure (gradients and noise), as photographs and
+// drawings reduced to a palette look to LZW.
+Frame MakeFrame(std::mt19937& random, int x, int y, int width, int height, int colours) {
+    Frame frame{x, y, width, height, {}};
+    frame.indices.resize(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            frame.indices[row * width + column] =
+                static_cast<GifByteType>(((row / 3 + column / 5) + (random() % 4 == 0 ? random() % 7 : 0)) % colours);
+    return frame;
+}
+
+class Viewer final : public velka::ImageUser {
+public:
+    void OnImageProgress() override {}
+    void OnImageFailed(int) override { failed = true; }
+    bool failed = false;
+};
+
+// One file through the image manager, in 4 KB blocks as a page's data
+// arrives.
+bool DecodeWithManager(const Bytes& data, velka::PumpedMessageQueue& queue) {
+    velka::ArrivedDataSource source;
+    velka::Image image = velka::GlobalImageManager->GetImage(&source);
+    Viewer viewer;
+    if (image.AddVisibleUser(&viewer) < 0) return false;
+    source.ArriveInBlocks(data.data(), data.size(), 4096);
+    source.Finish();
+    image.FeedData(&source);
+    queue.Pump();
+    bool loaded = image.IsLoaded();
+    image.RemoveVisibleUser(&viewer);
+    return loaded && !viewer.failed;
+}
+
+bool DecodeWithGiflib(const Bytes& data) {
+    struct Reader {
+        const Bytes* data;
+        std::size_t at;
+    } reader{&data, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, [](GifFileType* file, GifByteType* out, int length) {
+        auto* r = static_cast<Reader*>(file->UserData);
+        int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(length), r->data->size() - r->at));
+        std::memcpy(out, r->data->data() + r->at, static_cast<std::size_t>(count));
+        r->at += static_cast<std::size_t>(count);
+        return count;
+    }, &error);
+    if (!gif) return false;
+    bool ok = DGifSlurp(gif) == GIF_OK;
+    DGifCloseFile(gif, &error);
+    return ok;
+}
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Peak resident memory (KB) that decoding the set's largest file once adds,
+// measured in a child so that each decoder starts from the same heap.
+long PeakMemory(const std::function<bool()>& decode) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        ResetPeak();
+        long before = ResidentKilobytes();
+        decode();
+        long peak = ResidentKilobytes() - before;
+        if (write(pipe_ends[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+        _exit(0);
+    }
+    long peak = -1;
+    if (read(pipe_ends[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    waitpid(child, nullptr, 0);
+    return peak;
+}
+
+// Seconds per pass over the set, repeating passes for about `seconds`.
+double TimePasses(const std::vector<Bytes>& files, const std::function<bool(const Bytes&)>& decode, double seconds) {
+    int passes = 0;
+    auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        for (const Bytes& file : files)
+            if (!decode(file)) {
+                std::fprintf(stderr, "a file failed to decode\n");
+                std::exit(1);
+            }
+        ++passes;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed / passes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    std::mt19937 random(78);
+    struct Set {
+        const char* name;
+        std::vector<Bytes> files;
+    };
+    std::vector<Set> sets(3);
+    sets[0].name = "200 icons 16x16 and 32x32";
+    for (int i = 0; i < 200; ++i) {
+        int side = i % 2 ? 32 : 16;
+        sets[0].files.push_back(EncodeGif(side, side, 16, {MakeFrame(random, 0, 0, side, side, 16)}, false));
+    }
+    sets[1].name = "1000x1000, 256 colours";
+    sets[1].files.push_back(EncodeGif(1000, 1000, 256, {MakeFrame(random, 0, 0, 1000, 1000, 256)}, false));
+    sets[2].name = "100 frames of 200x150";
+    std::vector<Frame> frames;
+    frames.push_back(MakeFrame(random, 0, 0, 200, 150, 64));
+    for (int i = 1; i < 100; ++i) frames.push_back(MakeFrame(random, (i * 7) % 120, (i * 5) % 90, 80, 60, 64));
+    sets[2].files.push_back(EncodeGif(200, 150, 64, frames, true));
+
+    host::DeviceConfig config;
+    config.bits_per_pixel = 32;
+    host::WindowSystem system(config);
+    velka::HostPlatformFactory factory;
+    velka::PumpedMessageQueue queue;
+    velka::GlobalPlatformFactory = &factory;
+    velka::GlobalMessageQueuePort = &queue;
+    velka::GlobalDispatcher = new velka::MessageDispatcher();
+    velka::CreateImageManager();
+    // A shown image is never trimmed; the others go at once, as on a page
+    // whose images scrolled away.
+    velka::GlobalImageManager->SetCacheSize(0, velka::ImageTrimMode::kNotLockedNorShown);
+
+    std::printf("%-28s %10s %10s %12s %12s %8s\n", "set", "velka MB/s", "giflib MB/s", "velka KB", "giflib KB",
+                "ratio");
+    for (const Set& set : sets) {
+        double bytes = 0;
+        const Bytes* largest = &set.files[0];
+        for (const Bytes& file : set.files) {
+            bytes += static_cast<double>(file.size());
+            if (file.size() > largest->size()) largest = &file;
+        }
+        double ours = TimePasses(set.files, [&](const Bytes& file) { return DecodeWithManager(file, queue); }, seconds);
+        double theirs = TimePasses(set.files, DecodeWithGiflib, seconds);
+        long our_memory = PeakMemory([&] { return DecodeWithManager(*largest, queue); });
+        long their_memory = PeakMemory([&] { return DecodeWithGiflib(*largest); });
+        std::printf("%-28s %10.1f %10.1f %12ld %12ld %8.2f\n", set.name, bytes / ours / 1e6, bytes / theirs / 1e6,
+                    our_memory, their_memory, ours / theirs);
+    }
+    velka::DeleteImageManager();
+    delete velka::GlobalDispatcher;
+    return 0;
+}
