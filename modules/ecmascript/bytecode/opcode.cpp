@@ -10,12 +10,12 @@ struct OpcodeInfo {
 };
 
 constexpr OpcodeInfo kOpcodes[kOpcodeCount] = {
-#define VELKA_OPCODE_INFO(id, code, text, form) {text, ArgumentForm::form},
+#define VELKA_OPCODE_INFO(id, code, text, form, fast) {text, ArgumentForm::form},
     VELKA_OPCODES(VELKA_OPCODE_INFO)
 #undef VELKA_OPCODE_INFO
 };
 
-#define VELKA_OPCODE_CHECK(id, code, text, form) static_assert(static_cast<int>(Opcode::k##id) == code);
+#define VELKA_OPCODE_CHECK(id, code, text, form, fast) static_assert(static_cast<int>(Opcode::k##id) == code);
 VELKA_OPCODES(VELKA_OPCODE_CHECK)
 #undef VELKA_OPCODE_CHECK
 

@@ -22,120 +22,124 @@ enum class ArgumentForm : std::uint8_t {
     kTypeTest,        // S24 type test number
 };
 
-// The instruction set: code, name as the disassembler prints it, argument form.
-#define VELKA_OPCODES(X)                                     \
-    X(Nop, 0, "NOP", kNone)                                  \
-    X(JumpIfFalse, 1, "JUMP_IF_FALSE", kJumpForward)         \
-    X(JumpBackIfFalse, 2, "JUMP_BACK_IF_FALSE", kJumpBack)   \
-    X(JumpIfTrue, 3, "JUMP_IF_TRUE", kJumpForward)           \
-    X(JumpBackIfTrue, 4, "JUMP_BACK_IF_TRUE", kJumpBack)     \
-    X(Jump, 5, "JUMP", kJumpForward)                         \
-    X(JumpBack, 6, "JUMP_BACK", kJumpBack)                   \
-    X(Return, 7, "RETURN", kNone)                            \
-    X(Try, 8, "TRY", kJumpForward)                           \
-    X(LeaveTry, 9, "LEAVE_TRY", kNone)                       \
-    X(Throw, 10, "THROW", kNone)                             \
-    X(CallFinally, 11, "CALL_FINALLY", kJumpForward)         \
-    X(CallFinallyBack, 12, "CALL_FINALLY_BACK", kJumpBack)   \
-    X(EndFinally, 13, "END_FINALLY", kNone)                  \
-    X(LeaveFinally, 14, "LEAVE_FINALLY", kNone)              \
-    X(PushWith, 15, "PUSH_WITH", kNone)                      \
-    X(PopWith, 16, "POP_WITH", kNone)                        \
-    X(Dup, 17, "DUP", kNone)                                 \
-    X(Dup2, 18, "DUP2", kNone)                               \
-    X(Pop, 19, "POP", kNone)                                 \
-    X(Swap, 20, "SWAP", kNone)                               \
-    X(Unrot3, 21, "UNROT3", kNone)                           \
-    X(Unrot4, 22, "UNROT4", kNone)                           \
-    X(Rot3, 23, "ROT3", kNone)                               \
-    X(PushObject, 24, "PUSH_OBJECT", kConstant)              \
-    X(PushString, 25, "PUSH_STRING", kConstant)              \
-    X(PushRegExp, 26, "PUSH_REGEXP", kSignedConstant)        \
-    X(PushUndefined, 27, "PUSH_UNDEFINED", kNone)            \
-    X(PushNull, 28, "PUSH_NULL", kNone)                      \
-    X(PushBoolean, 29, "PUSH_BOOLEAN", kSigned)              \
-    X(PushInt, 30, "PUSH_INT", kSigned)                      \
-    X(PushDouble, 31, "PUSH_DOUBLE", kDouble)                \
-    X(NewObject, 32, "NEW_OBJECT", kNone)                    \
-    X(NewArray, 33, "NEW_ARRAY", kNone)                      \
-    X(MakeClosure, 34, "MAKE_CLOSURE", kConstant)            \
-    X(ForInEnumerate, 35, "FORIN_ENUMERATE", kNone)          \
-    X(LoadLocal, 36, "LOAD_LOCAL", kSlot)                    \
-    X(StoreLocal, 37, "STORE_LOCAL", kSlot)                  \
-    X(GetVar, 38, "GET_VAR", kNameSkip)                      \
-    X(GetVarDyn, 39, "GET_VAR_DYN", kNone)                   \
-    X(ForInNext, 40, "FORIN_NEXT", kNone)                    \
-    X(PutVar, 41, "PUT_VAR", kNameSkip)                      \
-    X(PutVarDyn, 42, "PUT_VAR_DYN", kNone)                   \
-    X(FindVarHolder, 43, "FIND_VAR_HOLDER", kNameSkip)       \
-    X(FindVarHolderDyn, 44, "FIND_VAR_HOLDER_DYN", kNone)    \
-    X(GetElement, 45, "GET_ELEMENT", kNone)                  \
-    X(PutElement, 46, "PUT_ELEMENT", kNone)                  \
-    X(GetProperty, 47, "GET_PROPERTY", kConstant)            \
-    X(PutProperty, 48, "PUT_PROPERTY", kConstant)            \
-    X(PutIndex, 49, "PUT_INDEX", kSigned)                    \
-    X(DeclareVar, 50, "DECLARE_VAR", kDeclare)               \
-    X(DeclareVarDyn, 51, "DECLARE_VAR_DYN", kDeclareFlags)   \
-    X(ToString, 52, "TO_STRING", kFlag)                      \
-    X(ToNumber, 53, "TO_NUMBER", kFlag)                      \
-    X(ToBoolean, 54, "TO_BOOLEAN", kNone)                    \
-    X(ToPrimitive, 55, "TO_PRIMITIVE", kNone)                \
-    X(ToObject, 56, "TO_OBJECT", kNone)                      \
-    X(ToPropertyKey, 57, "TO_PROPERTY_KEY", kNone)           \
-    X(CheckType, 58, "CHECK_TYPE", kTypeTest)                \
-    X(Delete, 59, "DELETE", kNone)                           \
-    X(Typeof, 60, "TYPEOF", kNone)                           \
-    X(TestType, 61, "TEST_TYPE", kTypeTest)                  \
-    X(PushThis, 62, "PUSH_THIS", kNone)                      \
-    X(PushDefaultThis, 63, "PUSH_DEFAULT_THIS", kNone)       \
-    X(PushCallThis, 64, "PUSH_CALL_THIS", kNameSkip)         \
-    X(PushCallThisDyn, 65, "PUSH_CALL_THIS_DYN", kNone)      \
-    X(Call, 66, "CALL", kCall)                               \
-    X(Apply, 67, "APPLY", kNone)                             \
-    X(IsDirectEval, 68, "IS_DIRECT_EVAL", kNone)             \
-    X(Eval, 69, "EVAL", kNone)                               \
-    X(Unassigned70, 70, "-", kNone)                          \
-    X(ThrowReferenceError, 71, "THROW_REFERENCE_ERROR", kNone) \
-    X(Not, 72, "NOT", kNone)                                 \
-    X(Negate, 73, "NEGATE", kNone)                           \
-    X(AddInt, 74, "ADD_INT", kSigned)                        \
-    X(Add, 75, "ADD", kNone)                                 \
-    X(Sub, 76, "SUB", kNone)                                 \
-    X(Mul, 77, "MUL", kNone)                                 \
-    X(Div, 78, "DIV", kNone)                                 \
-    X(Mod, 79, "MOD", kNone)                                 \
-    X(Shl, 80, "SHL", kNone)                                 \
-    X(Sar, 81, "SAR", kNone)                                 \
-    X(Shr, 82, "SHR", kNone)                                 \
-    X(BitAnd, 83, "BIT_AND", kNone)                          \
-    X(BitOr, 84, "BIT_OR", kNone)                            \
-    X(BitXor, 85, "BIT_XOR", kNone)                          \
-    X(BitNot, 86, "BIT_NOT", kNone)                          \
-    X(Instanceof, 87, "INSTANCEOF", kNone)                   \
-    X(In, 88, "IN", kNone)                                   \
-    X(HasProperty, 89, "HAS_PROPERTY", kConstant)            \
-    X(Lt, 90, "LT", kNone)                                   \
-    X(Le, 91, "LE", kNone)                                   \
-    X(Gt, 92, "GT", kNone)                                   \
-    X(Ge, 93, "GE", kNone)                                   \
-    X(StrictEq, 94, "STRICT_EQ", kNone)                      \
-    X(StrictNe, 95, "STRICT_NE", kNone)                      \
-    X(Eq, 96, "EQ", kNone)                                   \
-    X(Ne, 97, "NE", kNone)                                   \
-    X(StringCopy, 98, "STRING_COPY", kNone)                  \
-    X(StringUpper, 99, "STRING_UPPER", kNone)                \
-    X(StringLower, 100, "STRING_LOWER", kNone)               \
-    X(StringLength, 101, "STRING_LENGTH", kNone)             \
-    X(StringCharAt, 102, "STRING_CHAR_AT", kNone)            \
-    X(StringCharCodeAt, 103, "STRING_CHAR_CODE_AT", kNone)   \
-    X(StringIndexOf, 104, "STRING_INDEX_OF", kNone)          \
-    X(StringSubstring, 105, "STRING_SUBSTRING", kNone)       \
-    X(NumberMax, 106, "NUMBER_MAX", kNone)                   \
-    X(NumberMin, 107, "NUMBER_MIN", kNone)                   \
-    X(RegExpExec, 108, "REGEXP_EXEC", kNone)
+// The instruction set: code, name as the disassembler prints it, argument
+// form, and the label of the instruction's handler in the interpreter's
+// fast loop (step: it has none, and the fast loop runs it as a step). The
+// last column is the one place that says which instructions the fast loop
+// runs itself.
+#define VELKA_OPCODES(X)                                                     \
+    X(Nop, 0, "NOP", kNone, step)                                            \
+    X(JumpIfFalse, 1, "JUMP_IF_FALSE", kJumpForward, conditional_jump)       \
+    X(JumpBackIfFalse, 2, "JUMP_BACK_IF_FALSE", kJumpBack, conditional_jump) \
+    X(JumpIfTrue, 3, "JUMP_IF_TRUE", kJumpForward, conditional_jump)         \
+    X(JumpBackIfTrue, 4, "JUMP_BACK_IF_TRUE", kJumpBack, conditional_jump)   \
+    X(Jump, 5, "JUMP", kJumpForward, jump)                                   \
+    X(JumpBack, 6, "JUMP_BACK", kJumpBack, jump_back)                        \
+    X(Return, 7, "RETURN", kNone, return_)                                   \
+    X(Try, 8, "TRY", kJumpForward, step)                                     \
+    X(LeaveTry, 9, "LEAVE_TRY", kNone, step)                                 \
+    X(Throw, 10, "THROW", kNone, step)                                       \
+    X(CallFinally, 11, "CALL_FINALLY", kJumpForward, step)                   \
+    X(CallFinallyBack, 12, "CALL_FINALLY_BACK", kJumpBack, step)             \
+    X(EndFinally, 13, "END_FINALLY", kNone, step)                            \
+    X(LeaveFinally, 14, "LEAVE_FINALLY", kNone, step)                        \
+    X(PushWith, 15, "PUSH_WITH", kNone, step)                                \
+    X(PopWith, 16, "POP_WITH", kNone, step)                                  \
+    X(Dup, 17, "DUP", kNone, dup)                                            \
+    X(Dup2, 18, "DUP2", kNone, dup2)                                         \
+    X(Pop, 19, "POP", kNone, pop)                                            \
+    X(Swap, 20, "SWAP", kNone, swap)                                         \
+    X(Unrot3, 21, "UNROT3", kNone, step)                                     \
+    X(Unrot4, 22, "UNROT4", kNone, step)                                     \
+    X(Rot3, 23, "ROT3", kNone, step)                                         \
+    X(PushObject, 24, "PUSH_OBJECT", kConstant, step)                        \
+    X(PushString, 25, "PUSH_STRING", kConstant, push_string)                 \
+    X(PushRegExp, 26, "PUSH_REGEXP", kSignedConstant, step)                  \
+    X(PushUndefined, 27, "PUSH_UNDEFINED", kNone, push_undefined)            \
+    X(PushNull, 28, "PUSH_NULL", kNone, push_null)                           \
+    X(PushBoolean, 29, "PUSH_BOOLEAN", kSigned, push_boolean)                \
+    X(PushInt, 30, "PUSH_INT", kSigned, push_int)                            \
+    X(PushDouble, 31, "PUSH_DOUBLE", kDouble, push_double)                   \
+    X(NewObject, 32, "NEW_OBJECT", kNone, step)                              \
+    X(NewArray, 33, "NEW_ARRAY", kNone, step)                                \
+    X(MakeClosure, 34, "MAKE_CLOSURE", kConstant, step)                      \
+    X(ForInEnumerate, 35, "FORIN_ENUMERATE", kNone, step)                    \
+    X(LoadLocal, 36, "LOAD_LOCAL", kSlot, load_local)                        \
+    X(StoreLocal, 37, "STORE_LOCAL", kSlot, store_local)                     \
+    X(GetVar, 38, "GET_VAR", kNameSkip, get_var)                             \
+    X(GetVarDyn, 39, "GET_VAR_DYN", kNone, step)                             \
+    X(ForInNext, 40, "FORIN_NEXT", kNone, step)                              \
+    X(PutVar, 41, "PUT_VAR", kNameSkip, put_var)                             \
+    X(PutVarDyn, 42, "PUT_VAR_DYN", kNone, step)                             \
+    X(FindVarHolder, 43, "FIND_VAR_HOLDER", kNameSkip, step)                 \
+    X(FindVarHolderDyn, 44, "FIND_VAR_HOLDER_DYN", kNone, step)              \
+    X(GetElement, 45, "GET_ELEMENT", kNone, get_element)                     \
+    X(PutElement, 46, "PUT_ELEMENT", kNone, put_element)                     \
+    X(GetProperty, 47, "GET_PROPERTY", kConstant, get_property)              \
+    X(PutProperty, 48, "PUT_PROPERTY", kConstant, put_property)              \
+    X(PutIndex, 49, "PUT_INDEX", kSigned, put_index)                         \
+    X(DeclareVar, 50, "DECLARE_VAR", kDeclare, step)                         \
+    X(DeclareVarDyn, 51, "DECLARE_VAR_DYN", kDeclareFlags, step)             \
+    X(ToString, 52, "TO_STRING", kFlag, step)                                \
+    X(ToNumber, 53, "TO_NUMBER", kFlag, to_number)                           \
+    X(ToBoolean, 54, "TO_BOOLEAN", kNone, to_boolean)                        \
+    X(ToPrimitive, 55, "TO_PRIMITIVE", kNone, to_primitive)                  \
+    X(ToObject, 56, "TO_OBJECT", kNone, to_object)                           \
+    X(ToPropertyKey, 57, "TO_PROPERTY_KEY", kNone, to_property_key)          \
+    X(CheckType, 58, "CHECK_TYPE", kTypeTest, check_type)                    \
+    X(Delete, 59, "DELETE", kNone, step)                                     \
+    X(Typeof, 60, "TYPEOF", kNone, step)                                     \
+    X(TestType, 61, "TEST_TYPE", kTypeTest, step)                            \
+    X(PushThis, 62, "PUSH_THIS", kNone, push_this)                           \
+    X(PushDefaultThis, 63, "PUSH_DEFAULT_THIS", kNone, step)                 \
+    X(PushCallThis, 64, "PUSH_CALL_THIS", kNameSkip, push_call_this)         \
+    X(PushCallThisDyn, 65, "PUSH_CALL_THIS_DYN", kNone, step)                \
+    X(Call, 66, "CALL", kCall, call)                                         \
+    X(Apply, 67, "APPLY", kNone, step)                                       \
+    X(IsDirectEval, 68, "IS_DIRECT_EVAL", kNone, step)                       \
+    X(Eval, 69, "EVAL", kNone, step)                                         \
+    X(Unassigned70, 70, "-", kNone, step)                                    \
+    X(ThrowReferenceError, 71, "THROW_REFERENCE_ERROR", kNone, step)         \
+    X(Not, 72, "NOT", kNone, logical_not)                                    \
+    X(Negate, 73, "NEGATE", kNone, negate)                                   \
+    X(AddInt, 74, "ADD_INT", kSigned, add_int)                               \
+    X(Add, 75, "ADD", kNone, add)                                            \
+    X(Sub, 76, "SUB", kNone, sub)                                            \
+    X(Mul, 77, "MUL", kNone, mul)                                            \
+    X(Div, 78, "DIV", kNone, div)                                            \
+    X(Mod, 79, "MOD", kNone, mod)                                            \
+    X(Shl, 80, "SHL", kNone, shl)                                            \
+    X(Sar, 81, "SAR", kNone, sar)                                            \
+    X(Shr, 82, "SHR", kNone, shr)                                            \
+    X(BitAnd, 83, "BIT_AND", kNone, bit_and)                                 \
+    X(BitOr, 84, "BIT_OR", kNone, bit_or)                                    \
+    X(BitXor, 85, "BIT_XOR", kNone, bit_xor)                                 \
+    X(BitNot, 86, "BIT_NOT", kNone, step)                                    \
+    X(Instanceof, 87, "INSTANCEOF", kNone, step)                             \
+    X(In, 88, "IN", kNone, step)                                             \
+    X(HasProperty, 89, "HAS_PROPERTY", kConstant, step)                      \
+    X(Lt, 90, "LT", kNone, lt)                                               \
+    X(Le, 91, "LE", kNone, le)                                               \
+    X(Gt, 92, "GT", kNone, gt)                                               \
+    X(Ge, 93, "GE", kNone, ge)                                               \
+    X(StrictEq, 94, "STRICT_EQ", kNone, eq)                                  \
+    X(StrictNe, 95, "STRICT_NE", kNone, ne)                                  \
+    X(Eq, 96, "EQ", kNone, eq)                                               \
+    X(Ne, 97, "NE", kNone, ne)                                               \
+    X(StringCopy, 98, "STRING_COPY", kNone, step)                            \
+    X(StringUpper, 99, "STRING_UPPER", kNone, step)                          \
+    X(StringLower, 100, "STRING_LOWER", kNone, step)                         \
+    X(StringLength, 101, "STRING_LENGTH", kNone, step)                       \
+    X(StringCharAt, 102, "STRING_CHAR_AT", kNone, step)                      \
+    X(StringCharCodeAt, 103, "STRING_CHAR_CODE_AT", kNone, step)             \
+    X(StringIndexOf, 104, "STRING_INDEX_OF", kNone, step)                    \
+    X(StringSubstring, 105, "STRING_SUBSTRING", kNone, step)                 \
+    X(NumberMax, 106, "NUMBER_MAX", kNone, step)                             \
+    X(NumberMin, 107, "NUMBER_MIN", kNone, step)                             \
+    X(RegExpExec, 108, "REGEXP_EXEC", kNone, step)
 
 enum class Opcode : std::uint8_t {
-#define VELKA_OPCODE_ENUM(id, code, text, form) k##id = code,
+#define VELKA_OPCODE_ENUM(id, code, text, form, fast) k##id = code,
     VELKA_OPCODES(VELKA_OPCODE_ENUM)
 #undef VELKA_OPCODE_ENUM
 };

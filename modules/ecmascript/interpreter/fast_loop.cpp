@@ -5,6 +5,7 @@
 #include "ecmascript/interpreter/instruction_step.h"
 #include "ecmascript/interpreter/interpreter.h"
 #include "ecmascript/interpreter/number_operations.h"
+#include "ecmascript/interpreter/step_only_mode.h"
 #include "ecmascript/interpreter/plain_property_read.h"
 #include "ecmascript/interpreter/value_operations.h"
 #include "ecmascript/objects/property_attributes.h"
@@ -43,6 +44,9 @@ PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name) {
     return slot;
 }
 
+// Whether every instruction runs through the step.
+bool g_step_only = false;
+
 // The code address of each instruction byte's handler in Execute.
 using DispatchTable = std::array<const void*, 256>;
 
@@ -51,7 +55,8 @@ struct FastHandler {
     const void* code;
 };
 
-// Every instruction byte runs at step but those that have a fast handler.
+// Every instruction byte runs at step but those that have a fast handler
+// (an opcode whose handler is step included).
 DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHandler> handlers) {
     DispatchTable table;
     table.fill(step);
@@ -60,6 +65,10 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
 }
 
 }  // namespace
+
+void SetInterpreterStepOnly(bool on) {
+    g_step_only = on;
+}
 
 // Each fast handler ends by reading the next instruction and jumping to its
 // handler.
@@ -77,67 +86,13 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
 // with the frame brought up to date first (ip is then still the index after
 // the instruction's word).
 [[gnu::optimize("no-gcse")]] int Interpreter::Execute() {
-    static const DispatchTable kDispatch = MakeDispatchTable(
-        &&step, {
-                    {Opcode::kLoadLocal, &&load_local},
-                    {Opcode::kStoreLocal, &&store_local},
-                    {Opcode::kGetVar, &&get_var},
-                    {Opcode::kPutVar, &&put_var},
-                    {Opcode::kPushInt, &&push_int},
-                    {Opcode::kPushUndefined, &&push_undefined},
-                    {Opcode::kPushNull, &&push_null},
-                    {Opcode::kPushBoolean, &&push_boolean},
-                    {Opcode::kPushString, &&push_string},
-                    {Opcode::kPushDouble, &&push_double},
-                    {Opcode::kPushThis, &&push_this},
-                    {Opcode::kCheckType, &&check_type},
-                    {Opcode::kDup, &&dup},
-                    {Opcode::kDup2, &&dup2},
-                    {Opcode::kPop, &&pop},
-                    {Opcode::kSwap, &&swap},
-                    {Opcode::kJump, &&jump},
-                    {Opcode::kJumpBack, &&jump_back},
-                    {Opcode::kJumpIfFalse, &&conditional_jump},
-                    {Opcode::kJumpIfTrue, &&conditional_jump},
-                    {Opcode::kJumpBackIfFalse, &&conditional_jump},
-                    {Opcode::kJumpBackIfTrue, &&conditional_jump},
-                    {Opcode::kToNumber, &&to_number},
-                    {Opcode::kToPrimitive, &&to_primitive},
-                    {Opcode::kToObject, &&to_object},
-                    {Opcode::kToPropertyKey, &&to_property_key},
-                    {Opcode::kNegate, &&negate},
-                    {Opcode::kAddInt, &&add_int},
-                    {Opcode::kAdd, &&add},
-                    {Opcode::kSub, &&sub},
-                    {Opcode::kMul, &&mul},
-                    {Opcode::kDiv, &&div},
-                    {Opcode::kMod, &&mod},
-                    {Opcode::kShl, &&shl},
-                    {Opcode::kSar, &&sar},
-                    {Opcode::kShr, &&shr},
-                    {Opcode::kBitAnd, &&bit_and},
-                    {Opcode::kBitOr, &&bit_or},
-                    {Opcode::kBitXor, &&bit_xor},
-                    {Opcode::kLt, &&lt},
-                    {Opcode::kLe, &&le},
-                    {Opcode::kGt, &&gt},
-                    {Opcode::kGe, &&ge},
-                    {Opcode::kStrictEq, &&eq},
-                    {Opcode::kEq, &&eq},
-                    {Opcode::kStrictNe, &&ne},
-                    {Opcode::kNe, &&ne},
-                    {Opcode::kToBoolean, &&to_boolean},
-                    {Opcode::kNot, &&logical_not},
-                    {Opcode::kGetProperty, &&get_property},
-                    {Opcode::kPutProperty, &&put_property},
-                    {Opcode::kGetElement, &&get_element},
-                    {Opcode::kPutElement, &&put_element},
-                    {Opcode::kPutIndex, &&put_index},
-                    {Opcode::kPushCallThis, &&push_call_this},
-                    {Opcode::kCall, &&call},
-                    {Opcode::kReturn, &&return_},
-                });
-    const void* const* dispatch = kDispatch.data();
+    // The opcode list's last column names each instruction's handler.
+#define VELKA_FAST_HANDLER(id, code, text, form, fast) {Opcode::k##id, &&fast},
+    static const DispatchTable kFastDispatch = MakeDispatchTable(&&step, {VELKA_OPCODES(VELKA_FAST_HANDLER)});
+#undef VELKA_FAST_HANDLER
+    // In the step-only test mode every instruction runs at step.
+    static const DispatchTable kStepDispatch = MakeDispatchTable(&&step, {});
+    const void* const* dispatch = g_step_only ? kStepDispatch.data() : kFastDispatch.data();
 
     ScriptValue* base = frame_->stack_data;
     ScriptValue* top = base + frame_->stack_count;  // above the top value
