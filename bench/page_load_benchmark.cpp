@@ -1,9 +1,12 @@
 // page_load_benchmark [RUNS] [FILE]
+// page_load_benchmark --write-article FILE
 //
 // Loads an article page of about 500 KB (generated, or the given FILE)
 // from a file: URL in the launcher, headless, renders it to a PNG and
 // reports, per run and as the median, the wall time from start to the
-// written picture and the peak resident memory of the program.
+// written picture (the launcher writes it once the page is done, then
+// ends) and the peak resident memory of the program. With --write-article
+// it only writes the generated article to FILE.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +23,6 @@
 namespace {
 
 constexpr std::size_t kArticleBytes = 500 * 1024;
-// The launcher writes its screenshot once nothing was painted for this long:
-// the time of each run less it is the time the page took.
-constexpr double kSettleSeconds = 1.5;
 
 // An article as a news site writes one: a heading, a style sheet, sections
 // of paragraphs with inline markup and links, lists and a table.
@@ -81,6 +81,11 @@ Run RunLauncher(const std::string& url, const std::string& picture, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-article") {
+        std::ofstream out(argv[2], std::ios::binary);
+        out << MakeArticle();
+        return out.good() ? 0 : 1;
+    }
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(getpid()));
@@ -98,8 +103,7 @@ int main(int argc, char** argv) {
         // first start would, without a cache.
         std::string root = (folder / ("root" + std::to_string(i))).string();
         Run run = RunLauncher(url, picture, root);
-        std::printf("run %d: %.3f s (%.3f s without the settling wait), peak %ld KB%s\n", i + 1, run.seconds,
-                    run.seconds - kSettleSeconds, run.peak_kb,
+        std::printf("run %d: %.3f s, peak %ld KB%s\n", i + 1, run.seconds, run.peak_kb,
                     run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
         if (run.status) return 1;
         results.push_back(run);
@@ -108,8 +112,7 @@ int main(int argc, char** argv) {
     long peak = 0;
     for (const Run& run : results) peak = std::max(peak, run.peak_kb);
     double median = results[results.size() / 2].seconds;
-    std::printf("median %.3f s (%.3f s without the settling wait), peak memory %ld KB\n", median,
-                median - kSettleSeconds, peak);
+    std::printf("median %.3f s, peak memory %ld KB\n", median, peak);
     if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
     return 0;
 }

@@ -121,6 +121,11 @@ void PlatformMessageQueue::KickLocked() {
     if (window_ && host::PostMessage(window_, WM_QUEUE_WAKEUP, 0, 0)) wakeup_posted_ = 1;
 }
 
+bool PlatformMessageQueue::HasWaitingMessage() {
+    std::lock_guard guard(lock_);
+    return first_ != nullptr;
+}
+
 void PlatformMessageQueue::DispatchOne(bool kick_again) {
     QueuedMessage* record;
     {

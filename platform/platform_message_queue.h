@@ -57,6 +57,8 @@ public:
     [[nodiscard]] int CreateMessageWindow();
     // Under the lock: posts the wake-up message when there is work for it.
     void Kick();
+    // Whether a core message waits to be delivered.
+    bool HasWaitingMessage();
     // Delivers the first record; kicks again afterwards when asked.
     void DispatchOne(bool kick_again);
 

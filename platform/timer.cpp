@@ -38,14 +38,24 @@ std::uint32_t Timer::Stop() {
     if (running) Unlink();
     host::KillTimer(MessageWindowHandle, id_);
     // A timer that is not running has no time left.
-    if (!running) return 0;
-    auto elapsed = static_cast<std::int32_t>(host::TickCount() - start_tick_);
+    return running ? Remaining(host::TickCount()) : 0;
+}
+
+std::uint32_t Timer::Remaining(std::uint32_t now) const {
+    auto elapsed = static_cast<std::int32_t>(now - start_tick_);
     if (elapsed < 0 || static_cast<std::uint32_t>(elapsed) >= duration_) return 0;
     return duration_ - static_cast<std::uint32_t>(elapsed);
 }
 
 void Timer::SetListener(TimerListener* listener) {
     listener_ = listener;
+}
+
+bool IsTimerDueWithin(std::uint32_t milliseconds) {
+    std::uint32_t now = host::TickCount();
+    for (ListLink* link = RunningTimers().First(); link; link = link->Next())
+        if (static_cast<Timer*>(link)->Remaining(now) <= milliseconds) return true;
+    return false;
 }
 
 void FireTimerById(unsigned id) {

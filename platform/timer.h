@@ -24,6 +24,8 @@ public:
 
     unsigned Id() const { return id_; }
     TimerListener* GetListener() const { return listener_; }
+    // The milliseconds until the timer fires (0 when it is due).
+    std::uint32_t Remaining(std::uint32_t now) const;
 
 private:
     TimerListener* listener_ = nullptr;
@@ -31,6 +33,9 @@ private:
     std::uint32_t start_tick_ = 0;
     std::uint32_t duration_ = 0;
 };
+
+// Whether a running timer fires within that many milliseconds.
+bool IsTimerDueWithin(std::uint32_t milliseconds);
 
 // WM_TIMER of the hidden message window: fires the running timer with that
 // system timer id; nothing when none has it.

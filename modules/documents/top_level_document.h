@@ -191,6 +191,9 @@ public:
     void RunAfterReflowList();
     // 1 while a reflow runs or the root is missing or dirty.
     int IsLayoutPending();
+    // The page is done: it and every inline load it waits for have ended,
+    // and no reflow, restyle or wait for style sheets is pending.
+    bool IsShowingDone();
     // Layout passes run so far (each full or incremental pass counts once).
     int LayoutPassCount() const { return layout_pass_count_; }
     int Reflowing() const { return reflowing_; }

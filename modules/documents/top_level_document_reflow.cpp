@@ -119,6 +119,11 @@ int TopLevelDocument::IsLayoutPending() {
     return !root || IsRootDirty() ? 1 : 0;
 }
 
+bool TopLevelDocument::IsShowingDone() {
+    return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && pending_style_sheets_ <= 0 &&
+           !IsLayoutPending();
+}
+
 int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
     DocumentTree* tree = GetDocumentTree();

@@ -9,6 +9,7 @@
 #include "documents/browser_window.h"
 #include "documents/document_base.h"
 #include "documents/document_holder.h"
+#include "documents/top_level_document.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 
@@ -31,6 +32,18 @@ BrowserWindow* WindowManager::FirstWindow() const {
 
 BrowserWindow* WindowManager::NextWindow(BrowserWindow* window) {
     return static_cast<BrowserWindow*>(window->Next());
+}
+
+bool WindowManager::AreAllPagesDone() const {
+    if (!FirstWindow()) return false;
+    for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window)) {
+        if (window->IsLoading()) return false;
+        DocumentBase* document = window->GetCurrentDocument();
+        if (document && document->GetKind() == DocumentBase::kKindTopLevel &&
+            !static_cast<TopLevelDocument*>(document)->IsShowingDone())
+            return false;
+    }
+    return true;
 }
 
 void WindowManager::CloseAll() {

@@ -84,6 +84,10 @@ public:
     [[nodiscard]] int SetWindowOptions(const char* text);
     void ToggleBlinkPhase();
 
+    // Whether there is a window and every window's page is done: nothing
+    // loads, and a top-level document has nothing left to lay out.
+    bool AreAllPagesDone() const;
+
     BrowserWindow* FirstWindow() const;
     static BrowserWindow* NextWindow(BrowserWindow* window);
     const char16_t* LinkText() const { return link_text_; }

@@ -14,10 +14,11 @@ namespace host {
 //                         else ~/.local/share/velka)
 //   VELKA_PROFILE=NAME    device profile: "qvga" (240x320, default) or "vga"
 //   VELKA_EXIT_AFTER=MS   ask the application to quit after MS milliseconds
-//   VELKA_SCREENSHOT=FILE write the screen to FILE once idle, then quit
+//   VELKA_SCREENSHOT=FILE write the screen to FILE once the page is done,
+//                         then quit
 //   VELKA_START_URL=URL   URL handed over as a second start would hand it
 //   VELKA_MENU_COMMANDS=ID,...  menu commands chosen, in order, in the
-//                         foreground window once the screen first settles
+//                         foreground window once the page is first done
 //                         (before a screenshot is written)
 struct DeviceConfig {
     bool headless = true;

@@ -18,11 +18,12 @@ namespace {
 
 std::atomic<WindowSystem*> current_system{nullptr};
 
-// A screenshot waits until nothing was painted for this time (longer than
-// the first screen update's delay), and never longer than the longest wait
-// after start.
-constexpr std::uint32_t kScreenshotSettleMs = 1500;
-constexpr std::uint32_t kScreenshotLongestWaitMs = 15000;
+// The configured menu commands and the screenshot each wait for the page to
+// be done, but never longer than this (a page that never settles: an
+// endless timer, an animation).
+constexpr std::uint32_t kPageDoneLongestWaitMs = 15000;
+// A timer of the page due within this time still counts as work to come.
+constexpr std::uint32_t kPageTimerHorizonMs = 100;
 
 std::uintptr_t HandleValue(WindowHandle window) {
     return reinterpret_cast<std::uintptr_t>(window);
@@ -50,8 +51,7 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
       backend_(MakeBackend(config, *this)),
       screenshot_pending_(!config.screenshot.empty()),
       menu_commands_pending_(!config.menu_commands.empty()),
-      screenshot_deadline_(TickCount() + kScreenshotLongestWaitMs),
-      last_activity_(TickCount()),
+      screenshot_deadline_(TickCount() + kPageDoneLongestWaitMs),
       keys_down_(256, false),
       key_state_(256, false) {
     if (!config_.root.empty()) {
@@ -360,10 +360,7 @@ bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned firs
     std::lock_guard lock(mutex_);
     if (TakeFrom(posted_, message, window, first, last, remove)) return true;
     if (TakeFrom(input_, message, window, first, last, remove)) {
-        if (remove) {
-            NoteKeyState(message);
-            last_activity_ = TickCount();
-        }
+        if (remove) NoteKeyState(message);
         return true;
     }
     if (quit_pending_ && !window && IdInRange(kWmQuit, first, last)) {
@@ -377,7 +374,6 @@ bool WindowSystem::Retrieve(Message& message, WindowHandle window, unsigned firs
         for (WindowRecord* record : PaintOrder()) {
             if (!record->update.IsEmpty() && (!window || record->handle == window)) {
                 message = {record->handle, kWmPaint, 0, 0, TickCount()};
-                if (remove) last_activity_ = message.time;
                 return true;
             }
         }
@@ -409,8 +405,7 @@ std::uint32_t WindowSystem::WaitTimeout() {
     };
     for (const TimerRecord& timer : timers_) consider(timer.due);
     if (exit_deadline_set_) consider(exit_deadline_);
-    if (screenshot_pending_ || menu_commands_pending_)
-        consider(std::min(last_activity_ + kScreenshotSettleMs, screenshot_deadline_));
+    if (screenshot_pending_ || menu_commands_pending_) consider(screenshot_deadline_);
     return timeout;
 }
 
@@ -426,15 +421,15 @@ bool WindowSystem::GetMessage(Message& message) {
 }
 
 void WindowSystem::OnIdle() {
-    // A page comes on the screen in steps that timers drive (the delayed
-    // reflow, the first screen update): once no window was painted and no
-    // input taken for the settling time, or when the longest wait is over,
-    // the configured menu commands are chosen (and the screen settles
-    // again), then the screen is written out and the application asked to
-    // quit.
+    // Nothing waits in the queue here: no post, input or paint, and no timer
+    // is due. Once the program above says its page is done too (or the
+    // longest wait is over), the configured menu commands are chosen and
+    // the page is waited for again, then the screen is written out and the
+    // application asked to quit.
     if (!screenshot_pending_ && !menu_commands_pending_) return;
-    std::uint32_t now = TickCount();
-    if (!TickReached(now, last_activity_ + kScreenshotSettleMs) && !TickReached(now, screenshot_deadline_)) return;
+    if (!TickReached(TickCount(), screenshot_deadline_) && page_done_check_ &&
+        !page_done_check_->IsPageDone(kPageTimerHorizonMs))
+        return;
     if (menu_commands_pending_) {
         ChooseMenuCommands();
         return;
@@ -452,10 +447,12 @@ void WindowSystem::ChooseMenuCommands() {
         return;
     }
     for (unsigned command : config_.menu_commands) PostMessage(window, kWmCommand, command, 0);
-    std::uint32_t now = TickCount();
-    last_activity_ = now;
-    // The screen gets its own settling time after the commands.
-    if (TickReached(now + kScreenshotSettleMs, screenshot_deadline_)) screenshot_deadline_ = now + kScreenshotSettleMs;
+    // The page the commands change gets a longest wait of its own.
+    screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
+}
+
+void WindowSystem::SetPageDoneCheck(PageDoneCheck* check) {
+    page_done_check_ = check;
 }
 
 bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {

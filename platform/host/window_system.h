@@ -13,6 +13,7 @@
 #include "platform/host/device_config.h"
 #include "platform/host/framebuffer.h"
 #include "platform/host/host_types.h"
+#include "platform/host/page_done_check.h"
 #include "platform/host/region.h"
 
 namespace host {
@@ -196,6 +197,10 @@ public:
     void SetImeOpen(bool open);
     bool IsImeOpen();
 
+    // The program's answer to whether its page is done (null for none);
+    // the screenshot and the menu commands wait for it.
+    void SetPageDoneCheck(PageDoneCheck* check);
+
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
 
@@ -239,10 +244,10 @@ private:
     bool screenshot_pending_ = false;
     // The configured menu commands are still to be chosen.
     bool menu_commands_pending_ = false;
-    // The screen is written at this tick at the latest.
+    // The menu commands are chosen, or the screen written, at this tick at
+    // the latest.
     std::uint32_t screenshot_deadline_ = 0;
-    // When a window was last painted or input last taken.
-    std::uint32_t last_activity_ = 0;
+    PageDoneCheck* page_done_check_ = nullptr;
     std::recursive_mutex mutex_;
     std::map<std::u16string, std::unique_ptr<ClassRecord>> classes_;
     std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows_;  // in creation order

@@ -14,8 +14,12 @@
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
 #include "platform/application/application.h"
+#include "platform/host/page_done_check.h"
+#include "platform/host/window_system.h"
+#include "platform/platform_message_queue.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/startup_steps.h"
+#include "platform/timer.h"
 #include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
@@ -105,6 +109,23 @@ public:
 
 WindowManagerPort g_window_manager_port;
 
+// The window system's screenshot and menu commands wait until the pages
+// are done and the program has nothing queued or about to fire.
+class PagesDoneCheck final : public host::PageDoneCheck {
+public:
+    bool IsPageDone(std::uint32_t horizon_ms) override {
+        if (GlobalMessageQueue && GlobalMessageQueue->HasWaitingMessage()) return false;
+        if (IsTimerDueWithin(horizon_ms)) return false;
+        return GlobalWindowManager && GlobalWindowManager->AreAllPagesDone();
+    }
+};
+
+PagesDoneCheck g_pages_done_check;
+
+void SetPagesDoneCheck(host::PageDoneCheck* check) {
+    if (host::WindowSystem* system = host::WindowSystem::Current()) system->SetPageDoneCheck(check);
+}
+
 // The controller manager made here; one set up by the caller stays its own.
 WindowControllerManager* g_own_controllers = nullptr;
 
@@ -118,11 +139,13 @@ void StartWindowManager() {
     if (!GlobalWindowManager && !(GlobalWindowManager = new (std::nothrow) WindowManager()))
         ThrowStatus(kStatusOutOfMemory);
     GlobalBrowserWindowsPort = &g_window_manager_port;
+    SetPagesDoneCheck(&g_pages_done_check);
 }
 
 // The windows give their controllers back before the controllers' manager
 // goes.
 void DeleteWindowManager() {
+    SetPagesDoneCheck(nullptr);
     GlobalBrowserWindowsPort = nullptr;
     delete GlobalWindowManager;
     GlobalWindowManager = nullptr;

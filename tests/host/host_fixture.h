@@ -29,6 +29,7 @@ protected:
         host::DeviceConfig config;
         config.root = root_;
         config.exit_after_ms = exit_after_ms_;
+        Configure(config);
         system_ = std::make_unique<host::WindowSystem>(config);
         received_.clear();
         host::WindowClass recorder{0, &HostTest::RecordingProcedure, u"Recorder"};
@@ -39,6 +40,9 @@ protected:
         system_.reset();
         std::filesystem::remove_all(root_);
     }
+
+    // A test's own settings of the device.
+    virtual void Configure(host::DeviceConfig&) {}
 
     host::WindowHandle MakeWindow(unsigned style = 0) {
         return host::CreateWindow(0, u"Recorder", u"", style, 0, 0, 10, 10, nullptr, nullptr);

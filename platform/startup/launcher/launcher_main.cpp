@@ -25,8 +25,8 @@ void PrintUsage(std::FILE* out) {
         "  --headless          no display: the null backend\n"
         "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
         "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
-        "  --screenshot FILE   write the screen to FILE once idle, then quit\n"
-        "  --menu-command ID   choose the menu command ID once the page is shown\n"
+        "  --screenshot FILE   write the screen to FILE once the page is done, then quit\n"
+        "  --menu-command ID   choose the menu command ID once the page is done\n"
         "                      (before the screenshot; may be given again)\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
