@@ -23,6 +23,9 @@ bool WritePng(const std::string& path, const Surface& surface) {
     image.width = static_cast<png_uint_32>(surface.width);
     image.height = static_cast<png_uint_32>(surface.height);
     image.format = PNG_FORMAT_RGB;
+    // Screenshots are written once and read back as pixels: a quick
+    // compression costs a fraction of the default's time.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return written;
