@@ -4,15 +4,15 @@
 
 namespace velka {
 
-int FunctionObject::HasInstance(ScriptValue value) {
-    if (!value.IsObject()) return 1;
+InstanceAnswer FunctionObject::HasInstance(ScriptValue value) {
+    if (!value.IsObject()) return InstanceAnswer::kNotInstance;
     ScriptValue prototype_value;
     GetName(Predefined(PredefinedName::kPrototype), &prototype_value, this);
-    if (!prototype_value.IsObject()) return kHasInstanceUnanswered;
+    if (!prototype_value.IsObject()) return InstanceAnswer::kUnanswered;
     for (ScriptObject* link = value.AsObject()->prototype; link; link = link->prototype) {
-        if (link == prototype_value.AsObject()) return 0;
+        if (link == prototype_value.AsObject()) return InstanceAnswer::kInstance;
     }
-    return 1;
+    return InstanceAnswer::kNotInstance;
 }
 
 FunctionObject* AsFunctionObject(ScriptObject* object) {

@@ -15,7 +15,7 @@ public:
 
     // Not an object: 1; "prototype" not an object: 2; else 0 when the
     // prototype object is on the value's prototype chain, 1 when not.
-    int HasInstance(ScriptValue value) override;
+    InstanceAnswer HasInstance(ScriptValue value) override;
 
     // Appends the function's source text to the string; answers the string.
     virtual StringValue* GetSourceText(StringValue* string) = 0;

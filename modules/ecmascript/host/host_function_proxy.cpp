@@ -160,18 +160,18 @@ int HostFunctionProxy::ConstructRestart(ScriptFrame*, ScriptFrame* own_frame) {
     return Restart(this, own_frame, true);
 }
 
-int HostFunctionProxy::HasInstance(ScriptValue value) {
-    if (!value.IsObject()) return 1;
+InstanceAnswer HostFunctionProxy::HasInstance(ScriptValue value) {
+    if (!value.IsObject()) return InstanceAnswer::kNotInstance;
     ScriptValue prototype;
     if (GetName(Predefined(PredefinedName::kPrototype), &prototype, this) != GetAnswer::kFound ||
         !prototype.IsObject()) {
-        return kHasInstanceUnanswered;
+        return InstanceAnswer::kUnanswered;
     }
     ScriptObject* object = value.AsObject()->ResolveTarget();
     for (ScriptObject* link = object->prototype; link; link = link->ResolveTarget()->prototype) {
-        if (link->ResolveTarget() == prototype.AsObject() || link == prototype.AsObject()) return 0;
+        if (link->ResolveTarget() == prototype.AsObject() || link == prototype.AsObject()) return InstanceAnswer::kInstance;
     }
-    return 1;
+    return InstanceAnswer::kNotInstance;
 }
 
 HostFunctionProxy* NewHostFunctionProxy(HostObjectInterface* host, ScriptObject* prototype, const char16_t* name,

@@ -16,7 +16,7 @@ class HostFunctionProxy : public HostProxyObject {
 public:
     HostFunctionProxy(ScriptObject* prototype, HostObjectInterface* host, const char* class_name, const char* signature);
 
-    int HasInstance(ScriptValue value) override;
+    InstanceAnswer HasInstance(ScriptValue value) override;
     [[nodiscard]] int Call(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     int CallRestart(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
     [[nodiscard]] int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;

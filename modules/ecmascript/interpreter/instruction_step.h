@@ -202,10 +202,11 @@ inline StepAnswer Interpreter::In() {
 inline StepAnswer Interpreter::Instanceof() {
     ScriptValue constructor = Pop();
     ScriptValue value = Pop();
-    int answer = constructor.IsObject() && constructor.AsObject() ? constructor.AsObject()->HasInstance(value)
-                                                                   : kHasInstanceUnanswered;
-    if (answer == kHasInstanceUnanswered) return Raise(kTypeError, kTextInstanceofTarget);
-    Push(ScriptValue::Boolean(answer == 0));
+    InstanceAnswer answer = constructor.IsObject() && constructor.AsObject()
+                                ? constructor.AsObject()->HasInstance(value)
+                                : InstanceAnswer::kUnanswered;
+    if (answer == InstanceAnswer::kUnanswered) return Raise(kTypeError, kTextInstanceofTarget);
+    Push(ScriptValue::Boolean(answer == InstanceAnswer::kInstance));
     return StepAnswer::Next();
 }
 

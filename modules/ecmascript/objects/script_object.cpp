@@ -143,8 +143,8 @@ int ScriptObject::HasName(InternedName* name, ScriptObject* receiver, PropertySl
     return prototype ? prototype->HasName(name, receiver, out) : 0;
 }
 
-int ScriptObject::HasInstance(ScriptValue) {
-    return kHasInstanceUnanswered;
+InstanceAnswer ScriptObject::HasInstance(ScriptValue) {
+    return InstanceAnswer::kUnanswered;
 }
 
 int ScriptObject::Call(ScriptFrame*, ScriptFrame* own_frame) {

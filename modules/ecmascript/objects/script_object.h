@@ -12,8 +12,13 @@ namespace velka {
 struct InternedName;
 struct ScriptFrame;
 
-// Result of HasInstance when the object cannot answer.
-inline constexpr int kHasInstanceUnanswered = 2;
+// What HasInstance answers: whether the value is an instance of the
+// object, or that the object cannot answer (instanceof then throws).
+enum class InstanceAnswer : int {
+    kInstance,
+    kNotInstance,
+    kUnanswered,
+};
 
 // What a property read answers: the property was found (its value is
 // stored), the prototype chain ended without it (undefined is stored), or
@@ -80,8 +85,7 @@ public:
     // out, when given, receives where an own property was found.
     virtual int HasIndex(uint32_t index, ScriptObject* receiver, PropertySlot* out);
     virtual int HasName(InternedName* name, ScriptObject* receiver, PropertySlot* out);
-    // 0 instance, 1 not an instance, 2 this object cannot answer.
-    virtual int HasInstance(ScriptValue value);
+    virtual InstanceAnswer HasInstance(ScriptValue value);
 
     // Calls and construction: the caller frame's value stack holds the
     // arguments, the own frame is the call frame; a frame result. The
