@@ -170,10 +170,6 @@ ImageManager::QueueEntry* ImageManager::FindQueueEntry(const SharedImage* image)
     return nullptr;
 }
 
-bool ImageManager::IsQueued(const SharedImage* image) const {
-    return FindQueueEntry(image) != nullptr;
-}
-
 int ImageManager::Queue(SharedImage* image) {
     if (FindQueueEntry(image)) return kStatusOk;
     auto* entry = new (std::nothrow) QueueEntry(image);

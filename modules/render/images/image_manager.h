@@ -46,9 +46,6 @@ public:
     // Appends a registry entry; the manager owns the factory from then on
     // (also when this fails: -2).
     [[nodiscard]] int RegisterDecoderFactory(ImageDecoderFactory* factory, int code, bool sniffable);
-    [[nodiscard]] int RegisterSniffableDecoderFactory(ImageDecoderFactory* factory, int code) {
-        return RegisterDecoderFactory(factory, code, true);
-    }
     // A loaded image over the bitmap, which it owns; an empty handle when
     // memory ran out (the bitmap is deleted then).
     Image CreateImageFromBitmap(PlatformBitmap* bitmap);
@@ -72,7 +69,6 @@ public:
     // Puts the image on the decode queue unless it is there: 0 or -2.
     [[nodiscard]] int Queue(SharedImage* image);
     void Unqueue(SharedImage* image);
-    bool IsQueued(const SharedImage* image) const;
     // Takes the image out of the table and its list.
     void Forget(SharedImage* image);
     void AddMemory(std::int64_t bytes);
@@ -80,7 +76,6 @@ public:
 
     EmptyImage* GetEmptyContent() const { return empty_.get(); }
     std::int64_t MemoryInUse() const { return memory_in_use_; }
-    std::int32_t CacheLimit() const { return cache_limit_; }
 
 private:
     class QueueEntry;

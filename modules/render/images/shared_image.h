@@ -60,7 +60,6 @@ public:
     bool HasFailed() const { return (flags_ & kImageFailureFlags) != 0; }
     bool HasVisibleUser() const { return !users_.IsEmpty(); }
     bool IsLocked() const { return locks_ > 0; }
-    bool IsDecoding() const { return loader_ != nullptr; }
     std::int64_t GetMemory() const { return memory_; }
 
     // Decoding steps: with no visible user only the header is read.

@@ -267,6 +267,31 @@ TEST_F(SharedImageTest, ShortFirstChunkIsSizedWhenJoined) {
     EXPECT_EQ(image.Height(), 3);
 }
 
+TEST_F(SharedImageTest, BitmapImagesAndResets) {
+    PlatformBitmap* bitmap = nullptr;
+    ASSERT_EQ(factory_.CreateBitmap(bitmap, 5, 4, 0, 0, 0, 0, 0), 0);
+    Image made = manager_->CreateImageFromBitmap(bitmap);
+    EXPECT_TRUE(made.IsLoaded());
+    EXPECT_FALSE(made.HasUnorderedRows());
+    EXPECT_EQ(made.GetDecodedLineCount(), 4);
+    CountingUser user;
+    EXPECT_EQ(made.GetBitmap(&user), bitmap);
+    made.ReleaseBitmap();
+    EXPECT_TRUE(manager_->IsImageType(kContentGif));
+    EXPECT_FALSE(manager_->IsImageType(kContentText));
+
+    StoredData source;
+    source.Arrive(ReadGifFixture("plain_87a"));
+    source.Finish();
+    Image image = manager_->GetImage(&source);
+    EXPECT_EQ(image.Width(), 4);
+    manager_->ResetImage(&source);
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.GetShared()->GetFlags(), 0U);
+    image.PeekHeader();
+    EXPECT_EQ(image.Width(), 4);
+}
+
 TEST_F(SharedImageTest, EmptyHandleAnswersNothing) {
     Image image;
     CountingUser user;
