@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "render/decoders/unsupported_format_decoder.h"
+#include "render/decoders/wbmp_decoder.h"
 
 namespace velka {
 
@@ -26,7 +26,7 @@ bool ReadMultiByte(const std::uint8_t* data, int length, int& offset, std::uint3
 }  // namespace
 
 ImageDecoder* WbmpDecoderFactory::CreateDecoder(ImageDecoderListener* listener) {
-    return new (std::nothrow) UnsupportedFormatDecoder(listener);
+    return new (std::nothrow) WbmpDecoder(listener);
 }
 
 int WbmpDecoderFactory::PeekSize(const std::uint8_t* data, int length, int& width, int& height) {

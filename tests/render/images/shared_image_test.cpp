@@ -253,6 +253,25 @@ TEST_F(SharedImageTest, ManagerSniffsOnlySniffableFormats) {
     Image image = manager_->GetImage(&source);
     EXPECT_EQ(image.Width(), 128);
     EXPECT_EQ(image.Height(), 7);
+
+    // And decoded by the WBMP decoder: set bits let the background through.
+    StoredData small(kContentWbmp);
+    const std::uint8_t pixels[] = {0, 0, 3, 1, 0x40};
+    small.Arrive(pixels, sizeof pixels);
+    small.Finish();
+    Image decoded = manager_->GetImage(&small);
+    CountingUser user;
+    ASSERT_EQ(decoded.AddVisibleUser(&user), 0);
+    queue_.Pump();
+    ASSERT_TRUE(decoded.IsLoaded());
+    PlatformBitmap* bitmap = decoded.GetBitmap(&user);
+    ASSERT_NE(bitmap, nullptr);
+    std::vector<std::uint32_t> row = Row(bitmap, 0);
+    EXPECT_EQ(row[0], 0xFF000000U);
+    EXPECT_EQ(row[1] >> 24, 0U);
+    EXPECT_EQ(row[2], 0xFF000000U);
+    decoded.ReleaseBitmap();
+    decoded.RemoveVisibleUser(&user);
 }
 
 TEST_F(SharedImageTest, ShortFirstChunkIsSizedWhenJoined) {

@@ -1,0 +1,92 @@
+// Image data through the image manager as a page's data arrives: the
+// shared image sniffs the type and peeks the size while the pieces come in,
+// a visible user makes the loader decode them, and an animation is played a
+// few frames with its canvases composed. The pieces' sizes, whether the
+// resource already names its content type and how far to play come from
+// the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/pumped_message_queue.h"
+#include "fuzz_input.h"
+#include "image_fuzzing.h"
+#include "platform/host/window_system.h"
+#include "platform/host_platform_factory.h"
+#include "platform/platform_factory.h"
+#include "render/images/arrived_data_source.h"
+#include "render/images/image.h"
+#include "render/images/image_manager.h"
+#include "render/images/image_user.h"
+
+namespace velka::fuzz {
+
+namespace {
+
+class Viewer final : public ImageUser {
+public:
+    void OnImageProgress() override {}
+    void OnImageFailed(int status) override {
+        if (status != -1 && status != -2) std::abort();
+    }
+};
+
+// The image manager as core start-up makes it, once for the whole run.
+struct ImageEnvironment {
+    ImageEnvironment() : system(Config()) {
+        GlobalPlatformFactory = &factory;
+        GlobalMessageQueuePort = &queue;
+        GlobalDispatcher = new MessageDispatcher();
+        CreateImageManager();
+        GlobalImageManager->SetCacheSize(8 << 20, ImageTrimMode::kNotLockedNorShown);
+    }
+    static host::DeviceConfig Config() {
+        host::DeviceConfig config;
+        config.bits_per_pixel = 32;
+        return config;
+    }
+    host::WindowSystem system;
+    HostPlatformFactory factory;
+    PumpedMessageQueue queue;
+};
+
+}  // namespace
+
+int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) {
+    static ImageEnvironment environment;
+    fuzz::FuzzInput input(data, size);
+    const std::vector<std::uint8_t> piece_choices = input.TakeChoices(4);
+    const bool declared = input.TakeFlag();
+    const unsigned frames_to_play = input.TakeChoice(7);
+    const std::vector<std::uint8_t> bytes = input.TakeRest();
+    const std::vector<std::size_t> pieces = fuzz::PieceSizes(piece_choices, bytes.size(), 512);
+
+    ArrivedDataSource source(declared ? content_type : -1);
+    Image image = GlobalImageManager->GetImage(&source);
+    Viewer viewer;
+    if (image.AddVisibleUser(&viewer) < 0) return 0;
+    std::size_t at = 0;
+    for (std::size_t piece : pieces) {
+        if (!source.Arrive(bytes.data() + at, piece)) break;
+        at += piece;
+        image.FeedData(&source);
+        environment.queue.Pump();
+    }
+    source.Finish();
+    image.FeedData(&source);
+    environment.queue.Pump();
+
+    if (image.GetDecodedLineCount() > image.Height() && image.Height() > 0) std::abort();
+    for (unsigned frame = 0; frame <= frames_to_play; ++frame) {
+        if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
+        static_cast<void>(image.GetUpdateRect(&viewer));
+        if (!image.AdvanceFrame(&viewer)) break;
+    }
+    image.RemoveVisibleUser(&viewer);
+    return 0;
+}
+
+}  // namespace velka::fuzz
