@@ -4,17 +4,17 @@
 // through the image manager (sniffing, size peek, the loader writing frame
 // bitmaps, one decoding step per core message) and with giflib's own
 // decoder (DGifSlurp, which keeps every frame's indices), and reports for
-// each the throughput in MB/s of file data and the peak memory that
-// decoding one file added (resident memory measured in a child process), and
-// the ratio of the two times.
+// each the throughput in MB/s of file data, the peak heap memory that
+// decoding the set's largest file once adds (counted by this program's
+// malloc), and the ratio of the two times.
 //   - 200 icons of 16 x 16 and 32 x 32 pixels;
 //   - a 1000 x 1000 picture of 256 colours;
 //   - a 100-frame animation of 200 x 150 pixels.
 
 #include <gif_lib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -139,38 +139,29 @@ bool DecodeWithGiflib(const Bytes& data) {
     return ok;
 }
 
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
+// Heap bytes in use and their peak, counted by the allocation functions
+// below (both decoders allocate through malloc).
+std::atomic<long> g_heap_in_use{0};
+std::atomic<long> g_heap_peak{0};
 
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Peak resident memory (KB) that decoding the set's largest file once adds,
-// measured in a child so that each decoder starts from the same heap.
-long PeakMemory(const std::function<bool()>& decode) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        ResetPeak();
-        long before = ResidentKilobytes();
-        decode();
-        long peak = ResidentKilobytes() - before;
-        if (write(pipe_ends[1], &peak, sizeof peak) != sizeof peak) _exit(1);
-        _exit(0);
+void CountAllocation(void* block) {
+    if (!block) return;
+    long now = g_heap_in_use += static_cast<long>(malloc_usable_size(block));
+    long peak = g_heap_peak.load();
+    while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
     }
-    long peak = -1;
-    if (read(pipe_ends[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    waitpid(child, nullptr, 0);
-    return peak;
+}
+
+void CountRelease(void* block) {
+    if (block) g_heap_in_use -= static_cast<long>(malloc_usable_size(block));
+}
+
+// The peak heap memory (KB) that decoding the set's largest file once adds.
+long PeakMemory(const std::function<bool()>& decode) {
+    long before = g_heap_in_use.load();
+    g_heap_peak = before;
+    decode();
+    return (g_heap_peak.load() - before) / 1024;
 }
 
 // Seconds per pass over the set, repeating passes for about `seconds`.
@@ -191,6 +182,37 @@ double TimePasses(const std::vector<Bytes>& files, const std::function<bool(cons
 }
 
 }  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) {
+    void* block = __libc_malloc(size);
+    CountAllocation(block);
+    return block;
+}
+
+void* calloc(std::size_t count, std::size_t size) {
+    void* block = __libc_calloc(count, size);
+    CountAllocation(block);
+    return block;
+}
+
+void* realloc(void* block, std::size_t size) {
+    CountRelease(block);
+    void* moved = __libc_realloc(block, size);
+    CountAllocation(moved ? moved : (size ? block : nullptr));
+    return moved;
+}
+
+void free(void* block) {
+    CountRelease(block);
+    __libc_free(block);
+}
+}
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;

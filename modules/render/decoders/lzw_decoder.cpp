@@ -113,8 +113,11 @@ std::uint8_t LzwDecoder::Output(unsigned code) {
         code = prefix_[code];
     }
     stack_[--position] = suffix_[code];
-    for (int i = position; i < kTableSize; ++i)
-        if (stack_[i] >= palette_entry_count_) stack_[i] = replacement_index_;
+    // Bytes are below the clear code: only a table smaller than that can
+    // be overrun.
+    if (clear_code_ > palette_entry_count_)
+        for (int i = position; i < kTableSize; ++i)
+            if (stack_[i] >= palette_entry_count_) stack_[i] = replacement_index_;
     std::uint8_t first = suffix_[code];
     sink_->WriteIndices(stack_ + position, kTableSize - position);
     return first;
