@@ -184,10 +184,10 @@ double TimePasses(const std::vector<Bytes>& files, const std::function<bool(cons
 }  // namespace
 
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void __libc_free(void* block);
+void* __libc_malloc(std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
+void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
+void* __libc_realloc(void* block, std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
+void __libc_free(void* block);  // NOLINT(readability-identifier-naming): glibc's own
 
 void* malloc(std::size_t size) {
     void* block = __libc_malloc(size);
