@@ -8,8 +8,8 @@
 #include "core/messages/message_ids.h"
 #include "core/status.h"
 #include "core/url/url_escapes.h"
-#include "url/base64_decoding.h"
-#include "url/header_parameter_list.h"
+#include "netbase/encoding/base64.h"
+#include "netbase/headers/header_parameter_list.h"
 #include "url/url_load_state.h"
 #include "url/url_record.h"
 #include "url/url_type.h"
@@ -64,8 +64,14 @@ std::string DecodeBase64Data(const std::string& data) {
         text.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
+    // The text is complete: a last quantum without its padding is decoded
+    // as if it had it.
+    text += "==";
     std::string bytes(Base64DecodedCapacity(text.size()), '\0');
-    bytes.resize(DecodeBase64(text.data(), text.size(), reinterpret_cast<unsigned char*>(bytes.data())));
+    std::size_t consumed = 0;
+    bool bad_input = false;
+    bytes.resize(DecodeBase64(text.data(), text.size(), consumed, reinterpret_cast<unsigned char*>(bytes.data()),
+                              bad_input));
     return bytes;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/containers/list_link.h"
 #include "core/text/byte_text.h"
-#include "url/header_parameter_list.h"
+#include "netbase/headers/header_parameter_list.h"
 #include "url/url_allocated.h"
 
 namespace velka {

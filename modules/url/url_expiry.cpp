@@ -8,7 +8,7 @@
 #include "platform/system/system_info.h"
 #include "url/cache_store.h"
 #include "url/content_type.h"
-#include "url/header_parameter_list.h"
+#include "netbase/headers/header_parameter_list.h"
 #include "url/host_record.h"
 #include "url/loading_information.h"
 #include "url/url_load_state.h"

@@ -10,7 +10,7 @@
 #include "platform/host/file_system.h"
 #include "url/cache_store.h"
 #include "url/content_type.h"
-#include "url/header_parameter_list.h"
+#include "netbase/headers/header_parameter_list.h"
 #include "url/loading_information.h"
 #include "url/url_load_state.h"
 #include "url/url_record.h"

@@ -38,8 +38,10 @@ TEST_F(DataUrlTest, TheTextOfTheUrlIsTheContentInItsTypeAndCharset) {
         {"data:;base64,SGVsbG8=", "text/plain", "US-ASCII", u"Hello"},
         {"data:text/plain;base64,SGVs%0AbG8=", "text/plain", nullptr, u"Hello"},
         {"data:text/plain;base64,SGVs bG8", "text/plain", nullptr, u"Hello"},
-        // A character outside the alphabet ends the data; what came before stays.
-        {"data:text/plain;base64,SGV!sbG8", "text/plain", nullptr, u"He"},
+        // A character outside the alphabet is passed over, as blanks are.
+        {"data:text/plain;base64,SGV!sbG8", "text/plain", nullptr, u"Hello"},
+        // The last quantum may come without its padding.
+        {"data:text/plain;base64,SGVsbG8", "text/plain", nullptr, u"Hello"},
         // %00 and bad escapes end the content; a short escape at the end stays.
         {"data:text/plain,ab%00cd", "text/plain", nullptr, u"ab"},
         {"data:text/plain,ab%zzcd", "text/plain", nullptr, u"ab"},
