@@ -3,11 +3,14 @@
 #include <strings.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/status.h"
 #include "core/url/url_escapes.h"
 #include "url/built_in_host_suffix.h"
+#include "platform/network/socket_address.h"
+#include "platform/network/socket_address_factory.h"
 #include "url/idna.h"
 
 namespace velka {
@@ -18,6 +21,35 @@ namespace {
 constexpr int kLongestDecodedName = 973;
 // The display name holds at most this many characters.
 constexpr int kLongestDisplayName = 1023;
+// How long a looked-up address is used before it is looked up again.
+constexpr std::uint32_t kAddressLifetime = 600;
+
+std::uint32_t SystemSeconds() {
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+// A further address of a host record.
+class StoredAddress : public ListLink, public UrlAllocated {
+public:
+    explicit StoredAddress(SocketAddress* address) : address(address) {}
+    ~StoredAddress() override {
+        if (GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address);
+    }
+    StoredAddress(const StoredAddress&) = delete;
+    StoredAddress& operator=(const StoredAddress&) = delete;
+
+    SocketAddress* address;
+};
+
+// A new empty address, or null.
+SocketAddress* NewAddress() {
+    if (!GlobalSocketAddressFactory) return nullptr;
+    try {
+        return GlobalSocketAddressFactory->CreateAddress();
+    } catch (int) {
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -43,7 +75,57 @@ public:
 
 HostRecord::~HostRecord() {
     confirmed_user_names_.DeleteAll();
+    further_addresses_.DeleteAll();
+    if (GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address_);
     Unlink();
+}
+
+int HostRecord::HasValidAddress() const {
+    if (!address_ || !address_->IsValid()) return 0;
+    return address_expiry_ == 0 || SystemSeconds() < address_expiry_ ? 1 : 0;
+}
+
+int HostRecord::SetAddress(const SocketAddress* address) {
+    if (!address_ && !(address_ = NewAddress())) return kStatusOutOfMemory;
+    further_addresses_.DeleteAll();
+    keeps_further_addresses_ = false;
+    if (address) address_->Assign(*address);
+    else address_->FromString(u"0.0.0.0");
+    address_expiry_ = SystemSeconds() + kAddressLifetime;
+    return kStatusOk;
+}
+
+int HostRecord::SetAddressText(const char16_t* text) {
+    if (!address_ && !(address_ = NewAddress())) return kStatusOutOfMemory;
+    address_->FromString(text);
+    address_expiry_ = 0;
+    return kStatusOk;
+}
+
+void HostRecord::AddAddress(SocketAddress* address) {
+    if (!address) return;
+    auto* stored = NewOrNull<StoredAddress>(address);
+    if (!stored) {
+        if (GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address);
+        return;
+    }
+    stored->AppendTo(&further_addresses_);
+    keeps_further_addresses_ = true;
+}
+
+int HostRecord::UseNextAddress() {
+    if (!keeps_further_addresses_) return 0;
+    auto* next = static_cast<StoredAddress*>(further_addresses_.First());
+    if (!next) {
+        if (address_) address_->FromString(u"0.0.0.0");
+        return 1;
+    }
+    next->Unlink();
+    if (address_ && GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address_);
+    address_ = next->address;
+    next->address = nullptr;
+    delete next;
+    return 1;
 }
 
 int HostRecord::IsUserNameConfirmed(const char* name) const {

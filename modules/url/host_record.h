@@ -11,6 +11,8 @@
 
 namespace velka {
 
+class SocketAddress;
+
 // The one record of a host name, shared by every URL of that host. It lives
 // in the URL manager's host store, filed under its ASCII name, until the
 // store is destroyed; a reference count of 0 does not delete it.
@@ -54,9 +56,29 @@ public:
     [[nodiscard]] int AddConfirmedUserName(const char* name);
 
     // Kept by the socket layer: sockets open to the host, whether it
-    // resolved to this machine.
+    // resolved to this machine, whether a lookup of it runs.
     std::uint32_t& OpenSockets() { return open_sockets_; }
     std::int32_t& LoopbackFlag() { return loopback_; }
+    bool& LookupInProgress() { return lookup_in_progress_; }
+
+    // The addresses the host resolved to: the current one, with an expiry
+    // time unless it was set from text, and the further ones in the order
+    // of the lookup.
+    // 1 when a current address is present, not 0.0.0.0 and not expired.
+    int HasValidAddress() const;
+    // The current address; null when none was stored.
+    const SocketAddress* CurrentAddress() const { return address_; }
+    // Keeps the current address only and copies the address into it (null:
+    // 0.0.0.0), valid for 600 seconds; 0 or -2.
+    [[nodiscard]] int SetAddress(const SocketAddress* address);
+    // Sets the current address from dotted text, without expiry; 0 or -2.
+    [[nodiscard]] int SetAddressText(const char16_t* text);
+    // Appends a further address, which the record takes over; null does
+    // nothing.
+    void AddAddress(SocketAddress* address);
+    // 1 when further addresses were stored: the next becomes current (or
+    // 0.0.0.0 when they are used up); 0 when none were.
+    int UseNextAddress();
 
     // The cookie domain check's verdict for the host (0 none, 1 failed, 2
     // passed), valid until the time (seconds of the clock), and whether a
@@ -90,6 +112,12 @@ private:
     ListHead confirmed_user_names_;
     std::uint32_t open_sockets_ = 0;
     std::int32_t loopback_ = 0;
+    bool lookup_in_progress_ = false;
+    SocketAddress* address_ = nullptr;
+    // Seconds of the system time; 0 when the address does not expire.
+    std::uint32_t address_expiry_ = 0;
+    ListHead further_addresses_;
+    bool keeps_further_addresses_ = false;
     DomainCheck domain_check_;
 };
 

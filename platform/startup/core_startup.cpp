@@ -15,8 +15,10 @@
 #include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "netbase/chain/deferred_delete_list.h"
 #include "netbase/chain/deferred_delete_pool.h"
-#include "network/socket_event_pool.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/socket_event_pool.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
@@ -66,9 +68,11 @@ void DestroyCharTableStore() {
 // arrives with its manager.
 void StartCore() {
     if (!GlobalPlatformFactory) ThrowStatus(kStatusFailed);
-    // Hint-entry table, shared rectangle, pending-socket, deferred-deletion
-    // and security-dialog lists, text buffers and widget module arrive with
-    // their modules.
+    // Hint-entry table, shared rectangle, security-dialog list, text
+    // buffers and widget module arrive with their modules.
+    CreatePendingSocketList();
+    CreateDeferredDeleteList();
+    if (!GlobalPendingSocketList || !GlobalDeferredDeleteList) ThrowStatus(kStatusOutOfMemory);
     RunStartSteps(StartupStage::kCoreUrlFilter);
     // The screen information arrives with its module.
     Make(GlobalKeyMouseSetup);
@@ -146,6 +150,9 @@ void ShutDownCore() {
     RunShutDownSteps(StartupStage::kCoreWindowManager);
     RunShutDownSteps(StartupStage::kCorePeriodic);
     RunShutDownSteps(StartupStage::kCoreUrlManager);
+    // Connections still on the lists are not deleted.
+    DestroyPendingSocketList();
+    DestroyDeferredDeleteList();
     Destroy(GlobalDelayedMessageQueue);
     Destroy(GlobalDelayedMessagePool);
     Destroy(GlobalDeferredDeletePool);

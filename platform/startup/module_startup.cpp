@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/prefs/preference_hooks.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/element/hint_entry_cache.h"
@@ -13,6 +14,7 @@
 #include "documents/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
+#include "network/headers/user_agent_info.h"
 #include "platform/application/application.h"
 #include "platform/host/page_done_check.h"
 #include "platform/host/window_system.h"
@@ -200,7 +202,10 @@ void DeleteFontCache() {
 
 void RegisterModuleStartup() {
     ClearStartupSteps();
+    // The preferences configure the User-Agent identity as they are read.
+    GetPreferenceHooks().configure_user_agent = &ConfigureUserAgent;
     RegisterStartupStep({StartupStage::kSettings, &StartStyleTable, &DeleteStyleTable});
+    RegisterStartupStep({StartupStage::kSettings, nullptr, &DeleteUserAgentInfo});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});

@@ -2,6 +2,7 @@
 
 #include "core/messages/delayed_message_queue.h"
 #include "core/prefs/preference_store.h"
+#include "network/chain/pending_socket_list.h"
 #include "platform/host/window_system.h"
 #include "platform/startup/start_routine.h"
 #include "platform/startup/browser_windows_port.h"
@@ -49,16 +50,15 @@ void StopPlatform() {
 }
 
 host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam) {
-    if (!GlobalDelayedMessageQueue || !GlobalBrowserWindowsPort || !GlobalPreferenceStore || timer_id == kForeignTimer)
-        return 0;
+    if (timer_id == kForeignTimer) return 0;
+    RunPendingSocketPasses();
+    if (!GlobalDelayedMessageQueue || !GlobalBrowserWindowsPort || !GlobalPreferenceStore) return 0;
     if (++MainTimerTicks == kTicksPerWindowPass) {
         MainTimerTicks = 0;
         GlobalBrowserWindowsPort->RunWindowPass();
         // The expiry of cached secure sessions runs here once the URL
         // manager keeps them.
     }
-    // The pending-socket list's work (purge, process, start the next
-    // waiting socket) runs here on every tick once that list exists.
     return host::DefWindowProc(window, message, timer_id, lparam);
 }
 

@@ -23,14 +23,15 @@ inline int MainTimerTicks = 0;
 // and posts the quit message.
 void StopPlatform();
 
-// Every WM_TIMER of the main window. The housekeeping runs once the core is
-// complete (delayed-message queue, browser-windows port and preference
-// store); until those exist every tick is skipped and answers 0, as is timer
-// 123. Every ninth tick is the windows' pass through the port; the others
-// answer the default window procedure's result.
+// Every WM_TIMER of the main window. Every tick runs the pending-socket
+// passes; the rest of the housekeeping runs once the core is complete
+// (delayed-message queue, browser-windows port and preference store); until
+// those exist the tick answers 0, as timer 123 does. Every ninth tick is the
+// windows' pass through the port; the others answer the default window
+// procedure's result.
 //
-// Partly built: the expiry of secure sessions and the pending-socket work
-// arrive with the URL manager's secure sessions and the pending-socket list.
+// Partly built: the expiry of secure sessions arrives with the URL manager's
+// secure sessions.
 host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WParam timer_id, host::LParam lparam);
 
 }  // namespace velka

@@ -36,10 +36,12 @@ namespace velka {
     X(MSG_COMM_FAILED, 0x8230)                      \
     X(MSG_COMM_DATA_READY, 0x8231)                  \
     X(MSG_COMM_FINISHED, 0x8232)                    \
+    X(MSG_SOCKET_RETRY_CONNECT, 0x8238)             \
     X(MSG_COMM_HOST_RESOLVED, 0x8245)               \
     X(MSG_URL_RESTART_LOAD, 0x8246)                 \
     X(MSG_RESOLVER_DONE, 0x824D)                    \
     X(MSG_SECURITY_DIALOGS, 0x825A)                 \
+    X(MSG_SOCKET_SEND_READY, 0x825E)                \
     X(MSG_MULTIPART_NEW_PART, 0x8260)               \
     X(MSG_MULTIPART_DATA, 0x8261)                   \
     X(MSG_MULTIPART_FINISHED, 0x8262)               \

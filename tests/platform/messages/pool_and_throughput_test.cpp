@@ -5,7 +5,7 @@
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
 #include "netbase/chain/deferred_delete_pool.h"
-#include "network/socket_event_pool.h"
+#include "network/chain/socket_event_pool.h"
 #include "platform/host/clock.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
@@ -95,7 +95,7 @@ TEST_F(PoolTest, CoreStartUpMakesThreePoolsWhoseRefillsReachOnlyThemselves) {
     EXPECT_EQ(deletions->SpareCount(), 100);
     EXPECT_EQ(sockets->SpareCount(), 100);
     heap_fails = true;
-    velka::SocketEventEntry* entry = sockets->Allocate();
+    velka::PendingSocketEntry* entry = sockets->Allocate();
     heap_fails = false;
     ASSERT_NE(entry, nullptr);
     delete entry;
