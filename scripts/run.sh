@@ -18,13 +18,22 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 # Configuring once is enough: the build itself notices changed sources and
-# rebuilds only what is out of date.
+# rebuilds only what is out of date. A stamp left by the last good build
+# spares even asking the build tool when no file or folder of the sources
+# changed since that build began.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELKA_TESTS=OFF "${launcher[@]}" >&2
 fi
-cmake --build "$build_dir" -j "$(nproc)" --target velka_launcher >&2
+stamp=$build_dir/.run-built
+program=$build_dir/platform/startup/launcher/velka
+sources=(CMakeLists.txt cmake modules platform tools)
+if [ ! -x "$program" ] || [ ! -f "$stamp" ] || [ -n "$(find "${sources[@]}" -newer "$stamp" -print -quit)" ]; then
+    touch "$stamp.new"
+    cmake --build "$build_dir" -j "$(nproc)" --target velka_launcher >&2
+    mv "$stamp.new" "$stamp"
+fi
 
 # The program runs from the caller's folder, so that relative file names
 # and --screenshot paths mean what the caller meant.
 cd "$here"
-exec "$build_dir/platform/startup/launcher/velka" "$@"
+exec "$program" "$@"

@@ -12,11 +12,14 @@ packages=(
     unicode-data
 )
 
+# One query for every package: a package that dpkg does not know is missing.
+declare -A installed=()
+while read -r package status; do
+    [ "$status" = "install ok installed" ] && installed[${package%%:*}]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
