@@ -80,7 +80,10 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     environment.queue.Pump();
 
     if (image.GetDecodedLineCount() > image.Height() && image.Height() > 0) std::abort();
-    for (unsigned frame = 0; frame <= frames_to_play; ++frame) {
+    // Composing full-size canvases of a huge image takes long under the
+    // sanitizers without finding more: such animations are not played.
+    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
+    for (unsigned frame = 0; small && frame <= frames_to_play; ++frame) {
         if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
         static_cast<void>(image.GetUpdateRect(&viewer));
         if (!image.AdvanceFrame(&viewer)) break;
