@@ -150,10 +150,10 @@ int FileLoadHandler::Load() {
     return 1;
 }
 
-std::uint32_t FileLoadHandler::ReadData(char* buffer, std::uint32_t size) {
+std::uint32_t FileLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
     (void)buffer;
     if (size <= 1 || done_) return 0;
-    EnterCall();
+    CallGuard guard(this);
     if (!head_written_) WriteListingHead();
     bool finished = true;
     if (!entries_.IsEmpty() && WriteDirectoryEntries(entries_, finished, true) < 0)
@@ -163,14 +163,13 @@ std::uint32_t FileLoadHandler::ReadData(char* buffer, std::uint32_t size) {
         WriteListingEnd();
         done_ = true;
     }
-    if (LeaveCall()) return 0;
     Dispatcher()->PostMessage(finished ? MSG_COMM_FINISHED : MSG_COMM_DATA_READY, Id(), 0);
     return 0;
 }
 
-void FileLoadHandler::Stop(int reason) {
-    (void)reason;
+void FileLoadHandler::Stop() {
     StopLoading(true);
+    LoadHandler::Stop();
 }
 
 void FileLoadHandler::StopLoading(bool quietly) {

@@ -31,8 +31,8 @@ public:
     // Writes the next slice of the listing into the generated document and
     // posts data-ready (more to come) or finished. Answers 0: the listing
     // reaches the readers through the document, not through the buffer.
-    std::uint32_t ReadData(char* buffer, std::uint32_t size) override;
-    void Stop(int reason) override;
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override;
+    void Stop() override;
     void StopLoading(bool quietly) override;
 
     // The steps of a listing.

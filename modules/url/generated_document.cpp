@@ -31,7 +31,7 @@ constexpr int kUrlTypeSelfAnnounced = 30;
 void UrlLoadState::WriteDocumentData(const void* bytes, std::uint32_t count) {
     if (!bytes || !count) return;
     if (!EnsureStore()) {
-        AbortHandler(1);
+        AbortHandler();
         return;
     }
     store_->KeepStreamOpen();

@@ -11,11 +11,6 @@ namespace {
 // The message that a status report of code 31 broadcasts before the status.
 constexpr unsigned kStatusReportMessage = 0x800B;
 
-std::uintptr_t NextHandlerId() {
-    static std::uintptr_t counter = 0;
-    return ++counter;
-}
-
 // Codes remembered as they come.
 bool IsRememberedAsIs(int code) {
     return code == 1 || (code >= 3 && code <= 9) || code == 12 || code == 15 || code == 16 || code == 17 ||
@@ -25,31 +20,21 @@ bool IsRememberedAsIs(int code) {
 }  // namespace
 
 LoadHandler::LoadHandler(UrlRecord* record, MessageDispatcher* dispatcher)
-    : record_(record), dispatcher_(dispatcher), id_(NextHandlerId()) {}
+    : ProtocolLayer(dispatcher, nullptr, nullptr), record_(record) {}
 
 LoadHandler::~LoadHandler() {
     record_ = nullptr;
 }
 
-bool LoadHandler::LeaveCall() {
-    if (--call_depth_ > 0 || !release_pending_) return false;
-    delete this;
-    return true;
+int LoadHandler::OnMessage(unsigned, std::uintptr_t, std::intptr_t) {
+    return 0;
 }
 
-void ReleaseLoadHandler(LoadHandler* handler) {
-    if (!handler) return;
-    if (handler->call_depth_ > 0) {
-        handler->release_pending_ = true;
-        return;
-    }
-    delete handler;
-}
+void LoadHandler::StopLoading(bool) {}
 
 void LoadHandler::ProcessReceivedData() {
-    EnterCall();
+    CallGuard guard(this);
     if (UrlLoadState* state = record_ ? record_->LoadState() : nullptr) (void)state->TakeHandlerData();
-    LeaveCall();
 }
 
 void LoadHandler::Remember(int code, std::int32_t value, const char16_t* text) {
@@ -84,7 +69,7 @@ void LoadHandler::ProgressInformation(int code, std::int32_t value, const char16
                                 MessageDispatcherList::kOnlyInline);
         return;
     } else if (code != 20) {
-        // The loader is the top of its chain: nothing lies above it.
+        ProtocolLayer::ProgressInformation(code, value, text);
         return;
     }
     state->Dispatchers().NotifyWindows(code, value, data);

@@ -375,7 +375,7 @@ int UrlLoadState::StartHostNameExpansion(const UrlHandle& referrer) {
         if (SubscribeForHandler() >= 0) return 1;
         handler_ = nullptr;
     }
-    ReleaseLoadHandler(handler);
+    SafeDeleteProtocolObject(handler);
     record_->SetLoadStatus(kUrlLoadFailed);
     SetFlags(kDataAnnounced, true);
     record_->SetFlags(UrlRecord::kReloadPending, false);

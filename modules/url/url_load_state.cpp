@@ -182,7 +182,7 @@ void UrlLoadState::ReleaseHandler() {
     if (!handler) return;
     handler_ = nullptr;
     if (GlobalDispatcher) GlobalDispatcher->UnsubscribeId(record_, handler->Id());
-    ReleaseLoadHandler(handler);
+    SafeDeleteProtocolObject(handler);
 }
 
 int UrlLoadState::SubscribeForHandler() {
@@ -202,8 +202,8 @@ int UrlLoadState::AdoptHandler(LoadHandler* handler) {
     return status;
 }
 
-void UrlLoadState::AbortHandler(int reason) {
-    if (handler_) handler_->Stop(reason);
+void UrlLoadState::AbortHandler() {
+    if (handler_) handler_->Stop();
     ReleaseHandler();
     KeepEarlierContent();
 }
@@ -230,7 +230,7 @@ void UrlLoadState::StopLoading(MessageDispatcher* dispatcher) {
         ReleaseDispatchers();
     }
     KeepEarlierContent();
-    if (handler_) handler_->Stop(LoadHandler::kStopOutOfResources);
+    if (handler_) handler_->Stop();
     ReleaseHandler();
     SetFlags(kResume, false);
     if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(record_);

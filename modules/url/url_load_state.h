@@ -155,9 +155,9 @@ public:
     // The redirect status code when a redirect is followed, else 0.
     int HandleLoadingFinished();
     void HandleLoadingFailed(int error);
-    // Stops the handler with the reason and releases it; the stored content
+    // Stops the handler and releases it; the stored content
     // stays.
-    void AbortHandler(int reason);
+    void AbortHandler();
     void ReleaseHandler();
     // One dispatcher leaves; loading stops when it was the last.
     void RemoveMessageDispatcher(MessageDispatcher* dispatcher);

@@ -54,7 +54,7 @@ int UrlLoadState::StoreHandlerBytes() {
     std::uint32_t capacity = 0;
     char* buffer = GetHandlerReadBuffer(read_size, capacity);
     if (!buffer) {
-        AbortHandler(LoadHandler::kStopOutOfResources);
+        AbortHandler();
         return kStatusOutOfMemory;
     }
     std::uint32_t ask = (read_size && read_size <= capacity ? read_size : capacity) - 1;
@@ -63,7 +63,7 @@ int UrlLoadState::StoreHandlerBytes() {
     if (count > ask) count = ask;
     if (!store_ && !EnsureStore()) {
         std::memset(buffer, 0, count);
-        AbortHandler(LoadHandler::kStopOutOfResources);
+        AbortHandler();
         return kStatusOutOfMemory;
     }
     store_->StoreData(buffer, count);

@@ -153,13 +153,13 @@ public:
         timer_.Start(kPieceDelayMs);
         return 1;
     }
-    std::uint32_t ReadData(char* buffer, std::uint32_t size) override {
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
         const auto count = static_cast<std::uint32_t>(received_.size() < size ? received_.size() : size);
         received_.copy(buffer, count);
         received_.erase(0, count);
         return count;
     }
-    void Stop(int) override { timer_.Stop(); }
+    void Stop() override { timer_.Stop(); }
     void StopLoading(bool) override { timer_.Stop(); }
 
     void OnTimeOut(TimerPort*) override {

@@ -22,13 +22,13 @@ public:
     }
 
     int Load() override { return 1; }
-    std::uint32_t ReadData(char* buffer, std::uint32_t size) override {
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
         std::uint32_t count = pending_.size() < size ? static_cast<std::uint32_t>(pending_.size()) : size;
         std::memcpy(buffer, pending_.data(), count);
         pending_.erase(0, count);
         return count;
     }
-    void Stop(int reason) override { stop_reason = reason; }
+    void Stop() override { ++stops; }
     void StopLoading(bool) override {}
 
     // The response header names the type.
@@ -53,7 +53,7 @@ public:
         return 0;
     }
 
-    int stop_reason = 0;
+    int stops = 0;
     static inline SlicedHandler* current = nullptr;
 
 private:

@@ -90,7 +90,7 @@ public:
     }
 
     int Load() override { return start_answer; }
-    std::uint32_t ReadData(char* buffer, std::uint32_t size) override {
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
         largest_ask = size > largest_ask ? size : largest_ask;
         std::uint32_t count = pending.size() < size ? static_cast<std::uint32_t>(pending.size()) : size;
         std::memcpy(buffer, pending.data(), count);
@@ -103,7 +103,7 @@ public:
             Finish();
         return count;
     }
-    void Stop(int reason) override { stop_reason = reason; }
+    void Stop() override { ++stops; }
     void StopLoading(bool quietly) override { (void)quietly; }
 
     // What the HTTP loader does when the response headers name the type.
@@ -136,7 +136,7 @@ public:
     std::string pending;
     bool finish_when_taken = false;
     int start_answer = 1;
-    int stop_reason = 0;
+    int stops = 0;
     std::uint32_t largest_ask = 0;
 
     static inline ScriptedHandler* current = nullptr;

@@ -129,7 +129,7 @@ TEST_F(UrlLoadStateTest, AWindowThatStopsLeavesTheLoadToTheOthersAndTheLastStops
     first.Take();
     second.Take();
     url.Record()->StopLoading(first.Dispatcher());
-    EXPECT_EQ(handler->stop_reason, 0);
+    EXPECT_EQ(handler->stops, 0);
     handler->Deliver("more");
     Drain();
     EXPECT_EQ(first.Take(), (std::vector<Heard>{}));
