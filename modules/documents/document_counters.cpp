@@ -1,6 +1,7 @@
 #include "documents/document_counters.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "doctree/element/markup_element.h"
@@ -42,6 +43,14 @@ bool AppendValue(int value, int style, GeneratedText& text) {
 MarkupElement* ScopeElement(MarkupElement* element) {
     return element->InsertedBy() == kInsertedByLayout && element->ParentElement() ? element->ParentElement()
                                                                                    : element;
+}
+
+// A counter's value plus an increment; a hostile page's increments stop at
+// the ends of int instead of overflowing.
+int CountOn(int value, int increment) {
+    int sum = 0;
+    if (!__builtin_add_overflow(value, increment, &sum)) return sum;
+    return increment > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
@@ -128,7 +137,7 @@ std::size_t DocumentCounters::Counter::Walk(std::size_t at, DocumentTree* tree, 
             if (at == kEnd) return kEnd;
             continue;
         }
-        if (entry.kind == kIncrement) value += entry.value;
+        if (entry.kind == kIncrement) value = CountOn(value, entry.value);
         ++at;
     }
 }
@@ -159,7 +168,7 @@ bool DocumentCounters::Counter::AppendScopes(const MarkupElement* element, std::
                 return false;
         }
         if (entry.kind == kReset || !scope) scope = ScopeElement(entry.element);
-        value = entry.kind == kIncrement ? value + entry.value : entry.value;
+        value = entry.kind == kIncrement ? CountOn(value, entry.value) : entry.value;
         ++at;
     }
     return true;
@@ -216,8 +225,7 @@ int DocumentCounters::EvaluateFunction(MarkupElement* element, int item_type, co
         }
         if (item_type == kCountersItem && !counter->AppendScopes(element, at, style, read.separator, text))
             return kOutOfMemory;
-        int value = counter->entries[at].value;
-        return AppendValue(value, style, text) ? value : kOutOfMemory;
+        return AppendValue(counter->entries[at].value, style, text) ? 0 : kOutOfMemory;
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

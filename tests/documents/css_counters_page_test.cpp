@@ -71,5 +71,26 @@ TEST_F(CssCountersPageTest, CountersNumberThePageAndNestedScopes) {
     EXPECT_EQ(Shown(u"b1", u"item, decimal extra"), u"");
 }
 
+// A hostile page's huge increments stop at the ends of int instead of
+// overflowing, in both directions: a step back from the end counts from
+// it. A counter at -2 shows like any other.
+TEST_F(CssCountersPageTest, HugeIncrementsSaturate) {
+    std::string page =
+        "<style>p { counter-increment: c 2147483647 d -2147483647 }"
+        " .last { counter-increment: c -2146435072 d 2146435072 }"
+        " .minus { counter-reset: m -2 } .minus:before { content: counter(m) }</style>";
+    for (int i = 0; i < 20; ++i) page += "<p>x</p>";
+    page += "<div id=last class=last>end</div><div id=minus class=minus>x</div>";
+    document_ = Show(page, 0);
+    ASSERT_NE(document_, nullptr);
+    EXPECT_EQ(Shown(u"last", u"c"), u"1048575");
+    EXPECT_EQ(Shown(u"last", u"d"), u"-1048576");
+    EXPECT_EQ(Shown(u"minus", u"m"), u"-2");
+    MarkupElement* before = document_->GetParserDriver()->FindElementById(u"minus")->FirstChildElement();
+    ASSERT_TRUE(before && before->FirstChild());
+    auto* shown = static_cast<MarkupElement*>(before->FirstChild());
+    EXPECT_EQ(std::u16string(shown->Text(), static_cast<std::size_t>(shown->TextLength())), u"-2");
+}
+
 }  // namespace
 }  // namespace velka::testing

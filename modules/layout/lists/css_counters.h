@@ -34,8 +34,8 @@ public:
     [[nodiscard]] virtual int AddDirectives(MarkupElement* element, const CssDeclaration* declaration,
                                             bool is_reset) = 0;
     // Appends the text of a counter() or counters() item (the item type and
-    // its argument text) for the element: the counter's value, 0 when the
-    // arguments are malformed or the text is empty, -2 when memory ran out.
+    // its argument text) for the element: 0 (also when the arguments are
+    // malformed), -2 when memory ran out.
     [[nodiscard]] virtual int EvaluateFunction(MarkupElement* element, int item_type, const char16_t* arguments,
                                                GeneratedText& text) = 0;
     // Drops every entry of the element.

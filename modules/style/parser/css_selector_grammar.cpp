@@ -4,6 +4,7 @@
 #include "core/status.h"
 #include "style/parser/css_markup_names.h"
 #include "style/parser/css_parser.h"
+#include "style/parser/css_term.h"
 #include "style/sheets/css_rule.h"
 #include "style/sheets/css_style_sheet.h"
 #include "style/vocabulary/css_vocabulary.h"
@@ -57,12 +58,6 @@ int ComparisonOf(const char16_t* word, int length) {
         if (i == length && !comparison.word[i]) return comparison.type;
     }
     return 0;
-}
-
-std::int32_t TruncatedNumber(float number) {
-    if (number >= 2147483647.0f) return 2147483647;
-    if (number <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<std::int32_t>(number);
 }
 
 }  // namespace

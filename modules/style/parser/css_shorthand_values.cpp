@@ -653,7 +653,7 @@ int ValueReader::GeneratedContent() {
             if (address) items.AddText(CssGenContentItem::kUrl, address);
         } else if (counters && term.kind == CssTerm::kNumber) {
             if (!after_name) return kRejected;
-            items.AddNumber(CssGenContentItem::kInteger, static_cast<std::int32_t>(term.number));
+            items.AddNumber(CssGenContentItem::kInteger, TruncatedNumber(term.number));
         } else if (CssTerm::IsNumeric(term.kind) && counters) {
             return kRejected;
         }

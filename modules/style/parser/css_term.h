@@ -49,4 +49,12 @@ struct CssTerm {
     float number = 0.0f;
 };
 
+// A number without its fraction, held to the int32 range: a page's huge
+// numbers stop at its ends instead of converting out of range.
+inline std::int32_t TruncatedNumber(float number) {
+    if (number >= 2147483647.0f) return 2147483647;
+    if (number <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<std::int32_t>(number);
+}
+
 }  // namespace velka
