@@ -211,16 +211,19 @@ TEST_F(XmlFrontEndTest, HostileDocumentsAreRefusedCleanly) {
     const std::filesystem::path secret = std::filesystem::temp_directory_path() / "velka_xml_secret.txt";
     std::ofstream(secret) << "TOP-SECRET-CONTENT";
     const std::u16string secret_url = u"file://" + std::u16string(secret.u16string());
-    std::u16string laughs = u"<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    laughs += u"<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
-    for (int i = 2; i <= 9; ++i) {
-        const std::u16string n = std::u16string(1, static_cast<char16_t>(u'0' + i));
-        const std::u16string p = std::u16string(1, static_cast<char16_t>(u'0' + i - 1));
-        laughs += u"<!ENTITY lol" + n + u" \"";
-        for (int k = 0; k < 10; ++k) laughs += u"&lol" + p + u";";
-        laughs += u"\">";
-    }
-    laughs += u"]><lolz>&lol9;</lolz>";
+    // The entity-expansion bomb: levels of entities, each ten of the one
+    // before, around "lol".
+    auto laughs = [](int levels) {
+        std::u16string source = u"<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
+        for (int i = 1; i <= levels; ++i) {
+            source += u"<!ENTITY lol" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" \"";
+            for (int k = 0; k < 10; ++k)
+                source += u"&lol" + std::u16string(1, static_cast<char16_t>(u'0' + i - 1)) + u";";
+            source += u"\">";
+        }
+        return source + u"]><lolz>&lol" + std::u16string(1, static_cast<char16_t>(u'0' + levels)) +
+               u";</lolz>";
+    };
     std::u16string deep;
     for (int i = 0; i < 100000; ++i) deep += u"<a>";
     for (int i = 0; i < 100000; ++i) deep += u"</a>";
@@ -230,7 +233,8 @@ TEST_F(XmlFrontEndTest, HostileDocumentsAreRefusedCleanly) {
         std::u16string source;
         bool error;
     } cases[] = {
-        {"billion laughs", laughs, true},
+        {"eight levels of ten entities", laughs(8), true},
+        {"nine levels of ten entities", laughs(9), true},
         {"external general entity", u"<!DOCTYPE x [<!ENTITY s SYSTEM \"" + secret_url + u"\">]><x>&s;</x>",
          false},
         {"external parameter entity",
@@ -246,7 +250,9 @@ TEST_F(XmlFrontEndTest, HostileDocumentsAreRefusedCleanly) {
         const auto start = std::chrono::steady_clock::now();
         const std::string dump = Parse(c.source, kContentXml, 4096);
         SCOPED_TRACE(dump.substr(0, 300));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // Nothing an expansion made reaches the page.
+        EXPECT_EQ(dump.find("lollol"), std::string::npos);
         EXPECT_EQ(driver_->HasXmlError(), c.error);
         EXPECT_EQ(dump.find("TOP-SECRET"), std::string::npos);
         EXPECT_EQ(driver_->GetDocumentTree()->ErrorState(), 0);

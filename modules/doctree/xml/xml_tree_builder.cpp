@@ -31,6 +31,13 @@ namespace {
 constexpr int kMaxStyleSheetPseudoAttributes = 8;
 constexpr std::size_t kMaxStyleSheetData = 1021;
 
+// Entity expansions may make at most this many times the bytes the
+// document gave, checked once this many bytes were made: a document that
+// nests entities to multiply its text ends early with an error instead of
+// spending seconds and memory on text nobody wrote.
+constexpr float kMaxEntityAmplification = 100.0F;
+constexpr unsigned long long kAmplificationCheckedFrom = 64ULL * 1024;
+
 XmlTreeBuilder* BuilderOf(void* user) {
     return static_cast<XmlTreeBuilder*>(user);
 }
@@ -116,6 +123,15 @@ void XmlTreeBuilder::InstallHandlers() {
     XML_SetExternalEntityRefHandler(parser_, &OnExternalEntityRef);
     XML_SetDefaultHandlerExpand(parser_, &OnDefault);
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser_, kMaxEntityAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser_, kAmplificationCheckedFrom);
+}
+
+void XmlTreeBuilder::Finish() {
+    // Text held when an expansion broke the limit is the expansion's own:
+    // the error report takes its place.
+    if (XML_GetErrorCode(parser_) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH) text_.clear();
+    FlushText(false);
 }
 
 bool XmlTreeBuilder::Parse(const char16_t* text, int count, bool final) {

@@ -42,8 +42,8 @@ public:
     // when expat found the document malformed (or the parse was stopped).
     bool Parse(const char16_t* text, int count, bool final);
     // The document ends here (also after an error): the text collected so
-    // far joins the tree.
-    void Finish() { FlushText(false); }
+    // far joins the tree, unless an entity expansion broke its limit.
+    void Finish();
 
     // After a failed Parse: expat's error code, line and column, and the
     // byte index of the error counted from the document's start.
