@@ -144,7 +144,7 @@ TEST_F(FirstLetterTest, TheLetterTakesWholeCharacters) {
         {u"\U0001F600 smile", u"\U0001F600"},
         {u"e\u0301te\u0301", u"e\u0301"},
         {u"a\u0308\u0301b", u"a\u0308\u0301"},
-        {u"(\U0001D400\u0302)", u"(\U0001D400\u0302"},
+        {u"(\U0001D400\u0302)", u"(\U0001D400\u0302)"},
         {u"\u00E9t\u00E9", u"\u00E9"},
     };
     std::vector<MarkupElement*> paragraphs;
@@ -157,6 +157,38 @@ TEST_F(FirstLetterTest, TheLetterTakesWholeCharacters) {
         ASSERT_TRUE(text && text->IsTextNode()) << i;
         EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
     }
+}
+
+// Punctuation before the letter and after it belongs to the first letter:
+// quotes, brackets, marks of other scripts, several in a row; dashes do
+// not.
+TEST_F(FirstLetterTest, PunctuationAroundTheLetterJoinsIt) {
+    AddSheet(u"p::first-letter { color: red }");
+    MarkupElement* root = Root();
+    struct Case {
+        const char16_t* text;
+        std::u16string letter;
+    };
+    const Case cases[] = {
+        {u"\"Quoted\" text", u"\"Q"},
+        {u"\u00BF\u201CQu\u00E9?", u"\u00BF\u201CQ"},
+        {u"T. S. Eliot", u"T."},
+        {u"...and so", u"...a"},
+        {u"\u300CA\u300D\u3002 more", u"\u300CA\u300D\u3002"},
+        {u"-dash", u"-"},
+    };
+    std::vector<MarkupElement*> paragraphs;
+    for (const Case& c : cases) Text(paragraphs.emplace_back(Element(kTagP, root, u"display:block")), c.text);
+    LayoutAt(root, 240);
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const MarkupElement* letter = paragraphs[i]->FirstChildElement();
+        ASSERT_TRUE(letter && letter->PseudoElementKind() == kFirstLetterElement) << i;
+        const MarkupElement* text = letter->FirstChildElement();
+        ASSERT_TRUE(text && text->IsTextNode()) << i;
+        EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
+    }
+    // The text goes on after the letter.
+    EXPECT_EQ(TextsWithLetters(paragraphs[2]), "[T.]T. S. Eliot");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
-#include "encodings/linebreak/line_break_table.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/factory/punctuation_marks.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
@@ -50,15 +50,19 @@ int CharacterEnd(const char16_t* text, int length, int at) {
 }
 
 // The characters the first letter takes: the white space before it, the
-// first other character, and the next one when the first stays with it
-// (an opening quote or bracket). 0 for a text of white space only.
+// punctuation marks before it, the first other character and the
+// punctuation marks after it. 0 for a text of white space only.
 int TakenLength(const char16_t* text, int length) {
     int at = 0;
     while (at < length && IsWhiteSpace(text[at])) ++at;
     if (at == length) return 0;
-    bool with_next = LineBreakTable::GetClass(text[at]) & LineBreakTable::kStaysWithNext;
+    auto skip_marks = [&] {
+        while (at < length && IsPunctuationMark(text[at])) at = CharacterEnd(text, length, at);
+    };
+    skip_marks();
+    if (at == length) return at;
     at = CharacterEnd(text, length, at);
-    if (with_next && at < length) at = CharacterEnd(text, length, at);
+    skip_marks();
     return at;
 }
 

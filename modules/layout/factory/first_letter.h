@@ -21,12 +21,12 @@ bool IsStrayFirstLetter(const MarkupElement* text);
 
 // Before a text node gets its box: when the container it is laid out in
 // asks for a first letter and nothing stands on its first line yet, the
-// text's first letter (with the white space before it and a following
-// closing punctuation mark) moves into a ::first-letter element of the
-// block's type, styled with the ::first-letter rules and laid out before
-// the text; the text's box then starts after it. level is the text's
-// level and becomes the text's level again afterwards (it may be another
-// entry). 1 done (split or not), 0 when memory ran out.
+// text's first letter (with the white space and punctuation marks before
+// it and the punctuation marks after it) moves into a ::first-letter
+// element of the block's type, styled with the ::first-letter rules and
+// laid out before the text; the text's box then starts after it. level is
+// the text's level and becomes the text's level again afterwards (it may
+// be another entry). 1 done (split or not), 0 when memory ran out.
 [[nodiscard]] int SplitFirstLetter(MarkupElement* text, CascadeEntry*& level, LayoutContext* context);
 
 }  // namespace velka
