@@ -71,6 +71,11 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     if (config.root.empty()) config.root = DefaultRoot();
     std::string profile = Environment("VELKA_PROFILE");
     if (!profile.empty()) config.SelectProfile(profile);
+    std::string dpi = Environment("VELKA_DPI");
+    if (!dpi.empty()) {
+        long value = std::strtol(dpi.c_str(), nullptr, 10);
+        if (value >= kLowestDpi && value <= kHighestDpi) config.dpi = static_cast<int>(value);
+    }
     std::string exit_after = Environment("VELKA_EXIT_AFTER");
     if (!exit_after.empty()) config.exit_after_ms = static_cast<std::uint32_t>(std::strtoul(exit_after.c_str(), nullptr, 10));
     config.screenshot = Environment("VELKA_SCREENSHOT");

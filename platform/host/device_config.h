@@ -6,6 +6,10 @@
 
 namespace host {
 
+// The dots per inch VELKA_DPI may ask for.
+inline constexpr int kLowestDpi = 24;
+inline constexpr int kHighestDpi = 1200;
+
 // The device the host layer emulates and how it is shown. The launcher passes
 // its options through the process environment (the browser library exports
 // nothing but its start routine), so the variables below are the interface:
@@ -13,6 +17,8 @@ namespace host {
 //   VELKA_ROOT=DIR        device root folder (default: $XDG_DATA_HOME/velka,
 //                         else ~/.local/share/velka)
 //   VELKA_PROFILE=NAME    device profile: "qvga" (240x320, default) or "vga"
+//   VELKA_DPI=N           dots per inch the screen reports in place of the
+//                         profile's own (tests render at CSS's 96), 24..1200
 //   VELKA_EXIT_AFTER=MS   ask the application to quit after MS milliseconds
 //   VELKA_SCREENSHOT=FILE write the screen to FILE once the page is done,
 //                         then quit

@@ -1,5 +1,6 @@
-// velka [--headless] [--profile NAME] [--root DIR] [--screenshot FILE]
-//       [--menu-command ID]... [--exit-after MS] [URL | FILE]
+// velka [--headless] [--profile NAME] [--dpi N] [--root DIR]
+//       [--screenshot FILE] [--menu-command ID]... [--exit-after MS]
+//       [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
 // the options from the environment (see platform/host/device_config.h). A
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/device_config.h"
 #include "platform/startup/launcher/command_line_url.h"
 
 extern "C" int _StartVelka();
@@ -24,6 +26,8 @@ void PrintUsage(std::FILE* out) {
         "usage: velka [options] [URL | FILE]\n"
         "  --headless          no display: the null backend\n"
         "  --profile NAME      device profile: qvga (240x320, default) or vga (480x640)\n"
+        "  --dpi N             for tests: the screen reports N dots per inch (24..1200)\n"
+        "                      instead of the profile's own\n"
         "  --root DIR          device root folder (default: $XDG_DATA_HOME/velka)\n"
         "  --screenshot FILE   write the screen to FILE once the page is done, then quit\n"
         "  --menu-command ID   choose the menu command ID once the page is done\n"
@@ -71,6 +75,13 @@ int main(int argc, char** argv) {
             std::string name = value("VELKA_PROFILE");
             if (name != "qvga" && name != "vga") {
                 std::fprintf(stderr, "velka: unknown profile %s\n", name.c_str());
+                return 2;
+            }
+        } else if (option == "--dpi") {
+            std::string dpi = value("VELKA_DPI");
+            if (!IsNumber(dpi.c_str()) || dpi.size() > 4 || std::stoi(dpi) < host::kLowestDpi ||
+                std::stoi(dpi) > host::kHighestDpi) {
+                std::fprintf(stderr, "velka: --dpi takes a number from 24 to 1200\n");
                 return 2;
             }
         } else if (option == "--root") {
