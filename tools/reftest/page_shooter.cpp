@@ -1,0 +1,218 @@
+
+
+#include "page_shooter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "documents/browser_window.h"
+#include "documents/document_holder.h"
+#include "documents/top_level_document.h"
+#include "documents/window_manager.h"
+#include "platform/application/menu_commands.h"
+#include "platform/host/clock.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "platform/shell_windows.h"
+#include "platform/startup/module_startup.h"
+#include "platform/startup/start_routine.h"
+#include "render/device/drawing_device.h"
+
+namespace velka::reftest {
+
+namespace {
+
+// CSS's reference of 96 pixels to the inch, in place of the profile's own.
+constexpr int kReferenceDpi = 96;
+constexpr char16_t kDriverClass[] = u"VelkaReftestDriver";
+constexpr unsigned kLookTimer = 1;
+// Timer messages come only when nothing else waits: each look finds the
+// program idle.
+constexpr std::uint32_t kLookIntervalMs = 40;
+// The program's own timers (the main timer's 100 ms, the 200 ms between
+// reflows while a page loads) have all run within this time.
+constexpr std::uint32_t kQuietMs = 250;
+// A page that has not settled by then is taken as it is; a start that has
+// not shown the first window by then ends the run. Both are generous, for a
+// sanitized build on a loaded machine.
+constexpr std::uint32_t kLongestPageWaitMs = 30000;
+constexpr std::uint32_t kLongestStartMs = 60000;
+// The page of the first window, while the rendering is switched.
+constexpr char16_t kStartPage[] = u"data:text/html,";
+
+class Drive {
+public:
+    Drive(const std::vector<std::u16string>& urls, const PageShooter::PictureTaker& take)
+        : urls_(urls), take_(take) {}
+
+    // One look at the program, on each tick of the timer.
+    void Look();
+    [[nodiscard]] bool Finished() const { return finished_; }
+
+private:
+    static BrowserWindow* Window() { return GlobalWindowManager ? GlobalWindowManager->FirstWindow() : nullptr; }
+    [[nodiscard]] bool Settled(BrowserWindow* window) const;
+    // Copies the page area of the screen into the picture: whether it
+    // changed.
+    static bool Capture(PagePicture& picture);
+    void ShowNext(BrowserWindow* window);
+    void End();
+
+    const std::vector<std::u16string>& urls_;
+    const PageShooter::PictureTaker& take_;
+    std::size_t next_ = 0;
+    bool started_ = false;
+    bool desktop_asked_ = false;
+    bool ended_ = false;
+    bool finished_ = false;
+    bool repainted_ = false;
+    std::uint32_t quiet_since_ = 0;
+    // The document shown before the page was asked for: the page has come
+    // when another one is shown.
+    const TopLevelDocument* previous_document_ = nullptr;
+    std::uint32_t since_ = host::TickCount();
+    // What the screen showed at the last look, kept from page to page.
+    PagePicture last_look_;
+};
+
+bool Drive::Settled(BrowserWindow* window) const {
+    // The window has ended its load and told its user interface so (the
+    // progress bar is lowered then).
+    if (!window || window->WindowState() != BrowserWindow::kNotLoading || window->Busy()) return false;
+    DocumentHolder* holder = window->Holder();
+    if (!holder || holder->LoadState() != DocumentHolder::kIdle) return false;
+    TopLevelDocument* document = holder->GetCurrentTopLevelDocument();
+    if (!document || document == previous_document_) return false;
+    if (!document->LoadFinished() || document->IsLayoutPending() || document->Reflowing()) return false;
+    const DrawingDevice* device = window->GetDrawingDevice();
+    return !device || (device->GetUpdateLockCount() == 0 && !device->IsUpdateTimerRunning() &&
+                       device->GetPendingUpdate().IsEmpty());
+}
+
+bool Drive::Capture(PagePicture& picture) {
+    host::WindowSystem* system = host::WindowSystem::Current();
+    const host::DeviceConfig& config = system->Config();
+    const host::Framebuffer& screen = system->GetFramebuffer();
+    const int top = config.taskbar_height;
+    const int bottom = std::max(top, screen.Height() - config.menu_bar_height);
+    bool changed = picture.width != screen.Width() || picture.height != bottom - top;
+    if (changed) {
+        picture.width = screen.Width();
+        picture.height = bottom - top;
+        picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
+    }
+    for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* row = screen.GetRow(y);
+        std::uint32_t* kept = picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width;
+        if (std::equal(row, row + picture.width, kept)) continue;
+        std::copy(row, row + picture.width, kept);
+        changed = true;
+    }
+    return changed;
+}
+
+void Drive::ShowNext(BrowserWindow* window) {
+    for (;;) {
+        if (next_ == urls_.size()) {
+            finished_ = true;
+            End();
+            return;
+        }
+        previous_document_ = window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
+        repainted_ = false;
+        since_ = host::TickCount();
+        if (window->OpenUrlText(urls_[next_++].c_str(), 1) >= 0) return;
+        // A URL the window refuses shows nothing new.
+        (void)Capture(last_look_);
+        take_(next_ - 1, last_look_, false);
+    }
+}
+
+void Drive::Look() {
+    if (ended_) return;
+    BrowserWindow* window = Window();
+    const std::uint32_t waited = host::TickCount() - since_;
+    if (!started_) {
+        if (!Settled(window)) {
+            if (waited > kLongestStartMs) End();
+            return;
+        }
+        // The desktop rendering, as the user picks it from the menu.
+        if (window->GetLayoutMode() != 0) {
+            if (!desktop_asked_) {
+                host::PostMessage(host::WindowSystem::Current()->GetForegroundWindow(), host::kWmCommand,
+                                  kCommandToggleFitToScreen, 0);
+                desktop_asked_ = true;
+            } else if (waited > kLongestStartMs) {
+                End();
+            }
+            return;
+        }
+        started_ = true;
+        ShowNext(window);
+        return;
+    }
+    const bool settled = Settled(window);
+    if (!settled && waited < kLongestPageWaitMs) return;
+    // Whatever the program still holds back, the whole page is painted once
+    // more before it is looked at.
+    if (settled && !repainted_) {
+        if (DrawingDevice* device = window->GetDrawingDevice()) device->RequestUpdate();
+        repainted_ = true;
+        quiet_since_ = host::TickCount();
+        return;
+    }
+    // A settled page is taken once the screen has shown it the same way for
+    // the quiet time since it was painted once more.
+    const std::uint32_t now = host::TickCount();
+    if (Capture(last_look_)) quiet_since_ = now;
+    if (settled && now - quiet_since_ < kQuietMs) return;
+    take_(next_ - 1, last_look_, settled);
+    ShowNext(window);
+}
+
+void Drive::End() {
+    ended_ = true;
+    if (MainWindowHandle) host::PostMessage(MainWindowHandle, host::kWmClose, 0, 0);
+}
+
+host::LResult DriverProcedure(host::WindowHandle window, unsigned message, host::WParam wparam,
+                              host::LParam lparam) {
+    if (message == host::kWmTimer && wparam == kLookTimer) {
+        if (auto* drive = reinterpret_cast<Drive*>(host::GetWindowUserData(window))) drive->Look();
+        return 0;
+    }
+    return host::DefWindowProc(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+bool PageShooter::Shoot(const std::vector<std::u16string>& urls, const PictureTaker& take) {
+    std::error_code error;
+    std::filesystem::create_directories(device_root_, error);
+    host::DeviceConfig config;
+    config.headless = true;
+    config.root = device_root_;
+    config.SelectProfile("vga");
+    config.dpi = kReferenceDpi;
+    config.start_url = std::string(std::begin(kStartPage), std::end(kStartPage) - 1);
+    auto system = std::make_unique<host::WindowSystem>(config);
+
+    Drive drive(urls, take);
+    if (!host::RegisterWindowClass({0, &DriverProcedure, kDriverClass})) return false;
+    host::WindowHandle driver = host::CreateWindow(0, kDriverClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr);
+    if (!driver) return false;
+    host::SetWindowUserData(driver, reinterpret_cast<host::LParam>(&drive));
+    host::SetTimer(driver, kLookTimer, kLookIntervalMs);
+
+    RegisterModuleStartup();
+    (void)RunStartRoutine();
+
+    host::DestroyWindow(driver);
+    host::UnregisterWindowClass(kDriverClass);
+    return drive.Finished();
+}
+
+}  // namespace velka::reftest
