@@ -10,7 +10,8 @@
 #   Builds MODULE_tests from every .cpp file below the calling folder,
 #   links it with velka_MODULE and GoogleTest, and registers it with ctest
 #   as one test. VELKA_SOURCE_DIR and VELKA_SHARED_DIR are passed to the
-#   code so tests can find project files and the shared test material.
+#   code so tests can find project files and the shared test material. The
+#   test runs in VELKA_TEST_ENVIRONMENT (see TestFonts.cmake).
 
 function(velka_module name)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE_DIRS" ${ARGN})
@@ -41,4 +42,7 @@ function(velka_test_binary module)
         VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
         VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${module} COMMAND ${module}_tests --gtest_brief=1)
+    if(VELKA_TEST_ENVIRONMENT)
+        set_tests_properties(${module} PROPERTIES ENVIRONMENT "${VELKA_TEST_ENVIRONMENT}")
+    endif()
 endfunction()

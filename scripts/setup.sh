@@ -2,12 +2,14 @@
 # Installs what Velka's build and tests need, skipping what is already there.
 set -euo pipefail
 
+# The tests see only the fonts of the fonts-* packages named here
+# (cmake/TestFonts.cmake reads them from this list).
 packages=(
     build-essential g++ cmake pkg-config ccache bison
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev
-    fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
     xvfb
     unicode-data
 )
