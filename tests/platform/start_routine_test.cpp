@@ -14,6 +14,7 @@
 #include "platform/host/utf16.h"
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
+#include "platform/startup/browser_windows_port.h"
 #include "platform/startup/start_routine.h"
 #include "platform/startup/platform_start.h"
 #include "launcher_run.h"
@@ -89,28 +90,55 @@ TEST_F(PlatformTest, TheLauncherRunsHeadlessUntilItsTimeIsUpAndExitsZero) {
     EXPECT_TRUE(std::filesystem::is_directory(root + "/Storage Card/Application Data/Velka"));
 }
 
+// The running program is this process's own run of the start routine; the
+// later start is the launcher. Each step waits for the one before it: the
+// launcher starts once the program runs (its home page is asked for, after
+// its socket is open), and the program quits once the launcher's URL has
+// reached its windows.
 TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
-    std::string root = root_ + "/device";
-    std::string launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root + "'";
-    int first_status = -1;
-    std::thread first([&] { RunCommand(launcher + " --exit-after 12000 2>&1", first_status); });
-    std::string socket = root + "/Storage Card/Application Data/Velka/velka.sock";
-    // On a loaded machine a sanitized start-up takes a while.
-    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!std::filesystem::exists(socket)) {
-        first.join();
-        FAIL() << "the first run opened no socket";
-    }
-    int second_status = -1;
-    auto start = std::chrono::steady_clock::now();
-    // The second run would stay 8 s; handing its URL over ends it well before
-    // that, even when a loaded machine makes its sanitized start-up slow.
-    std::string output = RunCommand(launcher + " --exit-after 8000 http://example.org/ 2>&1", second_status);
-    EXPECT_EQ(second_status, 0) << output;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(7000));
-    first.join();
-    EXPECT_EQ(first_status, 0);
+    // Only a broken hand-over lets either run reach its exit time.
+    constexpr int kExitAfterMs = 120000;
+    const std::string socket = root_ + "/Storage Card/Application Data/Velka/velka.sock";
+    struct ReceivingPort : velka::BrowserWindowsPort {
+        void OpenHomePage() override {
+            if (later_start.joinable()) return;
+            later_start = std::thread([this] {
+                auto start = std::chrono::steady_clock::now();
+                output = RunCommand(launcher + " 2>&1", status);
+                later_start_time = std::chrono::steady_clock::now() - start;
+            });
+        }
+        void OpenUrlInNewWindow(const char16_t* url) override {
+            received = url;
+            host::PostMessage(velka::MainWindowHandle, host::kWmClose, 0, 0);
+        }
+        void RunWindowPass() override {}
+
+        std::string launcher;
+        std::thread later_start;
+        int status = -1;
+        std::string output;
+        std::chrono::steady_clock::duration later_start_time{};
+        std::u16string received;
+    } port;
+    port.launcher = std::string(VELKA_LAUNCHER_PATH) + " --headless --root '" + root_ + "' --exit-after " +
+                    std::to_string(kExitAfterMs) + " http://example.org/";
+    system_.reset();
+    host::DeviceConfig config;
+    config.root = root_;
+    config.exit_after_ms = kExitAfterMs;
+    system_ = std::make_unique<host::WindowSystem>(config);
+    velka::GlobalBrowserWindowsPort = &port;
+    EXPECT_EQ(velka::RunStartRoutine(), 0);
+    velka::GlobalBrowserWindowsPort = nullptr;
+    velka::MainWindowHandle = nullptr;
+    velka::GlobalPlatformFactory = nullptr;  // deleted by the run
+    ASSERT_TRUE(port.later_start.joinable()) << "the program never asked for its home page";
+    port.later_start.join();
+    EXPECT_EQ(port.received, u"http://example.org/");
+    EXPECT_EQ(port.status, 0) << port.output;
+    // It ended by handing its URL over, not at its exit time.
+    EXPECT_LT(port.later_start_time, std::chrono::milliseconds(kExitAfterMs));
     EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
