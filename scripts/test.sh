@@ -13,6 +13,11 @@ jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # A clone in another folder (CI's) finds what a build elsewhere put in the
+    # cache: paths below the project count relative to it, and the folder a
+    # compiler runs in is left out of the hash.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 fi
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELKA_SANITIZE=ON "${launcher[@]}"
