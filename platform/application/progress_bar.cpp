@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/language/language_table.h"
+#include "core/text/ascii.h"
 #include "platform/dialogs/language_text.h"
 #include "platform/host/control_painting.h"
 #include "platform/host/device_context.h"
@@ -53,13 +54,8 @@ void LoadStatusTexts() {
     }
 }
 
-char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
 bool BeginsIgnoringCase(const std::u16string& text, const std::u16string& prefix) {
-    return !prefix.empty() && text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char16_t a, char16_t b) { return Lower(a) == Lower(b); });
+    return !prefix.empty() && StartsWithIgnoringAsciiCase(text, prefix);
 }
 
 std::u16string Decimal(long long value) {

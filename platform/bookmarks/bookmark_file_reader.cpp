@@ -6,6 +6,7 @@
 #include "core/files/disk_file.h"
 #include "core/files/file_error.h"
 #include "core/files/file_kind.h"
+#include "core/text/ascii.h"
 
 namespace velka {
 
@@ -14,10 +15,6 @@ namespace {
 constexpr std::size_t kHeaderLineLimit = 99;
 constexpr char kHeaderMark[] = "Velka Hotlist version";
 constexpr char kOptionsPrefix[] = "options:encoding=";
-
-bool IsWhite(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
-}
 
 // The line that starts at the position, at most the limit bytes, without
 // its line end; the position moves past the line end.
@@ -30,7 +27,7 @@ std::string HeaderLine(const std::string& bytes, std::size_t& position) {
 }
 
 BookmarkEncoding EncodingOfOptions(std::string line) {
-    line.erase(std::remove_if(line.begin(), line.end(), IsWhite), line.end());
+    line.erase(std::remove_if(line.begin(), line.end(), IsAsciiSpace<char>), line.end());
     std::transform(line.begin(), line.end(), line.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     if (line.rfind(kOptionsPrefix, 0) != 0) return BookmarkEncoding::kNone;
     std::string rest = line.substr(sizeof kOptionsPrefix - 1);
@@ -109,7 +106,7 @@ bool BookmarkFileReader::Open(const char16_t* path) {
 }
 
 bool BookmarkFileReader::ReadLine(UniString& out) {
-    while (position_ < bytes_.size() && IsWhite(bytes_[position_])) ++position_;
+    while (position_ < bytes_.size() && IsAsciiSpace(bytes_[position_])) ++position_;
     if (position_ >= bytes_.size()) return false;
     std::size_t end = bytes_.find_first_of("\r\n", position_);
     if (end == std::string::npos) end = bytes_.size();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/integer_pref_value.h"
 #include "platform/graphics/platform_font_info.h"
@@ -58,16 +59,6 @@ constexpr FaceRank kFaceRanks[] = {
 constexpr const char16_t* kGenericFaces[] = {u"Times New Roman", u"Verdana", u"Times New Roman", u"Terminal",
                                              u"Courier"};
 
-char16_t FoldAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
-bool EqualNoCase(const char16_t* a, const char16_t* b) {
-    for (; *a && *b; ++a, ++b)
-        if (FoldAscii(*a) != FoldAscii(*b)) return false;
-    return *a == *b;
-}
-
 bool SameName(const FaceDescription& description, const std::u16string& name) {
     return name.compare(0, kFaceNameCapacity - 1, description.face_name) == 0;
 }
@@ -94,7 +85,7 @@ void FontManager::BuildFaceList(const std::vector<host::FontFamily>& families) {
     descriptions_.reserve(families.size());
     for (const host::FontFamily& family : families) {
         if (!descriptions_.empty() && SameName(descriptions_.back(), family.name)) continue;
-        if (EqualNoCase(family.name.c_str(), u"ZLCD")) continue;
+        if (EqualIgnoringAsciiCase(family.name, u"ZLCD")) continue;
         FaceDescription description;
         description.weight = host::kWeightNormal;
         description.pitch_and_family = family.pitch_and_family;
@@ -176,7 +167,7 @@ int FontManager::GetFaceInfo(int index, PlatformFontInfo& entry) {
 
     for (const FaceRank& rank : kFaceRanks) {
         bool named = std::any_of(std::begin(rank.names), std::end(rank.names), [&](const char16_t* name) {
-            return name && EqualNoCase(description.face_name, name);
+            return name && EqualIgnoringAsciiCase(description.face_name, name);
         });
         if (!named) continue;
         if (rank.simplified_chinese) entry.simplified_chinese_rank = static_cast<std::uint8_t>(rank.simplified_chinese);

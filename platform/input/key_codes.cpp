@@ -1,5 +1,6 @@
 #include "platform/input/key_codes.h"
 
+#include "core/text/ascii.h"
 #include "core/text/system_casing.h"
 
 namespace velka {
@@ -27,17 +28,6 @@ constexpr KeyName kKeyNames[] = {
     {"GESTUREDOWN", 0xE02F}, {"GESTURELEFT", 0xE030}, {"FLIPBACK", 0xE031},   {"FLIPFORWARD", 0xE032},
 };
 
-char16_t UpperAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
-bool NameEquals(const char16_t* text, int length, const char* name) {
-    int i = 0;
-    for (; i < length && name[i]; ++i)
-        if (UpperAscii(text[i]) != static_cast<char16_t>(name[i])) return false;
-    return i == length && !name[i];
-}
-
 }  // namespace
 
 unsigned FoldKey(unsigned key) {
@@ -47,7 +37,8 @@ unsigned FoldKey(unsigned key) {
 
 unsigned KeyCodeByName(const char16_t* name, int length) {
     for (const KeyName& row : kKeyNames)
-        if (NameEquals(name, length, row.name)) return row.code;
+        if (EqualIgnoringAsciiCase(std::u16string_view(name, static_cast<std::size_t>(length)), row.name))
+            return row.code;
     return 0;
 }
 

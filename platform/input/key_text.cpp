@@ -1,5 +1,6 @@
 #include "platform/input/key_text.h"
 
+#include "core/text/ascii.h"
 #include "platform/input/user_action.h"
 
 namespace velka {
@@ -14,34 +15,16 @@ struct ModifierWord {
 constexpr ModifierWord kModifierWords[] = {
     {"ctrl", kStrokeCtrl}, {"alt", kStrokeAlt}, {"shift", kStrokeShift}, {"meta", kStrokeMeta}};
 
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-// Whether the text from p on begins with the lower-case word.
+// Whether the text from p on begins with the word, ASCII case ignored.
 bool StartsWithWord(const char16_t* p, const char16_t* end, const char* word) {
-    for (; *word; ++p, ++word)
-        if (p == end || LowerAscii(*p) != static_cast<char16_t>(*word)) return false;
-    return true;
-}
-
-bool ContainsNoCase(const char16_t* text, const char* word) {
-    const char16_t* end = text;
-    while (*end) ++end;
-    for (const char16_t* p = text; p != end; ++p)
-        if (StartsWithWord(p, end, word)) return true;
-    return false;
+    return StartsWithIgnoringAsciiCase(std::u16string_view(p, static_cast<std::size_t>(end - p)), word);
 }
 
 // One stroke from [p, end).
 KeyStroke ReadStroke(const char16_t* p, const char16_t* end) {
     KeyStroke stroke;
     for (;;) {
-        while (p != end && (IsBlank(*p) || *p == u'+')) ++p;
+        while (p != end && (IsSpaceOrTab(*p) || *p == u'+')) ++p;
         bool found = false;
         for (const ModifierWord& modifier : kModifierWords) {
             if (StartsWithWord(p, end, modifier.word)) {
@@ -54,7 +37,7 @@ KeyStroke ReadStroke(const char16_t* p, const char16_t* end) {
         if (!found) break;
     }
     const char16_t* name_end = p;
-    while (name_end != end && !IsBlank(*name_end)) ++name_end;
+    while (name_end != end && !IsSpaceOrTab(*name_end)) ++name_end;
     if (name_end == p) return stroke;
     unsigned code = KeyCodeByName(p, static_cast<int>(name_end - p));
     stroke.key = static_cast<std::uint16_t>(code ? code : FoldKey(*p));
@@ -66,8 +49,8 @@ KeyStroke ReadStroke(const char16_t* p, const char16_t* end) {
 KeyTextUse ParseKeyText(const char16_t* text, std::vector<KeyStroke>& strokes) {
     strokes.clear();
     if (!text) return KeyTextUse::kHere;
-    if (ContainsNoCase(text, "platform")) {
-        if (!ContainsNoCase(text, "wince")) return KeyTextUse::kOtherPlatform;
+    if (ContainsIgnoringAsciiCase(text, "platform")) {
+        if (!ContainsIgnoringAsciiCase(text, "wince")) return KeyTextUse::kOtherPlatform;
         while (*text && *text != u',') ++text;
         if (*text) ++text;
     }

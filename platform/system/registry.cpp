@@ -2,6 +2,7 @@
 
 #include "core/files/disk_file.h"
 #include "core/settings/settings_file.h"
+#include "core/text/ascii.h"
 #include "core/text/uni_string.h"
 
 namespace velka {
@@ -16,14 +17,6 @@ const char16_t* RootName(std::uint32_t root) {
         case kRegistryUsers: return u"HKEY_USERS";
     }
     return nullptr;
-}
-
-bool StartsWithNoCase(const char16_t* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix) {
-        char16_t c = *text >= u'A' && *text <= u'Z' ? static_cast<char16_t>(*text + 32) : *text;
-        if (c != static_cast<char16_t>(*prefix)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -48,7 +41,8 @@ std::uint32_t ReadRegistryText(std::uint32_t root, const char16_t* sub_key, cons
     const char16_t* value = nullptr;
     registry.ReadStringPtr(value, key.Text(), value_name ? value_name : u"", nullptr);
     if (!value) return kRegistryErrorNotFound;
-    if (StartsWithNoCase(value, "dword:") || StartsWithNoCase(value, "hex:")) return kRegistryErrorNotText;
+    if (StartsWithIgnoringAsciiCase(value, "dword:") || StartsWithIgnoringAsciiCase(value, "hex:"))
+        return kRegistryErrorNotText;
     std::uint32_t length = 0;
     while (value[length]) ++length;
     std::uint32_t needed = (length + 1) * sizeof(char16_t);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dates/date_names.h"
+#include "core/text/ascii.h"
 #include "platform/clib/time_functions.h"
 
 namespace velka {
@@ -12,23 +13,11 @@ namespace {
 
 enum class WeekdayGroup { kNumeric, kShort, kLong, kAsctime };
 
-bool IsAsciiLetter(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
-wchar_t FoldAscii(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? c + 32 : c;
-}
-
 // Compares the first count characters of text with a name, folding ASCII
 // letters; the name must be at least count characters long.
 bool MatchesName(const wchar_t* text, std::size_t count, const char* name) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (!name[i] || FoldAscii(text[i]) != FoldAscii(static_cast<unsigned char>(name[i]))) return false;
+        if (!name[i] || LowerAscii(text[i]) != LowerAscii(static_cast<unsigned char>(name[i]))) return false;
     }
     return true;
 }
@@ -129,7 +118,7 @@ int ParseDateFields(const char16_t* text, std::tm* out) {
     // 1. The weekday word, which also chooses the group of formats.
     WeekdayGroup group;
     int weekday = 0;
-    if (IsDigit(*p)) {
+    if (IsAsciiDigit(*p)) {
         group = WeekdayGroup::kNumeric;
     } else if (IsAsciiLetter(*p)) {
         std::size_t length = 0;
@@ -149,11 +138,12 @@ int ParseDateFields(const char16_t* text, std::tm* out) {
     out->tm_wday = weekday;
 
     // 2. Commas and spaces up to the date itself.
-    while (*p && !IsAsciiLetter(*p) && !IsDigit(*p)) ++p;
+    while (*p && !IsAsciiLetter(*p) && !IsAsciiDigit(*p)) ++p;
 
     // 3. After a three-letter weekday a month name starts the asctime form.
     if (group == WeekdayGroup::kShort && IsAsciiLetter(*p)) group = WeekdayGroup::kAsctime;
-    else if (!IsDigit(*p)) return 0;
+    else if (!IsAsciiDigit(*p))
+        return 0;
 
     // 4. The formats of the group, in order.
     ScannedDate date;

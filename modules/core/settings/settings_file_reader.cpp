@@ -9,6 +9,7 @@
 #include "core/settings/settings_section_map.h"
 #include "core/settings/settings_text_decoding.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/text_length.h"
 #include "core/text/uni_string.h"
 
@@ -31,16 +32,6 @@ constexpr const char16_t* kHeaderLines[] = {
 
 // The C runtime's wide white-space class (tab, line feed, vertical tab, form
 // feed, carriage return and space).
-bool IsSpace(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 bool IsQuoted(const char16_t* text, int start, int end) {
     return end - start >= 2 && text[start] == u'"' && text[end - 1] == u'"';
@@ -74,8 +65,8 @@ void Unescape(const char16_t* value, int length, UniString& out) {
         case u'r': target[written++] = u'\r'; break;
         case u't': target[written++] = u'\t'; break;
         case u'x': {
-            int high = i + 1 < length ? HexDigit(value[i + 1]) : -1;
-            int low = i + 2 < length ? HexDigit(value[i + 2]) : -1;
+            int high = i + 1 < length ? AsciiHexValue(value[i + 1]) : -1;
+            int low = i + 2 < length ? AsciiHexValue(value[i + 2]) : -1;
             target[written++] = high >= 0 && low >= 0 ? static_cast<char16_t>(high * 16 + low) : u'?';
             i += i + 2 < length ? 2 : length - 1 - i;
             break;
@@ -98,7 +89,7 @@ bool ValueNeedsQuotes(const char16_t* value, int length) {
     if (length == 0) return false;
     char16_t first = value[0];
     char16_t last = value[length - 1];
-    return IsSpace(first) || first == u'"' || IsSpace(last) || last == u'"';
+    return IsAsciiSpace(first) || first == u'"' || IsAsciiSpace(last) || last == u'"';
 }
 
 // Writes one line; a failure throws -8 for a full storage, else -1.
@@ -110,7 +101,7 @@ void WriteLineOrThrow(DiskFile& file, const UniText& line) {
 
 void SettingsFileReader::ParseLine(const char16_t* line, int length, SettingsSectionMap& sections) const {
     int i = 0;
-    while (i < length && IsSpace(line[i])) ++i;
+    while (i < length && IsAsciiSpace(line[i])) ++i;
     if (i == length || line[i] == u';') return;
 
     UniString text;
@@ -148,7 +139,7 @@ void SettingsFileReader::ParseLine(const char16_t* line, int length, SettingsSec
 
     int key_start = i;
     int key_end = equals;
-    while (key_end > key_start && IsSpace(line[key_end - 1])) --key_end;
+    while (key_end > key_start && IsAsciiSpace(line[key_end - 1])) --key_end;
     if (IsQuoted(line, key_start, key_end)) ++key_start, --key_end;
     UniString key;
     key.SetTextNOrThrow(line + key_start, key_end - key_start);
@@ -159,8 +150,8 @@ void SettingsFileReader::ParseLine(const char16_t* line, int length, SettingsSec
 
     int value_start = equals + 1;
     int value_end = length;
-    while (value_start < length && IsSpace(line[value_start])) ++value_start;
-    while (value_end > value_start && IsSpace(line[value_end - 1])) --value_end;
+    while (value_start < length && IsAsciiSpace(line[value_start])) ++value_start;
+    while (value_end > value_start && IsAsciiSpace(line[value_end - 1])) --value_end;
     if (IsQuoted(line, value_start, value_end)) ++value_start, --value_end;
     if (escapes_) Unescape(line + value_start, value_end - value_start, text);
     else text.SetTextNOrThrow(line + value_start, value_end - value_start);

@@ -1,9 +1,11 @@
 #include "core/settings/settings_name_hash.h"
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 char16_t FoldSettingsName(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+    return LowerAscii(unit);
 }
 
 bool SettingsNamesEqual(const char16_t* a, const char16_t* b) {

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "core/text/ascii.h"
 #include "core/text/system_casing.h"
 
 namespace velka {
@@ -11,14 +12,6 @@ namespace {
 template <typename Char>
 char16_t UnitOf(Char c) {
     return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
-}
-
-char16_t FoldToUpper(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - 32) : unit;
-}
-
-char16_t FoldToLower(char16_t unit) {
-    return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
 }
 
 char16_t Same(char16_t unit) {
@@ -46,27 +39,27 @@ bool MatchFolded(const Text* text, const Keyword* keyword, int n, Fold fold, Key
 }  // namespace
 
 bool UniMatchesKeyword(const char16_t* text, const char* keyword) {
-    return MatchFolded(text, keyword, -1, FoldToUpper, Same);
+    return MatchFolded(text, keyword, -1, UpperAscii<char16_t>, Same);
 }
 
 bool UniMatchesKeywordN(const char16_t* text, const char* keyword, int n) {
-    return MatchFolded(text, keyword, n, FoldToUpper, Same);
+    return MatchFolded(text, keyword, n, UpperAscii<char16_t>, Same);
 }
 
 bool ByteMatchesUniKeywordN(const char* text, const char16_t* keyword, int n) {
-    return MatchFolded(text, keyword, n, FoldToUpper, Same);
+    return MatchFolded(text, keyword, n, UpperAscii<char16_t>, Same);
 }
 
 bool ByteMatchesKeywordN(const char* text, const char* keyword, int n) {
-    return MatchFolded(text, keyword, n, FoldToUpper, Same);
+    return MatchFolded(text, keyword, n, UpperAscii<char16_t>, Same);
 }
 
 bool UniMatchesUpperUniN(const char16_t* text, const char16_t* keyword, int n) {
-    return MatchFolded(text, keyword, n, FoldToUpper, Same);
+    return MatchFolded(text, keyword, n, UpperAscii<char16_t>, Same);
 }
 
 bool UniMatchesLowerUniN(const char16_t* text, const char16_t* keyword, int n) {
-    return MatchFolded(text, keyword, n, FoldToLower, Same);
+    return MatchFolded(text, keyword, n, LowerAscii<char16_t>, Same);
 }
 
 bool UniEquals(const char16_t* a, const char16_t* b) {

@@ -1,22 +1,20 @@
 #include "core/text/keyword_table.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
+
+#include "core/text/ascii.h"
 
 namespace velka {
 
 namespace {
 
-int FoldAscii(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? u + 32 : u;
-}
-
 // Orders a name of n bytes against a terminated keyword, ASCII case ignored.
 int CompareName(const char* name, int n, const char* keyword) {
     for (int i = 0; i < n; ++i) {
-        int a = FoldAscii(name[i]);
-        int b = FoldAscii(keyword[i]);
+        int a = LowerAscii(static_cast<unsigned char>(name[i]));
+        int b = LowerAscii(static_cast<unsigned char>(keyword[i]));
         if (a != b) return a - b;
         if (!b) return 0;  // both ended early (a 0 inside the name)
     }

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "core/text/ascii.h"
 #include "core/text/system_casing.h"
 #include "core/text/text_length.h"
 
 namespace velka {
 
 namespace {
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
 
 // Naive search: the texts searched here are short (names, headers, keywords).
 template <typename Char, typename Part, typename Equal>
@@ -40,8 +37,7 @@ const char16_t* UniFindNoCase(const char16_t* text, const char16_t* part) {
 }
 
 const char* FindTextNoCase8N(const char* text, const char* part, int part_length) {
-    return FindRun(text, part, part_length,
-                   [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+    return FindRun(text, part, part_length, [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
 }
 
 const char* FindTextNoCase8(const char* text, const char* part) {

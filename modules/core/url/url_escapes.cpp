@@ -2,21 +2,16 @@
 
 #include <cstring>
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 namespace {
 
 bool utf8_escape_urls = true;
 
-int HexDigit(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool IsUnreservedAscii(int byte) {
-    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return true;
+    if (IsAsciiAlphanumeric(byte)) return true;
     return byte == 0x7F || (byte && std::strchr("!'()*-._~`", byte));
 }
 
@@ -26,8 +21,8 @@ int Unescape(Char* text, int* length) {
     int out = 0;
     for (int in = 0; in < size;) {
         if (text[in] == '%' && in + 2 < size) {
-            int high = HexDigit(text[in + 1]);
-            int low = HexDigit(text[in + 2]);
+            int high = AsciiHexValue(text[in + 1]);
+            int low = AsciiHexValue(text[in + 2]);
             int byte = (high << 4) | low;
             if (high >= 0 && low >= 0 && (byte >= 0x20 || byte == 0x1B)) {
                 text[out++] = static_cast<Char>(static_cast<unsigned char>(byte));
@@ -47,8 +42,8 @@ int Unescape(Char* text, int* length) {
 // are not hexadecimal give 0).
 int EscapedByte(const char16_t* text, int i, int size) {
     if (i + 2 >= size || text[i] != u'%') return -1;
-    int high = HexDigit(text[i + 1]);
-    int low = HexDigit(text[i + 2]);
+    int high = AsciiHexValue(text[i + 1]);
+    int low = AsciiHexValue(text[i + 2]);
     return (high < 0 || low < 0) ? 0 : (high << 4) | low;
 }
 
@@ -90,8 +85,8 @@ int Utf8Sequence(const char16_t* text, int i, int size, char16_t& character) {
 }  // namespace
 
 int HexPairValue(int first, int second) {
-    int high = HexDigit(first);
-    int low = HexDigit(second);
+    int high = AsciiHexValue(first);
+    int low = AsciiHexValue(second);
     return (high < 0 || low < 0) ? 0 : (high << 4) | low;
 }
 

@@ -1,6 +1,7 @@
 #include "core/url/url_keys.h"
 
 #include "core/containers/url_key_escape.h"
+#include "core/text/ascii.h"
 
 namespace velka {
 
@@ -22,10 +23,6 @@ bool ReadDecoded(const char*& key, unsigned char& byte, int& missing) {
     return true;
 }
 
-signed char LowerAscii(unsigned char byte) {
-    return static_cast<signed char>((byte >= 'A' && byte <= 'Z') ? byte + 32 : byte);
-}
-
 }  // namespace
 
 int CompareUrlKeysNoCase(const char* first, const char* second) {
@@ -37,8 +34,8 @@ int CompareUrlKeysNoCase(const char* first, const char* second) {
         if (!ReadDecoded(first, a, missing) || !ReadDecoded(second, b, missing)) {
             return missing == 2 ? -1 : 1;
         }
-        signed char lower_a = LowerAscii(a);
-        signed char lower_b = LowerAscii(b);
+        auto lower_a = static_cast<signed char>(LowerAscii(a));
+        auto lower_b = static_cast<signed char>(LowerAscii(b));
         if (lower_a != lower_b) return lower_a > lower_b ? 1 : -1;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/utilities/csv_fields.h"
 
 #include "core/language/language_table.h"
+#include "core/text/ascii.h"
 #include "core/text/number_text.h"
 #include "core/text/system_casing.h"
 #include "core/text/uni_string.h"
@@ -9,17 +10,11 @@ namespace velka {
 
 namespace {
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
 // Up to two hexadecimal digits; -1 when there is none.
 int ReadHexPair(const char16_t*& p) {
     int value = -1;
-    for (int i = 0; i < 2 && HexValue(*p) >= 0; ++i, ++p) value = (value < 0 ? 0 : value * 16) + HexValue(*p);
+    for (int i = 0; i < 2 && AsciiHexValue(*p) >= 0; ++i, ++p)
+        value = (value < 0 ? 0 : value * 16) + AsciiHexValue(*p);
     return value;
 }
 

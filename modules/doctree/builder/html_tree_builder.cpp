@@ -79,7 +79,7 @@ bool SameUnknownName(const MarkupElement* element, const Token& token) {
     if (!name) return false;
     int i = 0;
     for (; i < token.length && name[i]; ++i)
-        if (FoldAsciiUpper(name[i]) != FoldAsciiUpper(token.text[i])) return false;
+        if (UpperAscii(name[i]) != UpperAscii(token.text[i])) return false;
     return i == token.length && !name[i];
 }
 

@@ -1,6 +1,7 @@
 #include "doctree/document/doctype_parser.h"
 
 #include "doctree/text/character_classes.h"
+#include "doctree/tokenizer/markup_scanning.h"
 
 namespace velka {
 
@@ -31,19 +32,11 @@ constexpr char kHotMetalPublicId[] = "-//SoftQuad Software//DTD HoTMetaL PRO 6.0
 
 bool IsQuote(char16_t c) { return c == '"' || c == '\''; }
 
-// True when the text at p (up to end) begins with the upper-case word,
-// letters folded.
-bool StartsWithFolded(const char16_t* p, const char16_t* end, const char* word) {
-    for (; *word; ++word, ++p)
-        if (p >= end || FoldAsciiUpper(*p) != static_cast<unsigned char>(*word)) return false;
-    return true;
-}
-
 // The token matches the first token-length letters of the upper-case word.
 bool MatchesKeywordPrefix(const DoctypePart& token, const char* word) {
     if (token.length == 0) return false;
     for (int i = 0; i < token.length; ++i)
-        if (!word[i] || FoldAsciiUpper(token.text[i]) != static_cast<unsigned char>(word[i])) return false;
+        if (!word[i] || UpperAscii(token.text[i]) != static_cast<unsigned char>(word[i])) return false;
     return true;
 }
 

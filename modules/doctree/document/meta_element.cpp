@@ -10,6 +10,7 @@
 #include "core/memory/memory_manager.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/keyword_match.h"
 #include "core/text/width_conversion.h"
 #include "doctree/document/document_tree.h"
@@ -41,10 +42,6 @@ constexpr int kCharsetNameSize = 64;
 constexpr int kNoRefreshWindowKind = 6;
 // Refresh delays are 16-bit numbers of seconds.
 constexpr int kMaxRefreshDelay = 0x7FFF;
-
-bool IsSpace(char16_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 bool IsWide(const char* name) {
     return CharsetNameStartsWith(name, "utf-16") || CharsetNameStartsWith(name, "utf-32");
@@ -267,21 +264,21 @@ int ProcessRefresh(MarkupElement* meta, const char16_t* content, DocumentTree* t
 bool FindCharsetParameter(const char16_t* text, char* out, int size) {
     if (!text || size < 1) return false;
     for (const char16_t* at = text; *at; ++at) {
-        const bool starts_parameter = at == text || at[-1] == ';' || IsSpace(at[-1]);
+        const bool starts_parameter = at == text || at[-1] == ';' || IsMarkupSpace(at[-1]);
         if (!starts_parameter || !UniMatchesKeywordN(at, "CHARSET", 7)) continue;
         const char16_t* value = at + 7;
-        while (IsSpace(*value)) ++value;
+        while (IsMarkupSpace(*value)) ++value;
         if (*value != '=') {
             if (*value && *value != ';') continue;
             out[0] = '\0';
             return true;
         }
         ++value;
-        while (IsSpace(*value)) ++value;
+        while (IsMarkupSpace(*value)) ++value;
         const char16_t quote = *value == '"' || *value == '\'' ? *value++ : 0;
         int length = 0;
         for (; *value && length + 1 < size; ++value) {
-            if (quote ? *value == quote : (*value == ';' || *value == ',' || IsSpace(*value))) break;
+            if (quote ? *value == quote : (*value == ';' || *value == ',' || IsMarkupSpace(*value))) break;
             if (*value > 0x7E) return false;
             out[length++] = static_cast<char>(*value);
         }

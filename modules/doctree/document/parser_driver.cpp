@@ -9,6 +9,7 @@
 #include "core/memory/memory_manager.h"
 #include "core/messages/window_port.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/uni_string.h"
 #include "doctree/builder/html_tree_builder.h"
 #include "doctree/element/markup_element.h"
@@ -57,10 +58,6 @@ ParserDriver*& DummyDriver() {
 
 bool IsShownAsPlainText(int content_type) {
     return content_type == kContentText || content_type == kContentScript || content_type == kContentCss;
-}
-
-bool IsXmlSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 int XmlErrorString(int code) {
@@ -325,7 +322,7 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
     // XML begins at its first markup, however the white space before it
     // is sliced.
     int skipped = 0;
-    while (xml_ && xml_byte_offset_ == 0 && skipped < count && IsXmlSpace(text[skipped])) ++skipped;
+    while (xml_ && xml_byte_offset_ == 0 && skipped < count && IsSpaceTabOrNewline(text[skipped])) ++skipped;
     text += skipped;
     count -= skipped;
     source_position_ += skipped;

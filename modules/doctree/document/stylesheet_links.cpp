@@ -41,7 +41,7 @@ bool EqualsPhrase(const char16_t* text, const char* phrase) {
             if (*phrase++ != ' ') return false;
             continue;
         }
-        if (!*phrase || FoldAsciiUpper(*text) != static_cast<unsigned char>(*phrase)) return false;
+        if (!*phrase || UpperAscii(*text) != static_cast<unsigned char>(*phrase)) return false;
         ++text;
         ++phrase;
     }

@@ -2,16 +2,17 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
+#include "core/text/name_groups.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/document_memory.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
-#include "doctree/names/name_groups.h"
-#include "doctree/text/character_classes.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
 #include "doctree/namespaces/namespace_table.h"
+#include "doctree/text/character_classes.h"
 
 namespace velka {
 
@@ -25,8 +26,8 @@ const char16_t* StoredName(const AttributeEntry& entry) {
 bool NamesEqual(const char16_t* a, const char16_t* b, bool case_sensitive) {
     if (!a || !b) return false;
     for (;; ++a, ++b) {
-        const char16_t x = case_sensitive ? *a : static_cast<char16_t>(FoldToUpper(*a));
-        const char16_t y = case_sensitive ? *b : static_cast<char16_t>(FoldToUpper(*b));
+        const char16_t x = case_sensitive ? *a : static_cast<char16_t>(UpperAscii(*a));
+        const char16_t y = case_sensitive ? *b : static_cast<char16_t>(UpperAscii(*b));
         if (x != y) return false;
         if (!x) return true;
     }

@@ -3,22 +3,23 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/text/ascii.h"
+#include "core/text/name_groups.h"
 #include "core/text/uni_string.h"
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
-#include "doctree/names/name_groups.h"
-#include "doctree/text/character_classes.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/names/xml_attr_keys.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/style_services.h"
+#include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/url_value.h"
+#include "platform/graphics/color_value.h"
 
 namespace velka {
 
@@ -154,7 +155,7 @@ const char16_t* MarkupElement::GetAttrByName(const char16_t* name, int namespace
             continue;
         const char16_t* stored = entries[i].Text();
         int j = 0;
-        while (stored[j] && name[j] && FoldToUpper(stored[j]) == FoldToUpper(name[j])) ++j;
+        while (stored[j] && name[j] && UpperAscii(stored[j]) == UpperAscii(name[j])) ++j;
         if (!stored[j] && !name[j]) return UnknownNameValue(stored);
     }
     return nullptr;

@@ -45,7 +45,7 @@ FormFieldObject* StoredFormObject(const MarkupElement& element) {
 bool SameName(const char16_t* a, const char16_t* b) {
     if (!a || !b) return !a && !b;
     for (; *a && *b; ++a, ++b)
-        if (FoldAsciiUpper(*a) != FoldAsciiUpper(*b)) return false;
+        if (UpperAscii(*a) != UpperAscii(*b)) return false;
     return *a == *b;
 }
 

@@ -1,6 +1,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -20,13 +21,6 @@ namespace velka {
 namespace {
 
 constexpr int kStoredPushbutton = 9;
-
-bool EqualsFolded(const char16_t* text, const char* upper) {
-    if (!text) return false;
-    for (; *text && *upper; ++text, ++upper)
-        if (FoldAsciiUpper(*text) != static_cast<unsigned char>(*upper)) return false;
-    return !*text && !*upper;
-}
 
 // Walks the actual descendants of an element in document order, not into
 // nested OBJECT or APPLET elements, to the PARAMs; visit answers true to
@@ -135,7 +129,9 @@ const char16_t* MarkupElement::FindEmbedSource() const {
     const char16_t* found = nullptr;
     ForEachParam(this, [&found](const MarkupElement& param) {
         const char16_t* name = ParamName(param);
-        if (!EqualsFolded(name, "FILENAME") && !EqualsFolded(name, "MOVIE") && !EqualsFolded(name, "SRC")) return false;
+        if (!EqualIgnoringAsciiCase(name, "FILENAME") && !EqualIgnoringAsciiCase(name, "MOVIE") &&
+            !EqualIgnoringAsciiCase(name, "SRC"))
+            return false;
         found = ParamValue(param);
         return true;
     });
@@ -146,8 +142,8 @@ const char16_t* MarkupElement::FindTypeParam(const char16_t*& code_type) const {
     const char16_t* found = nullptr;
     ForEachParam(this, [&](const MarkupElement& param) {
         const char16_t* name = ParamName(param);
-        if (!code_type && EqualsFolded(name, "CODETYPE")) code_type = ParamValue(param);
-        if (!EqualsFolded(name, "TYPE")) return false;
+        if (!code_type && EqualIgnoringAsciiCase(name, "CODETYPE")) code_type = ParamValue(param);
+        if (!EqualIgnoringAsciiCase(name, "TYPE")) return false;
         found = ParamValue(param);
         return true;
     });

@@ -59,7 +59,7 @@ bool IsFalse(const char16_t* text) {
     if (!text) return false;
     int i = 0;
     for (; kFalse[i]; ++i)
-        if (FoldAsciiUpper(text[i]) != FoldAsciiUpper(kFalse[i])) return false;
+        if (UpperAscii(text[i]) != UpperAscii(kFalse[i])) return false;
     return text[i] == 0;
 }
 

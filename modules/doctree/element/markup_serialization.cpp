@@ -145,8 +145,6 @@ private:
         buffer_.AppendLatin1OrThrow("\"");
     }
 
-    static char16_t LowerAscii(char16_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
     void Append(const char16_t* text) {
         if (text) buffer_.AppendOrThrow(text);
     }

@@ -4,6 +4,7 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/loaded_content.h"
@@ -24,10 +25,6 @@ bool PreferenceOn(IntegerPref pref) {
     return !GlobalPreferenceStore || GlobalPreferenceStore->IntegerPrefValue(pref) != 0;
 }
 
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 bool IsLineBreak(char16_t c) {
     return c == u'\r' || c == u'\n';
 }
@@ -36,7 +33,7 @@ bool IsLineBreak(char16_t c) {
 // into spaces.
 void BlankOpeningComment(std::u16string& text) {
     std::size_t at = 0;
-    while (at < text.size() && IsBlank(text[at])) ++at;
+    while (at < text.size() && IsSpaceTabOrNewline(text[at])) ++at;
     if (text.compare(at, 4, u"<!--") != 0) return;
     for (; at < text.size() && !IsLineBreak(text[at]); ++at) text[at] = u' ';
 }
@@ -46,7 +43,7 @@ void BlankOpeningComment(std::u16string& text) {
 // that line (a script comment the language skips).
 void CutClosingComment(std::u16string& text) {
     std::size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1])) --end;
+    while (end > 0 && IsSpaceTabOrNewline(text[end - 1])) --end;
     if (end < 3 || text.compare(end - 3, 3, u"-->") != 0) return;
     std::size_t line = end - 3;
     while (line > 0 && !IsLineBreak(text[line - 1])) --line;

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "core/text/ascii.h"
+#include "core/text/name_groups.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "doctree/names/name_groups.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/names/xml_attr_keys.h"
 #include "doctree/namespaces/namespace_table.h"
@@ -52,15 +53,15 @@ int HtmlTagFromIndex(int index) {
 }  // namespace
 
 int LookupHtmlTagType(const char16_t* name, int length) {
-    return HtmlTagFromIndex(kHtmlTags.Find(name, length, FoldToUpper<char16_t>));
+    return HtmlTagFromIndex(kHtmlTags.Find(name, length, UpperAscii<char16_t>));
 }
 
 int LookupHtmlTagTypeExact(const char* name, int length) {
-    return HtmlTagFromIndex(kHtmlTags.Find(name, length, FoldToUpper<char>));
+    return HtmlTagFromIndex(kHtmlTags.Find(name, length, UpperAscii<char>));
 }
 
 int LookupWmlTagType(const char16_t* name, int length) {
-    const int index = kWmlTags.Find(name, length, FoldToUpper<char16_t>);
+    const int index = kWmlTags.Find(name, length, UpperAscii<char16_t>);
     return index < 0 ? kElementUnknown : kWmlDo + index;
 }
 
@@ -90,7 +91,7 @@ const char* TagTypeToName(int type, int namespace_index) {
 int LookupAttrKey(const char16_t* name, int length, bool lower_case_only) {
     if (length == 0) return kAttrNone;
     if (lower_case_only && !IsAllLowerCaseLetters(name, length)) return kAttrUnknownName;
-    const int index = kHtmlAttrs.Find(name, length, FoldToUpper<char16_t>);
+    const int index = kHtmlAttrs.Find(name, length, UpperAscii<char16_t>);
     if (index < 0) return kAttrUnknownName;
     const int key = kAttrId + index;
     return key == kAttrSeqnum ? kAttrStart : key;
@@ -100,11 +101,11 @@ int LookupAttrKeyByNs(const char16_t* name, int length, int namespace_type, bool
     switch (namespace_type) {
     case kNamespaceHtml: return LookupAttrKey(name, length, lower_case_only);
     case kNamespaceWml: {
-        const int index = kWmlAttrs.Find(name, length, FoldToUpper<char16_t>);
+        const int index = kWmlAttrs.Find(name, length, UpperAscii<char16_t>);
         return index < 0 ? kWmlAttrUnknown : kWmlAttrMode + index;
     }
     case kNamespaceXmlEvents: {
-        const int index = kXmlEventsAttrs.Find(name, length, FoldToUpper<char16_t>);
+        const int index = kXmlEventsAttrs.Find(name, length, UpperAscii<char16_t>);
         return index < 0 ? kXmlEventsUnknown : kXmlEventsEvent + index;
     }
     case kNamespaceXml: {

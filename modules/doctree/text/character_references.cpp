@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "doctree/names/name_groups.h"
+#include "core/text/name_groups.h"
 #include "doctree/text/character_classes.h"
 #include "encodings/tables/abstract_char_table_store.h"
 
@@ -308,7 +308,7 @@ bool IsStrictlyAcceptedWithoutSemicolon(const char16_t* name, int length) {
     for (std::string_view accepted : kNames) {
         if (static_cast<int>(accepted.size()) != length) continue;
         int i = 0;
-        while (i < length && FoldAsciiUpper(name[i]) == accepted[i]) ++i;
+        while (i < length && UpperAscii(name[i]) == accepted[i]) ++i;
         if (i == length) return true;
     }
     return false;

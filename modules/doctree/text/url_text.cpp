@@ -5,6 +5,7 @@
 
 #include "core/allocation.h"
 #include "core/prefs/preference_store.h"
+#include "core/text/ascii.h"
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/text/character_references.h"
@@ -16,14 +17,6 @@ namespace velka {
 namespace {
 
 constexpr int kNameCapacity = 1024;
-
-bool StartsWithKeyword(const char16_t* text, int length, const char* keyword) {
-    const int n = static_cast<int>(std::strlen(keyword));
-    if (length < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (FoldAsciiUpper(text[i]) != keyword[i]) return false;
-    return true;
-}
 
 int IndexOf(const char16_t* text, int length, char16_t c, int from) {
     for (int i = from; i < length; ++i)
@@ -104,7 +97,9 @@ char16_t* NormalizeUrlText(char16_t* text, int& length, int capacity, const char
     text[written] = 0;
     length = written;
     if (decode) length = DecodeCharacterReferences(text, length, ReferenceMode::kStrict, false, false);
-    if (StartsWithKeyword(text, length, "JAVASCRIPT:")) return text;
+    if (StartsWithIgnoringAsciiCase(std::u16string_view(text, static_cast<std::size_t>(length)),
+                                    "JAVASCRIPT:"))
+        return text;
     bool has_non_ascii = false;
     for (int i = 0; i < length && !has_non_ascii; ++i) has_non_ascii = text[i] > 0x7F;
     if (has_non_ascii) {

@@ -1,5 +1,7 @@
 #include "doctree/tokenizer/markup_scanning.h"
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 bool FindCommentEnd(const char16_t* p, const char16_t* end, const char16_t*& dashes, const char16_t*& close) {
@@ -19,9 +21,8 @@ bool FindCommentEnd(const char16_t* p, const char16_t* end, const char16_t*& das
 }
 
 bool StartsWithFolded(const char16_t* p, const char16_t* end, const char* keyword) {
-    for (; *keyword; ++keyword, ++p)
-        if (p >= end || FoldAsciiUpper(*p) != static_cast<unsigned char>(*keyword)) return false;
-    return true;
+    const std::u16string_view text(p, p < end ? static_cast<std::size_t>(end - p) : 0);
+    return StartsWithIgnoringAsciiCase(text, keyword);
 }
 
 }  // namespace velka

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/text/ascii.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
@@ -24,9 +25,9 @@ struct WantedTag {
 bool NameMatches(const WantedTag& wanted, const char16_t* name, int length) {
     if (length != wanted.length) return false;
     for (int i = 0; i < length; ++i) {
-        const unsigned expected = wanted.name ? static_cast<unsigned char>(wanted.name[i])
-                                              : FoldAsciiUpper(wanted.wide_name[i]);
-        if (FoldAsciiUpper(name[i]) != expected) return false;
+        const unsigned expected =
+            wanted.name ? static_cast<unsigned char>(wanted.name[i]) : UpperAscii(wanted.wide_name[i]);
+        if (UpperAscii(name[i]) != expected) return false;
     }
     return true;
 }

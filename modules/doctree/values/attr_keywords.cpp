@@ -3,9 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "core/text/ascii.h"
+#include "core/text/name_groups.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "doctree/names/name_groups.h"
 
 namespace velka {
 namespace {
@@ -74,7 +75,7 @@ int TypeValue(int element_type, int keyword) {
 }  // namespace
 
 int LookupAttrKeyword(const char16_t* text, int length) {
-    const int index = kKeywords.Find(text, length, FoldToUpper<char16_t>);
+    const int index = kKeywords.Find(text, length, UpperAscii<char16_t>);
     return index < 0 ? static_cast<int>(kKeywordNone) : kKeywordCodes[index];
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/element/attribute_values.h"
@@ -93,11 +94,8 @@ Row RowOfKey(int key) {
 }
 
 bool EqualsKeyword(const char16_t* text, int length, const char* keyword) {
-    const int n = static_cast<int>(std::strlen(keyword));
-    if (!text || length != n) return false;
-    for (int i = 0; i < n; ++i)
-        if (FoldAsciiUpper(text[i]) != keyword[i]) return false;
-    return true;
+    return text && length >= 0 &&
+           EqualIgnoringAsciiCase(std::u16string_view(text, static_cast<std::size_t>(length)), keyword);
 }
 
 char16_t* PlainCopy(const char16_t* text, int length) {

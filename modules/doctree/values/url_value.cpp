@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/allocation.h"
+#include "core/text/ascii.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/text/character_classes.h"
@@ -18,14 +19,6 @@ namespace velka {
 namespace {
 
 constexpr int kScratchUnits = 1024;
-
-bool StartsWithFolded(const char16_t* text, int length, const char* keyword) {
-    const int n = static_cast<int>(std::strlen(keyword));
-    if (length < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (FoldAsciiUpper(text[i]) != static_cast<unsigned char>(keyword[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -52,8 +45,10 @@ UrlHandle* ResolveUrlAttribute(const char16_t* text, int length, const UrlHandle
     std::memcpy(buffer, text, static_cast<std::size_t>(length) * sizeof(char16_t));
     buffer[length] = 0;
     NormalizeUrlText(buffer, length, room, tree ? tree->Charset() : nullptr, true);
-    const bool javascript = StartsWithFolded(buffer, length, "JAVASCRIPT:");
-    if (!javascript && !StartsWithFolded(buffer, length, "FILE:"))
+    const bool javascript = StartsWithIgnoringAsciiCase(
+        std::u16string_view(buffer, static_cast<std::size_t>(length)), "JAVASCRIPT:");
+    if (!javascript &&
+        !StartsWithIgnoringAsciiCase(std::u16string_view(buffer, static_cast<std::size_t>(length)), "FILE:"))
         for (int i = 0; i < length && buffer[i] != '?'; ++i)
             if (buffer[i] == '\\') buffer[i] = '/';
     const char16_t* fragment = nullptr;

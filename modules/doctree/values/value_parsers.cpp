@@ -1,5 +1,6 @@
 #include "doctree/values/value_parsers.h"
 
+#include "core/text/ascii.h"
 #include "doctree/services/style_services.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
@@ -9,13 +10,6 @@ namespace velka {
 namespace {
 
 constexpr int kMaxMediaText = 1023;
-
-int HexDigit(char16_t c) {
-    if (IsAsciiDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -34,7 +28,7 @@ int ParseDecimal(const char16_t* text, int length) {
 int ParseHexDigits(const char16_t* digits, int count, bool strict) {
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        int digit = HexDigit(digits[i]);
+        int digit = AsciiHexValue(digits[i]);
         if (digit < 0) {
             if (strict) return -1;
             digit = 0;

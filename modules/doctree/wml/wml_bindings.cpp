@@ -1,6 +1,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
@@ -8,13 +9,6 @@
 namespace velka {
 
 namespace {
-
-bool EqualsFolded(const char16_t* text, const char* upper) {
-    if (!text) return false;
-    for (; *text && *upper; ++text, ++upper)
-        if (FoldAsciiUpper(*text) != static_cast<unsigned char>(*upper)) return false;
-    return !*text && !*upper;
-}
 
 bool SameName(const char16_t* a, const char16_t* b) {
     if (!a || !b) return false;
@@ -26,10 +20,10 @@ bool SameName(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 int WmlEventKindFromName(const char16_t* name) {
-    if (EqualsFolded(name, "ONPICK")) return kWmlOnPick;
-    if (EqualsFolded(name, "ONTIMER")) return kWmlOnTimer;
-    if (EqualsFolded(name, "ONENTERFORWARD")) return kWmlOnEnterForward;
-    if (EqualsFolded(name, "ONENTERBACKWARD")) return kWmlOnEnterBackward;
+    if (EqualIgnoringAsciiCase(name, "ONPICK")) return kWmlOnPick;
+    if (EqualIgnoringAsciiCase(name, "ONTIMER")) return kWmlOnTimer;
+    if (EqualIgnoringAsciiCase(name, "ONENTERFORWARD")) return kWmlOnEnterForward;
+    if (EqualIgnoringAsciiCase(name, "ONENTERBACKWARD")) return kWmlOnEnterBackward;
     return kWmlNoEvent;
 }
 
@@ -46,7 +40,8 @@ WmlBoundElement* WmlContext::BindElement(MarkupElement* element) {
     auto* bound = new (std::nothrow) WmlBoundElement(element);
     if (!bound) return nullptr;
     const char16_t* name = element ? element->GetWmlName() : nullptr;
-    WmlBoundElement* old = name && !EqualsFolded(name, "UNKNOWN") ? FindBoundElementByName(name) : nullptr;
+    WmlBoundElement* old =
+        name && !EqualIgnoringAsciiCase(name, "UNKNOWN") ? FindBoundElementByName(name) : nullptr;
     if (!old) {
         bound->AppendTo(&bound_elements_);
         return bound;

@@ -33,7 +33,7 @@ bool IsWmlType(const MarkupElement* element, int type) {
 bool IsTrue(const char16_t* text) {
     const char* word = "TRUE";
     if (!text) return false;
-    for (; *text && *word && FoldAsciiUpper(*text) == *word; ++text, ++word) {
+    for (; *text && *word && UpperAscii(*text) == *word; ++text, ++word) {
     }
     return !*text && !*word;
 }

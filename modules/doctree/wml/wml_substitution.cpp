@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "core/text/ascii.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 
@@ -14,15 +17,8 @@ bool IsNameCharacter(char16_t c) { return IsAsciiAlphanumeric(c) || c == '_'; }
 bool BeginsWord(const char16_t* word, int length, const char* text) {
     if (length == 0) return false;
     for (int i = 0; i < length; ++i)
-        if (!text[i] || FoldAsciiUpper(word[i]) != static_cast<unsigned char>(text[i])) return false;
+        if (!text[i] || UpperAscii(word[i]) != static_cast<unsigned char>(text[i])) return false;
     return true;
-}
-
-int HexValue(char16_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
 }
 
 // Writes a value, converted, into at most room characters; answers the
@@ -41,7 +37,8 @@ int WriteConverted(const char16_t* value, Conversion conversion, char16_t* out, 
         }
         if (written + 1 > room) break;
         if (conversion == Conversion::kUnescape && c == '%' && value[i + 1] && value[i + 2]) {
-            out[written++] = static_cast<char16_t>(HexValue(value[i + 1]) << 4 | HexValue(value[i + 2]));
+            out[written++] = static_cast<char16_t>(std::max(AsciiHexValue(value[i + 1]), 0) << 4 |
+                                                   std::max(AsciiHexValue(value[i + 2]), 0));
             i += 2;
             continue;
         }

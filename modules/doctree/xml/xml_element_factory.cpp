@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/ascii.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -27,13 +28,7 @@ constexpr int kMaxXmlAttributes = kTokenAttributeCapacity - 2;
 constexpr int kWmlUnknownAttr = 23;
 
 bool EqualsNoCase(const std::u16string& text, std::size_t from, std::size_t length, const char* word) {
-    std::size_t i = 0;
-    for (; i < length && word[i]; ++i) {
-        char16_t c = text[from + i];
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-        if (c != static_cast<unsigned char>(word[i])) return false;
-    }
-    return i == length && !word[i];
+    return EqualIgnoringAsciiCase(std::u16string_view(text).substr(from, length), word);
 }
 
 // A qualified name split at its first colon.

@@ -8,6 +8,7 @@
 #include "core/files/file_kind.h"
 #include "core/files/folder_table.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
@@ -42,23 +43,9 @@ XmlTreeBuilder* BuilderOf(void* user) {
     return static_cast<XmlTreeBuilder*>(user);
 }
 
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool ContainsNoCase(const char* text, const char* word) {
-    if (!text) return false;
-    const std::size_t length = std::strlen(word);
-    for (; *text; ++text)
-        if (strncasecmp(text, word, length) == 0) return true;
-    return false;
-}
-
 // A MEDIA list naming the handheld medium.
 bool NamesHandheld(const std::u16string& media) {
-    std::string ascii;
-    for (char16_t c : media) ascii += c < 0x80 ? static_cast<char>(c) : '?';
-    return ContainsNoCase(ascii.c_str(), "handheld");
+    return ContainsIgnoringAsciiCase(media, "handheld");
 }
 
 // name="value" or name='value' pairs of processing-instruction data; a
@@ -72,14 +59,14 @@ int ParsePseudoAttributes(const char* data, PseudoAttribute* out, int capacity) 
     int count = 0;
     const char* p = data;
     while (count < capacity) {
-        while (IsXmlSpace(*p)) ++p;
+        while (IsSpaceTabOrNewline(*p)) ++p;
         const char* name = p;
-        while (*p && *p != '=' && !IsXmlSpace(*p)) ++p;
+        while (*p && *p != '=' && !IsSpaceTabOrNewline(*p)) ++p;
         const char* name_end = p;
-        while (IsXmlSpace(*p)) ++p;
+        while (IsSpaceTabOrNewline(*p)) ++p;
         if (name == name_end || *p != '=') break;
         ++p;
-        while (IsXmlSpace(*p)) ++p;
+        while (IsSpaceTabOrNewline(*p)) ++p;
         const char quote = *p;
         if (quote != '"' && quote != '\'') break;
         const char* value = ++p;
@@ -417,7 +404,7 @@ int XMLCALL XmlTreeBuilder::OnExternalEntityRef(XML_Parser parser, const XML_Cha
     // Only the system's own declarations are ever read: the identifiers of
     // the document name no file or address that is opened.
     auto* builder = static_cast<XmlTreeBuilder*>(XML_GetUserData(parser));
-    if (builder && !builder->reading_dtd_ && ContainsNoCase(public_id, "XHTML"))
+    if (builder && !builder->reading_dtd_ && public_id && ContainsIgnoringAsciiCase(public_id, "XHTML"))
         builder->ReadEntityDeclarations(parser, context);
     return XML_STATUS_OK;
 }

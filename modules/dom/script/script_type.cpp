@@ -1,5 +1,6 @@
 #include "dom/script/script_type.h"
 
+#include "core/text/ascii.h"
 #include "core/text/keyword_match.h"
 
 namespace velka {
@@ -8,16 +9,12 @@ namespace {
 
 constexpr int kLargestVersionPart = 1000000;
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // Reads a run of digits (at least one), saturating; the position after it
 // or null.
 const char16_t* ReadNumber(const char16_t* text, int* out) {
-    if (!IsDigit(*text)) return nullptr;
+    if (!IsAsciiDigit(*text)) return nullptr;
     int value = 0;
-    for (; IsDigit(*text); ++text) {
+    for (; IsAsciiDigit(*text); ++text) {
         if (value < kLargestVersionPart) value = value * 10 + (*text - u'0');
     }
     *out = value;

@@ -3,32 +3,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/text/ascii.h"
 #include "ecmascript/values/string_value.h"
 
 namespace velka {
 
 namespace {
 
-bool IsAsciiAlphanumeric(char16_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 bool InSet(char16_t c, const char* set) {
     return c != 0 && c < 128 && std::strchr(set, static_cast<char>(c)) != nullptr;
-}
-
-int HexValue(char16_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The byte of "%XX" at position, or -1.
 int EscapedByte(const char16_t* chars, uint32_t length, uint32_t position) {
     if (position + 3 > length || chars[position] != '%') return -1;
-    int high = HexValue(chars[position + 1]);
-    int low = HexValue(chars[position + 2]);
+    int high = AsciiHexValue(chars[position + 1]);
+    int low = AsciiHexValue(chars[position + 2]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -161,7 +151,8 @@ StringValue* UnescapeText(const char16_t* chars, uint32_t length) {
             if (i + 6 <= length && chars[i + 1] == 'u') {
                 int digits[4];
                 bool valid = true;
-                for (int k = 0; k < 4; ++k) valid = (digits[k] = HexValue(chars[i + 2 + k])) >= 0 && valid;
+                for (int k = 0; k < 4; ++k)
+                    valid = (digits[k] = AsciiHexValue(chars[i + 2 + k])) >= 0 && valid;
                 if (valid) {
                     out.Add(static_cast<char16_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]));
                     i += 6;

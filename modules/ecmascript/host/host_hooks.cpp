@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 namespace {
@@ -82,21 +84,13 @@ long CachedOffsetAt(std::time_t at) {
     return answers.offset;
 }
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Position of the first case-blind occurrence of word in text from start, or -1.
 long FindFolded(const char* text, const char* word, size_t start) {
     size_t length = std::strlen(text);
     size_t word_length = std::strlen(word);
     for (size_t at = start; at + word_length <= length; ++at) {
         size_t i = 0;
-        while (i < word_length && Lower(text[at + i]) == word[i]) ++i;
+        while (i < word_length && LowerAscii(text[at + i]) == word[i]) ++i;
         if (i == word_length) return static_cast<long>(at);
     }
     return -1;
@@ -106,7 +100,7 @@ bool FirstOccurrenceIsWord(const char* text, const char* word) {
     long at = FindFolded(text, word, 0);
     if (at < 0) return false;
     size_t end = static_cast<size_t>(at) + std::strlen(word);
-    return (at == 0 || !IsLetter(text[at - 1])) && !IsLetter(text[end]);
+    return (at == 0 || !IsAsciiLetter(text[at - 1])) && !IsAsciiLetter(text[end]);
 }
 
 }  // namespace

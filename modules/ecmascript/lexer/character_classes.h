@@ -33,9 +33,4 @@ inline bool IsLineTerminator(char16_t c) {
     return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
 }
 
-// The value of a hexadecimal digit; the caller has tested the class.
-inline int HexValue(char16_t c) {
-    return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
-}
-
 }  // namespace velka

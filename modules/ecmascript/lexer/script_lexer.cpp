@@ -4,13 +4,14 @@
 #include <string>
 
 #include "core/allocation.h"
+#include "core/text/ascii.h"
 #include "ecmascript/lexer/character_classes.h"
 #include "ecmascript/lexer/defined_name_list.h"
 #include "ecmascript/lexer/regexp_literal_end.h"
 #include "ecmascript/lexer/script_token.h"
+#include "ecmascript/numbers/digits_to_double.h"
 #include "ecmascript/parser/parse_context.h"
 #include "ecmascript/syntax/syntax_arena.h"
-#include "ecmascript/numbers/digits_to_double.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/string_value.h"
 
@@ -59,14 +60,6 @@ bool IsTokenSpace(char16_t c) {
 
 bool IsOctalDigit(char16_t c) {
     return c >= u'0' && c <= u'7';
-}
-
-bool IsAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsDecimalDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
 }
 
 constexpr char16_t kNoDebugDirective[] = u"NO-DEBUGINFO-OR-DECOMPILER";
@@ -221,7 +214,7 @@ int ScriptLexer::NextToken() {
         case u'9':
             return ScanNumber();
         case u'.':
-            if (IsDecimalDigit(Peek(1))) return ScanNumber();
+            if (IsAsciiDigit(Peek(1))) return ScanNumber();
             ++cursor_;
             return '.';
         case u'"':
@@ -375,7 +368,7 @@ int ScriptLexer::ScanNumber() {
         cursor_ += 2;
         double number = 0;
         while (HasClass(Peek(), kClassHexDigit)) {
-            number = number * 16 + HexValue(Peek());
+            number = number * 16 + AsciiHexValue(Peek());
             ++cursor_;
         }
         value.number = number;
@@ -403,12 +396,12 @@ int ScriptLexer::ScanDecimal() {
     // Short integers need no decimal conversion.
     std::size_t i = 0;
     int integer = 0;
-    while (i < 9 && IsDecimalDigit(Peek(i))) {
+    while (i < 9 && IsAsciiDigit(Peek(i))) {
         integer = integer * 10 + (Peek(i) - u'0');
         ++i;
     }
     char16_t after = Peek(i);
-    if (!IsDecimalDigit(after) && after != u'.' && after != u'e' && after != u'E') {
+    if (!IsAsciiDigit(after) && after != u'.' && after != u'e' && after != u'E') {
         cursor_ += i;
         value.number = integer;
         return kTokenNumber;
@@ -420,7 +413,7 @@ int ScriptLexer::ScanDecimal() {
     NarrowText text;
     for (;; ++cursor_) {
         char16_t c = Peek();
-        if (IsDecimalDigit(c)) {
+        if (IsAsciiDigit(c)) {
             if (state == kStart) state = kInteger;
             if (state == kInteger || state == kFraction) {
                 ++mantissa_digits;
@@ -511,7 +504,8 @@ int ScriptLexer::ScanEscape() {
         std::size_t digits = (c == u'x' || c == u'X') ? 2 : 4;
         std::size_t i = 0;
         int code = 0;
-        while (i < digits && HasClass(Peek(2 + i), kClassHexDigit)) code = code * 16 + HexValue(Peek(2 + i++));
+        while (i < digits && HasClass(Peek(2 + i), kClassHexDigit))
+            code = code * 16 + AsciiHexValue(Peek(2 + i++));
         if (i < digits) {
             Append(c);  // not an escape after all: the letter stands for itself
             break;
@@ -620,7 +614,7 @@ int ScriptLexer::ScanIdentifierSlowly(bool* restart) {
                         ++cursor_;  // every bad token moves on, so that skipped regions end
                         return kTokenBad;
                     }
-                    code = code * 16 + HexValue(Peek(2 + i));
+                    code = code * 16 + AsciiHexValue(Peek(2 + i));
                 }
                 Append(static_cast<char16_t>(code));
                 plain = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/text/ascii.h"
 #include "ecmascript/numbers/decimal_big_int.h"
 #include "ecmascript/numbers/double_layout.h"
 #include "ecmascript/numbers/powers_of_ten.h"
@@ -14,14 +15,6 @@ namespace velka {
 namespace {
 
 constexpr int kExponentLimit = 19999;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0d);
-}
 
 // Digits beyond this many only matter as "zero or not": every half-way
 // point between two doubles has at most 767 significant digits, so the
@@ -170,7 +163,7 @@ double DigitsToDouble(const char* text, const char** end) {
         if (end) *end = text;
         return 0.0;
     };
-    while (IsSpace(*s)) ++s;
+    while (IsAsciiSpace(*s)) ++s;
     if (!*s) return not_a_number();
     bool negative = false;
     if (*s == '+' || *s == '-') {
@@ -190,7 +183,7 @@ double DigitsToDouble(const char* text, const char** end) {
 
     DecimalDigits digits;
     digits.first = s;
-    for (; IsDigit(*s); ++s) digits.Add(*s - '0');
+    for (; IsAsciiDigit(*s); ++s) digits.Add(*s - '0');
     digits.digits_before_point = digits.digit_count;
     int fraction_digits = 0;
     if (*s == '.') {
@@ -203,7 +196,7 @@ double DigitsToDouble(const char* text, const char** end) {
             digits.first = s;
         }
         int held_zeros = 0;
-        for (; IsDigit(*s); ++s) {
+        for (; IsAsciiDigit(*s); ++s) {
             if (*s == '0') {
                 saw_zero = true;
                 ++held_zeros;
@@ -220,11 +213,11 @@ double DigitsToDouble(const char* text, const char** end) {
         ++s;
         bool exponent_negative = false;
         if (*s == '+' || *s == '-') exponent_negative = *s++ == '-';
-        if (IsDigit(*s)) {
+        if (IsAsciiDigit(*s)) {
             while (*s == '0') ++s;
             int exponent = 0;
             int exponent_digits = 0;
-            for (; IsDigit(*s); ++s) {
+            for (; IsAsciiDigit(*s); ++s) {
                 if (++exponent_digits <= 8) exponent = exponent * 10 + (*s - '0');
             }
             if (exponent_digits > 8 || exponent > kExponentLimit) exponent = kExponentLimit;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "ecmascript/regexp/case_folding.h"
 #include "ecmascript/regexp/char_class_item.h"
 #include "ecmascript/regexp/pattern_node.h"
@@ -31,27 +32,12 @@ enum SyntaxReason : int {
     kReasonTooDeep,
 };
 
-bool IsDigit(char16_t c) {
-    return c >= '0' && c <= '9';
-}
-
 bool IsOctal(char16_t c) {
     return c >= '0' && c <= '7';
 }
 
-bool IsLetter(char16_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool IsQuantifierStart(char16_t c) {
     return c == '*' || c == '+' || c == '?' || c == '{';
-}
-
-int HexValue(char16_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Reads `count` hexadecimal digits; false (and nothing read) when they are
@@ -59,7 +45,7 @@ int HexValue(char16_t c) {
 bool ReadHex(const char16_t*& p, int count, char16_t& c) {
     unsigned value = 0;
     for (int i = 0; i < count; ++i) {
-        int digit = HexValue(p[i]);
+        int digit = AsciiHexValue(p[i]);
         if (digit < 0) return false;
         value = value * 16 + digit;
     }
@@ -252,9 +238,9 @@ PatternNode* PatternCompiler::ParseGroup(int depth) {
 }
 
 int PatternCompiler::ParseDecimal() {
-    if (!IsDigit(*position_)) SyntaxError(kReasonBadQuantifier);
+    if (!IsAsciiDigit(*position_)) SyntaxError(kReasonBadQuantifier);
     long long value = 0;
-    for (; IsDigit(*position_); ++position_) {
+    for (; IsAsciiDigit(*position_); ++position_) {
         value = value * 10 + (*position_ - '0');
         if (value > kUnboundedRepeat) value = kUnboundedRepeat;
     }
@@ -305,7 +291,7 @@ bool PatternCompiler::ParseCommonEscape(char16_t& c) {
             break;
         }
         case 'c':
-            if (!IsLetter(p[1])) SyntaxError(kReasonBadControl);
+            if (!IsAsciiLetter(p[1])) SyntaxError(kReasonBadControl);
             c = static_cast<char16_t>(p[1] <= 'Z' ? p[1] - 64 : p[1] - 96);
             p += 2;
             break;
@@ -333,7 +319,7 @@ PatternNode* PatternCompiler::ParseEscape() {
     if (!c) SyntaxError(kReasonTrailingBackslash);
     char16_t value = 0;
     if (ParseCommonEscape(value)) return CharacterNode(value);
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
         const char16_t* digits = position_;
         int number = ParseDecimal();
         if (number == 0) return CharacterNode(0);
@@ -346,7 +332,7 @@ PatternNode* PatternCompiler::ParseEscape() {
         // More than the pattern's groups: at most two digits of a character code.
         position_ = digits;
         unsigned code = 0;
-        for (int i = 0; i < 2 && IsDigit(*position_); ++i) code = code * 10 + (*position_++ - '0');
+        for (int i = 0; i < 2 && IsAsciiDigit(*position_); ++i) code = code * 10 + (*position_++ - '0');
         return CharacterNode(static_cast<char16_t>(code));
     }
     if (CharClassItem* shared = SharedClass(c)) {
@@ -368,10 +354,10 @@ PatternCompiler::ClassAtom PatternCompiler::ParseClassAtom() {
     if (!c) SyntaxError(kReasonTrailingBackslash);
     char16_t value = 0;
     if (ParseCommonEscape(value)) return {nullptr, value};
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
         // Always a character code here, of the number's low 16 bits.
         unsigned code = 0;
-        for (; IsDigit(*position_); ++position_) code = code * 10 + (*position_ - '0');
+        for (; IsAsciiDigit(*position_); ++position_) code = code * 10 + (*position_ - '0');
         return {nullptr, static_cast<char16_t>(code & 0xffff)};
     }
     ++position_;

@@ -1,23 +1,16 @@
 #include "encodings/cjk/gbk_decoder.h"
 
+#include "core/text/ascii.h"
 #include "encodings/cjk/gb18030_codes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
 
-namespace {
-
-bool IsDigit(std::uint8_t byte) {
-    return byte >= 0x30 && byte <= 0x39;
-}
-
-}  // namespace
-
 GbkDecoder::GbkDecoder(Kind kind)
     : kind_(kind), gbk_("gbk-table"), gb18030_(kind == Kind::kGb18030 ? "gb18030-table" : "") {}
 
 char32_t GbkDecoder::FourByteCharacter(std::uint8_t fourth) const {
-    if (!IsDigit(fourth)) return kReplacementCharacter;
+    if (!IsAsciiDigit(fourth)) return kReplacementCharacter;
     const std::uint32_t linear = Gb18030LinearIndex(first_, second_, third_, fourth);
     if (linear <= kGb18030LastBmpIndex && gb18030_.Count() > 0) {
         const std::int32_t record = gb18030_.FindLastValueNotAbove(static_cast<std::uint16_t>(linear));
@@ -52,7 +45,7 @@ int GbkDecoder::Convert(const void* source, int source_size, void* destination, 
             }
             if (byte == 0x80 && kind_ == Kind::kGbk) character = 0x20AC;
         } else if (!second_) {
-            if (kind_ == Kind::kGb18030 && IsDigit(byte)) {
+            if (kind_ == Kind::kGb18030 && IsAsciiDigit(byte)) {
                 second_ = byte;
                 continue;
             }

@@ -1,6 +1,8 @@
 // The readers of the charset a document declares about itself.
 #include <cstring>
+#include <string_view>
 
+#include "core/text/ascii.h"
 #include "encodings/detection/charset_detector.h"
 #include "encodings/names/charset_names.h"
 
@@ -20,22 +22,12 @@ const char* CopyName(const std::uint8_t* start, int length) {
     return g_declared_name;
 }
 
-bool IsSpace(std::uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::uint8_t Upper(std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
-// Whether the bytes at a position begin with a word of capitals, letters
-// compared as capitals.
-bool StartsWithNoCase(const std::uint8_t* bytes, int length, int at, const char* word) {
-    for (int offset = 0; word[offset]; ++offset) {
-        if (at + offset >= length || Upper(bytes[at + offset]) != static_cast<std::uint8_t>(word[offset]))
-            return false;
-    }
-    return true;
+// Whether the bytes at a position begin with a word, ASCII case ignored.
+bool HasWordAt(const std::uint8_t* bytes, int length, int at, std::string_view word) {
+    if (at >= length) return word.empty();
+    const std::string_view rest(reinterpret_cast<const char*>(bytes) + at,
+                                static_cast<std::size_t>(length - at));
+    return StartsWithIgnoringAsciiCase(rest, word);
 }
 
 bool StartsWith(const std::uint8_t* bytes, int length, int at, const char* word) {
@@ -44,7 +36,7 @@ bool StartsWith(const std::uint8_t* bytes, int length, int at, const char* word)
 }
 
 int SkipSpace(const std::uint8_t* bytes, int length, int at) {
-    while (at < length && IsSpace(bytes[at])) ++at;
+    while (at < length && IsMarkupSpace(bytes[at])) ++at;
     return at;
 }
 
@@ -72,7 +64,7 @@ AttributeValue ReadValue(const std::uint8_t* bytes, int length, int at) {
         return value;
     }
     value.start = at;
-    while (at < length && !IsSpace(bytes[at]) && bytes[at] != '>') ++at;
+    while (at < length && !IsMarkupSpace(bytes[at]) && bytes[at] != '>') ++at;
     value.end = value.next = at;
     return value;
 }
@@ -91,10 +83,10 @@ MetaTag ReadMetaTag(const std::uint8_t* bytes, int length, int at) {
     at = SkipSpace(bytes, length, at);
     while (at < length && bytes[at] != '>') {
         const int left = length - at;
-        if (left > 10 && StartsWithNoCase(bytes, length, at, "HTTP-EQUIV")) {
+        if (left > 10 && HasWordAt(bytes, length, at, "HTTP-EQUIV")) {
             const AttributeValue value = ReadValue(bytes, length, at + 10);
             at = value.next;
-            if (value.Length() >= 12 && StartsWithNoCase(bytes, length, value.start, "CONTENT-TYPE")) {
+            if (value.Length() >= 12 && HasWordAt(bytes, length, value.start, "CONTENT-TYPE")) {
                 tag.content_type = true;
             } else {
                 // Reading goes on right after the value: an attribute after
@@ -102,19 +94,19 @@ MetaTag ReadMetaTag(const std::uint8_t* bytes, int length, int at) {
                 tag.http_equiv = true;
                 continue;
             }
-        } else if (left > 7 && StartsWithNoCase(bytes, length, at, "CONTENT")) {
+        } else if (left > 7 && HasWordAt(bytes, length, at, "CONTENT")) {
             const AttributeValue value = ReadValue(bytes, length, at + 7);
             at = value.next;
             if (value.Length() > 7) {
                 for (int search = value.start; search + 8 <= value.end; ++search) {
-                    if (!StartsWithNoCase(bytes, length, search, "CHARSET=")) continue;
+                    if (!HasWordAt(bytes, length, search, "CHARSET=")) continue;
                     tag.name_start = search + 8;
                     tag.name_end = tag.name_start;
                     while (tag.name_end < value.end && bytes[tag.name_end] != ';') ++tag.name_end;
                     break;
                 }
             }
-        } else if (left > 7 && StartsWithNoCase(bytes, length, at, "CHARSET")) {
+        } else if (left > 7 && HasWordAt(bytes, length, at, "CHARSET")) {
             const AttributeValue value = ReadValue(bytes, length, at + 7);
             at = value.next;
             tag.charset_attribute = true;
@@ -124,7 +116,7 @@ MetaTag ReadMetaTag(const std::uint8_t* bytes, int length, int at) {
         } else {
             break;
         }
-        while (at < length && (IsSpace(bytes[at]) || bytes[at] == '/')) ++at;
+        while (at < length && (IsMarkupSpace(bytes[at]) || bytes[at] == '/')) ++at;
     }
     return tag;
 }
@@ -161,7 +153,7 @@ const char* CharsetDetector::GetHtmlMetaCharset(const void* data, int length) {
     for (int at = 0; at < length; ++at) {
         if (bytes[at] != '<') continue;
         if (length - (at + 1) <= 4) break;
-        if (StartsWithNoCase(bytes, length, at + 1, "META")) {
+        if (HasWordAt(bytes, length, at + 1, "META")) {
             const MetaTag tag = ReadMetaTag(bytes, length, at + 5);
             if (tag.Counts(length)) {
                 const char* name = CanonicalCharsetName(CopyName(bytes + tag.name_start, tag.name_end - tag.name_start));
@@ -179,8 +171,9 @@ const char* CharsetDetector::GetXmlEncoding(const void* data, int length) {
     if (length <= 17) return nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     int at = 0;
-    while (length - at > 17 && IsSpace(bytes[at])) ++at;
-    if (!StartsWith(bytes, length, at, "<?xml") || at + 5 >= length || !IsSpace(bytes[at + 5])) return nullptr;
+    while (length - at > 17 && IsMarkupSpace(bytes[at])) ++at;
+    if (!StartsWith(bytes, length, at, "<?xml") || at + 5 >= length || !IsMarkupSpace(bytes[at + 5]))
+        return nullptr;
     for (; at < length && !StartsWith(bytes, length, at, "encoding"); ++at) {
     }
     at = SkipSpace(bytes, length, at + 8);
@@ -196,7 +189,7 @@ const char* CharsetDetector::GetXmlEncoding(const void* data, int length) {
 const char* CharsetDetector::GetCssCharset(const void* data, int length) {
     if (const char* mark = GetBomCharset(data, length)) return mark;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (length <= 10 || !StartsWithNoCase(bytes, length, 0, "@CHARSET")) return nullptr;
+    if (length <= 10 || !HasWordAt(bytes, length, 0, "@CHARSET")) return nullptr;
     int at = 8;
     while (at < length && bytes[at] != '"' && bytes[at] != '\'' && bytes[at] != ';') ++at;
     if (at >= length || bytes[at] == ';') return nullptr;
@@ -211,12 +204,13 @@ const char* CharsetDetector::GetCharsetLine(const void* data, int length) {
     if (length <= 9) return nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     for (int at = 0; at < length - 10; ++at) {
-        if ((bytes[at] != '\r' && bytes[at] != '\n') || !StartsWithNoCase(bytes, length, at + 1, "CHARSET="))
+        if ((bytes[at] != '\r' && bytes[at] != '\n') || !HasWordAt(bytes, length, at + 1, "CHARSET="))
             continue;
         int start = SkipSpace(bytes, length, at + 9);
         if (start < length && bytes[start] == '"') ++start;
         int end = start;
-        while (end < length && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '"' && !IsSpace(bytes[end]))
+        while (end < length && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '"' &&
+               !IsMarkupSpace(bytes[end]))
             ++end;
         return CopyName(bytes + start, end - start);
     }

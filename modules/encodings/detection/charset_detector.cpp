@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/text/ascii.h"
 #include "encodings/input/encoding_settings.h"
 
 namespace velka {
@@ -20,10 +21,6 @@ constexpr std::uint8_t kEscape = 0x1B;
 
 bool In(std::uint8_t byte, int first, int last) {
     return byte >= first && byte <= last;
-}
-
-bool IsDigit(std::uint8_t byte) {
-    return In(byte, 0x30, 0x39);
 }
 
 bool IsEucByte(std::uint8_t byte) {
@@ -326,7 +323,7 @@ void CharsetDetector::PeekEuc(std::uint8_t byte) {
         case Euc::kLead:
             if (IsEucByte(byte)) {
                 EucPair();
-            } else if (chinese && IsDigit(byte)) {
+            } else if (chinese && IsAsciiDigit(byte)) {
                 StartGb18030Check();
             } else if (!(chinese && (In(byte, 0x40, 0x7E) || In(byte, 0x80, 0xA0)))) {
                 EucError();
@@ -345,7 +342,7 @@ void CharsetDetector::PeekEuc(std::uint8_t byte) {
         case Euc::kGbkLead:
             if (IsGbkTrail(byte)) {
                 ++gbk_score_;
-            } else if (IsDigit(byte)) {
+            } else if (IsAsciiDigit(byte)) {
                 StartGb18030Check();
             } else {
                 EucError();
@@ -357,7 +354,7 @@ void CharsetDetector::PeekEuc(std::uint8_t byte) {
             } else if (IsGbkTrail(byte)) {
                 euc_tw_score_ = kDisqualified;
                 ++gbk_score_;
-            } else if (IsDigit(byte)) {
+            } else if (IsAsciiDigit(byte)) {
                 StartGb18030Check();
             } else {
                 EucError();
@@ -392,7 +389,7 @@ void CharsetDetector::PeekEuc(std::uint8_t byte) {
             }
             break;
         case Euc::kGb18030Fourth:
-            if (IsDigit(byte)) {
+            if (IsAsciiDigit(byte)) {
                 ++gb18030_score_;
                 if (++euc_run_ > kConfirmingRun) flags_ |= kEucConfirmed;
             } else {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/text/ascii.h"
 #include "encodings/names/charset_aliases.h"
 
 namespace velka {
@@ -13,10 +14,6 @@ constexpr std::size_t kMaxNormalizedLength = 2047;
 // Scratch buffer of the normalised name, shared by every caller on the main
 // thread.
 char g_normalized[kMaxNormalizedLength + 1];
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsDropped(char c, bool first) {
     return c == '"' || c == '\'' || c == '-' || c == ':' || c == '_' || c == ' ' || (first && c == 'x');
@@ -35,10 +32,6 @@ const char* FindAlias(const char* normalized) {
         }
     }
     return nullptr;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -64,8 +57,8 @@ const char* CanonicalCharsetName(const char* name) {
     if (length > 7 && std::strcmp(normalized + length - 7, "charset") == 0) {
         normalized[length - 7] = '\0';
         if (const char* canonical = FindAlias(normalized)) return canonical;
-    } else if (length >= 11 && std::strncmp(normalized, "unicode", 7) == 0 && IsDigit(normalized[7]) &&
-               IsDigit(normalized[8])) {
+    } else if (length >= 11 && std::strncmp(normalized, "unicode", 7) == 0 && IsAsciiDigit(normalized[7]) &&
+               IsAsciiDigit(normalized[8])) {
         if (const char* canonical = FindAlias(normalized + 9)) return canonical;
     }
     return name;

@@ -1,13 +1,12 @@
 #include "style/matching/class_cache.h"
 
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 
 namespace velka {
 
 namespace {
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -29,10 +28,10 @@ void ClassCache::Split(Entry& entry, const MarkupElement* element) {
     if (!entry.value) return;
     int i = 0;
     while (entry.value[i] && entry.name_count < kNames) {
-        while (IsSpace(entry.value[i])) ++i;
+        while (IsMarkupSpace(entry.value[i])) ++i;
         if (!entry.value[i]) break;
         int start = i;
-        while (entry.value[i] && !IsSpace(entry.value[i])) ++i;
+        while (entry.value[i] && !IsMarkupSpace(entry.value[i])) ++i;
         entry.starts[entry.name_count] = start;
         entry.lengths[entry.name_count++] = i - start;
     }
@@ -55,9 +54,9 @@ bool ClassCache::Contains(const MarkupElement* element, const char16_t* name, bo
     if (!entry.value || entry.name_count < kNames) return false;
     const char16_t* text = entry.value + entry.rest;
     while (*text) {
-        while (IsSpace(*text)) ++text;
+        while (IsMarkupSpace(*text)) ++text;
         const char16_t* start = text;
-        while (*text && !IsSpace(*text)) ++text;
+        while (*text && !IsMarkupSpace(*text)) ++text;
         if (text > start && NameEquals(start, static_cast<int>(text - start), name, exact)) return true;
     }
     return false;

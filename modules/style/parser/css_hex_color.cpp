@@ -12,8 +12,8 @@ int ParseCssHexColor(const char16_t* digits, int length) {
         int value = 0;
         for (int i = 0; i < per_channel; ++i) {
             char16_t c = digits[channel * per_channel + i];
-            if (!css_chars::IsHexDigit(c)) return -1;
-            value = value * 16 + css_chars::HexValue(c);
+            if (!IsAsciiHexDigit(c)) return -1;
+            value = value * 16 + AsciiHexValue(c);
         }
         channels[channel] = per_channel == 1 ? value * 17 : value;
     }

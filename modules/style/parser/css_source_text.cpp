@@ -10,10 +10,6 @@
 
 namespace velka {
 
-using css_chars::HexValue;
-using css_chars::IsHexDigit;
-using css_chars::IsSpace;
-
 CssSourceText::~CssSourceText() {
     if (starts_ != single_start_) {
         Deallocate(starts_);
@@ -180,11 +176,11 @@ char16_t* CssSourceText::CopyText(int offset, int length, char16_t* destination)
         if (after == u'\r' || after == u'\n' || after == u'\f') {
             ++r;
             if (after == u'\r' && r < n && destination[r] == u'\n') ++r;
-        } else if (IsHexDigit(after)) {
+        } else if (IsAsciiHexDigit(after)) {
             std::uint32_t code = 0;
-            for (int digits = 0; digits < 6 && r < n && IsHexDigit(destination[r]); ++digits)
-                code = code * 16 + static_cast<std::uint32_t>(HexValue(destination[r++]));
-            if (r < n && IsSpace(destination[r])) ++r;
+            for (int digits = 0; digits < 6 && r < n && IsAsciiHexDigit(destination[r]); ++digits)
+                code = code * 16 + static_cast<std::uint32_t>(AsciiHexValue(destination[r++]));
+            if (r < n && IsAsciiSpace(destination[r])) ++r;
             // A NUL or a number beyond Unicode would cut or corrupt the text:
             // both become the replacement character.
             if (code == 0 || code > 0x10FFFF) code = 0xFFFD;
@@ -260,7 +256,7 @@ int CssSourceText::MeasureListItem(int offset) {
     for (char16_t c = Peek(); Remaining() > 0 && c != u',' && c != u';' && c != u'}'; c = Peek()) {
         Next();
         ++count;
-        if (!IsSpace(c)) up_to_last_visible = count;
+        if (!IsAsciiSpace(c)) up_to_last_visible = count;
     }
     PopMark();
     return up_to_last_visible;

@@ -6,14 +6,9 @@
 
 namespace velka {
 
-using css_chars::FoldToLower;
-using css_chars::HexValue;
-using css_chars::IsDigit;
 using css_chars::IsEscapable;
-using css_chars::IsHexDigit;
 using css_chars::IsNameChar;
 using css_chars::IsNameStart;
-using css_chars::IsSpace;
 
 namespace {
 
@@ -83,7 +78,7 @@ int CssTokenizer::NextToken() {
 
 bool CssTokenizer::StartsWith(const char* keyword, int i) const {
     for (int k = 0; keyword[k]; ++k)
-        if (FoldToLower(source_->Peek(i + k)) != static_cast<unsigned char>(keyword[k])) return false;
+        if (LowerAscii(source_->Peek(i + k)) != static_cast<unsigned char>(keyword[k])) return false;
     return true;
 }
 
@@ -126,12 +121,12 @@ bool CssTokenizer::SkipCommentOrTag() {
 void CssTokenizer::ScanEscape() {
     CssSourceText& text = *source_;
     text.Next();
-    if (!IsHexDigit(text.Peek())) {
+    if (!IsAsciiHexDigit(text.Peek())) {
         text.Next();
         return;
     }
-    for (int digits = 0; digits < 6 && IsHexDigit(text.Peek()); ++digits) text.Next();
-    if (IsSpace(text.Peek())) text.Next();
+    for (int digits = 0; digits < 6 && IsAsciiHexDigit(text.Peek()); ++digits) text.Next();
+    if (IsAsciiSpace(text.Peek())) text.Next();
 }
 
 void CssTokenizer::ScanName() {
@@ -186,7 +181,7 @@ bool CssTokenizer::ScanAddress(CssTokenValue& value) {
     CssSourceText& text = *source_;
     int start = text.Offset();
     text.Skip(4);
-    while (IsSpace(text.Peek())) text.Next();
+    while (IsAsciiSpace(text.Peek())) text.Next();
     char16_t c = text.Peek();
     if (c == u'"' || c == u'\'') {
         if (!ScanString(value)) {
@@ -207,7 +202,7 @@ bool CssTokenizer::ScanAddress(CssTokenValue& value) {
         }
         value.length = text.Offset() - value.start;
     }
-    while (IsSpace(text.Peek())) text.Next();
+    while (IsAsciiSpace(text.Peek())) text.Next();
     if (text.Peek() != u')') {
         text.SeekTo(start);
         return false;
@@ -223,10 +218,10 @@ void CssTokenizer::ScanUnicodeRange(CssTokenValue& value) {
         int code = 0;
         for (int digits = 0; digits < limit; ++digits) {
             char16_t c = text.Peek();
-            if (IsHexDigit(c)) {
-                code = code * 16 + HexValue(c);
+            if (IsAsciiHexDigit(c)) {
+                code = code * 16 + AsciiHexValue(c);
             } else if (question_as && c == u'?') {
-                code = code * 16 + HexValue(question_as);
+                code = code * 16 + AsciiHexValue(question_as);
             } else {
                 break;
             }
@@ -235,9 +230,9 @@ void CssTokenizer::ScanUnicodeRange(CssTokenValue& value) {
         return code;
     };
     int n = 0;
-    while (n < 6 && IsHexDigit(text.Peek(n))) ++n;
+    while (n < 6 && IsAsciiHexDigit(text.Peek(n))) ++n;
     char16_t after = text.Peek(n);
-    if (after == u'-' && IsHexDigit(text.Peek(n + 1))) {
+    if (after == u'-' && IsAsciiHexDigit(text.Peek(n + 1))) {
         value.start = read_hex(n, 0);
         text.Next();
         value.length = read_hex(6, 0);
@@ -261,10 +256,10 @@ int CssTokenizer::ScanNumber(CssTokenValue& value) {
         char16_t c = text.Next();
         if (kept < kNumberTextLimit) digits[kept++] = static_cast<char>(c);
     };
-    while (IsDigit(text.Peek())) take();
-    if (text.Peek() == u'.' && IsDigit(text.Peek(1))) {
+    while (IsAsciiDigit(text.Peek())) take();
+    if (text.Peek() == u'.' && IsAsciiDigit(text.Peek(1))) {
         take();
-        while (IsDigit(text.Peek())) take();
+        while (IsAsciiDigit(text.Peek())) take();
     }
     double number = 0.0;
     std::from_chars(digits, digits + kept, number);
@@ -339,8 +334,8 @@ int CssTokenizer::ReadToken(CssTokenValue& value) {
         return kind;
     };
     char16_t c = text.Peek();
-    if (IsSpace(c)) {
-        while (IsSpace(text.Peek())) text.Next();
+    if (IsAsciiSpace(c)) {
+        while (IsAsciiSpace(text.Peek())) text.Next();
         return finish(kCssTokenS);
     }
     if (c == u'<' && StartsWith("<!--")) {
@@ -360,7 +355,7 @@ int CssTokenizer::ReadToken(CssTokenValue& value) {
         text.Next();
         return finish(kCssTokenOther);
     }
-    if (c == u'U' && text.Peek(1) == u'+' && (IsHexDigit(text.Peek(2)) || text.Peek(2) == u'?')) {
+    if (c == u'U' && text.Peek(1) == u'+' && (IsAsciiHexDigit(text.Peek(2)) || text.Peek(2) == u'?')) {
         ScanUnicodeRange(value);
         return kCssTokenUnicodeRange;
     }
@@ -384,14 +379,14 @@ int CssTokenizer::ReadToken(CssTokenValue& value) {
     if (c == u'@' && text.Remaining() >= 2 && IsNameOrEscapeStartAt(1)) return ScanAtKeyword(value);
     if (c == u'!' && text.Remaining() >= 2) {
         text.Next();
-        while (IsSpace(text.Peek())) text.Next();
+        while (IsAsciiSpace(text.Peek())) text.Next();
         if (StartsWith("important")) {
             text.Skip(9);
             return finish(kCssTokenImportantSym);
         }
         text.SeekTo(start);
     }
-    if (IsDigit(c) || (c == u'.' && IsDigit(text.Peek(1)))) return finish(ScanNumber(value));
+    if (IsAsciiDigit(c) || (c == u'.' && IsAsciiDigit(text.Peek(1)))) return finish(ScanNumber(value));
     text.Next();
     if (c == 0) return finish(kCssTokenEnd);
     if (c == u'{') media_words_ = false;

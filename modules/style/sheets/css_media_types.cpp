@@ -23,7 +23,7 @@ constexpr MediaName kMediaNames[] = {
 bool NameEquals(const char16_t* name, int length, const char* candidate, bool case_sensitive) {
     int i = 0;
     for (; i < length && candidate[i]; ++i) {
-        char16_t c = case_sensitive ? name[i] : css_chars::FoldToLower(name[i]);
+        char16_t c = case_sensitive ? name[i] : LowerAscii(name[i]);
         if (c != static_cast<unsigned char>(candidate[i])) return false;
     }
     return i == length && !candidate[i];

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/namespaces/namespace_table.h"
@@ -29,27 +30,16 @@ private:
     std::u16string prefix_;
 };
 
-// The text begins with the upper-case ASCII prefix, letters compared
-// without case.
-bool StartsWithFolded(const char16_t* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix)
-        if (FoldAsciiUpper(*text) != static_cast<unsigned char>(*prefix)) return false;
-    return true;
-}
-
-bool EqualsFolded(const char16_t* text, const char* upper) {
-    return StartsWithFolded(text, upper) && !text[std::strlen(upper)];
-}
-
 }  // namespace
 
 CssStyleSheet::CssStyleSheet(MarkupElement* owner) : AuthorSheet(owner) {
     if (!owner) return;
     const char16_t* rel = owner->GetAttrText(kAttrRel, owner->NamespaceIndex(), false, nullptr);
-    if (rel && EqualsFolded(rel, "ALTERNATE STYLESHEET")) {
+    if (rel && EqualIgnoringAsciiCase(rel, "ALTERNATE STYLESHEET")) {
         SetKind(kAlternate);
         SetEnabled(false);
-    } else if (rel && StartsWithFolded(rel, "STYLESHEET") && owner->HasAttr(kAttrTitle, owner->NamespaceIndex())) {
+    } else if (rel && StartsWithIgnoringAsciiCase(rel, "STYLESHEET") &&
+               owner->HasAttr(kAttrTitle, owner->NamespaceIndex())) {
         SetKind(kPreferred);
     }
 }

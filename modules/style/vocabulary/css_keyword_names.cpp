@@ -1,3 +1,4 @@
+#include "core/text/ascii.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "style/vocabulary/length_grouped_names.h"
 
@@ -34,13 +35,9 @@ constexpr std::array<NameEntry<char16_t>, kKeywordCount> SortedKeywords() {
 
 constexpr css_names::LengthGroupedNames<char16_t, kKeywordCount, kLongestKeyword> kKeywords(SortedKeywords());
 
-constexpr char16_t FoldToLower(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
-}
-
 bool MatchesWithoutCase(const char16_t* name, const char16_t* text, int length) {
     for (int i = 0; i < length; ++i)
-        if (FoldToLower(text[i]) != FoldToLower(name[i])) return false;
+        if (LowerAscii(text[i]) != LowerAscii(name[i])) return false;
     return true;
 }
 

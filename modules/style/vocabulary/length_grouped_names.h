@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/text/ascii.h"
+
 // A constant name table grouped by name length: the names of length L are the
 // entries from start[L] up to, not including, start[L + 1], so that a lookup
 // compares a name only with the names of its own length. Built at compile
@@ -26,9 +28,6 @@ constexpr int TextLength(const Char* text) {
 }
 
 // Folding of the input side: a-z to upper case, nothing else.
-constexpr char16_t FoldToUpper(char16_t unit) {
-    return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
-}
 
 template <typename Char, std::size_t kCount, int kMaxLength>
 struct LengthGroupedNames {
@@ -60,7 +59,7 @@ struct LengthGroupedNames {
 // case, every other character exactly.
 inline bool MatchesUpperName(const char* name, const char16_t* text, int length) {
     for (int i = 0; i < length; ++i)
-        if (FoldToUpper(text[i]) != static_cast<unsigned char>(name[i])) return false;
+        if (UpperAscii(text[i]) != static_cast<unsigned char>(name[i])) return false;
     return true;
 }
 

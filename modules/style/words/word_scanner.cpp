@@ -23,7 +23,7 @@ bool IsLineBreak(char16_t c) { return c == kLineFeed || c == kVerticalTab || c =
 
 // Spaces of the scanner: the white space of the core text rules, where a
 // no-break space counts only when it may break.
-bool IsSpace(char16_t c, const WordScanOptions& options) {
+bool IsBreakingSpace(char16_t c, const WordScanOptions& options) {
     if (c == kNoBreakSpace) return options.nbsp_breaks;
     return IsUniWhitespace(c);
 }
@@ -97,7 +97,8 @@ void ScanPre(const char16_t*& position, const char16_t* end, WordInfo& word, con
             return;
         }
         if (c == kSoftHyphen && !at_start) break;
-        if (options.wrap_at_spaces && !at_start && !IsSpace(c, options) && IsSpace(p[-1], options)) {
+        if (options.wrap_at_spaces && !at_start && !IsBreakingSpace(c, options) &&
+            IsBreakingSpace(p[-1], options)) {
             word.flags |= WordInfo::kSpaceFollows;
             break;
         }
@@ -122,7 +123,7 @@ void ScanWrapping(const char16_t*& position, const char16_t* end, WordInfo& word
     int previous_class = 0;
     while (p < end) {
         char16_t c = *p;
-        if (IsSpace(c, options) && !IsSpaceInWord(c)) break;
+        if (IsBreakingSpace(c, options) && !IsSpaceInWord(c)) break;
         if (EndsSurrogatePair(p, start)) {
             last = p++;
             continue;
@@ -151,7 +152,7 @@ void ScanWrapping(const char16_t*& position, const char16_t* end, WordInfo& word
     // The white space behind the word.
     while (p < end) {
         char16_t c = *p;
-        if (!IsSpace(c, options) || IsSpaceInWord(c)) break;
+        if (!IsBreakingSpace(c, options) || IsSpaceInWord(c)) break;
         word.flags |= WordInfo::kSpaceFollows;
         if (c == kVerticalTab) {
             word.flags |= WordInfo::kForcedBreak;

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <limits>
 
+#include "core/text/ascii.h"
 #include "core/text/keyword_match.h"
 #include "ecmascript/builtins/date/date_host_hooks.h"
 #include "ecmascript/builtins/date/date_text.h"
@@ -18,20 +19,8 @@ namespace {
 
 constexpr int kUsLocale = 1;
 
-bool IsDigit(char16_t c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char16_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsSpace(char16_t c) {
+bool IsWideSpace(char16_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
-}
-
-char16_t FoldAscii(char16_t c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
 }
 
 class DateTextReader {
@@ -42,7 +31,7 @@ public:
     double Parse();
 
 private:
-    bool AtSeparatorOrEnd(const char16_t* p) const { return p == end_ || IsSpace(*p) || *p == ','; }
+    bool AtSeparatorOrEnd(const char16_t* p) const { return p == end_ || IsWideSpace(*p) || *p == ','; }
     // Digits from p: their count (0 when none) and value; end receives the
     // first unit after them.
     int ReadDigits(const char16_t* p, int& value, const char16_t*& after) const;
@@ -83,7 +72,7 @@ private:
 int DateTextReader::ReadDigits(const char16_t* p, int& value, const char16_t*& after) const {
     int count = 0;
     long long number = 0;
-    while (p < end_ && IsDigit(*p)) {
+    while (p < end_ && IsAsciiDigit(*p)) {
         if (number < 100000000) number = number * 10 + (*p - '0');
         ++p;
         ++count;
@@ -95,13 +84,15 @@ int DateTextReader::ReadDigits(const char16_t* p, int& value, const char16_t*& a
 
 int DateTextReader::MatchNamePrefix(const char* const* names, int count, const char16_t*& after) const {
     const char16_t* p = cursor_;
-    while (p < end_ && IsLetter(*p)) ++p;
+    while (p < end_ && IsAsciiLetter(*p)) ++p;
     size_t length = static_cast<size_t>(p - cursor_);
     if (length < 3) return -1;
     for (int index = 0; index < count; ++index) {
         const char* name = names[index];
         size_t i = 0;
-        while (i < length && name[i] != 0 && FoldAscii(cursor_[i]) == FoldAscii(static_cast<char16_t>(name[i]))) ++i;
+        while (i < length && name[i] != 0 &&
+               LowerAscii(cursor_[i]) == LowerAscii(static_cast<char16_t>(name[i])))
+            ++i;
         if (i == length) {
             after = p;
             return index;
@@ -168,7 +159,7 @@ bool DateTextReader::TryIsoDate() {
     if (ReadDigits(p, year, p) != 4 || !TakeSeparator(p, "-/")) return false;
     const char separator[2] = {static_cast<char>(p[-1]), 0};
     if (!ReadField(p, month, 1, 12) || !TakeSeparator(p, separator) || !ReadField(p, day, 1, 31)) return false;
-    while (p < end_ && IsSpace(*p)) ++p;
+    while (p < end_ && IsWideSpace(*p)) ++p;
     return SetDate(year, month, day, p);
 }
 
@@ -219,11 +210,11 @@ bool DateTextReader::TryDayNumber() {
 }
 
 bool DateTextReader::TryTime() {
-    if (!IsDigit(*cursor_)) return false;
+    if (!IsAsciiDigit(*cursor_)) return false;
     const char16_t* p = cursor_;
     int fields[3] = {0, 0, 0};
     for (int field = 0; field < 3; ++field) {
-        if (p == end_ || !IsDigit(*p)) break;
+        if (p == end_ || !IsAsciiDigit(*p)) break;
         ReadDigits(p, fields[field], p);
         if (p < end_ && *p == ':') {
             ++p;
@@ -262,8 +253,8 @@ bool DateTextReader::TryZone() {
         return true;
     }
     const char16_t* p = cursor_;
-    while (p < end_ && IsLetter(*p)) ++p;
-    if (p == end_ || (*p != '+' && *p != '-' && !IsDigit(*p))) return false;
+    while (p < end_ && IsAsciiLetter(*p)) ++p;
+    if (p == end_ || (*p != '+' && *p != '-' && !IsAsciiDigit(*p))) return false;
     bool negative = *p == '-';
     const char16_t* digits_at = (*p == '+' || *p == '-') ? p + 1 : p;
     int number;
@@ -273,7 +264,7 @@ bool DateTextReader::TryZone() {
     int hours = number / 100;
     int minutes = number % 100;
     if (hours < -12 || hours > 12 || minutes < -59 || minutes > 59) return false;
-    while (p < end_ && (*p == '+' || *p == '-' || IsDigit(*p))) ++p;
+    while (p < end_ && (*p == '+' || *p == '-' || IsAsciiDigit(*p))) ++p;
     zone_hours_ = hours;
     zone_minutes_ = minutes;
     have_zone_ = true;
@@ -284,7 +275,7 @@ bool DateTextReader::TryZone() {
 double DateTextReader::Parse() {
     if (cursor_ == end_) return std::numeric_limits<double>::quiet_NaN();
     while (cursor_ < end_) {
-        if (IsSpace(*cursor_) || *cursor_ == ',') {
+        if (IsWideSpace(*cursor_) || *cursor_ == ',') {
             ++cursor_;
             continue;
         }
@@ -298,7 +289,7 @@ double DateTextReader::Parse() {
         if (!have_time_ && TryTime()) continue;
         if (!have_marker_ && TryAmPm()) continue;
         if (!have_zone_ && TryZone()) continue;
-        while (cursor_ < end_ && !IsSpace(*cursor_)) ++cursor_;
+        while (cursor_ < end_ && !IsWideSpace(*cursor_)) ++cursor_;
     }
     if (!have_year_ && !have_month_ && !have_day_ && !have_time_) return std::numeric_limits<double>::quiet_NaN();
     if (!have_year_ || !have_month_ || !have_day_) {

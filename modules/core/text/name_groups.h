@@ -12,7 +12,8 @@ namespace velka {
 // [start(L), start(L + 1)). A lookup compares a candidate only with the
 // names of its own length, in table order, and answers the index of the
 // first that matches after the candidate's characters went through a
-// folding function (the table names are stored already folded).
+// folding function such as UpperAscii or LowerAscii (the table names are
+// stored already folded).
 template <std::size_t kCount, int kMaxLength>
 class NameGroups {
 public:
@@ -40,7 +41,9 @@ public:
         for (int index = starts_[length]; index < starts_[length + 1]; ++index) {
             const std::string_view candidate = names_[index];
             int i = 0;
-            while (i < length && fold(name[i]) == static_cast<unsigned char>(candidate[i])) ++i;
+            while (i < length && static_cast<std::make_unsigned_t<Char>>(fold(name[i])) ==
+                                     static_cast<unsigned char>(candidate[i]))
+                ++i;
             if (i == length) return index;
         }
         return -1;
@@ -50,19 +53,5 @@ private:
     std::array<std::string_view, kCount> names_;
     std::array<short, kMaxLength + 2> starts_{};
 };
-
-// The foldings of the markup names: a-z to upper case (tag and attribute
-// names), A-Z to lower case (colour names); nothing else is folded.
-template <typename Char>
-constexpr unsigned FoldToUpper(Char c) {
-    const unsigned unit = static_cast<std::make_unsigned_t<Char>>(c);
-    return unit >= 'a' && unit <= 'z' ? unit - 32 : unit;
-}
-
-template <typename Char>
-constexpr unsigned FoldToLower(Char c) {
-    const unsigned unit = static_cast<std::make_unsigned_t<Char>>(c);
-    return unit >= 'A' && unit <= 'Z' ? unit + 32 : unit;
-}
 
 }  // namespace velka
