@@ -1,16 +1,17 @@
+#include "doctree/element/attribute_values.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "doctree/element/attribute_values.h"
 #include "doctree/names/attr_keys.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/value_parsers.h"
 #include "element_fixture.h"
+#include "platform/graphics/color_value.h"
 
 namespace velka {
 namespace {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "doctree/names/attr_keys.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_canvas.h"
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "element_fixture.h"
 #include "fake_form_object.h"
+#include "platform/graphics/color_value.h"
 #include "tree_dump.h"
 #include "url/url_handle.h"
 

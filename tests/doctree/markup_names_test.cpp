@@ -1,15 +1,16 @@
+#include "doctree/names/markup_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "doctree/names/attr_keys.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
-#include "doctree/names/markup_names.h"
 #include "doctree/names/wml_names.h"
 #include "doctree/names/xml_attr_keys.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "namespace_fixture.h"
+#include "platform/graphics/color_value.h"
 
 namespace velka {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/names/color_value.h"
 #include "documents/top_level_document.h"
 #include "layout/walkers/box_walker.h"
+#include "platform/graphics/color_value.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
 #include "viewed_page_fixture.h"

@@ -1,3 +1,5 @@
+#include "layout/walkers/paint_walker.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,16 +8,15 @@
 #include "core/memory/memory_manager.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line.h"
-#include "layout/walkers/paint_walker.h"
 #include "layout/walkers/text_decorations.h"
 #include "layout/walkers/text_selection.h"
+#include "platform/graphics/color_value.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "support/painted_device.h"

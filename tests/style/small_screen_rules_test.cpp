@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cascade_fixture.h"
-#include "doctree/names/color_value.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
+#include "platform/graphics/color_value.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/computed/compute_element_properties.h"
 #include "style/vocabulary/css_vocabulary.h"

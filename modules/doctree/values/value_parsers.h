@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 
 namespace velka {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "doctree/element/markup_element.h"
-#include "doctree/names/color_value.h"
 #include "layout/boxes/flow_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/box_content.h"
@@ -14,6 +13,7 @@
 #include "layout/paint/flow_background.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/text_selection.h"
+#include "platform/graphics/color_value.h"
 #include "platform/system/system_info.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 #include "platform/graphics/painter.h"
 #include "render/device/drawing_device.h"
 

@@ -1,6 +1,6 @@
 // Colours, the background and the default font of the drawing device.
 
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 #include "platform/graphics/painter.h"
 #include "render/device/avoid_flicker.h"
 #include "render/device/color_triple.h"

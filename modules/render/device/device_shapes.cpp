@@ -1,6 +1,6 @@
 // Fills, rectangles, ellipses, lines and inverted frames.
 
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 #include "platform/graphics/painter.h"
 #include "render/device/drawing_device.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/messages/timer_port.h"
 #include "core/prefs/font_description.h"
+#include "platform/graphics/color_value.h"
 #include "platform/graphics/platform_rect.h"
 #include "platform/windows/view_paint_listener.h"
 #include "platform/windows/view_window.h"
@@ -32,9 +33,9 @@ inline constexpr int kBorderRidge = 154;
 inline constexpr int kBorderInset = 155;
 inline constexpr int kBorderOutset = 156;
 
-// Special colour values of the border and fill calls.
-inline constexpr std::int32_t kNoColor = 0x6000000;
-inline constexpr std::int32_t kInvertColor = 0x7000000;
+// The border and fill calls take kNoColor and kInvertColor of
+// platform/graphics/color_value.h beside plain, named and system colours, and
+// this for the colour of the text.
 inline constexpr std::int32_t kCurrentColor = -1;
 
 // The dark and light shades of the 3D border styles: greyish colours (red

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_manager.h"
+#include "platform/graphics/color_value.h"
 #include "style/vocabulary/css_keyword_list.h"
 
 namespace velka {
@@ -11,7 +12,6 @@ namespace velka {
 namespace {
 
 constexpr int kMaxPooledRecords = 20;
-constexpr std::int32_t kInvertColor = 0x7000000;
 constexpr std::int32_t kDefaultBorderColor = 0xC8C8C8;
 
 CascadedProps* g_record_pool[kMaxPooledRecords];

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "core/status.h"
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/declarations/css_gen_content_item.h"
 #include "style/declarations/css_owning_declarations.h"
@@ -33,7 +33,6 @@ enum TokenKind : int {
 // Generic families in a font list carry this bit beside their keyword.
 constexpr std::uint16_t kGenericFamilyBit = 0x8000;
 // A colour value of kind 9 that refers to a colour rather than a keyword.
-constexpr std::int32_t kColorReferenceBit = 0x2000000;
 
 void Append(std::u16string& out, const char* text) {
     for (; *text; ++text) out.push_back(static_cast<unsigned char>(*text));
@@ -251,7 +250,7 @@ void WriteCssValue(std::u16string& out, const CssDeclaration& declaration, bool 
         case CssDeclaration::kGenContent: WriteGenContent(out, declaration, space_before); break;
         case CssDeclaration::kColor: {
             const std::int32_t value = declaration.GetLong();
-            if (value & kColorReferenceBit)
+            if (value & kNamedColorBit)
                 WriteCssToken(out, ResolveColor(value), nullptr, kTokenColor, space_before);
             else
                 WriteCssToken(out, value & 0xFFFFFF, nullptr, kTokenKeyword, space_before);

@@ -1,9 +1,9 @@
 #include "style/parser/css_markup_names.h"
 
-#include "doctree/names/color_value.h"
 #include "doctree/names/markup_names.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
+#include "platform/graphics/color_value.h"
 
 namespace velka {
 

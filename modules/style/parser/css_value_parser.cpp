@@ -5,6 +5,7 @@
 
 #include "core/allocation.h"
 #include "core/status.h"
+#include "platform/graphics/color_value.h"
 #include "style/declarations/css_declaration_factories.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_hex_color.h"
@@ -165,7 +166,7 @@ bool ValueReader::ColorValue(const CssTerm& term, std::int32_t& value, bool& ref
     if (term.kind == CssTerm::kIdent) {
         int keyword = KeywordOfTerm(term);
         if (keyword >= kCssFirstSystemColorKeyword && keyword <= kCssLastSystemColorKeyword) {
-            value = kSystemColorFlag | keyword;
+            value = kSystemColorBit | keyword;
             reference = true;
             return true;
         }

@@ -20,7 +20,6 @@ enum Result : int { kDone = 0, kRejected = 1, kOutOfMemory = 2 };
 
 constexpr int kLongestKeyword = 52;
 constexpr int kLongestColorName = 20;
-constexpr int kSystemColorFlag = 0x1000000;
 constexpr int kMaxCursorUrls = 29;
 
 inline bool IsLengthUnit(int kind) { return kind >= CssTerm::kEms && kind <= CssTerm::kPc; }

@@ -25,8 +25,7 @@ const HintEntry* FindHintEntry(const MarkupElement* element, int code) {
 
 int HasStyledBackground(const MarkupElement* element) {
     const HintEntry* background = FindHintEntry(element, kHintBackground);
-    if (background && (static_cast<std::uint32_t>(background->value) & kHintColorMask) == kHintColorTransparent)
-        return 1;
+    if (background && (static_cast<std::uint32_t>(background->value) & kHintColorMask) == kNoColor) return 1;
     const HintEntry* image = FindHintEntry(element, kHintBackgroundImage);
     return image && image->pointer ? 1 : 0;
 }

@@ -12,6 +12,10 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kSystemColorBit = 0x1000000;
 inline constexpr ColorValue kNamedColorBit = 0x2000000;
+// Two words that are no colour to resolve: transparent (a border or fill in
+// it draws nothing) and the inversion of what lies below.
+inline constexpr ColorValue kNoColor = 0x6000000;
+inline constexpr ColorValue kInvertColor = 0x7000000;
 // System colours of style sheets carry the keyword code of their name (4112
 // to 4151); smaller numbers are widget colour kinds.
 inline constexpr int kFirstStyleSystemColor = 4112;

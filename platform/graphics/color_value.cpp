@@ -1,10 +1,11 @@
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 
 #include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "doctree/names/name_groups.h"
+#include "core/text/ascii.h"
+#include "core/text/name_groups.h"
 #include "platform/system/system_info.h"
 
 namespace velka {
@@ -740,7 +741,7 @@ constexpr NameGroups<kNamedColorCount, kMaxColorNameLength> kColorNames(ColorNam
 }  // namespace
 
 ColorValue LookupNamedColor(const char16_t* name, int length) {
-    const int index = kColorNames.Find(name, length, FoldToLower<char16_t>);
+    const int index = kColorNames.Find(name, length, LowerAscii<char16_t>);
     return index < 0 ? -1 : index | kNamedColorBit;
 }
 
