@@ -8,15 +8,16 @@
 #include "core/prefs/interface_prefs.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
+#include "platform/application/menu_commands.h"
 #include "platform/application/ui_document_window.h"
 #include "platform/host/menu.h"
 #include "platform/host/menu_bar.h"
 #include "platform/input/user_action.h"
 #include "platform/network/connection_manager.h"
 #include "platform/shell_windows.h"
-#include "platform/windows/menu_bar_resources.h"
-#include "platform/application/menu_commands.h"
 #include "platform/windows/core_window.h"
+#include "platform/windows/menu_bar_resources.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/window_controller.h"
 
@@ -26,16 +27,6 @@ namespace {
 
 constexpr int kFocusReasonUser = 6;
 constexpr char16_t kLocalFilePrefix[] = u"file://localhost";
-
-bool StartsWithIgnoringCase(const std::u16string& text, const char16_t* prefix) {
-    std::size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        char16_t a = text[i] >= u'A' && text[i] <= u'Z' ? text[i] + 32 : text[i];
-        if (a != prefix[i]) return false;
-    }
-    return true;
-}
 
 bool ConnectionUsable() {
     if (GlobalPreferenceStore && GlobalPreferenceStore->IntegerPrefValue(kPrefConnectGPRS) == 0) return true;
@@ -70,7 +61,7 @@ int Application::GoToAddress(const char16_t* address, WindowController* controll
     std::u16string url = waiting_url_;
     if (GlobalApplicationHooks.complete_typed_address)
         GlobalApplicationHooks.complete_typed_address(waiting_url_.c_str(), url);
-    if (StartsWithIgnoringCase(url, kLocalFilePrefix) || ConnectionUsable()) {
+    if (StartsWithIgnoringAsciiCase(url, kLocalFilePrefix) || ConnectionUsable()) {
         controller->Stop();
         controller->OpenUrl(waiting_url_.c_str(), 1);
         UniString current;
@@ -130,7 +121,7 @@ int Application::OnUserAction(UserAction* action) {
             if (!controller) return 1;
             bool handheld = !controller->IsLayoutMode2();
             controller->SetLayoutMode2(handheld);
-            SetMenuCheck(kCommandFitToScreen, handheld);
+            SetMenuCheck(kCommandToggleFitToScreen, handheld);
             return 1;
         }
         case kActionEnterFullscreen:
@@ -139,7 +130,7 @@ int Application::OnUserAction(UserAction* action) {
             bool full = !ActiveTopLevelWindow->IsFullScreen();
             if (full) ActiveTopLevelWindow->ShowFullScreen();
             else ActiveTopLevelWindow->Restore();
-            SetMenuCheck(kCommandFullScreen, full);
+            SetMenuCheck(kCommandToggleFullScreen, full);
             return 1;
         }
         case kActionOpenUrl:
@@ -191,8 +182,8 @@ int Application::CreateUiWindow(WindowController* controller, WindowController*,
         target->SetFocus(kFocusReasonUser);
     }
     if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(window->GetTopLevelWindow()->GetWindow()))) {
-        menu->CheckItem(kCommandFullScreen, false);
-        menu->CheckItem(kCommandFitToScreen, true);
+        menu->CheckItem(kCommandToggleFullScreen, false);
+        menu->CheckItem(kCommandToggleFitToScreen, true);
     }
     return kStatusOk;
 }

@@ -29,7 +29,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kRunAccepted = 3;
 constexpr int kUrlForm = 1;
 constexpr char16_t kVersion[] = u"0.1";
 constexpr char16_t kBuild[] = u"1";

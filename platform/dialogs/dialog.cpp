@@ -16,9 +16,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kRunAccepted = 3;
-constexpr int kRunNotAccepted = 2;
-constexpr int kEndFailed = -1;
 constexpr unsigned kWsVScroll = 0x00200000;
 constexpr unsigned kWsHScroll = 0x00100000;
 
@@ -140,7 +137,7 @@ bool Dialog::InitFullScreen(int title_string, int menu_bar, bool text_entry) {
         System().SetWindowText(window_, title.Text());
     host::WindowHandle bar = host::SizeDialogToWorkArea(window_) ? CreateMenuBarFromResource(window_, menu_bar) : nullptr;
     if (!bar) {
-        EndDialog(kEndFailed);
+        EndDialog(host::kEndFailed);
         return false;
     }
     (void)LocalizeMenuBar(bar);

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/host/dialog_box.h"
+#include "platform/host/dialog_end_values.h"
 #include "platform/host/host_types.h"
+#include "platform/windows/menu_commands_list.h"
 
 namespace velka {
 
@@ -13,11 +15,9 @@ inline constexpr int kAnchorTop = 2;
 inline constexpr int kAnchorRight = 4;
 inline constexpr int kAnchorBottom = 8;
 
-// Commands that accept or cancel a dialog.
-inline constexpr int kCommandOk = 1;
-inline constexpr int kCommandCancel = 2;
-inline constexpr int kCommandAccept = 40032;
-inline constexpr int kCommandReject = 40033;
+// What Dialog::Run answers for a dialog that ran.
+inline constexpr int kRunNotAccepted = 2;
+inline constexpr int kRunAccepted = 3;
 
 // The program's dialog templates by resource id; a dialog's own code
 // registers its template. The template must live as long as the program.
@@ -42,8 +42,8 @@ public:
     virtual void OnEnd(int value);
     virtual void OnLayout();
 
-    // 3 when the dialog ended with OK (1), 2 otherwise, -1 without its
-    // template.
+    // kRunAccepted when the dialog ended with OK, kRunNotAccepted otherwise,
+    // -1 without its template.
     [[nodiscard]] int Run(host::WindowHandle parent);
     void EndDialog(int value);
     // 0, -3 for a null control, -2 when out of memory.
@@ -59,8 +59,9 @@ protected:
     // handed to the dialog. False (the dialog then ends with -1) when the
     // dialog or its menu bar cannot be set up.
     bool InitFullScreen(int title_string, int menu_bar, bool text_entry);
-    // The common commands: 1 and 40032 read the fields and accept, 2 and
-    // 40033 cancel; true when the message was one of them.
+    // The common commands: kCommandOk and kCommandAccept read the fields
+    // and accept, kCommandCancel and kCommandReject cancel; true when the
+    // message was one of them.
     bool HandleCommonCommand(unsigned message, host::WParam first, host::LResult& result);
     // Reads the controls into the dialog's fields before accepting.
     virtual void ReadFields() {}

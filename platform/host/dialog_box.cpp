@@ -6,6 +6,7 @@
 
 #include "platform/host/device_context.h"
 #include "platform/host/dialog_controls.h"
+#include "platform/host/dialog_end_values.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/region.h"
 #include "platform/host/system_metrics.h"
@@ -16,9 +17,6 @@
 namespace host {
 
 namespace {
-
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 
 struct DialogRecord {
     DialogProcedure procedure = nullptr;

@@ -22,8 +22,6 @@ namespace host {
 
 namespace {
 
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkDown = 0x28;
 constexpr int kSelectionChanged = 1;
 
 // What list boxes keep besides their window text.

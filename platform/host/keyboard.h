@@ -1,17 +1,8 @@
 #pragma once
 
-namespace host {
+#include "platform/host/virtual_keys.h"
 
-// Virtual-key codes used by the host layer itself.
-inline constexpr unsigned kVkBack = 0x08;
-inline constexpr unsigned kVkTab = 0x09;
-inline constexpr unsigned kVkReturn = 0x0D;
-inline constexpr unsigned kVkShift = 0x10;
-inline constexpr unsigned kVkControl = 0x11;
-inline constexpr unsigned kVkMenu = 0x12;  // alt
-inline constexpr unsigned kVkEscape = 0x1B;
-inline constexpr unsigned kVkSpace = 0x20;
-inline constexpr unsigned kVkProcessKey = 0xE5;
+namespace host {
 
 // The character a key gives unshifted, letters in upper case; 0 for keys
 // that give none.

@@ -7,14 +7,13 @@
 #include "platform/host/dialog_box.h"
 #include "platform/host/image_list.h"
 #include "platform/host/system_metrics.h"
+#include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
 
 namespace host {
 
 namespace {
 
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkDown = 0x28;
 constexpr int kIconMargin = 2;
 constexpr int kTextGap = 4;
 

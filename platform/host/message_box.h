@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/host/dialog_end_values.h"
 #include "platform/host/host_types.h"
 
 namespace host {
@@ -20,14 +21,8 @@ inline constexpr unsigned kMbIconExclamation = 0x30;
 inline constexpr unsigned kMbIconInformation = 0x40;
 inline constexpr unsigned kMbDefaultButtonMask = 0xF00;
 
-// Buttons a box answers with.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdAbort = 3;
-inline constexpr int kIdRetry = 4;
-inline constexpr int kIdIgnore = 5;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
+// A box answers with the button of platform/host/dialog_end_values.h that
+// closed it.
 
 struct MessageBoxRequest {
     WindowHandle owner = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/host/framebuffer.h"
 #include "platform/host/message_box.h"
 #include "platform/host/utf16.h"
+#include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 
@@ -19,16 +20,45 @@ struct SdlKeyRow {
 };
 
 constexpr SdlKeyRow kSdlKeys[] = {
-    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},      {SDLK_RETURN, 0x0D},     {SDLK_KP_ENTER, 0x0D},
-    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},    {SDLK_PAGEUP, 0x21},     {SDLK_PAGEDOWN, 0x22},
-    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},     {SDLK_LEFT, 0x25},       {SDLK_UP, 0x26},
-    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},     {SDLK_INSERT, 0x2D},     {SDLK_DELETE, 0x2E},
-    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},   {SDLK_LCTRL, 0x11},      {SDLK_RCTRL, 0x11},
-    {SDLK_LALT, 0x12},      {SDLK_RALT, 0x12},     {SDLK_APPLICATION, 0x5D}, {SDLK_KP_MULTIPLY, 0x6A},
-    {SDLK_KP_PLUS, 0x6B},   {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E},  {SDLK_KP_DIVIDE, 0x6F},
-    {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},   {SDLK_COMMA, 0xBC},      {SDLK_MINUS, 0xBD},
-    {SDLK_PERIOD, 0xBE},    {SDLK_SLASH, 0xBF},    {SDLK_BACKQUOTE, 0xC0},  {SDLK_LEFTBRACKET, 0xDB},
-    {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+    {SDLK_BACKSPACE, kVkBack},
+    {SDLK_TAB, kVkTab},
+    {SDLK_RETURN, kVkReturn},
+    {SDLK_KP_ENTER, kVkReturn},
+    {SDLK_ESCAPE, kVkEscape},
+    {SDLK_SPACE, kVkSpace},
+    {SDLK_PAGEUP, kVkPrior},
+    {SDLK_PAGEDOWN, kVkNext},
+    {SDLK_END, kVkEnd},
+    {SDLK_HOME, kVkHome},
+    {SDLK_LEFT, kVkLeft},
+    {SDLK_UP, kVkUp},
+    {SDLK_RIGHT, kVkRight},
+    {SDLK_DOWN, kVkDown},
+    {SDLK_INSERT, kVkInsert},
+    {SDLK_DELETE, kVkDelete},
+    {SDLK_LSHIFT, kVkShift},
+    {SDLK_RSHIFT, kVkShift},
+    {SDLK_LCTRL, kVkControl},
+    {SDLK_RCTRL, kVkControl},
+    {SDLK_LALT, kVkMenu},
+    {SDLK_RALT, kVkMenu},
+    {SDLK_APPLICATION, kVkApps},
+    {SDLK_KP_MULTIPLY, kVkMultiply},
+    {SDLK_KP_PLUS, kVkAdd},
+    {SDLK_KP_MINUS, kVkSubtract},
+    {SDLK_KP_PERIOD, kVkDecimal},
+    {SDLK_KP_DIVIDE, kVkDivide},
+    {SDLK_SEMICOLON, kVkOemSemicolon},
+    {SDLK_EQUALS, kVkOemPlus},
+    {SDLK_COMMA, kVkOemComma},
+    {SDLK_MINUS, kVkOemMinus},
+    {SDLK_PERIOD, kVkOemPeriod},
+    {SDLK_SLASH, kVkOemSlash},
+    {SDLK_BACKQUOTE, kVkOemBackquote},
+    {SDLK_LEFTBRACKET, kVkOemLeftBracket},
+    {SDLK_BACKSLASH, kVkOemBackslash},
+    {SDLK_RIGHTBRACKET, kVkOemRightBracket},
+    {SDLK_QUOTE, kVkOemQuote},
 };
 
 constexpr std::uint32_t kPresentInterval = 30;
@@ -38,9 +68,9 @@ constexpr std::uint32_t kPresentInterval = 30;
 unsigned VirtualKeyOfSdlKey(int sdl_key) {
     if (sdl_key >= SDLK_a && sdl_key <= SDLK_z) return 'A' + (sdl_key - SDLK_a);
     if (sdl_key >= SDLK_0 && sdl_key <= SDLK_9) return '0' + (sdl_key - SDLK_0);
-    if (sdl_key >= SDLK_F1 && sdl_key <= SDLK_F12) return 0x70 + (sdl_key - SDLK_F1);
-    if (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_9) return 0x61 + (sdl_key - SDLK_KP_1);
-    if (sdl_key == SDLK_KP_0) return 0x60;
+    if (sdl_key >= SDLK_F1 && sdl_key <= SDLK_F12) return kVkF1 + (sdl_key - SDLK_F1);
+    if (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_9) return kVkNumpad1 + (sdl_key - SDLK_KP_1);
+    if (sdl_key == SDLK_KP_0) return kVkNumpad0;
     for (const SdlKeyRow& row : kSdlKeys)
         if (row.sdl == sdl_key) return row.virtual_key;
     return 0;

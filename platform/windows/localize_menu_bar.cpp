@@ -5,6 +5,7 @@
 
 #include "core/language/language_table.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "platform/dialogs/language_text.h"
 #include "platform/host/menu.h"
 #include "platform/host/menu_bar.h"
@@ -20,12 +21,9 @@ struct CommandText {
 };
 
 constexpr CommandText kCommandTexts[] = {
-    {1, 70830},     {2, 70825},     {8, 70829},     {40008, 70801}, {40010, 70808}, {40014, 70809},
-    {40015, 70823}, {40026, 70796}, {40035, 70817}, {40036, 70818}, {40037, 70810}, {40039, 70819},
-    {40040, 70822}, {40041, 70811}, {40042, 70821}, {40044, 70812}, {40045, 70803}, {40046, 70804},
-    {40055, 70814}, {40057, 70815}, {40073, 70827}, {40074, 70828}, {40075, 70836}, {40076, 70826},
-    {40089, 70824}, {40090, 70824}, {40094, 70805}, {40095, 70806}, {40096, 70948}, {40098, 70961},
-    {40099, 70960},
+#define VELKA_MENU_COMMAND_TEXT(name, number, text_string) {static_cast<unsigned>(name), text_string},
+    VELKA_MENU_COMMANDS(VELKA_MENU_COMMAND_TEXT)
+#undef VELKA_MENU_COMMAND_TEXT
 };
 
 struct PopupText {
@@ -39,22 +37,12 @@ constexpr PopupText kPopupTexts[] = {
     {u"Bookmarks", 70813, false}, {u"Display", 70816, false}, {u"Options", 70820, false},
 };
 
-bool EqualsIgnoringCase(const std::u16string& a, const char16_t* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? a[i] + 32 : a[i];
-        char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? b[i] + 32 : b[i];
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
-
 void WalkMenu(host::WindowHandle bar, host::Menu& menu, bool top_level) {
     for (host::MenuItem& item : menu.GetItems()) {
         if (item.separator) continue;
         bool known = false;
         for (const CommandText& row : kCommandTexts) {
-            if (row.command != item.id || item.popup) continue;
+            if (row.command != item.id || item.popup || !row.string_id) continue;
             known = true;
             std::u16string text = LanguageString(row.string_id);
             if (text.empty()) break;
@@ -65,7 +53,7 @@ void WalkMenu(host::WindowHandle bar, host::Menu& menu, bool top_level) {
         if (!item.popup) continue;
         if (!known) {
             for (const PopupText& row : kPopupTexts) {
-                if (!EqualsIgnoringCase(item.text, row.name)) continue;
+                if (!EqualIgnoringAsciiCase(item.text, row.name)) continue;
                 std::u16string text = LanguageString(row.string_id);
                 if (text.empty()) break;
                 item.text = text;

@@ -29,42 +29,42 @@ MenuRow Popup(const char16_t* text) {
 
 const std::vector<MenuRow>& BrowserMenu() {
     static const std::vector<MenuRow> rows = {
-        {40026, u"Go to"},
+        {kCommandLeftSoftKey, u"Go to"},
         Popup(u"Menu"),
-        {40008, u"Go to       (1)"},
+        {kCommandGoTo, u"Go to       (1)"},
         Popup(u"Windows"),
-        {40045, u"New Window"},
-        {40046, u"Close Window"},
-        {40094, u"Next window (8)"},
+        {kCommandNewWindow, u"New Window"},
+        {kCommandCloseWindow, u"Close Window"},
+        {kCommandNextWindow, u"Next window (8)"},
         kSeparator,
-        {40095, u"Windows... (9)"},
+        {kCommandWindowList, u"Windows... (9)"},
         kEnd,
         Popup(u"Navigate"),
-        {40010, u"Back"},
-        {40014, u"Forward"},
-        {40037, u"Reload"},
-        {40041, u"Go to top  (3)"},
-        {40044, u"Go to homepage"},
+        {kCommandBack, u"Back"},
+        {kCommandForward, u"Forward"},
+        {kCommandReload, u"Reload"},
+        {kCommandGoToTop, u"Go to top  (3)"},
+        {kCommandHomePage, u"Go to homepage"},
         kEnd,
         Popup(u"Bookmarks"),
-        {40055, u"Add this page..."},
-        {40057, u"Manage Bookmarks..."},
+        {kCommandAddBookmark, u"Add this page..."},
+        {kCommandManageBookmarks, u"Manage Bookmarks..."},
         kEnd,
         Popup(u"Display"),
-        {40035, u"Full screen       (*)"},
-        {40036, u"Fit to screen    (#)"},
-        {40039, u"Load images    (5)"},
+        {kCommandToggleFullScreen, u"Full screen       (*)"},
+        {kCommandToggleFitToScreen, u"Fit to screen    (#)"},
+        {kCommandLoadImages, u"Load images    (5)"},
         kEnd,
         Popup(u"Options"),
-        {40099, u"Clear cache"},
-        {40098, u"Delete cookies"},
-        {40042, u"Delete history"},
+        {kCommandClearCache, u"Clear cache"},
+        {kCommandDeleteCookies, u"Delete cookies"},
+        {kCommandDeleteHistory, u"Delete history"},
         kSeparator,
-        {40096, u"View Page info"},
+        {kCommandPageInfo, u"View Page info"},
         kEnd,
         kSeparator,
-        {40040, u"About Velka"},
-        {40015, u"Exit"},
+        {kCommandAbout, u"About Velka"},
+        {kCommandExit, u"Exit"},
         kEnd,
     };
     return rows;
@@ -72,26 +72,26 @@ const std::vector<MenuRow>& BrowserMenu() {
 
 const std::vector<MenuRow>& ManageBookmarksMenu() {
     static const std::vector<MenuRow> rows = {
-        {40089, u"Open"},
+        {kCommandOpenBookmark, u"Open"},
         Popup(u"Menu"),
-        {40076, u"New"},
-        {40073, u"Create folder"},
-        {40074, u"Edit"},
-        {40075, u"Delete"},
+        {kCommandNewBookmark, u"New"},
+        {kCommandCreateBookmarkFolder, u"Create folder"},
+        {kCommandEditBookmark, u"Edit"},
+        {kCommandDeleteBookmark, u"Delete"},
         kSeparator,
-        {8, u"Close"},
+        {kCommandClose, u"Close"},
         kEnd,
     };
     return rows;
 }
 
 const std::vector<MenuRow>& GoToMenu() {
-    static const std::vector<MenuRow> rows = {{40090, u"Open"}, {2, u"Cancel"}};
+    static const std::vector<MenuRow> rows = {{kCommandOpenAddress, u"Open"}, {kCommandCancel, u"Cancel"}};
     return rows;
 }
 
 const std::vector<MenuRow>& DialogMenu() {
-    static const std::vector<MenuRow> rows = {{1, u"Ok"}, {2, u"Cancel"}};
+    static const std::vector<MenuRow> rows = {{kCommandOk, u"Ok"}, {kCommandCancel, u"Cancel"}};
     return rows;
 }
 
@@ -125,10 +125,11 @@ struct MenuBarResource {
 };
 
 const MenuBarResource kResources[] = {
-    {kBrowserMenuBar, &BrowserMenu, 40026, u"Go to", kCommandMenuButton, u"Menu", true},
-    {kGoToMenuBar, &GoToMenu, 40090, u"Ok", 2, u"Cancel", false},
-    {kManageBookmarksMenuBar, &ManageBookmarksMenu, 40089, u"Open", kCommandMenuButton, u"Menu", true},
-    {kDialogMenuBar, &DialogMenu, 1, u"Ok", 2, u"Cancel", false},
+    {kBrowserMenuBar, &BrowserMenu, kCommandLeftSoftKey, u"Go to", kCommandMenuButton, u"Menu", true},
+    {kGoToMenuBar, &GoToMenu, kCommandOpenAddress, u"Ok", kCommandCancel, u"Cancel", false},
+    {kManageBookmarksMenuBar, &ManageBookmarksMenu, kCommandOpenBookmark, u"Open", kCommandMenuButton,
+     u"Menu", true},
+    {kDialogMenuBar, &DialogMenu, kCommandOk, u"Ok", kCommandCancel, u"Cancel", false},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/host_types.h"
+#include "platform/windows/menu_commands_list.h"
 
 namespace velka {
 
@@ -9,11 +10,6 @@ inline constexpr int kBrowserMenuBar = 102;
 inline constexpr int kGoToMenuBar = 105;
 inline constexpr int kManageBookmarksMenuBar = 116;
 inline constexpr int kDialogMenuBar = 121;
-
-// Menu commands of the resources that others refer to.
-inline constexpr unsigned kCommandMenuButton = 40011;
-inline constexpr unsigned kCommandFullScreen = 40035;
-inline constexpr unsigned kCommandFitToScreen = 40036;
 
 // Makes the menu bar of the resource for the owner, with its resource
 // texts; null for an unknown resource or when it cannot be made.

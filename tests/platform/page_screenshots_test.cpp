@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "launcher_run.h"
+#include "platform/windows/menu_commands_list.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -115,9 +116,6 @@ struct Page {
     // Files the page loads (style sheets), by name beside it.
     std::vector<std::pair<std::string, std::string>> files = {};
 };
-
-// The menu command that turns "fit to screen" on and off.
-constexpr int kFitToScreenCommand = 40036;
 
 std::string LongPage() {
     std::string page = "<title>Long</title>";
@@ -216,7 +214,7 @@ protected:
         std::ofstream(base + ".html") << page.markup;
         std::string shot = base + ".png";
         std::string options = " --headless --exit-after 60000 --profile " + profile;
-        if (desktop) options += " --menu-command " + std::to_string(kFitToScreenCommand);
+        if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);
         int status = -1;
         std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + options + " --screenshot '" + shot +
                                             "' --root '" + base + "_device' '" + base + ".html' 2>&1",

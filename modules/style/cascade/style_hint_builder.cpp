@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "doctree/names/color_value.h"
+#include "platform/graphics/color_value.h"
 #include "style/cascade/css_property_winners.h"
 #include "style/cascade/hint_small_codes.h"
 #include "style/cascade/numeric_hints.h"
@@ -19,14 +19,6 @@
 namespace velka {
 
 namespace {
-
-std::uint32_t Field(std::int32_t value, int shift, int width) {
-    return (static_cast<std::uint32_t>(value) >> shift) & ((1u << width) - 1);
-}
-
-std::uint32_t Put(int field, int shift, int width) {
-    return (static_cast<std::uint32_t>(field) & ((1u << width) - 1)) << shift;
-}
 
 // The decoration bits of a declaration (underline 0x10, overline 0x20,
 // line-through 0x40, blink 0x80) as the box hint keeps them (underline 1,
@@ -217,8 +209,8 @@ std::uint32_t SharedColor(const CssDeclaration* declaration, int not_given) {
     if (!declaration) return static_cast<std::uint32_t>(not_given);
     switch (KeywordOf(declaration)) {
         case kCssKeywordInherit: return kHintColorInherit;
-        case kCssKeywordTransparent: return kHintColorTransparent;
-        case kCssKeywordInvert: return kHintColorInvert;
+        case kCssKeywordTransparent: return kNoColor;
+        case kCssKeywordInvert: return kInvertColor;
         default: break;
     }
     // A border shorthand without a colour gives its colour as not given.
@@ -229,7 +221,7 @@ std::uint32_t SharedColor(const CssDeclaration* declaration, int not_given) {
 
 std::uint32_t SideHint(const CssDeclaration* color, const CssDeclaration* style) {
     return SharedColor(color, kHintColorNotGiven) |
-           Put(kBorderStyleCodes.Encode(KeywordOf(style)), 28, 4);
+           PutHintBits(kBorderStyleCodes.Encode(KeywordOf(style)), 28, 4);
 }
 
 void HintWriter::BorderColorsAndStyles() {
@@ -299,8 +291,9 @@ void HintWriter::Background() {
     } else {
         value = SharedColor(color, kHintColorNotGiven);
     }
-    value |= Put(kBackgroundAttachmentCodes.Encode(KeywordOf(W(kCssPropertyBackgroundAttachment))), 27, 2);
-    value |= Put(kBackgroundRepeatCodes.Encode(KeywordOf(W(kCssPropertyBackgroundRepeat))), 29, 3);
+    value |=
+        PutHintBits(kBackgroundAttachmentCodes.Encode(KeywordOf(W(kCssPropertyBackgroundAttachment))), 27, 2);
+    value |= PutHintBits(kBackgroundRepeatCodes.Encode(KeywordOf(W(kCssPropertyBackgroundRepeat))), 29, 3);
     Append(kHintBackground, flags, value);
 }
 
@@ -388,12 +381,13 @@ void HintWriter::PagedMedia() {
     int flags = 0;
     const CssDeclaration* page = W(kCssPropertyPage);
     int page_code = !page ? 0 : page->GetString() ? 2 : IsKeyword(page, kCssKeywordAuto) ? 1 : 0;
-    std::uint32_t value = Put(kPageBreakCodes.Encode(KeywordOf(W(kCssPropertyPageBreakAfter))), 0, 3) |
-                          Put(kPageBreakCodes.Encode(KeywordOf(W(kCssPropertyPageBreakBefore))), 3, 3) |
-                          Put(kPageBreakInsideCodes.Encode(KeywordOf(W(kCssPropertyPageBreakInside))), 6, 2) |
-                          Put(4, 8, 3) | Put(page_code, 11, 2) |
-                          Put(OrphanCount(W(kCssPropertyOrphans), kPagedHintOrphansInherit, flags), 13, 9) |
-                          Put(OrphanCount(W(kCssPropertyWidows), kPagedHintWidowsInherit, flags), 22, 9);
+    std::uint32_t value =
+        PutHintBits(kPageBreakCodes.Encode(KeywordOf(W(kCssPropertyPageBreakAfter))), 0, 3) |
+        PutHintBits(kPageBreakCodes.Encode(KeywordOf(W(kCssPropertyPageBreakBefore))), 3, 3) |
+        PutHintBits(kPageBreakInsideCodes.Encode(KeywordOf(W(kCssPropertyPageBreakInside))), 6, 2) |
+        PutHintBits(4, 8, 3) | PutHintBits(page_code, 11, 2) |
+        PutHintBits(OrphanCount(W(kCssPropertyOrphans), kPagedHintOrphansInherit, flags), 13, 9) |
+        PutHintBits(OrphanCount(W(kCssPropertyWidows), kPagedHintWidowsInherit, flags), 22, 9);
     Append(kHintPagedMedia, flags, value);
     if (page_code == 2) Append(kHintPageName, 0, 0, page->GetString());
 }
@@ -411,10 +405,11 @@ void HintWriter::Marquee() {
             loop = number < 0 || number > kMarqueeEndlessLoop ? kMarqueeEndlessLoop : static_cast<int>(number);
         }
     }
-    std::uint32_t value = Put(kMarqueeStyleCodes.Encode(KeywordOf(W(kCssPropertyWapMarqueeStyle))), 0, 2) |
-                          Put(IsKeyword(W(kCssPropertyWapMarqueeDir), kCssKeywordLtr) ? 1 : 0, 2, 1) |
-                          Put(kMarqueeSpeedCodes.Encode(KeywordOf(W(kCssPropertyWapMarqueeSpeed))), 3, 2) |
-                          Put(loop, 5, 27);
+    std::uint32_t value =
+        PutHintBits(kMarqueeStyleCodes.Encode(KeywordOf(W(kCssPropertyWapMarqueeStyle))), 0, 2) |
+        PutHintBits(IsKeyword(W(kCssPropertyWapMarqueeDir), kCssKeywordLtr) ? 1 : 0, 2, 1) |
+        PutHintBits(kMarqueeSpeedCodes.Encode(KeywordOf(W(kCssPropertyWapMarqueeSpeed))), 3, 2) |
+        PutHintBits(loop, 5, 27);
     Append(kHintMarquee, 0, value);
 }
 
@@ -459,62 +454,6 @@ int HintWriter::Run() {
 }
 
 }  // namespace
-
-BoxHintFields BoxHintFields::Unpack(std::int32_t value) {
-    BoxHintFields box;
-    box.decoration = static_cast<int>(Field(value, 0, 5));
-    box.text_align = static_cast<int>(Field(value, 5, 3));
-    box.float_side = static_cast<int>(Field(value, 8, 3));
-    box.display = static_cast<int>(Field(value, 11, 5));
-    box.visibility = static_cast<int>(Field(value, 16, 2));
-    box.white_space = static_cast<int>(Field(value, 18, 3));
-    box.clear = static_cast<int>(Field(value, 21, 3));
-    box.overflow = static_cast<int>(Field(value, 24, 3));
-    box.position = static_cast<int>(Field(value, 27, 3));
-    box.border_box = Field(value, 30, 1);
-    return box;
-}
-
-std::int32_t BoxHintFields::Pack() const {
-    return static_cast<std::int32_t>(Put(decoration, 0, 5) | Put(text_align, 5, 3) | Put(float_side, 8, 3) |
-                                     Put(display, 11, 5) | Put(visibility, 16, 2) | Put(white_space, 18, 3) |
-                                     Put(clear, 21, 3) | Put(overflow, 24, 3) | Put(position, 27, 3) |
-                                     Put(border_box ? 1 : 0, 30, 1));
-}
-
-FontHintFields FontHintFields::Unpack(std::int32_t value) {
-    FontHintFields font;
-    font.weight = static_cast<int>(Field(value, 0, 4));
-    font.style = static_cast<int>(Field(value, 4, 3));
-    font.variant = static_cast<int>(Field(value, 7, 2));
-    font.size = static_cast<int>(Field(value, 9, 9));
-    font.unit_index = static_cast<int>(Field(value, 18, 4));
-    font.family = static_cast<int>(Field(value, 22, 10));
-    return font;
-}
-
-std::int32_t FontHintFields::Pack() const {
-    return static_cast<std::int32_t>(Put(weight, 0, 4) | Put(style, 4, 3) | Put(variant, 7, 2) | Put(size, 9, 9) |
-                                     Put(unit_index, 18, 4) | Put(family, 22, 10));
-}
-
-TableListHintFields TableListHintFields::Unpack(std::int32_t value) {
-    TableListHintFields fields;
-    fields.text_transform = static_cast<int>(Field(value, 0, 3));
-    fields.table_layout = static_cast<int>(Field(value, 3, 2));
-    fields.caption_side = static_cast<int>(Field(value, 5, 3));
-    fields.border_collapse = static_cast<int>(Field(value, 8, 2));
-    fields.empty_cells = static_cast<int>(Field(value, 10, 2));
-    fields.list_position = static_cast<int>(Field(value, 12, 2));
-    fields.list_type = static_cast<int>(Field(value, 14, 5));
-    return fields;
-}
-
-std::int32_t TableListHintFields::Pack() const {
-    return static_cast<std::int32_t>(Put(text_transform, 0, 3) | Put(table_layout, 3, 2) | Put(caption_side, 5, 3) |
-                                     Put(border_collapse, 8, 2) | Put(empty_cells, 10, 2) |
-                                     Put(list_position, 12, 2) | Put(list_type, 14, 5));
-}
 
 int BuildStyleHints(const CssPropertyWinners& winners, const StyleHintSettings& settings, HintEntry* scratch) {
     return HintWriter(winners, settings, scratch).Run();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "style/cascade/hint_entry.h"
+#include "style/cascade/hint_formats.h"
 
 namespace velka {
 
@@ -37,77 +38,6 @@ enum StyleHintCode : int {
 
 // The most hints one element can have.
 inline constexpr int kMaxStyleHints = 64;
-
-// Colour markers inside hints.
-inline constexpr int kHintColorNotGiven = 0x3000000;
-inline constexpr int kHintColorInherit = 0x4000000;
-inline constexpr int kHintColorTransparent = 0x6000000;
-inline constexpr int kHintColorInvert = 0x7000000;
-// The colour a border shorthand gives its sides when it names none.
-inline constexpr int kHintColorShorthandNotGiven = 0x5000000;
-
-// Font hint fields: weight, style, variant, size, size unit, family.
-struct FontHintFields {
-    static constexpr int kWeightInherit = 0, kWeightBolder = 10, kWeightLighter = 11, kWeightNotGiven = 12;
-    static constexpr int kSizeNotGiven = 508, kSizeSmaller = 509, kSizeLarger = 510, kSizeInherit = 511;
-    static constexpr int kFamilyInherit = 1022, kFamilyNotGiven = 1023;
-
-    int weight;
-    int style;
-    int variant;
-    int size;
-    int unit_index;
-    int family;
-
-    static FontHintFields Unpack(std::int32_t value);
-    std::int32_t Pack() const;
-};
-
-// Box hint fields (code 1): small codes of the keyword groups.
-struct BoxHintFields {
-    int decoration;  // bit set of 1 underline, 2 line-through, 4 overline, 8 blink; 16 inherit
-    int text_align;
-    int float_side;
-    int display;
-    int visibility;
-    int white_space;
-    int clear;
-    int overflow;
-    int position;
-    bool border_box;
-
-    static BoxHintFields Unpack(std::int32_t value);
-    std::int32_t Pack() const;
-};
-
-// Table and list hint fields (code 42).
-struct TableListHintFields {
-    int text_transform;
-    int table_layout;
-    int caption_side;
-    int border_collapse;
-    int empty_cells;
-    int list_position;
-    int list_type;
-
-    static TableListHintFields Unpack(std::int32_t value);
-    std::int32_t Pack() const;
-};
-
-// Box hint: the text-decoration bits were given (flag bit 1), so that a
-// box hint without them leaves the element's own decoration alone.
-inline constexpr int kBoxHintDecorationGiven = 0x2;
-// Box hint value: border-box sizing (bit 30).
-inline constexpr std::uint32_t kBoxHintBorderBox = 1u << 30;
-
-// Paged-media hint flags: "inherit" for orphans and widows.
-inline constexpr int kPagedHintOrphansInherit = 0x1;
-inline constexpr int kPagedHintWidowsInherit = 0x2;
-
-// Marquee loop counts: the default, and the count that stands for endless
-// ("infinite", and numbers out of range).
-inline constexpr int kMarqueeDefaultLoop = 8;
-inline constexpr int kMarqueeEndlessLoop = 0x7fffffe;
 
 // What the hints of an element depend on besides its winners.
 struct StyleHintSettings {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/graphics/color_value.h"
 #include "style/cascade/cascaded_props.h"
+#include "style/cascade/hint_formats.h"
 #include "style/cascade/hint_small_codes.h"
 #include "style/cascade/numeric_hints.h"
 #include "style/cascade/style_document_facts.h"
@@ -24,10 +26,6 @@ constexpr int kInt32Lowest = INT32_MIN;
 constexpr int kInt32Highest = INT32_MAX;
 
 enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
-
-std::uint32_t Bits(std::int32_t value, int shift, int width) {
-    return (static_cast<std::uint32_t>(value) >> shift) & ((1u << width) - 1);
-}
 
 std::int16_t Narrow(int value) { return static_cast<std::int16_t>(std::clamp(value, kInt16Lowest, kInt16Highest)); }
 
@@ -444,16 +442,16 @@ void HintDecoder::TableAndList(const HintEntry& hint) {
 void HintDecoder::Background(const HintEntry& hint) {
     auto value = static_cast<std::uint32_t>(hint.value);
     std::uint32_t color = value & 0x7FFFFFF;
-    if (color == kHintColorTransparent) {
+    if (color == kNoColor) {
         r_.background.color = -1;
     } else {
         r_.background.color = HintColor(color, r_.background.color, p_.background.color);
     }
-    r_.background.attachment = static_cast<std::int16_t>(Keyword(
-        kBackgroundAttachmentCodes, static_cast<int>(Bits(hint.value, 27, 2)), r_.background.attachment,
-        p_.background.attachment));
+    r_.background.attachment = static_cast<std::int16_t>(
+        Keyword(kBackgroundAttachmentCodes, static_cast<int>(HintBits(hint.value, 27, 2)),
+                r_.background.attachment, p_.background.attachment));
     r_.background.repeat = static_cast<std::int16_t>(Keyword(kBackgroundRepeatCodes,
-                                                             static_cast<int>(Bits(hint.value, 29, 3)),
+                                                             static_cast<int>(HintBits(hint.value, 29, 3)),
                                                              r_.background.repeat, p_.background.repeat));
 }
 
@@ -482,14 +480,18 @@ void HintDecoder::BackgroundPosition(const HintEntry& hint) {
 }
 
 void HintDecoder::PagedMedia(const HintEntry& hint) {
-    r_.page_break_after = static_cast<std::int16_t>(
-        Keyword(kPageBreakCodes, static_cast<int>(Bits(hint.value, 0, 3)), r_.page_break_after, p_.page_break_after));
-    r_.page_break_before = static_cast<std::int16_t>(Keyword(
-        kPageBreakCodes, static_cast<int>(Bits(hint.value, 3, 3)), r_.page_break_before, p_.page_break_before));
-    if (Bits(hint.value, 6, 2) == 2) r_.page_break_inside = kCssKeywordAvoid;
-    if (Bits(hint.value, 11, 2) == 1) r_.page = nullptr;
-    if (!(hint.flags & kPagedHintOrphansInherit)) r_.orphans = static_cast<std::int16_t>(Bits(hint.value, 13, 9));
-    if (!(hint.flags & kPagedHintWidowsInherit)) r_.widows = static_cast<std::int16_t>(Bits(hint.value, 22, 9));
+    r_.page_break_after =
+        static_cast<std::int16_t>(Keyword(kPageBreakCodes, static_cast<int>(HintBits(hint.value, 0, 3)),
+                                          r_.page_break_after, p_.page_break_after));
+    r_.page_break_before =
+        static_cast<std::int16_t>(Keyword(kPageBreakCodes, static_cast<int>(HintBits(hint.value, 3, 3)),
+                                          r_.page_break_before, p_.page_break_before));
+    if (HintBits(hint.value, 6, 2) == 2) r_.page_break_inside = kCssKeywordAvoid;
+    if (HintBits(hint.value, 11, 2) == 1) r_.page = nullptr;
+    if (!(hint.flags & kPagedHintOrphansInherit))
+        r_.orphans = static_cast<std::int16_t>(HintBits(hint.value, 13, 9));
+    if (!(hint.flags & kPagedHintWidowsInherit))
+        r_.widows = static_cast<std::int16_t>(HintBits(hint.value, 22, 9));
 }
 
 int HintDecoder::ClipEdge(const CssDeclaration& clip, int index, int fallback, int lowest, int highest,
@@ -521,10 +523,10 @@ void HintDecoder::Clip(const HintEntry& hint) {
 void HintDecoder::Marquee(const HintEntry& hint) {
     static constexpr std::int16_t kStyles[] = {kCssKeywordScroll, kCssKeywordSlide, kCssKeywordAlternate};
     static constexpr std::int16_t kSpeeds[] = {150, 85, 40};
-    r_.marquee_style = kStyles[std::min<std::uint32_t>(Bits(hint.value, 0, 2), 2)];
-    r_.marquee_direction = Bits(hint.value, 2, 1) ? kCssKeywordLtr : kCssKeywordRtl;
-    r_.marquee_speed = kSpeeds[std::min<std::uint32_t>(Bits(hint.value, 3, 2), 2)];
-    r_.marquee_loop = static_cast<std::int32_t>(Bits(hint.value, 5, 27));
+    r_.marquee_style = kStyles[std::min<std::uint32_t>(HintBits(hint.value, 0, 2), 2)];
+    r_.marquee_direction = HintBits(hint.value, 2, 1) ? kCssKeywordLtr : kCssKeywordRtl;
+    r_.marquee_speed = kSpeeds[std::min<std::uint32_t>(HintBits(hint.value, 3, 2), 2)];
+    r_.marquee_loop = static_cast<std::int32_t>(HintBits(hint.value, 5, 27));
 }
 
 namespace {

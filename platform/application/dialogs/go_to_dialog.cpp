@@ -5,6 +5,7 @@
 #include "platform/dialogs/language_text.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/list_view.h"
+#include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/windows/menu_bar_resources.h"
@@ -16,12 +17,7 @@ namespace {
 constexpr int kTemplateId = 104;
 constexpr int kAddressField = 1000;
 constexpr int kList = 1011;
-constexpr int kCommandOpen = 40090;
-constexpr int kEndFailed = -1;
 constexpr std::size_t kAddressLimit = 1023;
-constexpr unsigned kVkLeft = 0x25;
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkDown = 0x28;
 constexpr char16_t kEmptyAddress[] = u"http://www.";
 
 const host::DialogItem kItems[] = {
@@ -67,7 +63,7 @@ void GoToDialog::OnInit(host::WParam, host::LResult& result) {
     host::SendMessage(field_, host::kWmSetFont, reinterpret_cast<host::WParam>(field_font_.get()), 1);
     list_view_.reset(new (std::nothrow) BookmarkListView());
     if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListVisitedPages) < 0) {
-        EndDialog(kEndFailed);
+        EndDialog(host::kEndFailed);
         return;
     }
     list_procedure_ = System().SetProcedure(list_view_->GetWindow(), &GoToDialog::ListProcedure);
@@ -98,7 +94,7 @@ void GoToDialog::OnMessage(unsigned message, host::WParam first, host::LParam se
     }
     if (message != host::kWmCommand || (first >> 16) != 0) return;
     int command = static_cast<int>(first & 0xFFFF);
-    if (command == kCommandOk || command == kCommandOpen) {
+    if (command == kCommandOk || command == kCommandOpenAddress) {
         Open();
         result = 1;
     } else if (command == kCommandCancel) {
@@ -135,7 +131,8 @@ host::LResult GoToDialog::ListProcedure(host::WindowHandle window, unsigned mess
         int last = static_cast<int>(host::SendMessage(window, host::kLvmGetItemCount, 0, 0)) - 1;
         int selected = SelectedRow(window);
         // The list has no horizontal scrolling: Left always leaves it.
-        if (key == kVkLeft || (key == kVkUp && selected == 0) || (key == kVkDown && selected == last)) {
+        if (key == host::kVkLeft || (key == host::kVkUp && selected == 0) ||
+            (key == host::kVkDown && selected == last)) {
             host::LResult answer = previous(window, message, first, second);
             dialog->FocusAddressField();
             return answer;

@@ -7,6 +7,7 @@
 #include "platform/host/device_context.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/list_view.h"
+#include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/windows/menu_bar_resources.h"
@@ -17,10 +18,7 @@ namespace {
 
 constexpr int kTemplateId = 137;
 constexpr int kList = 1042;
-constexpr int kEndFailed = -1;
 constexpr int kScrollStep = 10;
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkDown = 0x28;
 
 const host::DialogItem kItems[] = {
     {host::kListViewClass, u"List1", kList, 1, 1, 138, 117, host::kWsTabStop | host::kLvsReport | host::kLvsNoColumnHeader},
@@ -63,7 +61,7 @@ PageInfoDialog::PageInfoDialog(CoreWindow* window) : Dialog(kTemplateId), core_w
 
 void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
     if (!core_window_) {
-        EndDialog(kEndFailed);
+        EndDialog(host::kEndFailed);
         return;
     }
     std::u16string title = LanguageString(70949);
@@ -73,7 +71,7 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
     (void)AddAnchor(list_, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
     PageInformation page;
     if (!GlobalApplicationHooks.get_page_information || !GlobalApplicationHooks.get_page_information(core_window_, page)) {
-        EndDialog(kEndFailed);
+        EndDialog(host::kEndFailed);
         return;
     }
     std::u16string unknown = LanguageStringOr(70956, u"Unknown");
@@ -149,8 +147,8 @@ host::LResult PageInfoDialog::ListProcedure(host::WindowHandle window, unsigned 
                                    : host::DefWindowProc(window, message, first, second);
     if (message == host::kWmKeyDown) {
         unsigned key = static_cast<unsigned>(first & 0xFFFF);
-        if (key == kVkUp) host::SendMessage(window, host::kLvmScroll, 0, -kScrollStep);
-        if (key == kVkDown) host::SendMessage(window, host::kLvmScroll, 0, kScrollStep);
+        if (key == host::kVkUp) host::SendMessage(window, host::kLvmScroll, 0, -kScrollStep);
+        if (key == host::kVkDown) host::SendMessage(window, host::kLvmScroll, 0, kScrollStep);
     }
     return dialog->list_procedure_(window, message, first, second);
 }

@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kTemplateId = 111;
 constexpr int kList = 1010;
-constexpr int kEndFailed = -1;
-constexpr int kRunAccepted = 3;
-
-constexpr int kCommandOpen = 40089;
-constexpr int kCommandClose = 8;
-constexpr int kCommandNew = 40076;
-constexpr int kCommandCreateFolder = 40073;
-constexpr int kCommandEdit = 40074;
-constexpr int kCommandDelete = 40075;
 
 const host::DialogItem kItems[] = {
     {host::kListViewClass, u"List1", kList, 1, 1, 138, 111,
@@ -70,7 +61,7 @@ void ManageBookmarksDialog::OnInit(host::WParam, host::LResult&) {
     if (!InitFullScreen(0, kManageBookmarksMenuBar, false)) return;
     list_view_.reset(new (std::nothrow) BookmarkListView());
     if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListBookmarksAtTop) < 0) {
-        EndDialog(kEndFailed);
+        EndDialog(host::kEndFailed);
         return;
     }
     delete_bookmark_caption_ = LanguageStringOr(70837, u"Delete bookmark");
@@ -85,16 +76,16 @@ void ManageBookmarksDialog::OnMessage(unsigned message, host::WParam first, host
     if (message != host::kWmCommand || (first >> 16) != 0 || !list_view_) return;
     switch (static_cast<int>(first & 0xFFFF)) {
         case kCommandOk:
-        case kCommandOpen: {
+        case kCommandOpenBookmark: {
             bool stayed = false;
             if (list_view_->OpenSelected(chosen_address_, stayed) >= 0 && !stayed) EndDialog(kCommandOk);
             break;
         }
         case kCommandClose: EndDialog(kCommandClose); break;
-        case kCommandNew: CreateItem(false); break;
-        case kCommandCreateFolder: CreateItem(true); break;
-        case kCommandEdit: EditSelected(); break;
-        case kCommandDelete: DeleteSelected(); break;
+        case kCommandNewBookmark: CreateItem(false); break;
+        case kCommandCreateBookmarkFolder: CreateItem(true); break;
+        case kCommandEditBookmark: EditSelected(); break;
+        case kCommandDeleteBookmark: DeleteSelected(); break;
         default: return;
     }
     result = 1;

@@ -85,18 +85,18 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
         std::function<void()> check;
     };
     std::map<unsigned, Case> cases;
-    cases[40026] = {"left soft key opens the go-to dialog", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
-    cases[40008] = {"go to", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
-    cases[40045] = {"new window", nullptr, [this] { EXPECT_EQ(host_.openers, std::vector<velka::CoreWindow*>{core_}); }};
-    cases[40046] = {"close window", nullptr, [this] { EXPECT_EQ(host_.closed, std::vector<velka::CoreWindow*>{core_}); }};
-    cases[40094] = {"next window", nullptr, [this] { EXPECT_EQ(GlobalApplication.CurrentWindow()->Controller(), first_); }};
-    cases[40095] = {"window list", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
-    cases[40010] = {"back", [this] { core_->current = 2; core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 1); }};
-    cases[40014] = {"forward", [this] { core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 2); }};
-    cases[40037] = {"reload", nullptr, [this] { EXPECT_EQ(core_->reloads, 1); }};
-    cases[40041] = {"go to top: the action reaches the window's focus chain", nullptr, nullptr};
-    cases[40044] = {"home page", nullptr, [this] { EXPECT_EQ(core_->opened.back(), u"http://home.example/"); }};
-    cases[40055] = {"add this page", [] {
+    cases[velka::kCommandLeftSoftKey] = {"left soft key opens the go-to dialog", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
+    cases[velka::kCommandGoTo] = {"go to", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
+    cases[velka::kCommandNewWindow] = {"new window", nullptr, [this] { EXPECT_EQ(host_.openers, std::vector<velka::CoreWindow*>{core_}); }};
+    cases[velka::kCommandCloseWindow] = {"close window", nullptr, [this] { EXPECT_EQ(host_.closed, std::vector<velka::CoreWindow*>{core_}); }};
+    cases[velka::kCommandNextWindow] = {"next window", nullptr, [this] { EXPECT_EQ(GlobalApplication.CurrentWindow()->Controller(), first_); }};
+    cases[velka::kCommandWindowList] = {"window list", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
+    cases[velka::kCommandBack] = {"back", [this] { core_->current = 2; core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 1); }};
+    cases[velka::kCommandForward] = {"forward", [this] { core_->highest = 2; }, [this] { EXPECT_EQ(core_->current, 2); }};
+    cases[velka::kCommandReload] = {"reload", nullptr, [this] { EXPECT_EQ(core_->reloads, 1); }};
+    cases[velka::kCommandGoToTop] = {"go to top: the action reaches the window's focus chain", nullptr, nullptr};
+    cases[velka::kCommandHomePage] = {"home page", nullptr, [this] { EXPECT_EQ(core_->opened.back(), u"http://home.example/"); }};
+    cases[velka::kCommandAddBookmark] = {"add this page", [] {
                         host::SetDialogAnswerer([](host::WindowHandle dialog) {
                             host::SendMessage(dialog, host::kWmCommand, 1, 0);
                             return 0;
@@ -107,18 +107,18 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
                         EXPECT_EQ(std::u16string(added->GetName().Text()), u"Example");
                         EXPECT_EQ(std::u16string(added->GetUrl().Text()), u"http://example.com/");
                     }};
-    cases[40057] = {"manage bookmarks", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
-    cases[40035] = {"full screen", nullptr, [this] { EXPECT_TRUE(frame_->IsFullScreen()); }};
-    cases[40036] = {"fit to screen", nullptr, [this] { EXPECT_EQ(core_->layout_mode, 0); }};
-    cases[40039] = {"load images: stand-in until the preference store is there", nullptr, nullptr};
-    cases[40099] = {"clear cache", [this] { AnswerWith(host::kIdYes); }, [this] { EXPECT_EQ(calls_.clear_cache, 1); }};
-    cases[40098] = {"delete cookies", [this] { AnswerWith(host::kIdYes); }, [this] { EXPECT_EQ(calls_.clear_cookies, 1); }};
-    cases[40042] = {"delete history", [this] { AnswerWith(host::kIdYes); },
+    cases[velka::kCommandManageBookmarks] = {"manage bookmarks", [this] { AnswerWith(2); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
+    cases[velka::kCommandToggleFullScreen] = {"full screen", nullptr, [this] { EXPECT_TRUE(frame_->IsFullScreen()); }};
+    cases[velka::kCommandToggleFitToScreen] = {"fit to screen", nullptr, [this] { EXPECT_EQ(core_->layout_mode, 0); }};
+    cases[velka::kCommandLoadImages] = {"load images: stand-in until the preference store is there", nullptr, nullptr};
+    cases[velka::kCommandClearCache] = {"clear cache", [this] { AnswerWith(host::kIdYes); }, [this] { EXPECT_EQ(calls_.clear_cache, 1); }};
+    cases[velka::kCommandDeleteCookies] = {"delete cookies", [this] { AnswerWith(host::kIdYes); }, [this] { EXPECT_EQ(calls_.clear_cookies, 1); }};
+    cases[velka::kCommandDeleteHistory] = {"delete history", [this] { AnswerWith(host::kIdYes); },
                     [this] { EXPECT_EQ(calls_.clear_histories, 1); EXPECT_EQ(calls_.forgotten, 1); }};
-    cases[40096] = {"page info: no page without the documents' hook", [this] { AnswerWith(2); },
+    cases[velka::kCommandPageInfo] = {"page info: no page without the documents' hook", [this] { AnswerWith(2); },
                     [this] { EXPECT_TRUE(shown_.empty()); }};
-    cases[40040] = {"about", [this] { AnswerWith(host::kIdOk); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
-    cases[40015] = {"exit: the main window is asked to close (none here)", nullptr, nullptr};
+    cases[velka::kCommandAbout] = {"about", [this] { AnswerWith(host::kIdOk); }, [this] { EXPECT_EQ(shown_.size(), 1u); }};
+    cases[velka::kCommandExit] = {"exit: the main window is asked to close (none here)", nullptr, nullptr};
 
     // Walk the menu bar: every command has its case.
     std::vector<unsigned> commands;

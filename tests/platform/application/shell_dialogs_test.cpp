@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/control_texts.h"
 #include "dialogs/scripted_answers.h"
 #include "platform/application/dialogs/go_to_dialog.h"
 #include "platform/application/dialogs/page_info_dialog.h"
@@ -15,7 +16,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/list_view.h"
 #include "platform/host/message_box.h"
-#include "dialogs/control_texts.h"
+#include "platform/windows/menu_commands_list.h"
 #include "tests/host/golden_image.h"
 #include "windows/application_fixture.h"
 
@@ -99,11 +100,11 @@ TEST_F(ShellDialogsTest, TheGoToDialogFollowsTheListAndLooksRight) {
         },
         [](host::WindowHandle d) {
             EXPECT_EQ(host::GetFocus(), host::GetDlgItem(d, 1000));
-            host::SendMessage(d, host::kWmCommand, 40090, 0);
+            host::SendMessage(d, host::kWmCommand, velka::kCommandOpenAddress, 0);
             return 0;
         },
     });
-    EXPECT_EQ(dialog.Run(nullptr), 3);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_TRUE(compared);
     EXPECT_EQ(dialog.Address(), u"http://example.com/");
 }
@@ -141,9 +142,9 @@ TEST_F(ShellDialogsTest, ThePageInformationDialogShowsThePageAndLooksRight) {
     // Without a page the dialog does not show.
     velka::GlobalApplicationHooks.get_page_information = nullptr;
     velka::PageInfoDialog none(host_.Last());
-    EXPECT_EQ(none.Run(nullptr), 2);
+    EXPECT_EQ(none.Run(nullptr), velka::kRunNotAccepted);
     velka::PageInfoDialog no_window(nullptr);
-    EXPECT_EQ(no_window.Run(nullptr), 2);
+    EXPECT_EQ(no_window.Run(nullptr), velka::kRunNotAccepted);
 }
 
 TEST_F(ShellDialogsTest, APromptIsAnsweredOnceAndCutTo126Characters) {
@@ -157,7 +158,7 @@ TEST_F(ShellDialogsTest, APromptIsAnsweredOnceAndCutTo126Characters) {
             host::SendMessage(d, host::kWmCommand, 1, 0);
             return 0;
         }});
-        EXPECT_EQ(dialog.Run(nullptr), 3);
+        EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     }
     {
         velka::ScriptPromptDialog dialog(&reply, u"Again?", nullptr);
@@ -192,7 +193,7 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
         EXPECT_EQ(host::GetDlgItemText(d, 1005), u"");  // the field's copy is gone
         return 0;
     }});
-    EXPECT_EQ(dialog.Run(nullptr), 3);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     velka::PasswordDialog cancelled(controller, &request);
     Script({[](host::WindowHandle d) {
         host::SendMessage(d, host::kWmCommand, 2, 0);
@@ -224,7 +225,7 @@ TEST_F(ShellDialogsTest, TheWindowListShowsTitledWindowsAndPicksOne) {
         host::SendMessage(d, host::kWmCommand, 1, 0);
         return 0;
     }});
-    EXPECT_EQ(dialog.Run(nullptr), 3);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(dialog.Chosen(), first);
 }
 

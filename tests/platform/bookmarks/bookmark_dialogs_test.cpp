@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/control_texts.h"
 #include "dialogs/scripted_answers.h"
 #include "platform/bookmarks/bookmark.h"
 #include "platform/bookmarks/bookmark_manager.h"
@@ -13,7 +14,7 @@
 #include "platform/host/list_view.h"
 #include "platform/host/message_box.h"
 #include "platform/host/window_messages.h"
-#include "dialogs/control_texts.h"
+#include "platform/windows/menu_commands_list.h"
 #include "tests/host/golden_image.h"
 #include "windows/window_fixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(BookmarkDialogTest, TheBookmarkDialogListsTheFoldersSortedAndReadsTheChoi
                 Command(d, 1);
                 return 0;
             }});
-    ASSERT_EQ(dialog.Run(nullptr), 3);
+    ASSERT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(dialog.GetName(), u"Named");
     EXPECT_EQ(dialog.Address(), u"http://a/");
     EXPECT_EQ(dialog.ChosenFolder(), news_);
@@ -106,7 +107,7 @@ TEST_F(BookmarkDialogTest, TheBookmarkDialogListsTheFoldersSortedAndReadsTheChoi
         Command(d, 1);
         return 0;
     }});
-    ASSERT_EQ(folder_dialog.Run(nullptr), 3);
+    ASSERT_EQ(folder_dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(folder_dialog.ChosenFolder(), nullptr);
     EXPECT_EQ(folder_dialog.GetName(), u"F");
 }
@@ -116,7 +117,7 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
     Script({
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"News", u"Example", u"Velka home"}));
-            Command(d, 40076);  // New: the bookmark dialog opens
+            Command(d, velka::kCommandNewBookmark);  // New: the bookmark dialog opens
             return 0;
         },
         [](host::WindowHandle) {
@@ -132,7 +133,7 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         },
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"News", u"Example", u"Velka home", u"Zed"}));
-            Command(d, 40073);  // Create folder
+            Command(d, velka::kCommandCreateBookmarkFolder);  // Create folder
             return 0;
         },
         [](host::WindowHandle properties) {
@@ -143,7 +144,7 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"Archive", u"News", u"Example", u"Velka home", u"Zed"}));
             Select(d, 2);       // Example: moved into News under a new name
-            Command(d, 40074);
+            Command(d, velka::kCommandEditBookmark);
             return 0;
         },
         [](host::WindowHandle properties) {
@@ -155,14 +156,14 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"Archive", u"News", u"Velka home", u"Zed"}));
             Select(d, 1);
-            Command(d, 40089);  // Open the folder
+            Command(d, velka::kCommandOpenBookmark);  // Open the folder
             return 0;
         },
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"..", u"World", u"Daily", u"Example moved"}));
-            Command(d, 40075);  // ".." is the root here: nothing to delete
+            Command(d, velka::kCommandDeleteBookmark);  // ".." is the root here: nothing to delete
             Select(d, 2);
-            Command(d, 40075);  // Delete "Daily": No
+            Command(d, velka::kCommandDeleteBookmark);  // Delete "Daily": No
             return 0;
         },
         [](host::WindowHandle box) {
@@ -171,7 +172,7 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         },
         [](host::WindowHandle d) {
             EXPECT_EQ(Rows(d), (Texts{u"..", u"World", u"Daily", u"Example moved"}));
-            Command(d, 40075);  // again: Yes
+            Command(d, velka::kCommandDeleteBookmark);  // again: Yes
             return 0;
         },
         [](host::WindowHandle) { return host::kIdYes; },
@@ -182,7 +183,7 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
             return 0;
         },
     });
-    ASSERT_EQ(dialog.Run(nullptr), 3);
+    ASSERT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(Text(dialog.ChosenAddress()), u"http://example.com/");
     ASSERT_EQ(news_->GetChildCount(), 2);
     EXPECT_EQ(Text(news_->GetChild(1)->GetName()), u"Example moved");
@@ -194,19 +195,19 @@ TEST_F(BookmarkDialogTest, DeletingTheFolderAboveFromInsideShowsTheLevelAboveIt)
     Script({
         [](host::WindowHandle d) {
             Select(d, 0);
-            Command(d, 40089);  // into News
+            Command(d, velka::kCommandOpenBookmark);  // into News
             return 0;
         },
         [](host::WindowHandle d) {
             Select(d, 1);
-            Command(d, 40089);  // into World
+            Command(d, velka::kCommandOpenBookmark);  // into World
             return 0;
         },
         [](host::WindowHandle d) {
             // The ".." row inside World stands for News: deleting it takes
             // News with World and shows the level above.
             EXPECT_EQ(Rows(d), (Texts{u".."}));
-            Command(d, 40075);
+            Command(d, velka::kCommandDeleteBookmark);
             return 0;
         },
         [](host::WindowHandle box) {
@@ -220,11 +221,11 @@ TEST_F(BookmarkDialogTest, DeletingTheFolderAboveFromInsideShowsTheLevelAboveIt)
             none.state_mask = host::kLvisSelected;
             host::SendMessage(host::GetDlgItem(d, 1010), host::kLvmSetItemState, static_cast<host::WParam>(-1),
                               reinterpret_cast<host::LParam>(&none));
-            Command(d, 40089);
+            Command(d, velka::kCommandOpenBookmark);
             return 0;
         },
     });
-    ASSERT_EQ(dialog.Run(nullptr), 3);
+    ASSERT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(Text(dialog.ChosenAddress()), u"");
     EXPECT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 2);
 }

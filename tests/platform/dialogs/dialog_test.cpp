@@ -79,7 +79,7 @@ TEST_F(DialogTest, TypedTextIsReadWhenEnterAccepts) {
         Press(host::kVkReturn);
         return 0;
     }});
-    EXPECT_EQ(dialog.Run(nullptr), 3);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(dialog.address, u"http://www.example.com");
     EXPECT_EQ(dialog.ended_with, 1);
     EXPECT_EQ(dialog.GetWindow(), nullptr);
@@ -104,14 +104,14 @@ TEST_F(DialogTest, BackDeletesInTheFieldAndTabReachesTheList) {
                 EXPECT_TRUE(host::PressMenuBarButton(host::FindMenuBar(dialog), 0));
                 return 0;
             }});
-    EXPECT_EQ(dialog.Run(nullptr), 3);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
     EXPECT_EQ(dialog.address, u"http://ww");
     EXPECT_EQ(dialog.selection, 1);
 }
 
 TEST_F(DialogTest, AWaitingDialogWithoutAnswersIsCancelled) {
     AddressDialog dialog;
-    EXPECT_EQ(dialog.Run(nullptr), 2);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunNotAccepted);
     EXPECT_EQ(dialog.ended_with, 0);  // the loop ended it, not a command
     EXPECT_EQ(dialog.address, u"");
 
@@ -120,7 +120,7 @@ TEST_F(DialogTest, AWaitingDialogWithoutAnswersIsCancelled) {
         host::SendMessage(dialog, host::kWmCommand, 2, 0);
         return 0;
     }});
-    EXPECT_EQ(dialog.Run(nullptr), 2);
+    EXPECT_EQ(dialog.Run(nullptr), velka::kRunNotAccepted);
     EXPECT_EQ(dialog.ended_with, 2);
 
     // A template that is not there: nothing is shown.
