@@ -27,10 +27,6 @@ constexpr int kMaxXmlAttributes = kTokenAttributeCapacity - 2;
 // The key of an unknown WML attribute name.
 constexpr int kWmlUnknownAttr = 23;
 
-bool EqualsNoCase(const std::u16string& text, std::size_t from, std::size_t length, const char* word) {
-    return EqualIgnoringAsciiCase(std::u16string_view(text).substr(from, length), word);
-}
-
 // A qualified name split at its first colon.
 struct QualifiedName {
     std::u16string text;
@@ -44,10 +40,11 @@ struct QualifiedName {
     int LocalLength() const { return static_cast<int>(text.size() - (HasPrefix() ? colon + 1 : 0)); }
     // "xmlns:prefix": a prefix declaration.
     bool DeclaresPrefix() const {
-        return HasPrefix() && colon + 1 < text.size() && EqualsNoCase(text, 0, colon, "XMLNS");
+        return HasPrefix() && colon + 1 < text.size() &&
+               EqualIgnoringAsciiCase(std::u16string_view(text).substr(0, colon), "XMLNS");
     }
     // "xmlns": the default namespace.
-    bool DeclaresDefault() const { return EqualsNoCase(text, 0, text.size(), "XMLNS"); }
+    bool DeclaresDefault() const { return EqualIgnoringAsciiCase(text, "XMLNS"); }
 };
 
 // The parent whose namespace the element inherits: the nearest one that
@@ -63,8 +60,8 @@ int AttributeKey(const QualifiedName& name, int& namespace_index) {
     const int type = NamespaceTypeOf(namespace_index);
     const int local_length = name.LocalLength();
     if (type == kNamespaceWml) {
-        const bool html_name = !name.HasPrefix() && (EqualsNoCase(name.text, 0, name.text.size(), "NAME") ||
-                                                     EqualsNoCase(name.text, 0, name.text.size(), "VALUE"));
+        const bool html_name = !name.HasPrefix() && (EqualIgnoringAsciiCase(name.text, "NAME") ||
+                                                     EqualIgnoringAsciiCase(name.text, "VALUE"));
         const int key = html_name ? kWmlUnknownAttr : LookupAttrKeyByNs(name.Local(), local_length, type, true);
         if (key != kWmlUnknownAttr) return key;
         namespace_index = kNsHtml;
@@ -77,7 +74,8 @@ int AttributeKey(const QualifiedName& name, int& namespace_index) {
     const std::size_t from = name.text.size() - static_cast<std::size_t>(local_length);
     const std::size_t length = static_cast<std::size_t>(local_length);
     for (const auto& [word, key] : {std::pair{"CLASS", kAttrClass}, {"ID", kAttrId}, {"STYLE", kAttrStyle}}) {
-        if (!name.HasPrefix() && EqualsNoCase(name.text, from, length, word)) {
+        if (!name.HasPrefix() &&
+            EqualIgnoringAsciiCase(std::u16string_view(name.text).substr(from, length), word)) {
             namespace_index = kNsHtml;
             return key;
         }

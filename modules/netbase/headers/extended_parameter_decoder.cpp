@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/utf8_codec.h"
 #include "core/url/url_escapes.h"
 
@@ -22,13 +23,6 @@ struct BaseSections {
     std::vector<std::size_t> groups;
     std::unordered_map<std::uint32_t, std::size_t> seen;
 };
-
-std::string LowerAscii(const char* text, std::size_t length) {
-    std::string lower(text, length);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return lower;
-}
 
 // Appends bytes taken as little-endian 16-bit units, in their UTF-8 form.
 void AppendUtf16AsUtf8(std::string& value, const char* bytes, int length) {
@@ -81,7 +75,9 @@ int ExtendedParameterDecoder::Decode() {
         for (HeaderParameter* item = list_.First(); item; item = item->Next()) {
             std::size_t base_length = 0;
             if (!Qualifies(*item, base_length)) continue;
-            BaseSections& base = bases[LowerAscii(item->Name(), base_length)];
+            std::string base_name(item->Name(), base_length);
+            std::transform(base_name.begin(), base_name.end(), base_name.begin(), LowerAscii<char>);
+            BaseSections& base = bases[base_name];
             const std::size_t copy = base.seen[item->Section()]++;
             if (copy == base.groups.size()) {
                 base.groups.push_back(groups.size());

@@ -36,8 +36,8 @@ TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
     EXPECT_EQ(ScreenRect(frame->GetWindow()).bottom, work.bottom);
     host::WindowHandle bar = host::FindMenuBar(frame->GetWindow());
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFitToScreen)->checked);
-    EXPECT_FALSE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandFullScreen)->checked);
+    EXPECT_TRUE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandToggleFitToScreen)->checked);
+    EXPECT_FALSE(host::GetMenuBarMenu(bar)->FindCommand(velka::kCommandToggleFullScreen)->checked);
     EXPECT_EQ(host_.Last()->focus_target.GetParentContext(), &GlobalApplication);
     EXPECT_EQ(host_.Last()->layout_mode, 2);
 
@@ -82,11 +82,11 @@ TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
     EXPECT_EQ(GlobalApplication.OnUserAction(&full), 1);
     EXPECT_TRUE(last->GetTopLevelWindow()->IsFullScreen());
     host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(last->GetTopLevelWindow()->GetWindow()));
-    EXPECT_TRUE(menu->FindCommand(velka::kCommandFullScreen)->checked);
+    EXPECT_TRUE(menu->FindCommand(velka::kCommandToggleFullScreen)->checked);
     velka::UserAction leave(99);
     GlobalApplication.OnUserAction(&leave);
     EXPECT_FALSE(last->GetTopLevelWindow()->IsFullScreen());
-    EXPECT_FALSE(menu->FindCommand(velka::kCommandFullScreen)->checked);
+    EXPECT_FALSE(menu->FindCommand(velka::kCommandToggleFullScreen)->checked);
 
     // Fit to screen toggles the layout mode.
     velka::UserAction handheld(94);
