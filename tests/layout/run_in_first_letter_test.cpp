@@ -91,7 +91,33 @@ TEST_F(RunInTest, ARunInKeepsItsOwnFontOnTheBlocksLine) {
               "    line 0,0 117/240 h40 b31\n");
 }
 
-using FirstLetterTest = FactoryLayoutTest;
+class FirstLetterTest : public FactoryLayoutTest {
+protected:
+    struct LetterCase {
+        const char16_t* text;
+        std::u16string letter;
+    };
+
+    // Lays out a paragraph per case under a red ::first-letter rule and
+    // checks the text each first letter took; answers the paragraphs.
+    std::vector<MarkupElement*> ExpectFirstLetters(const std::vector<LetterCase>& cases) {
+        AddSheet(u"p::first-letter { color: red }");
+        MarkupElement* root = Root();
+        std::vector<MarkupElement*> paragraphs;
+        for (const LetterCase& c : cases) Text(paragraphs.emplace_back(Element(kTagP, root, u"display:block")), c.text);
+        LayoutAt(root, 240);
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            const MarkupElement* letter = paragraphs[i]->FirstChildElement();
+            EXPECT_TRUE(letter && letter->PseudoElementKind() == kFirstLetterElement) << i;
+            if (!letter) continue;
+            const MarkupElement* text = letter->FirstChildElement();
+            EXPECT_TRUE(text && text->IsTextNode()) << i;
+            if (!text || !text->IsTextNode()) continue;
+            EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
+        }
+        return paragraphs;
+    }
+};
 
 TEST_F(FirstLetterTest, TheFirstLetterMovesIntoAStyledElement) {
     // The "H" is set at 32 pixels (19 wide) and the text goes on after it
@@ -134,59 +160,27 @@ TEST_F(FirstLetterTest, TheLetterTakesTheSpaceBeforeItAndAnOpeningQuote) {
 // marks after it is taken whole: split, its halves showed as two boxes and
 // the marks stood over the text's next letter.
 TEST_F(FirstLetterTest, TheLetterTakesWholeCharacters) {
-    AddSheet(u"p::first-letter { color: red }");
-    MarkupElement* root = Root();
-    struct Case {
-        const char16_t* text;
-        std::u16string letter;
-    };
-    const Case cases[] = {
+    ExpectFirstLetters({
         {u"\U0001F600 smile", u"\U0001F600"},
         {u"e\u0301te\u0301", u"e\u0301"},
         {u"a\u0308\u0301b", u"a\u0308\u0301"},
         {u"(\U0001D400\u0302)", u"(\U0001D400\u0302)"},
         {u"\u00E9t\u00E9", u"\u00E9"},
-    };
-    std::vector<MarkupElement*> paragraphs;
-    for (const Case& c : cases) Text(paragraphs.emplace_back(Element(kTagP, root, u"display:block")), c.text);
-    LayoutAt(root, 240);
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
-        const MarkupElement* letter = paragraphs[i]->FirstChildElement();
-        ASSERT_TRUE(letter && letter->PseudoElementKind() == kFirstLetterElement) << i;
-        const MarkupElement* text = letter->FirstChildElement();
-        ASSERT_TRUE(text && text->IsTextNode()) << i;
-        EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
-    }
+    });
 }
 
 // Punctuation before the letter and after it belongs to the first letter:
 // quotes, brackets, marks of other scripts, several in a row; dashes do
 // not.
 TEST_F(FirstLetterTest, PunctuationAroundTheLetterJoinsIt) {
-    AddSheet(u"p::first-letter { color: red }");
-    MarkupElement* root = Root();
-    struct Case {
-        const char16_t* text;
-        std::u16string letter;
-    };
-    const Case cases[] = {
+    std::vector<MarkupElement*> paragraphs = ExpectFirstLetters({
         {u"\"Quoted\" text", u"\"Q"},
         {u"\u00BF\u201CQu\u00E9?", u"\u00BF\u201CQ"},
         {u"T. S. Eliot", u"T."},
         {u"...and so", u"...a"},
         {u"\u300CA\u300D\u3002 more", u"\u300CA\u300D\u3002"},
         {u"-dash", u"-"},
-    };
-    std::vector<MarkupElement*> paragraphs;
-    for (const Case& c : cases) Text(paragraphs.emplace_back(Element(kTagP, root, u"display:block")), c.text);
-    LayoutAt(root, 240);
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
-        const MarkupElement* letter = paragraphs[i]->FirstChildElement();
-        ASSERT_TRUE(letter && letter->PseudoElementKind() == kFirstLetterElement) << i;
-        const MarkupElement* text = letter->FirstChildElement();
-        ASSERT_TRUE(text && text->IsTextNode()) << i;
-        EXPECT_EQ(std::u16string(text->Text(), text->TextLength()), cases[i].letter) << i;
-    }
+    });
     // The text goes on after the letter.
     EXPECT_EQ(TextsWithLetters(paragraphs[2]), "[T.]T. S. Eliot");
 }
