@@ -9,9 +9,9 @@
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/sniffing_tag_names.h"
-#include "documents/content_document.h"
-#include "documents/top_level_document.h"
-#include "documents/window_manager.h"
+#include "documents/document/content_document.h"
+#include "documents/document/top_level_document.h"
+#include "documents/window/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
 #include "network/headers/user_agent_info.h"
@@ -29,10 +29,10 @@
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
 #include "style/sheets/browser_styles.h"
-#include "url/content_sniffing.h"
-#include "url/url_filter.h"
-#include "url/url_manager.h"
-#include "url/viewer_list.h"
+#include "url/loading/content_sniffing.h"
+#include "url/names/url_filter.h"
+#include "url/records/url_manager.h"
+#include "url/viewers/viewer_list.h"
 
 namespace velka {
 

@@ -4,7 +4,7 @@
 
 #include "doctree/services/wml_holder_port.h"
 #include "doctree/wml/wml_context.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "doctree/services/sniffing_tag_names.h"
-#include "url/cache_store.h"
-#include "url/content_reader.h"
-#include "url/content_sniffing.h"
-#include "url/content_type.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/content_reader.h"
+#include "url/loading/content_sniffing.h"
+#include "url/records/content_type.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

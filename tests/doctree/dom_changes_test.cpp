@@ -15,9 +15,9 @@
 #include "driver_fixture.h"
 #include "text_style_services.h"
 #include "tree_dump.h"
-#include "url/content_type.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/records/content_type.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

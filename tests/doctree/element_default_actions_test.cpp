@@ -23,10 +23,10 @@
 #include "platform/input/user_action.h"
 #include "token_dump.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

@@ -14,8 +14,8 @@
 #include "laid_out_page.h"
 #include "layout/walkers/text_collect_walker.h"
 #include "style/cascade/cascade_entry.h"
-#include "url/content_type.h"
-#include "url/url_record.h"
+#include "url/records/content_type.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

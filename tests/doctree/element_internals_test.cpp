@@ -12,7 +12,7 @@
 #include "element_fixture.h"
 #include "fake_form_object.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 namespace {

@@ -13,7 +13,7 @@
 #include "fake_form_object.h"
 #include "platform/graphics/color_value.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 namespace {

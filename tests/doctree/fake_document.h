@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "doctree/services/document_hooks.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -15,7 +15,7 @@
 #include "style/declarations/css_declaration_list.h"
 #include "style/parser/css_parse_entry_points.h"
 #include "style/stack/layout_element.h"
-#include "url/url_record.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

@@ -11,7 +11,7 @@
 #include "style/sheets/style_sheet_manager.h"
 #include "test_document.h"
 #include "test_fonts.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

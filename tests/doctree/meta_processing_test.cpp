@@ -11,12 +11,12 @@
 #include "token_dump.h"
 #include "tree_dump.h"
 #include "url/cookies/cookie_store.h"
-#include "url/loading_information.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/loading/loading_information.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

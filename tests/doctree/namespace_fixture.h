@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doctree/namespaces/namespace_table.h"
-#include "url/url_manager.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 

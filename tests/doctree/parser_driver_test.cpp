@@ -10,8 +10,8 @@
 #include "element_fixture.h"
 #include "fake_document.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

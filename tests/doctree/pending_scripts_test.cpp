@@ -17,8 +17,8 @@
 #include "script_side.h"
 #include "test_preferences.h"
 #include "tree_dump.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

@@ -19,11 +19,11 @@
 #include "fake_document.h"
 #include "script_side.h"
 #include "tree_dump.h"
-#include "url/content_type.h"
-#include "url/generated_page.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_record.h"
+#include "url/records/content_type.h"
+#include "url/pages/generated_page.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

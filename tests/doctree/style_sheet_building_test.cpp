@@ -11,11 +11,11 @@
 #include "doctree/names/element_types.h"
 #include "driver_fixture.h"
 #include "text_style_services.h"
-#include "url/content_type.h"
-#include "url/generated_page.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_record.h"
+#include "url/records/content_type.h"
+#include "url/pages/generated_page.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

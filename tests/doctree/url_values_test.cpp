@@ -6,7 +6,7 @@
 #include "doctree/names/element_types.h"
 #include "element_fixture.h"
 #include "token_dump.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 namespace {

@@ -11,8 +11,8 @@
 #include "doctree/names/element_types.h"
 #include "doctree/names/wml_names.h"
 #include "driver_fixture.h"
-#include "url/content_type.h"
-#include "url/url_manager.h"
+#include "url/records/content_type.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 namespace {

@@ -19,10 +19,10 @@
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
 #include "token_list.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

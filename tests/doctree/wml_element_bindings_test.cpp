@@ -14,8 +14,8 @@
 #include "binding_holder.h"
 #include "element_fixture.h"
 #include "token_dump.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 namespace {

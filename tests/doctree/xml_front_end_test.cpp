@@ -19,9 +19,9 @@
 #include "fake_document.h"
 #include "platform/host/file_system.h"
 #include "tree_dump.h"
-#include "url/content_type.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
+#include "url/records/content_type.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/tab_order.h"
+#include "documents/document/tab_order.h"
 #include "tests/doctree/driver_fixture.h"
 
 namespace velka {

@@ -4,8 +4,8 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/content_document.h"
-#include "documents/top_level_document.h"
+#include "documents/document/content_document.h"
+#include "documents/document/top_level_document.h"
 #include "documents_fixture.h"
 #include "layout/rect.h"
 

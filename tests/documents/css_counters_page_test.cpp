@@ -7,7 +7,7 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "layout/lists/css_counters.h"
 #include "viewed_page_fixture.h"
 

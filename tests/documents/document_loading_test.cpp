@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "doctree/document/parser_driver.h"
-#include "documents/top_level_document.h"
-#include "documents/window_history_entry.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/window_history_entry.h"
 #include "documents_fixture.h"
 #include "load_events.h"
 

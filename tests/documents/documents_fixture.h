@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "core/messages/message_dispatcher.h"
-#include "documents/browser_window.h"
-#include "documents/document_base.h"
-#include "documents/document_holder.h"
-#include "documents/window_manager.h"
+#include "documents/window/browser_window.h"
+#include "documents/document/document_base.h"
+#include "documents/holder/document_holder.h"
+#include "documents/window/window_manager.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 #include "platform/windows/window_listeners.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
 #include "sliced_handler.h"
-#include "url/load_handler_factory.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/loading/load_handler_factory.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka::testing {
 

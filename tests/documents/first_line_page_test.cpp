@@ -3,7 +3,7 @@
 // rendering (which splits long words, so its words are scanned anew in
 // each pass) the lines after the first keep their words.
 
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "documents/browser_window.h"
-#include "documents/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "documents/document/top_level_document.h"
 #include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "documents/document_holder.h"
+#include "documents/holder/document_holder.h"
 #include "documents_fixture.h"
 #include "platform/host/message_box.h"
-#include "url/loading_information.h"
-#include "url/upload_element.h"
-#include "url/url_type.h"
+#include "url/loading/loading_information.h"
+#include "url/loading/upload_element.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -3,8 +3,8 @@
 // renderings fit the page to the view, and narrow fit scales a page that is
 // wider than the view down to it.
 
-#include "documents/browser_window.h"
-#include "documents/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "documents/document/top_level_document.h"
 #include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 

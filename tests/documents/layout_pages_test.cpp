@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/layout_pages.h"
-#include "documents/top_level_document.h"
+#include "documents/document/layout_pages.h"
+#include "documents/document/top_level_document.h"
 
 namespace velka::testing {
 namespace {

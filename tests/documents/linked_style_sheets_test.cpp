@@ -5,7 +5,7 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "documents_fixture.h"
 #include "load_events.h"
 #include "layout/layout_module.h"

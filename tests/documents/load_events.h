@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 
 namespace velka::testing {
 

@@ -5,8 +5,8 @@
 #include "core/messages/queued_message_dialog.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/document_messages.h"
-#include "documents/top_level_document.h"
+#include "documents/holder/document_messages.h"
+#include "documents/document/top_level_document.h"
 #include "documents_fixture.h"
 
 namespace velka::testing {

@@ -10,7 +10,7 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "layout/walkers/box_walker.h"
 #include "platform/graphics/color_value.h"
 #include "style/cascade/cascade_entry.h"

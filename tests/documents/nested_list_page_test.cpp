@@ -3,7 +3,7 @@
 // has no vertical margins, so it follows the item's first line directly
 // and the next item follows it directly; a list in a DIV keeps them.
 
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {

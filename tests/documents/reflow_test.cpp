@@ -7,8 +7,8 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
-#include "documents/document_messages.h"
-#include "documents/top_level_document.h"
+#include "documents/holder/document_messages.h"
+#include "documents/document/top_level_document.h"
 #include "documents_fixture.h"
 #include "layout/layout_module.h"
 #include "render/device/drawing_device.h"

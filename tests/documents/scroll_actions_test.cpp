@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "documents/browser_widget.h"
-#include "documents/scroll_actions.h"
+#include "documents/window/browser_widget.h"
+#include "documents/document/scroll_actions.h"
 #include "documents_fixture.h"
 #include "layout/rect.h"
 #include "platform/input/action_names.h"

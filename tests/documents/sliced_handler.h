@@ -5,9 +5,9 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
-#include "url/load_handler.h"
-#include "url/url_load_state.h"
-#include "url/url_record.h"
+#include "url/loading/load_handler.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record.h"
 
 namespace velka::testing {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/text/keyword_match.h"
-#include "documents/browser_window.h"
-#include "documents/document_base.h"
-#include "documents/document_holder.h"
-#include "documents/window_history_entry.h"
+#include "documents/window/browser_window.h"
+#include "documents/document/document_base.h"
+#include "documents/holder/document_holder.h"
+#include "documents/holder/window_history_entry.h"
 
 namespace velka::testing {
 

@@ -6,7 +6,7 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/element/markup_element.h"
-#include "documents/content_document.h"
+#include "documents/document/content_document.h"
 #include "layout/layout_module.h"
 #include "platform/platform_factory.h"
 #include "render/fonts/font_cache.h"

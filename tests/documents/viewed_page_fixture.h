@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "doctree/services/layout_box_queries.h"
 #include "documents_fixture.h"
 #include "platform/windows/top_level_window.h"

@@ -3,7 +3,7 @@
 // new load from the middle.
 
 #include "core/prefs/preference_store.h"
-#include "documents/window_history_entry.h"
+#include "documents/holder/window_history_entry.h"
 #include "documents_fixture.h"
 #include "test_documents.h"
 

@@ -7,7 +7,7 @@
 #include "core/files/disk_file.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/namespaces/namespace_table.h"
-#include "documents/top_level_document.h"
+#include "documents/document/top_level_document.h"
 #include "style/sheets/style_sheet_manager.h"
 #include "viewed_page_fixture.h"
 

@@ -16,8 +16,8 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/wml/wml_context.h"
-#include "documents/top_level_document.h"
-#include "documents/window_history_entry.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/window_history_entry.h"
 #include "documents_fixture.h"
 
 namespace velka::testing {

@@ -25,8 +25,8 @@
 #include "style/context/layout_context.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "tests/doctree/fake_document.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

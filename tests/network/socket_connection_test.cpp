@@ -20,7 +20,7 @@
 #include "network_fixture.h"
 #include "platform/network/socket_address.h"
 #include "platform/network/socket_address_factory.h"
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "documents/window_manager.h"
+#include "documents/window/window_manager.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/host_platform_factory.h"
@@ -21,9 +21,9 @@
 #include "style/fonts/style_table.h"
 #include "style/stack/layout_box_face.h"
 #include "tests/host/temporary_folder.h"
-#include "url/content_sniffing.h"
-#include "url/url_filter.h"
-#include "url/url_manager.h"
+#include "url/loading/content_sniffing.h"
+#include "url/names/url_filter.h"
+#include "url/records/url_manager.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "core/files/file_fault_injection.h"
 #include "../core/file_test_support.h"
-#include "url/cache_store_kinds.h"
-#include "url/content_reader.h"
-#include "url/file_error_code.h"
+#include "url/cache/cache_store_kinds.h"
+#include "url/loading/content_reader.h"
+#include "url/loading/file_error_code.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "content_test_support.h"
 #include "core/messages/message_ids.h"
-#include "url/cache_store.h"
-#include "url/content_reader.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/content_reader.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

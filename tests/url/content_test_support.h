@@ -13,8 +13,8 @@
 #include "core/messages/window_port.h"
 #include "encodings/converters/charset_encoder.h"
 #include "encodings/tables/char_table_store.h"
-#include "url/url_load_state.h"
-#include "url/window_encoding.h"
+#include "url/loading/url_load_state.h"
+#include "url/loading/window_encoding.h"
 #include "url_test_support.h"
 
 namespace velka::testing {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "url/content_type.h"
-#include "url/url_type.h"
+#include "url/records/content_type.h"
+#include "url/names/url_type.h"
 #include "url_test_support.h"
 
 namespace velka {

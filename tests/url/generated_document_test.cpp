@@ -6,10 +6,10 @@
 
 #include "content_test_support.h"
 #include "core/messages/message_ids.h"
-#include "url/cache_store.h"
-#include "url/content_reader.h"
-#include "url/generated_page.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/content_reader.h"
+#include "url/pages/generated_page.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "url/idna.h"
+#include "url/hosts/idna.h"
 #include "url_test_support.h"
 
 namespace velka {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/text/uni_text.h"
-#include "url/typed_address.h"
-#include "url/url_manager.h"
+#include "url/names/typed_address.h"
+#include "url/records/url_manager.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

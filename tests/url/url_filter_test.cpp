@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../clib/device_root_fixture.h"
-#include "url/url_filter.h"
+#include "url/names/url_filter.h"
 #include "url_test_support.h"
 
 namespace velka {

@@ -6,13 +6,13 @@
 #include "core/allocation.h"
 #include "core/records/tagged_record.h"
 #include "../core/failing_allocations.h"
-#include "url/url_fragment.h"
-#include "url/loading_information.h"
-#include "url/url_load_state.h"
-#include "url/url_record_table.h"
+#include "url/names/url_fragment.h"
+#include "url/loading/loading_information.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record_table.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
-#include "url/visit_time.h"
+#include "url/names/url_type.h"
+#include "url/records/visit_time.h"
 
 namespace velka {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "url/built_in_host_suffix.h"
-#include "url/host_record.h"
-#include "url/http_status_codes.h"
+#include "url/hosts/built_in_host_suffix.h"
+#include "url/hosts/host_record.h"
+#include "url/loading/http_status_codes.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

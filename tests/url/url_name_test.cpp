@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

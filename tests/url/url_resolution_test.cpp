@@ -2,7 +2,7 @@
 
 #include "core/url/url_escapes.h"
 #include "url_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/text/utf8_codec.h"
-#include "url/content_reader.h"
-#include "url/empty_url_objects.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/loading/content_reader.h"
+#include "url/records/empty_url_objects.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka::testing {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <system_error>
 
-#include "documents/browser_window.h"
-#include "documents/document_holder.h"
-#include "documents/top_level_document.h"
-#include "documents/window_manager.h"
+#include "documents/window/browser_window.h"
+#include "documents/holder/document_holder.h"
+#include "documents/document/top_level_document.h"
+#include "documents/window/window_manager.h"
 #include "platform/application/menu_commands.h"
 #include "platform/host/clock.h"
 #include "platform/host/window_messages.h"

@@ -21,8 +21,8 @@
 #include "doctree/tokenizer/token_attribute.h"
 #include "doctree/values/attr_keywords.h"
 #include "encodings/names/charset_names.h"
-#include "url/url_allocated.h"
-#include "url/url_handle.h"
+#include "url/records/url_allocated.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -24,13 +24,13 @@
 #include "doctree/tokenizer/token_attribute.h"
 #include "encodings/input/encoding_settings.h"
 #include "encodings/names/charset_names.h"
-#include "url/content_reader.h"
+#include "url/loading/content_reader.h"
 #include "url/cookies/cookie_store.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

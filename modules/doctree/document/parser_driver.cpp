@@ -23,12 +23,12 @@
 #include "doctree/wml/wml_context.h"
 #include "doctree/xml/xml_tree_builder.h"
 #include "encodings/input/encoding_settings.h"
-#include "url/content_reader.h"
-#include "url/content_type.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_record.h"
-#include "url/window_encoding.h"
+#include "url/loading/content_reader.h"
+#include "url/records/content_type.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record.h"
+#include "url/loading/window_encoding.h"
 
 namespace velka {
 

@@ -7,7 +7,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

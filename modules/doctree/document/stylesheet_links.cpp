@@ -17,10 +17,10 @@
 #include "doctree/text/character_classes.h"
 #include "encodings/input/decoding_input_stream.h"
 #include "platform/input/input_router.h"
-#include "url/content_type.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/records/content_type.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 

@@ -24,7 +24,7 @@
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/attribute_value_parser.h"
 #include "doctree/values/value_parsers.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -16,7 +16,7 @@
 #include "platform/dialogs/message_boxes.h"
 #include "platform/input/input_router.h"
 #include "platform/input/key_codes.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

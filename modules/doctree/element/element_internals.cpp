@@ -14,7 +14,7 @@
 #include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/url_value.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -2,10 +2,10 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/text/character_classes.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

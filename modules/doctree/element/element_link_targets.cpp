@@ -4,7 +4,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/values/url_value.h"
 #include "doctree/wml/wml_context.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -4,10 +4,10 @@
 
 #include "core/status.h"
 #include "doctree/element/attribute_values.h"
-#include "url/content_reader.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_record.h"
+#include "url/loading/content_reader.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

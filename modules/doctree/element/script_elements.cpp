@@ -13,9 +13,9 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
-#include "url/url_handle.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 

@@ -10,7 +10,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/style_services.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

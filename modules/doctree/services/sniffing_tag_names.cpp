@@ -1,7 +1,7 @@
 #include "doctree/services/sniffing_tag_names.h"
 
 #include "doctree/names/markup_names.h"
-#include "url/content_sniffing.h"
+#include "url/loading/content_sniffing.h"
 
 namespace velka {
 

@@ -25,7 +25,7 @@
 #include "doctree/values/attr_keywords.h"
 #include "doctree/values/url_value.h"
 #include "doctree/values/value_parsers.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -9,10 +9,10 @@
 #include "doctree/element/attribute_scratch.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/text/url_text.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

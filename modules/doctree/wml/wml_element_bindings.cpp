@@ -11,9 +11,9 @@
 #include "doctree/services/wml_holder_port.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
-#include "url/url_handle.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

@@ -14,10 +14,10 @@
 #include "doctree/text/character_classes.h"
 #include "doctree/wml/wml_context.h"
 #include "doctree/wml/wml_variable.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

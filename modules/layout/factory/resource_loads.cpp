@@ -10,7 +10,7 @@
 #include "layout/factory/box_classes.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

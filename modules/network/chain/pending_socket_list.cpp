@@ -7,7 +7,7 @@
 #include "netbase/chain/deferred_delete_list.h"
 #include "network/chain/socket_connection.h"
 #include "network/chain/socket_event_pool.h"
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 
 namespace velka {
 

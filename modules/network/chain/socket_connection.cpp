@@ -18,7 +18,7 @@
 #include "platform/network/socket_address_factory.h"
 #include "platform/network/socket_factory.h"
 #include "platform/network/winsock_errors.h"
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 
 namespace velka {
 

@@ -7,7 +7,7 @@
 #include "netbase/chain/connection_base.h"
 #include "platform/network/host_resolver.h"
 #include "platform/network/socket_listener.h"
-#include "url/host_record_pointer.h"
+#include "url/hosts/host_record_pointer.h"
 
 namespace velka {
 

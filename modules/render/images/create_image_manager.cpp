@@ -11,7 +11,7 @@
 #include "render/decoders/wbmp_decoder_factory.h"
 #include "render/images/decode_scheduler.h"
 #include "render/images/image_manager.h"
-#include "url/content_type.h"
+#include "url/records/content_type.h"
 
 namespace velka {
 

@@ -23,7 +23,7 @@
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
 #include "style/vocabulary/css_keyword_list.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

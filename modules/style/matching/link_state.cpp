@@ -4,7 +4,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -12,7 +12,7 @@
 #include "style/sheets/css_rule.h"
 #include "style/sheets/css_style_sheet.h"
 #include "style/vocabulary/css_vocabulary.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

@@ -1,7 +1,7 @@
 #include "style/parser/css_url_address.h"
 
-#include "url/url_handle.h"
-#include "url/url_manager.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 

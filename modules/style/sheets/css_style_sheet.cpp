@@ -13,7 +13,7 @@
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/text/character_classes.h"
 #include "style/declarations/css_declaration_list.h"
-#include "url/url_handle.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

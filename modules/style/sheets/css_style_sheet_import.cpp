@@ -9,9 +9,9 @@
 #include "doctree/tokenizer/token_attribute.h"
 #include "style/sheets/css_media_types.h"
 #include "style/sheets/css_style_sheet.h"
-#include "url/url_handle.h"
-#include "url/url_name.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/names/url_name.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 

@@ -5,7 +5,7 @@
 
 #include "core/containers/list_link.h"
 #include "url/cookies/cookie_fields.h"
-#include "url/url_allocated.h"
+#include "url/records/url_allocated.h"
 
 namespace velka {
 

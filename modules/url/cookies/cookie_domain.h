@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/containers/list_tree_node.h"
-#include "url/url_allocated.h"
+#include "url/records/url_allocated.h"
 
 namespace velka {
 

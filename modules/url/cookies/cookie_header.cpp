@@ -9,9 +9,9 @@
 #include "url/cookies/cookie_domain.h"
 #include "url/cookies/cookie_path.h"
 #include "url/cookies/cookie_store.h"
-#include "url/host_record.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/hosts/host_record.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 

@@ -13,9 +13,9 @@
 #include "url/cookies/cookie_rules.h"
 #include "url/cookies/cookie_store.h"
 #include "url/cookies/cookie_wait_item.h"
-#include "url/host_record.h"
-#include "url/url_record.h"
-#include "url/url_type.h"
+#include "url/hosts/host_record.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
 

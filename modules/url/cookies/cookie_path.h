@@ -6,7 +6,7 @@
 
 #include "core/containers/list_head.h"
 #include "core/containers/list_tree_node.h"
-#include "url/url_allocated.h"
+#include "url/records/url_allocated.h"
 
 namespace velka {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/containers/list_head.h"
-#include "url/url_allocated.h"
+#include "url/records/url_allocated.h"
 
 namespace velka {
 

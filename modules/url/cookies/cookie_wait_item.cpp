@@ -10,7 +10,7 @@
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address.h"
 #include "platform/network/socket_address_factory.h"
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 
 namespace velka {
 

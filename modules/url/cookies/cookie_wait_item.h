@@ -7,9 +7,9 @@
 #include "core/messages/message_target.h"
 #include "platform/network/host_resolver.h"
 #include "url/cookies/cookie_fields.h"
-#include "url/host_record_pointer.h"
-#include "url/url_allocated.h"
-#include "url/url_handle.h"
+#include "url/hosts/host_record_pointer.h"
+#include "url/records/url_allocated.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 

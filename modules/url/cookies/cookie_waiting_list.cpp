@@ -4,8 +4,8 @@
 
 #include "url/cookies/cookie_store.h"
 #include "url/cookies/cookie_wait_item.h"
-#include "url/host_record.h"
-#include "url/url_manager.h"
+#include "url/hosts/host_record.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 

@@ -15,9 +15,9 @@
 #include "fuzz_input.h"
 #include "url/cookies/cookie_clock.h"
 #include "url/cookies/cookie_store.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 using namespace velka;
 

@@ -10,11 +10,11 @@
 
 #include "fuzz_environment.h"
 #include "fuzz_input.h"
-#include "url/content_reader.h"
-#include "url/url_handle.h"
-#include "url/url_load_state.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/loading/content_reader.h"
+#include "url/records/url_handle.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 using namespace velka;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "image_fuzzing.h"
-#include "url/content_type.h"
+#include "url/records/content_type.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return velka::fuzz::FuzzImageData(data, size, velka::kContentGif);

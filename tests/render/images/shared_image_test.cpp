@@ -11,7 +11,7 @@
 #include "image_test_support.h"
 #include "render/images/image.h"
 #include "render/images/shared_image.h"
-#include "url/content_type.h"
+#include "url/records/content_type.h"
 
 namespace velka::test {
 namespace {

@@ -36,10 +36,10 @@
 #include "style/services/css_style_services.h"
 #include "style/sheets/style_sheet_manager.h"
 #include "style/vocabulary/css_keyword_list.h"
-#include "url/content_type.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/content_type.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/records/record_file.h"
 #include "core/records/tagged_record.h"
 #include "platform/host/file_system.h"
-#include "url/url_manager.h"
-#include "url/url_record_table.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record_table.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record_table.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record_table.h"
 
 namespace {
 

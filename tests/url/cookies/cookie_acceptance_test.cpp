@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "url/host_record.h"
+#include "url/hosts/host_record.h"
 
 #include "cookie_test_support.h"
 

@@ -12,9 +12,9 @@
 #include "url/cookies/cookie_domain.h"
 #include "url/cookies/cookie_path.h"
 #include "url/cookies/cookie_store.h"
-#include "url/url_handle.h"
-#include "url/url_manager.h"
-#include "url/url_record.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 #include "../url_test_support.h"
 
 namespace velka::testing {

@@ -1,10 +1,10 @@
 #include "core/records/tagged_record.h"
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/link_header_entry.h"
-#include "url/load_state_extras.h"
-#include "url/loading_information.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/link_header_entry.h"
+#include "url/loading/load_state_extras.h"
+#include "url/loading/loading_information.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cache_test_support.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

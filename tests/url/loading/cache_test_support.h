@@ -14,9 +14,9 @@
 #include "core/records/tagged_record.h"
 #include "load_test_support.h"
 #include "platform/platform_message_queue.h"
-#include "url/cache_store.h"
-#include "url/url_type.h"
-#include "url/visit_time.h"
+#include "url/cache/cache_store.h"
+#include "url/names/url_type.h"
+#include "url/records/visit_time.h"
 
 namespace velka::testing {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "load_test_support.h"
-#include "url/content_type.h"
-#include "url/url_type.h"
+#include "url/records/content_type.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Whether stored content may be shown again, and the cache-header rules.
 #include "load_test_support.h"
-#include "url/loading_information.h"
-#include "url/url_type.h"
-#include "url/visit_time.h"
+#include "url/loading/loading_information.h"
+#include "url/names/url_type.h"
+#include "url/records/visit_time.h"
 
 namespace velka::testing {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "core/utilities/locale_settings.h"
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/content_sniffing.h"
-#include "url/content_type.h"
-#include "url/directory_lister.h"
-#include "url/file_load_handler.h"
-#include "url/url_escaping.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/content_sniffing.h"
+#include "url/records/content_type.h"
+#include "url/loading/directory_lister.h"
+#include "url/loading/file_load_handler.h"
+#include "url/names/url_escaping.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/content_type.h"
-#include "url/global_history_port.h"
-#include "url/internal_page_table.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/records/content_type.h"
+#include "url/pages/global_history_port.h"
+#include "url/pages/internal_page_table.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -2,7 +2,7 @@
 // user name given in the URL.
 #include "load_test_support.h"
 #include "platform/host/message_box.h"
-#include "url/url_type.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "load_test_support.h"
-#include "url/loading_information.h"
-#include "url/redirect_window_hooks.h"
-#include "url/url_type.h"
+#include "url/loading/loading_information.h"
+#include "url/loading/redirect_window_hooks.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,10 +1,10 @@
 // What the load state and the record keep of a response: type and charset,
 // content coding, modification time, Refresh and Content-Location.
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/content_type.h"
-#include "url/loading_information.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/records/content_type.h"
+#include "url/loading/loading_information.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "core/text/uni_string.h"
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/load_state_extras.h"
-#include "url/loading_information.h"
-#include "url/upload_element.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/load_state_extras.h"
+#include "url/loading/loading_information.h"
+#include "url/loading/upload_element.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "load_test_support.h"
-#include "url/cache_store.h"
-#include "url/content_reader.h"
-#include "url/loading_information.h"
-#include "url/url_type.h"
+#include "url/cache/cache_store.h"
+#include "url/loading/content_reader.h"
+#include "url/loading/loading_information.h"
+#include "url/names/url_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,14 +1,14 @@
 // The viewers table: built-in rows, "File Types" settings, lookups by
 // extension and Content-Type, the action for a URL, and the save names that
 // the table fits to the content.
-#include "url/viewer_list.h"
+#include "url/viewers/viewer_list.h"
 
 #include <memory>
 
 #include "core/files/mime_type_lookup.h"
 #include "load_test_support.h"
-#include "url/built_in_viewer_table.h"
-#include "url/content_type.h"
+#include "url/viewers/built_in_viewer_table.h"
+#include "url/records/content_type.h"
 
 namespace velka::testing {
 namespace {

@@ -1,0 +1,250 @@
+// The keyboard highlight of a content document, its hovered, pressed and
+// focused elements, and the tab order.
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "doctree/values/attr_keywords.h"
+#include "documents/document/content_document.h"
+#include "documents/document/tab_order.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/rect.h"
+#include "render/device/drawing_device.h"
+
+namespace velka {
+
+namespace {
+
+// Element flags: the dynamic states the selector matcher reads, and the
+// mark of an element whose style depends on them.
+constexpr std::uint32_t kHoveredState = 0x80000;
+constexpr std::uint32_t kActiveState = 0x200000;
+constexpr std::uint32_t kStateDependentStyle = 0x01000000;
+
+bool IsHtmlOf(const MarkupElement* element, int type) {
+    return element && element->IsHtmlType(type);
+}
+
+// INPUT, SELECT, KEYGEN and TEXTAREA: the controls that take the keyboard
+// focus rather than the highlight.
+bool IsFocusControl(const MarkupElement* element) {
+    return IsHtmlOf(element, kTagInput) || IsHtmlOf(element, kTagSelect) || IsHtmlOf(element, kTagKeygen) ||
+           IsHtmlOf(element, kTagTextarea);
+}
+
+bool IsImageButton(const MarkupElement* element) {
+    return IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputImage;
+}
+
+// Sets or clears a dynamic state on the element and its ancestors, as the
+// state applies to them too (:hover on an ancestor of the hovered element).
+void SetStateOnChain(MarkupElement* element, std::uint32_t state, bool on) {
+    for (; element; element = element->ParentElement())
+        element->SetFlags(on ? element->Flags() | state : element->Flags() & ~state);
+}
+
+}  // namespace
+
+bool ContentDocument::IsRemembered(const MarkupElement* element) const {
+    for (const MarkupElement* field : {hover_element_, hover_styled_, active_element_, active_styled_,
+                                       focus_highlight_, highlight_target_, nav_element_, nav_area_, widget_element_,
+                                       focused_element_})
+        if (field == element) return true;
+    return false;
+}
+
+void ContentDocument::Remember(MarkupElement*& field, MarkupElement* element) {
+    if (field == element) return;
+    MarkupElement* old = field;
+    field = element;
+    if (element) element->SetPackedBit(kRememberedMark, true);
+    if (old && !IsRemembered(old)) old->SetPackedBit(kRememberedMark, false);
+}
+
+void ContentDocument::ForgetElement(MarkupElement* element) {
+    if (!element) return;
+    ClearHighlight();
+    if (highlight_target_ == element || nav_element_ == element || nav_area_ == element ||
+        widget_element_ == element) {
+        SetHighlightTargetFresh(nullptr);
+        Remember(nav_element_, nullptr);
+        Remember(nav_area_, nullptr);
+        Remember(widget_element_, nullptr);
+        widget_highlight_ = 0;
+        area_highlighted_ = 0;
+    }
+    if (hover_element_ == element || hover_styled_ == element) SetHoverElement(nullptr);
+    if (active_element_ == element || active_styled_ == element) SetActiveElement(nullptr);
+    if (focused_element_ == element) Remember(focused_element_, nullptr);
+    element->SetPackedBit(kRememberedMark, false);
+}
+
+MarkupElement* ContentDocument::FindStyledAncestor(MarkupElement* element) {
+    for (; element; element = element->ParentElement())
+        if (element->Flags() & kStateDependentStyle) return element;
+    return nullptr;
+}
+
+void ContentDocument::RepaintElement(MarkupElement* element) {
+    if (!element) return;
+    ParserDriver* driver = Driver();
+    // The state changes the element's style: it is styled again at the next
+    // reflow, which repaints what changed.
+    if (driver && driver->GetDocumentTree()) element->MarkForRestyle(driver->GetDocumentTree(), 0);
+    Rect rect;
+    DrawingDevice* device = GetDrawingDevice();
+    if (device && GetElementRect(element, rect)) device->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+void ContentDocument::ChangeStyledPair(MarkupElement*& element_field, MarkupElement*& styled_field,
+                                       MarkupElement* element) {
+    if (element_field == element) return;
+    const std::uint32_t state = &element_field == &hover_element_ ? kHoveredState : kActiveState;
+    SetStateOnChain(element_field, state, false);
+    MarkupElement* old_styled = styled_field;
+    Remember(styled_field, nullptr);
+    RepaintElement(old_styled);
+    Remember(element_field, element);
+    SetStateOnChain(element, state, true);
+    Remember(styled_field, FindStyledAncestor(element));
+    RepaintElement(styled_field);
+}
+
+void ContentDocument::SetHoverElement(MarkupElement* element) {
+    ChangeStyledPair(hover_element_, hover_styled_, element);
+}
+
+void ContentDocument::SetActiveElement(MarkupElement* element) {
+    ChangeStyledPair(active_element_, active_styled_, element);
+}
+
+void ContentDocument::SetFocusedElement(MarkupElement* element) {
+    Remember(focused_element_, element);
+}
+
+void ContentDocument::ClearHighlight() {
+    Remember(focus_highlight_, nullptr);
+}
+
+void ContentDocument::SetHighlightTarget(MarkupElement* element) {
+    Remember(highlight_target_, element);
+}
+
+void ContentDocument::SetHighlightTargetFresh(MarkupElement* element) {
+    Remember(highlight_target_, nullptr);
+    if (focus_highlight_) RefreshHighlight(1, 1);
+    Remember(highlight_target_, element);
+}
+
+void ContentDocument::SetFocusHighlight(MarkupElement* element, int refresh) {
+    if (element != focus_highlight_) {
+        // A button keeps its look while the highlight leaves it.
+        bool keeps_look = IsHtmlOf(element, kTagButton) ||
+                          (IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputButton);
+        MarkupElement* old = focus_highlight_;
+        RefreshHighlight(1, keeps_look ? 0 : refresh);
+        RepaintElement(old);
+        Remember(focus_highlight_, element);
+        RepaintElement(element);
+    }
+    Remember(nav_element_, element);
+}
+
+void ContentDocument::SendEvent(MarkupElement* element, int event) {
+    // Stand-in: the top-level document's script events are not built yet,
+    // so focus and blur reach no handler.
+    (void)element;
+    (void)event;
+}
+
+void ContentDocument::InvalidateHighlight(bool draw) {
+    MarkupElement* element = nullptr;
+    if (area_highlighted_ && nav_element_ && nav_area_)
+        element = nav_element_;
+    else if (widget_highlight_)
+        element = widget_element_ ? widget_element_ : highlight_target_;
+    else if (highlight_target_)
+        element = highlight_target_;
+    DrawingDevice* device = GetDrawingDevice();
+    Rect rect;
+    if (!element || !device || !GetElementRect(element, rect)) return;
+    if (!draw) {
+        device->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    if (IsHtmlOf(highlight_target_, kTagButton)) return;
+    device->InvertFrame({rect.x - device->GetScrollX(), rect.y - device->GetScrollY(), rect.width, rect.height}, 1);
+}
+
+int ContentDocument::HighlightElement(MarkupElement* element, int send_event, int focus_widget,
+                                      int scroll_into_view, int refresh) {
+    (void)refresh;
+    if (!element || (!element->GetLayoutBox() && !IsHtmlOf(element, kTagArea))) return 0;
+    Remember(nav_element_, element);
+    Remember(highlight_target_, element);
+    if (IsHtmlOf(element, kTagArea)) {
+        area_highlighted_ = 1;
+        Remember(nav_area_, element);
+    } else if (IsFocusControl(element)) {
+        if (IsImageButton(element)) widget_highlight_ = 1;
+        Remember(widget_element_, element);
+        // The widget takes the focus once form controls have widgets.
+        (void)focus_widget;
+    } else {
+        // The highlight is drawn as the outline of the element's box; the
+        // text selection over a link's words arrives with the selection
+        // walker.
+        Remember(widget_element_, element);
+        widget_highlight_ = 1;
+    }
+    if (scroll_into_view) (void)ScrollToElement(element, ScrollAlign::kNearest);
+    InvalidateHighlight(false);
+    if (send_event) SendEvent(element, kEventFocus);
+    return 1;
+}
+
+void ContentDocument::RefreshHighlight(int notify, int refresh) {
+    if (!focus_highlight_ && IsFocusControl(highlight_target_)) notify = 0;
+    if (MarkupElement* element = focus_highlight_ ? focus_highlight_ : highlight_target_; notify && element) {
+        SendEvent(element, kEventBlur);
+        SendEvent(GetBodyElement(), kEventFocus);
+    }
+    InvalidateHighlight(false);
+    Remember(focus_highlight_, nullptr);
+    Remember(highlight_target_, nullptr);
+    Remember(nav_element_, nullptr);
+    Remember(nav_area_, nullptr);
+    widget_highlight_ = 0;
+    area_highlighted_ = 0;
+    if (refresh) Remember(widget_element_, nullptr);
+}
+
+int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int refresh) {
+    if (!element) return 0;
+    RefreshHighlight(mode != 1, refresh);
+    if (IsFocusControl(element) && !IsImageButton(element)) {
+        (void)ScrollToElement(element, ScrollAlign::kNearest);
+        // Without the control's form field object there is no widget to
+        // take the focus.
+        if (!element->GetFormFieldObject()) return 0;
+        Remember(focus_highlight_, element);
+        return 1;
+    }
+    if (IsHtmlOf(element, kTagA) || IsHtmlOf(element, kTagArea) || IsHtmlOf(element, kTagButton) ||
+        IsImageButton(element)) {
+        if (!HighlightElement(element, mode != 1, 0, 1, refresh)) return 0;
+        Remember(focus_highlight_, element);
+        return 1;
+    }
+    return 0;
+}
+
+int ContentDocument::MoveByTabIndex(bool forward) {
+    ParserDriver* driver = Driver();
+    MarkupElement* root = GetRootElement();
+    if (!driver || !root) return 0;
+    // An element counts as shown while it has a layout box.
+    TabOrder order(driver->GetDocumentTree(), [](const MarkupElement* element) { return element->GetLayoutBox() != nullptr; });
+    return HighlightForKeyboard(order.Next(root, focus_highlight_, forward), 0, 1);
+}
+
+}  // namespace velka

@@ -1,0 +1,341 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/containers/list_head.h"
+#include "core/containers/list_link.h"
+#include "doctree/services/document_hooks.h"
+#include "documents/document/document_base.h"
+#include "documents/document/document_counters.h"
+#include "documents/document/layout_pages.h"
+#include "documents/document/view_font_device.h"
+#include "style/cascade/style_document_facts.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+
+namespace velka {
+
+class ContentReader;
+class InlineLoadRecord;
+class MarkupElement;
+class ParserDriver;
+class TopLevelDocument;
+
+// An action that waits for the document's style sheets (or for the
+// document to go): it runs once, and is unlinked by then.
+class DeferredAction : public ListLink {
+public:
+    ~DeferredAction() override { Unlink(); }
+    virtual void Run() = 0;
+};
+
+// An object to be told when the next reflow of a document is over; the
+// document deletes it after telling it.
+class AfterReflowAction : public ListLink {
+public:
+    ~AfterReflowAction() override { Unlink(); }
+    virtual void OnReflowOver(TopLevelDocument* document) = 0;
+};
+
+// Who hears the events a top-level document sends to itself ("load"); the
+// script environment registers here. Without one the events go nowhere.
+class DocumentEventListener {
+public:
+    virtual ~DocumentEventListener() = default;
+    virtual void OnDocumentEvent(TopLevelDocument* document, int event) = 0;
+};
+
+inline DocumentEventListener* GlobalDocumentEventListener = nullptr;
+
+// Makes the view of a page, its content document, for a top-level document
+// (visible size and frame id as the document's): 0 with the document, or a
+// failure status. The content document registers its maker here; without
+// one a page has no view.
+using ContentDocumentMaker = int (*)(TopLevelDocument* owner, DocumentBase*& out);
+inline ContentDocumentMaker GlobalContentDocumentMaker = nullptr;
+
+// The document that a holder creates for a URL shown as a page: the whole
+// page of a window or frame. It reads the URL's stored content through a
+// content reader into its parser driver in slices, follows the URL's
+// loading messages and, once the logical document is complete, tells the
+// holder and sends its load event. It is the document tree's document.
+class TopLevelDocument : public DocumentBase, public DocumentHooks, public LayoutDocument {
+public:
+    // Event numbers of the document events.
+    static constexpr int kEventLoad = 1;
+
+    TopLevelDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height, int frame_id,
+                     bool plugin_document);
+    ~TopLevelDocument() override;
+
+    // The document interface.
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    int GetKind() override { return kKindTopLevel; }
+    [[nodiscard]] int LoadDocument(const UrlHandle& url, bool keep_inline_loads, bool drop_scripts) override;
+    const char16_t* GetTitle() override;
+    void GetRefreshUrl(UrlHandle& out) override;
+    [[nodiscard]] int StartClientRefresh() override;
+    int Unload(int keep_state) override;
+    int StopLoading(int stop_all) override;
+    [[nodiscard]] int StartParsing() override;
+    int NeedsReload(int mode) override;
+    int IsLoaded(int flag) override;
+    [[nodiscard]] int SetShown(int shown) override;
+    [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
+    int IsEmptyDocument() override;
+    int SetSize(int width, int height, int reformat, int quiet) override;
+    int GetDocumentWidth() override;
+    int GetDocumentHeight() override;
+    int UpdateViewSize(int flag) override;
+    // A page's content document scrolls to a fragment and knows its fixed
+    // and scroll-dependent content (-1 and 0 without one). A page not laid
+    // out yet goes to the fragment at the end of its next complete reflow.
+    [[nodiscard]] int GoToFragment(const char16_t* name) override;
+    int HasScrollDependentContent() override;
+    int HasFixedContent() override;
+    int HasBlinkingText() override { return has_blinking_text_; }
+    int GetPageCount() override { return pages_.Count(); }
+    int GetPagesHeight() override;
+    // Paints through the content document; without one the rectangle shows
+    // the background (kNotDone).
+    [[nodiscard]] int Paint(const Rect& rect, DrawingDevice* device) override;
+
+    // What the document tree asks of its document.
+    void RecomputeLayoutMode() override { UpdateLayoutMode(); }
+    void PostDeferredReflow() override { PostReflowMessage(); }
+    void ClearCachedLayout() override {}
+    bool HasFrames() override { return false; }
+    void PostFramesetReflow() override { PostFramesetReflowMessage(); }
+    int LayoutMode() override { return layout_mode_; }
+    int WindowDocumentKind() override;
+    [[nodiscard]] int LoadInlineResource(const UrlHandle& url, int kind) override;
+    int StyleMediaType() override { return GetMediaType(); }
+    ContentReader* GetContentReader() override { return reader_; }
+    WindowPort* GetWindow() override;
+    void RequestRestart() override;
+    bool IsRestartRequested() const override;
+    void UpdateTitle() override;
+    void InvalidateView() override;
+    void InvalidateArea(int left, int top, int right, int bottom) override;
+    WmlHolderPort* GetWmlHolder() override;
+    void DropElementReferences(MarkupElement* element) override;
+    // Lays out now what waits for a reflow (nothing while a reflow runs):
+    // 0, -2, or -1 without a parsed root.
+    [[nodiscard]] int RunPendingLayout() override;
+
+    // What a layout pass asks of the document it lays out.
+    DrawingDevice* GetDrawingDevice() override { return DocumentBase::GetDrawingDevice(); }
+    DocumentTree* GetDocumentTree() override;
+    int GetLayoutMode() override { return layout_mode_; }
+    bool SuspendsSmallScreenRules() override { return mobile_profile_ != 0; }
+    bool HasWindowPassFlag() override;
+    bool HasTableHeaderFlag() override { return false; }
+    TextSelection* GetTextSelection() override { return nullptr; }
+    void ElementLayoutDropped(MarkupElement* element, bool unregister) override;
+    void SetBlinkFlag() override;
+    StyleDocumentFacts& GetStyleFacts() override { return style_facts_; }
+    CascadeRootFacts GetRootFacts() override;
+    int GetMediaType() override;
+    bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
+    bool MakePageCurrentAt(int y) override { return GetPageAt(y) != nullptr; }
+    bool OpenNextPage(int y) override { return GetNextPage(y) != nullptr; }
+    bool GetCurrentPage(int& top, int& height) override;
+    int DoesNotFitOnPage(int y, int height) override { return CrossesPageEnd(y, height); }
+
+    // Makes the content document that shows the logical document once
+    // the tree knows it is a page: 0, or the maker's failure status.
+    [[nodiscard]] int RecreateContentDocument();
+    // Unloads and deletes the content document.
+    void DeleteContentDocument();
+    DocumentBase* GetContentDocument() const { return content_document_; }
+    // Feeds the parser what the content reader holds; with flush the
+    // caller's data message drives the next slice, else the document posts
+    // it. 0, or a failure status.
+    [[nodiscard]] int FeedParser(bool flush);
+    // The logical document and all inline loads are complete.
+    [[nodiscard]] int OnAllLoaded();
+    [[nodiscard]] int FireLoadEvents(bool from_frames);
+    int IsTreeLoaded() const;
+
+    // Reflow (top_level_document_reflow.cpp). The reflow message is posted
+    // once until the window handles it: 200 ms late while the holder shows
+    // the document loading, else at once.
+    void PostReflowMessage();
+    void PostFramesetReflowMessage();
+    // The window's handling of the reflow message clears the posted flag
+    // first.
+    void ClearReflowPosted(bool frameset);
+    // Lays the document out again: with full everything, with repeat until
+    // the root is clean. 0, -2, or the end-of-loading status.
+    [[nodiscard]] int Reflow(int full, int repeat, int rebuild_frameset);
+    // Style sheets that hold the layout back while the page has shown
+    // nothing: a linked sheet starts loading (1 when this call started the
+    // wait, which ends 2000 ms later at the latest), a sheet arrived, the
+    // wait is given up.
+    [[nodiscard]] int HoldForStyleSheet();
+    void StyleSheetArrived();
+    [[nodiscard]] int StopWaitingForStyleSheets();
+    int PendingStyleSheets() const { return pending_style_sheets_; }
+    void AddDeferredAction(DeferredAction* action) { action->AppendTo(&deferred_actions_); }
+    void RemoveDeferredAction(DeferredAction* action) { action->Unlink(); }
+    void RunDeferredActions();
+    // Elements whose boxes look at themselves again after a reflow.
+    [[nodiscard]] int AddPostReflowElement(MarkupElement* element, bool unique);
+    // The first record of the element goes; false when there was none.
+    bool RemovePostReflowElement(MarkupElement* element);
+    // 2, or -2.
+    [[nodiscard]] int ProcessPostReflowElements();
+    void AddAfterReflowAction(AfterReflowAction* action) { action->AppendTo(&after_reflow_list_); }
+    void RunAfterReflowList();
+    // 1 while a reflow runs or the root is missing or dirty.
+    int IsLayoutPending();
+    // The page is done: it and every inline load it waits for have ended,
+    // and no reflow, restyle or wait for style sheets is pending.
+    bool IsShowingDone();
+    // Layout passes run so far (each full or incremental pass counts once).
+    int LayoutPassCount() const { return layout_pass_count_; }
+    int Reflowing() const { return reflowing_; }
+
+    // Layout modes (top_level_document_layout_mode.cpp).
+    void UpdateLayoutMode() { UpdateLayoutMode(layout_mode_); }
+    // Works the document's mode out again; a page laid out in another mode
+    // (laid_out_mode) is restyled or reflowed for the new one.
+    void UpdateLayoutMode(int laid_out_mode);
+    // Takes the window's layout mode and whether it follows the document,
+    // then updates the document's mode from them.
+    void TakeWindowLayoutMode();
+    // The mode that a view of the width chooses at the scale (percent): the
+    // first "mcs" threshold above the width gives mode 1 to 4, none 0.
+    static int AutomaticLayoutMode(int view_width, int scale);
+    // The "rfu" value of the mode, 2 for mode 0.
+    int GetLayoutModeValue() const;
+    // The rendering-mode column of the mode: 1 to 3 for modes 1 to 3, 3 for
+    // modes 4 and 0.
+    int GetRenderingModeIndex() const;
+    int IsNarrowFitMode() const;
+    // Narrow fit after a complete pass: a page wider than the view gets the
+    // width it needs as its limit (and is laid out again scaled to the
+    // view); a view grown to the limit drops it.
+    void FitToNarrowView();
+    int GetLayoutWidth() const { return width_; }
+    int LayoutModeFraction() const { return layout_mode_fraction_; }
+    int NarrowWidthLimit() const { return narrow_width_limit_; }
+    int FramesMode() const { return frames_mode_; }
+    int MobileRenderingMode() const { return mobile_rendering_mode_; }
+
+    // Pages, in document coordinates (the device's vertical origin added).
+    LayoutPage* FindPage(int y, bool create);
+    LayoutPage* GetPageAt(int y);
+    LayoutPage* GetNextPage(int y);
+    int CrossesPageEnd(int y, int height);
+    void ResetPages();
+    const LayoutPages& GetPages() const { return pages_; }
+    // The document's CSS counters; CountersOf is the layout side's lookup
+    // of them.
+    DocumentCounters& Counters() { return counters_; }
+    static CssCounters* CountersOf(LayoutDocument* document);
+    // Clears the load-event flags; 0.
+    int ResetScriptState(bool clear_load_flags);
+    // The document (and its history entry, and the holder while shown)
+    // shows the URL from now on.
+    void SetUrl(const UrlHandle& url);
+    ParserDriver* GetParserDriver() const { return driver_; }
+    int LoadFinished() const { return load_finished_; }
+    int PluginDocument() const { return plugin_document_; }
+    int LayoutMode() const { return layout_mode_; }
+    int AutoLayoutMode() const { return auto_layout_mode_; }
+
+private:
+    // Bits of loadFlags: the load event was sent; the document counts as
+    // loaded.
+    static constexpr unsigned kLoadEventSent = 0x1;
+    static constexpr unsigned kCountsAsLoaded = 0x2;
+
+    [[nodiscard]] int CreateParserDriver();
+    bool OpenContentReader();
+    // One parse step over what the reader holds; more tells whether more
+    // data will come.
+    [[nodiscard]] int ParseSlice(bool& more, bool stopped);
+    // The parser takes what is left as the end of a stopped load.
+    void FinishStoppedLoad();
+    bool IsUrlLoading() const;
+    UrlRecord* TargetRecord() const;
+    void ReleaseParser();
+
+    // One pass over the tree from the root: 3 laid out, 2 nothing to do,
+    // -2 out of memory.
+    [[nodiscard]] int RunLayoutPass(LayoutContext& context, bool full);
+    // The passes of one reflow, repeated while asked and the root is dirty.
+    [[nodiscard]] int RunPasses(bool full, bool repeat, bool& complete);
+
+    // Inline loads (top_level_document_inline.cpp): the record of a URL,
+    // null when none; the URL's state applied once it stopped loading (its
+    // sheets read, the waiting uses counted off): 0 or -2; what a message
+    // about the URL of a record tells; every record forgotten.
+    InlineLoadRecord* FindInlineLoad(UrlRecord* record);
+    [[nodiscard]] int ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses);
+    int CountStyleSheetUses(InlineLoadRecord* load);
+    [[nodiscard]] int ReadLinkedStyleSheets(InlineLoadRecord* load);
+    void RestyleForStyleSheets();
+    [[nodiscard]] int HandleInlineLoadStatus(std::uintptr_t record);
+    void DropInlineLoads();
+    // No inline load is still on its way.
+    bool AreInlineLoadsDone() const;
+    // Ends loading once the page and every inline load are complete: 0, or
+    // the failing status.
+    [[nodiscard]] int FinishIfAllLoaded();
+    // A WML deck whose tree is complete enters its card: the holder's WML
+    // context carries out the task that led here (its values, the card's
+    // enter events and timer). Once for a parse; with register_again the
+    // card of a deck shown again registers its bindings first. 0 or -2.
+    [[nodiscard]] int EnterWmlCard(bool register_again);
+    bool IsRootDirty() const;
+    void FillStyleFacts();
+    int ViewWidth() const;
+    int ViewHeight() const;
+    int ViewOriginY() const;
+
+    ParserDriver* driver_ = nullptr;
+    DocumentBase* content_document_ = nullptr;
+    ContentReader* reader_ = nullptr;
+    std::int32_t characters_fed_ = 0;
+    unsigned load_flags_ = 0;
+    int load_finished_ = 0;
+    int wml_card_entered_ = 0;
+    int plugin_document_;
+    int layout_mode_ = 0;
+    int auto_layout_mode_ = 0;
+    int scale_ = 100;
+    int reflow_posted_ = 0;
+    int frameset_reflow_posted_ = 0;
+    int reflow_forced_ = 0;
+    int reflowing_ = 0;
+    int reflow_again_ = 0;
+    // The fragment to scroll to once the page is laid out.
+    std::optional<std::u16string> pending_fragment_;
+    int pending_style_sheets_ = 0;
+    int first_load_pending_ = 1;
+    int has_blinking_text_ = 0;
+    int mobile_profile_ = 0;
+    int mobile_rendering_mode_ = 0;
+    int frames_mode_ = 0;
+    int stack_frames_ = 0;
+    int expand_frames_ = 0;
+    int narrow_fit_mode_ = 0;
+    int narrow_width_limit_ = 0;
+    int layout_mode_fraction_ = 0;
+    int layout_pass_count_ = 0;
+    ListHead deferred_actions_;
+    ListHead post_reflow_elements_;
+    ListHead after_reflow_list_;
+    ListHead inline_loads_;
+    LayoutPages pages_;
+    DocumentCounters counters_;
+    StyleDocumentFacts style_facts_;
+    ViewFontDevice font_device_;
+    int destroying_ = 0;
+};
+
+}  // namespace velka

@@ -1,0 +1,173 @@
+// Resources a page loads beside its own content. Linked style sheets are
+// loaded here: one record per URL, the layout held back while the first
+// sheets of a page that shows nothing yet arrive, and each LINK element of
+// the URL reads its sheet once the URL is loaded. Other kinds (scripts,
+// images) are not loaded yet and are refused.
+
+#include <new>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/attribute_entry.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "documents/document/inline_load_record.h"
+#include "documents/document/top_level_document.h"
+#include "url/loading/load_options.h"
+#include "url/records/url_record.h"
+#include "url/names/url_type.h"
+
+namespace velka {
+
+namespace {
+
+// LoadInlineResource's answers beyond 0 and -2: the content was there and
+// is applied; refused for security.
+constexpr int kApplied = 2;
+constexpr int kStarted = 1;
+constexpr int kRefusedForSecurity = -4095;
+
+bool IsFileUrl(const UrlHandle& url) {
+    return !url.IsEmpty() && url.Record()->Name().GetType() == kUrlTypeFile;
+}
+
+// A file may be named only by a page that is itself a file or one of the
+// browser's own pages.
+bool MayUseFile(const UrlHandle& document) {
+    if (document.IsEmpty()) return false;
+    int type = document.Record()->Name().GetType();
+    return type == kUrlTypeFile || type == kUrlTypeInternal;
+}
+
+UrlRecord* Target(const UrlHandle& url) {
+    return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
+}
+
+// Visits the enabled stylesheet LINK elements of the tree whose HREF loads
+// the record.
+template <typename Visit>
+void ForEachLinkOf(DocumentTree* tree, UrlRecord* target, Visit visit) {
+    if (!tree) return;
+    for (ListLink* link = tree->StyleSources().links.First(); link; link = link->Next()) {
+        auto* record = static_cast<LinkRecord*>(link);
+        MarkupElement* element = record->Element();
+        const auto* href =
+            reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrHref, kValueUrl, 0, element->NamespaceIndex()));
+        if (record->IsEnabled() && href && Target(*href) == target) visit(element);
+    }
+}
+
+}  // namespace
+
+InlineLoadRecord* TopLevelDocument::FindInlineLoad(UrlRecord* record) {
+    for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
+        auto* load = static_cast<InlineLoadRecord*>(link);
+        if (load->TargetRecord() == record || load->Url().Record() == record) return load;
+    }
+    return nullptr;
+}
+
+int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
+    if (url.IsEmpty() || kind != InlineLoadRecord::kStyleSheet) return kNotDone;
+    if (IsFileUrl(url) && !MayUseFile(url_)) return kRefusedForSecurity;
+    InlineLoadRecord* load = FindInlineLoad(Target(url));
+    bool made = !load;
+    if (made) {
+        load = new (std::nothrow) InlineLoadRecord(url, kind);
+        if (!load) return kStatusOutOfMemory;
+        load->AppendTo(&inline_loads_);
+    }
+    // The first sheets of a page that shows nothing yet hold its layout
+    // back (at most two seconds); a later sheet restyles the page.
+    if (HoldForStyleSheet() == kStatusOutOfMemory) return kStatusOutOfMemory;
+    UrlRecord* target = load->TargetRecord();
+    // A sheet already on its way arrives with the others of its URL.
+    if (load->Loading()) return kStarted;
+    int status = target->GetLoadStatus();
+    if (load->Stopped() && status != kUrlLoaded) {
+        StyleSheetArrived();
+        return kNotDone;
+    }
+    if (status == kUrlLoaded) {
+        UrlHandle used(url);
+        used.Access(false);
+        return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
+    }
+    MessageDispatcher* dispatcher = GetMessageDispatcher();
+    if (!dispatcher) {
+        load->MarkStopped();
+        StyleSheetArrived();
+        return kNotDone;
+    }
+    VELKA_RETURN_IF_FAILED(
+        dispatcher->Subscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target)));
+    load->MarkLoading();
+    LoadOptions options;
+    options.inline_load = true;
+    (void)target->Load(dispatcher, url_, options);
+    // Stored content answers at once.
+    if (target->GetLoadStatus() == kUrlLoaded) return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
+    return kStarted;
+}
+
+int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses) {
+    UrlRecord* target = load->TargetRecord();
+    int status = target ? target->GetLoadStatus() : kUrlLoadFailed;
+    if (status == kUrlLoading) return 0;
+    load->MarkStopped();
+    if (MessageDispatcher* dispatcher = GetMessageDispatcher())
+        dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+    int answer = status == kUrlLoaded ? ReadLinkedStyleSheets(load) : 0;
+    for (; waiting_uses > 0; --waiting_uses) StyleSheetArrived();
+    if (pending_style_sheets_ <= 0 && status == kUrlLoaded) RestyleForStyleSheets();
+    return answer;
+}
+
+int TopLevelDocument::CountStyleSheetUses(InlineLoadRecord* load) {
+    int uses = 0;
+    ForEachLinkOf(GetDocumentTree(), load->TargetRecord(), [&](MarkupElement*) { ++uses; });
+    return uses > 0 ? uses : 1;
+}
+
+int TopLevelDocument::ReadLinkedStyleSheets(InlineLoadRecord* load) {
+    DocumentTree* tree = GetDocumentTree();
+    if (!tree) return 0;
+    int answer = 0;
+    ForEachLinkOf(tree, load->TargetRecord(), [&](MarkupElement* link) {
+        if (tree->LoadLinkedStyleSheet(link) == kStatusOutOfMemory) answer = kStatusOutOfMemory;
+    });
+    return answer;
+}
+
+void TopLevelDocument::RestyleForStyleSheets() {
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    DocumentTree* tree = GetDocumentTree();
+    if (!root || !tree) return;
+    root->MarkForRestyle(tree, 0);
+    PostReflowMessage();
+}
+
+int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
+    InlineLoadRecord* load = FindInlineLoad(reinterpret_cast<UrlRecord*>(record));
+    if (!load || !load->Loading()) return 0;
+    // Every LINK of the URL waited for it.
+    VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, CountStyleSheetUses(load)));
+    // The last inline load of a complete page ends its loading.
+    return FinishIfAllLoaded();
+}
+
+bool TopLevelDocument::AreInlineLoadsDone() const {
+    for (ListLink* link = inline_loads_.First(); link; link = link->Next())
+        if (static_cast<InlineLoadRecord*>(link)->Loading()) return false;
+    return true;
+}
+
+void TopLevelDocument::DropInlineLoads() {
+    if (MessageDispatcher* dispatcher = GetMessageDispatcher())
+        dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
+    inline_loads_.DeleteAll();
+}
+
+}  // namespace velka

@@ -1,0 +1,48 @@
+#include "url/hosts/host_name_conversion.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/status.h"
+#include "core/text/utf8_codec.h"
+#include "core/url/url_escapes.h"
+#include "url/hosts/idna.h"
+#include "url/names/url_escaping.h"
+
+namespace velka {
+
+namespace {
+
+// Characters a host name keeps in a URL: ASCII that the parser would not
+// escape and that does not end the authority.
+bool IsHostCharacter(char16_t c) {
+    if (c >= 0x80) return false;
+    auto byte = static_cast<unsigned char>(c);
+    return !NeedsEscape(byte, true) && !std::strchr("/?#@\\", byte);
+}
+
+}  // namespace
+
+int ConvertHostToAscii(const char16_t* host, std::size_t length, bool news, std::string& out) {
+    out.clear();
+    VELKA_RETURN_IF_FAILED(HostToAscii(host, length, news, out));
+    for (char c : out) {
+        if (!IsHostCharacter(static_cast<unsigned char>(c)) && !(news && c == '@')) return kStatusFailed;
+    }
+    return kStatusOk;
+}
+
+int MakeAsciiHostName(const char* name, std::string& out) {
+    try {
+        std::string bytes(name ? name : "");
+        int length = static_cast<int>(bytes.size());
+        UnescapeUrl8(bytes.data(), &length);
+        std::u16string wide(static_cast<std::size_t>(DecodeUtf8(bytes.data(), length, nullptr)), u'\0');
+        DecodeUtf8(bytes.data(), length, wide.data());
+        return ConvertHostToAscii(wide.data(), wide.size(), false, out);
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
+}  // namespace velka

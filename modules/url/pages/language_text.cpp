@@ -1,0 +1,13 @@
+#include "url/pages/language_text.h"
+
+#include "core/language/language_table.h"
+
+namespace velka {
+
+std::u16string LanguageText(int id) {
+    UniString text;
+    if (!g_language_table || g_language_table->GetString(id, text) < 0 || !text.Text()) return {};
+    return text.Text();
+}
+
+}  // namespace velka
