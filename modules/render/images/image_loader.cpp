@@ -50,7 +50,10 @@ int ImageLoader::FeedData(ImageDataSource* source) {
         int length = 0;
         int more_follows = 0;
         if (int status = source->GetData(chunk, length, more_follows); status < 0) {
-            if (status == kStatusOutOfMemory) Fail(status);
+            if (status == kStatusOutOfMemory)
+                Fail(status);
+            else if (source->IsComplete())
+                FinishData();
             return status_;
         }
         int unconsumed = length;
@@ -72,6 +75,16 @@ int ImageLoader::FeedData(ImageDataSource* source) {
         VELKA_RETURN_IF_FAILED(source->JoinMoreData());
         previous_length = length;
     }
+}
+
+void ImageLoader::FinishData() {
+    static constexpr std::uint8_t kNoData[1] = {};
+    int answer = decoder_->Decode(kNoData, 0, 0);
+    image_->NotifyProgress();
+    if (answer < 0)
+        Fail(answer);
+    else
+        image_->SetAllFed();
 }
 
 int ImageLoader::OnSize(int width, int height) {

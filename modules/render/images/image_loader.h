@@ -35,6 +35,10 @@ public:
 
 private:
     ImageLoader(SharedImage* image, ImageDataSource* source) : image_(image), source_(source) {}
+    // Every stored byte was consumed while the resource was still loading,
+    // and now it is complete: the decoder hears that no more data comes, so
+    // that it ends the image or fails.
+    void FinishData();
     // A frame bitmap after the first, made in memory and cleared: 0 or -2.
     [[nodiscard]] int CreateLaterFrame(const ImageFrameInfo& info);
     [[nodiscard]] int CreateFirstFrame(const ImageFrameInfo& info);

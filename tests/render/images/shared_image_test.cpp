@@ -274,6 +274,42 @@ TEST_F(SharedImageTest, ManagerSniffsOnlySniffableFormats) {
     decoded.RemoveVisibleUser(&user);
 }
 
+// Data decoded to its last byte while the resource was still loading: once
+// the resource is complete the decoder hears that nothing more comes, and
+// the decode queue empties instead of asking for the image again and again.
+TEST_F(SharedImageTest, DataConsumedBeforeTheEndFinishesWhenComplete) {
+    struct Case {
+        const char* name;
+        int content_type;
+        std::vector<std::uint8_t> data;
+        int rows;
+    };
+    std::vector<std::uint8_t> no_trailer = ReadGifFixture("plain_87a");
+    no_trailer.pop_back();
+    const Case cases[] = {
+        // 8 x 4 pixels, of which two rows arrive.
+        {"WBMP with rows missing", kContentWbmp, {0, 0, 8, 4, 0x0F, 0xF0}, 2},
+        {"GIF without its trailer", kContentGif, no_trailer, 3},
+    };
+    for (const Case& c : cases) {
+        StoredData source(c.content_type);
+        source.Arrive(c.data);
+        Image image = manager_->GetImage(&source);
+        CountingUser user;
+        ASSERT_EQ(image.AddVisibleUser(&user), 0) << c.name;
+        image.FeedData(&source);
+        EXPECT_FALSE(image.IsLoaded()) << c.name;
+        source.Finish();
+        image.FeedData(&source);
+        EXPECT_LT(queue_.Pump(20), 20) << c.name;
+        EXPECT_EQ(queue_.Waiting(), 0U) << c.name;
+        EXPECT_TRUE(image.IsLoaded()) << c.name;
+        EXPECT_FALSE(image.HasFailed()) << c.name;
+        EXPECT_EQ(image.GetDecodedLineCount(), c.rows) << c.name;
+        image.RemoveVisibleUser(&user);
+    }
+}
+
 TEST_F(SharedImageTest, ShortFirstChunkIsSizedWhenJoined) {
     std::vector<std::uint8_t> data = ReadGifFixture("plain_87a");
     StoredData source;
