@@ -5,6 +5,7 @@
 // resource already names its content type and how far to play come from
 // the input.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,7 +80,16 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     image.FeedData(&source);
     environment.queue.Pump();
 
-    if (image.GetDecodedLineCount() > image.Height() && image.Height() > 0) std::abort();
+    // A first frame may reach below the image (the screen-size rule keeps
+    // its place when the screen takes its size), so its decoded rows may
+    // count past the image's height, but never past the frame's bottom.
+    int bottom = image.Height();
+    if (PlatformBitmap* frame = image.GetBitmap(&viewer)) {
+        bottom = std::max(bottom, image.GetFramePosition().y + frame->Height());
+        image.ReleaseBitmap();
+    }
+    const int lines = image.GetDecodedLineCount();
+    if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
     // Composing full-size canvases of a huge image takes long under the
     // sanitizers without finding more: such animations are not played.
     const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
