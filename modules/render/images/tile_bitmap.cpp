@@ -3,20 +3,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/bitmap/tiled_bitmap.h"
+
 namespace velka {
 
 namespace {
 
 constexpr std::uint32_t kLargestTiledArea = 4096;
 constexpr std::uint32_t kSmallestTile = 64;
-
-// The software tiling of bitmaps that cannot tile themselves arrives with
-// the row blitters; until then such a bitmap is drawn as it is.
-PlatformBitmap* CreateTiledBitmap(PlatformBitmap* bitmap, int width, int height) {
-    (void)width;
-    (void)height;
-    return bitmap;
-}
 
 }  // namespace
 
