@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/records/big_endian.h"
-#include "render/decoders/unsupported_format_decoder.h"
+#include "render/decoders/png_decoder.h"
 
 namespace velka {
 
@@ -18,7 +18,7 @@ constexpr std::uint32_t kLargestSide = 0x7FFFFFFF;
 }  // namespace
 
 ImageDecoder* PngDecoderFactory::CreateDecoder(ImageDecoderListener* listener) {
-    return new (std::nothrow) UnsupportedFormatDecoder(listener);
+    return new (std::nothrow) PngDecoder(listener);
 }
 
 int PngDecoderFactory::PeekSize(const std::uint8_t* data, int length, int& width, int& height) {
