@@ -6,6 +6,7 @@
 #include "layout/factory/box_factory.h"
 #include "layout/factory/box_queries.h"
 #include "layout/factory/generated_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lines/vertical_layout_element.h"
 
@@ -29,6 +30,10 @@ public:
 
     int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {
         return velka::CreateGeneratedContent(element, level, false, true, context);
+    }
+
+    void RestoreFloats(FloatArea* area, LayoutContext* context, const MarkupElement* element) override {
+        area->RestoreFloats(context, element);
     }
 
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {

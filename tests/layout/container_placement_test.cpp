@@ -3,6 +3,7 @@
 #include "core/containers/list_head.h"
 #include "doctree/names/element_types.h"
 #include "layout/boxes/absolute_box.h"
+#include "layout/boxes/float_box.h"
 #include "layout/boxes/block_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line.h"
@@ -83,7 +84,7 @@ TEST_F(ContainerPlacementTest, FloatsBesideALineNarrowItAtTheirSide) {
     Line* line = OpenLineWithWord();
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->available_width, 190);
-    auto* left = Child<BlockBox>(40, 10);
+    auto* left = Child<FloatBox>(40, 10);
     child_level_.properties.margin_left = 2;
     child_level_.properties.margin_right = 3;
     ASSERT_EQ(container_->BeginFloat(&context_, left, kCssKeywordNone), kLayoutDone);
@@ -94,7 +95,7 @@ TEST_F(ContainerPlacementTest, FloatsBesideALineNarrowItAtTheirSide) {
     EXPECT_EQ(line->start_x, 55);
     EXPECT_EQ(line->available_width, 145);
 
-    auto* right = Child<BlockBox>(30, 10);
+    auto* right = Child<FloatBox>(30, 10);
     child_level_.properties.margin_left = 0;
     child_level_.properties.margin_right = 0;
     ASSERT_EQ(container_->BeginFloat(&context_, right, kCssKeywordNone), kLayoutDone);
@@ -107,7 +108,7 @@ TEST_F(ContainerPlacementTest, FloatsBesideALineNarrowItAtTheirSide) {
 
 TEST_F(ContainerPlacementTest, AFloatWiderThanTheRoomLeftGoesBelowTheLine) {
     Line* line = OpenLineWithWord();
-    auto* wide = Child<BlockBox>(150, 10);
+    auto* wide = Child<FloatBox>(150, 10);
     ASSERT_EQ(container_->BeginFloat(&context_, wide, kCssKeywordNone), kLayoutDone);
     container_->PlaceFloat(&context_, &child_level_, wide, true);
     EXPECT_EQ(wide->Y(), line->top + line->height);

@@ -12,6 +12,7 @@
 #include "encodings/linebreak/line_break_table.h"
 #include "encodings/tables/char_table_store.h"
 #include "layout/boxes/block_box.h"
+#include "layout/boxes/compact_box.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/boxes/text_box.h"
 #include "layout/content/container_content.h"
@@ -109,7 +110,12 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
     } else if (display == kCssKeywordBlock || display == kCssKeywordListItem) {
         auto* container = new (std::nothrow) BlockContainer(nullptr);
         if (!container) return -2;
-        box = new (std::nothrow) BlockBox(element, container);
+        // A block whose overflow is not visible starts a formatting
+        // context: floats are placed inside it.
+        if (level->properties.overflow != kCssKeywordVisible)
+            box = new (std::nothrow) BlockFormattingBox(element, container);
+        else
+            box = new (std::nothrow) BlockBox(element, container);
         if (!box) {
             delete container;
             return -2;

@@ -25,7 +25,8 @@ class NamespaceTable;
 
 // The boxes these tests need until the box factory is in use: a text box
 // for a text node, a block box over a block container for a block or list
-// item; an inline element gets no box and its children go into the
+// item (one that starts a formatting context when its overflow is not
+// visible); an inline element gets no box and its children go into the
 // container around it. The new box is laid out at once.
 class BlockAndTextFactory : public LayoutPort {
 public:

@@ -200,6 +200,27 @@ const std::vector<Page>& FixturePages() {
           {"imported_late.css", "p.e { color: #c00000 !important }"},
           {"imported_b.css", "@import \"imported_c.css\"; p.c { color: #008000 }"},
           {"imported_c.css", "@import \"imported_b.css\"; p.d { color: #008000 }"}}},
+        {"floats",
+         "<style>\n"
+         ".left { float: left; width: 60px; height: 50px; margin: 0 8px 4px 0; background-color: #336699 }\n"
+         ".right { float: right; width: 50px; height: 70px; margin: 0 0 4px 8px; background-color: #c00000 }\n"
+         "p { margin: 0 0 8px 0 }\n"
+         "</style><p><span class=\"left\"></span>Text flows around a blue box floated to the left. "
+         "The lines beside it are shorter; below it they have the whole width again.</p>"
+         "<p><span class=\"right\"></span>A red box floats to the right of this paragraph, "
+         "which wraps before it and goes on under it when the box ends.</p>"
+         "<p style=\"clear: both\">A cleared paragraph starts below both floats.</p>",
+         true},
+        {"floated_sidebar",
+         "<style>\n"
+         "#side { float: left; width: 40%; background-color: #ddeeff; padding: 4px; margin-right: 6px }\n"
+         "#main { overflow: hidden; background-color: #ffffee; padding: 4px }\n"
+         "h1 { font-size: 18px; margin: 0 0 4px 0 }\n"
+         "</style><div id=\"side\"><b>Sidebar</b><br>Home<br>News<br>About</div>"
+         "<div id=\"main\"><h1>Main column</h1>The main column stands beside the floated sidebar "
+         "and keeps its own edge while its text wraps.</div>"
+         "<p style=\"clear: left\">The footer clears the sidebar.</p>",
+         true},
     };
     return pages;
 }

@@ -4,6 +4,7 @@
 
 #include "layout/boxes/block_box.h"
 #include "layout/boxes/positioned_link.h"
+#include "layout/floats/float_area.h"
 
 namespace velka {
 
@@ -29,6 +30,7 @@ public:
     int IsOutOfFlow() override { return 1; }
     int IsFixed() override { return position_word_ < 0 ? 1 : 0; }
     PositionedLink* GetPositionedLink() override { return &link_; }
+    FloatArea* GetFloatArea() override { return &area_; }
     // Walked in the foreground phase (or a walk of one phase), except the
     // document's root box, which every walk starts with; the content is
     // walked in both phases of its own. The box's x and y count from its
@@ -53,6 +55,7 @@ public:
 
 private:
     PositionedLink link_;
+    FloatArea area_;
     std::int32_t position_word_ = 0;
     int horizontal_offset_ = kStaticHorizontal;
     std::int32_t vertical_offset_ = kStaticVertical;

@@ -4,6 +4,7 @@
 
 #include "doctree/element/markup_element.h"
 #include "layout/content/container_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/rect.h"
 #include "render/device/drawing_device.h"
@@ -38,6 +39,7 @@ int OutlineWidth(const CascadedProps& props) {
 }  // namespace
 
 LayoutBox* BlockFace::GetBlockBox() { return box_; }
+int BlockFace::TakesPart(int flag) { return box_->EntryTakesPart(flag); }
 std::int32_t BlockFace::GetHeight() { return box_->GetHeight(); }
 
 std::int32_t BlockFace::GetBaseline() {
@@ -72,6 +74,13 @@ ContainerContent* BlockBox::RunningContainer() {
     return container && container != GetContainer() && container->GetState() ? container : nullptr;
 }
 
+ContainerContent* BlockBox::ReportingContainer() {
+    if (ContainerContent* running = RunningContainer()) return running;
+    MarkupElement* holder = FindContainerElement(GetElement(), false, false, false);
+    LayoutBox* box = holder ? holder->GetLayoutBox() : nullptr;
+    return box ? box->GetContainer() : nullptr;
+}
+
 int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
     BlockSnapshot* snapshot = GetElementReference().Begin<BlockSnapshot>(level);
     if (!snapshot) return kLayoutFailed;
@@ -96,14 +105,7 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
 
     const CascadedProps& props = level->properties;
-    snapshot->x = x_;
-    snapshot->y = y_;
-    snapshot->width = static_cast<std::int16_t>(content->GetWidth());
-    snapshot->height = content->GetHeight();
-    snapshot->overflow_left = OverflowLeft();
-    snapshot->overflow_right = OverflowRight();
-    snapshot->overflow_top = OverflowTop();
-    snapshot->overflow_bottom = OverflowBottom();
+    FillSnapshot(snapshot);
     flags_ = props.width >= 0 ? flags_ | kFixedWidth : flags_ & ~kFixedWidth;
     int relative_x = 0;
     if (IsPositioned()) {
@@ -141,10 +143,30 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     if (state) state->pending_run_in = run_in;
     BeginContentLayout();
     if (context && context->window_flag && context->document) (void)context->document->MakePageCurrentAt(0);
+    BeginLayoutAgain(props);
+    return content->Layout(level, context, nullptr, 0);
+}
+
+void BlockBox::FillSnapshot(BlockSnapshot* snapshot) {
+    snapshot->x = x_;
+    snapshot->y = y_;
+    snapshot->width = static_cast<std::int16_t>(GetWidth());
+    snapshot->height = GetHeight();
+    snapshot->overflow_left = OverflowLeft();
+    snapshot->overflow_right = OverflowRight();
+    snapshot->overflow_top = OverflowTop();
+    snapshot->overflow_bottom = OverflowBottom();
+}
+
+void BlockBox::StartOverflow(const CascadedProps& props) {
     ResetOverflow();
     if (int outline = OutlineWidth(props))
         AddOverflow({-outline, static_cast<int>(GetWidth()) + 2 * outline, -outline, GetHeight() + 2 * outline});
-    return content->Layout(level, context, nullptr, 0);
+}
+
+void BlockBox::BeginLayoutAgain(const CascadedProps& props) {
+    if (FloatArea* area = GetFloatArea()) area->SuspendFloats();
+    StartOverflow(props);
 }
 
 int BlockBox::KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot) {
@@ -214,6 +236,12 @@ void BlockBox::UpdateContainerExtent(LayoutContext* context, int positive, int n
         overflow = &extent;
     }
     container->UpdateHeightFromLastEntry(context, positive, negative, margin, overflow);
+}
+
+void BlockBox::AddChildOverflow(LayoutContext* context, int bottom, int extent, int flag) {
+    AddOverflow({0, 0, 0, bottom});
+    ContainerContent* container = ReportingContainer();
+    if (container && container != GetContainer()) container->ReportChildBottom(context, bottom + y_, extent, flag);
 }
 
 int BlockBox::FinishLayout(LayoutContext* context) {

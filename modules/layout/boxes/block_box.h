@@ -15,6 +15,7 @@ class BlockFace final : public VerticalLayoutElement {
 public:
     explicit BlockFace(BlockBox* box) : box_(box) {}
     int IsBlock() override { return 1; }
+    int TakesPart(int flag) override;
     LayoutBox* GetBlockBox() override;
     std::int32_t GetHeight() override;
     std::int32_t GetBaseline() override;
@@ -52,6 +53,13 @@ public:
     BlockBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
 
     int IsBlockBox() override { return 1; }
+    // Whether the box's entry counts in a walk of its container's list
+    // (flag 1: the break search and repaints after collapsed margins, 0:
+    // margin collapsing and finishing): an in-flow block always.
+    virtual int EntryTakesPart(int flag) {
+        (void)flag;
+        return 1;
+    }
     int HasFixedWidth() override { return (flags_ & kFixedWidth) ? 1 : 0; }
 
     // Block layout: a snapshot of the old geometry, the place its container
@@ -70,6 +78,10 @@ public:
     // The collapsed bottom margins and the box's extent go to the
     // container.
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    // A float or positioned descendant reaches down to bottom (the box's
+    // coordinates): the box's overflow grows to it and the report goes on
+    // to the container the box sits in.
+    void AddChildOverflow(LayoutContext* context, int bottom, int extent, int flag) override;
     // The break search of the container the box is laid out in, forced,
     // against its current page: 1 outside a running container.
     int FindBreakInContainer(LayoutContext* context, int strictness) override;
@@ -94,16 +106,28 @@ public:
     // 1 when the element is this box's element or laid out inside it.
     int ContainsElement(const MarkupElement* element);
 
-private:
+protected:
     BlockSnapshot* Snapshot() { return static_cast<BlockSnapshot*>(GetElementReference().Record()); }
     // The container of the running layout's level with its line-building
     // state, else null.
     ContainerContent* RunningContainer();
+    // The container that takes the box's reports: the running one, else
+    // (outside the box's own layout) that of the element around it.
+    ContainerContent* ReportingContainer();
     // The kept layout of the content: its levels popped, its margins
     // collapsed, its extent reported. 1 when kept, 2 when the box moved
     // and must lay out after all, 3 on failure.
     [[nodiscard]] int KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot);
 
+    // The box's place, size and overflow amounts into the snapshot.
+    void FillSnapshot(BlockSnapshot* snapshot);
+    // Overflow amounts start at the outline width on every side.
+    void StartOverflow(const CascadedProps& props);
+    // A box laid out again: the placed floats of its float area become
+    // pending, and its overflow starts from its outline.
+    void BeginLayoutAgain(const CascadedProps& props);
+
+private:
     BlockFace face_;
     std::int16_t x_ = 0;
     std::uint32_t flags_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/boxes/block_box.h"
+#include "layout/floats/float_area.h"
 
 namespace velka {
 
@@ -17,6 +18,10 @@ public:
 class BlockFormattingBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
+    FloatArea* GetFloatArea() override { return &area_; }
+
+private:
+    FloatArea area_;
 };
 
 }  // namespace velka

@@ -4,6 +4,7 @@
 
 #include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/positioned_link.h"
+#include "layout/floats/float_area.h"
 
 namespace velka {
 
@@ -114,6 +115,10 @@ class InlineBlockBox : public InlineHolderBox {
 public:
     using InlineHolderBox::InlineHolderBox;
     int IsInlineBlock() override { return 1; }
+    FloatArea* GetFloatArea() override { return &area_; }
+
+private:
+    FloatArea area_;
 };
 
 class RelativeInlineBlockBox : public InlineBlockBox {

@@ -10,6 +10,7 @@
 #include "layout/boxes/inline_holder_fitting.h"
 #include "layout/boxes/layout_records.h"
 #include "layout/content/container_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
@@ -125,6 +126,7 @@ int InlineHolderBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
     SetLineStart(start);
     if (changed) {
         BeginContentLayout();
+        if (FloatArea* area = GetFloatArea()) area->SuspendFloats();
         return content->Layout(level, context, nullptr, 0);
     }
     return level->FinishElement(context, true, true) ? kLayoutDone : kLayoutFailed;

@@ -8,6 +8,8 @@
 namespace velka {
 
 class BlockBox;
+class FloatArea;
+class FloatBox;
 class Line;
 class LineLayoutState;
 class VerticalLayoutElement;
@@ -160,11 +162,11 @@ public:
     // gives the float its top (the open line's, else below the last entry
     // with the pending margins) and its x inside the left border and
     // padding. 1, or a status of committing or opening a line.
-    [[nodiscard]] int BeginFloat(LayoutContext* context, BlockBox* box, int clear);
+    [[nodiscard]] int BeginFloat(LayoutContext* context, FloatBox* box, int clear);
     // After the float's size is known: the float area gives it room at its
     // side, no higher than the last float and below the floats its clear
     // value clears; a float beside the open line narrows the line.
-    void PlaceFloat(LayoutContext* context, CascadeEntry* level, BlockBox* box, bool left);
+    void PlaceFloat(LayoutContext* context, CascadeEntry* level, FloatBox* box, bool left);
     // An absolutely or fixed positioned child: on an open line it records
     // where it would have stood (its static position), otherwise its entry
     // follows the last one. 1, or a status of opening or finishing a line.
@@ -206,6 +208,9 @@ public:
     // Finishes the current entry and appends a new line for pieces of the
     // needed width starting at the element.
     [[nodiscard]] int OpenLine(LayoutContext* context, MarkupElement* start, int needed_width);
+    // The float area lines of this container are placed beside: the owner
+    // box's own, else that of the owner's level; null for none.
+    FloatArea* LineFloatArea();
     // Completes the current entry: mode 0 a line follows, 1 the end of the
     // content, 2 a block follows. 2 asks for a restart after a first line.
     [[nodiscard]] int FinishLine(LayoutContext* context, int mode);
@@ -288,6 +293,11 @@ public:
     int GetWidth() override { return used_width_; }
     int HasOwnWidth() override { return 1; }
     void SetUsedWidth(int width) { used_width_ = width; }
+
+protected:
+    // The base width of a block with an automatic width less the floats
+    // beside its top, when it starts a formatting context of its own.
+    int NarrowBesideFloats(CascadeEntry* level, LayoutContext* context, int base);
 
 private:
     std::int32_t used_width_ = -1;

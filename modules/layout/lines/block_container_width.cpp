@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "doctree/document/document_tree.h"
+#include "layout/boxes/block_box.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -32,6 +34,23 @@ int LayoutWidth(const CascadedProps& props, LayoutContext* context) {
 
 }  // namespace
 
+int BlockContainer::NarrowBesideFloats(CascadeEntry* level, LayoutContext* context, int base) {
+    // Only a block in its container's list that starts a formatting
+    // context of its own stands beside the floats rather than under them.
+    LayoutBox* owner = Owner();
+    FloatArea* area = level->float_area;
+    if (!area || !owner->IsBlockBox() || !owner->GetFloatArea()) return base;
+    auto* block = static_cast<BlockBox*>(owner);
+    if (!block->Face()->Head()) return base;
+    const CascadedProps& props = level->properties;
+    int next_top = 0;
+    int y = 0;
+    int x = (props.specified_flags & kSpecifiedMarginLeftAuto) ? 0 : props.margin_left;
+    int width = base;
+    (void)area->FindSpace(context, next_top, y, x, width, 0, 0, 1);
+    return width;
+}
+
 int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     const CascadedProps& props = level->properties;
     int old_width = GetWidth();
@@ -48,6 +67,7 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
                 if (!(props.specified_flags & kSpecifiedMarginLeftAuto)) base -= props.margin_left;
                 if (!(props.specified_flags & kSpecifiedMarginRightAuto)) base -= props.margin_right;
             }
+            if (auto_width) base = NarrowBesideFloats(level, context, base);
             width = auto_width ? base - edges : base * -width / 100;
         } else {
             width = LayoutWidth(props, context) - (auto_width ? edges : 0);

@@ -101,13 +101,15 @@ void ContainerContent::PlaceBlockHorizontally(LayoutContext* context, CascadeEnt
     if (area && beside_floats) {
         // Right of the left floats that reach into the block's top band, in
         // the free width between the floats.
+        // The search runs at the block's top: the device origin stands
+        // there while the block is laid out.
         int next_top = 0;
-        int y = block->Y();
-        int width = block->GetWidth();
+        int y = 0;
+        int width = available - x;
         area->FindSpace(context, next_top, y, x, width, 0, block->GetWidth(), 1);
         available = width;
-        if (y > block->Y()) {
-            state_->current_y += y - block->Y();
+        if (y > 0) {
+            state_->current_y += y;
             ApplyPendingMargins(context, state_->pending_positive_margin, state_->pending_negative_margin);
         }
     }

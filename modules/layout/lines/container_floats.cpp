@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "layout/boxes/block_box.h"
+#include "layout/boxes/float_box.h"
 #include "layout/content/container_content.h"
 #include "layout/floats/float_area.h"
 #include "layout/lines/line.h"
@@ -15,7 +15,7 @@
 
 namespace velka {
 
-int ContainerContent::BeginFloat(LayoutContext* context, BlockBox* box, int clear) {
+int ContainerContent::BeginFloat(LayoutContext* context, FloatBox* box, int clear) {
     int status = CommitLine(context, false);
     if (!state_) return kLayoutFailed;
     LineLayoutState& state = *state_;
@@ -45,7 +45,7 @@ int ContainerContent::BeginFloat(LayoutContext* context, BlockBox* box, int clea
     return kLayoutDone;
 }
 
-void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, BlockBox* box, bool left) {
+void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, FloatBox* box, bool left) {
     if (!state_ || !level) return;
     LineLayoutState& state = *state_;
     const CascadedProps& props = level->properties;

@@ -10,6 +10,7 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
 #include "layout/factory/generated_content.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line.h"
 #include "layout/lists/list_marker_room.h"
 #include "layout/lines/line_layout_state.h"
@@ -270,8 +271,13 @@ std::int32_t ContainerContent::GetCurrentBottom(bool top_only) {
     return line->top + std::max(static_cast<int>(line->height), pending);
 }
 
+FloatArea* ContainerContent::LineFloatArea() {
+    if (FloatArea* own = Owner()->GetFloatArea()) return own;
+    CascadeEntry* level = Owner()->GetLayoutLevel();
+    return level ? level->float_area : nullptr;
+}
+
 int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int needed_width) {
-    (void)needed_width;
     if (!state_) return kLayoutFailed;
     // Where the new line begins: a restart after the first line goes on
     // from there.
@@ -307,9 +313,21 @@ int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int
         state.pending_ascent = static_cast<std::int16_t>(std::max<int>(state.pending_ascent, ascent));
         state.pending_descent = static_cast<std::int16_t>(std::max<int>(state.pending_descent, height - ascent));
     }
-    // Floats are not placed yet: the room of a line is the whole width.
+    // The floats beside the line: it starts right of the left ones, ends
+    // before the right ones and moves down until the needed width fits.
     state.room_height = 32767;
     state.next_float_boundary = 0x7fffffff;
+    if (FloatArea* area = LineFloatArea()) {
+        int height = std::max<int>(state.pending_strut, std::max(state.pending_ascent, std::int16_t{0}) +
+                                                            std::max(state.pending_descent, std::int16_t{0}));
+        int small_screen = context && context->document && context->document->GetLayoutMode() != 0 ? 1 : 0;
+        int top = line->top;
+        int next_top = 0;
+        state.room_height =
+            area->FindSpace(context, next_top, top, start_x, available, small_screen, needed_width, height);
+        state.next_float_boundary = next_top;
+        line->top = top;
+    }
 
     if (props && !HasEarlierEntry(line)) {
         MakeMarkerRoom(this, start_x, available);

@@ -138,6 +138,12 @@ public:
         (void)table, (void)cell, (void)spacing;
         return 0;
     }
+    // An element kept its previous layout: the floats inside it that the
+    // float area holds pending are placed again. Without float layout
+    // nothing is pending.
+    virtual void RestoreFloats(FloatArea* area, LayoutContext* context, const MarkupElement* element) {
+        (void)area, (void)context, (void)element;
+    }
     // Makes the element of the element's after rule as its last child,
     // laid out at the level: nonzero on success. Without a factory for
     // generated content nothing can be made (0).

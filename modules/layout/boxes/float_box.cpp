@@ -1,0 +1,107 @@
+#include "layout/boxes/float_box.h"
+
+#include "doctree/element/markup_element.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/computed/compute_element_properties.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+int DeviceX(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetX() : 0; }
+int DeviceY(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetY() : 0; }
+
+// In the two small-screen layout modes no float counts as made by an
+// ALIGN attribute.
+bool AttributeFloat(const CascadedProps& props, const LayoutContext* context) {
+    int mode = context && context->document ? context->document->GetLayoutMode() : 0;
+    return (props.specified_flags & kSpecifiedNotFloated) && mode != 1 && mode != 2;
+}
+
+}  // namespace
+
+FloatArea* FloatBox::PlacingArea() {
+    CascadeEntry* level = GetLayoutLevel();
+    return level ? level->float_area : nullptr;
+}
+
+int FloatBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
+    BlockSnapshot* snapshot = GetElementReference().Begin<BlockSnapshot>(level);
+    if (!snapshot) return kLayoutFailed;
+    BoxContent* content = GetContent();
+    if (!content) return kLayoutFailed;
+    MarkupElement* element = GetElement();
+    if (resume && resume != element) {
+        MoveDeviceOrigin(context, X(), Y());
+        return content->Layout(level, context, resume, resume_offset);
+    }
+    bool changed = TakePendingChange(element) != 0;
+    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+    FillSnapshot(snapshot);
+    const CascadedProps& props = level->properties;
+    attribute_float_ = AttributeFloat(props, context);
+
+    ContainerContent* container = RunningContainer();
+    if (container) {
+        int begun = container->BeginFloat(context, this, props.clear);
+        if (begun != kLayoutDone) return begun;
+    } else {
+        SetX(0);
+        SetY(0);
+    }
+    MoveDeviceOrigin(context, X(), Y());
+    int size = content->ComputeSize(level, context);
+    if (size == kSizeChanged)
+        changed = true;
+    else if (size != kSizeUnchanged)
+        return kLayoutFailed;
+
+    bool left = props.float_side != kCssKeywordRight;
+    top_margin_ = props.margin_top;
+    bottom_margin_ = props.margin_bottom;
+    inner_edge_ = left ? content->GetWidth() + props.margin_right : -props.margin_left;
+    if (container) container->PlaceFloat(context, level, this, left);
+    top_ = DeviceY(context) - top_margin_;
+    inner_edge_ += DeviceX(context);
+    ApplyRelativeOffset(level, context);
+
+    if (!changed) {
+        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
+        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
+    }
+    if (!changed) {
+        if (!level->FinishElement(context, false, true)) return kLayoutFailed;
+        UpdateContainerExtent(context, 0, 0);
+        return kLayoutDone;
+    }
+    BeginLayoutAgain(props);
+    return content->Layout(level, context, nullptr, 0);
+}
+
+void FloatBox::UpdateContainerExtent(LayoutContext* context, int positive, int negative) {
+    (void)positive, (void)negative;
+    if (FloatArea* area = PlacingArea()) area->Refresh(this);
+    ContainerContent* container = ReportingContainer();
+    if (!container) return;
+    int bottom = Y() + GetHeight() + bottom_margin_;
+    container->ReportChildBottom(context, bottom, 0, 0);
+    if (GetLayoutLevel()) container->RaiseFloatBand(Y() + GetHeight());
+}
+
+void RelativeFloatBox::ApplyRelativeOffset(CascadeEntry* level, LayoutContext* context) {
+    int dx = 0;
+    int dy = 0;
+    GetRelativeOffset(level->properties, dx, dy);
+    SetX(X() + dx);
+    SetY(Y() + dy);
+    MoveDeviceOrigin(context, dx, dy);
+}
+
+}  // namespace velka

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/names/element_types.h"
+#include "factory_layout_fixture.h"
+
+namespace velka {
+namespace {
+
+// Pages with floats through the real box factory. The root starts a
+// formatting context (overflow: hidden), as the page's root box does.
+// Characters are 10 wide, lines 20 high; floats placed beside an open line
+// are dumped after the lines, marked "~".
+class FloatLayoutTest : public FactoryLayoutTest {
+protected:
+    MarkupElement* FloatRoot() { return Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden"); }
+    MarkupElement* Float(MarkupElement* parent, const std::u16string& style) {
+        return Element(kTagDiv, parent, u"display:block;" + style);
+    }
+    MarkupElement* Block(MarkupElement* parent, const std::u16string& style) {
+        return Element(kTagP, parent, u"display:block;" + style);
+    }
+    void Expect(MarkupElement* root, const std::string& at240, const std::string& at480) {
+        EXPECT_EQ(LayoutAt(root, 240), at240);
+        EXPECT_EQ(LayoutAt(root, 480), at480);
+    }
+};
+
+TEST_F(FloatLayoutTest, LinesNarrowBesideALeftFloatAndWidenBelowIt) {
+    // The float is 100 wide and 45 high: three lines start right of it,
+    // the fourth (at 60) has the whole width again.
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:left;width:100px;height:45px");
+    Text(root, u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll");
+    Expect(root,
+           "DIV 0,0 240x80\n"
+           "  DIV 0,0 100x45\n"
+           "  line 100,0 110/140 h20 b15\n"
+           "  line 100,20 110/140 h20 b15\n"
+           "  line 100,40 110/140 h20 b15\n"
+           "  line 0,60 110/240 h20 b15\n",
+           "DIV 0,0 480x45\n"
+           "  DIV 0,0 100x45\n"
+           "  line 100,0 350/380 h20 b15\n"
+           "  line 100,20 110/380 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, ARightFloatEndsTheLinesBeforeIt) {
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:right;width:100px;height:30px");
+    Text(root, u"aaa bbb ccc ddd eee fff");
+    Expect(root,
+           "DIV 0,0 240x40\n"
+           "  DIV 140,0 100x30\n"
+           "  line 0,0 110/140 h20 b15\n"
+           "  line 0,20 110/140 h20 b15\n",
+           "DIV 0,0 480x30\n"
+           "  DIV 380,0 100x30\n"
+           "  line 0,0 230/380 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, FloatsOnBothSidesLeaveTheMiddleToTheLines) {
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:left;width:60px;height:20px");
+    Float(root, u"float:right;width:80px;height:40px");
+    Text(root, u"aaa bbb ccc ddd");
+    Expect(root,
+           "DIV 0,0 240x40\n"
+           "  DIV 0,0 60x20\n"
+           "  DIV 160,0 80x40\n"
+           "  line 60,0 70/100 h20 b15\n"
+           "  line 0,20 70/160 h20 b15\n",
+           "DIV 0,0 480x40\n"
+           "  DIV 0,0 60x20\n"
+           "  DIV 400,0 80x40\n"
+           "  line 60,0 150/340 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, AWordTooWideBesideTheFloatGoesBelowIt) {
+    // 140 are left beside the float at 240; the 15-character word needs
+    // 150 and starts below the float. At 480 it fits beside it.
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:left;width:100px;height:30px");
+    Text(root, u"abcdefghijklmno");
+    Expect(root,
+           "DIV 0,0 240x50\n"
+           "  DIV 0,0 100x30\n"
+           "  line 0,30 150/240 h20 b15\n",
+           "DIV 0,0 480x30\n"
+           "  DIV 0,0 100x30\n"
+           "  line 100,0 150/380 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, AFloatInTheMiddleOfALineNarrowsTheLinesAfterIt) {
+    // The float comes after "aaa" on the open line: it goes to the line's
+    // top, the line's start moves right of it, and the float sits beside
+    // the line (reached through it).
+    MarkupElement* root = FloatRoot();
+    Text(root, u"aaa ");
+    Float(root, u"float:left;width:50px;height:40px");
+    Text(root, u"bbb ccc ddd eee fff ggg hhh iii");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x40\n"
+              "  line 50,0 190/190 h20 b15\n"
+              "  line 50,20 150/190 h20 b15\n"
+              "  ~DIV 0,0 50x40\n");
+}
+
+TEST_F(FloatLayoutTest, ClearMovesABlockBelowTheFloatsOfItsSide) {
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:left;width:50px;height:30px");
+    Float(root, u"float:right;width:50px;height:60px");
+    Text(Block(root, u"clear:left"), u"left");
+    Text(Block(root, u"clear:both"), u"both");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x80\n"
+              "  DIV 0,0 50x30\n"
+              "  DIV 190,0 50x60\n"
+              "  P 0,30 240x20\n"
+              "    line 0,0 40/190 h20 b15\n"
+              "  P 0,60 240x20\n"
+              "    line 0,0 40/240 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, ABlockThatStartsAFormattingContextNarrowsBesideAFloat) {
+    // The plain block runs under the float (its lines narrow); the block
+    // with overflow: hidden stands beside the float, narrowed.
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:left;width:100px;height:60px");
+    Text(Block(root, u""), u"plain");
+    Text(Block(root, u"overflow:hidden"), u"own");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x60\n"
+              "  DIV 0,0 100x60\n"
+              "  P 0,0 240x20\n"
+              "    line 100,0 50/140 h20 b15\n"
+              "  P 100,20 140x20\n"
+              "    line 0,0 30/140 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, ABlockThatStartsAFormattingContextGrowsAroundItsFloats) {
+    MarkupElement* root = FloatRoot();
+    MarkupElement* box = Block(root, u"overflow:hidden");
+    Float(box, u"float:left;width:50px;height:70px");
+    Text(box, u"short");
+    Text(Block(root, u""), u"after");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x90\n"
+              "  P 0,0 240x70\n"
+              "    DIV 0,0 50x70\n"
+              "    line 50,0 50/190 h20 b15\n"
+              "  P 0,70 240x20\n"
+              "    line 0,0 50/240 h20 b15\n");
+}
+
+TEST_F(FloatLayoutTest, AKeptBlockKeepsItsFloatsInForce) {
+    // Laid out again without changes, the block keeps its layout and its
+    // float still narrows the lines of the block after it.
+    MarkupElement* root = FloatRoot();
+    MarkupElement* holder = Block(root, u"");
+    Float(holder, u"float:left;width:100px;height:50px");
+    Text(holder, u"one");
+    Text(Block(root, u""), u"two");
+    const std::string expected =
+        "DIV 0,0 240x50\n"
+        "  P 0,0 240x20\n"
+        "    DIV 0,0 100x50\n"
+        "    line 100,0 30/140 h20 b15\n"
+        "  P 0,20 240x20\n"
+        "    line 100,0 30/140 h20 b15\n";
+    EXPECT_EQ(LayoutAt(root, 240), expected);
+    EXPECT_EQ(Relayout(root), expected);
+}
+
+}  // namespace
+}  // namespace velka
