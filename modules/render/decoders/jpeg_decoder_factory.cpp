@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/records/big_endian.h"
-#include "render/decoders/unsupported_format_decoder.h"
+#include "render/decoders/jpeg_decoder.h"
 
 namespace velka {
 
@@ -21,7 +21,7 @@ bool IsStartOfFrame(std::uint8_t marker) {
 }  // namespace
 
 ImageDecoder* JpegDecoderFactory::CreateDecoder(ImageDecoderListener* listener) {
-    return new (std::nothrow) UnsupportedFormatDecoder(listener);
+    return new (std::nothrow) JpegDecoder(listener);
 }
 
 // A scan over the markers up to the first frame header; it never rejects
