@@ -579,10 +579,29 @@ void WindowSystem::InjectChar(char16_t character) {
     PostInput(kWmChar, character, 1);
 }
 
+WindowHandle WindowSystem::WindowAtPoint(Point point) {
+    std::vector<WindowRecord*> order = PaintOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const Rect visible = VisibleScreenRect(**it);
+        if (point.x >= visible.left && point.x < visible.right && point.y >= visible.top && point.y < visible.bottom)
+            return (*it)->enabled ? (*it)->handle : nullptr;
+    }
+    return nullptr;
+}
+
 void WindowSystem::InjectMouse(unsigned message, int x, int y) {
     {
         std::lock_guard lock(mutex_);
-        input_.push_back({foreground_, message, 0, static_cast<LParam>((y & 0xFFFF) << 16 | (x & 0xFFFF)), TickCount()});
+        // A press holds the pointer for its window until the release.
+        WindowHandle target = Find(pointer_capture_) ? pointer_capture_ : WindowAtPoint({x, y});
+        if (message == kWmLButtonDown) pointer_capture_ = target;
+        if (message == kWmLButtonUp) pointer_capture_ = nullptr;
+        if (WindowRecord* record = Find(target)) {
+            const Rect screen = ScreenRect(*record);
+            x -= screen.left;
+            y -= screen.top;
+            input_.push_back({target, message, 0, static_cast<LParam>((y & 0xFFFF) << 16 | (x & 0xFFFF)), TickCount()});
+        }
     }
     backend_->Wake();
 }

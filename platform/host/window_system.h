@@ -170,7 +170,9 @@ public:
     void InjectKey(unsigned virtual_key, bool down);
     void InjectChar(char16_t character);
     // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP) at a
-    // screen point, for the foreground window.
+    // screen point: it goes to the topmost shown window there (none when
+    // that window is disabled), in that window's client coordinates; from a
+    // press to its release every message goes to the pressed window.
     void InjectMouse(unsigned message, int x, int y);
 
     // Whether the key was down when the input message last taken from the
@@ -233,6 +235,9 @@ private:
     // overlap the screen area.
     void InvalidateAbove(const WindowRecord& after, const Region& area, bool include_descendants);
     bool IsDescendant(const WindowRecord& record, WindowHandle ancestor);
+    // The topmost shown window whose visible part holds the screen point;
+    // null when none, or when that window is disabled.
+    WindowHandle WindowAtPoint(Point point);
     void AddUpdate(WindowRecord& record, const Region& client_area);
     void MovePixels(const Rect& screen_area, int dx, int dy);
     void NoteKeyState(const Message& message);
@@ -260,6 +265,7 @@ private:
     std::map<std::u16string, unsigned> registered_messages_;
     WindowHandle focus_ = nullptr;
     WindowHandle foreground_ = nullptr;
+    WindowHandle pointer_capture_ = nullptr;
     bool composing_ = false;
     std::u16string composition_;
     int composition_cursor_ = 0;

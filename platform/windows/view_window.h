@@ -9,6 +9,7 @@
 #include "platform/host/device_context.h"
 #include "platform/host/host_types.h"
 #include "platform/input/focus_target.h"
+#include "platform/windows/view_pointer_listener.h"
 
 namespace velka {
 
@@ -17,6 +18,7 @@ class ImeListener;
 class Painter;
 class TopLevelWindow;
 class ViewPaintListener;
+class ViewPointerListener;
 
 // Listeners a view keeps for its owner without calling them itself.
 class ViewResizeListener {
@@ -62,6 +64,8 @@ public:
     virtual int IsVisible();
     virtual void SetImeListener(ImeListener* listener) { ime_listener_ = listener; }
     virtual void SetPaintListener(ViewPaintListener* listener) { paint_listener_ = listener; }
+    // Hears the pointer moving, pressing and releasing over the view.
+    void SetPointerListener(ViewPointerListener* listener) { pointer_listener_ = listener; }
     virtual void SetResizeListener(ViewResizeListener* listener) { resize_listener_ = listener; }
     virtual void SetExtraListener(ViewExtraListener* listener) { extra_listener_ = listener; }
     virtual int GetModifierKeys();
@@ -103,6 +107,7 @@ private:
     void FlushPending();
     host::LResult OnComposition(host::LParam flags);
     host::LResult OnAppCommand(host::WParam wparam, host::LParam lparam);
+    host::LResult OnPointerMessage(unsigned message, host::LParam lparam);
     // A context on the window, kept inside the band while painting.
     std::unique_ptr<host::DeviceContext> WindowContext();
     void BeginOffscreenSurface(const PlatformRect& rect);
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<Painter> painter_;
     ImeListener* ime_listener_ = nullptr;
     ViewPaintListener* paint_listener_ = nullptr;
+    ViewPointerListener* pointer_listener_ = nullptr;
     ViewResizeListener* resize_listener_ = nullptr;
     ViewExtraListener* extra_listener_ = nullptr;
     int x_ = 0;

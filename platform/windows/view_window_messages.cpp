@@ -14,6 +14,7 @@
 #include "platform/windows/ime_listener.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/view_paint_listener.h"
+#include "platform/windows/view_pointer_listener.h"
 #include "platform/windows/view_window.h"
 
 namespace velka {
@@ -102,6 +103,10 @@ host::LResult ViewWindow::HandleMessage(unsigned message, host::WParam wparam, h
             return 0;
         case host::kWmAppCommand:
             return OnAppCommand(wparam, lparam);
+        case host::kWmMouseMove:
+        case host::kWmLButtonDown:
+        case host::kWmLButtonUp:
+            return OnPointerMessage(message, lparam);
         default:
             break;
     }
@@ -116,6 +121,17 @@ host::LResult ViewWindow::OnAppCommand(host::WParam wparam, host::LParam lparam)
     }
     if (PlatformMessageQueue::OnAppCommand(lparam)) return 1;
     return host::DefWindowProc(window_, host::kWmAppCommand, wparam, lparam);
+}
+
+host::LResult ViewWindow::OnPointerMessage(unsigned message, host::LParam lparam) {
+    if (!pointer_listener_) return host::DefWindowProc(window_, message, 0, lparam);
+    const PointerAction action = message == host::kWmLButtonDown ? PointerAction::kPress
+                                 : message == host::kWmLButtonUp ? PointerAction::kRelease
+                                                                 : PointerAction::kMove;
+    const int x = static_cast<std::int16_t>(lparam & 0xFFFF);
+    const int y = static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+    pointer_listener_->OnPointer(action, x, y, GetModifierKeys());
+    return 0;
 }
 
 void ViewWindow::CompleteComposition() {

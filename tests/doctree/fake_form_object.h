@@ -46,7 +46,8 @@ public:
         return 0;
     }
     int SelectOnly(int index) override {
-        selected = {index};
+        selected.clear();
+        if (index >= 0) selected.push_back(index);
         return 0;
     }
     int SetOptionText(int index, const char16_t* option_text) override {

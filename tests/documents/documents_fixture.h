@@ -49,6 +49,9 @@ public:
     void OnSecurityChanged(WindowController*, int grade) override { Add("security " + std::to_string(grade)); }
     void OnScaleChanged(WindowController*, int scale) override { Add("scale " + std::to_string(scale)); }
     void ClearStatusText(WindowController*) override { Add("clear status"); }
+    void ShowStatusText(WindowController*, const char16_t* text, const char16_t* title, int) override {
+        Add("status " + Narrow(text) + (title && *title ? " \"" + Narrow(title) + "\"" : ""));
+    }
 
     void Add(const std::string& event) { events.push_back(event); }
     std::vector<std::string> Take() {
@@ -111,6 +114,18 @@ protected:
             if (!host::PeekMessage(message, nullptr, 0, 0, false))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    // Handles messages until the condition holds (true) or the time is up
+    // (false).
+    template <typename Condition>
+    static bool RunUntil(Condition condition, int milliseconds = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            RunFor(1);
+        }
+        return true;
     }
 
     BrowserWindow* NewWindow(BrowserWindow* opener = nullptr) {

@@ -79,6 +79,30 @@ TEST_F(DrawingDeviceTest, CoordinatesAtFourZooms) {
     EXPECT_EQ(document_.reformat_marks, 4) << "each new zoom formats the document again";
 }
 
+// The pointer reaches the holder through the window system's input queue:
+// the screen point lands in the view that lies there, in document units.
+TEST_F(DrawingDeviceTest, PointerReachesTheHolderInDocumentUnits) {
+    host::WindowSystem* system = host::WindowSystem::Current();
+    host::Rect view;
+    ASSERT_TRUE(system->GetScreenRect(device_->GetViewWindow()->GetWindow(), view));
+    device_->SetZoom(200, true);
+    system->InjectMouse(host::kWmMouseMove, view.left + 30, view.top + 11);
+    system->InjectMouse(host::kWmLButtonDown, view.left + 31, view.top + 12);
+    // Released outside the view: the pressed view still hears it.
+    system->InjectMouse(host::kWmLButtonUp, view.left - 4, view.top + 12);
+    system->InjectMouse(host::kWmMouseMove, view.left - 4, view.top + 12);
+    PaintNow();
+    ASSERT_EQ(document_.pointers.size(), 3u) << "the last move lies outside the view";
+    const PointerAction actions[] = {PointerAction::kMove, PointerAction::kPress, PointerAction::kRelease};
+    const int xs[] = {15, 15, -2};
+    const int ys[] = {5, 6, 6};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(document_.pointers[i].action, actions[i]);
+        EXPECT_EQ(document_.pointers[i].x, xs[i]);
+        EXPECT_EQ(document_.pointers[i].y, ys[i]);
+    }
+}
+
 TEST_F(DrawingDeviceTest, ScrollingStaysInsideTheDocumentOnWholeSteps) {
     device_->SetZoom(150, true);
     device_->ScrollTo(-5, -1, false);

@@ -45,8 +45,8 @@ public:
     virtual int IsSelected(int index) const = 0;
     // The index of the first selected option, -1 when none is.
     virtual int SelectedIndex() const = 0;
-    // Selects or deselects one option; selects only that one. 0 or a
-    // negative status.
+    // Selects or deselects one option; selects only that one (none for
+    // -1). 0 or a negative status.
     [[nodiscard]] virtual int SetSelected(int index, bool selected) = 0;
     [[nodiscard]] virtual int SelectOnly(int index) = 0;
     // The option at the index shows a new text; it keeps its selected and

@@ -107,6 +107,25 @@ public:
     MarkupElement* HoverStyled() const { return hover_styled_; }
     MarkupElement* ActiveStyled() const { return active_styled_; }
 
+    // The pointer over the view at a document point: moving sets the hover
+    // element and shows the link under it in the status line, a press sets
+    // the active element, and a release on the pressed element activates
+    // it. Over an image with a map the AREA under the point stands for the
+    // image.
+    void HandlePointer(PointerAction action, int x, int y, int modifiers) override;
+    // The element (or text node) whose box lies under the document point;
+    // the document element for the root's own box; null when nothing is
+    // hit.
+    MarkupElement* ElementAtPoint(int x, int y);
+    // The action key on an element (the highlight target when null): a
+    // checkbox toggles, a radio button is checked, a text control, list or
+    // text area takes the keyboard, anything else is clicked. kHandled,
+    // kNotApplicable, or a negative status.
+    [[nodiscard]] int ActivateElement(MarkupElement* element, int modifiers);
+    // Resets the controls of the form of that number to their initial
+    // values: 0, or the status of the first control that failed.
+    [[nodiscard]] int ResetForm(int form_number);
+
     // The form element that holds the keyboard focus; without one the
     // element the user sees highlighted.
     void SetFocusedElement(MarkupElement* element);
@@ -165,6 +184,8 @@ private:
     void RepaintElement(MarkupElement* element);
     void SendEvent(MarkupElement* element, int event);
     void ReportError(int status);
+    // Reports an out-of-memory status; others are dropped.
+    void ReportFailure(int status);
     // Whether an element can take the highlight in tab order, and its
     // index (its TABINDEX, 0 when absent).
     bool IsTabStop(MarkupElement* element) const;

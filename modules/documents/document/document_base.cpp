@@ -254,13 +254,16 @@ int DocumentBase::ScrollByPercent(int percent) {
     return scroll_y_ != before;
 }
 
+void DocumentBase::HandlePointer(PointerAction, int, int, int) {}
+
 int DocumentBase::HandleLinkEvent(const UrlHandle& url, const char16_t* target, int event, int shift_state,
-                                  int modifiers) {
+                                  int modifiers, const char16_t* title) {
     BrowserWindow* window = GetWindow();
     if (!window) return 0;
     if (event == kEventMouseOver) {
         const char16_t* text = url.IsEmpty() ? nullptr : url.Record()->Name().GetUniName(kUrlNameUnescaped);
-        window->ShowLinkInfo(text, url.GetUniFragmentName(), 0, nullptr);
+        const bool has_title = title && *title && IntegerPrefOrDefault(kPrefDisplayLinkTitle);
+        window->ShowLinkInfo(text, url.GetUniFragmentName(), has_title ? 1 : 0, has_title ? title : nullptr);
         return 0;
     }
     if (event != kEventClick && event != kEventSubmit) return 0;

@@ -5,6 +5,7 @@
 #include "core/memory/cached_document.h"
 #include "core/messages/message_target.h"
 #include "documents/window/progress_info.h"
+#include "platform/windows/view_pointer_listener.h"
 #include "url/records/url_handle.h"
 
 namespace velka {
@@ -104,6 +105,9 @@ public:
     // then shows the device's background).
     [[nodiscard]] virtual int Paint(const Rect& rect, DrawingDevice* device);
     virtual void UpdateSecurityState();
+    // The pointer over the document's view at a document point; a
+    // document without a view of elements ignores it.
+    virtual void HandlePointer(PointerAction action, int x, int y, int modifiers);
 
     // The holder's window, drawing device and parent document, and the
     // window's dispatcher.
@@ -117,9 +121,11 @@ public:
     void RefreshView();
     // Scrolls by a percentage of the view height; 1 when the position moved.
     int ScrollByPercent(int percent);
-    // The default action of a link event: mouseover shows the link in the
+    // The default action of a link event: mouseover shows the link (with
+    // its title, when one is given and "Display Link Title" is on) in the
     // status line, click and submit open it through the window manager.
-    int HandleLinkEvent(const UrlHandle& url, const char16_t* target, int event, int shift_state, int modifiers);
+    int HandleLinkEvent(const UrlHandle& url, const char16_t* target, int event, int shift_state, int modifiers,
+                        const char16_t* title);
     // 1 when an inline resource of the URL type must not load into this
     // document ("Suppress External Embeds").
     int IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url);

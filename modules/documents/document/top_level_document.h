@@ -6,6 +6,7 @@
 
 #include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
+#include "doctree/services/document_actions.h"
 #include "doctree/services/document_hooks.h"
 #include "documents/document/document_base.h"
 #include "documents/document/document_counters.h"
@@ -60,8 +61,9 @@ inline ContentDocumentMaker GlobalContentDocumentMaker = nullptr;
 // page of a window or frame. It reads the URL's stored content through a
 // content reader into its parser driver in slices, follows the URL's
 // loading messages and, once the logical document is complete, tells the
-// holder and sends its load event. It is the document tree's document.
-class TopLevelDocument : public DocumentBase, public DocumentHooks, public LayoutDocument {
+// holder and sends its load event. It is the document tree's document, and
+// the document its elements' default actions act on.
+class TopLevelDocument : public DocumentBase, public DocumentHooks, public LayoutDocument, public DocumentActions {
 public:
     // Event numbers of the document events.
     static constexpr int kEventLoad = 1;
@@ -101,6 +103,35 @@ public:
     // Paints through the content document; without one the rectangle shows
     // the background (kNotDone).
     [[nodiscard]] int Paint(const Rect& rect, DrawingDevice* device) override;
+
+    // Events (top_level_document_events.cpp). The pointer over the view
+    // goes to the content document.
+    void HandlePointer(PointerAction action, int x, int y, int modifiers) override;
+    // An event dispatched to the target element: its default action (the
+    // page's scripts do not hear events yet), with a related element and
+    // the click coordinates and sizes. 0, or a negative status.
+    [[nodiscard]] int HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
+                                  int modifiers);
+    // A mouse event at a document point dispatched to the target element.
+    [[nodiscard]] int HandleMouseEvent(int event, MarkupElement* target, MarkupElement* related, int x, int y,
+                                       int modifiers);
+
+    // What the default actions of the page's elements ask of it.
+    [[nodiscard]] int FollowLink(const UrlHandle& url, const char16_t* target, int event_type, bool first_flag,
+                                 bool second_flag, const char16_t* title) override;
+    bool MayNavigate() override;
+    void DropActivePointer() override;
+    [[nodiscard]] int GetSubmissionUrl(MarkupElement* form, MarkupElement* submitter, int value,
+                                       const int numbers[4], UrlHandle& out) override;
+    void ResetForm(int form_number) override;
+    [[nodiscard]] int DispatchEvent(MarkupElement* element, int event_type, MarkupElement* related,
+                                    const int numbers[4]) override;
+    WmlContext* GetWmlContext() override;
+    bool IsWmlDocument() override;
+    void GoBack() override;
+    void ReportError(int status) override;
+    int HasEventHandler(MarkupElement* node, int event_type, int flag) override;
+    [[nodiscard]] int GetNodeObject(MarkupElement* node) override;
 
     // What the document tree asks of its document.
     void RecomputeLayoutMode() override { UpdateLayoutMode(); }

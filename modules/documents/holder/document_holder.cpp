@@ -63,9 +63,22 @@ int DocumentHolder::PaintDocument(DrawingDevice* device, int x1, int y1, int x2,
     // which lie further down and right by the scroll position.
     DocumentBase* document = GetCurrentDocument();
     if (!document) return DocumentBase::kNotDone;
-    int dx = device ? device->GetScrollX() - device->GetViewOffsetX() : 0;
-    int dy = device ? device->GetScrollY() - device->GetViewOffsetY() : 0;
-    return document->Paint(Rect{x1 + dx, y1 + dy, x2 - x1 + 1, y2 - y1 + 1}, device);
+    ViewToDocument(device, x1, y1);
+    ViewToDocument(device, x2, y2);
+    return document->Paint(Rect{x1, y1, x2 - x1 + 1, y2 - y1 + 1}, device);
+}
+
+void DocumentHolder::ViewToDocument(const DrawingDevice* device, int& x, int& y) {
+    if (!device) return;
+    x += device->GetScrollX() - device->GetViewOffsetX();
+    y += device->GetScrollY() - device->GetViewOffsetY();
+}
+
+void DocumentHolder::HandlePointer(DrawingDevice* device, PointerAction action, int x, int y, int modifiers) {
+    DocumentBase* document = GetCurrentDocument();
+    if (!document) return;
+    ViewToDocument(device, x, y);
+    document->HandlePointer(action, x, y, modifiers);
 }
 
 int DocumentHolder::Reformat() {

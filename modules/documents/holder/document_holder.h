@@ -66,6 +66,8 @@ public:
     bool NeedsFullRepaintOnScroll() override { return false; }
     void OnViewScrolled() override {}
     void NotifyScrollObserver() override {}
+    // The current document hears the pointer at the document point.
+    void HandlePointer(DrawingDevice* device, PointerAction action, int x, int y, int modifiers) override;
 
     // Current document and services.
     DocumentBase* GetCurrentDocument() const;
@@ -157,6 +159,10 @@ public:
     void SetCurrentUrl(const UrlHandle& url) { current_url_ = url; }
 
 private:
+    // A point of the device's view becomes a document point: the scroll
+    // position added, the view offset taken away.
+    static void ViewToDocument(const DrawingDevice* device, int& x, int& y);
+
     // Load steps (document_holder_load.cpp).
     bool RefusesLocalFile(const UrlHandle& url, const UrlHandle& referrer) const;
     [[nodiscard]] int LoadUnloadableType(const UrlHandle& url, const UrlHandle& referrer, bool create_immediately);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windows/view_pointer_listener.h"
+
 namespace velka {
 
 class DrawingDevice;
@@ -52,6 +54,9 @@ public:
     // document's scroll observer.
     virtual void OnViewScrolled() = 0;
     virtual void NotifyScrollObserver() = 0;
+    // The pointer over the device's view, at a point of the view in
+    // document units (the scroll position not yet added).
+    virtual void HandlePointer(DrawingDevice* device, PointerAction action, int x, int y, int modifiers) = 0;
 };
 
 }  // namespace velka

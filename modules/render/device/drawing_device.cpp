@@ -11,13 +11,19 @@
 
 namespace velka {
 
-// Paints the rectangles the view window asks for through the device.
-class DrawingDevice::PaintListener : public ViewPaintListener {
+// Paints the rectangles the view window asks for through the device, and
+// hands the pointer over the view to the holder in document units.
+class DrawingDevice::ViewListener : public ViewPaintListener, public ViewPointerListener {
 public:
-    explicit PaintListener(DrawingDevice* device) : device_(device) {}
+    explicit ViewListener(DrawingDevice* device) : device_(device) {}
     void OnBeforeUpdate() override {}
     void OnPaint(int x, int y, int width, int height, ViewWindow*) override {
         device_->BeginPaint({x, y, width, height}, nullptr);
+    }
+    void OnPointer(PointerAction action, int x, int y, int modifiers) override {
+        if (!device_->holder_) return;
+        device_->holder_->HandlePointer(device_, action, device_->ToDocumentPosition(x),
+                                        device_->ToDocumentPosition(y), modifiers);
     }
 
 private:
@@ -80,12 +86,13 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
     }
     if (status < 0 || !view) return kStatusOutOfMemory;
     view_.reset(view);
-    paint_listener_.reset(new (std::nothrow) PaintListener(this));
-    if (!paint_listener_) {
+    view_listener_.reset(new (std::nothrow) ViewListener(this));
+    if (!view_listener_) {
         view_.reset();
         return kStatusOutOfMemory;
     }
-    view_->SetPaintListener(paint_listener_.get());
+    view_->SetPaintListener(view_listener_.get());
+    view_->SetPointerListener(view_listener_.get());
     font_description_ = kDefaultFontDescription;
     painter_ = nullptr;
     if (inherit_zoom) SetZoom(holder_->GetScale(), false);
@@ -115,7 +122,7 @@ bool DrawingDevice::IsVisible() const {
 void DrawingDevice::DestroyWindow() {
     StopUpdateTimer();
     view_.reset();
-    paint_listener_.reset();
+    view_listener_.reset();
     window_shown_ = false;
     ReleaseFont();
 }

@@ -8,6 +8,7 @@
 #include "platform/graphics/color_value.h"
 #include "platform/graphics/platform_rect.h"
 #include "platform/windows/view_paint_listener.h"
+#include "platform/windows/view_pointer_listener.h"
 #include "platform/windows/view_window.h"
 
 namespace velka {
@@ -105,6 +106,8 @@ public:
     PlatformRect ToScreenRectSized(int x, int y, int width, int height) const;
     PlatformRect ToDocumentRect(int x, int y, int width, int height) const;
     int ToDocumentLength(int v) const { return zoom_ == 100 ? v : (zoom_ + 100 * v - 1) / zoom_; }
+    // A position on the screen in document units, truncated.
+    int ToDocumentPosition(int v) const { return zoom_ == 100 ? v : v * 100 / zoom_; }
     // A document point of a drawing call on the screen: moved by the view
     // offset and the scroll position, then scaled.
     PlatformPoint DocumentToScreen(int x, int y) const;
@@ -242,7 +245,7 @@ public:
     Painter* GetPainter() const { return painter_; }
 
 private:
-    class PaintListener;
+    class ViewListener;
 
     bool StartUpdateTimer(std::uint32_t milliseconds);
     void StopUpdateTimer();
@@ -313,7 +316,7 @@ private:
     bool window_shown_ = false;
     Painter* painter_ = nullptr;
     Font* current_font_ = nullptr;
-    std::unique_ptr<PaintListener> paint_listener_;
+    std::unique_ptr<ViewListener> view_listener_;
 };
 
 // The rectangle that layout painting reads: the visible area of the view

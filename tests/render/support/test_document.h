@@ -47,6 +47,14 @@ public:
     bool NeedsFullRepaintOnScroll() override { return false; }
     void OnViewScrolled() override { ++scroll_notices; }
     void NotifyScrollObserver() override { ++observer_notices; }
+    void HandlePointer(DrawingDevice*, PointerAction action, int x, int y, int modifiers) override {
+        pointers.push_back({action, x, y, modifiers});
+    }
+
+    struct Pointer {
+        PointerAction action;
+        int x, y, modifiers;
+    };
 
     int window_type = kWindowTypeOrdinary;
     int resized_width = 0;
@@ -56,6 +64,7 @@ public:
     int observer_notices = 0;
     std::vector<int> errors;
     std::vector<PlatformRect> paint_requests;
+    std::vector<Pointer> pointers;
 };
 
 }  // namespace velka::test

@@ -1,0 +1,100 @@
+// Events of a top-level document: the pointer over its view, events
+// dispatched to its elements, and what the elements' default actions ask of
+// the document (following links, going back, reporting failures).
+
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/element_event.h"
+#include "doctree/element/markup_element.h"
+#include "documents/document/content_document.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
+#include "documents/window/browser_window.h"
+
+namespace velka {
+
+void TopLevelDocument::HandlePointer(PointerAction action, int x, int y, int modifiers) {
+    if (auto* content = dynamic_cast<ContentDocument*>(content_document_))
+        content->HandlePointer(action, x, y, modifiers);
+}
+
+int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
+                                  int modifiers) {
+    if (!target) return kStatusOk;
+    ElementEvent info;
+    info.type = event;
+    info.document = this;
+    info.target = target;
+    info.related = related;
+    for (int i = 0; i < 4; ++i) info.numbers[i] = numbers[i];
+    info.modifiers = modifiers & 0xFF;
+    const int status = target->HandleEvent(info);
+    return status < 0 ? status : kStatusOk;
+}
+
+int TopLevelDocument::HandleMouseEvent(int event, MarkupElement* target, MarkupElement* related, int x, int y,
+                                       int modifiers) {
+    const int numbers[4] = {x, y, 0, 0};
+    return HandleEvent(event, target, related, numbers, modifiers);
+}
+
+int TopLevelDocument::FollowLink(const UrlHandle& url, const char16_t* target, int event_type, bool first_flag,
+                                 bool second_flag, const char16_t* title) {
+    return HandleLinkEvent(url, target, event_type, first_flag ? 1 : 0, second_flag ? 1 : 0, title);
+}
+
+bool TopLevelDocument::MayNavigate() {
+    return holder_ && !holder_->Closing();
+}
+
+void TopLevelDocument::DropActivePointer() {
+    if (auto* content = dynamic_cast<ContentDocument*>(content_document_)) content->SetActiveElement(nullptr);
+}
+
+int TopLevelDocument::GetSubmissionUrl(MarkupElement*, MarkupElement*, int, const int*, UrlHandle& out) {
+    // Stand-in until form submission is built: no URL, and the submission
+    // fails.
+    out = UrlHandle();
+    return kStatusFailed;
+}
+
+void TopLevelDocument::ResetForm(int form_number) {
+    if (auto* content = dynamic_cast<ContentDocument*>(content_document_)) {
+        const int status = content->ResetForm(form_number);
+        if (status == kStatusOutOfMemory) ReportError(status);
+    }
+}
+
+int TopLevelDocument::DispatchEvent(MarkupElement* element, int event_type, MarkupElement* related,
+                                    const int numbers[4]) {
+    return HandleEvent(event_type, element, related, numbers, 0);
+}
+
+WmlContext* TopLevelDocument::GetWmlContext() {
+    return holder_ ? holder_->GetWmlContext() : nullptr;
+}
+
+bool TopLevelDocument::IsWmlDocument() {
+    DocumentTree* tree = GetDocumentTree();
+    return tree && tree->IsWml();
+}
+
+void TopLevelDocument::GoBack() {
+    if (BrowserWindow* window = DocumentBase::GetWindow()) window->GoBack();
+}
+
+void TopLevelDocument::ReportError(int status) {
+    if (BrowserWindow* window = DocumentBase::GetWindow()) (void)window->ReportError(status);
+}
+
+int TopLevelDocument::HasEventHandler(MarkupElement*, int, int) {
+    // The page's scripts do not hear events yet: no element has a handler.
+    return 0;
+}
+
+int TopLevelDocument::GetNodeObject(MarkupElement*) {
+    // No script environment yet.
+    return kStatusFailed;
+}
+
+}  // namespace velka
