@@ -1,7 +1,8 @@
 // image_to_png IN OUT.png [FRAME]
 //
 // Feeds the file IN through the image manager in blocks of a few hundred
-// bytes, as a page's data arrives, and writes frame FRAME (default 0, as the
+// bytes, as a page's data arrives (data without a signature, as ICO and
+// WBMP have none, with the content type its file extension names), and writes frame FRAME (default 0, as the
 // animation shows it) over white to OUT.png. Data that is no decodable
 // image ends the program with status 1 and the reason.
 
@@ -26,6 +27,7 @@
 #include "render/images/image_manager.h"
 #include "render/images/image_user.h"
 #include "render/images/shared_image.h"
+#include "url/viewers/built_in_viewer_table.h"
 
 namespace {
 
@@ -66,8 +68,21 @@ std::uint32_t OverWhite(std::uint32_t pixel) {
     return out;
 }
 
-int Convert(const std::vector<std::uint8_t>& data, const char* out_path, long frame) {
-    ArrivedDataSource source;
+// The content type of the browser's built-in viewer for the file's
+// extension, or -1 (the data is sniffed).
+int ContentTypeOfFile(const std::string& path) {
+    std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos || dot + 1 == path.size()) return -1;
+    std::u16string extension(path.begin() + static_cast<std::ptrdiff_t>(dot) + 1, path.end());
+    const BuiltInViewerRow* rows = BuiltInViewerTable();
+    for (int i = 0; i < kBuiltInViewerCount; ++i)
+        if (rows[i].extensions && *rows[i].extensions && ExtensionListContains(rows[i].extensions, extension.c_str()))
+            return rows[i].content_type;
+    return -1;
+}
+
+int Convert(const std::vector<std::uint8_t>& data, int content_type, const char* out_path, long frame) {
+    ArrivedDataSource source(content_type);
     Image image = GlobalImageManager->GetImage(&source);
     if (image.IsEmpty()) return Fail("out of memory");
     Viewer viewer;
@@ -138,7 +153,9 @@ int main(int argc, char** argv) {
     try {
         CreateImageManager();
         GlobalImageManager->SetCacheSize(1 << 30, ImageTrimMode::kNotLockedNorShown);
-        status = Convert(data, argv[2], frame);
+        // Data of a format with a signature is sniffed whatever the name says.
+        int sniffed = GlobalImageManager->SniffImageType(data.data(), static_cast<int>(data.size()));
+        status = Convert(data, sniffed > 0 ? -1 : ContentTypeOfFile(argv[1]), argv[2], frame);
     } catch (int thrown) {
         status = Fail("the image manager could not start (status " + std::to_string(thrown) + ")");
     }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "render/decoders/unsupported_format_decoder.h"
+#include "render/decoders/ico_decoder.h"
 #include "render/decoders/size_recording_listener.h"
 
 namespace velka {
@@ -15,15 +15,17 @@ constexpr int kSmallestPeek = 10;
 }  // namespace
 
 ImageDecoder* IcoDecoderFactory::CreateDecoder(ImageDecoderListener* listener) {
-    return new (std::nothrow) UnsupportedFormatDecoder(listener);
+    return new (std::nothrow) IcoDecoder(listener);
 }
 
-// The size of the icon the decoder would choose, by running it.
+// The size of the icon the decoder would choose, by running it up to its
+// size report (more data may follow, so a directory that is not all there
+// only needs more).
 int IcoDecoderFactory::PeekSize(const std::uint8_t* data, int length, int& width, int& height) {
     if (length < kSmallestPeek) return kSniffNeedMore;
     SizeRecordingListener recorder;
-    UnsupportedFormatDecoder decoder(&recorder);
-    if (decoder.Decode(data, length, 0) < 0) return kSniffNo;
+    IcoDecoder decoder(&recorder);
+    if (decoder.Decode(data, length, 1) < 0) return kSniffNo;
     if (!recorder.width && !recorder.height) return kSniffNeedMore;
     width = recorder.width;
     height = recorder.height;
