@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
     xvfb
     unicode-data
+    nginx-light tinyproxy python3 curl
 )
 
 # One query for every package: a package that dpkg does not know is missing.
@@ -42,4 +43,12 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+# The HTTP tests start nginx and tinyproxy themselves on free ports: the
+# system's services must not start when the packages are installed.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod +x "$policy"
+    trap '$SUDO rm -f "$policy"' EXIT
+fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -14,6 +14,7 @@
 #include "documents/window/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
+#include "network/chain/server_manager.h"
 #include "network/headers/user_agent_info.h"
 #include "platform/application/application.h"
 #include "platform/host/page_done_check.h"
@@ -212,6 +213,8 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreImageManager, &CreateImageManager, &DeleteImageManager});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
+    // The HTTP servers and their connections live as long as the URL manager.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &CreateServerManager, &DeleteServerManager});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCoreFontCache, &StartFontCache, &DeleteFontCache});

@@ -28,6 +28,8 @@ namespace velka {
     X(MSG_URL_LOADING_STATUS, 0x8181)               \
     X(MSG_URL_MOVED, 0x8200)                        \
     X(MSG_INLINE_CONTENT_RESET, 0x8201)             \
+    X(MSG_HTTP_CONTINUE_WAIT, 0x8204)               \
+    X(MSG_HTTP_CONTINUE_HANG, 0x8205)               \
     X(MSG_INPUT_STATE_UPDATE, 0x8210)               \
     X(MSG_CLOSE_WINDOW, 0x8223)                     \
     X(MSG_SCRIPT_COLLECT, 0x8224)                   \
@@ -36,9 +38,14 @@ namespace velka {
     X(MSG_COMM_FAILED, 0x8230)                      \
     X(MSG_COMM_DATA_READY, 0x8231)                  \
     X(MSG_COMM_FINISHED, 0x8232)                    \
+    X(MSG_HTTP_NEXT_RESPONSE, 0x8234)               \
     X(MSG_SOCKET_RETRY_CONNECT, 0x8238)             \
     X(MSG_COMM_HOST_RESOLVED, 0x8245)               \
     X(MSG_URL_RESTART_LOAD, 0x8246)                 \
+    X(MSG_HTTP_REQUEST_RESUME, 0x8248)              \
+    X(MSG_HTTP_IDLE_CHECK, 0x8249)                  \
+    X(MSG_HTTP_RESPONSE_WAIT, 0x824A)               \
+    X(MSG_HTTP_EMPTY_BODY_WAIT, 0x824C)             \
     X(MSG_RESOLVER_DONE, 0x824D)                    \
     X(MSG_SECURITY_DIALOGS, 0x825A)                 \
     X(MSG_SOCKET_SEND_READY, 0x825E)                \

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Peer servers of the HTTP tests, each a child process on a free port of
+// 127.0.0.1 with its files in a temporary folder, stopped by its process id.
+
+// A child process; Stop (or the destructor) ends it with SIGTERM.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { Stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Runs the program; with read_line, the first line it prints is kept.
+    bool Start(const std::vector<std::string>& arguments, bool read_line);
+    void Stop();
+    const std::string& FirstLine() const { return first_line_; }
+    bool Running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    std::string first_line_;
+};
+
+// A folder of the temporary directory, removed with its contents.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    void Write(const std::string& name, const std::string& content) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// A port of 127.0.0.1 that nothing listens on right now.
+std::uint16_t FreePort();
+// Whether a connection to the port is taken, tried until the time is up.
+bool WaitForPort(std::uint16_t port, int timeout_ms = 5000);
+
+// nginx from Debian with a configuration of its own: keep-alive, gzip for
+// text/plain below /gz/ (answered chunked), and an access log that shows the
+// connection and its request number, the request line and the headers
+// that matter here.
+class NginxServer {
+public:
+    bool Start();
+    std::uint16_t Port() const { return port_; }
+    // A file of the document root.
+    void AddFile(const std::string& name, const std::string& content) const;
+    // The access log: one line per request, "CONNECTION REQUEST_NUMBER
+    // "REQUEST LINE" "Connection" "TE" "Accept-Encoding" "Host"".
+    std::vector<std::string> AccessLog() const;
+    const std::string& Folder() const { return folder_.Path(); }
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess process_;
+    std::uint16_t port_ = 0;
+};
+
+// The scripted server of scripted_http_server.py with a table of answers.
+class ScriptedServer {
+public:
+    struct Request {
+        int connection;
+        std::string raw;
+    };
+    bool Start(const std::string& table_json);
+    std::uint16_t Port() const { return port_; }
+    // The requests recorded so far, in order of arrival.
+    std::vector<Request> Requests() const;
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess process_;
+    std::uint16_t port_ = 0;
+};
+
+// tinyproxy from Debian with a configuration of its own.
+class TinyProxy {
+public:
+    bool Start();
+    std::uint16_t Port() const { return port_; }
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess process_;
+    std::uint16_t port_ = 0;
+};
