@@ -5,6 +5,8 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "platform/application/application.h"
+#include "platform/dialogs/language_text.h"
+#include "platform/host/message_box.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/network/connection_manager.h"
@@ -29,14 +31,16 @@ void OpenHomePage() {
     if (GlobalBrowserWindowsPort) GlobalBrowserWindowsPort->OpenHomePage();
 }
 
-// The text of language string 70779, the connection failure, formatted with
-// the status.
-//
-// Stand-in: without the language table every string is empty, which keeps
-// the notice silent.
+// The text of language string 70779, the connection failure, with the
+// status in place of its "%d" (replaced as text, so that the language file
+// cannot bring in other conversions).
 std::u16string ConnectionFailureText(unsigned status) {
-    (void)status;
-    return {};
+    std::u16string text = LanguageString(70779);
+    if (std::size_t at = text.find(u"%d"); at != std::u16string::npos) {
+        const std::string number = std::to_string(status);
+        text.replace(at, 2, std::u16string(number.begin(), number.end()));
+    }
+    return text;
 }
 
 void OnConnectionNotice(unsigned status) {
@@ -44,9 +48,9 @@ void OnConnectionNotice(unsigned status) {
         case kConnectionFailed:
         case kConnectionFailedOther:
         case kConnectionFailedLast:
-            // A message box with the text arrives with the dialogs; an empty
-            // text shows none.
-            (void)ConnectionFailureText(status);
+            // An empty text shows no message box.
+            if (std::u16string text = ConnectionFailureText(status); !text.empty())
+                (void)host::MessageBox(nullptr, text.c_str(), u"Velka", host::kMbIconStop);
             GlobalApplication.ForgetWaitingUrl();
             ConnectionManager::Instance()->Release();
             break;

@@ -11,6 +11,8 @@
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "documents/window/page_information.h"
 #include "documents/window/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
@@ -32,6 +34,7 @@
 #include "style/sheets/browser_styles.h"
 #include "url/loading/content_sniffing.h"
 #include "url/names/url_filter.h"
+#include "url/cookies/cookie_store.h"
 #include "url/records/url_manager.h"
 #include "url/viewers/viewer_list.h"
 
@@ -143,11 +146,23 @@ void StartWindowManager() {
         ThrowStatus(kStatusOutOfMemory);
     GlobalBrowserWindowsPort = &g_window_manager_port;
     SetPagesDoneCheck(&g_pages_done_check);
+    // The menu's "home page" and "page information".
+    GlobalApplicationHooks.home_page_url = [] {
+        std::u16string home_page;
+        GetHomePageUrl(nullptr, home_page);
+        return home_page;
+    };
+    GlobalApplicationHooks.get_page_information = [](CoreWindow* window, PageInformation& out) {
+        const auto* browser_window = dynamic_cast<BrowserWindow*>(window);
+        return browser_window && DescribeCurrentPage(*browser_window, out);
+    };
 }
 
 // The windows give their controllers back before the controllers' manager
 // goes.
 void DeleteWindowManager() {
+    GlobalApplicationHooks.home_page_url = nullptr;
+    GlobalApplicationHooks.get_page_information = nullptr;
     SetPagesDoneCheck(nullptr);
     GlobalBrowserWindowsPort = nullptr;
     delete GlobalWindowManager;
@@ -173,10 +188,15 @@ void StartUrlManager() {
         g_url_manager->EmptyCache();
         static_cast<void>(g_url_manager->WriteCacheIndex());
     };
+    // The menu's "delete cookies": the emptied store is written at once.
+    GlobalApplicationHooks.clear_cookies = [] {
+        if (g_url_manager) g_url_manager->Cookies().ClearCookies();
+    };
 }
 
 void DeleteUrlManager() {
     GlobalApplicationHooks.clear_cache = nullptr;
+    GlobalApplicationHooks.clear_cookies = nullptr;
     delete g_url_manager;
 }
 

@@ -10,6 +10,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/window_history_entry.h"
 #include "documents_fixture.h"
+#include "url/viewers/viewer_list.h"
 #include "load_events.h"
 
 namespace velka::testing {
@@ -283,6 +284,33 @@ TEST_F(DocumentLoadingTest, ALoadFailingHalfWayKeepsWhatArrivedAndShowsTheError)
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(window_->WindowState(), BrowserWindow::kNotLoading);
     EXPECT_EQ(window_->Busy(), 0);
+}
+
+// The viewers table decides what a response is: HTML is shown; a type it
+// does not know waits while no data has come, and its data goes to the
+// user interface to be saved.
+TEST_F(DocumentLoadingTest, TheViewersTableDecidesWhatIsShown) {
+    GlobalViewerList = new ViewerList();
+    GlobalViewerList->ReadFileTypes();
+    SlicedHandler* page = Open("http://a.test/page");
+    ASSERT_NE(page, nullptr);
+    page->AnnounceHeader("text/html");
+    page->Deliver("<p id=shown>Shown");
+    page->Finish();
+    Drain();
+    EXPECT_TRUE(HasElement(Current(), u"shown"));
+
+    SlicedHandler* unknown = Open("http://a.test/blob");
+    ASSERT_NE(unknown, nullptr);
+    unknown->AnnounceHeader("application/x-unknown-kind");
+    Drain();
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kWaitingToDecide) << "nothing to decide on yet";
+    unknown->Deliver("bytes");
+    Drain();
+    EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kHandedToUser);
+    EXPECT_TRUE(HasElement(Current(), u"shown")) << "the page stays";
+    delete GlobalViewerList;
+    GlobalViewerList = nullptr;
 }
 
 }  // namespace

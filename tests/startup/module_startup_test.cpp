@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "documents/window/window_manager.h"
+#include "started_program_fixture.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/host_platform_factory.h"
@@ -27,43 +28,7 @@
 
 namespace {
 
-// The platform's start-up with the modules' steps registered, over a
-// temporary device.
-class ModuleStartupTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = MakeTemporaryFolder("velka-startup");
-        ASSERT_FALSE(root_.empty());
-        host::DeviceConfig config;
-        config.root = root_;
-        system_ = std::make_unique<host::WindowSystem>(config);
-        velka::ClosingFlag = 0;
-        velka::RegisterModuleStartup();
-    }
-    void TearDown() override {
-        if (velka::MainWindowHandle) host::DestroyWindow(velka::MainWindowHandle);
-        velka::ShutDownCore();
-        velka::ClearStartupSteps();
-        delete velka::GlobalPlatformFactory;
-        velka::GlobalPlatformFactory = nullptr;
-        velka::MainWindowHandle = nullptr;
-        velka::ClosingFlag = 0;
-        system_.reset();
-        std::filesystem::remove_all(root_);
-    }
-    // The settings stage and the core start-up run when the main window is
-    // made.
-    void Start() {
-        velka::GlobalPlatformFactory = new velka::HostPlatformFactory();
-        ASSERT_EQ(velka::RegisterWindowClasses(), 0);
-        host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, host::kWsClipChildren, host::kUseDefault,
-                           host::kUseDefault, host::kUseDefault, host::kUseDefault, nullptr, nullptr);
-        ASSERT_NE(velka::MainWindowHandle, nullptr);
-    }
-
-    std::string root_;
-    std::unique_ptr<host::WindowSystem> system_;
-};
+using ModuleStartupTest = StartedProgramTest;
 
 TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone) {
     Start();

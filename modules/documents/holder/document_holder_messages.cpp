@@ -18,6 +18,7 @@
 #include "url/records/content_type.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_record.h"
+#include "url/viewers/viewer_list.h"
 #include "url/names/url_type.h"
 
 namespace velka {
@@ -30,10 +31,17 @@ constexpr int kActionShowThroughHandler = 6;
 // Load status of a URL record that has only been named.
 constexpr int kUrlNamed = 0;
 
-// The viewer table is not built yet: content that the browser shows as a
-// document is shown, everything else goes to the user interface.
-int DecideViewerAction(int content_type) {
-    return IsShownAsDocument(content_type) ? kActionShow : 0;
+// What the viewers table says to do with the loaded URL (0, or -2 out of
+// memory). Without the table (tools and tests that do not start it) content
+// the browser shows as a document is shown and everything else goes to the
+// user interface.
+int DecideViewerAction(const UrlHandle& url, int& action) {
+    if (!GlobalViewerList) {
+        action = IsShownAsDocument(url.Record()->GetContentType()) ? kActionShow : 0;
+        return kStatusOk;
+    }
+    const char16_t* handler = nullptr;
+    return GlobalViewerList->DecideAction(url, action, handler);
 }
 
 // Content types that a new document accepts without a handler.
@@ -113,8 +121,16 @@ int DocumentHolder::OnUrlHeaderLoaded(UrlRecord* record, int header_flag) {
     }
     if (window_) window_->SetWindowState(BrowserWindow::kLoading);
     current_url_.Access(true);
-    if (viewer_action_ == kViewerUndecided)
-        viewer_action_ = DecideViewerAction(current_url_.Record()->GetContentType());
+    if (viewer_action_ == kViewerUndecided) {
+        int decided = 0;
+        VELKA_RETURN_IF_FAILED(DecideViewerAction(current_url_, decided));
+        // Too little has come to decide: the next data decides.
+        if (decided == kViewerDecideLater) {
+            load_state_ = kWaitingToDecide;
+            return 0;
+        }
+        viewer_action_ = decided;
+    }
     int action = viewer_action_;
     bool shown_action = action == kActionShow || action == kActionShowThroughHandler;
     if (IntegerPrefOrDefault(kPrefSuppressExternalEmbeds) && action != 1 && !shown_action && window_ &&
