@@ -10,6 +10,7 @@
 #include "network/chain/socket_errors.h"
 #include "network/headers/user_agent_info.h"
 #include "network/http/http_connection.h"
+#include "network/http/http_clock.h"
 #include "network/http/http_errors.h"
 #include "url/hosts/host_record.h"
 
@@ -23,6 +24,10 @@ constexpr const char* kAccept =
 
 // The answers of every test, by path: one server serves the whole suite.
 constexpr const char* kTable = R"({
+    "/warm": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\nw"]}],
+    "/hang": [{"parts": [], "hang": true}],
+    "/closing": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nConnection: close\r\nContent-Length: 1\r\n\r\nc"], "close": true}],
+    "/unasked": [{"parts": ["HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"]}],
     "/order/a": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 2\r\n\r\nok"]}],
               "/order/form": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"]}],
     "/up": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"], "continue": true}],
@@ -268,6 +273,68 @@ TEST_F(HttpScriptedTest, ARefusingProxyFailsWithTheProxyCode) {
     TestLoader* loader = Request(Host("example.invalid"), 80, "/", proxied);
     ASSERT_TRUE(WaitAll({loader}));
     EXPECT_EQ(loader->failures, std::vector<int>{kErrorProxyRefused});
+}
+
+std::uint32_t test_now = 0;
+
+TEST_F(HttpScriptedTest, IdleConnectionsCloseAfterTwoMinutes) {
+    test_now = HttpNow();
+    SetHttpClock([] { return test_now; });
+    HostRecord* host = Host("127.0.0.1");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
+    ASSERT_TRUE(WaitAll({warm}));
+    HttpServerEntry* entry = Entry(host, server_->Port());
+    EXPECT_EQ(entry->ConnectionCount(), 1);
+    test_now += HttpConnection::kIdleSeconds + 1;
+    EXPECT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }, 2 * HttpConnection::kIdleCheckMs));
+    SetHttpClock(nullptr);
+}
+
+TEST_F(HttpScriptedTest, SilenceOnAPipelinedRequestIsAStall) {
+    test_now = HttpNow();
+    SetHttpClock([] { return test_now; });
+    HostRecord* host = Host("127.0.0.1");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
+    ASSERT_TRUE(WaitAll({warm}));
+    HttpServerEntry* entry = Entry(host, server_->Port());
+    ASSERT_TRUE(entry->Flags().pipelining_safe);
+    std::vector<TestLoader*> hanging;
+    for (int i = 0; i < 4; ++i) hanging.push_back(HttpTest::Get(host, server_->Port(), "/hang"));
+    ASSERT_TRUE(PumpUntil([&] { return hanging[3]->Request()->pipelined; }));
+    // The clock runs on while the test waits, faster than the real one.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            ++test_now;
+            return entry->StallCount() >= 1;
+        },
+        2 * HttpConnection::kIdleCheckMs));
+    EXPECT_FALSE(entry->Flags().pipelining_safe);
+    EXPECT_GE(hanging[0]->Count(kProgressReload), 1);
+    SetHttpClock(nullptr);
+}
+
+TEST_F(HttpScriptedTest, ACloseAheadOfPipelinedRequestsSendsThemElsewhere) {
+    HostRecord* host = Host("127.0.0.1");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
+    ASSERT_TRUE(WaitAll({warm}));
+    std::vector<TestLoader*> loaders;
+    for (int i = 0; i < 4; ++i) loaders.push_back(HttpTest::Get(host, server_->Port(), "/closing"));
+    ASSERT_TRUE(WaitAll(loaders));
+    bool any_resent = false;
+    for (TestLoader* loader : loaders) {
+        EXPECT_TRUE(loader->failures.empty());
+        EXPECT_EQ(loader->body, "c");
+        any_resent = any_resent || loader->Request()->resent;
+    }
+    EXPECT_TRUE(any_resent);
+}
+
+TEST_F(HttpScriptedTest, AnUnaskedHundredContinueIsReportedAndDropped) {
+    TestLoader* post = Post("/unasked", "a=1");
+    ASSERT_TRUE(WaitAll({post}));
+    EXPECT_EQ(post->Count(kProgressUnaskedContinue), 1);
+    EXPECT_EQ(post->Status(), 200);
+    EXPECT_EQ(post->body, "ok");
 }
 
 }  // namespace

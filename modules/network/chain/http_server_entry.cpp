@@ -64,6 +64,10 @@ HttpServerEntry::~HttpServerEntry() {
         probe_ = nullptr;
         SafeDeleteProtocolObject(probe);
     }
+    // The connections give their requests back as they stop: to no entry
+    // now, so that none is queued on this one while it goes.
+    for (HttpConnectionElement* element = FirstConnection(); element; element = element->Next())
+        if (HttpConnection* connection = element->Connection()) connection->SetServer(nullptr);
     connections_.DeleteAll();
     Unlink();
 }
