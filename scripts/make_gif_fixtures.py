@@ -428,6 +428,27 @@ def main():
 
     write('truncated_before_first_frame', g, data[:20], ['error -1'])
 
+    # A small picture for the drawing tests: a blue badge with a white spot
+    # at its top left and an orange hook, on a transparent ground; short
+    # sub-blocks let part of it be decoded.
+    art = ['....11111111....',
+           '..111111111111..',
+           '.11333111111111.',
+           '.11333112211111.',
+           '1111111122111111',
+           '1111111122111111',
+           '1111111122222211',
+           '1111111122222211',
+           '.11111111111111.',
+           '.11111111111111.',
+           '..111111111111..',
+           '....11111111....']
+    badge = [(0, 0, 0), (0x20, 0x40, 0xA0), (0xF0, 0x90, 0x20), (255, 255, 255)]
+    g = Gif(16, 12, badge)
+    g.blocks.append(('frame', Frame(0, 0, 16, 12, [0 if c == '.' else int(c) for row in art for c in row],
+                                    gce={'transparent': True, 'index': 0}, block_size=4)))
+    write('badge', g)
+
 
 if __name__ == '__main__':
     main()

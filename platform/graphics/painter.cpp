@@ -234,6 +234,14 @@ void Painter::DrawBitmapScaledAlpha(PlatformBitmap* bitmap, const PlatformRect& 
     DrawBitmapScaled(bitmap, source, destination);
 }
 
+void Painter::DrawBitmapTiled(PlatformBitmap* bitmap, PlatformPoint phase, const PlatformRect& destination,
+                              int scale_percent) {
+    (void)bitmap;
+    (void)phase;
+    (void)destination;
+    (void)scale_percent;
+}
+
 PlatformBitmap* Painter::CopyToBitmap(const PlatformRect& rect) {
     if (!context_) return nullptr;
     auto* bitmap = new (std::nothrow) DibBitmap(rect.width, rect.height, 1, 1, 0, 0);

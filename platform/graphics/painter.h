@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kPaletteRelativeColor = 0x02000000;
 inline constexpr int kBitmapModeOpaque = 0;
 inline constexpr int kBitmapModeTransparent = 1;
 inline constexpr int kBitmapModeAlpha = 2;
+inline constexpr int kBitmapModeTiled = 3;
 
 // The drawing surface the rest of the system draws on: a thin object over
 // one device context that keeps the current colour, font and clip rectangle.
@@ -80,6 +81,12 @@ public:
                                              const PlatformRect& destination);
     virtual void DrawBitmapScaledAlpha(PlatformBitmap* bitmap, const PlatformRect& source,
                                        const PlatformRect& destination);
+    // Tiles the destination rectangle with the bitmap drawn at that scale
+    // percent, the tile grid moved left and up by the phase (in the
+    // bitmap's pixels). Only painters that answer yes for kBitmapModeTiled
+    // tile; this one draws nothing.
+    virtual void DrawBitmapTiled(PlatformBitmap* bitmap, PlatformPoint phase, const PlatformRect& destination,
+                                 int scale_percent);
     // A new 32-bit bitmap (owned by the caller) holding a copy of the
     // rectangle, or null.
     virtual PlatformBitmap* CopyToBitmap(const PlatformRect& rect);
@@ -89,7 +96,7 @@ public:
     virtual PlatformBitmap* GetTargetBitmap();
     virtual PlatformRect GetPaintRect();
     // 0 on a printer; otherwise 1 for opaque and transparent drawing and 0
-    // for alpha drawing, which is not offered.
+    // for alpha drawing and tiling, which are not offered.
     virtual int SupportsBitmapMode(int mode);
 
     // The next drawing call sets pen, brush and text colour again.

@@ -76,11 +76,12 @@ TEST(SoftwareBlitsTest, ScaledBlitsMapEveryVisiblePixelFromTheWholeRectangle) {
     destination = MakeBitmap(4, 1, Pixels(4, kGround));
     ASSERT_EQ(BlitScaledDirect(source.get(), destination.get(), {0, 0, 2, 1}, {-1, 0, 4, 1}, {}), 0);
     EXPECT_EQ(ReadAll(destination.get()), (Pixels{a, b, b, kGround}));
-    // Down: every second pixel, from the first.
+    // Down: every second pixel, the one under each destination pixel's
+    // centre.
     auto wide = MakeBitmap(6, 1, Numbered(6, 1));
     destination = MakeBitmap(4, 1, Pixels(4, kGround));
     ASSERT_EQ(BlitScaledByRows(wide.get(), destination.get(), {0, 0, 6, 1}, {0, 0, 3, 1}, {}), 0);
-    EXPECT_EQ(ReadAll(destination.get()), (Pixels{0xFF000001, 0xFF000003, 0xFF000005, kGround}));
+    EXPECT_EQ(ReadAll(destination.get()), (Pixels{0xFF000002, 0xFF000004, 0xFF000006, kGround}));
 }
 
 // Pixels with alpha 0, 128 or 255 and varied colours.

@@ -86,7 +86,9 @@ private:
     std::unique_ptr<std::uint32_t[]> buffer_;
 };
 
-// The one loop behind the four blits.
+// The one loop behind the four blits. A scaled destination pixel takes the
+// source pixel under its centre, as the painters' own scaling does, so that
+// whole-number enlargements repeat every pixel alike.
 int Blit(PlatformBitmap* source, PlatformBitmap* destination, PlatformRect source_rect,
          PlatformRect destination_rect, BlitFlags flags, bool direct, bool scaled) {
     if (!source || !destination) return kStatusFailed;
@@ -124,14 +126,14 @@ int Blit(PlatformBitmap* source, PlatformBitmap* destination, PlatformRect sourc
     const std::uint64_t step_y = scaled ? ScaleStep(s.height, d.height) : 0;
     for (std::int64_t y = top; y < bottom; ++y) {
         const std::uint64_t row_in_rect = static_cast<std::uint64_t>(y - d.y);
-        const int source_y = s.y + static_cast<int>(scaled ? (row_in_rect * step_y) >> 16 : row_in_rect);
+        const int source_y = s.y + static_cast<int>(scaled ? (row_in_rect * step_y + step_y / 2) >> 16 : row_in_rect);
         const std::uint8_t* source_row = from.Row(source_y);
         std::uint8_t* destination_row = to.Row(static_cast<int>(y));
         if (!source_row || !destination_row) continue;
         std::uint8_t* out = destination_row + left * to.BytesPerPixel();
         if (scaled) {
             scaled_blitter(source_row + static_cast<std::ptrdiff_t>(s.x) * from.BytesPerPixel(), out, count, step_x,
-                           static_cast<std::uint64_t>(skipped_columns) * step_x);
+                           static_cast<std::uint64_t>(skipped_columns) * step_x + step_x / 2);
         } else {
             same_size(source_row + (s.x + skipped_columns) * from.BytesPerPixel(), out, count);
         }

@@ -15,7 +15,10 @@ namespace velka {
 
 class DocumentHolderPort;
 class Font;
+class Image;
+class ImageUser;
 class Painter;
+class PlatformBitmap;
 class Timer;
 class TopLevelWindow;
 
@@ -241,8 +244,42 @@ public:
     void InvertWideFrame(const PlatformRect& rect) { InvertFrame(rect, 2); }
     void InvertViewFrame();
 
+    // Images and bitmaps; nothing is drawn outside painting, and a bitmap
+    // or image without pixels yet draws nothing. Each answers 0, or -2
+    // when memory for the software composition ran out (reported to the
+    // memory manager; the rest of the page still paints).
+    //
+    // The source rectangle of a bitmap (in its pixels) onto a screen
+    // rectangle, scaled when the sizes differ: through the painter when it
+    // draws that kind of bitmap (plain, with a transparent colour, with
+    // alpha), else composed in software when the painter draws plain
+    // bitmaps, else as near as the painter comes.
+    [[nodiscard]] int BlitBitmap(PlatformBitmap* bitmap, const PlatformRect& source,
+                                 const PlatformRect& destination);
+    // The source rectangle of the image's current frame onto a document
+    // rectangle; of a partly decoded image only the decoded rows.
+    [[nodiscard]] int DrawImage(Image& image, const PlatformRect& source, const PlatformRect& rect, ImageUser* user);
+    // A document rectangle tiled with the image at the background scale
+    // percent, the tile grid moved left and up by the offset. A one-pixel
+    // image is a fill (nothing when it is fully transparent).
+    [[nodiscard]] int DrawBackgroundImage(Image& image, const PlatformRect& rect, PlatformPoint offset,
+                                          ImageUser* user, int scale);
+    // A rectangle in document units already moved by the view offset and
+    // the scroll, tiled with the bitmap: by the painter when it tiles, else
+    // piece by piece, never beyond the visible area.
+    [[nodiscard]] int DrawTiledBitmap(PlatformBitmap* bitmap, const PlatformRect& rect, PlatformPoint offset,
+                                      int scale);
+
     // The painter of the painting pass in progress, null outside painting.
     Painter* GetPainter() const { return painter_; }
+    // While painting, draws with another painter on the same surface (one
+    // that offers other bitmap modes, say) and answers the one it replaces,
+    // which the caller sets back before the paint ends.
+    Painter* ExchangePainter(Painter* painter) {
+        Painter* previous = painter_;
+        painter_ = painter;
+        return previous;
+    }
 
 private:
     class ViewListener;
