@@ -93,6 +93,27 @@ TEST(RowBlittersTest, AlphaBlendsEachChannelRoundingDown) {
     EXPECT_EQ(out, Pixels16({5 << 11 | 12 << 5 | 6, 15 << 11 | 31 << 5 | 15}));
 }
 
+TEST(RowBlittersTest, LongRowsBlendAsPixelsOneByOne) {
+    // Rows long enough for the blends that take several pixels at a time,
+    // with alphas 0, 255 and between, against the same pixels blended alone.
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint32_t> destination;
+    std::uint32_t seed = 79;
+    for (int i = 0; i < 37; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        const std::uint32_t alpha = i % 5 == 0 ? 0 : i % 5 == 1 ? 0xFF : seed >> 24;
+        source.push_back(alpha << 24 | (seed & 0xFFFFFF));
+        destination.push_back(seed * 2654435761U);
+    }
+    std::vector<std::uint8_t> one_by_one = Pixels32(destination);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        SelectRowBlitter(false, true, 32)(Pixels32({source[i]}).data(), one_by_one.data() + 4 * i, 1);
+    EXPECT_EQ(Compose(false, true, 32, source, Pixels32(destination)), one_by_one);
+    std::vector<std::uint8_t> scaled = Pixels32(destination);
+    SelectScaledRowBlitter(false, true, 32)(Pixels32(source).data(), scaled.data(), 37, 0x10000, 0);
+    EXPECT_EQ(scaled, one_by_one);
+}
+
 TEST(RowBlittersTest, TransparentModeCopiesOnlyPixelsWithAlpha) {
     const std::vector<std::uint32_t> source = {0x00000000, 0xFF336699, 0x01FFFFFF, 0x00FFFFFF};
     const std::vector<std::uint32_t> destination = {0xFF111111, 0xFF222222, 0xFF444444, 0xFF555555};

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velka {
 
 namespace {
@@ -112,12 +116,68 @@ void CopyScaledRow(const std::uint8_t* source, std::uint8_t* destination, int co
         std::memcpy(destination + kBytes * i, source + kBytes * (sum >> 16), kBytes);
 }
 
+#if defined(__SSE2__)
+// Four 32-bit pixels blended at once, to the bit as Pixel32::Blend blends
+// one: each channel widened to 16 bits, c (256 - a) + s a fits them, then
+// the source's alpha byte, and the destination kept where alpha is 0.
+__m128i Blend4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xFF000000U));
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i alpha_low = _mm_unpacklo_epi32(alpha, alpha);
+    const __m128i alpha_high = _mm_unpackhi_epi32(alpha, alpha);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i low = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alpha_low)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), alpha_low)),
+        8);
+    const __m128i high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alpha_high)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), alpha_high)),
+        8);
+    const __m128i blended =
+        _mm_or_si128(_mm_andnot_si128(alpha_byte, _mm_packus_epi16(low, high)), _mm_and_si128(s, alpha_byte));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, alpha_byte), zero);
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+}
+
+void BlendRow32(const std::uint8_t* source, std::uint8_t* destination, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
+        auto* out = reinterpret_cast<__m128i*>(destination + 4 * i);
+        _mm_storeu_si128(out, Blend4(s, _mm_loadu_si128(out)));
+    }
+    ComposeRow<Pixel32, AlphaMode>(source + 4 * i, destination + 4 * i, count - i);
+}
+
+void BlendScaledRow32(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint64_t step,
+                      std::uint64_t start) {
+    std::uint64_t sum = start;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t pixels[4];
+        for (std::uint32_t& pixel : pixels) {
+            pixel = Load32(source + 4 * (sum >> 16));
+            sum += step;
+        }
+        auto* out = reinterpret_cast<__m128i*>(destination + 4 * i);
+        _mm_storeu_si128(out, Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_loadu_si128(out)));
+    }
+    ComposeScaledRow<Pixel32, AlphaMode>(source, destination + 4 * i, count - i, step, sum);
+}
+#else
+constexpr RowBlitter BlendRow32 = ComposeRow<Pixel32, AlphaMode>;
+constexpr ScaledRowBlitter BlendScaledRow32 = ComposeScaledRow<Pixel32, AlphaMode>;
+#endif
+
 }  // namespace
 
 RowBlitter SelectRowBlitter(bool transparent, bool alpha, int destination_bits) {
     switch (destination_bits) {
         case 32:
-            if (alpha) return ComposeRow<Pixel32, AlphaMode>;
+            if (alpha) return BlendRow32;
             return transparent ? ComposeRow<Pixel32, TransparentMode> : CopyRow<4>;
         case 24:
             if (alpha) return ComposeRow<Pixel24, AlphaMode>;
@@ -132,7 +192,7 @@ RowBlitter SelectRowBlitter(bool transparent, bool alpha, int destination_bits) 
 ScaledRowBlitter SelectScaledRowBlitter(bool transparent, bool alpha, int destination_bits) {
     switch (destination_bits) {
         case 32:
-            if (alpha) return ComposeScaledRow<Pixel32, AlphaMode>;
+            if (alpha) return BlendScaledRow32;
             return transparent ? ComposeScaledRow<Pixel32, TransparentMode> : CopyScaledRow<4>;
         case 24:
             if (alpha) return ComposeScaledRow<Pixel24, AlphaMode>;
