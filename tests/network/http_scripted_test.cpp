@@ -24,6 +24,8 @@ constexpr const char* kAccept =
 
 // The answers of every test, by path: one server serves the whole suite.
 constexpr const char* kTable = R"({
+    "/always-short": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Length: 10\r\n\r\nabcdef"], "close": true}],
+    "/deaf": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"]}],
     "/warm": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\nw"]}],
     "/hang": [{"parts": [], "hang": true}],
     "/closing": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nConnection: close\r\nContent-Length: 1\r\n\r\nc"], "close": true}],
@@ -124,6 +126,8 @@ TEST_F(HttpScriptedTest, RequestHeadersGoOutInTheirFixedOrder) {
     ASSERT_EQ(post->Request()->SetContentType("text"), 0);
     ASSERT_TRUE(Load(post));
     ASSERT_TRUE(WaitAll({post}));
+    // The idle connection the POST did not take was closed for it.
+    EXPECT_EQ(Entry(host_, server_->Port())->ConnectionCount(), 1);
 
     const std::vector<ScriptedServer::Request> requests = Requests("/order/");
     ASSERT_EQ(requests.size(), 3u);
@@ -273,6 +277,31 @@ TEST_F(HttpScriptedTest, ARefusingProxyFailsWithTheProxyCode) {
     TestLoader* loader = Request(Host("example.invalid"), 80, "/", proxied);
     ASSERT_TRUE(WaitAll({loader}));
     EXPECT_EQ(loader->failures, std::vector<int>{kErrorProxyRefused});
+}
+
+TEST_F(HttpScriptedTest, ABodyThatBreaksOffTwiceAtOnePlaceFails) {
+    TestLoader* get = Get("/always-short");
+    ASSERT_TRUE(WaitAll({get}));
+    EXPECT_EQ(get->failures, std::vector<int>{kErrorConnectionClosed});
+    EXPECT_EQ(get->Count(kProgressReload), 1);
+    EXPECT_EQ(Requests("/always-short").size(), 2u);
+}
+
+TEST_F(HttpScriptedTest, ABodyHeldForAHundredContinueGoesAfterTheWait) {
+    HostRecord* host = Host("127.0.0.1");
+    RequestOptions options;
+    options.method = HttpMethod::kPost;
+    const std::string body(20000, 'd');
+    options.body = body.c_str();
+    TestLoader* post = Request(host, server_->Port(), "/deaf", options);
+    ASSERT_TRUE(WaitAll({post}));
+    EXPECT_TRUE(post->failures.empty());
+    const std::vector<ScriptedServer::Request> requests = Requests("/deaf");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].raw.find("Expect: 100-continue"), std::string::npos);
+    EXPECT_TRUE(requests[0].raw.ends_with(body));
+    // The server did not answer the expectation: no more waiting for it.
+    EXPECT_FALSE(Entry(host, server_->Port())->Flags().continue_works);
 }
 
 std::uint32_t test_now = 0;

@@ -32,12 +32,6 @@ std::u16string ServerKey(const HostRecord* host, std::uint16_t port) {
     return key;
 }
 
-bool IsNetworkBusy(HostRecord* host) {
-    if (host && static_cast<int>(host->OpenSockets()) > MaxConnectionsPerServer()) return true;
-    if (OpenSocketCount > MaxConnectionsTotal()) return true;
-    return GlobalPendingSocketList && GlobalPendingSocketList->CountEntries(0xFF) > 0;
-}
-
 // "Reduce Max Persistent HTTP Connections" (section "Performance").
 bool ReducePersistentConnections() {
     return !GlobalPreferenceStore || GlobalPreferenceStore->GetNetworkPrefs().reduce_persistent_connections;

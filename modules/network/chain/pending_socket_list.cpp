@@ -51,6 +51,12 @@ int MaxConnectionsTotal() {
     return GlobalPreferenceStore ? GlobalPreferenceStore->GetMaxConnectionsTotal() : kDefaultConnectionLimit;
 }
 
+bool IsNetworkBusy(HostRecord* host) {
+    if (host && static_cast<int>(host->OpenSockets()) > MaxConnectionsPerServer()) return true;
+    if (OpenSocketCount > MaxConnectionsTotal()) return true;
+    return GlobalPendingSocketList && GlobalPendingSocketList->CountEntries(0xFF) > 0;
+}
+
 PendingSocketList::~PendingSocketList() {
     DeleteAll();
     starting_.DeleteAll();

@@ -6,6 +6,7 @@
 
 namespace velka {
 
+class HostRecord;
 class PendingSocketEntry;
 class SocketConnection;
 
@@ -68,5 +69,9 @@ int MaxConnectionsPerServer();
 int MaxConnectionsTotal();
 // Platform sockets open at the moment, for all socket connections.
 inline int OpenSocketCount = 0;
+// Whether the network is busy for the host (null: for none in particular):
+// more sockets to it than the per-server limit, more in all than the total
+// limit, or any connection waiting for one.
+bool IsNetworkBusy(HostRecord* host);
 
 }  // namespace velka

@@ -12,25 +12,10 @@
 #include "network/http/http_errors.h"
 #include "network/http/http_receive_buffer.h"
 #include "network/http/http_request.h"
+#include "network/http/line_ends.h"
 #include "network/http/request_slot.h"
 
 namespace velka {
-
-namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-// The length of a line end at the start of the bytes (CR or LF, each
-// optionally followed by the other); 0 when they do not start with one.
-std::uint32_t LineEndLength(const char* bytes, std::uint32_t length) {
-    if (length == 0 || !IsLineEnd(bytes[0])) return 0;
-    if (length > 1 && IsLineEnd(bytes[1]) && bytes[1] != bytes[0]) return 2;
-    return 1;
-}
-
-}  // namespace
 
 void HttpConnection::FreeBuffered() {
     if (buffered_) std::memset(buffered_, 0, buffered_length_);

@@ -19,15 +19,6 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307;
 }
 
-// Whether the network is busy for the host: more sockets to it than the
-// per-server limit, more in all than the total limit, or any connection
-// waiting for one.
-bool IsNetworkBusy(HostRecord* host) {
-    if (host && static_cast<int>(host->OpenSockets()) > MaxConnectionsPerServer()) return true;
-    if (OpenSocketCount > MaxConnectionsTotal()) return true;
-    return GlobalPendingSocketList && GlobalPendingSocketList->CountEntries(0xFF) > 0;
-}
-
 }  // namespace
 
 bool HttpConnection::BodyComplete() const {
@@ -274,6 +265,10 @@ void HttpConnection::ConnectionEnded(int error) {
         return fail(kErrorConnectionClosed);
     }
     if (request->attempts > 4 && !request->header_complete) return fail(kErrorConnectionClosed);
+    // A body that broke off again where it broke before is not complete:
+    // unless the server is one whose lengths are known to lie, that is a
+    // failure, not an answer.
+    if (length_known && !known_delivered && !via_proxy && no_php) return fail(kErrorConnectionClosed);
     finish();
 }
 

@@ -14,16 +14,13 @@
 #include "network/http/http_errors.h"
 #include "network/http/http_receive_buffer.h"
 #include "network/http/http_request.h"
+#include "network/http/line_ends.h"
 #include "network/http/request_slot.h"
 #include "network/http/secure_layer_port.h"
 
 namespace velka {
 
 namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
 
 // Where the header block ends in the text (just after its blank line), or
 // -1: the earliest "\r\n\r\n", "\n\n" or "\n\r\n".
