@@ -1,7 +1,8 @@
 // Image data through the image manager as a page's data arrives: the
 // shared image sniffs the type and peeks the size while the pieces come in,
-// a visible user makes the loader decode them, and an animation is played a
-// few frames with its canvases composed. The pieces' sizes, whether the
+// a visible user makes the loader decode them, the picture is composed into
+// a small bitmap by the software blits, and an animation is played a few
+// frames with its canvases composed. The pieces' sizes, whether the
 // resource already names its content type and how far to play come from
 // the input.
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/messages/message_dispatcher.h"
@@ -18,6 +20,8 @@
 #include "platform/host/window_system.h"
 #include "platform/host_platform_factory.h"
 #include "platform/platform_factory.h"
+#include "render/bitmap/bitmap.h"
+#include "render/bitmap/software_blits.h"
 #include "render/images/arrived_data_source.h"
 #include "render/images/image.h"
 #include "render/images/image_manager.h"
@@ -53,6 +57,31 @@ struct ImageEnvironment {
     HostPlatformFactory factory;
     PumpedMessageQueue queue;
 };
+
+// The decoded bitmap composed into a small bitmap the way the drawing
+// device's software path does, both routes, same size and scaled, partly
+// outside: nothing may be read or written outside either bitmap.
+void ComposeOntoBitmap(Image& image, Viewer& viewer) {
+    PlatformBitmap* bitmap = image.GetBitmap(&viewer);
+    if (!bitmap) return;
+    std::unique_ptr<Bitmap> target(Bitmap::Create(48, 32, 0, 0, 0, 0));
+    if (target) {
+        const int width = bitmap->Width();
+        const int height = bitmap->Height();
+        const int lines = std::min(std::max(image.GetDecodedLineCount() - image.GetFramePosition().y, 0), height);
+        const BlitFlags flags{bitmap->HasTransparentIndex() != 0, bitmap->HasAlpha() != 0};
+        const PlatformRect source{0, 0, width, lines};
+        const PlatformRect enlarged{-20, -10, static_cast<int>(std::min(3L * width, 1L << 20)),
+                                   static_cast<int>(std::min(3L * height, 1L << 20))};
+        for (const PlatformRect& destination : {PlatformRect{7, 4, 13, 9}, enlarged}) {
+            if (BlitScaledDirect(bitmap, target.get(), source, destination, flags) == -1)
+                static_cast<void>(BlitScaledByRows(bitmap, target.get(), source, destination, flags));
+        }
+        if (BlitSameSizeDirect(bitmap, target.get(), source, {-5, -3}, flags) == -1)
+            static_cast<void>(BlitSameSizeByRows(bitmap, target.get(), source, {-5, -3}, flags));
+    }
+    image.ReleaseBitmap();
+}
 
 }  // namespace
 
@@ -90,6 +119,7 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     }
     const int lines = image.GetDecodedLineCount();
     if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
+    ComposeOntoBitmap(image, viewer);
     // Composing full-size canvases of a huge image takes long under the
     // sanitizers without finding more: such animations are not played.
     const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
