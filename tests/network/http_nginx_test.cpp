@@ -141,4 +141,18 @@ TEST_F(HttpNginxTest, PipelinesOnceTheServerShowedItCopes) {
     EXPECT_TRUE(Entry(host_, nginx_.Port())->Flags().pipelining_safe);
 }
 
+TEST_F(HttpNginxTest, ARequestStoppedInItsBodyLeavesTheServerUsable) {
+    nginx_.AddFile("stop.bin", std::string(2 * 1024 * 1024, 's'));
+    TestLoader* stopped = Get(host_, nginx_.Port(), "/stop.bin");
+    stopped->read_limit = 4096;
+    ASSERT_TRUE(PumpUntil([&] { return stopped->body.size() >= 100000; }));
+    // The load handler lets go of its request in the middle of the body.
+    Close(stopped);
+    HttpServerEntry* entry = Entry(host_, nginx_.Port());
+    ASSERT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }));
+    TestLoader* next = Get(host_, nginx_.Port(), "/index.html");
+    ASSERT_TRUE(WaitAll({next}));
+    EXPECT_EQ(next->body, "<p>hello</p>\n");
+}
+
 }  // namespace
