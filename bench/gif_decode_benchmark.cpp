@@ -12,36 +12,22 @@
 //   - a 100-frame animation of 200 x 150 pixels.
 
 #include <gif_lib.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "core/messages/message_dispatcher.h"
-#include "core/messages/pumped_message_queue.h"
-#include "platform/host/window_system.h"
-#include "platform/host_platform_factory.h"
-#include "platform/platform_factory.h"
-#include "render/images/arrived_data_source.h"
-#include "render/images/image.h"
-#include "render/images/image_manager.h"
-#include "render/images/image_user.h"
+#include "image_bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<std::uint8_t>;
+using velka::bench::Bytes;
+using velka::bench::PeakMemory;
+using velka::bench::TimePasses;
 
 struct Frame {
     int x, y, width, height;
@@ -97,29 +83,6 @@ Frame MakeFrame(std::mt19937& random, int x, int y, int width, int height, int c
     return frame;
 }
 
-class Viewer final : public velka::ImageUser {
-public:
-    void OnImageProgress() override {}
-    void OnImageFailed(int) override { failed = true; }
-    bool failed = false;
-};
-
-// One file through the image manager, in 4 KB blocks as a page's data
-// arrives.
-bool DecodeWithManager(const Bytes& data, velka::PumpedMessageQueue& queue) {
-    velka::ArrivedDataSource source;
-    velka::Image image = velka::GlobalImageManager->GetImage(&source);
-    Viewer viewer;
-    if (image.AddVisibleUser(&viewer) < 0) return false;
-    source.ArriveInBlocks(data.data(), data.size(), 4096);
-    source.Finish();
-    image.FeedData(&source);
-    queue.Pump();
-    bool loaded = image.IsLoaded();
-    image.RemoveVisibleUser(&viewer);
-    return loaded && !viewer.failed;
-}
-
 bool DecodeWithGiflib(const Bytes& data) {
     struct Reader {
         const Bytes* data;
@@ -139,80 +102,7 @@ bool DecodeWithGiflib(const Bytes& data) {
     return ok;
 }
 
-// Heap bytes in use and their peak, counted by the allocation functions
-// below (both decoders allocate through malloc).
-std::atomic<long> g_heap_in_use{0};
-std::atomic<long> g_heap_peak{0};
-
-void CountAllocation(void* block) {
-    if (!block) return;
-    long now = g_heap_in_use += static_cast<long>(malloc_usable_size(block));
-    long peak = g_heap_peak.load();
-    while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void CountRelease(void* block) {
-    if (block) g_heap_in_use -= static_cast<long>(malloc_usable_size(block));
-}
-
-// The peak heap memory (KB) that decoding the set's largest file once adds.
-long PeakMemory(const std::function<bool()>& decode) {
-    long before = g_heap_in_use.load();
-    g_heap_peak = before;
-    decode();
-    return (g_heap_peak.load() - before) / 1024;
-}
-
-// Seconds per pass over the set, repeating passes for about `seconds`.
-double TimePasses(const std::vector<Bytes>& files, const std::function<bool(const Bytes&)>& decode, double seconds) {
-    int passes = 0;
-    auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        for (const Bytes& file : files)
-            if (!decode(file)) {
-                std::fprintf(stderr, "a file failed to decode\n");
-                std::exit(1);
-            }
-        ++passes;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / passes;
-}
-
 }  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
-void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
-void* __libc_realloc(void* block, std::size_t size);  // NOLINT(readability-identifier-naming): glibc's own
-void __libc_free(void* block);  // NOLINT(readability-identifier-naming): glibc's own
-
-void* malloc(std::size_t size) {
-    void* block = __libc_malloc(size);
-    CountAllocation(block);
-    return block;
-}
-
-void* calloc(std::size_t count, std::size_t size) {
-    void* block = __libc_calloc(count, size);
-    CountAllocation(block);
-    return block;
-}
-
-void* realloc(void* block, std::size_t size) {
-    CountRelease(block);
-    void* moved = __libc_realloc(block, size);
-    CountAllocation(moved ? moved : (size ? block : nullptr));
-    return moved;
-}
-
-void free(void* block) {
-    CountRelease(block);
-    __libc_free(block);
-}
-}
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
@@ -235,18 +125,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < 100; ++i) frames.push_back(MakeFrame(random, (i * 7) % 120, (i * 5) % 90, 80, 60, 64));
     sets[2].files.push_back(EncodeGif(200, 150, 64, frames, true));
 
-    host::DeviceConfig config;
-    config.bits_per_pixel = 32;
-    host::WindowSystem system(config);
-    velka::HostPlatformFactory factory;
-    velka::PumpedMessageQueue queue;
-    velka::GlobalPlatformFactory = &factory;
-    velka::GlobalMessageQueuePort = &queue;
-    velka::GlobalDispatcher = new velka::MessageDispatcher();
-    velka::CreateImageManager();
-    // A shown image is never trimmed; the others go at once, as on a page
-    // whose images scrolled away.
-    velka::GlobalImageManager->SetCacheSize(0, velka::ImageTrimMode::kNotLockedNorShown);
+    velka::bench::ImageManagerSession session;
 
     std::printf("%-28s %10s %10s %12s %12s %8s\n", "set", "velka MB/s", "giflib MB/s", "velka KB", "giflib KB",
                 "ratio");
@@ -257,14 +136,12 @@ int main(int argc, char** argv) {
             bytes += static_cast<double>(file.size());
             if (file.size() > largest->size()) largest = &file;
         }
-        double ours = TimePasses(set.files, [&](const Bytes& file) { return DecodeWithManager(file, queue); }, seconds);
+        double ours = TimePasses(set.files, [&](const Bytes& file) { return session.Decode(file); }, seconds);
         double theirs = TimePasses(set.files, DecodeWithGiflib, seconds);
-        long our_memory = PeakMemory([&] { return DecodeWithManager(*largest, queue); });
+        long our_memory = PeakMemory([&] { return session.Decode(*largest); });
         long their_memory = PeakMemory([&] { return DecodeWithGiflib(*largest); });
         std::printf("%-28s %10.1f %10.1f %12ld %12ld %8.2f\n", set.name, bytes / ours / 1e6, bytes / theirs / 1e6,
                     our_memory, their_memory, ours / theirs);
     }
-    velka::DeleteImageManager();
-    delete velka::GlobalDispatcher;
     return 0;
 }
