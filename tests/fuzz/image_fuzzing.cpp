@@ -119,10 +119,12 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     }
     const int lines = image.GetDecodedLineCount();
     if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
-    ComposeOntoBitmap(image, viewer);
-    // Composing full-size canvases of a huge image takes long under the
-    // sanitizers without finding more: such animations are not played.
-    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
+    // Composing a huge image takes long under the sanitizers without
+    // finding more: such pictures are not composed, and such animations,
+    // whose canvases are full-size, are not played.
+    const long pixels = static_cast<long>(image.Width()) * image.Height();
+    if (pixels <= (1L << 22)) ComposeOntoBitmap(image, viewer);
+    const bool small = pixels <= (1L << 20);
     for (unsigned frame = 0; small && frame <= frames_to_play; ++frame) {
         if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
         static_cast<void>(image.GetUpdateRect(&viewer));

@@ -67,15 +67,23 @@ public:
         return buffer_ != nullptr;
     }
     int BytesPerPixel() const { return bytes_; }
-    // Row y, or null when it cannot be read.
+    // Row y, or null when it cannot be read. A source row read for one
+    // destination row serves the following ones that show it too.
     std::uint8_t* Row(int y) {
         if (pixels_) return pixels_ + static_cast<std::ptrdiff_t>(y) * stride_;
-        if (bitmap_->ReadRow(buffer_.get(), y) < 0) return nullptr;
+        if (y != buffered_row_) {
+            buffered_row_ = -1;
+            if (bitmap_->ReadRow(buffer_.get(), y) < 0) return nullptr;
+            buffered_row_ = y;
+        }
         return reinterpret_cast<std::uint8_t*>(buffer_.get());
     }
-    // Stores row y after it was composed.
+    // Stores row y after it was composed; the buffer no longer holds the
+    // bitmap's row as it is stored.
     void Store(int y) {
-        if (!pixels_) static_cast<void>(bitmap_->WriteRow(buffer_.get(), y));
+        if (pixels_) return;
+        static_cast<void>(bitmap_->WriteRow(buffer_.get(), y));
+        buffered_row_ = -1;
     }
 
 private:
@@ -84,6 +92,7 @@ private:
     int stride_ = 0;
     int bytes_ = 4;
     std::unique_ptr<std::uint32_t[]> buffer_;
+    int buffered_row_ = -1;
 };
 
 // The one loop behind the four blits. A scaled destination pixel takes the
