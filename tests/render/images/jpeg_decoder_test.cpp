@@ -134,6 +134,28 @@ TEST(JpegDecoderTest, ProgressiveFileShowsTheWholePictureAfterItsFirstScan) {
     EXPECT_TRUE(canvas.pixels == DecodeWithLibjpeg(bytes));
 }
 
+// A long comment between two scans is skipped by the library; the part of
+// it past a chunk's end is skipped at the start of the next chunks.
+TEST(JpegDecoderTest, SkipsRunOnAcrossChunks) {
+    std::vector<std::uint8_t> bytes = EncodeJpeg(kShapes[5]);
+    std::vector<std::uint32_t> expected = DecodeWithLibjpeg(bytes);
+    std::size_t second_scan = 0;
+    int scans = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size() && !second_scan; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++scans == 2) second_scan = i;
+    ASSERT_GT(second_scan, 0U);
+    std::vector<std::uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x60};
+    comment.resize(0xEA60 + 2, 'x');
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(second_scan), comment.begin(), comment.end());
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4096}}) {
+        CanvasListener canvas;
+        JpegDecoder decoder(&canvas);
+        EXPECT_EQ(FeedInPieces(decoder, bytes, piece), 0) << piece;
+        EXPECT_TRUE(canvas.done) << piece;
+        EXPECT_TRUE(canvas.pixels == expected) << piece;
+    }
+}
+
 TEST(JpegDecoderTest, BadFilesFailCleanly) {
     std::vector<std::uint8_t> cmyk = EncodeJpeg({"cmyk", 16, 16, 4, 1, false, 0});
     std::vector<std::uint8_t> huge = EncodeJpeg(kShapes[1]);
