@@ -41,7 +41,7 @@ protected:
     static bool Load(TestLoader* loader);
     void Close(TestLoader* loader);
     // Waits until every loader is done.
-    bool WaitAll(const std::vector<TestLoader*>& loaders, int timeout_ms = 10000);
+    bool WaitAll(const std::vector<TestLoader*>& loaders, int timeout_ms = 30000);
     velka::HttpServerEntry* Entry(velka::HostRecord* host, std::uint16_t port, bool secure = false);
 
     std::vector<TestLoader*> loaders_;

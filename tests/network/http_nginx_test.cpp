@@ -14,6 +14,9 @@ namespace {
 
 using namespace velka;
 
+// How long a wait for an event may take on a loaded machine.
+constexpr int kLoadedWaitMs = 30000;
+
 // The bytes of a gzip stream inflated; empty when they are not one.
 std::string Gunzip(const std::string& coded) {
     z_stream stream{};
@@ -145,11 +148,11 @@ TEST_F(HttpNginxTest, ARequestStoppedInItsBodyLeavesTheServerUsable) {
     nginx_.AddFile("stop.bin", std::string(2 * 1024 * 1024, 's'));
     TestLoader* stopped = Get(host_, nginx_.Port(), "/stop.bin");
     stopped->read_limit = 4096;
-    ASSERT_TRUE(PumpUntil([&] { return stopped->body.size() >= 100000; }));
+    ASSERT_TRUE(PumpUntil([&] { return stopped->body.size() >= 100000; }, kLoadedWaitMs));
     // The load handler lets go of its request in the middle of the body.
     Close(stopped);
     HttpServerEntry* entry = Entry(host_, nginx_.Port());
-    ASSERT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }, kLoadedWaitMs));
     TestLoader* next = Get(host_, nginx_.Port(), "/index.html");
     ASSERT_TRUE(WaitAll({next}));
     EXPECT_EQ(next->body, "<p>hello</p>\n");

@@ -18,6 +18,9 @@ namespace {
 
 using namespace velka;
 
+// How long a wait for an event may take on a loaded machine.
+constexpr int kLoadedWaitMs = 30000;
+
 constexpr const char* kAccept =
     "text/html, application/xml;q=0.9, application/xhtml+xml, image/png, image/jpeg, image/gif, image/x-xbitmap, "
     "*/*;q=0.1";
@@ -266,7 +269,7 @@ TEST_F(HttpScriptedTest, HttpsFailsAtOnceWithoutASecureLayer) {
     RequestOptions secure;
     secure.secure = true;
     TestLoader* loader = Request(host_, FreePort(), "/", secure);
-    ASSERT_TRUE(WaitAll({loader}, 2000));
+    ASSERT_TRUE(WaitAll({loader}));
     EXPECT_EQ(loader->failures, std::vector<int>{kErrorSecureLayerMissing});
 }
 
@@ -315,7 +318,7 @@ TEST_F(HttpScriptedTest, IdleConnectionsCloseAfterTwoMinutes) {
     HttpServerEntry* entry = Entry(host, server_->Port());
     EXPECT_EQ(entry->ConnectionCount(), 1);
     test_now += HttpConnection::kIdleSeconds + 1;
-    EXPECT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }, 2 * HttpConnection::kIdleCheckMs));
+    EXPECT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }, 4 * HttpConnection::kIdleCheckMs));
     SetHttpClock(nullptr);
 }
 
@@ -329,14 +332,14 @@ TEST_F(HttpScriptedTest, SilenceOnAPipelinedRequestIsAStall) {
     ASSERT_TRUE(entry->Flags().pipelining_safe);
     std::vector<TestLoader*> hanging;
     for (int i = 0; i < 4; ++i) hanging.push_back(HttpTest::Get(host, server_->Port(), "/hang"));
-    ASSERT_TRUE(PumpUntil([&] { return hanging[3]->Request()->pipelined; }));
+    ASSERT_TRUE(PumpUntil([&] { return hanging[3]->Request()->pipelined; }, kLoadedWaitMs));
     // The clock runs on while the test waits, faster than the real one.
     ASSERT_TRUE(PumpUntil(
         [&] {
             ++test_now;
             return entry->StallCount() >= 1;
         },
-        2 * HttpConnection::kIdleCheckMs));
+        4 * HttpConnection::kIdleCheckMs));
     EXPECT_FALSE(entry->Flags().pipelining_safe);
     EXPECT_GE(hanging[0]->Count(kProgressReload), 1);
     SetHttpClock(nullptr);

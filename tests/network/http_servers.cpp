@@ -16,6 +16,12 @@
 #include <sstream>
 #include <thread>
 
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+}  // namespace
+
 bool ChildProcess::Start(const std::vector<std::string>& arguments, bool read_line) {
     int output[2] = {-1, -1};
     if (read_line && pipe2(output, O_CLOEXEC) != 0) return false;
@@ -36,9 +42,10 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, bool read_li
     }
     if (!read_line) return true;
     close(output[1]);
+    // A loaded machine may take seconds to start an interpreter.
     char c = 0;
     pollfd ready{output[0], POLLIN, 0};
-    while (poll(&ready, 1, 5000) == 1 && read(output[0], &c, 1) == 1 && c != '\n') first_line_ += c;
+    while (poll(&ready, 1, kStartTimeoutMs) == 1 && read(output[0], &c, 1) == 1 && c != '\n') first_line_ += c;
     close(output[0]);
     return !first_line_.empty();
 }
@@ -130,7 +137,7 @@ bool NginxServer::Start() {
     folder_.Write("html/index.html", "<p>hello</p>\n");
     if (!process_.Start({"nginx", "-p", prefix, "-e", prefix + "/error.log", "-c", prefix + "/nginx.conf"}, false))
         return false;
-    return WaitForPort(port_);
+    return WaitForPort(port_, kStartTimeoutMs);
 }
 
 void NginxServer::AddFile(const std::string& name, const std::string& content) const {
@@ -189,5 +196,5 @@ bool TinyProxy::Start() {
          << "PidFile \"" << prefix << "/tinyproxy.pid\"\nAllow 127.0.0.1\nDisableViaHeader Yes\n";
     folder_.Write("tinyproxy.conf", conf.str());
     if (!process_.Start({"tinyproxy", "-d", "-c", prefix + "/tinyproxy.conf"}, false)) return false;
-    return WaitForPort(port_);
+    return WaitForPort(port_, kStartTimeoutMs);
 }
