@@ -3,6 +3,7 @@
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/boxes/positioned_link.h"
 #include "layout/factory/box_factory.h"
 #include "layout/factory/box_queries.h"
 #include "layout/factory/generated_content.h"
@@ -34,6 +35,10 @@ public:
 
     void RestoreFloats(FloatArea* area, LayoutContext* context, const MarkupElement* element) override {
         area->RestoreFloats(context, element);
+    }
+
+    void RestorePositioned(StackingList* list, LayoutContext* context, const MarkupElement* element) override {
+        list->RestoreInside(element, context);
     }
 
     int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {

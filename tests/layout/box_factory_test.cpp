@@ -395,8 +395,7 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     EXPECT_EQ(absolute.IsPositioned(), 1);
     EXPECT_EQ(absolute.IsOutOfFlow(), 1);
     EXPECT_EQ(absolute.IsFixed(), 0);
-    absolute.SetPositionWord(static_cast<std::int32_t>(0x80000000u));
-    EXPECT_EQ(absolute.IsFixed(), 1) << "the position word's sign bit marks a fixed box";
+    EXPECT_NE(absolute.GetStackingList(), nullptr) << "a stacking context of its own";
     EXPECT_EQ(absolute.GetLineStart(), kNoLineStart);
     ASSERT_NE(absolute.GetPositionedLink(), nullptr);
     EXPECT_EQ(absolute.GetPositionedLink()->Element(), e);

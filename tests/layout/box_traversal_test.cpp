@@ -232,27 +232,20 @@ TEST_F(BoxTraversalTest, AnInlineBlockOnAJustifiedLineMovesWithTheGapsBeforeIt) 
         << trace;
 }
 
-// An absolutely positioned DIV inside a block that stands 20 pixels down.
-// While its offsets are static (the positioned layout stores none yet) it
-// is walked where the flow put it; once offsets are stored its x and y
-// count from the walker's stacking origin (here the page's top left), not
-// from the block the walk reached it through.
-TEST_F(BoxTraversalTest, APositionedBoxWithStoredOffsetsIsWalkedFromItsStackingOrigin) {
+// Absolutely positioned DIVs inside a block that stands 20 pixels down.
+// One without offsets is walked where the flow put it; one with offsets
+// counts from its containing block (here the page's top left), not from the
+// block the walk reached it through.
+TEST_F(BoxTraversalTest, APositionedBoxWithOffsetsIsWalkedFromItsContainingBlock) {
     MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
     Text(Element(kTagP, root, u"display:block"), u"aa");
     MarkupElement* outer = Element(kTagDiv, root, u"display:block");
-    MarkupElement* positioned = Element(kTagDiv, outer, u"display:block;position:absolute;width:50px;height:10px");
-    Text(positioned, u"x");
+    Text(Element(kTagDiv, outer, u"display:block;position:absolute;width:50px;height:10px"), u"x");
+    Text(Element(kTagDiv, outer, u"display:block;position:absolute;left:5px;top:7px;width:50px;height:10px"), u"y");
     ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
-    auto* box = dynamic_cast<AbsoluteBox*>(positioned->GetLayoutBox());
-    ASSERT_TRUE(box);
-    std::string flow = Walk(root, 0);
-    EXPECT_NE(flow.find("enter DIV @0,20\nenter DIV @0,20\nline in DIV @0,20\n"), std::string::npos) << flow;
-    box->SetOffsets(5, 7);
-    box->SetX(5);
-    box->SetY(7);
     std::string stored = Walk(root, 0);
-    EXPECT_NE(stored.find("enter DIV @0,20\nenter DIV @5,7\nline in DIV @5,7\nleave DIV @5,7\nleave DIV @0,20\n"),
+    EXPECT_NE(stored.find("enter DIV @0,20\nenter DIV @0,20\nline in DIV @0,20\nleave DIV @0,20\n"
+                          "enter DIV @5,7\nline in DIV @5,7\nleave DIV @5,7\n"),
               std::string::npos)
         << stored;
     EXPECT_NE(stored.find("answer 1 at 0,0\n"), std::string::npos) << "every move is undone";

@@ -48,8 +48,8 @@ protected:
     MarkupElement* Root() { return Element(kTagDiv, nullptr, kRoot); }
 
     // Blocks as "TAG x,y wxh", list items with "marker w h #n", lines as
-    // "line x,y used/available hH bB", floats placed beside an open line
-    // after the lines as "~TAG x,y wxh".
+    // "line x,y used/available hH bB", floats and positioned boxes placed
+    // from an open line after the lines as "~TAG x,y wxh".
     static void DumpBox(std::ostringstream& out, MarkupElement* element, int depth) {
         auto* block = static_cast<BlockBox*>(element->GetLayoutBox());
         const char16_t* name = element->GetTagName();
@@ -77,13 +77,14 @@ protected:
         DumpFloatsOnLines(out, element, depth + 1);
     }
 
-    // The floats placed from within a line (they sit in no list of their
-    // container), after the container's entries, marked "~".
+    // The floats and positioned boxes placed from within a line (they sit
+    // in no list of their container), after the container's entries,
+    // marked "~".
     static void DumpFloatsOnLines(std::ostringstream& out, MarkupElement* element, int depth) {
         for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
             LayoutBox* box = child->GetLayoutBox();
             if (!box) continue;
-            if (box->IsFloat() && box->HasLineStart()) {
+            if ((box->IsFloat() || box->IsOutOfFlow()) && box->HasLineStart()) {
                 std::ostringstream line;
                 DumpBox(line, child, depth);
                 out << std::string(2 * depth, ' ') << "~" << line.str().substr(2 * depth);

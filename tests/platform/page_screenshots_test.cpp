@@ -221,6 +221,20 @@ const std::vector<Page>& FixturePages() {
          "and keeps its own edge while its text wraps.</div>"
          "<p style=\"clear: left\">The footer clears the sidebar.</p>",
          true},
+        {"positioned",
+         "<style>\n"
+         "#card { position: relative; height: 120px; background-color: #eeeeee; border: 1px solid #808080 }\n"
+         ".box { position: absolute; width: 70px; height: 40px; color: #ffffff; padding: 2px }\n"
+         "#a { left: 10px; top: 10px; background-color: #336699; z-index: 2 }\n"
+         "#b { left: 40px; top: 30px; background-color: #c00000; z-index: 1 }\n"
+         "#c { right: 8px; bottom: 8px; background-color: #008000 }\n"
+         "#fixed { position: fixed; right: 0; top: 0; background-color: #ffcc00; padding: 2px }\n"
+         "</style><p>A card with three boxes placed inside it:</p>"
+         "<div id=\"card\"><div class=\"box\" id=\"a\">first</div><div class=\"box\" id=\"b\">under</div>"
+         "<div class=\"box\" id=\"c\">corner</div></div>"
+         "<p>Text after the card. <span style=\"position: relative; top: 4px; color: #c00000\">Shifted</span> "
+         "words stay in the line.</p><div id=\"fixed\">fixed</div>",
+         true},
     };
     return pages;
 }

@@ -8,27 +8,37 @@
 
 namespace velka {
 
-// An absolutely or fixed positioned block with z-index auto. Its position
-// word's sign bit marks a fixed box; it keeps where it would have stood in
-// the flow (its static pen position, unset until the line layout passes
-// it).
-//
-// Not built yet: the positioned layout (containing-block offsets, the
-// stacking lists of positioned boxes). Until then the box is laid out as a
-// plain block where the flow reaches it; its offsets stay static, so every
-// walk finds it at its place in the flow.
+// An absolutely or fixed positioned block with z-index auto, out of the
+// flow. It is placed by the constraint equations against its containing
+// block: the padding box of the nearest positioned ancestor, the view for a
+// fixed box. An axis whose two offsets are auto keeps the box where the
+// flow would have put it (its static position): x and y then count from
+// the container the box sits in; otherwise they count from the containing
+// box's origin (the view's for a fixed box). The box starts a formatting
+// context and joins the stacking list of its stacking context with z-index
+// 0.
 class AbsoluteBox : public BlockBox {
 public:
     // The offsets from the containing block that mark the box as standing
     // where the flow put it.
     static constexpr int kStaticHorizontal = 0x8000;
     static constexpr std::int32_t kStaticVertical = static_cast<std::int32_t>(0x80000000u);
+    // The placement word: placed from its right edge, from its bottom edge,
+    // position: fixed.
+    static constexpr std::uint32_t kRightPlaced = 1u << 0;
+    static constexpr std::uint32_t kBottomPlaced = 1u << 15;
+    static constexpr std::uint32_t kFixed = 1u << 31;
 
     AbsoluteBox(MarkupElement* element, BoxContent* content) : BlockBox(element, content), link_(element) {}
 
     int IsPositioned() override { return 1; }
     int IsOutOfFlow() override { return 1; }
-    int IsFixed() override { return position_word_ < 0 ? 1 : 0; }
+    int IsFixed() override { return (placement_ & kFixed) ? 1 : 0; }
+    // Out of the flow: the entry counts in no walk of its container.
+    int EntryTakesPart(int flag) override {
+        (void)flag;
+        return 0;
+    }
     PositionedLink* GetPositionedLink() override { return &link_; }
     FloatArea* GetFloatArea() override { return &area_; }
     // Walked in the foreground phase (or a walk of one phase), except the
@@ -39,34 +49,79 @@ public:
     // origin plus its offsets (the view's origin for a fixed box), and
     // while its content is walked the stacking origin is the box's place.
     int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
-    int HasLineStart() override { return 1; }
+    int HasLineStart() override { return Face()->Head() ? 0 : 1; }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }
-    std::int32_t PositionWord() const { return position_word_; }
-    void SetPositionWord(std::int32_t word) { position_word_ = word; }
+    std::uint32_t Placement() const { return placement_; }
     // The offsets from the containing block the positioned layout stores
     // (static until it stores them).
     bool HasHorizontalOffset() const { return horizontal_offset_ != kStaticHorizontal; }
     bool HasVerticalOffset() const { return vertical_offset_ != kStaticVertical; }
-    void SetOffsets(int horizontal, std::int32_t vertical) {
-        horizontal_offset_ = horizontal;
-        vertical_offset_ = vertical;
-    }
+
+    // Positioned layout: the box takes its static position from its
+    // container, solves its width and place against the containing block,
+    // joins its stacking list and lays its content out from its place.
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    // The width of the constraint equation (the content's computed width
+    // comes in; the shrink-to-fit width where the equation leaves it).
+    void ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* document) override;
+    // The height the equation gives (auto where the content decides it).
+    void ResolveHeight(CascadeEntry* level, int& height, LayoutContext* context) override;
+    // Moves the device origin back to where the box's container stands and
+    // the positioning origin back to the containing box's.
+    void UpdateAfterLayout(LayoutContext* context) override;
+    // The box's extent goes to its container, counted from the container,
+    // as the bottom of an out-of-flow child.
+    void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    // A box placed from its bottom edge takes its place once its own height
+    // and the containing block's are known.
+    void RepositionVertically(LayoutContext* context) override;
 
 private:
+    // The containing block: the origin of its padding box from the
+    // containing box's origin and its size; whether its height is known.
+    struct ContainingBlock {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool height_known = true;
+    };
+    ContainingBlock FindContainingBlock(LayoutContext* context);
+    // Solves the vertical equation: y, and the height for the content.
+    void PlaceVertically(const CascadedProps& props, LayoutContext* context);
+
     PositionedLink link_;
     FloatArea area_;
-    std::int32_t position_word_ = 0;
+    std::uint32_t placement_ = 0;
     int horizontal_offset_ = kStaticHorizontal;
     std::int32_t vertical_offset_ = kStaticVertical;
     std::int32_t static_position_ = kNoLineStart;
+    // Per pass: where the box would stand in the flow (container
+    // coordinates), the device origins of its container and of the
+    // containing box, the containing block and the height for the content.
+    int static_x_ = 0;
+    std::int32_t static_y_ = 0;
+    int container_x_ = 0;
+    std::int32_t container_y_ = 0;
+    int positioning_x_ = 0;
+    std::int32_t positioning_y_ = 0;
+    ContainingBlock block_;
+    std::int32_t resolved_height_ = 0;
+    // The bottom offset and margin of a box placed from its bottom edge.
+    int bottom_offset_ = 0;
 };
 
 // An absolutely or fixed positioned block with a z-index, and the root box
-// of the document.
+// of the document: a stacking context with a list of its own.
 class StackingAbsoluteBox : public AbsoluteBox {
 public:
     using AbsoluteBox::AbsoluteBox;
+    StackingList* GetStackingList() override { return &list_; }
+    void BeginContentLayout() override { list_.BeginPass(); }
+
+private:
+    StackingList list_;
 };
 
 }  // namespace velka

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/positioned_link.h"
 #include "layout/content/container_content.h"
 #include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
@@ -103,6 +104,13 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     LayoutBox* run_in = state ? state->pending_run_in : nullptr;
     if (state) state->pending_run_in = nullptr;
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+    // A relatively positioned box with a z-index joins the stacking list of
+    // its stacking context.
+    if (PositionedLink* link = GetPositionedLink(); link && level->stacking_list && !IsOutOfFlow()) {
+        std::int32_t z_index = level->properties.z_index;
+        link->SetZIndex(z_index == CascadedProps::kAutoZIndex ? 0 : z_index);
+        level->stacking_list->Insert(link);
+    }
 
     const CascadedProps& props = level->properties;
     FillSnapshot(snapshot);
@@ -135,6 +143,15 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     if (!changed) {
         bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
         changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
+    }
+    if (IsPositioned()) {
+        // Absolutely positioned descendants are placed against this box.
+        snapshot->origin_x = static_cast<std::int16_t>(context ? context->positioning_x : 0);
+        snapshot->origin_y = context ? context->positioning_y : 0;
+        if (context && context->device) {
+            context->positioning_x = context->device->GetViewOffsetX();
+            context->positioning_y = context->device->GetViewOffsetY();
+        }
     }
     if (!changed) {
         int kept = KeepContent(level, context, snapshot);
@@ -254,6 +271,11 @@ int BlockBox::FinishLayout(LayoutContext* context) {
     BoxContent* content = GetContent();
     if (content && !content->FinishLayout(context)) return 0;
     UpdateAfterLayout(context);
+    if (IsPositioned() && context) {
+        auto* snapshot = static_cast<BlockSnapshot*>(record);
+        context->positioning_x = snapshot->origin_x;
+        context->positioning_y = snapshot->origin_y;
+    }
     if (context && context->window_flag && context->document) {
         // The page where layout goes on is made current: below a table,
         // or where the container stands after a float or an out-of-flow

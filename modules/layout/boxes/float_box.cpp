@@ -15,6 +15,7 @@ namespace velka {
 
 namespace {
 
+// The drawing device's layout origin.
 int DeviceX(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetX() : 0; }
 int DeviceY(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetY() : 0; }
 
@@ -64,6 +65,7 @@ int FloatBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
         return kLayoutFailed;
 
     bool left = props.float_side != kCssKeywordRight;
+    right_ = !left;
     top_margin_ = props.margin_top;
     bottom_margin_ = props.margin_bottom;
     inner_edge_ = left ? content->GetWidth() + props.margin_right : -props.margin_left;
@@ -102,6 +104,13 @@ void RelativeFloatBox::ApplyRelativeOffset(CascadeEntry* level, LayoutContext* c
     SetX(X() + dx);
     SetY(Y() + dy);
     MoveDeviceOrigin(context, dx, dy);
+    // Absolutely positioned descendants are placed against the float.
+    if (!context) return;
+    BlockSnapshot* snapshot = Snapshot();
+    snapshot->origin_x = static_cast<std::int16_t>(context->positioning_x);
+    snapshot->origin_y = context->positioning_y;
+    context->positioning_x = DeviceX(context);
+    context->positioning_y = DeviceY(context);
 }
 
 }  // namespace velka

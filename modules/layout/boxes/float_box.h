@@ -53,6 +53,8 @@ public:
     // The float comes from an ALIGN attribute (never in the small-screen
     // layout modes).
     bool IsAttributeFloat() const { return attribute_float_; }
+    // Floated right (else left).
+    bool IsRightFloat() const { return right_; }
     int TopMargin() const { return top_margin_; }
     int BottomMargin() const { return bottom_margin_; }
     // Sets the place directly (tests of the float area).
@@ -77,6 +79,7 @@ private:
     int top_margin_ = 0;
     int bottom_margin_ = 0;
     bool attribute_float_ = false;
+    bool right_ = false;
 };
 
 // A float with relative position: placed as a float, then moved by its

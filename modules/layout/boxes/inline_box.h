@@ -78,9 +78,9 @@ public:
 
 // Relative position with a z-index: the box joins the positioned boxes of
 // its stacking context.
-class StackingInlineBox : public StackingBox<RelativeInlineBox> {
+class StackingInlineBox : public LinkedBox<RelativeInlineBox> {
 public:
-    using StackingBox::StackingBox;
+    using LinkedBox::LinkedBox;
 };
 
 // A run-in element merged into the block that follows it: its content

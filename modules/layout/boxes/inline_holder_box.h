@@ -104,9 +104,9 @@ public:
 
 // A relatively positioned holder with a z-index: the box joins the
 // positioned boxes of its stacking context.
-class StackingInlineHolderBox : public StackingBox<RelativeInlineHolderBox> {
+class StackingInlineHolderBox : public LinkedBox<RelativeInlineHolderBox> {
 public:
-    using StackingBox::StackingBox;
+    using LinkedBox::LinkedBox;
 };
 
 // inline-block: an inline holder whose content is a block container that
@@ -129,9 +129,9 @@ public:
 
 // Relative position with a z-index: the box joins the positioned boxes of
 // its stacking context.
-class StackingInlineBlockBox : public StackingBox<RelativeInlineBlockBox> {
+class StackingInlineBlockBox : public LinkedBox<RelativeInlineBlockBox> {
 public:
-    using StackingBox::StackingBox;
+    using LinkedBox::LinkedBox;
 };
 
 }  // namespace velka

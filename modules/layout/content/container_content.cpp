@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "doctree/element/markup_element.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/boxes/positioned_link.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/lines/vertical_layout_element.h"
 #include "style/cascade/cascade_entry.h"
@@ -57,8 +59,20 @@ int ContainerContent::FinishLayout(LayoutContext* context) {
         if (status != kLayoutDone) return 0;
     }
     if (FinishLine(context, 1) != kLayoutDone) return 0;
-    if (CascadedProps* props = Owner()->GetLayoutProperties()) ClassifyLines(*props);
+    if (CascadedProps* props = Owner()->GetLayoutProperties()) {
+        ClassifyLines(*props);
+        MeasurePreferredWidth(*props);
+        FitToContent(*props, context);
+    }
     UpdateBoxSize(context);
+    // The heights are known now: boxes placed from a bottom edge take their
+    // places.
+    if (StackingList* list = Owner()->GetStackingList()) {
+        for (ListLink* link = list->Entries().First(); link; link = link->Next()) {
+            MarkupElement* element = static_cast<PositionedLink*>(link)->Element();
+            if (LayoutBox* box = element ? element->GetLayoutBox() : nullptr) box->RepositionVertically(context);
+        }
+    }
     ReleaseLayoutState();
     return 1;
 }
@@ -193,6 +207,7 @@ void ContainerContent::SetWidths(int minimum, int preferred, int maximum) {
 
 std::uint32_t ShrinkToFitContainer::ResetWidths() {
     shrink_state_ = 0;
+    shrunk_width_ = 0;
     return ContainerContent::ResetWidths();
 }
 

@@ -64,6 +64,13 @@ public:
     int GetMinimumPercent() override;
 
     virtual int ShowsVerticalScrollbar() { return 0; }
+    // How wide the content wants to be, with the borders and paddings: its
+    // widest line, its block children's wants from where they stand;
+    // measured when the pass finishes (the preferred width).
+    void MeasurePreferredWidth(const CascadedProps& props);
+    // After the measure: a container whose width shrinks to its content
+    // takes it.
+    virtual void FitToContent(const CascadedProps& props, LayoutContext* context) { (void)props, (void)context; }
     virtual void ApplyShrunkWidth(int minimum, int limit) { (void)minimum, (void)limit; }
     // The width less the left and right borders and paddings.
     virtual std::int16_t GetInnerWidth(const CascadedProps& props);
@@ -295,6 +302,9 @@ public:
     void SetUsedWidth(int width) { used_width_ = width; }
 
 protected:
+    // The width (with borders and paddings) an automatic width offers the
+    // container; it answers the width it takes.
+    virtual int TakeOfferedWidth(int offered) { return offered; }
     // The base width of a block with an automatic width less the floats
     // beside its top, when it starts a formatting context of its own.
     int NarrowBesideFloats(CascadeEntry* level, LayoutContext* context, int base);
@@ -317,13 +327,27 @@ public:
     int CanTakeShrunkWidth(int flag) override {
         return flag ? ((shrink_state_ & kWidthChanged) ? 1 : 0) : 1;
     }
+    // Narrower content than the width offered: the element is laid out
+    // again at the content's width (once per width offered).
+    void FitToContent(const CascadedProps& props, LayoutContext* context) override;
     std::uint32_t ResetWidths() override;
     std::uint32_t ShrinkState() const { return shrink_state_; }
     void SetShrinkState(std::uint32_t state) { shrink_state_ = state; }
 
+protected:
+    // The width offered, or the content's width when a pass at the offered
+    // width measured it.
+    int TakeOfferedWidth(int offered) override;
+
 private:
     std::uint32_t shrink_state_ = 0;
+    // The width the content wants (with borders and paddings).
+    int shrunk_width_ = 0;
 };
+
+// A width above a non-negative max-width becomes max-width, a width below
+// min-width becomes min-width (min-width wins over max-width).
+int ClampWidth(int width, const CascadedProps& props);
 
 // Moves the drawing device's layout origin (its view offset) while boxes
 // are placed; nothing without a device.

@@ -18,14 +18,6 @@ namespace velka {
 
 namespace {
 
-// A width below min-width becomes min-width; otherwise a max-width below
-// it replaces it.
-int ClampWidth(int width, const CascadedProps& props) {
-    if (width < props.min_width) return props.min_width;
-    if (props.max_width >= 0 && props.max_width < width) return props.max_width;
-    return width;
-}
-
 int LayoutWidth(const CascadedProps& props, LayoutContext* context) {
     if (props.containing_width > 0) return props.containing_width;
     DrawingDevice* device = context ? context->device : nullptr;
@@ -33,6 +25,11 @@ int LayoutWidth(const CascadedProps& props, LayoutContext* context) {
 }
 
 }  // namespace
+
+int ClampWidth(int width, const CascadedProps& props) {
+    if (props.max_width >= 0 && props.max_width < width) width = props.max_width;
+    return std::max<int>(width, props.min_width);
+}
 
 int BlockContainer::NarrowBesideFloats(CascadeEntry* level, LayoutContext* context, int base) {
     // Only a block in its container's list that starts a formatting
@@ -74,6 +71,7 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
         }
     }
     width = std::max(ClampWidth(width, props), 0);
+    if (auto_width) width = std::max(TakeOfferedWidth(width + edges) - edges, 0);
     if (Owner()->IsContentHolder())
         static_cast<ContentHolderBox*>(Owner())->ResolveWidth(level, width, context ? context->document : nullptr);
     if (auto_width || props.box_sizing != kCssKeywordBorderBox) width += edges;

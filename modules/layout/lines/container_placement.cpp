@@ -11,6 +11,7 @@
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/computed/compute_element_properties.h"
 #include "style/context/layout_context.h"
 #include "doctree/document/document_tree.h"
 #include "style/stack/element_style_reads.h"
@@ -57,9 +58,14 @@ void ReleaseScratchChain(ListHead& chain) {
 }  // namespace
 
 int ContainerContent::BeginPositioned(LayoutContext* context, const CascadedProps& props, BlockBox* box) {
-    (void)props;
     if (!state_) return kLayoutFailed;
     LineLayoutState& state = *state_;
+    // An element that was inline stands where the text before it stopped:
+    // the words waiting for a line go onto it first.
+    if ((props.specified_flags & kSpecifiedWasInline) && state.HasPendingPieces()) {
+        int status = CommitLine(context, false);
+        if (status != kLayoutDone) return status;
+    }
     Line* line = GetOpenLine();
     if (!line && state.restart_element) {
         int status = OpenLine(context, state.restart_element, 0);

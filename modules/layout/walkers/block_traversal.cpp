@@ -8,12 +8,14 @@
 #include "doctree/names/element_types.h"
 #include "layout/boxes/absolute_box.h"
 #include "layout/boxes/float_box.h"
+#include "layout/boxes/positioned_link.h"
 #include "layout/boxes/inline_box.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/stack/element_layout_queries.h"
 
 namespace velka {
 
@@ -24,10 +26,97 @@ bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
 // A walk of one phase, or the foreground phase of a walk of two.
 bool InForeground(BoxWalker* walker) { return walker->Pass() == 0 || walker->Pass() == 2; }
 
+// Whether a stacking list holds the box, so that the walk visits it from
+// its stacking context rather than where it reaches it (walks towards a
+// target take every box where they reach it).
+bool StackedElsewhere(BoxWalker* walker, LayoutBox* box) {
+    PositionedLink* link = box->GetPositionedLink();
+    return link && link->StackedIn() && !walker->Target() && walker->stacked_visit != link;
+}
+
+// Where the box of the element (or of its nearest ancestor with a block
+// box) stands from the root's box, through the boxes between: blocks count
+// from their container, absolutely positioned boxes with stored offsets
+// from their containing box (fixed ones from the view's scroll position).
+void PlaceFromRoot(const MarkupElement* element, BoxWalker* walker, int& x, int& y) {
+    x = y = 0;
+    if (!element) return;
+    const MarkupElement* parent = element->ParentElement();
+    LayoutBox* box = element->GetLayoutBox();
+    if (!box || !box->IsBlockBox() || !parent) {
+        PlaceFromRoot(parent, walker, x, y);
+        return;
+    }
+    auto* block = static_cast<BlockBox*>(box);
+    int parent_x = 0;
+    int parent_y = 0;
+    PlaceFromRoot(parent, walker, parent_x, parent_y);
+    x = parent_x + block->X();
+    y = parent_y + block->Y();
+    if (!box->IsOutOfFlow()) return;
+    auto* positioned = static_cast<AbsoluteBox*>(block);
+    int holder_x = 0;
+    int holder_y = 0;
+    if (positioned->IsFixed()) {
+        DrawingDevice* device = walker->GetDrawingDevice();
+        holder_x = device ? device->GetScrollX() : 0;
+        holder_y = device ? device->GetScrollY() : 0;
+    } else {
+        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, holder_x, holder_y);
+    }
+    if (positioned->HasHorizontalOffset()) x = holder_x + block->X();
+    if (positioned->HasVerticalOffset()) y = holder_y + block->Y();
+}
+
+int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases);
+
+// Visits the run of the stacking list's entries with negative z-index, or
+// those with z-index 0 and above, from the owner box's place: each is
+// walked whole, from where its container stands, with the walker's
+// stacking origin at its containing box.
+int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, StackingList* list, bool negative) {
+    int owner_x = 0;
+    int owner_y = 0;
+    PlaceFromRoot(owner->GetElement(), walker, owner_x, owner_y);
+    for (ListLink* link = list->Entries().First(); link; link = link->Next()) {
+        auto* entry = static_cast<PositionedLink*>(link);
+        if ((entry->ZIndex() < 0) != negative) continue;
+        MarkupElement* element = entry->Element();
+        LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
+        if (!box || !box->IsBlockBox()) continue;
+        int container_x = 0;
+        int container_y = 0;
+        PlaceFromRoot(element->ParentElement(), walker, container_x, container_y);
+        int holder_x = 0;
+        int holder_y = 0;
+        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, holder_x, holder_y);
+        int dx = container_x - owner_x;
+        int dy = container_y - owner_y;
+        int stack_x = walker->GetOriginX() + holder_x - owner_x - walker->OffsetX();
+        int stack_y = walker->GetOriginY() + holder_y - owner_y - walker->OffsetY();
+        PositionedLink* before = walker->stacked_visit;
+        int phase = walker->Pass();
+        walker->stacked_visit = entry;
+        if (phase != 0) walker->SetPass(2);
+        walker->AddOffset(stack_x, stack_y);
+        walker->Translate(dx, dy);
+        int result = static_cast<BlockBox*>(box)->TraverseEntry(walker, own);
+        walker->Translate(-dx, -dy);
+        walker->AddOffset(-stack_x, -stack_y);
+        walker->SetPass(phase);
+        walker->stacked_visit = before;
+        own->ReleaseDeeper(walker);
+        if (!result || Stopped(walker)) return 0;
+    }
+    return 1;
+}
+
 // Visits the box at the walker's place: its element is entered below the
 // level and its content walked, with a walk of two phases of its own when
 // asked (the walker enters it in phase 1, walks the content in phase 1 and
-// then in phase 2, and is left in the phase it had).
+// then in phase 2, and is left in the phase it had). A stacking context
+// visits the entries of its stacking list with negative z-index before its
+// content and the others after it.
 int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
     level->ReleaseDeeper(walker);
     int phase = walker->Pass();
@@ -36,7 +125,9 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
     int value = 0;
     int result = 1;
     if (walker->EnterBox(level, own, box, value)) {
-        if (BoxContent* content = box->GetContent()) {
+        StackingList* list = walker->Target() ? nullptr : box->GetStackingList();
+        if (list) result = VisitStacked(walker, own, box, list, true);
+        if (BoxContent* content = box->GetContent(); content && result && !Stopped(walker)) {
             if (own_phases) {
                 result = content->Traverse(walker, own);
                 own->ReleaseDeeper(walker);
@@ -44,6 +135,7 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
             }
             if (result && !Stopped(walker)) result = content->Traverse(walker, own);
         }
+        if (list && result && !Stopped(walker)) result = VisitStacked(walker, own, box, list, false);
         walker->LeaveBox(own->properties, box, value);
     }
     walker->SetPass(phase);
@@ -51,10 +143,15 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
     return result && !Stopped(walker) ? 1 : 0;
 }
 
-// Visits the box at its place in the container.
+// Visits the box at its place in the container; absolutely positioned
+// descendants of a relatively positioned box count from its place.
 int VisitAtPlace(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
     walker->Translate(box->X(), box->Y());
+    int dx = box->IsPositioned() ? walker->GetOriginX() - walker->OffsetX() : 0;
+    int dy = box->IsPositioned() ? walker->GetOriginY() - walker->OffsetY() : 0;
+    walker->AddOffset(dx, dy);
     int result = VisitBox(walker, level, box, own_phases);
+    walker->AddOffset(-dx, -dy);
     walker->Translate(-box->X(), -box->Y());
     return result;
 }
@@ -68,7 +165,8 @@ bool TakesOwnPhases(BoxWalker* walker) { return !walker->Target() && walker->Pas
 int BlockFace::Traverse(BoxWalker* walker, CascadeEntry* level) { return box_->TraverseEntry(walker, level); }
 
 int BlockBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
-    return VisitAtPlace(walker, level, this, false);
+    if (StackedElsewhere(walker, this)) return 1;
+    return VisitAtPlace(walker, level, this, TakesOwnPhases(walker) && GetStackingList());
 }
 
 // A mis-nested end tag ends a block at the element it links the block to;
@@ -106,6 +204,7 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     MarkupElement* element = GetElement();
     bool root = element && element->Type() == kElementRoot;
     if (!root && !InForeground(walker)) return 1;
+    if (StackedElsewhere(walker, this)) return 1;
     walker->Translate(X(), Y());
     // (dx, dy) moves the stacking origin, (fx, fy) corrects the place the
     // walk reached the box at.

@@ -15,6 +15,7 @@ class LayoutBox;
 class Line;
 class MarkupElement;
 class MarqueeContent;
+class PositionedLink;
 class ScrollableContainer;
 class TableContent;
 struct CascadedProps;
@@ -158,6 +159,10 @@ public:
     MarkupElement* text_node = nullptr;
     int word_index = 0;
     int text_x = 0;
+    // The entry of a stacking list the walk visits from its stacking
+    // context (elsewhere the walk passes over boxes that a stacking list
+    // holds).
+    PositionedLink* stacked_visit = nullptr;
     // The justified line whose gaps the boxes on it count, and the gaps
     // between words passed on it so far.
     Line* gap_line = nullptr;

@@ -48,6 +48,11 @@ struct LayoutContext {
     // Set while a walker pushes a level only to read its properties: a
     // pending level is then not resynchronised.
     int properties_only = 0;
+    // The document's positioning origin: the device origin of the nearest
+    // positioned box whose layout runs, against which absolutely positioned
+    // descendants are placed (the view's origin at the top).
+    int positioning_x = 0;
+    std::int32_t positioning_y = 0;
     // How deep the open-quote and close-quote items of generated content
     // have nested quotes so far in the pass.
     int quote_depth = 0;

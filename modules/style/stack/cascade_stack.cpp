@@ -232,13 +232,13 @@ int CascadeEntry::Pop(LayoutContext* context, bool with_deeper) {
 }
 
 int CascadeEntry::FinishElement(LayoutContext* context, bool move_floats, bool move_positioned) {
-    (void)move_positioned;
     if (pending_resync) {
         pending_resync = 0;
         if (!Resynchronise(element, true, context ? context->tree : nullptr, context, false, nullptr)) return 0;
     }
     LayoutPort* port = GetLayoutPort();
     if (move_floats && float_area && port) port->RestoreFloats(float_area, context, element);
+    if (move_positioned && stacking_list && port) port->RestorePositioned(stacking_list, context, element);
     return 1;
 }
 

@@ -144,6 +144,11 @@ public:
     virtual void RestoreFloats(FloatArea* area, LayoutContext* context, const MarkupElement* element) {
         (void)area, (void)context, (void)element;
     }
+    // The same for the positioned boxes inside it that the stacking list
+    // holds from the last pass: they are entered again.
+    virtual void RestorePositioned(StackingList* list, LayoutContext* context, const MarkupElement* element) {
+        (void)list, (void)context, (void)element;
+    }
     // Makes the element of the element's after rule as its last child,
     // laid out at the level: nonzero on success. Without a factory for
     // generated content nothing can be made (0).

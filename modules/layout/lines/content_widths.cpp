@@ -1,0 +1,77 @@
+// Content widths and the shrink-to-fit container: every container measures
+// how wide its content wants to be (its widest line, its block children's
+// wants), and a container whose width shrinks to its content lays out
+// once at the width it is offered, takes its content's width and has the
+// page laid out again at that width.
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/block_box.h"
+#include "layout/boxes/float_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "layout/lines/vertical_layout_element.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+
+namespace velka {
+
+namespace {
+
+int Edges(const CascadedProps& props) {
+    return props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
+}
+
+// How wide a block child wants to be with its margin before it: its
+// content's want with its borders and paddings when its width is
+// automatic, else its width.
+int ChildWant(BlockBox* child) {
+    BoxContent* content = child->GetContent();
+    ContainerContent* container = content ? content->GetContainer() : nullptr;
+    int width = static_cast<int>(child->GetWidth());
+    if (container && !child->HasFixedWidth()) width = std::min(width, container->GetPreferredWidth());
+    return width;
+}
+
+}  // namespace
+
+void ContainerContent::MeasurePreferredWidth(const CascadedProps& props) {
+    int left_edge = props.border.left.width + props.padding_left;
+    int want = static_cast<int>(width_word2_ & kMaximumMask);
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        LayoutBox* box = static_cast<VerticalLayoutElement*>(link)->GetBlockBox();
+        if (!box || !box->IsBlockBox() || box->IsOutOfFlow()) continue;
+        auto* child = static_cast<BlockBox*>(box);
+        int child_want = ChildWant(child);
+        // A right float stands at the far edge: it wants only its own width.
+        bool right_float = box->IsFloat() && static_cast<FloatBox*>(box)->IsRightFloat();
+        want = std::max(want, right_float ? child_want : child->X() - left_edge + child_want);
+    }
+    int preferred = std::clamp(want + Edges(props), 0, static_cast<int>(kMinimumMask));
+    width_word1_ = (width_word1_ & ~(kMinimumMask << kPreferredShift)) |
+                   (static_cast<std::uint32_t>(preferred) << kPreferredShift);
+}
+
+int ShrinkToFitContainer::TakeOfferedWidth(int offered) {
+    if (static_cast<int>(shrink_state_ & kWidthMask) != offered) {
+        // A new width offered: the content is measured at it again.
+        shrink_state_ = static_cast<std::uint32_t>(offered) & kWidthMask;
+        shrunk_width_ = offered;
+    }
+    return std::min(offered, shrunk_width_);
+}
+
+void ShrinkToFitContainer::FitToContent(const CascadedProps& props, LayoutContext* context) {
+    if (shrink_state_ & kSecondPassDone) return;
+    int edges = Edges(props);
+    int wanted = ClampWidth(GetPreferredWidth() - edges, props) + edges;
+    if (props.width != CascadedProps::kAuto16 || wanted >= GetWidth()) return;
+    // Once per offered width: the page is laid out again at the width the
+    // content wants.
+    shrink_state_ |= kSecondPassDone;
+    shrunk_width_ = std::max(wanted, 0);
+    if (MarkupElement* element = OwnerElement()) element->MarkDirty(context ? context->tree : nullptr, false, false);
+}
+
+}  // namespace velka

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/names/element_types.h"
+#include "factory_layout_fixture.h"
+#include "layout/walkers/box_walker.h"
+
+namespace velka {
+namespace {
+
+// Writes down the boxes a walk of one phase enters, with their tag and
+// place: "TAG@x,y".
+class PlaceWalker : public BoxWalker {
+public:
+    explicit PlaceWalker(DocumentTree* tree) : BoxWalker(nullptr) {
+        Context().tree = tree;
+        SetPass(0);
+    }
+    int GetOriginX() override { return x_; }
+    int GetOriginY() override { return y_; }
+    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
+    int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) override {
+        int entered = BoxWalker::EnterBox(parent, level, box, value);
+        const char16_t* name = box->GetElement()->GetTagName();
+        trace += (trace.empty() ? "" : " ") + std::string(name, name + std::char_traits<char16_t>::length(name)) +
+                 "@" + std::to_string(x_) + "," + std::to_string(y_);
+        return entered;
+    }
+    std::string trace;
+
+private:
+    int x_ = 0;
+    int y_ = 0;
+};
+
+// Positioned boxes through the real box factory, inside a relatively
+// positioned block of 200 x 100 (border 2, padding 3) that stands 20 below
+// the top: the containing block is its padding box, 206 x 106 from (2, 2)
+// of the block. Absolutely positioned boxes are dumped with x and y from
+// the containing box's origin (static ones from their container).
+class PositionedLayoutTest : public FactoryLayoutTest {
+protected:
+    // The root with a line of text and the containing block below it.
+    MarkupElement* Containing(MarkupElement*& root, const std::u16string& more = u"") {
+        root = Root();
+        Text(Element(kTagP, root, u"display:block"), u"top");
+        return Element(kTagDiv, root,
+                       u"display:block;position:relative;width:200px;height:100px;border:2px solid black;"
+                       u"padding:3px;" +
+                           more);
+    }
+    MarkupElement* Positioned(MarkupElement* parent, const std::u16string& style) {
+        return Element(kTagDiv, parent, u"display:block;position:absolute;" + style);
+    }
+    void Expect(MarkupElement* root, const std::string& at240, const std::string& at480) {
+        EXPECT_EQ(LayoutAt(root, 240), at240);
+        EXPECT_EQ(LayoutAt(root, 480), at480);
+    }
+};
+
+TEST_F(PositionedLayoutTest, TheConstraintEquationsPlaceAndSizeTheBox) {
+    struct Case {
+        const char16_t* style;
+        const char* dump;  // the box's dump line
+    } cases[] = {
+        // Both offsets of an axis auto: where the flow put it.
+        {u"width:50px;height:10px", "DIV 5,5 50x10"},
+        // left and top from the padding box.
+        {u"left:10px;top:4px;width:50px;height:10px", "DIV 12,6 50x10"},
+        // right and bottom: from the far edges (206 x 106 from 2, 2), less
+        // the box's size.
+        {u"right:10px;bottom:10px;width:50px;height:20px", "DIV 148,78 50x20"},
+        // Both margins auto with left, width and right: centred; the odd
+        // pixel goes to the right margin.
+        {u"left:0;right:0;width:51px;height:10px;margin:0 auto", "DIV 79,5 51x10"},
+        // width: auto between two offsets takes the room they leave.
+        {u"left:10px;right:20px;height:10px", "DIV 12,5 176x10"},
+        // min-width larger than the width wins; max-width: none keeps it.
+        {u"left:0;width:50px;min-width:80px;height:10px", "DIV 2,5 80x10"},
+        // top and bottom with height: auto take the room between them.
+        {u"left:0;top:10px;bottom:20px;width:50px", "DIV 2,12 50x76"},
+        // A percentage of the containing block's height.
+        {u"left:0;top:0;width:50px;height:50%", "DIV 2,2 50x53"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = nullptr;
+        MarkupElement* block = Containing(root);
+        Positioned(block, c.style);
+        std::string dump = LayoutAt(root, 240);
+        EXPECT_NE(dump.find(std::string("    ") + c.dump + "\n"), std::string::npos)
+            << std::string(c.style, c.style + std::char_traits<char16_t>::length(c.style)) << "\n" << dump;
+    }
+}
+
+TEST_F(PositionedLayoutTest, APositionedBoxLeavesTheFlow) {
+    // The paragraph after the positioned box starts where the box would
+    // have: the box takes no room; the block keeps its height.
+    MarkupElement* root = nullptr;
+    MarkupElement* block = Containing(root);
+    Positioned(block, u"left:0;top:0;width:50px;height:40px");
+    Text(Element(kTagP, block, u"display:block"), u"after");
+    Expect(root,
+           "DIV 0,0 240x130\n"
+           "  P 0,0 240x20\n"
+           "    line 0,0 30/240 h20 b15\n"
+           "  DIV 0,20 210x110\n"
+           "    DIV 2,2 50x40\n"
+           "    P 5,5 200x20\n"
+           "      line 0,0 50/200 h20 b15\n",
+           "DIV 0,0 480x130\n"
+           "  P 0,0 480x20\n"
+           "    line 0,0 30/480 h20 b15\n"
+           "  DIV 0,20 210x110\n"
+           "    DIV 2,2 50x40\n"
+           "    P 5,5 200x20\n"
+           "      line 0,0 50/200 h20 b15\n");
+}
+
+TEST_F(PositionedLayoutTest, AnInlineStaticPositionIsWhereTheTextStopped) {
+    MarkupElement* root = nullptr;
+    MarkupElement* block = Containing(root);
+    Text(block, u"abc ");
+    Element(kTagSpan, block, u"position:absolute;width:20px;height:10px");
+    Text(block, u"def");
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("    ~SPAN 45,5 20x10\n"), std::string::npos) << dump;
+}
+
+TEST_F(PositionedLayoutTest, ZIndexOrdersTheWalkNegativeBeforeTheContent) {
+    // Equal z-indexes keep document order; z-index -1 comes before the
+    // stacking context's own content, auto (0) and the rest after it.
+    // The containing block has a z-index: it is the stacking context.
+    MarkupElement* root = nullptr;
+    MarkupElement* block = Containing(root, u"z-index:0");
+    Element(kTagH1, block, u"display:block;position:absolute;left:0;top:0;width:10px;height:10px;z-index:2");
+    Element(kTagH2, block, u"display:block;position:absolute;left:0;top:0;width:10px;height:10px;z-index:-1");
+    Element(kTagH3, block, u"display:block;position:absolute;left:0;top:0;width:10px;height:10px");
+    Element(kTagH4, block, u"display:block;position:absolute;left:0;top:0;width:10px;height:10px;z-index:2");
+    Element(kTagH5, block, u"display:block;position:absolute;left:0;top:0;width:10px;height:10px;z-index:1");
+    Text(Element(kTagP, block, u"display:block"), u"in flow");
+    ASSERT_EQ(LayoutAt(root, 240).substr(0, 4), "DIV ");
+    PlaceWalker walker(&tree_);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_EQ(walker.trace,
+              "DIV@0,0 P@0,0 DIV@0,20 H2@2,22 P@5,25 H3@2,22 H5@2,22 H1@2,22 H4@2,22");
+}
+
+}  // namespace
+}  // namespace velka

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/names/element_types.h"
+#include "factory_layout_fixture.h"
+
+namespace velka {
+namespace {
+
+// Widths of boxes whose width follows their content, through the real box
+// factory in a root that starts a formatting context. A shrink-to-fit box
+// is laid out at the width it is offered first and takes its content's
+// width in the layout after (a page lays itself out again while an element
+// is left dirty).
+class ShrinkToFitTest : public FactoryLayoutTest {
+protected:
+    MarkupElement* FloatRoot() { return Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden"); }
+    MarkupElement* Box(MarkupElement* parent, const std::u16string& style, const std::u16string& text) {
+        MarkupElement* box = Element(kTagDiv, parent, u"display:block;" + style);
+        if (!text.empty()) Text(box, text);
+        return box;
+    }
+    // Lays the root out and again, as the page does while elements ask
+    // for it.
+    std::string Settled(MarkupElement* root, int width) {
+        LayoutAt(root, width);
+        return Relayout(root);
+    }
+};
+
+TEST_F(ShrinkToFitTest, AFloatTakesTheWidthOfItsContent) {
+    // One word of 40: the float ends 40 wide; the text beside it starts
+    // right of it. A float of two lines at 240 takes its widest line.
+    MarkupElement* root = FloatRoot();
+    Box(root, u"float:left", u"word");
+    Text(root, u"beside");
+    EXPECT_EQ(Settled(root, 240),
+              "DIV 0,0 240x20\n"
+              "  DIV 0,0 40x20\n"
+              "    line 0,0 40/40 h20 b15\n"
+              "  line 40,0 60/200 h20 b15\n");
+    MarkupElement* wide = FloatRoot();
+    Box(wide, u"float:right;padding:0 5px", u"aaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbbb");
+    EXPECT_EQ(Settled(wide, 240),
+              "DIV 0,0 240x40\n"
+              "  DIV 20,0 220x40\n"
+              "    line 5,0 170/210 h20 b15\n"
+              "    line 5,20 210/210 h20 b15\n");
+}
+
+TEST_F(ShrinkToFitTest, TheWidthOfContentIsClampedByTheLimits) {
+    // min-width: 100px with max-width: 50px gives 100.
+    MarkupElement* root = FloatRoot();
+    Box(root, u"float:left;min-width:100px;max-width:50px", u"ab");
+    MarkupElement* narrow = FloatRoot();
+    Box(narrow, u"float:left;max-width:30px", u"abcdef");
+    EXPECT_NE(Settled(root, 240).find("  DIV 0,0 100x20\n"), std::string::npos);
+    EXPECT_NE(Settled(narrow, 240).find("  DIV 0,0 30x20\n"), std::string::npos);
+}
+
+TEST_F(ShrinkToFitTest, APositionedBoxShrinksToItsContent) {
+    MarkupElement* root = FloatRoot();
+    Box(root, u"position:absolute;left:10px;top:0", u"abc");
+    std::string dump = Settled(root, 240);
+    EXPECT_NE(dump.find("  DIV 10,0 30x20\n"), std::string::npos) << dump;
+}
+
+TEST_F(ShrinkToFitTest, APercentageWidthComesOffTheMarginsFirstInQuirksMode) {
+    // width: 50% with margin-left: 10px in 300: 145 in quirks mode (the
+    // margins come off the base first), 150 in standards mode.
+    for (bool standards : {false, true}) {
+        tree_.SetStandardsMode(standards);
+        MarkupElement* root = FloatRoot();
+        Box(root, u"width:50%;margin-left:10px", u"x");
+        std::string dump = LayoutAt(root, 300);
+        EXPECT_NE(dump.find(standards ? "  DIV 10,0 150x20\n" : "  DIV 10,0 145x20\n"), std::string::npos)
+            << standards << "\n" << dump;
+    }
+    tree_.SetStandardsMode(false);
+}
+
+}  // namespace
+}  // namespace velka
