@@ -37,19 +37,19 @@ public:
 
 // Heap bytes in use and their peak, counted by the allocation functions
 // below (the decoders and the libraries allocate through malloc).
-std::atomic<long> g_heap_in_use{0};
-std::atomic<long> g_heap_peak{0};
+std::atomic<long> GlobalHeapInUse{0};
+std::atomic<long> GlobalHeapPeak{0};
 
 void CountAllocation(void* block) {
     if (!block) return;
-    long now = g_heap_in_use += static_cast<long>(malloc_usable_size(block));
-    long peak = g_heap_peak.load();
-    while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
+    long now = GlobalHeapInUse += static_cast<long>(malloc_usable_size(block));
+    long peak = GlobalHeapPeak.load();
+    while (now > peak && !GlobalHeapPeak.compare_exchange_weak(peak, now)) {
     }
 }
 
 void CountRelease(void* block) {
-    if (block) g_heap_in_use -= static_cast<long>(malloc_usable_size(block));
+    if (block) GlobalHeapInUse -= static_cast<long>(malloc_usable_size(block));
 }
 
 }  // namespace
@@ -85,10 +85,10 @@ bool ImageManagerSession::Decode(const Bytes& data) {
 }
 
 long PeakMemory(const std::function<bool()>& decode) {
-    long before = g_heap_in_use.load();
-    g_heap_peak = before;
+    long before = GlobalHeapInUse.load();
+    GlobalHeapPeak = before;
     decode();
-    return (g_heap_peak.load() - before) / 1024;
+    return (GlobalHeapPeak.load() - before) / 1024;
 }
 
 double TimePasses(const std::vector<Bytes>& files, const std::function<bool(const Bytes&)>& decode, double seconds) {

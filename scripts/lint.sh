@@ -41,12 +41,10 @@ if [ ${#selected[@]} -eq 0 ]; then
     exit 0
 fi
 
-# A header is checked on its own, with the flags of a source file beside it.
+# The files of a folder are checked together, parsed once (scripts/lint_folders.py).
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-printf '%s\n' "${selected[@]}" |
-    xargs -P "$(nproc)" -n 8 "$tidy" -p "$build_dir" --quiet --extra-arg=-Wno-unknown-warning-option \
-        --extra-arg=-Wno-pragma-once-outside-header >"$log" 2>/dev/null || true
+python3 scripts/lint_folders.py "$build_dir" "$tidy" "${selected[@]}" >"$log"
 # Only the names in the checked files count: a header they include is
 # judged when it is checked itself.
 root=$(pwd)

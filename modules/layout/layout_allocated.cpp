@@ -9,13 +9,13 @@ namespace velka {
 
 void* LayoutAllocated::operator new(std::size_t size, const std::nothrow_t&) noexcept {
     void* block = AllocateOrNull(size);
-    if (block && g_memory_manager) g_memory_manager->AddUsed(static_cast<std::uint32_t>(size), false);
+    if (block && GlobalMemoryManager) GlobalMemoryManager->AddUsed(static_cast<std::uint32_t>(size), false);
     return block;
 }
 
 void LayoutAllocated::operator delete(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (g_memory_manager) g_memory_manager->SubtractUsed(static_cast<std::uint32_t>(size));
+    if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(static_cast<std::uint32_t>(size));
     Deallocate(block);
 }
 

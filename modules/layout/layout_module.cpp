@@ -49,18 +49,18 @@ public:
     }
 };
 
-LayoutPortImpl g_port;
+LayoutPortImpl GlobalPort;
 
 }  // namespace
 
 void LayoutModule::Init() {
-    SetLayoutPort(&g_port);
-    g_layout_box_queries = GetBoxQueries();
+    SetLayoutPort(&GlobalPort);
+    GlobalLayoutBoxQueries = GetBoxQueries();
 }
 
 void LayoutModule::Shutdown() {
-    if (GetLayoutPort() == &g_port) SetLayoutPort(nullptr);
-    if (g_layout_box_queries == GetBoxQueries()) g_layout_box_queries = nullptr;
+    if (GetLayoutPort() == &GlobalPort) SetLayoutPort(nullptr);
+    if (GlobalLayoutBoxQueries == GetBoxQueries()) GlobalLayoutBoxQueries = nullptr;
     LineLayoutState::FreePool();
 }
 

@@ -46,7 +46,7 @@ StatusTexts& ProgressStatusTexts() {
 
 void LoadStatusTexts() {
     StatusTexts& texts = ProgressStatusTexts();
-    if (texts.loaded || !g_language_table) return;
+    if (texts.loaded || !GlobalLanguageTable) return;
     texts.loaded = true;
     for (const StatusPair& pair : kStatusPairs) {
         std::u16string long_text = LanguageString(pair.long_text);

@@ -133,7 +133,7 @@ int Dialog::LayOutAnchors() {
 
 bool Dialog::InitFullScreen(int title_string, int menu_bar, bool text_entry) {
     UniString title;
-    if (title_string && g_language_table && g_language_table->GetString(title_string, title) && !title.IsEmpty())
+    if (title_string && GlobalLanguageTable && GlobalLanguageTable->GetString(title_string, title) && !title.IsEmpty())
         System().SetWindowText(window_, title.Text());
     host::WindowHandle bar = host::SizeDialogToWorkArea(window_) ? CreateMenuBarFromResource(window_, menu_bar) : nullptr;
     if (!bar) {

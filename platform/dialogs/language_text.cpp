@@ -7,7 +7,7 @@ namespace velka {
 
 std::u16string LanguageString(int id) {
     UniString text;
-    if (!g_language_table || !g_language_table->GetString(id, text) || !text.Text()) return {};
+    if (!GlobalLanguageTable || !GlobalLanguageTable->GetString(id, text) || !text.Text()) return {};
     return text.Text();
 }
 

@@ -19,7 +19,7 @@ constexpr unsigned kStyleOkCancel = host::kMbOkCancel | host::kMbIconQuestion;
 
 std::u16string LanguageString(int id) {
     UniString text;
-    if (!g_language_table || !g_language_table->GetString(id, text)) return {};
+    if (!GlobalLanguageTable || !GlobalLanguageTable->GetString(id, text)) return {};
     return text.Text();
 }
 
@@ -28,7 +28,7 @@ int ShowBox(int message_id, int caption_id, unsigned style, const char16_t* capt
     std::u16string caption;
     if (caption_text && *caption_text) {
         caption = caption_text;
-    } else if (g_language_table) {
+    } else if (GlobalLanguageTable) {
         caption = LanguageString(caption_id);
         if (caption.empty()) caption = u"Velka";
     }

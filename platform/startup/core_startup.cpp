@@ -171,9 +171,9 @@ void ShutDownCore() {
     DestroyBookmarkManager();
     // Records the clean exit in "velka.ini".
     Destroy(GlobalPreferenceStore);
-    Destroy(g_language_table);
+    Destroy(GlobalLanguageTable);
     GetPreferenceHooks().make_language_table = nullptr;
-    Destroy(g_memory_manager);
+    Destroy(GlobalMemoryManager);
     Destroy(GlobalResolverManager);
     Destroy(GlobalSocketFactory);
     Destroy(GlobalSocketAddressFactory);

@@ -28,8 +28,8 @@ bool FileExistsAt(const char16_t* path) {
 const AbstractFile* LanguageFileInUse() {
     if (!GlobalPreferenceStore) return nullptr;
     if (const DiskFile* recorded = GlobalPreferenceStore->GetLanguageFile()) return recorded;
-    if (GlobalPreferenceStore->IsLanguageFileDefault() || !g_language_table) return nullptr;
-    return g_language_table->GetFile();
+    if (GlobalPreferenceStore->IsLanguageFileDefault() || !GlobalLanguageTable) return nullptr;
+    return GlobalLanguageTable->GetFile();
 }
 
 }  // namespace
@@ -46,12 +46,12 @@ int LoadLanguageFile(Application*, const char16_t* path) {
 
     DiskFile file;
     file.SetPath(path);
-    if (!file.Exists() || !g_language_table) return -1;
+    if (!file.Exists() || !GlobalLanguageTable) return -1;
     if (GlobalPreferenceStore->SetLanguageFile(&file) < 0) return -1;
     auto reader = std::make_unique<SettingsFile>(1);
     reader->Init();
     reader->SetFile(&file);
-    g_language_table->LoadFile(reader.release());
+    GlobalLanguageTable->LoadFile(reader.release());
     GlobalPreferenceStore->RebuildHelpDirectory();
     return 0;
 }

@@ -76,10 +76,10 @@ void DeleteViewerList() {
 void StartDocumentModules() {
     // Elements share their arrays of style hints through the interning
     // table; without it no element keeps the style its sheets give it.
-    if (!g_hint_entry_cache) ThrowIfFailed(HintEntryCache::Create(g_hint_entry_cache));
+    if (!GlobalHintEntryCache) ThrowIfFailed(HintEntryCache::Create(GlobalHintEntryCache));
     // The namespaces of XML documents: without the table every element
     // counts as HTML, and a WML deck's elements are never WML.
-    if (!g_namespace_table) ThrowIfFailed(NamespaceTable::Create(g_namespace_table));
+    if (!GlobalNamespaceTable) ThrowIfFailed(NamespaceTable::Create(GlobalNamespaceTable));
     RegisterSniffingTagNames();
     ThrowIfFailed(StyleModule::Init());
     RegisterStyleServices();
@@ -94,9 +94,9 @@ void ShutDownDocumentModules() {
     UnregisterStyleServices();
     StyleModule::Shutdown();
     SetHtmlTagLookup(nullptr);
-    HintEntryCache::Destroy(g_hint_entry_cache);
-    delete g_namespace_table;
-    g_namespace_table = nullptr;
+    HintEntryCache::Destroy(GlobalHintEntryCache);
+    delete GlobalNamespaceTable;
+    GlobalNamespaceTable = nullptr;
 }
 
 // The main window reaches the browser windows through this port.
@@ -113,7 +113,7 @@ public:
     void RunWindowPass() override { GlobalWindowManager->ToggleBlinkPhase(); }
 };
 
-WindowManagerPort g_window_manager_port;
+WindowManagerPort GlobalWindowManagerPort;
 
 // The window system's screenshot and menu commands wait until the pages
 // are done and the program has nothing queued or about to fire.
@@ -126,26 +126,26 @@ public:
     }
 };
 
-PagesDoneCheck g_pages_done_check;
+PagesDoneCheck GlobalPagesDoneCheck;
 
 void SetPagesDoneCheck(host::PageDoneCheck* check) {
     if (host::WindowSystem* system = host::WindowSystem::Current()) system->SetPageDoneCheck(check);
 }
 
 // The controller manager made here; one set up by the caller stays its own.
-WindowControllerManager* g_own_controllers = nullptr;
+WindowControllerManager* GlobalOwnControllers = nullptr;
 
 // The window manager and the window controllers' manager, through which it
 // makes the user interface's windows.
 void StartWindowManager() {
     if (!GlobalWindowControllerManager) {
-        if (!(g_own_controllers = new (std::nothrow) WindowControllerManager())) ThrowStatus(kStatusOutOfMemory);
-        GlobalWindowControllerManager = g_own_controllers;
+        if (!(GlobalOwnControllers = new (std::nothrow) WindowControllerManager())) ThrowStatus(kStatusOutOfMemory);
+        GlobalWindowControllerManager = GlobalOwnControllers;
     }
     if (!GlobalWindowManager && !(GlobalWindowManager = new (std::nothrow) WindowManager()))
         ThrowStatus(kStatusOutOfMemory);
-    GlobalBrowserWindowsPort = &g_window_manager_port;
-    SetPagesDoneCheck(&g_pages_done_check);
+    GlobalBrowserWindowsPort = &GlobalWindowManagerPort;
+    SetPagesDoneCheck(&GlobalPagesDoneCheck);
     // The menu's "home page" and "page information".
     GlobalApplicationHooks.home_page_url = [] {
         std::u16string home_page;
@@ -167,14 +167,14 @@ void DeleteWindowManager() {
     GlobalBrowserWindowsPort = nullptr;
     delete GlobalWindowManager;
     GlobalWindowManager = nullptr;
-    if (GlobalWindowControllerManager == g_own_controllers) GlobalWindowControllerManager = nullptr;
-    delete g_own_controllers;
-    g_own_controllers = nullptr;
+    if (GlobalWindowControllerManager == GlobalOwnControllers) GlobalWindowControllerManager = nullptr;
+    delete GlobalOwnControllers;
+    GlobalOwnControllers = nullptr;
 }
 
 void StartUrlManager() {
     UrlManager* manager = nullptr;
-    if (g_url_manager) return;
+    if (GlobalUrlManager) return;
     ThrowIfFailed(UrlManager::Create(manager));
     // The disk cache and the visited links of the last run.
     const char16_t* folder = GlobalPreferenceStore ? GlobalPreferenceStore->GetCachePrefs().folder.Text() : nullptr;
@@ -184,27 +184,27 @@ void StartUrlManager() {
     // The menu's "clear cache": the emptied cache is written at once, so
     // that a run ending without a shut-down does not bring it back.
     GlobalApplicationHooks.clear_cache = [] {
-        if (!g_url_manager) return;
-        g_url_manager->EmptyCache();
-        static_cast<void>(g_url_manager->WriteCacheIndex());
+        if (!GlobalUrlManager) return;
+        GlobalUrlManager->EmptyCache();
+        static_cast<void>(GlobalUrlManager->WriteCacheIndex());
     };
     // The menu's "delete cookies": the emptied store is written at once.
     GlobalApplicationHooks.clear_cookies = [] {
-        if (g_url_manager) g_url_manager->Cookies().ClearCookies();
+        if (GlobalUrlManager) GlobalUrlManager->Cookies().ClearCookies();
     };
 }
 
 void DeleteUrlManager() {
     GlobalApplicationHooks.clear_cache = nullptr;
     GlobalApplicationHooks.clear_cookies = nullptr;
-    delete g_url_manager;
+    delete GlobalUrlManager;
 }
 
 // The URL manager writes the cookies stored since the last write once a
 // minute, so that a run that ends without a shut-down loses at most a minute
 // of them; deleting the manager takes the next write back.
 void StartPeriodicWrites() {
-    if (g_url_manager) ThrowIfFailed(g_url_manager->StartPeriodicWrites());
+    if (GlobalUrlManager) ThrowIfFailed(GlobalUrlManager->StartPeriodicWrites());
 }
 
 // The default element styles and the browser's own style sheets.

@@ -40,7 +40,7 @@ bool IsGermanLanguage(std::uint16_t id) {
 void CreateMemoryManager() {
     MemoryManager* manager = nullptr;
     ThrowIfFailed(MemoryManager::Create(manager));
-    g_memory_manager = manager;
+    GlobalMemoryManager = manager;
 }
 
 void OpenPreferences() {
@@ -83,8 +83,8 @@ void SetMemoryLimits() {
     bool automatic = prefs.IntegerPrefValue(kPrefAutomaticRAMCache) != 0;
     CacheLimits limits = ComputeCacheLimits(automatic, automatic ? host::GlobalMemoryStatus().total_physical : 0,
                                             cache.figure_memory, cache.document_memory);
-    g_memory_manager->SetImageCacheSize(static_cast<std::int32_t>(limits.image_kb * kBytesPerKb));
-    g_memory_manager->SetDocumentCacheSize(limits.document_kb * kBytesPerKb);
+    GlobalMemoryManager->SetImageCacheSize(static_cast<std::int32_t>(limits.image_kb * kBytesPerKb));
+    GlobalMemoryManager->SetDocumentCacheSize(limits.document_kb * kBytesPerKb);
 }
 
 void ChooseLanguageFile(Application* application) {

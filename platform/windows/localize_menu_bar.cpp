@@ -71,7 +71,7 @@ int LocalizeMenuBar(host::WindowHandle bar) {
     if (!bar) return kStatusMissingArgument;
     host::Menu* menu = host::GetMenuBarMenu(bar);
     if (!menu) return kStatusFailed;
-    if (g_language_table) WalkMenu(bar, *menu, true);
+    if (GlobalLanguageTable) WalkMenu(bar, *menu, true);
     return kStatusOk;
 }
 

@@ -83,7 +83,7 @@ TEST_F(FreeMemoryTest, SkipsManagersThatDoNotExist) {
     hooks = MemoryHooks{};
     hooks.now = test::TestClock;
     hooks.available_physical_memory = [] { return 1u << 30; };
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
     EXPECT_EQ(FreeMemory(true, true), test::clock_now);
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
 }

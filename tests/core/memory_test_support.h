@@ -27,10 +27,10 @@ protected:
         clock_now += 1000000;
         GetMemoryHooks().now = TestClock;
         ASSERT_EQ(MemoryManager::Create(manager_), 0);
-        g_memory_manager = manager_;
+        GlobalMemoryManager = manager_;
     }
     void TearDown() override {
-        g_memory_manager = nullptr;
+        GlobalMemoryManager = nullptr;
         delete manager_;
         GetMemoryHooks() = saved_hooks_;
         (void)ReleaseEmergencyMemory();

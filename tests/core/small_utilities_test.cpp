@@ -93,7 +93,7 @@ TEST_F(SmallUtilitiesOnDisk, CsvTextResolvesLanguageStrings) {
     MakeFile("lang.lng", "CHARSET=utf-8\n[Translation]\n21111=Keine\n");
     LanguageTable table;
     table.LoadFile(testing::LanguageSettings(u"\\lang.lng"));
-    g_language_table = &table;
+    GlobalLanguageTable = &table;
 
     const char16_t* line = u"21111, \"two\\nlines\", x\\y";
     UniString text;
@@ -112,7 +112,7 @@ TEST_F(SmallUtilitiesOnDisk, CsvTextResolvesLanguageStrings) {
     EXPECT_EQ(IsNoneText(u"None", false), 0);
     EXPECT_EQ(IsNoneText(u"None", true), -1);
     SetSoundsEnabled(true);
-    g_language_table = nullptr;
+    GlobalLanguageTable = nullptr;
     EXPECT_EQ(IsNoneText(u"keine", false), 0);
 }
 

@@ -57,11 +57,11 @@ TEST(WidthConversion, ScratchCopiesShareTheFourthBuffer) {
 
     MemoryManager* manager = nullptr;
     ASSERT_EQ(MemoryManager::Create(manager), 0);
-    MemoryManager* previous = g_memory_manager;
-    g_memory_manager = manager;
+    MemoryManager* previous = GlobalMemoryManager;
+    GlobalMemoryManager = manager;
     EXPECT_EQ(WidenToScratch("in the manager"), manager->ScratchBuffer(3));
     EXPECT_EQ(std::u16string(manager->ScratchBuffer(3)), u"in the manager");
-    g_memory_manager = previous;
+    GlobalMemoryManager = previous;
     delete manager;
 }
 

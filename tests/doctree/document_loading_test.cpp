@@ -230,7 +230,7 @@ protected:
         SetGlobalCharTableStore(tables);
         CreateMainWindow();
         ASSERT_EQ(NamespaceTable::Create(namespaces_), 0);
-        g_namespace_table = namespaces_;
+        GlobalNamespaceTable = namespaces_;
         ASSERT_EQ(UrlManager::Create(urls_), 0);
         ASSERT_GE(urls_->SetCacheFolder(u"\\cache4", true), 0);
         RegisterSniffingTagNames();
@@ -238,7 +238,7 @@ protected:
     void TearDown() override {
         SetHtmlTagLookup(nullptr);
         delete urls_;
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete namespaces_;
         PlatformTest::TearDown();
     }

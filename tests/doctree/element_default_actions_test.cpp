@@ -56,7 +56,7 @@ public:
         steps.push_back("submission " + Optional(form->GetAttrText(kAttrName, 0, false, nullptr)) + " by " +
                         (submitter ? Optional(submitter->GetAttrText(kAttrName, 0, false, nullptr)) : "-") + " at " +
                         std::to_string(numbers[0]));
-        g_url_manager->GetUrl(u"http://a.org/submitted", out);
+        GlobalUrlManager->GetUrl(u"http://a.org/submitted", out);
         return 0;
     }
     void ResetForm(int form_number) override { steps.push_back("reset " + std::to_string(form_number)); }
@@ -250,8 +250,8 @@ public:
 
 TEST_F(ElementDefaultActionsTest, WmlTasksAndSelections) {
     TaskHolder holder;
-    g_url_manager->GetUrl(u"http://deck.org/d.wml", holder.current);
-    g_url_manager->GetUrl(u"http://deck.org/before.wml", holder.previous);
+    GlobalUrlManager->GetUrl(u"http://deck.org/d.wml", holder.current);
+    GlobalUrlManager->GetUrl(u"http://deck.org/before.wml", holder.previous);
     WmlContext context(&holder);
     document_.context = &context;
 

@@ -98,7 +98,7 @@ TEST_F(HtmlTokenizerTest, ManyAttributesKeepTheFirst98AndTheLast) {
     const char16_t* text;
     int length;
     int flags = 0;
-    TokenAttribute* attributes = g_html_token_attributes;
+    TokenAttribute* attributes = GlobalHtmlTokenAttributes;
     ASSERT_EQ(HtmlTokenizer::NextTag(pushback, slice, text, length, attributes, flags, false, nullptr), kTagP);
     int count = 0;
     while (attributes[count].key) ++count;

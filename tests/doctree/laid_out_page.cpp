@@ -30,9 +30,9 @@ CascadeRootFacts PageDocument::GetRootFacts() {
 
 void LaidOutPageTest::SetUp() {
     ASSERT_EQ(MemoryManager::Create(memory_), 0);
-    g_memory_manager = memory_;
+    GlobalMemoryManager = memory_;
     NamespaceFixture::SetUp();
-    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
     ASSERT_EQ(StyleModule::Init(), 0);
     LayoutModule::Init();
     ASSERT_TRUE(fonts_.SetUp(TestFonts::Families::kAllMonospace));
@@ -48,7 +48,7 @@ void LaidOutPageTest::SetUp() {
     ASSERT_EQ(sheets_.LoadSheet(StyleSheetManager::kDefaultSheet, sheet), 0);
     host::SetDeviceRoot("");
     ASSERT_NE(sheets_.GetSheet(StyleSheetManager::kDefaultSheet), nullptr);
-    g_style_sheet_manager = &sheets_;
+    GlobalStyleSheetManager = &sheets_;
 
     ASSERT_EQ(ParserDriver::Create(&page_, driver_), 0);
     page_.tree = driver_->GetDocumentTree();
@@ -60,13 +60,13 @@ void LaidOutPageTest::TearDown() {
     ParserDriver::Release(driver_);
     url_ = UrlHandle();
     for (CssDeclarationList* list : lists_) list->Release();
-    g_style_sheet_manager = nullptr;
+    GlobalStyleSheetManager = nullptr;
     LayoutModule::Shutdown();
     fonts_.TearDown();
     StyleModule::Shutdown();
-    HintEntryCache::Destroy(g_hint_entry_cache);
+    HintEntryCache::Destroy(GlobalHintEntryCache);
     NamespaceFixture::TearDown();
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
     delete memory_;
 }
 

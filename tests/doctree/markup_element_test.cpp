@@ -169,22 +169,22 @@ TEST_F(MarkupElementTest, ObjectsKeepTheirParameters) {
 }
 
 TEST_F(MarkupElementTest, SharedHintEntries) {
-    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
     const std::uint32_t words[4] = {1, 2, 3, 4};
     MarkupElement* first = Make(kTagP);
     MarkupElement* second = Make(kTagP);
-    void* shared = g_hint_entry_cache->Intern(words, sizeof words);
-    void* again = g_hint_entry_cache->Intern(words, sizeof words);
+    void* shared = GlobalHintEntryCache->Intern(words, sizeof words);
+    void* again = GlobalHintEntryCache->Intern(words, sizeof words);
     ASSERT_EQ(shared, again);
     first->SetHintEntries(shared, 1, true);
     second->SetHintEntries(again, 1, true);
     first->FreeHintEntries();
     EXPECT_EQ(first->HintCount(), 0);
-    EXPECT_EQ(g_hint_entry_cache->Intern(words, sizeof words), shared);  // still there for the second
-    g_hint_entry_cache->Release(words, sizeof words);
+    EXPECT_EQ(GlobalHintEntryCache->Intern(words, sizeof words), shared);  // still there for the second
+    GlobalHintEntryCache->Release(words, sizeof words);
     second->ResetHintEntries();
     EXPECT_EQ(HintEntryCache::BucketOf(nullptr, 0), 0);
-    HintEntryCache::Destroy(g_hint_entry_cache);
+    HintEntryCache::Destroy(GlobalHintEntryCache);
 }
 
 TEST_F(MarkupElementTest, DeepSubtreesDeleteWithoutRecursion) {

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ElementFixture::SetUp();
         UrlHandle url;
-        g_url_manager->GetUrl(u"http://a.org/dir/doc.html", url);
+        GlobalUrlManager->GetUrl(u"http://a.org/dir/doc.html", url);
         tree_.SetDocumentUrl(url);
         tree_.SetBaseUrl(url);
         head_ = Make(kTagHead);
@@ -102,7 +102,7 @@ TEST_F(MetaProcessingTest, CookiesAndCaching) {
     int lowest = 0x7FFFFFFF;
     int highest = 0;
     bool password = false;
-    const char* cookies = g_url_manager->Cookies().GetCookiesForUrl(tree_.DocumentUrl()->Record(), lowest, highest,
+    const char* cookies = GlobalUrlManager->Cookies().GetCookiesForUrl(tree_.DocumentUrl()->Record(), lowest, highest,
                                                                      false, false, password, false);
     ASSERT_NE(cookies, nullptr);
     EXPECT_STREQ(cookies, "theme=dark&blue");
@@ -210,7 +210,7 @@ TEST_F(MetaProcessingTest, HttpEquivTable) {
         const std::string host = "row" + std::to_string(row++) + ".test";
         const std::string address = "http://" + host + "/dir/doc.html";
         UrlHandle url;
-        g_url_manager->GetUrl(std::u16string(address.begin(), address.end()).c_str(), url);
+        GlobalUrlManager->GetUrl(std::u16string(address.begin(), address.end()).c_str(), url);
         tree_.SetDocumentUrl(url);
         tree_.SetBaseUrl(url);
         tree_.SetRefresh(UrlHandle(), -1);
@@ -227,7 +227,7 @@ TEST_F(MetaProcessingTest, HttpEquivTable) {
         int highest = 0;
         bool password = false;
         const char* cookies =
-            g_url_manager->Cookies().GetCookiesForUrl(record, lowest, highest, false, false, password, false);
+            GlobalUrlManager->Cookies().GetCookiesForUrl(record, lowest, highest, false, false, password, false);
         if (cookies && *cookies) add(std::string("cookie ") + cookies);
         if (record->GetCharset() && *record->GetCharset()) add(std::string("url charset ") + record->GetCharset());
         if (tree_.Charset()) add(std::string("charset ") + tree_.Charset());

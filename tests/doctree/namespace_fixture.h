@@ -13,11 +13,11 @@ class NamespaceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(NamespaceTable::Create(table_), 0);
-        g_namespace_table = table_;
+        GlobalNamespaceTable = table_;
         ASSERT_EQ(UrlManager::Create(url_manager_), 0);
     }
     void TearDown() override {
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete table_;
         delete url_manager_;
     }

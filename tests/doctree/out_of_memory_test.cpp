@@ -14,9 +14,9 @@ namespace velka {
 namespace {
 
 // Refuses every allocation after the first `allowed` ones.
-int g_allowed_allocations = 0;
+int GlobalAllowedAllocations = 0;
 
-bool RefuseAfterBudget(std::size_t) { return g_allowed_allocations-- <= 0; }
+bool RefuseAfterBudget(std::size_t) { return GlobalAllowedAllocations-- <= 0; }
 
 class OutOfMemoryTest : public ElementFixture {
 protected:
@@ -31,7 +31,7 @@ TEST_F(OutOfMemoryTest, ElementConstructionSetsTheErrorState) {
     for (int budget = 0; budget < 6; ++budget) {
         DocumentTree tree;
         auto* element = new MarkupElement;
-        g_allowed_allocations = budget;
+        GlobalAllowedAllocations = budget;
         SetAllocationFailureHook(RefuseAfterBudget);
         const int status = element->Construct(&tree, kNsHtml, kTagArea, attributes.Get(), 0);
         SetAllocationFailureHook(nullptr);
@@ -50,9 +50,9 @@ TEST_F(OutOfMemoryTest, TreeBuilderAnswersOutOfMemory) {
         auto* root = new MarkupElement;
         ASSERT_EQ(root->Construct(&tree, 0, kElementRoot, nullptr, 0), 0);
         tree.SetRootElement(root);
-        g_token_pushback.Clear();
+        GlobalTokenPushback.Clear();
         SourceSlice slice{source.data(), source.data() + source.size(), false};
-        g_allowed_allocations = budget;
+        GlobalAllowedAllocations = budget;
         SetAllocationFailureHook(RefuseAfterBudget);
         const int result = ParseHtmlContent(root, &tree, slice, 0, false, nullptr);
         SetAllocationFailureHook(nullptr);

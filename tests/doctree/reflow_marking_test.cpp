@@ -78,10 +78,10 @@ class ReflowMarkingTest : public ElementFixture {
 protected:
     void SetUp() override {
         ElementFixture::SetUp();
-        g_layout_box_queries = &layout_;
+        GlobalLayoutBoxQueries = &layout_;
     }
     void TearDown() override {
-        g_layout_box_queries = nullptr;
+        GlobalLayoutBoxQueries = nullptr;
         ElementFixture::TearDown();
     }
     // Each source in a document tree of its own.
@@ -395,7 +395,7 @@ TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
     MarkupElement* div = Find(kTagDiv);
     ElementRectangle rect{1, 2, 3, 4};
     ElementHit hit;
-    g_layout_box_queries = nullptr;
+    GlobalLayoutBoxQueries = nullptr;
     EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kBorder, rect), 0);
     EXPECT_EQ(rect.left, 1) << "untouched";
     EXPECT_EQ(div->TestPoint(document_tree_, 5, 5, 0, hit), 0);
@@ -403,7 +403,7 @@ TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
     EXPECT_EQ(div->RunWalker(nullptr), 0);
 
     GeometryLayout layout;
-    g_layout_box_queries = &layout;
+    GlobalLayoutBoxQueries = &layout;
     EXPECT_EQ(div->GetBoxRectangle(document_tree_, BoxRectangleKind::kContent, rect), 1);
     EXPECT_EQ(rect.left, 4);
     EXPECT_EQ(rect.bottom, 40);
@@ -423,7 +423,7 @@ TEST_F(ReflowMarkingTest, GeometryIsAskedOfTheLayoutSide) {
     EXPECT_EQ(sized->DomGetImageSize(document_tree_, kAttrHeight), 5);
     EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrWidth), 64);
     EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrHeight), 48);
-    g_layout_box_queries = &layout_;
+    GlobalLayoutBoxQueries = &layout_;
     EXPECT_EQ(unsized->DomGetImageSize(document_tree_, kAttrWidth), 0) << "while the image is not known";
 }
 

@@ -22,9 +22,9 @@ class SheetRestyleTest : public DriverFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(MemoryManager::Create(memory_), 0);
-        g_memory_manager = memory_;
+        GlobalMemoryManager = memory_;
         DriverFixture::SetUp();
-        ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+        ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
         ASSERT_EQ(StyleModule::Init(), 0);
         RegisterStyleServices();
     }
@@ -32,8 +32,8 @@ protected:
         DriverFixture::TearDown();
         UnregisterStyleServices();
         StyleModule::Shutdown();
-        HintEntryCache::Destroy(g_hint_entry_cache);
-        g_memory_manager = nullptr;
+        HintEntryCache::Destroy(GlobalHintEntryCache);
+        GlobalMemoryManager = nullptr;
         delete memory_;
     }
 

@@ -17,8 +17,8 @@ class TextStyleServices : public StyleServices {
 public:
     static constexpr int kHandheldMediaBit = 0x1000;
 
-    TextStyleServices() : previous_(g_style_services) { g_style_services = this; }
-    ~TextStyleServices() override { g_style_services = previous_; }
+    TextStyleServices() : previous_(GlobalStyleServices) { GlobalStyleServices = this; }
+    ~TextStyleServices() override { GlobalStyleServices = previous_; }
 
     CssDeclarationList* ParseDeclarationText(const char16_t* text, int length, const UrlHandle*, DocumentTree*,
                                              int& status) override {

@@ -77,7 +77,7 @@ auto ParseAndRead(const std::u16string& source, int slice_size, Reader read) {
 }  // namespace
 
 MarkupElement* ParseInto(DocumentTree& tree, const std::u16string& source, int slice_size) {
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
     auto* root = new MarkupElement;
     EXPECT_EQ(root->Construct(&tree, 0, kElementRoot, nullptr, 0), 0);
     tree.SetRootElement(root);

@@ -67,7 +67,7 @@ TEST_F(WmlDeckParsingTest, TheCardTheUrlNamesIsTakenWhenTheBindingsAreRegistered
     Feed(kDeck, false);
     holder_.context = std::make_unique<WmlContext>(&holder_);
     ASSERT_EQ(holder_.context->SaveState(), 0);
-    g_url_manager->GetUrl(u"http://example.com/doc.html#two", holder_.current);
+    GlobalUrlManager->GetUrl(u"http://example.com/doc.html#two", holder_.current);
     ASSERT_EQ(driver_->ProcessRootChildren(), 0);
     MarkupElement* two = FindWml(kWmlCard, 1);
     EXPECT_EQ(Tree()->WmlCurrentCard(), two);

@@ -71,8 +71,8 @@ protected:
         CreateMainWindow();
         Drain();
         ASSERT_EQ(NamespaceTable::Create(namespaces_), 0);
-        g_namespace_table = namespaces_;
-        if (!g_url_manager) {
+        GlobalNamespaceTable = namespaces_;
+        if (!GlobalUrlManager) {
             ASSERT_EQ(UrlManager::Create(url_manager_), 0);
         }
         deck_ = Element(kWmlWml, {});
@@ -92,7 +92,7 @@ protected:
         holder_.history.clear();
         holder_.pending = UrlHandle();
         DeleteElementSubtree(deck_);
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete namespaces_;
         delete url_manager_;
         PlatformTest::TearDown();
@@ -110,7 +110,7 @@ protected:
     }
     void Visit(const char16_t* url) {
         UrlHandle handle;
-        g_url_manager->GetUrl(url, handle);
+        GlobalUrlManager->GetUrl(url, handle);
         holder_.history.push_back(handle);
     }
     // The holder shows a card: the task's values, events and timer take
@@ -224,7 +224,7 @@ class FakeSubmission : public FormSubmissionPort {
 public:
     int BuildGoRequest(WmlContext*, MarkupElement* go, const UrlHandle&, UrlHandle& out) override {
         built.push_back(go);
-        g_url_manager->GetUrl(u"http://example.org/submitted", out);
+        GlobalUrlManager->GetUrl(u"http://example.org/submitted", out);
         return 0;
     }
     std::vector<MarkupElement*> built;
@@ -241,7 +241,7 @@ TEST_F(WmlDeckTest, GoIsSubmittedLikeAForm) {
     MarkupElement* get = Element(kWmlGo, {{u"method", u"GET"}}, card_two_);
     SetHref(get, u"page.wml");
     UrlHandle page;
-    g_url_manager->GetUrl(u"http://example.org/page.wml", page);
+    GlobalUrlManager->GetUrl(u"http://example.org/page.wml", page);
 
     // Without the forms side only a GO that names its URL alone leads
     // anywhere: the fields of the others cannot be sent as written.
@@ -256,11 +256,11 @@ TEST_F(WmlDeckTest, GoIsSubmittedLikeAForm) {
     EXPECT_TRUE(url == page);
 
     FakeSubmission submission;
-    g_form_submission = &submission;
+    GlobalFormSubmission = &submission;
     context_->ResolveTask(url, post, nullptr, kWmlNoEvent);
     EXPECT_FALSE(url.IsEmpty());
     context_->ResolveTask(url, get, nullptr, kWmlNoEvent);
-    g_form_submission = nullptr;
+    GlobalFormSubmission = nullptr;
     EXPECT_EQ(submission.built, (std::vector<MarkupElement*>{post, get})) << "every GO is a submission";
 }
 

@@ -37,7 +37,7 @@ protected:
     }
     UrlHandle Url(const char16_t* text) {
         UrlHandle url;
-        g_url_manager->GetUrl(text, url);
+        GlobalUrlManager->GetUrl(text, url);
         return url;
     }
     // Registers every element below the root in document order, as the

@@ -44,7 +44,7 @@ int ViewingApplication::CreateUiWindow(WindowController* controller, WindowContr
 void ViewedPageTest::SetUp() {
     DocumentsTest::SetUp();
     controllers_.SetUiListener(&viewing_);
-    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
     GlobalFontCache = new FontCache();
     ASSERT_NE(StyleTable::Create(), nullptr);
     ASSERT_EQ(StyleModule::Init(), 0);
@@ -55,7 +55,7 @@ void ViewedPageTest::SetUp() {
     std::filesystem::copy_file(VELKA_SOURCE_DIR "/modules/style/defaults/browser.css", root_ + "/browser.css");
     DiskFile sheet;
     sheet.SetPath(u"\\browser.css");
-    ASSERT_EQ(g_style_sheet_manager->LoadSheet(StyleSheetManager::kDefaultSheet, sheet), 0);
+    ASSERT_EQ(GlobalStyleSheetManager->LoadSheet(StyleSheetManager::kDefaultSheet, sheet), 0);
     GlobalContentDocumentMaker = &ContentDocument::Create;
 }
 
@@ -72,7 +72,7 @@ void ViewedPageTest::TearDown() {
     delete GlobalStyleTable;
     delete GlobalFontCache;
     GlobalFontCache = nullptr;
-    HintEntryCache::Destroy(g_hint_entry_cache);
+    HintEntryCache::Destroy(GlobalHintEntryCache);
     DocumentsTest::TearDown();
 }
 

@@ -19,16 +19,16 @@ protected:
     void SetUp() override {
         ViewedPageTest::SetUp();
         // Start-up's table, by which the deck's elements are WML.
-        ASSERT_EQ(NamespaceTable::Create(g_namespace_table), 0);
+        ASSERT_EQ(NamespaceTable::Create(GlobalNamespaceTable), 0);
         std::filesystem::copy_file(VELKA_SOURCE_DIR "/modules/style/defaults/wml.css", root_ + "/wml.css");
         DiskFile sheet;
         sheet.SetPath(u"\\wml.css");
-        ASSERT_EQ(g_style_sheet_manager->LoadSheet(StyleSheetManager::kWmlSheet, sheet), 0);
+        ASSERT_EQ(GlobalStyleSheetManager->LoadSheet(StyleSheetManager::kWmlSheet, sheet), 0);
     }
     void TearDown() override {
         ViewedPageTest::TearDown();
-        delete g_namespace_table;
-        g_namespace_table = nullptr;
+        delete GlobalNamespaceTable;
+        GlobalNamespaceTable = nullptr;
     }
     // The deck (its cards' markup) as a data: URL of the WML type.
     TopLevelDocument* ShowDeck(const std::string& cards) {

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         DocumentsTest::SetUp();
         // Start-up's table, by which the deck's elements are WML.
-        ASSERT_EQ(NamespaceTable::Create(g_namespace_table), 0);
+        ASSERT_EQ(NamespaceTable::Create(GlobalNamespaceTable), 0);
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
         std::ofstream(root_ + "/deck.wml") << kDeck;
@@ -69,8 +69,8 @@ protected:
     void TearDown() override {
         ShowDialogBox = saved_box_;
         DocumentsTest::TearDown();
-        delete g_namespace_table;
-        g_namespace_table = nullptr;
+        delete GlobalNamespaceTable;
+        GlobalNamespaceTable = nullptr;
     }
 
     DocumentHolder* Holder() const { return window_->Holder(); }

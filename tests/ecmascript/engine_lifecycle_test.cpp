@@ -26,11 +26,11 @@ TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
             break;
         }
         EXPECT_EQ(status, -2) << budget;
-        EXPECT_EQ(g_engine_state, nullptr);
+        EXPECT_EQ(GlobalEngineState, nullptr);
         ++failures;
     }
     EXPECT_GT(failures, 3);
-    EXPECT_EQ(g_engine_state, nullptr);
+    EXPECT_EQ(GlobalEngineState, nullptr);
 }
 
 TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
@@ -42,7 +42,7 @@ TEST(EngineLifecycleTest, StartsOnceAndShutsDownToNothing) {
     EXPECT_TRUE(EngineState().alias_marker.IsBoolean());
     EXPECT_EQ(EngineState().alias_marker.payload, 666u);
     EsShutdownEngine();
-    EXPECT_EQ(g_engine_state, nullptr);
+    EXPECT_EQ(GlobalEngineState, nullptr);
     EsShutdownEngine();
 }
 

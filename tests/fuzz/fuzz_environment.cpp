@@ -44,7 +44,7 @@ void SetUpEnvironment() {
 
     NamespaceTable* namespaces = nullptr;
     if (NamespaceTable::Create(namespaces) != 0) Fail("no memory for the namespace table");
-    g_namespace_table = namespaces;
+    GlobalNamespaceTable = namespaces;
 
     std::string pattern = (std::filesystem::temp_directory_path() / "velka-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) Fail("cannot make a device root");

@@ -41,9 +41,9 @@ protected:
     void SetUp() override {
         test::PaintedDeviceTest::SetUp();
         ASSERT_EQ(MemoryManager::Create(memory_), 0);
-        g_memory_manager = memory_;
+        GlobalMemoryManager = memory_;
         ASSERT_EQ(NamespaceTable::Create(table_ns_), 0);
-        g_namespace_table = table_ns_;
+        GlobalNamespaceTable = table_ns_;
     }
     // A 50 by 30 block box for BODY.
     static BlockBox* BodyBox(MarkupElement* body) {
@@ -65,9 +65,9 @@ protected:
         }
         for (auto it = made_.rbegin(); it != made_.rend(); ++it)
             if (!(*it)->Parent()) DeleteElementSubtree(*it);
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete table_ns_;
-        g_memory_manager = nullptr;
+        GlobalMemoryManager = nullptr;
         delete memory_;
         test::PaintedDeviceTest::TearDown();
     }

@@ -34,7 +34,7 @@ namespace velka {
 namespace {
 
 // The text-align of each block, read when its box is made, for the dump.
-std::map<const MarkupElement*, int> g_text_align;
+std::map<const MarkupElement*, int> GlobalTextAlign;
 
 std::string TagName(const MarkupElement* element) {
     const char16_t* name = element->GetTagName();
@@ -69,7 +69,7 @@ void DumpBlock(std::ostringstream& out, MarkupElement* element, int depth) {
     out << std::string(2 * depth, ' ') << TagName(element) << " " << block->X() << "," << block->Y() << " "
         << block->GetWidth() << "x" << block->GetHeight() << "\n";
     if (ContainerContent* container = block->GetContainer())
-        DumpEntries(out, container, g_text_align[element], depth + 1);
+        DumpEntries(out, container, GlobalTextAlign[element], depth + 1);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ int BlockAndTextFactory::CreateLayoutBox(MarkupElement* element, CascadeEntry* l
             return -2;
         }
         container->SetOwner(box);
-        g_text_align[element] = level->properties.text_align;
+        GlobalTextAlign[element] = level->properties.text_align;
     } else {
         // Inline content goes into the container of the level.
         return level->LayoutChildren(context, nullptr, 0) == kLayoutDone ? 0 : kLayoutFailed;
@@ -151,10 +151,10 @@ void DocumentLayoutTest::SetUp() {
     ASSERT_EQ(CharTableStore::Create(char_tables_, VELKA_BINARY_DIR "/chartables.bin"), 0);
     SetGlobalCharTableStore(char_tables_);
     LineBreakTable::Load();
-    g_memory_manager = memory_;
+    GlobalMemoryManager = memory_;
     ASSERT_EQ(NamespaceTable::Create(table_), 0);
-    g_namespace_table = table_;
-    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    GlobalNamespaceTable = table_;
+    ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
     ASSERT_EQ(StyleModule::Init(), 0);
     LayoutModule::Init();
     ASSERT_TRUE(fonts_.SetUp(TestFonts::Families::kFontManager));
@@ -171,17 +171,17 @@ void DocumentLayoutTest::TearDown() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it)
         if (!(*it)->Parent()) DeleteElementSubtree(*it);
     for (CssDeclarationList* list : lists_) list->Release();
-    g_text_align.clear();
+    GlobalTextAlign.clear();
     LayoutModule::Shutdown();
     fonts_.TearDown();
     StyleModule::Shutdown();
-    HintEntryCache::Destroy(g_hint_entry_cache);
-    g_namespace_table = nullptr;
+    HintEntryCache::Destroy(GlobalHintEntryCache);
+    GlobalNamespaceTable = nullptr;
     delete table_;
     LineBreakTable::Release();
     SetGlobalCharTableStore(nullptr);
     delete char_tables_;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
     delete memory_;
 }
 

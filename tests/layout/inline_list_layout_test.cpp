@@ -491,8 +491,8 @@ public:
     std::string noted;
 };
 
-NotingCounters* g_noting_counters = nullptr;
-CssCounters* NotingLookup(LayoutDocument*) { return g_noting_counters; }
+NotingCounters* GlobalNotingCounters = nullptr;
+CssCounters* NotingLookup(LayoutDocument*) { return GlobalNotingCounters; }
 
 TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
     MarkupElement* root = Root();
@@ -500,13 +500,13 @@ TEST_F(FactoryLayoutTest, TheFactoryRecordsCounterResetsAndIncrements) {
     Item(list, u"counter-increment:item", u"one");
     Item(list, u"counter-reset:sub;counter-increment:item 2", u"two");
     NotingCounters counters;
-    g_noting_counters = &counters;
+    GlobalNotingCounters = &counters;
     SetCssCountersLookup(NotingLookup);
     TestDocument document(fonts_.device.get(), &tree_, &facts_);
     document_ = &document;
     EXPECT_EQ(LayoutAt(root, 240).substr(0, 15), "DIV 0,0 240x40\n");
     SetCssCountersLookup(nullptr);
-    g_noting_counters = nullptr;
+    GlobalNotingCounters = nullptr;
     document_ = nullptr;
     EXPECT_EQ(counters.noted, "OL reset; LI increment; LI reset; LI increment; ")
         << "resets before increments, elements only";

@@ -13,9 +13,9 @@ ContainerContent* PlainBox::GetContainer() { return content_ ? content_->GetCont
 
 void LayoutFixture::SetUp() {
     ASSERT_EQ(MemoryManager::Create(memory_), 0);
-    g_memory_manager = memory_;
+    GlobalMemoryManager = memory_;
     ASSERT_EQ(NamespaceTable::Create(table_), 0);
-    g_namespace_table = table_;
+    GlobalNamespaceTable = table_;
     LayoutModule::Init();
 }
 
@@ -27,9 +27,9 @@ void LayoutFixture::TearDown() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it)
         if (!(*it)->Parent()) DeleteElementSubtree(*it);
     LayoutModule::Shutdown();
-    g_namespace_table = nullptr;
+    GlobalNamespaceTable = nullptr;
     delete table_;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
     delete memory_;
 }
 

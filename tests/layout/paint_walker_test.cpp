@@ -79,9 +79,9 @@ protected:
     void SetUp() override {
         test::PaintedDeviceTest::SetUp();
         ASSERT_EQ(MemoryManager::Create(memory_), 0);
-        g_memory_manager = memory_;
+        GlobalMemoryManager = memory_;
         ASSERT_EQ(NamespaceTable::Create(table_), 0);
-        g_namespace_table = table_;
+        GlobalNamespaceTable = table_;
     }
     void TearDown() override {
         for (auto it = texts_.rbegin(); it != texts_.rend(); ++it) {
@@ -89,9 +89,9 @@ protected:
             (*it)->SetLayoutBox(nullptr);
             DeleteElementSubtree(*it);
         }
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete table_;
-        g_memory_manager = nullptr;
+        GlobalMemoryManager = nullptr;
         delete memory_;
         test::PaintedDeviceTest::TearDown();
     }

@@ -75,5 +75,5 @@ bool HttpTest::WaitAll(const std::vector<TestLoader*>& loaders, int timeout_ms) 
 }
 
 HttpServerEntry* HttpTest::Entry(HostRecord* host, std::uint16_t port, bool secure) {
-    return g_server_manager->FindOrCreateHttpServer(host, port, secure, false);
+    return GlobalServerManager->FindOrCreateHttpServer(host, port, secure, false);
 }

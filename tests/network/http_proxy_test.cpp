@@ -52,11 +52,11 @@ protected:
         ASSERT_TRUE(nginx_.Start()) << "nginx did not start";
         origin_ = Host("127.0.0.1");
         proxy_host_ = Host("localhost");
-        g_secure_layer_makers = &makers_;
+        GlobalSecureLayerMakers = &makers_;
     }
     void TearDown() override {
         HttpTest::TearDown();
-        g_secure_layer_makers = nullptr;
+        GlobalSecureLayerMakers = nullptr;
         SetPref(kPrefEnableHTTP11ForProxy, 0);
         SetPref(kPrefDisableHTTPOPTIONSRequests, 1);
     }

@@ -21,23 +21,23 @@ private:
 class UserAgentTest : public testing::Test {
 protected:
     void TearDown() override {
-        g_language_table = saved_;
+        GlobalLanguageTable = saved_;
         DeleteUserAgentInfo();
     }
 
     std::string Text(int configured, const char16_t* language, int mode, int version_code, int size = 255) {
         FixedLanguage table(language);
-        g_language_table = &table;
+        GlobalLanguageTable = &table;
         UserAgentInfo info;
         EXPECT_EQ(info.Configure(configured, 1), 0);
         std::string buffer(static_cast<std::size_t>(size) + 1, '#');
         const int length = info.GetUserAgentString(buffer.data(), size, mode, version_code);
-        g_language_table = saved_;
+        GlobalLanguageTable = saved_;
         EXPECT_EQ(static_cast<std::size_t>(length), std::string(buffer.c_str()).size());
         return buffer.c_str();
     }
 
-    LanguageTable* saved_ = g_language_table;
+    LanguageTable* saved_ = GlobalLanguageTable;
 };
 
 TEST_F(UserAgentTest, BuildsTheTextOfEveryMode) {

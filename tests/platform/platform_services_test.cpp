@@ -165,8 +165,8 @@ protected:
     }
     void TearDown() override {
         store_.reset();
-        delete g_language_table;
-        g_language_table = nullptr;
+        delete GlobalLanguageTable;
+        GlobalLanguageTable = nullptr;
         if (GlobalCharTableStore() != saved_store_) {
             delete GlobalCharTableStore();
             SetGlobalCharTableStore(saved_store_);
@@ -201,13 +201,13 @@ TEST_F(LanguagePreferencesTest, StandardOrAbsentLanguageFileLoadsEnglish) {
         SCOPED_TRACE(settings);
         store_.reset();
         Open(settings);
-        ASSERT_NE(g_language_table, nullptr);
-        EXPECT_EQ(std::u16string(g_language_table->GetLanguage()), u"en");
+        ASSERT_NE(GlobalLanguageTable, nullptr);
+        EXPECT_EQ(std::u16string(GlobalLanguageTable->GetLanguage()), u"en");
         EXPECT_NE(GlobalCharTableStore(), nullptr);
     }
     store_.reset();
     Open("[User Prefs]\nLanguage File=\\de.lng\n");
-    EXPECT_EQ(std::u16string(g_language_table->GetLanguage()), u"de");
+    EXPECT_EQ(std::u16string(GlobalLanguageTable->GetLanguage()), u"de");
 }
 
 TEST_F(LanguagePreferencesTest, HelpFolderTakesTheLanguageSubFolder) {

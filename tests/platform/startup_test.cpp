@@ -55,9 +55,9 @@ TEST(LanguageFileChoiceTest, GermanVariantsTakeTheGermanFile) {
 
 // Every process-wide object of the start-up stages is gone.
 void ExpectNothingLeft() {
-    EXPECT_EQ(velka::g_memory_manager, nullptr);
+    EXPECT_EQ(velka::GlobalMemoryManager, nullptr);
     EXPECT_EQ(velka::GlobalPreferenceStore, nullptr);
-    EXPECT_EQ(velka::g_language_table, nullptr);
+    EXPECT_EQ(velka::GlobalLanguageTable, nullptr);
     EXPECT_EQ(velka::GlobalCharTableStore(), nullptr);
     EXPECT_EQ(velka::GlobalSystemInfo, nullptr);
     EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
@@ -231,9 +231,9 @@ class CoreStartUpTest : public PlatformTest {};
 
 TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
     CreateMainWindow();
-    ASSERT_NE(velka::g_memory_manager, nullptr);
+    ASSERT_NE(velka::GlobalMemoryManager, nullptr);
     ASSERT_NE(velka::GlobalPreferenceStore, nullptr);
-    ASSERT_NE(velka::g_language_table, nullptr);
+    ASSERT_NE(velka::GlobalLanguageTable, nullptr);
     EXPECT_NE(velka::GlobalCharTableStore(), nullptr);
     EXPECT_EQ(velka::ResolverMessageTarget, velka::GlobalResolverManager);
     ASSERT_NE(velka::MemoryMonitor::Running(), nullptr);

@@ -93,8 +93,8 @@ TEST_F(MenuCommandsTest, HomePageLoadsTheHomeUrlIntoTheActiveWindow) {
 TEST_F(MenuCommandsTest, DeleteCookiesEmptiesTheCookieFileWhenTheUserSaysYes) {
     StartWithWindow("[User Prefs]\nConnect GPRS=0\n");
     velka::UrlHandle url;
-    velka::g_url_manager->GetUrl(u"http://h.example.com/", url);
-    velka::CookieStore& cookies = velka::g_url_manager->Cookies();
+    velka::GlobalUrlManager->GetUrl(u"http://h.example.com/", url);
+    velka::CookieStore& cookies = velka::GlobalUrlManager->Cookies();
     ASSERT_EQ(cookies.SetCookieFromText(url.Record(), "n=v; expires=Fri, 01 Jan 2100 00:00:00 GMT", false), 0);
     cookies.WriteCookieFile();
     const std::string stored = CookieFile();

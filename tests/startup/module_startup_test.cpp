@@ -39,7 +39,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_NE(velka::StyleModule::AltTextContent(), nullptr);
     ASSERT_NE(velka::GlobalUrlFilter, nullptr);
     EXPECT_FALSE(velka::GlobalUrlFilter->IsInForce());  // no filter file named
-    EXPECT_NE(velka::g_url_manager, nullptr);
+    EXPECT_NE(velka::GlobalUrlManager, nullptr);
     // The window manager is the core-window host and the main window's port
     // to the browser windows; the layout module is registered with style.
     ASSERT_NE(velka::GlobalWindowManager, nullptr);
@@ -57,7 +57,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_EQ(velka::GlobalFontCache, nullptr);
     EXPECT_EQ(velka::StyleModule::HintScratch(), nullptr);
     EXPECT_EQ(velka::GlobalUrlFilter, nullptr);
-    EXPECT_EQ(velka::g_url_manager, nullptr);
+    EXPECT_EQ(velka::GlobalUrlManager, nullptr);
     EXPECT_EQ(velka::GlobalWindowManager, nullptr);
     EXPECT_EQ(velka::GlobalCoreWindowHost, nullptr);
     EXPECT_EQ(velka::GlobalBrowserWindowsPort, nullptr);

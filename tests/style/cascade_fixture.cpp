@@ -14,10 +14,10 @@ namespace velka {
 
 void CascadeFixture::SetUp() {
     ASSERT_EQ(MemoryManager::Create(memory_), 0);
-    g_memory_manager = memory_;
+    GlobalMemoryManager = memory_;
     ASSERT_EQ(NamespaceTable::Create(table_), 0);
-    g_namespace_table = table_;
-    ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+    GlobalNamespaceTable = table_;
+    ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
     ASSERT_EQ(StyleModule::Init(), 0);
 }
 
@@ -26,10 +26,10 @@ void CascadeFixture::TearDown() {
         if (!(*it)->Parent()) DeleteElementSubtree(*it);
     for (CssDeclarationList* list : lists_) list->Release();
     StyleModule::Shutdown();
-    HintEntryCache::Destroy(g_hint_entry_cache);
-    g_namespace_table = nullptr;
+    HintEntryCache::Destroy(GlobalHintEntryCache);
+    GlobalNamespaceTable = nullptr;
     delete table_;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
     delete memory_;
 }
 

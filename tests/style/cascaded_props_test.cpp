@@ -116,7 +116,7 @@ TEST(CascadedPropsTest, BorderConflicts) {
 TEST(CascadedPropsTest, PoolsKeepAtMostTheirLimit) {
     MemoryManager* manager = nullptr;
     ASSERT_EQ(MemoryManager::Create(manager), 0);
-    g_memory_manager = manager;
+    GlobalMemoryManager = manager;
     CascadedProps* records[21];
     for (auto*& record : records) {
         record = CascadedProps::Take();
@@ -152,7 +152,7 @@ TEST(CascadedPropsTest, PoolsKeepAtMostTheirLimit) {
     CascadedProps::FreePool();
     EXPECT_EQ(manager->DocumentMemory(), 0u);
     delete manager;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class ComputedFixture : public CascadeFixture {
 protected:
     void SetUp() override {
         CascadeFixture::SetUp();
-        g_style_font_queries = &sizes_;
+        GlobalStyleFontQueries = &sizes_;
         facts_.font_device = &metrics_;
         root_.visible_width = 300;
         root_.visible_height = 400;
@@ -81,7 +81,7 @@ protected:
         root_.font_size = 13;
     }
     void TearDown() override {
-        g_style_font_queries = nullptr;
+        GlobalStyleFontQueries = nullptr;
         CascadeFixture::TearDown();
     }
 

@@ -114,7 +114,7 @@ TEST(CssMediaTypesTest, NamesAndTexts) {
 
     MemoryManager* manager = nullptr;
     ASSERT_EQ(MemoryManager::Create(manager), 0);
-    g_memory_manager = manager;
+    GlobalMemoryManager = manager;
     EXPECT_EQ(std::u16string(MediaTypesToText(3)), u"print, screen");
     EXPECT_EQ(std::u16string(MediaTypesToText(0x1008)), u"handheld");
     EXPECT_EQ(std::u16string(MediaTypesToText(0xFFF)), u"all");
@@ -122,7 +122,7 @@ TEST(CssMediaTypesTest, NamesAndTexts) {
     EXPECT_EQ(std::u16string(MediaTypesToText(0)), u"");
     EXPECT_EQ(std::u16string(MediaTypesToText(12)), u"projection, handheld");
     delete manager;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
 }
 
 }  // namespace

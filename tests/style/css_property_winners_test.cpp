@@ -75,7 +75,7 @@ TEST(MatchedRuleListTest, EntriesComeFromTheSpareRecords) {
 
     MemoryManager* manager = nullptr;
     ASSERT_EQ(MemoryManager::Create(manager), 0);
-    g_memory_manager = manager;
+    GlobalMemoryManager = manager;
     EXPECT_EQ(list.Add(rule, 7), 0);
     EXPECT_EQ(list.Add(nullptr, -3), 0);
     SpareRecord* first = list.First();
@@ -92,7 +92,7 @@ TEST(MatchedRuleListTest, EntriesComeFromTheSpareRecords) {
     EXPECT_TRUE(list.IsDynamic());
     list.Clear();
     delete manager;
-    g_memory_manager = nullptr;
+    GlobalMemoryManager = nullptr;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
         host::SetDeviceRoot(root_.string());
     }
     void TearDown() override {
-        g_style_sheet_manager = nullptr;
+        GlobalStyleSheetManager = nullptr;
         host::SetDeviceRoot("");
         std::filesystem::remove_all(root_);
         CascadeFixture::TearDown();
@@ -42,7 +42,7 @@ protected:
         DiskFile file;
         file.SetPath(u"\\browser.css");
         ASSERT_EQ(manager_.LoadSheet(StyleSheetManager::kDefaultSheet, file), 0);
-        g_style_sheet_manager = &manager_;
+        GlobalStyleSheetManager = &manager_;
     }
 
     // An author sheet of the document (which owns it from now on).

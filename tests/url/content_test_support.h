@@ -83,7 +83,7 @@ class ContentTest : public DeviceRootTest {
 protected:
     void SetUp() override {
         DeviceRootTest::SetUp();
-        ASSERT_EQ(MemoryManager::Create(g_memory_manager), 0);
+        ASSERT_EQ(MemoryManager::Create(GlobalMemoryManager), 0);
         ASSERT_EQ(CharTableStore::Create(tables_, VELKA_BINARY_DIR "/chartables.bin"), 0);
         SetGlobalCharTableStore(tables_);
         ASSERT_EQ(UrlManager::Create(manager_), 0);
@@ -97,8 +97,8 @@ protected:
         delete manager_;
         SetGlobalCharTableStore(nullptr);
         delete tables_;
-        delete g_memory_manager;
-        g_memory_manager = nullptr;
+        delete GlobalMemoryManager;
+        GlobalMemoryManager = nullptr;
         DeviceRootTest::TearDown();
     }
 

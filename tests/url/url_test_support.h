@@ -48,7 +48,7 @@ protected:
     void SetUp() override { ASSERT_EQ(UrlManager::Create(manager_), 0); }
     void TearDown() override {
         delete manager_;
-        EXPECT_EQ(g_url_manager, nullptr);
+        EXPECT_EQ(GlobalUrlManager, nullptr);
     }
 
     UrlHandle Get(const std::string& text) {

@@ -15,7 +15,7 @@
 
 namespace velka {
 
-LanguageTable* g_language_table = nullptr;
+LanguageTable* GlobalLanguageTable = nullptr;
 
 LanguageTable::~LanguageTable() {
     Deallocate(index_);

@@ -55,6 +55,6 @@ private:
 
 // The table of the running program, from the start-up settings stage to
 // shut-down; code that may run outside that span tests it for null.
-extern LanguageTable* g_language_table;
+extern LanguageTable* GlobalLanguageTable;
 
 }  // namespace velka

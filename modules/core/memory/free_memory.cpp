@@ -32,7 +32,7 @@ bool TakeTurn(std::time_t& last_report) {
 
 std::time_t FreeMemory(bool stop_windows, bool empty_cache) {
     MemoryHooks& hooks = GetMemoryHooks();
-    if (MemoryManager* manager = g_memory_manager) {
+    if (MemoryManager* manager = GlobalMemoryManager) {
         (void)manager->PurgeCache(std::numeric_limits<std::uint32_t>::max());
         if (hooks.image_free_memory) {
             std::int32_t size = manager->ImageCacheSize();

@@ -12,7 +12,7 @@
 
 namespace velka {
 
-MemoryManager* g_memory_manager = nullptr;
+MemoryManager* GlobalMemoryManager = nullptr;
 
 namespace {
 

@@ -108,6 +108,6 @@ private:
 
 // The single instance from the settings stage of start-up to the end of core
 // shut-down; code that may run outside that span tests it for null.
-extern MemoryManager* g_memory_manager;
+extern MemoryManager* GlobalMemoryManager;
 
 }  // namespace velka

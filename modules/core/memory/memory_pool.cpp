@@ -93,7 +93,7 @@ void MemoryPool::ShrinkLast() {
 }
 
 void MemoryPool::Account(std::int64_t bytes) {
-    MemoryManager* manager = g_memory_manager;
+    MemoryManager* manager = GlobalMemoryManager;
     if (accounted_ != 1 || !manager || bytes == 0) return;
     if (bytes > 0) {
         manager->AddUsed(static_cast<std::uint32_t>(bytes), true);

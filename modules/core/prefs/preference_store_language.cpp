@@ -27,8 +27,8 @@ void PreferenceStore::ReadLanguageFile() {
     language->SetFile(&chosen);
     LanguageTable* table = nullptr;
     make_language_table(table, language.release());
-    delete g_language_table;
-    g_language_table = table;
+    delete GlobalLanguageTable;
+    GlobalLanguageTable = table;
 }
 
 int PreferenceStore::SetLanguageFile(const DiskFile* file) {
@@ -45,7 +45,7 @@ int PreferenceStore::SetLanguageFile(const DiskFile* file) {
 }
 
 void PreferenceStore::CurrentLanguageName(UniString& out) const {
-    out.SetTextOrThrow(g_language_table && g_language_table->GetLanguage() ? g_language_table->GetLanguage() : u"");
+    out.SetTextOrThrow(GlobalLanguageTable && GlobalLanguageTable->GetLanguage() ? GlobalLanguageTable->GetLanguage() : u"");
 }
 
 }  // namespace velka

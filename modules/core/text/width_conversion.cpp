@@ -28,7 +28,7 @@ constexpr int kScratchBytes = 2048;
 // buffer of the same size here.
 char16_t* ScratchBuffer() {
     static char16_t fallback[kScratchUnits];
-    return g_memory_manager ? g_memory_manager->ScratchBuffer(kScratchIndex) : fallback;
+    return GlobalMemoryManager ? GlobalMemoryManager->ScratchBuffer(kScratchIndex) : fallback;
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ int ReadCsvText(const char16_t*& position, UniString& out) {
     if (*position >= u'0' && *position <= u'9') {
         int id = UniAtoi(position);
         ScanCsvField(position, u',', true);
-        if (g_language_table) {
-            g_language_table->GetString(id, out);
+        if (GlobalLanguageTable) {
+            GlobalLanguageTable->GetString(id, out);
         } else {
             out.Empty();
         }

@@ -15,9 +15,9 @@ bool sounds_enabled = true;
 int IsNoneText(const char16_t* text, bool force) {
     if (!text || !text[0]) return 0;
     if (!force && !sounds_enabled) return 0;
-    if (g_language_table) {
+    if (GlobalLanguageTable) {
         UniString none;
-        if (g_language_table->GetString(kLanguageStringNoneText, none) && UniCompareEqual(text, none.Text())) {
+        if (GlobalLanguageTable->GetString(kLanguageStringNoneText, none) && UniCompareEqual(text, none.Text())) {
             return -1;
         }
     }

@@ -191,9 +191,9 @@ private:
 
 void Activation::HandBack(const Token& token) {
     if (token.code & (kPushbackOnlyBit | kImpliedEndTagBit)) {
-        g_token_pushback.PushImplied(token.code);
+        GlobalTokenPushback.PushImplied(token.code);
     } else {
-        g_token_pushback.Push(token.code, token.text, token.length, token.flags);
+        GlobalTokenPushback.Push(token.code, token.text, token.length, token.flags);
     }
 }
 
@@ -282,8 +282,8 @@ int Activation::ReadMarkup() {
         token.flags = WithNamespace(0, NamespaceTypeOf(element_->NamespaceIndex()) == kNamespaceXml
                                            ? 0
                                            : element_->NamespaceIndex());
-        token.code = HtmlTokenizer::NextTag(g_token_pushback, slice_, token.text, token.length,
-                                            g_html_token_attributes, token.flags, false, tree_);
+        token.code = HtmlTokenizer::NextTag(GlobalTokenPushback, slice_, token.text, token.length,
+                                            GlobalHtmlTokenAttributes, token.flags, false, tree_);
         if (token.code == kTokenWait) {
             if (!HasNoContent(element_)) SaveInsertion();
             return kBuilderSuspended;
@@ -307,7 +307,7 @@ int Activation::CloseSelf() {
 }
 
 int Activation::ScanToEndTag(const char16_t*& text, int& length) {
-    const int code = RawTextScanner::FindEndTag(g_token_pushback, tree_, type_ | kEndTagBit, slice_, text, length,
+    const int code = RawTextScanner::FindEndTag(GlobalTokenPushback, tree_, type_ | kEndTagBit, slice_, text, length,
                                                 WithNamespace(0, element_->NamespaceIndex()));
     if (code == kTokenWait) SaveInsertion();
     return code;
@@ -386,7 +386,7 @@ int Activation::ReadPlainText() {
     for (;;) {
         if (tree_->ErrorState()) return kBuilderOutOfMemory;
         Token token;
-        token.code = ScanPlainText(g_token_pushback, slice_, token.text, token.length);
+        token.code = ScanPlainText(GlobalTokenPushback, slice_, token.text, token.length);
         if (token.code == kTokenWait) {
             SaveInsertion();
             return kBuilderSuspended;
@@ -419,7 +419,7 @@ int Activation::Handle(const Token& token) {
 int Activation::HandleStart(const Token& token) {
     const int type = token.Type();
     const TokenAttribute* attributes = token.IsTag() || type == kTokenComment || type == kTokenProcessingInstruction
-                                           ? g_html_token_attributes
+                                           ? GlobalHtmlTokenAttributes
                                            : nullptr;
     if (token.IsTag() && token.IsHtml() && !(token.code & kPushbackOnlyBit)) {
         bool skip = false;
@@ -559,7 +559,7 @@ int Activation::ImpliedEndTag(MarkupElement* target, const Token& token) {
 
 int Activation::MergeBodyAttributes() {
     MarkupElement* body = tree_->BodyElement();
-    for (const TokenAttribute* token = g_html_token_attributes; token->key; ++token) {
+    for (const TokenAttribute* token = GlobalHtmlTokenAttributes; token->key; ++token) {
         if (body->HasAttr(token->key, token->namespace_index) || token->key == kAttrUnknownName) continue;
         ParsedAttribute parsed;
         if (ConvertTokenAttribute(body, tree_, *token, parsed, !tree_->IsXml()) == kStatusOutOfMemory)
@@ -761,14 +761,14 @@ int Activation::MakeImplied(int type) {
         return kBuilderOutOfMemory;
     }
     const char16_t* cursor = slice_.cursor;
-    const int held = g_token_pushback.IsHeld() ? g_token_pushback.Code() : 0;
+    const int held = GlobalTokenPushback.IsHeld() ? GlobalTokenPushback.Code() : 0;
     Token none;
     const int result = InsertNode(node, none);
     // An implied element that took nothing would be made again for the same
     // token for ever: the token is dropped instead.
-    if ((result == kReadOn || result == kBuilderEnded) && slice_.cursor == cursor && g_token_pushback.IsHeld() &&
-        g_token_pushback.Code() == held)
-        g_token_pushback.Take();
+    if ((result == kReadOn || result == kBuilderEnded) && slice_.cursor == cursor && GlobalTokenPushback.IsHeld() &&
+        GlobalTokenPushback.Code() == held)
+        GlobalTokenPushback.Take();
     return result;
 }
 

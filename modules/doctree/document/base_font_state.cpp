@@ -17,8 +17,8 @@ int DocumentTree::UpdateBaseFontState(MarkupElement* element) {
     if (!element) return kStatusFailed;
     if (element->IsHtmlType(kTagHtml)) element = body_;
     if (!element) return kNoBody;
-    if (!g_layout_box_queries) return kStatusFailed;
-    return g_layout_box_queries->RecomputeBaseFontState(element, this);
+    if (!GlobalLayoutBoxQueries) return kStatusFailed;
+    return GlobalLayoutBoxQueries->RecomputeBaseFontState(element, this);
 }
 
 }  // namespace velka

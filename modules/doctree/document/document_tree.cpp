@@ -231,14 +231,14 @@ int DocumentTree::LookupNamespace(const char16_t* prefix, int prefix_length, con
                               : NamespaceTable::kUriMatches;
     for (NamespaceRef* scope = namespace_scopes_; scope; scope = scope->Next())
         if ((scope->Matches(uri, uri_length, prefix, prefix_length) & wanted) == wanted) return scope->Index();
-    if (!g_namespace_table) return kNsHtml;
-    const int index = g_namespace_table->Resolve(uri, uri_length, prefix, prefix_length);
+    if (!GlobalNamespaceTable) return kNsHtml;
+    const int index = GlobalNamespaceTable->Resolve(uri, uri_length, prefix, prefix_length);
     return index < 0 ? kNsHtml : index;
 }
 
 int DocumentTree::GetUnprefixedNamespace(int index) {
-    if (!g_namespace_table) return index;
-    const int unprefixed = g_namespace_table->GetUnprefixedIndex(index);
+    if (!GlobalNamespaceTable) return index;
+    const int unprefixed = GlobalNamespaceTable->GetUnprefixedIndex(index);
     return unprefixed < 0 ? kNsHtml : unprefixed;
 }
 

@@ -132,12 +132,12 @@ UrlRecord* DocumentRecord(const DocumentTree* tree) {
 
 int ProcessSetCookie(const char16_t* content, DocumentTree* tree) {
     UrlRecord* record = DocumentRecord(tree);
-    if (!record || !g_url_manager || !record->Name().GetHostName()) return 1;
+    if (!record || !GlobalUrlManager || !record->Name().GetHostName()) return 1;
     const char* name = record->Name().GetName(kUrlNameFull);
     if (!name || !std::strstr(name, "://")) return 1;
     HeapText cookie = DecodedCopy(content, 0, ReferenceMode::kLenient, false);
     if (!cookie) return OutOfMemory(tree);
-    if (g_url_manager->Cookies().SetCookieFromText(record, Narrowed(cookie), false) == kStatusOutOfMemory)
+    if (GlobalUrlManager->Cookies().SetCookieFromText(record, Narrowed(cookie), false) == kStatusOutOfMemory)
         return OutOfMemory(tree);
     return 1;
 }
@@ -217,15 +217,15 @@ bool InsideNoscript(const MarkupElement* element) {
 // document itself, anything else is resolved against the base URL.
 void ResolveRefreshUrl(char* text, const DocumentTree* tree, UrlHandle& out) {
     out = UrlHandle();
-    if (!*text || !g_url_manager) return;
+    if (!*text || !GlobalUrlManager) return;
     char* fragment = std::strchr(text, '#');
     if (fragment) *fragment++ = '\0';
     if (!*text) {
         if (UrlRecord* record = DocumentRecord(tree)) out = UrlHandle(record, fragment);
     } else if (tree->BaseUrl() && !tree->BaseUrl()->IsEmpty()) {
-        g_url_manager->GetUrlWithParentFrom8Bit(*tree->BaseUrl(), text, fragment, false, out);
+        GlobalUrlManager->GetUrlWithParentFrom8Bit(*tree->BaseUrl(), text, fragment, false, out);
     } else {
-        g_url_manager->GetUrlWithFragmentFrom8Bit(text, fragment, false, out);
+        GlobalUrlManager->GetUrlWithFragmentFrom8Bit(text, fragment, false, out);
     }
 }
 

@@ -68,7 +68,7 @@ int XmlErrorString(int code) {
 std::u16string LanguageString(int id) {
     UniString text;
     try {
-        if (g_language_table) g_language_table->GetString(id, text);
+        if (GlobalLanguageTable) GlobalLanguageTable->GetString(id, text);
     } catch (int status) {
         MemoryManager::ReportStatus(status);
     }
@@ -80,9 +80,9 @@ std::u16string LanguageString(int id) {
 class CurrentPoolScope {
 public:
     explicit CurrentPoolScope(MemoryPool* pool)
-        : previous_(g_memory_manager ? g_memory_manager->SetCurrentPool(pool) : nullptr) {}
+        : previous_(GlobalMemoryManager ? GlobalMemoryManager->SetCurrentPool(pool) : nullptr) {}
     ~CurrentPoolScope() {
-        if (g_memory_manager) g_memory_manager->SetCurrentPool(previous_);
+        if (GlobalMemoryManager) GlobalMemoryManager->SetCurrentPool(previous_);
     }
     CurrentPoolScope(const CurrentPoolScope&) = delete;
     CurrentPoolScope& operator=(const CurrentPoolScope&) = delete;
@@ -168,7 +168,7 @@ int ParserDriver::Init() {
 }
 
 int ParserDriver::StartDocument(const UrlHandle& url) {
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
     const UrlLoadState* state = url.Record()->LoadState();
     if (state && state->MimeType() && strcasecmp(state->MimeType(), kMobileXhtmlType) == 0)
         tree_.SetMobileProfileMode(1);
@@ -417,7 +417,7 @@ int ParserDriver::ParseMore() {
 void ParserDriver::RestartTextAt(int position) {
     source_position_ = position;
     rewound_ = true;
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
 }
 
 void ParserDriver::FinishReflow() {
@@ -482,13 +482,13 @@ void ParserDriver::AppendReport(MarkupElement* element, int depth, const std::u1
     SourceSlice slice{markup.data(), markup.data() + markup.size(), false};
     if (ParseHtmlContent(element, &tree_, slice, depth, false, nullptr) == kBuilderOutOfMemory)
         ReportBuildFailure(&tree_);
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
 }
 
 int ParserDriver::PrepareElementStyle() {
     MarkupElement* root = IsDummy() ? nullptr : tree_.GetRootElement();
-    if (!root || !g_layout_box_queries) return 0;
-    return g_layout_box_queries->MeasureNeededWidth(root, &tree_);
+    if (!root || !GlobalLayoutBoxQueries) return 0;
+    return GlobalLayoutBoxQueries->MeasureNeededWidth(root, &tree_);
 }
 
 int ParserDriver::IsReadyForLayout() const {

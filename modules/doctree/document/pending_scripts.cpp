@@ -217,8 +217,8 @@ bool DocumentTree::ParseScriptOutput(PendingScript* entry, MarkupElement* parent
             insertion_element_ && parent->IsAncestorOf(insertion_element_) ? insertion_element_ : parent;
     }
     insertion_element_ = saved_insertion;
-    const bool handed_back = g_token_pushback.IsHeld();
-    g_token_pushback.Clear();
+    const bool handed_back = GlobalTokenPushback.IsHeld();
+    GlobalTokenPushback.Clear();
     const int parsed = static_cast<int>(slice.cursor - text);
     used_up = parsed == length;
     if (result == kBuilderOutOfMemory || ScriptTracker()->ConsumeGeneratedText(parsed) == kStatusOutOfMemory) {

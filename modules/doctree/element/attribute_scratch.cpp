@@ -7,7 +7,7 @@ namespace velka {
 char16_t* AttributeScratch() {
     static_assert(kAttributeScratchUnits == MemoryManager::kScratchBufferUnits);
     static char16_t fallback[kAttributeScratchUnits];
-    return g_memory_manager ? g_memory_manager->ScratchBuffer(1) : fallback;
+    return GlobalMemoryManager ? GlobalMemoryManager->ScratchBuffer(1) : fallback;
 }
 
 const char16_t* WidenToAttributeScratch(const char* text) {

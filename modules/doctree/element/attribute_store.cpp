@@ -127,7 +127,7 @@ void MarkupElement::SetAttrEntry(int index, int key, int value_type, std::intptr
     AttributeEntry& entry = Attributes()[index];
     entry.word = AttributeEntry::MakeWord(key, namespace_index, value_type, owned, id);
     entry.value = value;
-    if (g_namespace_table) g_namespace_table->AddUse(namespace_index);
+    if (GlobalNamespaceTable) GlobalNamespaceTable->AddUse(namespace_index);
     if (key == kAttrClass) SetPackedBit(kHasClassBit, true);
 }
 
@@ -135,7 +135,7 @@ void MarkupElement::FreeAttrValue(int index) {
     AttributeEntry& entry = Attributes()[index];
     if (entry.IsOwned()) ReleaseAttributeValue(entry.ValueType(), entry.value);
     entry.value = 0;
-    if (!entry.IsEmpty() && g_namespace_table) g_namespace_table->DropUse(entry.NamespaceIndex());
+    if (!entry.IsEmpty() && GlobalNamespaceTable) GlobalNamespaceTable->DropUse(entry.NamespaceIndex());
 }
 
 int MarkupElement::CountRealAttrs() const {
@@ -171,8 +171,8 @@ int MarkupElement::FindAttrIndex(int key, const char16_t* name, int namespace_in
         if (entry_namespace == namespace_index) return i;
         const int entry_type = NamespaceTypeOf(entry_namespace);
         if (entry_type != element_namespace_type) continue;
-        if (entry_type != kNamespaceUnknown || !g_namespace_table) return i;
-        if (g_namespace_table->UriOf(entry_namespace).Compare(g_namespace_table->UriOf(namespace_index)) == 0) return i;
+        if (entry_type != kNamespaceUnknown || !GlobalNamespaceTable) return i;
+        if (GlobalNamespaceTable->UriOf(entry_namespace).Compare(GlobalNamespaceTable->UriOf(namespace_index)) == 0) return i;
     }
     return -1;
 }

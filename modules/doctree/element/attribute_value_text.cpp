@@ -41,7 +41,7 @@ const char16_t* FormatNumber(long value, bool percent) {
 }
 
 const char16_t* CssKeyword(int code) {
-    return g_style_services ? WidenToAttributeScratch(g_style_services->CssKeywordName(code)) : nullptr;
+    return GlobalStyleServices ? WidenToAttributeScratch(GlobalStyleServices->CssKeywordName(code)) : nullptr;
 }
 
 const char16_t* ColorText(std::intptr_t value) {
@@ -82,8 +82,8 @@ const char16_t* MarkupElement::ValueText(const AttributeEntry& entry, bool perce
         return entry.value ? u"true" : u"false";
     case kValueText: return key == kAttrUnknownName ? UnknownNameValue(entry.Text()) : entry.Text();
     case kValueDeclarations:
-        if (!out || !g_style_services ||
-            g_style_services->WriteDeclarationText(reinterpret_cast<CssDeclarationList*>(entry.value), *out) < 0)
+        if (!out || !GlobalStyleServices ||
+            GlobalStyleServices->WriteDeclarationText(reinterpret_cast<CssDeclarationList*>(entry.value), *out) < 0)
             return nullptr;
         return out->Text() ? out->Text() : u"";
     case kValueCoordinates: return CoordinatesText(reinterpret_cast<const CoordinateList*>(entry.value));
@@ -108,7 +108,7 @@ const char16_t* MarkupElement::ValueText(const AttributeEntry& entry, bool perce
     case kAttrClear: return NameOfCode(code, {{0, "none"}, {1, "left"}, {2, "right"}, {3, "all"}});
     case kAttrMedia: {
         UniString media;
-        if (!g_style_services || g_style_services->MediaTypesToText(code, media) < 0) return nullptr;
+        if (!GlobalStyleServices || GlobalStyleServices->MediaTypesToText(code, media) < 0) return nullptr;
         return out && out->Set(media) >= 0 ? (out->Text() ? out->Text() : u"") : nullptr;
     }
     case kAttrShape: return NameOfCode(code, {{0, "default"}, {1, "rect"}, {2, "circle"}, {3, "poly"}});

@@ -64,7 +64,7 @@ void ReleaseAttributeValue(int value_type, std::intptr_t value) {
     case kValueText: Deallocate(reinterpret_cast<void*>(value)); break;
     case kValueUrl: DeleteUrlValue(value); break;
     case kValueDeclarations:
-        if (g_style_services) g_style_services->ReleaseDeclarationList(reinterpret_cast<CssDeclarationList*>(value));
+        if (GlobalStyleServices) GlobalStyleServices->ReleaseDeclarationList(reinterpret_cast<CssDeclarationList*>(value));
         break;
     case kValueContentPieces: delete reinterpret_cast<ContentPieceList*>(value); break;
     case kValueCoordinates:

@@ -10,11 +10,11 @@ namespace velka {
 // The document-memory counter of the memory manager, for every element,
 // attribute entry, text and record the document tree makes or frees.
 inline void AddDocumentMemory(std::size_t bytes) {
-    if (g_memory_manager) g_memory_manager->AddUsed(static_cast<std::uint32_t>(bytes), false);
+    if (GlobalMemoryManager) GlobalMemoryManager->AddUsed(static_cast<std::uint32_t>(bytes), false);
 }
 
 inline void SubtractDocumentMemory(std::size_t bytes) {
-    if (g_memory_manager) g_memory_manager->SubtractUsed(static_cast<std::uint32_t>(bytes));
+    if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(static_cast<std::uint32_t>(bytes));
 }
 
 }  // namespace velka

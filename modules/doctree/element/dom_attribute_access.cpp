@@ -173,26 +173,26 @@ int MarkupElement::DomGetImageSize(DocumentTree* tree, int key) {
     if ((key == kAttrRowspan || key == kAttrColspan) && (Type() == kTagTh || Type() == kTagTd)) return 1;
     int width = 0;
     int height = 0;
-    if (image_size && tree && g_layout_box_queries && g_layout_box_queries->GetImageSize(this, tree, width, height))
+    if (image_size && tree && GlobalLayoutBoxQueries && GlobalLayoutBoxQueries->GetImageSize(this, tree, width, height))
         return key == kAttrWidth ? width : height;
     return 0;
 }
 
 int MarkupElement::DomLookupNamespace(const char16_t* uri, const char16_t* prefix) {
-    if (!g_namespace_table) return -2;
-    const int index = g_namespace_table->FindIndex(uri, TerminatedLength(uri), prefix, TerminatedLength(prefix), false);
+    if (!GlobalNamespaceTable) return -2;
+    const int index = GlobalNamespaceTable->FindIndex(uri, TerminatedLength(uri), prefix, TerminatedLength(prefix), false);
     if (index < 0) return -2;
-    if (prefix || !g_namespace_table->PrefixOf(index).Text() || !*g_namespace_table->PrefixOf(index).Text())
+    if (prefix || !GlobalNamespaceTable->PrefixOf(index).Text() || !*GlobalNamespaceTable->PrefixOf(index).Text())
         return index;
-    const int unprefixed = g_namespace_table->GetUnprefixedIndex(index);
+    const int unprefixed = GlobalNamespaceTable->GetUnprefixedIndex(index);
     return unprefixed < 0 ? -2 : unprefixed;
 }
 
 int MarkupElement::DomGetNamespaceStrings(int index, const char16_t*& uri, const char16_t*& prefix) {
     uri = prefix = nullptr;
-    if (index <= 0 || !g_namespace_table || index >= g_namespace_table->Count()) return 0;
-    uri = g_namespace_table->UriOf(index).Text();
-    prefix = g_namespace_table->PrefixOf(index).Text();
+    if (index <= 0 || !GlobalNamespaceTable || index >= GlobalNamespaceTable->Count()) return 0;
+    uri = GlobalNamespaceTable->UriOf(index).Text();
+    prefix = GlobalNamespaceTable->PrefixOf(index).Text();
     return uri || prefix ? 1 : 0;
 }
 

@@ -167,7 +167,7 @@ int MarkupElement::DomSetAttribute(DocumentTree* tree, const char16_t* name, int
         namespace_index = Attributes()[index].NamespaceIndex();
     } else {
         if (namespace_index == -2)
-            namespace_index = g_namespace_table ? g_namespace_table->GetUnprefixedIndex(NamespaceIndex()) : kNsHtml;
+            namespace_index = GlobalNamespaceTable ? GlobalNamespaceTable->GetUnprefixedIndex(NamespaceIndex()) : kNsHtml;
         if (namespace_index < 0) namespace_index = kNsHtml;
         const int type = NamespaceTypeOf(namespace_index);
         key = LookupAttrKeyByNs(name, TerminatedLength(name), type == kNamespaceUnknown ? kNamespaceHtml : type,
@@ -225,8 +225,8 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
     if (IsImageSource(*this, key)) VELKA_RETURN_IF_FAILED(DomReloadImage(tree));
     if (!InsideDocument(*this, tree)) return kStatusOk;
     if (IsFrameAttribute(type, key)) VELKA_RETURN_IF_FAILED(TellFrame(this, tree, key));
-    if (ChangesWidget(type, key) && layout_box_ && g_layout_box_queries &&
-        g_layout_box_queries->RebuildWidget(layout_box_) == kStatusOutOfMemory)
+    if (ChangesWidget(type, key) && layout_box_ && GlobalLayoutBoxQueries &&
+        GlobalLayoutBoxQueries->RebuildWidget(layout_box_) == kStatusOutOfMemory)
         return kStatusOutOfMemory;
     // The page's colours: the base font state takes them at once, and the
     // whole view is drawn again.

@@ -44,8 +44,8 @@ BoxRectangleKind RectangleKindOf(int offsets_kind) {
 MarkupElement* MarkupElement::DomGetOffsetParent(DocumentTree* tree) {
     if (!tree || IsRootOf(this, tree) || IsHtmlType(kTagBody)) return nullptr;
     VisitedHidden hidden(tree, this);
-    if (DomRunPendingLayout(tree, false) < 0 || !g_layout_box_queries || !layout_box_) return nullptr;
-    MarkupElement* parent = g_layout_box_queries->FindOffsetParent(this);
+    if (DomRunPendingLayout(tree, false) < 0 || !GlobalLayoutBoxQueries || !layout_box_) return nullptr;
+    MarkupElement* parent = GlobalLayoutBoxQueries->FindOffsetParent(this);
     return parent && IsRootOf(parent, tree) ? tree->BodyElement() : parent;
 }
 
@@ -76,8 +76,8 @@ int MarkupElement::DomGetScrollMetrics(DocumentTree* tree, int& x, int& y, bool&
     if (!tree) return 0;
     VisitedHidden hidden(tree, this);
     VELKA_RETURN_IF_FAILED(DomRunPendingLayout(tree, false));
-    if (!g_layout_box_queries || !layout_box_) return 0;
-    MarkupElement* container = g_layout_box_queries->FindPositioningContainer(this);
+    if (!GlobalLayoutBoxQueries || !layout_box_) return 0;
+    MarkupElement* container = GlobalLayoutBoxQueries->FindPositioningContainer(this);
     found = container != nullptr;
     if (!container) container = tree->BodyElement();
     ElementRectangle own;
@@ -93,8 +93,8 @@ int MarkupElement::DomGetScrollMetrics(DocumentTree* tree, int& x, int& y, bool&
 int MarkupElement::DomSetScroll(DocumentTree* tree, int kind, int x, int y) {
     if (!tree) return 0;
     VELKA_RETURN_IF_FAILED(DomRunPendingLayout(tree, false));
-    if (kind != 2 || !g_layout_box_queries || !layout_box_) return 0;
-    return g_layout_box_queries->ScrollTo(this, x, y);
+    if (kind != 2 || !GlobalLayoutBoxQueries || !layout_box_) return 0;
+    return GlobalLayoutBoxQueries->ScrollTo(this, x, y);
 }
 
 }  // namespace velka

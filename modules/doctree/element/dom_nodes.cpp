@@ -243,7 +243,7 @@ int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
     const TreeNode* end = NextSkipChildren();
     for (TreeNode* walk = this; walk && walk != end; walk = walk->Next()) {
         auto* element = static_cast<MarkupElement*>(walk);
-        if (element->GetLayoutBox() && g_layout_box_queries) g_layout_box_queries->DeleteBox(element->GetLayoutBox());
+        if (element->GetLayoutBox() && GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->DeleteBox(element->GetLayoutBox());
         element->SetLayoutBox(nullptr);
     }
     if (!InsideDocument(*this, tree)) {
@@ -318,7 +318,7 @@ int MarkupElement::ParseMarkupInto(DocumentTree* tree, const char16_t* markup, i
     VELKA_RETURN_IF_FAILED(DomRemoveChildren(tree));
     SourceSlice slice{markup, markup + length, false};
     const int result = ParseHtmlInto(this, tree, slice, nullptr);
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
     tree->SetInsertionElement(insertion);
     // What was parsed counts as made by the script.
     for (TreeNode* walk = FirstChild(); walk && IsAncestorOf(walk); walk = walk->Next())

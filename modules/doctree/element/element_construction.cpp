@@ -79,8 +79,8 @@ int CopyValue(const AttributeEntry& entry, std::intptr_t& value) {
         value = CopyUrlValue(entry.value);
         return value ? 1 : kStatusOutOfMemory;
     case kValueDeclarations: {
-        if (!g_style_services) return 0;
-        CssDeclarationList* copy = g_style_services->CopyDeclarationList(reinterpret_cast<CssDeclarationList*>(entry.value));
+        if (!GlobalStyleServices) return 0;
+        CssDeclarationList* copy = GlobalStyleServices->CopyDeclarationList(reinterpret_cast<CssDeclarationList*>(entry.value));
         if (!copy) return kStatusOutOfMemory;
         value = reinterpret_cast<std::intptr_t>(copy);
         return 1;

@@ -5,22 +5,22 @@
 namespace velka {
 
 int MarkupElement::BuildAncestorCascade(DocumentTree* tree, ListHead* levels, MarkupElement* stop) {
-    return g_layout_box_queries ? g_layout_box_queries->BuildAncestorCascade(this, tree, levels, stop)
+    return GlobalLayoutBoxQueries ? GlobalLayoutBoxQueries->BuildAncestorCascade(this, tree, levels, stop)
                                 : kStatusFailed;
 }
 
 int MarkupElement::RunWalker(BoxWalker* walker) {
-    return g_layout_box_queries && layout_box_ ? g_layout_box_queries->RunWalker(this, walker) : 0;
+    return GlobalLayoutBoxQueries && layout_box_ ? GlobalLayoutBoxQueries->RunWalker(this, walker) : 0;
 }
 
 int MarkupElement::TestPoint(DocumentTree* tree, int x, int y, int mode, ElementHit& hit) {
-    return g_layout_box_queries && layout_box_ ? g_layout_box_queries->TestPoint(this, tree, x, y, mode, hit) : 0;
+    return GlobalLayoutBoxQueries && layout_box_ ? GlobalLayoutBoxQueries->TestPoint(this, tree, x, y, mode, hit) : 0;
 }
 
 int MarkupElement::GetBoxRectangle(DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out) {
-    if (!g_layout_box_queries || !layout_box_) return 0;
+    if (!GlobalLayoutBoxQueries || !layout_box_) return 0;
     ElementRectangle measured;
-    if (!g_layout_box_queries->GetBoxRectangle(this, tree, kind, measured)) return 0;
+    if (!GlobalLayoutBoxQueries->GetBoxRectangle(this, tree, kind, measured)) return 0;
     out = measured;
     return 1;
 }

@@ -84,7 +84,7 @@ FormFieldObject* MarkupElement::GetStoredFormFieldObject() const {
 }
 
 FormFieldObject* MarkupElement::GetFormFieldObject() const {
-    if (layout_box_ && g_layout_box_queries) return g_layout_box_queries->BoxFormObject(layout_box_);
+    if (layout_box_ && GlobalLayoutBoxQueries) return GlobalLayoutBoxQueries->BoxFormObject(layout_box_);
     return GetStoredFormFieldObject();
 }
 

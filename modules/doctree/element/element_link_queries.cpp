@@ -34,7 +34,7 @@ void MarkupElement::GetResourceUrl(UrlHandle& out, bool follow_redirect) const {
     case kTagTable: {
         // BACKGROUND is kept as the absolute text of its URL.
         const auto* text = reinterpret_cast<const char16_t*>(GetAttr(kAttrBackground, kValueText, 0, NamespaceIndex()));
-        if (text && *text && g_url_manager) g_url_manager->GetUrl(text, out);
+        if (text && *text && GlobalUrlManager) GlobalUrlManager->GetUrl(text, out);
         break;
     }
     case kTagImg:

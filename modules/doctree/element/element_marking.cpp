@@ -17,12 +17,12 @@ bool IsTextLike(const MarkupElement& element) {
 }
 
 bool IsStaticBox(LayoutBox* box, const DisplayHints& hints) {
-    return hints.static_position && !g_layout_box_queries->IsPositioned(box);
+    return hints.static_position && !GlobalLayoutBoxQueries->IsPositioned(box);
 }
 
 // True when the element's box still suits its new display.
 bool BoxStillFits(const MarkupElement& element, LayoutBox* box, const DisplayHints& hints) {
-    const BoxKind kind = g_layout_box_queries->KindOf(box);
+    const BoxKind kind = GlobalLayoutBoxQueries->KindOf(box);
     const DisplayValue display = hints.display;
     if (!element.IsHtml()) return display == DisplayValue::kInline && kind == BoxKind::kInline && IsStaticBox(box, hints);
     switch (element.Type()) {
@@ -79,7 +79,7 @@ void WalkSubtree(MarkupElement* element, Visit visit) {
 // dirty with the box flag.
 template <typename Question>
 void MarkWhereBoxAnswers(MarkupElement* element, DocumentTree* document, Question question) {
-    if (!g_layout_box_queries) return;
+    if (!GlobalLayoutBoxQueries) return;
     WalkSubtree(element, [&](MarkupElement& current) {
         if (current.GetLayoutBox() && question(current.GetLayoutBox())) current.MarkDirty(document, true, false);
         return true;
@@ -103,7 +103,7 @@ void MarkupElement::MarkDirty(DocumentTree* document, bool box, bool own_content
         if ((element->flags_ & kReflowDirtyFlag) && (!box || (element->flags_ & kBoxToldFlag))) return;
         element->flags_ |= kReflowDirtyFlag;
         if (box) {
-            if (g_layout_box_queries && element->layout_box_) g_layout_box_queries->MarkBoxDirty(element->layout_box_);
+            if (GlobalLayoutBoxQueries && element->layout_box_) GlobalLayoutBoxQueries->MarkBoxDirty(element->layout_box_);
             element->flags_ |= kBoxToldFlag;
         }
         last = element;
@@ -141,7 +141,7 @@ void MarkupElement::MarkForRestyle(DocumentTree* document, int following_sibling
 }
 
 void MarkupElement::CheckRestyle(DocumentTree* document, bool display_changed, bool float_changed, bool table) {
-    LayoutBoxQueries* queries = g_layout_box_queries;
+    LayoutBoxQueries* queries = GlobalLayoutBoxQueries;
     if (!document || !queries) return;
     WalkSubtree(this, [&](MarkupElement& element) {
         LayoutBox* box = element.layout_box_;
@@ -163,41 +163,41 @@ void MarkupElement::CheckRestyle(DocumentTree* document, bool display_changed, b
 }
 
 int MarkupElement::EnsurePlaceholderBoxes() {
-    if (!g_layout_box_queries) return kStatusOk;
+    if (!GlobalLayoutBoxQueries) return kStatusOk;
     for (MarkupElement* element = this; element && !element->layout_box_; element = element->ParentElement())
-        if (g_layout_box_queries->CreatePlaceholderBox(element) < 0) return kStatusOutOfMemory;
+        if (GlobalLayoutBoxQueries->CreatePlaceholderBox(element) < 0) return kStatusOutOfMemory;
     return kStatusOk;
 }
 
 void MarkupElement::MarkSubtreeForReflow(DocumentTree* document) {
-    MarkWhereBoxAnswers(this, document, [](LayoutBox* box) { return g_layout_box_queries->DependsOnContainerSize(box); });
+    MarkWhereBoxAnswers(this, document, [](LayoutBox* box) { return GlobalLayoutBoxQueries->DependsOnContainerSize(box); });
 }
 
 void MarkupElement::MarkDirtyWhereBoxAsks(DocumentTree* document) {
-    MarkWhereBoxAnswers(this, document, [](LayoutBox* box) { return g_layout_box_queries->NeedsLayout(box); });
+    MarkWhereBoxAnswers(this, document, [](LayoutBox* box) { return GlobalLayoutBoxQueries->NeedsLayout(box); });
 }
 
 void MarkupElement::MarkReplacedContentDirty(DocumentTree* document) {
-    if (!g_layout_box_queries) return;
+    if (!GlobalLayoutBoxQueries) return;
     WalkSubtree(this, [&](MarkupElement& element) {
-        if (!element.layout_box_ || !g_layout_box_queries->ContentNeedsReflow(element.layout_box_)) return true;
+        if (!element.layout_box_ || !GlobalLayoutBoxQueries->ContentNeedsReflow(element.layout_box_)) return true;
         element.MarkDirty(document, false, false);
         return false;
     });
 }
 
 void MarkupElement::ClearContentFlag() {
-    if (!g_layout_box_queries) return;
+    if (!GlobalLayoutBoxQueries) return;
     WalkSubtree(this, [](MarkupElement& element) {
-        return !(element.layout_box_ && g_layout_box_queries->ClearMeasured(element.layout_box_));
+        return !(element.layout_box_ && GlobalLayoutBoxQueries->ClearMeasured(element.layout_box_));
     });
 }
 
 void MarkupElement::RestyleMatchingElements(DocumentTree* document, AuthorSheet* sheet, int media_bits) {
-    if (!document || !sheet || !g_style_services) return;
+    if (!document || !sheet || !GlobalStyleServices) return;
     const bool exact_names = document->MatchMode() != 0;
     WalkSubtree(this, [&](MarkupElement& element) {
-        if (IsTextLike(element) || !g_style_services->SheetMayMatch(sheet, document, &element, media_bits, exact_names))
+        if (IsTextLike(element) || !GlobalStyleServices->SheetMayMatch(sheet, document, &element, media_bits, exact_names))
             return true;
         element.MarkForRestyle(document, 0);
         return false;
@@ -205,20 +205,20 @@ void MarkupElement::RestyleMatchingElements(DocumentTree* document, AuthorSheet*
 }
 
 void MarkupElement::NotifyLayoutBoxes(int notification, std::intptr_t argument) {
-    if (!g_layout_box_queries) return;
+    if (!GlobalLayoutBoxQueries) return;
     WalkSubtree(this, [&](MarkupElement& element) {
-        if (element.layout_box_) (void)g_layout_box_queries->Notify(element.layout_box_, notification, argument);
+        if (element.layout_box_) (void)GlobalLayoutBoxQueries->Notify(element.layout_box_, notification, argument);
         return true;
     });
 }
 
 int MarkupElement::NotifyLayoutBoxesChecked(int notification, std::intptr_t argument) {
-    if (!g_layout_box_queries) return kStatusOk;
+    if (!GlobalLayoutBoxQueries) return kStatusOk;
     int status = kStatusOk;
     const TreeNode* end = NextSkipChildren();
     for (TreeNode* node = this; node && node != end && status != kStatusOutOfMemory; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
-        if (element->layout_box_) status = g_layout_box_queries->Notify(element->layout_box_, notification, argument);
+        if (element->layout_box_) status = GlobalLayoutBoxQueries->Notify(element->layout_box_, notification, argument);
     }
     return status == kStatusOutOfMemory ? kStatusOutOfMemory : kStatusOk;
 }

@@ -33,7 +33,7 @@ void MarkupElement::Clean(DocumentTree* tree, bool keep_registrations) {
     FreeHintEntries();
     flags_ &= ~kStyleChangeFlags;
     if (layout_box_) {
-        if (g_layout_box_queries) g_layout_box_queries->DeleteBox(layout_box_);
+        if (GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->DeleteBox(layout_box_);
         layout_box_ = nullptr;
     }
     if (!tree) return;

@@ -121,7 +121,7 @@ int MarkupElement::SetText(const char16_t* text, int length) {
     }
     if (old) FreeTextRecord(static_cast<ElementTextRecord*>(old));
     // The box's words were cut from the old text.
-    if (layout_box_ && g_layout_box_queries) g_layout_box_queries->TextChanged(layout_box_);
+    if (layout_box_ && GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->TextChanged(layout_box_);
     return kStatusOk;
 }
 

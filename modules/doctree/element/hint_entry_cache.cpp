@@ -9,7 +9,7 @@
 
 namespace velka {
 
-HintEntryCache* g_hint_entry_cache = nullptr;
+HintEntryCache* GlobalHintEntryCache = nullptr;
 
 class HintEntryCache::SharedArray : public ListLink {
 public:

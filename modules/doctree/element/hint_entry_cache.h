@@ -39,6 +39,6 @@ private:
     ListHead buckets_[kBucketCount];
 };
 
-extern HintEntryCache* g_hint_entry_cache;
+extern HintEntryCache* GlobalHintEntryCache;
 
 }  // namespace velka

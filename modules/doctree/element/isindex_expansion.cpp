@@ -52,7 +52,7 @@ TokenAttribute Attribute(int key, const char16_t* name, const char16_t* value) {
 int ExpandIsindex(MarkupElement* isindex, DocumentTree* tree, const char16_t* prompt) {
     UniString language_prompt;
     if (!prompt) {
-        if (g_language_table && g_language_table->GetString(kSearchPromptString, language_prompt) < 0)
+        if (GlobalLanguageTable && GlobalLanguageTable->GetString(kSearchPromptString, language_prompt) < 0)
             return ReportBuildFailure(tree);
         prompt = language_prompt.Text() ? language_prompt.Text() : u"";
     }

@@ -26,7 +26,7 @@ void MarkupElement::Clear() {
 
 void MarkupElement::SetTypeAndNamespace(int type, int namespace_index) {
     packed_ = static_cast<std::uint32_t>(type & 0x1FF) | static_cast<std::uint32_t>(namespace_index & 0xFF) << 9;
-    if (g_namespace_table) g_namespace_table->AddUse(namespace_index);
+    if (GlobalNamespaceTable) GlobalNamespaceTable->AddUse(namespace_index);
 }
 
 int MarkupElement::GetNamespaceType() const { return EffectiveNamespaceType(NamespaceIndex()); }
@@ -90,7 +90,7 @@ void MarkupElement::FreeTextRecord(ElementTextRecord* record) {
 }
 
 void MarkupElement::FreeContent() {
-    if (g_namespace_table) g_namespace_table->DropUse(NamespaceIndex());
+    if (GlobalNamespaceTable) GlobalNamespaceTable->DropUse(NamespaceIndex());
     if (!content_) return;
     if (IsTextNode()) {
         FreeTextRecord(static_cast<ElementTextRecord*>(content_));
@@ -114,7 +114,7 @@ void MarkupElement::SetHintEntries(void* entries, int count, bool interned) {
 void MarkupElement::FreeHintEntries() {
     if (hint_entries_) {
         if (flags_ & kInternedHintsFlag) {
-            if (g_hint_entry_cache) g_hint_entry_cache->Release(hint_entries_, HintCount() * kHintEntryBytes);
+            if (GlobalHintEntryCache) GlobalHintEntryCache->Release(hint_entries_, HintCount() * kHintEntryBytes);
         } else {
             Deallocate(hint_entries_);
         }

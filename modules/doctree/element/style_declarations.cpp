@@ -9,8 +9,8 @@ namespace {
 
 int Create(MarkupElement* element, bool read_only, const char16_t* pseudo, StyleDeclaration*& out) {
     out = nullptr;
-    if (!element || !g_style_services) return kStatusFailed;
-    return g_style_services->CreateStyleDeclaration(element, read_only, pseudo, out);
+    if (!element || !GlobalStyleServices) return kStatusFailed;
+    return GlobalStyleServices->CreateStyleDeclaration(element, read_only, pseudo, out);
 }
 
 }  // namespace

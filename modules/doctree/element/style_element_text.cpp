@@ -27,7 +27,7 @@ int MarkupElement::RefreshStyleText() {
 void MarkupElement::DropGeneratedChildren(DocumentTree* tree) {
     for (MarkupElement* child = FirstChildElement(); child;) {
         MarkupElement* next = child->NextSiblingElement();
-        if (g_layout_box_queries) g_layout_box_queries->DropCounterEntries(child, tree);
+        if (GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->DropCounterEntries(child, tree);
         if (child->GetAttr(kAttrParserFlag, kValueBoolean, 0, kNsHtml)) {
             child->DropGeneratedChildren(tree);
             DeleteElementSubtree(child);

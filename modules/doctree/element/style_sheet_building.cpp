@@ -33,7 +33,7 @@ int ParsePieces(AuthorSheet* sheet, DocumentTree* tree, const ContentPieceList& 
         pieces[i] = static_cast<const ContentPiece*>(link)->Text();
         lengths[i] = static_cast<const ContentPiece*>(link)->Length();
     }
-    return g_style_services->ParseStyleSheetData(sheet, tree, pieces.get(), lengths.get(), count, media_bits);
+    return GlobalStyleServices->ParseStyleSheetData(sheet, tree, pieces.get(), lengths.get(), count, media_bits);
 }
 
 }  // namespace
@@ -52,11 +52,11 @@ int MarkupElement::ParseStyleElements(DocumentTree* tree) {
 int MarkupElement::BuildStyleSheet(DocumentTree* tree, bool mark_changed) {
     if (!tree || !(IsHtmlType(kTagStyle) || IsHtmlType(kTagLink))) return kStatusFailed;
     const ContentPieceList* text = ContentPieces();
-    if (!text || text->IsEmpty() || !g_style_services) return kStatusFailed;
+    if (!text || text->IsEmpty() || !GlobalStyleServices) return kStatusFailed;
     const UrlHandle* url = IsHtmlType(kTagLink)
                                ? reinterpret_cast<const UrlHandle*>(GetAttr(kAttrHref, kValueUrl, 0, NamespaceIndex()))
                                : tree->BaseUrl();
-    AuthorSheet* sheet = g_style_services->CreateStyleSheet(this, url, tree, mark_changed);
+    AuthorSheet* sheet = GlobalStyleServices->CreateStyleSheet(this, url, tree, mark_changed);
     if (!sheet) return kStatusOutOfMemory;
     DropGeneratedChildren(tree);
     tree->RemoveStyleSheetOf(this, false);

@@ -7,7 +7,7 @@
 
 namespace velka {
 
-NamespaceTable* g_namespace_table = nullptr;
+NamespaceTable* GlobalNamespaceTable = nullptr;
 
 namespace {
 
@@ -197,7 +197,7 @@ void NamespaceTable::DropUse(int index) {
 
 int NamespaceTypeOf(int index) {
     if (index == kNsHtml) return kNamespaceHtml;
-    return g_namespace_table ? g_namespace_table->TypeOf(index) : kNamespaceUnknown;
+    return GlobalNamespaceTable ? GlobalNamespaceTable->TypeOf(index) : kNamespaceUnknown;
 }
 
 int EffectiveNamespaceType(int index) {
@@ -206,15 +206,15 @@ int EffectiveNamespaceType(int index) {
 }
 
 NamespaceRef::NamespaceRef(int index, std::intptr_t value) : index_(index), value_(value) {
-    if (g_namespace_table) g_namespace_table->AddUse(index);
+    if (GlobalNamespaceTable) GlobalNamespaceTable->AddUse(index);
 }
 
 NamespaceRef::~NamespaceRef() {
-    if (g_namespace_table) g_namespace_table->DropUse(index_);
+    if (GlobalNamespaceTable) GlobalNamespaceTable->DropUse(index_);
 }
 
 int NamespaceRef::Matches(const char16_t* uri, int uri_length, const char16_t* prefix, int prefix_length) const {
-    return g_namespace_table ? g_namespace_table->Match(index_, uri, uri_length, prefix, prefix_length) : 0;
+    return GlobalNamespaceTable ? GlobalNamespaceTable->Match(index_, uri, uri_length, prefix, prefix_length) : 0;
 }
 
 }  // namespace velka

@@ -104,7 +104,7 @@ private:
 };
 
 // The table of the running program, from core start-up to shut-down.
-extern NamespaceTable* g_namespace_table;
+extern NamespaceTable* GlobalNamespaceTable;
 
 // The type of a namespace index in the program's table: HTML for index 0,
 // 13 for an index without an entry or without a table.

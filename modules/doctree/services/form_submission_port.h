@@ -20,6 +20,6 @@ public:
 
 // The forms side's builder, null until it registers one: a GO that posts or
 // carries fields then goes nowhere (its fields cannot be sent as written).
-extern FormSubmissionPort* g_form_submission;
+extern FormSubmissionPort* GlobalFormSubmission;
 
 }  // namespace velka

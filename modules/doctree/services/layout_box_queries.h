@@ -187,6 +187,6 @@ public:
 };
 
 // The layout side's implementation, null until it registers one.
-extern LayoutBoxQueries* g_layout_box_queries;
+extern LayoutBoxQueries* GlobalLayoutBoxQueries;
 
 }  // namespace velka

@@ -3,7 +3,7 @@
 
 namespace velka {
 
-StyleServices* g_style_services = nullptr;
-LayoutBoxQueries* g_layout_box_queries = nullptr;
+StyleServices* GlobalStyleServices = nullptr;
+LayoutBoxQueries* GlobalLayoutBoxQueries = nullptr;
 
 }  // namespace velka

@@ -67,6 +67,6 @@ public:
 };
 
 // The style side's implementation, null until it registers one.
-extern StyleServices* g_style_services;
+extern StyleServices* GlobalStyleServices;
 
 }  // namespace velka

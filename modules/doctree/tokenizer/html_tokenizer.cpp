@@ -9,7 +9,7 @@
 
 namespace velka {
 
-TokenAttribute g_html_token_attributes[HtmlTokenizer::kBufferEntries];
+TokenAttribute GlobalHtmlTokenAttributes[HtmlTokenizer::kBufferEntries];
 
 namespace {
 

@@ -64,6 +64,6 @@ int ScanPlainText(TokenPushback& pushback, SourceSlice& slice, const char16_t*& 
 void BackUpOverEntity(const char16_t* slice_start, const char16_t*& cut);
 
 // The attribute buffer of the HTML tokenizer (one for the program).
-extern TokenAttribute g_html_token_attributes[HtmlTokenizer::kBufferEntries];
+extern TokenAttribute GlobalHtmlTokenAttributes[HtmlTokenizer::kBufferEntries];
 
 }  // namespace velka

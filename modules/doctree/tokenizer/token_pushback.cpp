@@ -2,8 +2,8 @@
 
 namespace velka {
 
-TokenPushback g_token_pushback;
+TokenPushback GlobalTokenPushback;
 
-void ClearTokenRecord() { g_token_pushback.Clear(); }
+void ClearTokenRecord() { GlobalTokenPushback.Clear(); }
 
 }  // namespace velka

@@ -46,7 +46,7 @@ private:
 };
 
 // The record of the program.
-extern TokenPushback g_token_pushback;
+extern TokenPushback GlobalTokenPushback;
 
 // Clears the record (core start-up).
 void ClearTokenRecord();

@@ -274,12 +274,12 @@ int ParseCoordinates(ParsedAttribute& out, const TokenAttribute& token) {
 }
 
 int ParseStyleAttribute(ParsedAttribute& out, DocumentTree* tree, const TokenAttribute& token) {
-    if (!token.value || token.value_length == 0 || !g_style_services) return kStatusOk;
+    if (!token.value || token.value_length == 0 || !GlobalStyleServices) return kStatusOk;
     char16_t* scratch;
     const int length = DecodedScratch(token.value, token.value_length, scratch);
     int status = kStatusOk;
     CssDeclarationList* list =
-        g_style_services->ParseDeclarationText(scratch, length, tree ? tree->BaseUrl() : nullptr, tree, status);
+        GlobalStyleServices->ParseDeclarationText(scratch, length, tree ? tree->BaseUrl() : nullptr, tree, status);
     if (list) {
         out.value_type = kValueDeclarations;
         out.value = reinterpret_cast<std::intptr_t>(list);

@@ -60,12 +60,12 @@ UrlHandle* ResolveUrlAttribute(const char16_t* text, int length, const UrlHandle
                 break;
             }
     auto* handle = new (std::nothrow) UrlHandle;
-    if (handle && g_url_manager) {
+    if (handle && GlobalUrlManager) {
         if (buffer[0]) {
-            g_url_manager->LocateUrl(base, buffer, fragment, false, *handle);
+            GlobalUrlManager->LocateUrl(base, buffer, fragment, false, *handle);
         } else if (base) {
             // Only a fragment: the base with that fragment.
-            g_url_manager->LocateUrl(nullptr, base->Record()->Name().GetUniName(kUrlNameFull), fragment, false,
+            GlobalUrlManager->LocateUrl(nullptr, base->Record()->Name().GetUniName(kUrlNameFull), fragment, false,
                                      *handle);
         }
     }

@@ -77,13 +77,13 @@ int ParseLoopCount(const char16_t* text, int length) {
 }
 
 int ParseMediaList(const char16_t* text, int length) {
-    if (!text || length > kMaxMediaText || !g_style_services) return 0;
+    if (!text || length > kMaxMediaText || !GlobalStyleServices) return 0;
     int bits = 0;
     for (int i = 0; i < length;) {
         while (i < length && IsMarkupSpace(text[i])) ++i;
         const int start = i;
         while (i < length && (IsAsciiAlphanumeric(text[i]) || text[i] == '-')) ++i;
-        if (i > start) bits |= g_style_services->ParseMediaTypes(text + start, i - start);
+        if (i > start) bits |= GlobalStyleServices->ParseMediaTypes(text + start, i - start);
         while (i < length && text[i] != ',') ++i;
         if (i < length) ++i;
     }
@@ -91,7 +91,7 @@ int ParseMediaList(const char16_t* text, int length) {
 }
 
 int FontNumberFromFaceList(const char16_t* text, int length) {
-    if (!text || !g_style_services) return -1;
+    if (!text || !GlobalStyleServices) return -1;
     for (int i = 0; i < length;) {
         while (i < length && (IsMarkupSpace(text[i]) || text[i] == ',')) ++i;
         const int start = i;
@@ -99,7 +99,7 @@ int FontNumberFromFaceList(const char16_t* text, int length) {
         int end = i;
         while (end > start && IsMarkupSpace(text[end - 1])) --end;
         if (end > start) {
-            const int number = g_style_services->FindFontNumber(text + start, end - start);
+            const int number = GlobalStyleServices->FindFontNumber(text + start, end - start);
             if (number >= 0) return number;
         }
     }

@@ -87,13 +87,13 @@ void PassCacheControl(const MarkupElement& go, const UrlHandle& url) {
 
 }  // namespace
 
-FormSubmissionPort* g_form_submission = nullptr;
+FormSubmissionPort* GlobalFormSubmission = nullptr;
 
 void WmlContext::ResolveGo(UrlHandle& out, MarkupElement* go) {
     UrlHandle base;
     if (owner_) owner_->GetCurrentUrl(base);
-    if (g_form_submission) {
-        if (g_form_submission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
+    if (GlobalFormSubmission) {
+        if (GlobalFormSubmission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
     } else if (IsPlainGo(*go)) {
         ResolveTaskText(out, HrefText(*go));
     }
@@ -101,15 +101,15 @@ void WmlContext::ResolveGo(UrlHandle& out, MarkupElement* go) {
 }
 
 void WmlContext::ResolveTaskText(UrlHandle& out, const char16_t* text) {
-    if (!text || !*text || !g_url_manager) return;
+    if (!text || !*text || !GlobalUrlManager) return;
     char16_t substituted[kTaskTextUnits];
     SubstituteVariables(text, TerminatedLength(text), substituted, kTaskTextUnits, true);
     UrlHandle base;
     if (owner_) owner_->GetCurrentUrl(base);
     if (base.IsEmpty()) {
-        g_url_manager->GetUrl(substituted, out);
+        GlobalUrlManager->GetUrl(substituted, out);
     } else {
-        g_url_manager->GetRelativeUrl(base, substituted, false, out);
+        GlobalUrlManager->GetRelativeUrl(base, substituted, false, out);
     }
 }
 

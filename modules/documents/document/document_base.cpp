@@ -44,7 +44,7 @@ DocumentBase::DocumentBase(DocumentHolder* holder, const UrlHandle& url, int wid
 }
 
 DocumentBase::~DocumentBase() {
-    if (g_memory_manager) g_memory_manager->CachedDocuments().Remove(ListValue(this));
+    if (GlobalMemoryManager) GlobalMemoryManager->CachedDocuments().Remove(ListValue(this));
     if (url_used_ && !url_.IsEmpty()) url_.Record()->DecUsed();
 }
 
@@ -158,7 +158,7 @@ int DocumentBase::SetShown(int shown) {
         shown_ = 1;
         if (!url_.IsEmpty()) url_.Record()->IncUsed();
         SetActive(1);
-        if (g_memory_manager) g_memory_manager->CachedDocuments().Remove(ListValue(this));
+        if (GlobalMemoryManager) GlobalMemoryManager->CachedDocuments().Remove(ListValue(this));
         if (!IsFrameset()) UpdateViewSize(0);
         return 0;
     }
@@ -166,7 +166,7 @@ int DocumentBase::SetShown(int shown) {
     shown_ = 0;
     if (!url_.IsEmpty()) url_.Record()->DecUsed();
     SetActive(0);
-    if (g_memory_manager && g_memory_manager->CachedDocuments().MoveToEnd(ListValue(this)) < 0)
+    if (GlobalMemoryManager && GlobalMemoryManager->CachedDocuments().MoveToEnd(ListValue(this)) < 0)
         MemoryManager::ReportStatus(kStatusOutOfMemory);
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr int kParsingStarted = 3;
 // A page that refreshes to a local file waits at least this long.
 constexpr int kMinimumLocalRefreshSeconds = 2;
 // Refresh timers of every document are told apart by their number.
-int g_refresh_timer_count = 0;
+int GlobalRefreshTimerCount = 0;
 
 }  // namespace
 
@@ -155,7 +155,7 @@ int TopLevelDocument::StartClientRefresh() {
     if (delay < 0 || !target || target->IsEmpty()) return 0;
     bool local = target->Record()->Name().GetType() == kUrlTypeFile;
     int delay_ms = local && delay < kMinimumLocalRefreshSeconds ? kMinimumLocalRefreshSeconds * 1000 : delay * 1000;
-    holder_->SetRefreshTimer(++g_refresh_timer_count, delay_ms);
+    holder_->SetRefreshTimer(++GlobalRefreshTimerCount, delay_ms);
     return 0;
 }
 

@@ -183,7 +183,7 @@ void DocumentHolder::HideDocument(DocumentBase* document) {
     if (!document) return;
     ReportError(document->PrepareHide());
     ReportError(document->SetShown(0));
-    if (g_memory_manager) g_memory_manager->CheckLimit();
+    if (GlobalMemoryManager) GlobalMemoryManager->CheckLimit();
 }
 
 void DocumentHolder::ShowHistoryEntry(WindowHistoryEntry* previous) {

@@ -65,9 +65,9 @@ void DocumentHolder::ShowAccessDenied() {
     UniString caption;
     UniString text;
     try {
-        if (g_language_table) {
-            g_language_table->GetString(kStringAccessDeniedCaption, caption);
-            g_language_table->GetString(kStringAccessDeniedText, text);
+        if (GlobalLanguageTable) {
+            GlobalLanguageTable->GetString(kStringAccessDeniedCaption, caption);
+            GlobalLanguageTable->GetString(kStringAccessDeniedText, text);
         }
     } catch (int status) {
         ReportError(status);

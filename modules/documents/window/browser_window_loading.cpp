@@ -123,7 +123,7 @@ void BrowserWindow::SetLoadingState(int state, void* data) {
         secondary_status_buffer_[0] = 0;
     } else {
         UniString pattern;
-        if (g_language_table && g_language_table->GetString(id, pattern) < 0) ReportError(kStatusOutOfMemory);
+        if (GlobalLanguageTable && GlobalLanguageTable->GetString(id, pattern) < 0) ReportError(kStatusOutOfMemory);
         const char16_t* format = pattern.Text() ? pattern.Text() : u"";
         char16_t* target = state == kStateResend ? secondary_status_buffer_ : status_buffer_;
         // The number is the count of connections waiting for a free slot

@@ -41,9 +41,9 @@ int BrowserWindow::OpenUrlText(const char16_t* text, int flag) {
     } catch (int status) {
         return ReportError(status);
     }
-    if (completed.IsEmpty() || !g_url_manager) return 0;
+    if (completed.IsEmpty() || !GlobalUrlManager) return 0;
     UrlHandle url;
-    g_url_manager->GetUrl(completed.Text(), url);
+    GlobalUrlManager->GetUrl(completed.Text(), url);
     if (url.IsEmpty()) return 0;
     return OpenUrlInHolder(url, UrlHandle(), flag != 0, false, -1, 1);
 }

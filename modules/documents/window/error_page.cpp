@@ -32,7 +32,7 @@ std::u16string MessageParagraphs(std::u16string_view text) {
 }  // namespace
 
 int ComposeErrorText(int error_code, const char16_t* extra_text, UniString& fetched, UniString& message) {
-    if (g_language_table && g_language_table->GetString(error_code, fetched) < 0) return kStatusOutOfMemory;
+    if (GlobalLanguageTable && GlobalLanguageTable->GetString(error_code, fetched) < 0) return kStatusOutOfMemory;
     int status = 0;
     if (fetched.IsEmpty()) {
         std::string digits = std::to_string(error_code);
@@ -50,11 +50,11 @@ int ComposeErrorText(int error_code, const char16_t* extra_text, UniString& fetc
 
 int MakeErrorPage(const char16_t* message, const char16_t* address, UrlHandle& out) {
     out = UrlHandle();
-    if (!g_url_manager || !message) return kStatusFailed;
+    if (!GlobalUrlManager || !message) return kStatusFailed;
     // A record of its own, which no later lookup finds: the page is never
     // confused with another error's.
     UrlHandle page;
-    g_url_manager->LocateUrl(nullptr, u"velka:error", nullptr, true, page);
+    GlobalUrlManager->LocateUrl(nullptr, u"velka:error", nullptr, true, page);
     if (page.IsEmpty()) return kStatusOutOfMemory;
     std::u16string_view text(message);
     std::size_t first_end = text.find(u'\n');

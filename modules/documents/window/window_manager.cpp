@@ -104,7 +104,7 @@ void WindowManager::RemoveWindow(BrowserWindow* window) {
     }
     window->Unlink();
     delete window;
-    if (g_memory_manager) g_memory_manager->CheckLimit();
+    if (GlobalMemoryManager) GlobalMemoryManager->CheckLimit();
 }
 
 BrowserWindow* WindowManager::CreateWindowThroughUi(BrowserWindow* opener, int, int, int, int, bool activate,

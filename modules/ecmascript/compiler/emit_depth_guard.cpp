@@ -7,17 +7,17 @@ namespace velka {
 namespace {
 
 // The engine runs on one thread.
-int g_emit_depth = 0;
+int GlobalEmitDepth = 0;
 
 }  // namespace
 
 EmitDepthGuard::EmitDepthGuard() {
-    if (g_emit_depth >= kLimit) CompileError(kCompileErrorTooLarge);
-    ++g_emit_depth;
+    if (GlobalEmitDepth >= kLimit) CompileError(kCompileErrorTooLarge);
+    ++GlobalEmitDepth;
 }
 
 EmitDepthGuard::~EmitDepthGuard() {
-    --g_emit_depth;
+    --GlobalEmitDepth;
 }
 
 }  // namespace velka

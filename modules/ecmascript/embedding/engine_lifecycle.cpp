@@ -13,9 +13,9 @@ int EsNormaliseStatus(int status) {
 }
 
 int EsInitEngine() {
-    if (g_engine_state) return kStatusFailed;
-    g_engine_state = new (std::nothrow) ScriptEngineState();
-    if (!g_engine_state) return kStatusOutOfMemory;
+    if (GlobalEngineState) return kStatusFailed;
+    GlobalEngineState = new (std::nothrow) ScriptEngineState();
+    if (!GlobalEngineState) return kStatusOutOfMemory;
     try {
         GcInit();
         InitEngineState();
@@ -30,15 +30,15 @@ int EsInitEngine() {
 }
 
 void EsShutdownEngine() {
-    if (!g_engine_state) return;
-    if (g_engine_state->heap.initialised) {
+    if (!GlobalEngineState) return;
+    if (GlobalEngineState->heap.initialised) {
         ShutdownEngineState();
         GcShutdown();
     }
-    g_engine_state->name_table.Free();
+    GlobalEngineState->name_table.Free();
     MarkEngineShutDown();
-    delete g_engine_state;
-    g_engine_state = nullptr;
+    delete GlobalEngineState;
+    GlobalEngineState = nullptr;
 }
 
 }  // namespace velka

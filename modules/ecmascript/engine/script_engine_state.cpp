@@ -14,7 +14,7 @@
 
 namespace velka {
 
-ScriptEngineState* g_engine_state = nullptr;
+ScriptEngineState* GlobalEngineState = nullptr;
 
 namespace {
 

@@ -27,7 +27,7 @@ inline constexpr int kSharedLiteralCount = 4;
 inline constexpr int kSharedCharacterCount = 256;
 
 // The engine's one global block. Every engine function reaches it through
-// g_engine_state; each field belongs to the part of the engine that uses it.
+// GlobalEngineState; each field belongs to the part of the engine that uses it.
 struct ScriptEngineState {
     int initialised = 0;
     // Collector: a collection runs; a forced collection found no unfinished
@@ -84,10 +84,10 @@ struct ScriptEngineState {
     TreeCacheEntry tree_cache[kTreeCacheEntries];
 };
 
-extern ScriptEngineState* g_engine_state;
+extern ScriptEngineState* GlobalEngineState;
 
 inline ScriptEngineState& EngineState() {
-    return *g_engine_state;
+    return *GlobalEngineState;
 }
 
 // Sets up the engine state's constants, the shared empty string, the roots,

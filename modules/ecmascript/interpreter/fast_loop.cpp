@@ -45,7 +45,7 @@ PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name) {
 }
 
 // Whether every instruction runs through the step.
-bool g_step_only = false;
+bool GlobalStepOnly = false;
 
 // The code address of each instruction byte's handler in Execute.
 using DispatchTable = std::array<const void*, 256>;
@@ -67,7 +67,7 @@ DispatchTable MakeDispatchTable(const void* step, std::initializer_list<FastHand
 }  // namespace
 
 void SetInterpreterStepOnly(bool on) {
-    g_step_only = on;
+    GlobalStepOnly = on;
 }
 
 // Each fast handler ends by reading the next instruction and jumping to its
@@ -92,7 +92,7 @@ void SetInterpreterStepOnly(bool on) {
 #undef VELKA_FAST_HANDLER
     // In the step-only test mode every instruction runs at step.
     static const DispatchTable kStepDispatch = MakeDispatchTable(&&step, {});
-    const void* const* dispatch = g_step_only ? kStepDispatch.data() : kFastDispatch.data();
+    const void* const* dispatch = GlobalStepOnly ? kStepDispatch.data() : kFastDispatch.data();
 
     ScriptValue* base = frame_->stack_data;
     ScriptValue* top = base + frame_->stack_count;  // above the top value

@@ -8,22 +8,22 @@ namespace velka {
 
 namespace {
 
-ContextErrorReporter g_reporter = nullptr;
+ContextErrorReporter GlobalReporter = nullptr;
 
 }  // namespace
 
 void SetContextErrorReporter(ContextErrorReporter reporter) {
-    g_reporter = reporter;
+    GlobalReporter = reporter;
 }
 
 void ReportContextError(const StringValue* message, void* runtime) {
-    if (g_reporter) g_reporter(StringChars(message), message->length, runtime);
+    if (GlobalReporter) GlobalReporter(StringChars(message), message->length, runtime);
 }
 
 void ReportContextError(const char* message, void* runtime) {
-    if (!g_reporter) return;
+    if (!GlobalReporter) return;
     std::u16string text(message, message + std::char_traits<char>::length(message));
-    g_reporter(text.data(), static_cast<uint32_t>(text.size()), runtime);
+    GlobalReporter(text.data(), static_cast<uint32_t>(text.size()), runtime);
 }
 
 }  // namespace velka

@@ -13,13 +13,13 @@ namespace {
 constexpr int kMaxNameLength = 2047;
 
 // The extracted name, shared by every reader on the main thread.
-char g_declared_name[kMaxNameLength + 1];
+char GlobalDeclaredName[kMaxNameLength + 1];
 
 const char* CopyName(const std::uint8_t* start, int length) {
     if (length > kMaxNameLength) length = kMaxNameLength;
-    std::memcpy(g_declared_name, start, static_cast<std::size_t>(length));
-    g_declared_name[length] = '\0';
-    return g_declared_name;
+    std::memcpy(GlobalDeclaredName, start, static_cast<std::size_t>(length));
+    GlobalDeclaredName[length] = '\0';
+    return GlobalDeclaredName;
 }
 
 // Whether the bytes at a position begin with a word, ASCII case ignored.

@@ -15,27 +15,27 @@ const char* StoreFallbackEncoding() {
 }
 
 constexpr EncodingSettingsSource kDefaultSource{StoreForcedEncoding, StoreFallbackEncoding, nullptr};
-EncodingSettingsSource g_source = kDefaultSource;
+EncodingSettingsSource GlobalSource = kDefaultSource;
 
 }  // namespace
 
 void SetEncodingSettingsSource(const EncodingSettingsSource* source) {
-    g_source = source ? *source : kDefaultSource;
+    GlobalSource = source ? *source : kDefaultSource;
 }
 
 const char* ForcedEncodingPreference() {
-    return g_source.force_encoding ? g_source.force_encoding() : nullptr;
+    return GlobalSource.force_encoding ? GlobalSource.force_encoding() : nullptr;
 }
 
 const char* FallbackEncodingPreference() {
-    const char* name = g_source.fallback_encoding ? g_source.fallback_encoding() : nullptr;
+    const char* name = GlobalSource.fallback_encoding ? GlobalSource.fallback_encoding() : nullptr;
     return name && *name ? name : "iso-8859-1";
 }
 
 const char* SystemCharset() {
-    if (!g_source.system_charset) return nullptr;
+    if (!GlobalSource.system_charset) return nullptr;
     try {
-        return g_source.system_charset();
+        return GlobalSource.system_charset();
     } catch (int) {
         return nullptr;
     }

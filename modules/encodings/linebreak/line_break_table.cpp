@@ -5,26 +5,26 @@
 namespace velka {
 
 namespace {
-const std::uint8_t* g_table = nullptr;
-std::uint32_t g_size = 0;
-AbstractCharTableStore* g_owner = nullptr;
+const std::uint8_t* GlobalTable = nullptr;
+std::uint32_t GlobalSize = 0;
+AbstractCharTableStore* GlobalOwner = nullptr;
 }  // namespace
 
 void LineBreakTable::Load() {
     Release();
-    g_owner = GlobalCharTableStore();
-    if (g_owner) g_table = g_owner->GetTable("linebreak-table", g_size);
+    GlobalOwner = GlobalCharTableStore();
+    if (GlobalOwner) GlobalTable = GlobalOwner->GetTable("linebreak-table", GlobalSize);
 }
 
 void LineBreakTable::Release() {
-    if (g_owner) g_owner->ReleaseTable(g_table);
-    g_owner = nullptr;
-    g_table = nullptr;
-    g_size = 0;
+    if (GlobalOwner) GlobalOwner->ReleaseTable(GlobalTable);
+    GlobalOwner = nullptr;
+    GlobalTable = nullptr;
+    GlobalSize = 0;
 }
 
 std::uint8_t LineBreakTable::GetClass(char16_t character) {
-    if (g_table && character < g_size) return g_table[character];
+    if (GlobalTable && character < GlobalSize) return GlobalTable[character];
     return character == u'-' || character == u'\u2010' ? kBreakAfter : 0;
 }
 

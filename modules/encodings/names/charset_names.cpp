@@ -13,7 +13,7 @@ constexpr std::size_t kMaxNormalizedLength = 2047;
 
 // Scratch buffer of the normalised name, shared by every caller on the main
 // thread.
-char g_normalized[kMaxNormalizedLength + 1];
+char GlobalNormalized[kMaxNormalizedLength + 1];
 
 bool IsDropped(char c, bool first) {
     return c == '"' || c == '\'' || c == '-' || c == ':' || c == '_' || c == ' ' || (first && c == 'x');
@@ -41,10 +41,10 @@ const char* NormalizeCharsetName(const char* name) {
     std::size_t length = 0;
     for (const char* at = name; *at && length < kMaxNormalizedLength; ++at) {
         char c = LowerAscii(*at);
-        if (!IsDropped(c, at == name)) g_normalized[length++] = c;
+        if (!IsDropped(c, at == name)) GlobalNormalized[length++] = c;
     }
-    g_normalized[length] = '\0';
-    return g_normalized;
+    GlobalNormalized[length] = '\0';
+    return GlobalNormalized;
 }
 
 const char* CanonicalCharsetName(const char* name) {

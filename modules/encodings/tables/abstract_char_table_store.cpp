@@ -7,33 +7,33 @@ namespace velka {
 
 namespace {
 
-AbstractCharTableStore* g_store = nullptr;
+AbstractCharTableStore* GlobalStore = nullptr;
 
 // The core's casing borrows "uni_lower" and "uni_upper" through these.
 const void* GetCaseTable(const char* name, int& size_bytes) {
     std::uint32_t size = 0;
-    const std::uint8_t* table = g_store ? g_store->GetTable(name, size) : nullptr;
+    const std::uint8_t* table = GlobalStore ? GlobalStore->GetTable(name, size) : nullptr;
     size_bytes = static_cast<int>(size);
     return table;
 }
 
 void ReleaseCaseTable(const void* table) {
-    if (g_store) g_store->ReleaseTable(static_cast<const std::uint8_t*>(table));
+    if (GlobalStore) GlobalStore->ReleaseTable(static_cast<const std::uint8_t*>(table));
 }
 
 // Memory freeing under pressure empties the store's release cache.
 void FlushGlobalCache() {
-    if (g_store) g_store->FlushCache();
+    if (GlobalStore) GlobalStore->FlushCache();
 }
 
 }  // namespace
 
 AbstractCharTableStore* GlobalCharTableStore() {
-    return g_store;
+    return GlobalStore;
 }
 
 void SetGlobalCharTableStore(AbstractCharTableStore* store) {
-    g_store = store;
+    GlobalStore = store;
     if (store) {
         SetCaseTableSource(GetCaseTable, ReleaseCaseTable);
     } else {
@@ -42,7 +42,7 @@ void SetGlobalCharTableStore(AbstractCharTableStore* store) {
     GetMemoryHooks().flush_char_table_cache = store ? FlushGlobalCache : nullptr;
 }
 
-BorrowedCharTable::BorrowedCharTable(const char* name) : store_(g_store) {
+BorrowedCharTable::BorrowedCharTable(const char* name) : store_(GlobalStore) {
     if (store_) data_ = store_->GetTable(name, size_);
 }
 

@@ -37,7 +37,7 @@ constexpr int kRulesNotBefore = LineLayoutState::kBreakForbiddenBefore;
 constexpr int kRulesNotAfter = LineLayoutState::kBreakForbiddenAfter;
 constexpr int kRulesNoBreak = kRulesNotBefore | kRulesNotAfter;
 
-WordInfo g_scratch_words[TextBox::kScratchWords];
+WordInfo GlobalScratchWords[TextBox::kScratchWords];
 
 // Word arrays are counted in the document memory at the size of a record
 // each.
@@ -46,13 +46,13 @@ WordInfo* AllocateWords(int count) {
     auto* words = static_cast<WordInfo*>(AllocateOrNull(size));
     if (!words) return nullptr;
     std::uninitialized_value_construct_n(words, count);
-    if (g_memory_manager) g_memory_manager->AddUsed(static_cast<std::uint32_t>(size), false);
+    if (GlobalMemoryManager) GlobalMemoryManager->AddUsed(static_cast<std::uint32_t>(size), false);
     return words;
 }
 
 void FreeWordArray(WordInfo* words, int count) {
     if (!words) return;
-    if (g_memory_manager) g_memory_manager->SubtractUsed(static_cast<std::uint32_t>(sizeof(WordInfo) * count));
+    if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(static_cast<std::uint32_t>(sizeof(WordInfo) * count));
     Deallocate(words);
 }
 
@@ -61,7 +61,7 @@ class ScanArray {
 public:
     explicit ScanArray(int length) {
         if (length <= TextBox::kScratchWords) {
-            words_ = g_scratch_words;
+            words_ = GlobalScratchWords;
         } else {
             words_ = AllocateWords(length);
             owned_ = length;

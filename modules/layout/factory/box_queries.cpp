@@ -113,10 +113,10 @@ public:
     }
 };
 
-BoxQueries g_queries;
+BoxQueries GlobalQueries;
 
 }  // namespace
 
-LayoutBoxQueries* GetBoxQueries() { return &g_queries; }
+LayoutBoxQueries* GetBoxQueries() { return &GlobalQueries; }
 
 }  // namespace velka

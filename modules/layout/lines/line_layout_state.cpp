@@ -6,14 +6,14 @@ namespace velka {
 
 namespace {
 
-LineLayoutState* g_pool[LineLayoutState::kMaxPooled];
-int g_pooled = 0;
+LineLayoutState* GlobalPool[LineLayoutState::kMaxPooled];
+int GlobalPooled = 0;
 
 }  // namespace
 
 LineLayoutState* LineLayoutState::Take() {
-    if (g_pooled > 0) {
-        LineLayoutState* state = g_pool[--g_pooled];
+    if (GlobalPooled > 0) {
+        LineLayoutState* state = GlobalPool[--GlobalPooled];
         *state = LineLayoutState();
         return state;
     }
@@ -22,18 +22,18 @@ LineLayoutState* LineLayoutState::Take() {
 
 void LineLayoutState::Give(LineLayoutState* state) {
     if (!state) return;
-    if (g_pooled < kMaxPooled) {
-        g_pool[g_pooled++] = state;
+    if (GlobalPooled < kMaxPooled) {
+        GlobalPool[GlobalPooled++] = state;
         return;
     }
     delete state;
 }
 
 void LineLayoutState::FreePool() {
-    while (g_pooled > 0) delete g_pool[--g_pooled];
+    while (GlobalPooled > 0) delete GlobalPool[--GlobalPooled];
 }
 
-int LineLayoutState::PoolSize() { return g_pooled; }
+int LineLayoutState::PoolSize() { return GlobalPooled; }
 
 void LineLayoutState::ResetPendingExtents() {
     pending_ascent = kUnset16;

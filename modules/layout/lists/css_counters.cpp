@@ -4,14 +4,14 @@ namespace velka {
 
 namespace {
 
-CssCountersLookup g_counters_lookup = nullptr;
+CssCountersLookup GlobalCountersLookup = nullptr;
 
 }  // namespace
 
-void SetCssCountersLookup(CssCountersLookup lookup) { g_counters_lookup = lookup; }
+void SetCssCountersLookup(CssCountersLookup lookup) { GlobalCountersLookup = lookup; }
 
 CssCounters* FindCssCounters(LayoutDocument* document) {
-    return g_counters_lookup && document ? g_counters_lookup(document) : nullptr;
+    return GlobalCountersLookup && document ? GlobalCountersLookup(document) : nullptr;
 }
 
 }  // namespace velka

@@ -14,7 +14,7 @@ namespace velka {
 
 namespace {
 
-BackgroundImagePort* g_background_port = nullptr;
+BackgroundImagePort* GlobalBackgroundPort = nullptr;
 
 constexpr int kRepeatX = 141;
 constexpr int kRepeatY = 142;
@@ -85,7 +85,7 @@ void TileAxis(bool single, int image_start, int image_size, int size, int& start
 }
 
 void PaintBackgroundImage(LayoutDocument* document, DrawingDevice* device, const BoxDecorations& d) {
-    BackgroundImagePort* port = g_background_port;
+    BackgroundImagePort* port = GlobalBackgroundPort;
     if (!port || !d.image || !d.background || !port->ShowsImages(document)) return;
     BackgroundImage image;
     if (!port->FindImage(document, d.element, d.image, image)) return;
@@ -162,8 +162,8 @@ void PaintFieldset(LayoutDocument* document, DrawingDevice* device, const BoxDec
 
 bool IsPaintedColor(std::int32_t color) { return color != -1 && color != kNoColor; }
 
-BackgroundImagePort* GetBackgroundImagePort() { return g_background_port; }
-void SetBackgroundImagePort(BackgroundImagePort* port) { g_background_port = port; }
+BackgroundImagePort* GetBackgroundImagePort() { return GlobalBackgroundPort; }
+void SetBackgroundImagePort(BackgroundImagePort* port) { GlobalBackgroundPort = port; }
 
 BackgroundTiles PlaceBackgroundImage(const BackgroundProperties& background, int image_width, int image_height,
                                      int area_x, int area_y, int area_width, int area_height, int shift, int width,

@@ -138,7 +138,7 @@ HttpConnectionElement* HttpServerEntry::ChooseConnection(HttpRequest* request) {
 }
 
 HttpConnectionElement* HttpServerEntry::NewConnection(HttpRequest* request) {
-    if (secure_ && !g_secure_layer_makers) {
+    if (secure_ && !GlobalSecureLayerMakers) {
         request->Post(MSG_COMM_FAILED, kErrorSecureLayerMissing);
         return nullptr;
     }
@@ -164,7 +164,7 @@ HttpConnectionElement* HttpServerEntry::NewConnection(HttpRequest* request) {
         if (!bottom) return nullptr;
     }
     if (secure_) {
-        ProtocolLayer* secure_layer = g_secure_layer_makers->CreateSslConnection(
+        ProtocolLayer* secure_layer = GlobalSecureLayerMakers->CreateSslConnection(
             nullptr, target ? target->origin_host.Get() : Host(), target ? target->origin_port : port_);
         if (!secure_layer) {
             if (request->Parent() == bottom) request->ReleaseParent();
@@ -224,8 +224,8 @@ int HttpServerEntry::AddRequest(HttpRequest* request) {
     }
     bool is_new = false;
     if (!chosen) {
-        if (Host() && static_cast<int>(Host()->OpenSockets()) >= MaxConnectionsPerServer() && g_server_manager)
-            (void)g_server_manager->CloseIdleConnection(true, Host());
+        if (Host() && static_cast<int>(Host()->OpenSockets()) >= MaxConnectionsPerServer() && GlobalServerManager)
+            (void)GlobalServerManager->CloseIdleConnection(true, Host());
         chosen = NewConnection(request);
         if (!chosen) return 0;
         is_new = true;

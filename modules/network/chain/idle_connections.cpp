@@ -5,7 +5,7 @@
 namespace velka {
 
 bool CloseOneIdleConnection() {
-    return g_server_manager && g_server_manager->CloseIdleConnection(false, nullptr);
+    return GlobalServerManager && GlobalServerManager->CloseIdleConnection(false, nullptr);
 }
 
 }  // namespace velka

@@ -37,16 +37,16 @@ void ServerManager::CloseIdleConnections() {
 }
 
 void CreateServerManager() {
-    if (!g_server_manager) g_server_manager = new ServerManager();
+    if (!GlobalServerManager) GlobalServerManager = new ServerManager();
     GetPreferenceHooks().close_idle_connections = [] {
-        if (g_server_manager) g_server_manager->CloseIdleConnections();
+        if (GlobalServerManager) GlobalServerManager->CloseIdleConnections();
     };
 }
 
 void DeleteServerManager() {
     GetPreferenceHooks().close_idle_connections = nullptr;
-    delete g_server_manager;
-    g_server_manager = nullptr;
+    delete GlobalServerManager;
+    GlobalServerManager = nullptr;
     FreeHttpReceiveBuffer();
 }
 

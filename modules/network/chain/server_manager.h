@@ -37,7 +37,7 @@ private:
 };
 
 // From the URL manager's start-up to its shut-down.
-inline ServerManager* g_server_manager = nullptr;
+inline ServerManager* GlobalServerManager = nullptr;
 
 // Made at the URL manager's start-up (failures are thrown) and deleted at
 // its shut-down, with the receive buffer of the HTTP connections.

@@ -84,7 +84,7 @@ int UserAgentInfo::GetVersionText(ByteString& out, int mode, int version_code) c
 
 int UserAgentInfo::GetUserAgentString(char* buffer, int size, int mode, int version_code) {
     if (language_.IsEmpty()) {
-        const char16_t* language = g_language_table ? g_language_table->GetLanguage() : nullptr;
+        const char16_t* language = GlobalLanguageTable ? GlobalLanguageTable->GetLanguage() : nullptr;
         if (language_.SetNarrowed(language) < 0) {
             MemoryManager::ReportStatus(kStatusOutOfMemory);
             (void)language_.SetText("x-unknown");

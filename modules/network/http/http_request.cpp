@@ -68,12 +68,12 @@ int HttpRequest::CreateResponse() {
 }
 
 int HttpRequest::FindServer() {
-    if (!target_ || !g_server_manager) return kStatusOutOfMemory;
+    if (!target_ || !GlobalServerManager) return kStatusOutOfMemory;
     if (!secure_ || !via_proxy_)
-        server_ = g_server_manager->FindOrCreateHttpServer(target_->connect_host.Get(), target_->connect_port, secure_,
+        server_ = GlobalServerManager->FindOrCreateHttpServer(target_->connect_host.Get(), target_->connect_port, secure_,
                                                            true);
     else
-        server_ = g_server_manager->FindOrCreateHttpServer(target_->origin_host.Get(), target_->origin_port, secure_,
+        server_ = GlobalServerManager->FindOrCreateHttpServer(target_->origin_host.Get(), target_->origin_port, secure_,
                                                            true);
     return server_ ? 0 : kStatusOutOfMemory;
 }

@@ -537,8 +537,8 @@ void HttpConnection::ServerQuirks() {
         if (const std::size_t iis = value.find("IIS/"); iis != std::string_view::npos) {
             const int version = std::atoi(server->Value() + iis + 4);
             if (version >= 1 && version <= 5) safe = false;
-            if (server_ && server_->IsSecure() && g_secure_layer_makers)
-                g_secure_layer_makers->SetSslPortFlag(server_->Host(), server_->Port(), version > 4);
+            if (server_ && server_->IsSecure() && GlobalSecureLayerMakers)
+                GlobalSecureLayerMakers->SetSslPortFlag(server_->Host(), server_->Port(), version > 4);
         } else if (ContainsIgnoringAsciiCase(value, "xitami")) {
             safe = false;
         }

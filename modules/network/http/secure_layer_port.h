@@ -27,6 +27,6 @@ public:
 };
 
 // The registered makers; null until the secure layer registers them.
-inline SecureLayerMakers* g_secure_layer_makers = nullptr;
+inline SecureLayerMakers* GlobalSecureLayerMakers = nullptr;
 
 }  // namespace velka

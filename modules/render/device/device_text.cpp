@@ -25,7 +25,7 @@ constexpr int kDeviceCharset = 1;
 
 char16_t* SharedScratch() {
     static char16_t fallback[kScratchLength + 1];
-    return g_memory_manager ? g_memory_manager->ScratchBuffer(kTextScratchBuffer) : fallback;
+    return GlobalMemoryManager ? GlobalMemoryManager->ScratchBuffer(kTextScratchBuffer) : fallback;
 }
 
 }  // namespace

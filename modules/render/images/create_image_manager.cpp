@@ -61,7 +61,7 @@ void CreateImageManager() {
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.image_set_cache_size = &SetCacheSizeHook;
     hooks.image_free_memory = &FreeMemoryHook;
-    if (g_memory_manager) manager->SetCacheSize(g_memory_manager->ImageCacheSize(), ImageTrimMode::kNotLockedNorShown);
+    if (GlobalMemoryManager) manager->SetCacheSize(GlobalMemoryManager->ImageCacheSize(), ImageTrimMode::kNotLockedNorShown);
 }
 
 void DeleteImageManager() {

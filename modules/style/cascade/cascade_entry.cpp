@@ -7,8 +7,8 @@ namespace velka {
 
 namespace {
 
-void* g_entry_pool[CascadeEntry::kMaxPooledEntries];
-int g_pooled_entries = 0;
+void* GlobalEntryPool[CascadeEntry::kMaxPooledEntries];
+int GlobalPooledEntries = 0;
 
 }  // namespace
 
@@ -18,30 +18,30 @@ CascadeEntry::~CascadeEntry() {
 }
 
 void* CascadeEntry::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_pooled_entries > 0) return g_entry_pool[--g_pooled_entries];
+    if (GlobalPooledEntries > 0) return GlobalEntryPool[--GlobalPooledEntries];
     void* block = AllocateOrNull(size);
-    if (block && g_memory_manager) g_memory_manager->AddUsed(static_cast<std::uint32_t>(size), false);
+    if (block && GlobalMemoryManager) GlobalMemoryManager->AddUsed(static_cast<std::uint32_t>(size), false);
     return block;
 }
 
 void CascadeEntry::operator delete(void* block) noexcept {
     if (!block) return;
-    if (g_pooled_entries < kMaxPooledEntries) {
-        g_entry_pool[g_pooled_entries++] = block;
+    if (GlobalPooledEntries < kMaxPooledEntries) {
+        GlobalEntryPool[GlobalPooledEntries++] = block;
         return;
     }
-    if (g_memory_manager) g_memory_manager->SubtractUsed(sizeof(CascadeEntry));
+    if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(sizeof(CascadeEntry));
     Deallocate(block);
 }
 
 void CascadeEntry::FreePool() {
-    while (g_pooled_entries > 0) {
-        if (g_memory_manager) g_memory_manager->SubtractUsed(sizeof(CascadeEntry));
-        Deallocate(g_entry_pool[--g_pooled_entries]);
+    while (GlobalPooledEntries > 0) {
+        if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(sizeof(CascadeEntry));
+        Deallocate(GlobalEntryPool[--GlobalPooledEntries]);
     }
 }
 
-int CascadeEntry::PoolSize() { return g_pooled_entries; }
+int CascadeEntry::PoolSize() { return GlobalPooledEntries; }
 
 bool CascadeEntry::SaveProperties(bool copy) {
     if (!saved_props) saved_props = CascadedProps::Take();

@@ -14,15 +14,15 @@ namespace {
 constexpr int kMaxPooledRecords = 20;
 constexpr std::int32_t kDefaultBorderColor = 0xC8C8C8;
 
-CascadedProps* g_record_pool[kMaxPooledRecords];
-int g_pooled_records = 0;
+CascadedProps* GlobalRecordPool[kMaxPooledRecords];
+int GlobalPooledRecords = 0;
 
 void CountMemory(std::size_t bytes) {
-    if (g_memory_manager) g_memory_manager->AddUsed(static_cast<std::uint32_t>(bytes), false);
+    if (GlobalMemoryManager) GlobalMemoryManager->AddUsed(static_cast<std::uint32_t>(bytes), false);
 }
 
 void UncountMemory(std::size_t bytes) {
-    if (g_memory_manager) g_memory_manager->SubtractUsed(static_cast<std::uint32_t>(bytes));
+    if (GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(static_cast<std::uint32_t>(bytes));
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void CascadedProps::Reset(const CascadedProps* parent, const CascadeRootFacts* r
 }
 
 CascadedProps* CascadedProps::Take() {
-    if (g_pooled_records > 0) return g_record_pool[--g_pooled_records];
+    if (GlobalPooledRecords > 0) return GlobalRecordPool[--GlobalPooledRecords];
     auto* record = new (std::nothrow) CascadedProps();
     if (record) CountMemory(sizeof(CascadedProps));
     return record;
@@ -158,22 +158,22 @@ CascadedProps* CascadedProps::Take() {
 
 void CascadedProps::Give(CascadedProps* record) {
     if (!record) return;
-    if (g_pooled_records == kMaxPooledRecords) {
+    if (GlobalPooledRecords == kMaxPooledRecords) {
         UncountMemory(sizeof(CascadedProps));
         delete record;
         return;
     }
-    g_record_pool[g_pooled_records++] = record;
+    GlobalRecordPool[GlobalPooledRecords++] = record;
 }
 
 void CascadedProps::FreePool() {
-    while (g_pooled_records > 0) {
+    while (GlobalPooledRecords > 0) {
         UncountMemory(sizeof(CascadedProps));
-        delete g_record_pool[--g_pooled_records];
+        delete GlobalRecordPool[--GlobalPooledRecords];
     }
 }
 
-int CascadedProps::PoolSize() { return g_pooled_records; }
+int CascadedProps::PoolSize() { return GlobalPooledRecords; }
 
 void SetDefaultBorderColors(CascadedProps& record) {
     for (BorderSide* side : record.border.Sides())

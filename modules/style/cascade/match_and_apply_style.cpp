@@ -130,7 +130,7 @@ int MatchAndApplyStyle(MarkupElement* element, DocumentTree* document, const Sty
         element->FreeHintEntries();
         return mask;
     }
-    void* shared = g_hint_entry_cache ? g_hint_entry_cache->Intern(scratch, count * kHintEntryBytes) : nullptr;
+    void* shared = GlobalHintEntryCache ? GlobalHintEntryCache->Intern(scratch, count * kHintEntryBytes) : nullptr;
     if (!shared) {
         element->FreeHintEntries();
         return 0;

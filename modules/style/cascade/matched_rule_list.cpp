@@ -6,9 +6,9 @@
 namespace velka {
 
 int MatchedRuleList::Add(CssRule* rule, int value) {
-    if (!g_memory_manager) return kStatusWrongState;
+    if (!GlobalMemoryManager) return kStatusWrongState;
     SpareRecord* record = nullptr;
-    VELKA_RETURN_IF_FAILED(g_memory_manager->TakeSpareRecord(record));
+    VELKA_RETURN_IF_FAILED(GlobalMemoryManager->TakeSpareRecord(record));
     record->value = reinterpret_cast<std::uintptr_t>(rule);
     record->number = static_cast<std::int16_t>(value);
     record->AppendTo(&entries_);
@@ -18,7 +18,7 @@ int MatchedRuleList::Add(CssRule* rule, int value) {
 void MatchedRuleList::Clear() {
     while (auto* record = static_cast<SpareRecord*>(entries_.First())) {
         record->Unlink();
-        g_memory_manager->ReturnSpareRecord(record);
+        GlobalMemoryManager->ReturnSpareRecord(record);
     }
 }
 

@@ -49,7 +49,7 @@ public:
         return kStatusOk;
     }
     int OfferBrowserSheet(int index, int match_mode) override {
-        return g_style_sheet_manager ? Sheet(g_style_sheet_manager->GetSheet(index), match_mode) : kStatusOk;
+        return GlobalStyleSheetManager ? Sheet(GlobalStyleSheetManager->GetSheet(index), match_mode) : kStatusOk;
     }
     int OfferAuthorSheet(AuthorSheet* sheet, int match_mode) override {
         return Sheet(static_cast<const CssStyleSheet*>(sheet), match_mode);

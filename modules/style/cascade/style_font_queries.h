@@ -34,7 +34,7 @@ public:
     }
 };
 
-extern StyleFontQueries* g_style_font_queries;
+extern StyleFontQueries* GlobalStyleFontQueries;
 
 // The queries through the installed table, or the answers without one.
 int FontSizeForIndex(int index);

@@ -16,12 +16,12 @@ namespace velka {
 
 namespace {
 
-HintEntry* g_hint_scratch = nullptr;
-ListHead* g_scratch_list = nullptr;
-CssDeclaration* g_alt_text_content = nullptr;
-CssDeclaration* g_quote_content = nullptr;
+HintEntry* GlobalHintScratch = nullptr;
+ListHead* GlobalScratchList = nullptr;
+CssDeclaration* GlobalAltTextContent = nullptr;
+CssDeclaration* GlobalQuoteContent = nullptr;
 // The quote declaration refers to this item, whose keyword changes.
-CssGenContentItem g_quote_item = {CssGenContentItem::kKeyword, {kCssKeywordOpenQuote}};
+CssGenContentItem GlobalQuoteItem = {CssGenContentItem::kKeyword, {kCssKeywordOpenQuote}};
 
 constexpr std::uint32_t kScratchBytes = sizeof(HintEntry) * kMaxStyleHints;
 
@@ -39,45 +39,45 @@ constexpr SizeAttributes kSizeAttributes[] = {
 }  // namespace
 
 int StyleModule::Init() {
-    if (!g_scratch_list) g_scratch_list = new (std::nothrow) ListHead;
-    if (!g_hint_scratch) {
-        g_hint_scratch = new (std::nothrow) HintEntry[kMaxStyleHints];
-        if (g_hint_scratch && g_memory_manager) g_memory_manager->AddUsed(kScratchBytes, false);
+    if (!GlobalScratchList) GlobalScratchList = new (std::nothrow) ListHead;
+    if (!GlobalHintScratch) {
+        GlobalHintScratch = new (std::nothrow) HintEntry[kMaxStyleHints];
+        if (GlobalHintScratch && GlobalMemoryManager) GlobalMemoryManager->AddUsed(kScratchBytes, false);
     }
-    if (!g_alt_text_content) {
+    if (!GlobalAltTextContent) {
         static char16_t alt[] = u"alt";
         CssGenContentItem item;
         item.type = CssGenContentItem::kAttr;
         item.text = alt;
-        g_alt_text_content = CreateGenContentDecl(kCssPropertyContent, &item, 1, true);
+        GlobalAltTextContent = CreateGenContentDecl(kCssPropertyContent, &item, 1, true);
     }
-    if (!g_quote_content) g_quote_content = CreateGenContentDecl(kCssPropertyContent, &g_quote_item, 1, false);
-    bool complete = g_scratch_list && g_hint_scratch && g_alt_text_content && g_quote_content;
+    if (!GlobalQuoteContent) GlobalQuoteContent = CreateGenContentDecl(kCssPropertyContent, &GlobalQuoteItem, 1, false);
+    bool complete = GlobalScratchList && GlobalHintScratch && GlobalAltTextContent && GlobalQuoteContent;
     return complete ? kStatusOk : kStatusOutOfMemory;
 }
 
 void StyleModule::Shutdown() {
-    delete g_scratch_list;
-    g_scratch_list = nullptr;
-    if (g_hint_scratch && g_memory_manager) g_memory_manager->SubtractUsed(kScratchBytes);
-    delete[] g_hint_scratch;
-    g_hint_scratch = nullptr;
-    delete g_alt_text_content;
-    g_alt_text_content = nullptr;
-    delete g_quote_content;
-    g_quote_content = nullptr;
+    delete GlobalScratchList;
+    GlobalScratchList = nullptr;
+    if (GlobalHintScratch && GlobalMemoryManager) GlobalMemoryManager->SubtractUsed(kScratchBytes);
+    delete[] GlobalHintScratch;
+    GlobalHintScratch = nullptr;
+    delete GlobalAltTextContent;
+    GlobalAltTextContent = nullptr;
+    delete GlobalQuoteContent;
+    GlobalQuoteContent = nullptr;
 }
 
-HintEntry* StyleModule::HintScratch() { return g_hint_scratch; }
+HintEntry* StyleModule::HintScratch() { return GlobalHintScratch; }
 
-const CssDeclaration* StyleModule::AltTextContent() { return g_alt_text_content; }
+const CssDeclaration* StyleModule::AltTextContent() { return GlobalAltTextContent; }
 
 const CssDeclaration* StyleModule::QuoteContent(int keyword) {
-    g_quote_item.number = keyword;
-    return g_quote_content;
+    GlobalQuoteItem.number = keyword;
+    return GlobalQuoteContent;
 }
 
-ListHead* GetStyleScratchList() { return g_scratch_list; }
+ListHead* GetStyleScratchList() { return GlobalScratchList; }
 
 int ElementTakesSizeAttribute(const MarkupElement* element, int bit) {
     if (!element->IsHtml() || element->Type() < kFirstHtmlTag || element->Type() > kTagBlockquote) return 0;

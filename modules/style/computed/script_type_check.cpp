@@ -8,14 +8,14 @@ namespace velka {
 
 namespace {
 
-DetectScriptTypeFunction g_detect_script_type = nullptr;
+DetectScriptTypeFunction GlobalDetectScriptType = nullptr;
 
 }  // namespace
 
-void SetDetectScriptType(DetectScriptTypeFunction function) { g_detect_script_type = function; }
+void SetDetectScriptType(DetectScriptTypeFunction function) { GlobalDetectScriptType = function; }
 
 int DetectScriptType(const char16_t* type, const char16_t* language) {
-    return g_detect_script_type ? g_detect_script_type(type, language) : 0;
+    return GlobalDetectScriptType ? GlobalDetectScriptType(type, language) : 0;
 }
 
 bool ScriptTypeAccepted(const MarkupElement* script) {

@@ -80,13 +80,13 @@ int StyleTable::Init() {
     }
     RegisterHooks();
     SetStyleTablePort(this);
-    g_style_font_queries = &queries_;
+    GlobalStyleFontQueries = &queries_;
     return kStatusOk;
 }
 
 StyleTable::~StyleTable() {
     if (GetStyleTablePort() == this) SetStyleTablePort(nullptr);
-    if (g_style_font_queries == &queries_) g_style_font_queries = nullptr;
+    if (GlobalStyleFontQueries == &queries_) GlobalStyleFontQueries = nullptr;
     if (GlobalStyleTable == this) {
         PreferenceHooks& hooks = GetPreferenceHooks();
         hooks.generic_family_face = nullptr;

@@ -369,8 +369,8 @@ bool Matcher::Rule(const CssRule& rule, MarkupElement* element, int media_bits, 
 const ListHead* TypeList(const CssStyleSheet& sheet, const MarkupElement* element, bool& matches_nothing) {
     int ns_type = NamespaceTypeOf(element->NamespaceIndex());
     int type = element->Type();
-    bool prefixed = g_namespace_table && element->NamespaceIndex() < g_namespace_table->Count() &&
-                    !g_namespace_table->PrefixOf(element->NamespaceIndex()).IsEmpty();
+    bool prefixed = GlobalNamespaceTable && element->NamespaceIndex() < GlobalNamespaceTable->Count() &&
+                    !GlobalNamespaceTable->PrefixOf(element->NamespaceIndex()).IsEmpty();
     if (ns_type == kNamespaceWml && !prefixed) {
         TagName name(type, element->NamespaceIndex(), StoredTagName(element));
         int html = name.Text() ? LookupTagType(name.Text(), name.Length(), kNamespaceHtml) : kElementUnknown;
@@ -405,10 +405,10 @@ bool SelectorTypeMatches(const CssSelector& selector, const MarkupElement* eleme
     int ns = selector.Namespace();
     if (ns == CssSelector::kNoNamespace) return false;
     if (ns != CssSelector::kAnyNamespace) {
-        if (!g_namespace_table || !g_namespace_table->IsSameType(ns, namespace_index, false)) return false;
+        if (!GlobalNamespaceTable || !GlobalNamespaceTable->IsSameType(ns, namespace_index, false)) return false;
         if (NamespaceTypeOf(namespace_index) == kNamespaceUnknown) {
-            const UniText& a = g_namespace_table->UriOf(ns);
-            const UniText& b = g_namespace_table->UriOf(namespace_index);
+            const UniText& a = GlobalNamespaceTable->UriOf(ns);
+            const UniText& b = GlobalNamespaceTable->UriOf(namespace_index);
             if (!Equal(a.Text(), a.Length(), b.Text(), b.Length(), false)) return false;
         }
     }

@@ -7,11 +7,11 @@ namespace velka {
 
 void ResolveCssUrl(UrlHandle& out, const UrlHandle* base, const char16_t* text) {
     out = UrlHandle();
-    if (!g_url_manager || !text) return;
+    if (!GlobalUrlManager || !text) return;
     if (base && !base->IsEmpty())
-        g_url_manager->GetRelativeUrl(*base, text, false, out);
+        GlobalUrlManager->GetRelativeUrl(*base, text, false, out);
     else
-        g_url_manager->GetUrl(text, out);
+        GlobalUrlManager->GetUrl(text, out);
 }
 
 char16_t* CssUrlAddress(const UrlHandle* /*base*/, const char16_t* /*text*/) { return nullptr; }

@@ -111,21 +111,21 @@ private:
     char keyword_[kMaxKeywordName + 1] = {};
 };
 
-CssStyleServices g_css_style_services;
-StyleServices* g_previous_services = nullptr;
+CssStyleServices GlobalCssStyleServices;
+StyleServices* GlobalPreviousServices = nullptr;
 
 }  // namespace
 
 void RegisterStyleServices() {
-    if (g_style_services == &g_css_style_services) return;
-    g_previous_services = g_style_services;
-    g_style_services = &g_css_style_services;
+    if (GlobalStyleServices == &GlobalCssStyleServices) return;
+    GlobalPreviousServices = GlobalStyleServices;
+    GlobalStyleServices = &GlobalCssStyleServices;
 }
 
 void UnregisterStyleServices() {
-    if (g_style_services != &g_css_style_services) return;
-    g_style_services = g_previous_services;
-    g_previous_services = nullptr;
+    if (GlobalStyleServices != &GlobalCssStyleServices) return;
+    GlobalStyleServices = GlobalPreviousServices;
+    GlobalPreviousServices = nullptr;
 }
 
 }  // namespace velka

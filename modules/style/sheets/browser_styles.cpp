@@ -12,15 +12,15 @@ namespace velka {
 
 int StartBrowserStyles() {
     if (GlobalStyleTable) VELKA_RETURN_IF_FAILED(CreateDefaultElementStyles(*GlobalStyleTable, GlobalPreferenceStore));
-    if (g_style_sheet_manager) return kStatusOk;
-    g_style_sheet_manager = new (std::nothrow) StyleSheetManager();
-    if (!g_style_sheet_manager) return kStatusOutOfMemory;
-    return g_style_sheet_manager->LoadSheets();
+    if (GlobalStyleSheetManager) return kStatusOk;
+    GlobalStyleSheetManager = new (std::nothrow) StyleSheetManager();
+    if (!GlobalStyleSheetManager) return kStatusOutOfMemory;
+    return GlobalStyleSheetManager->LoadSheets();
 }
 
 void StopBrowserStyles() {
-    delete g_style_sheet_manager;
-    g_style_sheet_manager = nullptr;
+    delete GlobalStyleSheetManager;
+    GlobalStyleSheetManager = nullptr;
 }
 
 }  // namespace velka

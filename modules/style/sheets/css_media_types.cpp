@@ -38,8 +38,8 @@ int ParseMediaTypes(const char16_t* name, int length, bool case_sensitive) {
 }
 
 const char16_t* MediaTypesToText(int media_bits) {
-    if (!g_memory_manager) return nullptr;
-    char16_t* out = g_memory_manager->ScratchBuffer(0);
+    if (!GlobalMemoryManager) return nullptr;
+    char16_t* out = GlobalMemoryManager->ScratchBuffer(0);
     int length = 0;
     auto append = [&](const char* text) {
         while (*text) out[length++] = static_cast<char16_t>(*text++);

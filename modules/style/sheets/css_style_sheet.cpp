@@ -74,8 +74,8 @@ int CssStyleSheet::FindNamespacePrefix(const char16_t* prefix) const {
 
 int CssStyleSheet::AddNamespacePrefix(const char16_t* prefix, int prefix_length, const char16_t* uri,
                                       int uri_length) {
-    if (!g_namespace_table) return kStatusOk;
-    const int index = g_namespace_table->Find(uri, uri_length, prefix, prefix_length, false, false, false);
+    if (!GlobalNamespaceTable) return kStatusOk;
+    const int index = GlobalNamespaceTable->Find(uri, uri_length, prefix, prefix_length, false, false, false);
     if (index < 0) return kStatusOk;
     DeclaredPrefix* entry = nullptr;
     try {

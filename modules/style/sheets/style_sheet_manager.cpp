@@ -14,7 +14,7 @@
 
 namespace velka {
 
-StyleSheetManager* g_style_sheet_manager = nullptr;
+StyleSheetManager* GlobalStyleSheetManager = nullptr;
 
 namespace {
 

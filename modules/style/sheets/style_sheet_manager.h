@@ -35,6 +35,6 @@ private:
 };
 
 // The program's manager, null until core start-up makes it.
-extern StyleSheetManager* g_style_sheet_manager;
+extern StyleSheetManager* GlobalStyleSheetManager;
 
 }  // namespace velka

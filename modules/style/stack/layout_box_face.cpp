@@ -12,7 +12,7 @@ namespace velka {
 
 namespace {
 
-LayoutPort* g_layout_port = nullptr;
+LayoutPort* GlobalLayoutPort = nullptr;
 
 constexpr int kBlinkDecoration = 8;
 // The pseudo-element kind whose sizes come from the element it belongs to.
@@ -29,12 +29,12 @@ void TakeSizesFrom(CascadedProps& to, const CascadedProps& from) {
 
 }  // namespace
 
-LayoutPort* GetLayoutPort() { return g_layout_port; }
-void SetLayoutPort(LayoutPort* port) { g_layout_port = port; }
+LayoutPort* GetLayoutPort() { return GlobalLayoutPort; }
+void SetLayoutPort(LayoutPort* port) { GlobalLayoutPort = port; }
 
 LayoutBoxFace* BoxFaceOf(const MarkupElement* element) {
     LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
-    return box && g_layout_port ? g_layout_port->Face(box) : nullptr;
+    return box && GlobalLayoutPort ? GlobalLayoutPort->Face(box) : nullptr;
 }
 
 int LayoutBoxFace::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {

@@ -14,7 +14,7 @@ namespace velka {
 
 namespace {
 
-ObjectTypeResolver* g_object_type_resolver = nullptr;
+ObjectTypeResolver* GlobalObjectTypeResolver = nullptr;
 
 constexpr int kObjectDecided = 3;
 constexpr int kObjectOutOfMemory = -2;
@@ -24,18 +24,18 @@ constexpr int kObjectOutOfMemory = -2;
 bool ResolvesToFrameOrImage(MarkupElement* object, DocumentTree* tree) {
     const auto* data =
         reinterpret_cast<const UrlHandle*>(object->GetAttr(kAttrData, kValueUrl, 0, object->NamespaceIndex()));
-    if (!data || !g_object_type_resolver) return false;
+    if (!data || !GlobalObjectTypeResolver) return false;
     int shown_type = kTagObject;
-    int answer = g_object_type_resolver->ResolveObjectType(object, data, shown_type, false);
+    int answer = GlobalObjectTypeResolver->ResolveObjectType(object, data, shown_type, false);
     if (answer == kObjectOutOfMemory && tree) tree->SetError(1);
     return answer == kObjectDecided && (shown_type == kTagIframe || shown_type == kTagImg);
 }
 
 }  // namespace
 
-ObjectTypeResolver* GetObjectTypeResolver() { return g_object_type_resolver; }
+ObjectTypeResolver* GetObjectTypeResolver() { return GlobalObjectTypeResolver; }
 
-void SetObjectTypeResolver(ObjectTypeResolver* resolver) { g_object_type_resolver = resolver; }
+void SetObjectTypeResolver(ObjectTypeResolver* resolver) { GlobalObjectTypeResolver = resolver; }
 
 void UpdateObjectContent(MarkupElement* element, DocumentTree* tree, bool objects_allowed) {
     LayoutBoxFace* box = BoxFaceOf(element);

@@ -31,7 +31,7 @@ void ClearAndFree(char* block, std::uint32_t size) {
 
 CacheStore::~CacheStore() {
     while (ListLink* link = readers_.First()) DetachReader(static_cast<ContentReader*>(link));
-    if (memory_counted_ && g_url_manager) g_url_manager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
+    if (memory_counted_ && GlobalUrlManager) GlobalUrlManager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
     DropMemory();
 }
 
@@ -157,7 +157,7 @@ void CacheStore::Finish() {
         }
     }
     final_size_ = size_;
-    if (!memory_counted_ && g_url_manager) g_url_manager->AddMemoryUsage(size_);
+    if (!memory_counted_ && GlobalUrlManager) GlobalUrlManager->AddMemoryUsage(size_);
     memory_counted_ = true;
 }
 
@@ -172,7 +172,7 @@ void CacheStore::Reopen() {
             small_size_ = kSmallBufferSize;
         }
     }
-    if (memory_counted_ && g_url_manager) g_url_manager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
+    if (memory_counted_ && GlobalUrlManager) GlobalUrlManager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
     memory_counted_ = false;
 }
 
@@ -193,7 +193,7 @@ void CacheStore::DropMemory() {
         delete chunks_;
         chunks_ = nullptr;
     }
-    if (memory_counted_ && g_url_manager) g_url_manager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
+    if (memory_counted_ && GlobalUrlManager) GlobalUrlManager->AddMemoryUsage(-static_cast<std::int64_t>(size_));
     memory_counted_ = false;
     size_ = 0;
 }
@@ -214,7 +214,7 @@ ContentReader* CacheStore::CreateContentReader(MessageDispatcher* consumer, bool
     auto* reader = NewOrNull<ContentReader>(record_, consumer);
     int status = reader ? reader->AttachCharsetDecoder(raw, window) : kStatusOutOfMemory;
     if (status >= 0 && decode_codings && !content_codings_.IsEmpty()) {
-        status = g_content_decoding ? g_content_decoding->AddContentDecoders(reader, content_codings_.Text())
+        status = GlobalContentDecoding ? GlobalContentDecoding->AddContentDecoders(reader, content_codings_.Text())
                                     : kStatusFailed;
     }
     if (status < 0) {

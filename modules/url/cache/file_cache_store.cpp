@@ -33,14 +33,14 @@ int FileCacheStore::SetFileName(const char16_t* name) {
     flags_ |= kFinishedCounted;
     finished_ = true;
     final_size_ = MeasureFile();
-    if (CountsDiskUsage() && g_url_manager) g_url_manager->AddDiskUsage(final_size_);
+    if (CountsDiskUsage() && GlobalUrlManager) GlobalUrlManager->AddDiskUsage(final_size_);
     return kStatusOk;
 }
 
 std::u16string FileCacheStore::GetFilePath() const {
     if (file_name_.empty()) return {};
-    if (cache_type_ == kCacheTypeLocalFile || !g_url_manager) return file_name_;
-    return g_url_manager->MakeCachePath(file_name_.c_str());
+    if (cache_type_ == kCacheTypeLocalFile || !GlobalUrlManager) return file_name_;
+    return GlobalUrlManager->MakeCachePath(file_name_.c_str());
 }
 
 std::uint32_t FileCacheStore::MeasureFile() const {
@@ -100,23 +100,23 @@ void FileCacheStore::Finish() {
     std::uint32_t file_size = final_size_;
     CacheStore::Finish();
     if (!IsInMemory()) final_size_ = file_size;
-    if (!(flags_ & kFinishedCounted) && !file_name_.empty() && CountsDiskUsage() && g_url_manager) {
-        g_url_manager->AddDiskUsage(final_size_);
+    if (!(flags_ & kFinishedCounted) && !file_name_.empty() && CountsDiskUsage() && GlobalUrlManager) {
+        GlobalUrlManager->AddDiskUsage(final_size_);
     }
     flags_ |= kFinishedCounted;
 }
 
 void FileCacheStore::Reopen() {
     CacheStore::Reopen();
-    if ((flags_ & kFinishedCounted) && !file_name_.empty() && CountsDiskUsage() && g_url_manager) {
-        g_url_manager->AddDiskUsage(-static_cast<std::int64_t>(final_size_));
+    if ((flags_ & kFinishedCounted) && !file_name_.empty() && CountsDiskUsage() && GlobalUrlManager) {
+        GlobalUrlManager->AddDiskUsage(-static_cast<std::int64_t>(final_size_));
     }
     flags_ &= static_cast<std::uint8_t>(~kFinishedCounted);
 }
 
 int FileCacheStore::WriteToNewCacheFile() {
     try {
-        file_name_ = g_url_manager ? g_url_manager->NewCacheFileName(nullptr) : std::u16string();
+        file_name_ = GlobalUrlManager ? GlobalUrlManager->NewCacheFileName(nullptr) : std::u16string();
     } catch (int) {
         file_name_.clear();
     }
@@ -245,7 +245,7 @@ int FileCacheStore::MoveContentToFile() {
     if (file_name_.empty()) {
         if (WriteToNewCacheFile()) return 0;
         final_size_ = size_;
-        if (CountsDiskUsage() && g_url_manager) g_url_manager->AddDiskUsage(final_size_);
+        if (CountsDiskUsage() && GlobalUrlManager) GlobalUrlManager->AddDiskUsage(final_size_);
     } else {
         final_size_ = size_ ? size_ : final_size_;
     }
@@ -257,15 +257,15 @@ int FileCacheStore::MoveContentToFile() {
 
 void FileCacheStore::Touch() {
     UrlLoadState* state = record_ ? record_->LoadState() : nullptr;
-    if (state && state->Store() == this && g_url_manager) g_url_manager->TouchCacheEntry(state);
+    if (state && state->Store() == this && GlobalUrlManager) GlobalUrlManager->TouchCacheEntry(state);
 }
 
 void FileCacheStore::DeleteFile() {
     std::u16string path = GetFilePath();
     if (path.empty()) return;
-    if (CountsDiskUsage() && g_url_manager) {
+    if (CountsDiskUsage() && GlobalUrlManager) {
         std::uint32_t size = final_size_ ? final_size_ : MeasureFile();
-        g_url_manager->AddDiskUsage(-static_cast<std::int64_t>(size));
+        GlobalUrlManager->AddDiskUsage(-static_cast<std::int64_t>(size));
     }
     DiskFile file;
     file.SetPath(path.c_str());

@@ -108,8 +108,8 @@ void UrlLoadState::HandleCacheControlHeader(const char* text) {
     if (parameters.Parse(text, HeaderParameterList::kSplitAtComma | HeaderParameterList::kUnquoteValues) < 0) return;
     if (parameters.GetParameter("no-cache", HeaderParameterList::kWithoutValue)) {
         SetFlags(kRevalidate, true);
-        if (parameters.GetParameter("private", HeaderParameterList::kWithoutValue) && g_url_manager)
-            g_url_manager->MakeRecordUnique(record_);
+        if (parameters.GetParameter("private", HeaderParameterList::kWithoutValue) && GlobalUrlManager)
+            GlobalUrlManager->MakeRecordUnique(record_);
     }
     if (parameters.GetParameter("no-store", HeaderParameterList::kWithoutValue)) SetFlags(kNoStore, true);
     if (const HeaderParameter* max_age = parameters.GetParameter("max-age", HeaderParameterList::kWithValue)) {

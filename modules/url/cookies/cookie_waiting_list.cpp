@@ -32,7 +32,7 @@ bool CookieStore::IsDomainChecked(const HostRecord* host) const {
 }
 
 bool CookieStore::PrepareDomainCheck(CookieWaitItem& cookie) {
-    HostRecord* host = g_url_manager ? g_url_manager->FindOrCreateHostRecord(cookie.Domain().c_str(), true) : nullptr;
+    HostRecord* host = GlobalUrlManager ? GlobalUrlManager->FindOrCreateHostRecord(cookie.Domain().c_str(), true) : nullptr;
     cookie.DomainHost().Set(host);
     if (!host || host->LoopbackFlag()) return false;
     if (int verdict = CurrentVerdict(*host)) {

@@ -19,6 +19,6 @@ public:
 
 // The registered factory; null until the network side registers one, and
 // then content that needs decoding cannot be read decoded.
-inline ContentDecoding* g_content_decoding = nullptr;
+inline ContentDecoding* GlobalContentDecoding = nullptr;
 
 }  // namespace velka

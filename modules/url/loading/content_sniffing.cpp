@@ -23,7 +23,7 @@ struct SniffingServices {
     int (*detect_image_type)(const void* bytes, int length) = nullptr;
     bool (*is_image_type)(int content_type) = nullptr;
 };
-SniffingServices g_services;
+SniffingServices GlobalServices;
 
 constexpr std::uint32_t kSniffAfterBytes = 512;
 constexpr int kElementTypeText = 128;
@@ -58,17 +58,17 @@ bool IsPlainTextMimeType(const UrlLoadState* state, bool ignore_case) {
 }  // namespace
 
 void SetHtmlTagLookup(int (*html_tag_type)(const char* name, int length)) {
-    g_services.html_tag_type = html_tag_type;
+    GlobalServices.html_tag_type = html_tag_type;
 }
 
 void SetImageTypeDetection(int (*detect_image_type)(const void* bytes, int length),
                            bool (*is_image_type)(int content_type)) {
-    g_services.detect_image_type = detect_image_type;
-    g_services.is_image_type = is_image_type;
+    GlobalServices.detect_image_type = detect_image_type;
+    GlobalServices.is_image_type = is_image_type;
 }
 
 int ContainsHtmlTag(const char* bytes, int length) {
-    if (!g_services.html_tag_type) return 0;
+    if (!GlobalServices.html_tag_type) return 0;
     int i = 0;
     while (i < length) {
         if (bytes[i++] != '<') continue;
@@ -76,7 +76,7 @@ int ContainsHtmlTag(const char* bytes, int length) {
         const int start = i;
         while (i < length && std::isalnum(static_cast<unsigned char>(bytes[i]))) ++i;
         if (i == start) continue;
-        const int type = g_services.html_tag_type(bytes + start, i - start);
+        const int type = GlobalServices.html_tag_type(bytes + start, i - start);
         if (type != kElementTypeUnknown && type != kElementTypeText) return 1;
     }
     return 0;
@@ -94,7 +94,7 @@ int SniffContentData(const UrlLoadState* state, ContentReader* reader) {
     CharsetDetector detector(record ? record->Name().GetHostName() : nullptr, nullptr);
     detector.PeekData(data, length);
     if (!detector.Decide() && HasBinaryByte(data, length)) {
-        const int image = g_services.detect_image_type ? g_services.detect_image_type(data, length) : 0;
+        const int image = GlobalServices.detect_image_type ? GlobalServices.detect_image_type(data, length) : 0;
         return image > 0 ? image : kContentNoViewer;
     }
     if (!IsPlainTextMimeType(state, false)) {
@@ -136,7 +136,7 @@ int SniffContentType(UrlLoadState* state) {
 }
 
 bool IsImageUrl(UrlRecord* record) {
-    return g_services.is_image_type && g_services.is_image_type(record->GetContentType());
+    return GlobalServices.is_image_type && GlobalServices.is_image_type(record->GetContentType());
 }
 
 }  // namespace velka

@@ -86,14 +86,14 @@ int LoadingInformation::SetMovedTo(const UrlHandle* target) {
 }
 
 UrlHandle* LoadingInformation::GetMovedTo(UrlRecord* record) {
-    if (moved_to_ || moved_to_text.IsEmpty() || !g_url_manager) return moved_to_;
+    if (moved_to_ || moved_to_text.IsEmpty() || !GlobalUrlManager) return moved_to_;
     // A target kept as text (restored from the cache index) is resolved on
     // the first request, its fragment split off at the first "#".
     char* text = moved_to_text.Text();
     char* hash = std::strchr(text, '#');
     if (hash) *hash = 0;
     UrlHandle target;
-    g_url_manager->GetUrlWithParentFrom8Bit(UrlHandle(record, nullptr), text, hash && hash[1] ? hash + 1 : nullptr,
+    GlobalUrlManager->GetUrlWithParentFrom8Bit(UrlHandle(record, nullptr), text, hash && hash[1] ? hash + 1 : nullptr,
                                             false, target);
     if (hash) *hash = '#';
     if (target.IsEmpty()) return nullptr;

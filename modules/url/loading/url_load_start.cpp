@@ -58,7 +58,7 @@ int UrlRecord::Load(MessageDispatcher* dispatcher, const UrlHandle& referrer, co
         return 0;
     }
     if (!EnsureLoadState()) return 0;
-    if (g_url_manager) g_url_manager->MarkUrlDataChanged();
+    if (GlobalUrlManager) GlobalUrlManager->MarkUrlDataChanged();
     return load_state_->Load(dispatcher, referrer, options);
 }
 
@@ -294,7 +294,7 @@ bool UrlLoadState::AskAboutUserName(const UrlHandle& referrer) {
     HostRecord* host = name.GetHostRecord();
     if (host && host->IsUserNameConfirmed(user)) return false;
     UniString question;
-    if (!g_language_table || g_language_table->GetString(kStringConfirmUserName, question) < 0) return false;
+    if (!GlobalLanguageTable || GlobalLanguageTable->GetString(kStringConfirmUserName, question) < 0) return false;
     auto first = reinterpret_cast<std::uintptr_t>(record_);
     std::uint32_t number = 0;
     bool asked = false;

@@ -52,9 +52,9 @@ UrlLoadState::~UrlLoadState() {
     delete info_;
     delete extras_;
     record_->SetLoadStatus(kUrlNotLoaded);
-    if (g_url_manager) {
-        g_url_manager->RemoveCacheEntry(this);
-        g_url_manager->FileInUrlTable(record_);
+    if (GlobalUrlManager) {
+        GlobalUrlManager->RemoveCacheEntry(this);
+        GlobalUrlManager->FileInUrlTable(record_);
     }
     Unlink();
 }

@@ -181,7 +181,7 @@ void UrlLoadState::ShowLoadMessage(int error) {
     if (!dispatcher) dispatcher = GlobalDispatcher;
     if (!dispatcher) return;
     UniString message;
-    if (!g_language_table || g_language_table->GetString(error, message) < 0) return;
+    if (!GlobalLanguageTable || GlobalLanguageTable->GetString(error, message) < 0) return;
     UniString url;
     try {
         if (url.SetText(record_->Name().GetUniName(kUrlNameMaskedPassword)) < 0) return;

@@ -88,7 +88,7 @@ int UrlLoadState::HandleRedirect() {
             escaped.resize(static_cast<std::size_t>(EscapeUrlChars(escaped.data(), location.c_str())));
             location.swap(escaped);
         }
-        g_url_manager->GetUrlWithParentFrom8Bit(UrlHandle(record_, nullptr), location.c_str(),
+        GlobalUrlManager->GetUrlWithParentFrom8Bit(UrlHandle(record_, nullptr), location.c_str(),
                                                 fragment.empty() ? nullptr : fragment.c_str(), unique, target);
     } catch (const std::bad_alloc&) {
         target = UrlHandle();

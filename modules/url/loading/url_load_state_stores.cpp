@@ -55,7 +55,7 @@ int UrlLoadState::EnsureStore() {
     }
     if (!store_) return 0;
     DeleteStore(previous_store_);
-    if (g_url_manager) g_url_manager->TouchCacheEntry(this);
+    if (GlobalUrlManager) GlobalUrlManager->TouchCacheEntry(this);
     if (info_ && !info_->content_coding.IsEmpty() && store_->SetContentCodings(info_->content_coding.Text()) < 0)
         MemoryManager::ReportStatus(kStatusOutOfMemory);
     return 1;
@@ -177,8 +177,8 @@ const char16_t* UrlLoadState::GetCacheFileName() {
 std::u16string UrlLoadState::GetCacheFilePath() {
     const char16_t* name = GetCacheFileName();
     if (!name) return {};
-    if (store_->GetCacheType() == kCacheTypeLocalFile || !g_url_manager) return name;
-    return g_url_manager->MakeCachePath(name);
+    if (store_->GetCacheType() == kCacheTypeLocalFile || !GlobalUrlManager) return name;
+    return GlobalUrlManager->MakeCachePath(name);
 }
 
 bool UrlLoadState::IsContentClassKept() const {

@@ -4,16 +4,16 @@ namespace velka {
 
 namespace {
 
-const char* (*g_reader)(const WindowPort* window) = nullptr;
+const char* (*GlobalReader)(const WindowPort* window) = nullptr;
 
 }  // namespace
 
 void SetWindowEncodingReader(const char* (*reader)(const WindowPort* window)) {
-    g_reader = reader;
+    GlobalReader = reader;
 }
 
 const char* WindowForcedEncoding(const WindowPort* window) {
-    const char* forced = g_reader && window ? g_reader(window) : nullptr;
+    const char* forced = GlobalReader && window ? GlobalReader(window) : nullptr;
     return forced ? forced : "";
 }
 

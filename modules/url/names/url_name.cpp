@@ -150,13 +150,13 @@ int UrlName::SetHost(int type, const char* host, int host_length) {
         for (char& c : name) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
         }
-        HostRecord* record = g_url_manager ? g_url_manager->FindOrCreateHostRecord(name.c_str(), true) : nullptr;
+        HostRecord* record = GlobalUrlManager ? GlobalUrlManager->FindOrCreateHostRecord(name.c_str(), true) : nullptr;
         if (!record) return kStatusOutOfMemory;
         host_.Set(record->ChainEnd());
         return kStatusOk;
     }
     if (HostIsOptional(type)) return kStatusOk;
-    HostRecord* empty = g_url_manager ? g_url_manager->FindOrCreateHostRecord("", true) : nullptr;
+    HostRecord* empty = GlobalUrlManager ? GlobalUrlManager->FindOrCreateHostRecord("", true) : nullptr;
     if (!empty) return kStatusOutOfMemory;
     host_.Set(empty);
     return kStatusOk;

@@ -86,7 +86,7 @@ void UrlRecord::WriteDocumentFormatted(const char16_t* format, ...) {
 }
 
 void UrlRecord::WriteDocumentFormattedV(const char16_t* format, va_list arguments) {
-    char16_t* buffer = g_memory_manager ? g_memory_manager->ScratchBuffer(0) : nullptr;
+    char16_t* buffer = GlobalMemoryManager ? GlobalMemoryManager->ScratchBuffer(0) : nullptr;
     if (!buffer || !format || !*format) return;
     FormatUni(buffer, kFormattedUnits, format, arguments);
     if (EnsureLoadState()) load_state_->WriteDocumentUniText(buffer);

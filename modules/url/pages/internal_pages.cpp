@@ -42,7 +42,7 @@ void UrlLoadState::LoadInternalPage() {
     int status = kStatusOk;
     switch (page) {
         case kInternalPageCache:
-            status = g_url_manager ? g_url_manager->WriteCachePage(handle) : kStatusFailed;
+            status = GlobalUrlManager ? GlobalUrlManager->WriteCachePage(handle) : kStatusFailed;
             break;
         case kInternalPagePlugins:
             status = UrlManager::WritePluginsPage();
@@ -134,7 +134,7 @@ bool UrlLoadState::WriteHelpRedirect(const char* name) {
         if (help.find(u"..") != std::u16string::npos || help.find(u"./") != std::u16string::npos ||
             help.find(u".\\") != std::u16string::npos || help.find(u'\0') != std::u16string::npos)
             return false;
-        if (g_url_manager) g_url_manager->MakeRecordUnique(record_);
+        if (GlobalUrlManager) GlobalUrlManager->MakeRecordUnique(record_);
         record_->SetLoadStatus(kUrlLoaded);
         std::u16string location = GlobalPreferenceStore && GlobalPreferenceStore->GetHelpFolder().Text()
                                       ? GlobalPreferenceStore->GetHelpFolder().Text()
@@ -142,8 +142,8 @@ bool UrlLoadState::WriteHelpRedirect(const char* name) {
         if (location.empty() || location.back() != u'/') location.push_back(u'\\');
         location += help;
         UniText address;
-        if (!CompleteTypedAddress(location.c_str(), address) || !g_url_manager) return false;
-        g_url_manager->GetUrl(address.Text(), target);
+        if (!CompleteTypedAddress(location.c_str(), address) || !GlobalUrlManager) return false;
+        GlobalUrlManager->GetUrl(address.Text(), target);
         if (target.IsEmpty()) return false;
     } catch (int) {
         return false;

@@ -6,7 +6,7 @@ namespace velka {
 
 std::u16string LanguageText(int id) {
     UniString text;
-    if (!g_language_table || g_language_table->GetString(id, text) < 0 || !text.Text()) return {};
+    if (!GlobalLanguageTable || GlobalLanguageTable->GetString(id, text) < 0 || !text.Text()) return {};
     return text.Text();
 }
 

@@ -20,7 +20,7 @@
 
 namespace velka {
 
-UrlManager* g_url_manager = nullptr;
+UrlManager* GlobalUrlManager = nullptr;
 
 namespace {
 
@@ -51,8 +51,8 @@ bool StartsWithJavascript(const char16_t* text) {
 
 int UrlManager::Create(UrlManager*& out) {
     int status = CreateInitialised(out, [](UrlManager& manager) { return manager.Initialize(); });
-    if (status >= 0 && !g_url_manager) {
-        g_url_manager = out;
+    if (status >= 0 && !GlobalUrlManager) {
+        GlobalUrlManager = out;
         // The global dispatcher hands the manager its housekeeping messages.
         CacheMessageTarget = out;
         InstallGlobalHooks();
@@ -90,9 +90,9 @@ UrlManager::~UrlManager() {
     delete urls;
     DeleteEmptyUrlObjects();
     FreeHandlerReadBuffer();
-    if (g_url_manager == this) {
+    if (GlobalUrlManager == this) {
         RemoveGlobalHooks();
-        g_url_manager = nullptr;
+        GlobalUrlManager = nullptr;
     }
 }
 

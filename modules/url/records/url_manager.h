@@ -101,7 +101,7 @@ public:
     [[nodiscard]] int WriteFiles();
     // Start-up: the manager writes its files every 60 seconds on
     // MSG_CACHE_WRITE_INDEX of the global dispatcher (which hands its cache
-    // messages to the program's manager, g_url_manager), the first time 60
+    // messages to the program's manager, GlobalUrlManager), the first time 60
     // seconds from now; it frees idle content every 10 seconds
     // (MSG_URL_IDLE_CHECK) and deletes the cache files queued for deletion a
     // second from now. 0; -1 when there is no global dispatcher, this is not
@@ -355,6 +355,6 @@ private:
 int CompareCacheEntries(UrlRecord* first, UrlRecord* second);
 
 // The manager from core start-up to core shut-down; null outside.
-extern UrlManager* g_url_manager;
+extern UrlManager* GlobalUrlManager;
 
 }  // namespace velka

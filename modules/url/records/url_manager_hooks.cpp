@@ -12,16 +12,16 @@ namespace velka {
 void UrlManager::InstallGlobalHooks() {
     MemoryHooks& memory = GetMemoryHooks();
     memory.url_trim_cache = [](std::uint32_t target) {
-        if (g_url_manager) static_cast<void>(g_url_manager->TrimCache(target));
+        if (GlobalUrlManager) static_cast<void>(GlobalUrlManager->TrimCache(target));
     };
     memory.url_free_unused_resources = [] {
-        if (g_url_manager) g_url_manager->FreeUnusedResources();
+        if (GlobalUrlManager) GlobalUrlManager->FreeUnusedResources();
     };
     memory.url_empty_cache = [] {
-        if (g_url_manager) g_url_manager->EmptyCache();
+        if (GlobalUrlManager) GlobalUrlManager->EmptyCache();
     };
     GetPreferenceHooks().set_cache_folder = [](const char16_t* path, int flag) {
-        return g_url_manager ? g_url_manager->SetCacheFolder(path, flag != 0) : kCacheFolderUnusable;
+        return GlobalUrlManager ? GlobalUrlManager->SetCacheFolder(path, flag != 0) : kCacheFolderUnusable;
     };
 }
 

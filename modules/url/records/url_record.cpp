@@ -33,8 +33,8 @@ int UrlRecord::CreateFromIndexRecord(TaggedRecord& entry, void* context, UrlReco
 UrlRecord::~UrlRecord() {
     // Out of its table first, so the loading state does not file it back.
     if (table_) {
-        if (g_url_manager) {
-            g_url_manager->RemoveRecord(this);
+        if (GlobalUrlManager) {
+            GlobalUrlManager->RemoveRecord(this);
         } else {
             table_->Remove(this);
         }
@@ -156,7 +156,7 @@ int UrlRecord::MakeLoadState() {
         return 0;
     }
     load_state_ = state;
-    if (g_url_manager) g_url_manager->FileInCacheTable(this);
+    if (GlobalUrlManager) GlobalUrlManager->FileInCacheTable(this);
     return 1;
 }
 
@@ -179,7 +179,7 @@ int UrlRecord::FailLoading(int error) {
 
 void UrlRecord::Access(bool visited) {
     if (visited) SetVisited(true);
-    if (g_url_manager) g_url_manager->TouchRecord(this);
+    if (GlobalUrlManager) GlobalUrlManager->TouchRecord(this);
 }
 
 void UrlRecord::SetRangeStart(std::uint32_t first_byte) {
@@ -237,7 +237,7 @@ int UrlRecord::RestoreLoadState(TaggedRecord& entry) {
     auto* state = NewOrNull<UrlLoadState>(this);
     if (!state) return kStatusOutOfMemory;
     try {
-        state->ReadFromCacheRecord(entry, g_url_manager ? g_url_manager->CacheFolder() : nullptr);
+        state->ReadFromCacheRecord(entry, GlobalUrlManager ? GlobalUrlManager->CacheFolder() : nullptr);
     } catch (int status) {
         delete state;
         return status;

@@ -30,10 +30,10 @@ int UrlRecord::GetRefreshDelay() {
 void UrlRecord::GetContentBaseUrl(UrlHandle& out) {
     out = UrlHandle();
     LoadingInformation* info = InformationOf(this);
-    if (!info || info->content_location.IsEmpty() || !g_url_manager) return;
+    if (!info || info->content_location.IsEmpty() || !GlobalUrlManager) return;
     UrlHandle self(this, nullptr);
     UrlHandle base;
-    g_url_manager->GetRelativeUrlFrom8Bit(self, info->content_location.Text(), true, base);
+    GlobalUrlManager->GetRelativeUrlFrom8Bit(self, info->content_location.Text(), true, base);
     if (base.IsEmpty()) return;
     // Only a trusted page may take its base from another server.
     const UrlName& target = base.Record()->Name();

@@ -343,8 +343,8 @@ void ViewerList::UpdatePluginHandlers(bool ask) {
 
 std::u16string ViewerList::GetColumnTitle(int column) const {
     UniString title;
-    if (column < 0 || column > 1 || !g_language_table ||
-        g_language_table->GetString(column == 0 ? kStringMimeTypeColumn : kStringExtensionsColumn, title) <
+    if (column < 0 || column > 1 || !GlobalLanguageTable ||
+        GlobalLanguageTable->GetString(column == 0 ? kStringMimeTypeColumn : kStringExtensionsColumn, title) <
             0 ||
         !title.Text())
         return {};

@@ -30,7 +30,7 @@ constexpr int kNumberKeys[] = {kAttrWidth,   kAttrHeight,      kAttrBorder,     
 struct Fixture {
     explicit Fixture(int count) {
         if (NamespaceTable::Create(table) != 0) std::abort();
-        g_namespace_table = table;
+        GlobalNamespaceTable = table;
         std::vector<TokenAttribute> tokens(count + 1);
         for (int i = 0; i < count; ++i) {
             tokens[i].key = kNumberKeys[i];
@@ -44,7 +44,7 @@ struct Fixture {
     }
     // The element outlives the table; it then counts no namespace uses.
     ~Fixture() {
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete table;
     }
 

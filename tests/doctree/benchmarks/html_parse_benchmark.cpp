@@ -35,7 +35,7 @@ const std::u16string& Document() {
 void Parse(benchmark::State& state) {
     NamespaceTable* table = nullptr;
     if (NamespaceTable::Create(table) != 0) std::abort();
-    g_namespace_table = table;
+    GlobalNamespaceTable = table;
     const std::u16string& source = Document();
     const std::size_t slice_size = state.range(0) ? static_cast<std::size_t>(state.range(0)) : source.size();
     for (auto _ : state) {
@@ -57,7 +57,7 @@ void Parse(benchmark::State& state) {
     }
     // Characters of source, one per byte of the page as loaded.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
-    g_namespace_table = nullptr;
+    GlobalNamespaceTable = nullptr;
     delete table;
 }
 

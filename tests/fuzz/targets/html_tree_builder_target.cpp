@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = fuzz::WidenUtf8(input.TakeRest());
     fuzz::ArrivingSource source(text, fuzz::PieceSizes(slice_choices, text.size(), 128));
 
-    g_token_pushback.Clear();
+    GlobalTokenPushback.Clear();
     DocumentTree tree;
     auto* root = new MarkupElement;
     if (root->Construct(&tree, 0, kElementRoot, nullptr, 0) != 0) {

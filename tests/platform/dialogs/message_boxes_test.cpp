@@ -19,8 +19,8 @@ class MessageBoxesTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        saved_table_ = velka::g_language_table;
-        velka::g_language_table = nullptr;
+        saved_table_ = velka::GlobalLanguageTable;
+        velka::GlobalLanguageTable = nullptr;
         host::SetMessageBoxAnswerer([this](const host::MessageBoxRequest& request) {
             shown_.push_back({request.caption, request.text, request.style});
             return host::kIdYes;
@@ -29,8 +29,8 @@ protected:
 
     void TearDown() override {
         host::SetMessageBoxAnswerer(nullptr);
-        delete velka::g_language_table;
-        velka::g_language_table = saved_table_;
+        delete velka::GlobalLanguageTable;
+        velka::GlobalLanguageTable = saved_table_;
         PlatformTest::TearDown();
     }
 
@@ -39,9 +39,9 @@ protected:
     void LoadLanguageTable() {
         std::ofstream(root_ + "/lang.lng") << "[Info]\nLanguage=Test\n[Translation]\n500=Details follow\n"
                                               "501=Question\n";
-        velka::g_language_table = new velka::LanguageTable();
-        velka::g_language_table->LoadFile(velka::testing::LanguageSettings(u"\\lang.lng"));
-        ASSERT_EQ(velka::g_language_table->Count(), 2);
+        velka::GlobalLanguageTable = new velka::LanguageTable();
+        velka::GlobalLanguageTable->LoadFile(velka::testing::LanguageSettings(u"\\lang.lng"));
+        ASSERT_EQ(velka::GlobalLanguageTable->Count(), 2);
     }
 
     std::vector<ShownBox> shown_;

@@ -47,10 +47,10 @@ class StyledTree {
 public:
     StyledTree() {
         (void)MemoryManager::Create(memory_);
-        g_memory_manager = memory_;
+        GlobalMemoryManager = memory_;
         (void)NamespaceTable::Create(table_);
-        g_namespace_table = table_;
-        (void)HintEntryCache::Create(g_hint_entry_cache);
+        GlobalNamespaceTable = table_;
+        (void)HintEntryCache::Create(GlobalHintEntryCache);
         (void)StyleModule::Init();
         for (const char16_t* style : kStyles) {
             int status = 0;
@@ -74,10 +74,10 @@ public:
         for (CssDeclarationList* list : lists_)
             if (list) list->Release();
         StyleModule::Shutdown();
-        HintEntryCache::Destroy(g_hint_entry_cache);
-        g_namespace_table = nullptr;
+        HintEntryCache::Destroy(GlobalHintEntryCache);
+        GlobalNamespaceTable = nullptr;
         delete table_;
-        g_memory_manager = nullptr;
+        GlobalMemoryManager = nullptr;
         delete memory_;
     }
 

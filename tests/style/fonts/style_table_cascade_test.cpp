@@ -63,9 +63,9 @@ protected:
 };
 
 TEST_F(StyleTableCascadeTest, TheTableAnswersTheCascadeWhileItLives) {
-    EXPECT_NE(g_style_font_queries, nullptr);
+    EXPECT_NE(GlobalStyleFontQueries, nullptr);
     styles_.reset();
-    EXPECT_EQ(g_style_font_queries, nullptr) << "a deleted table answers nothing";
+    EXPECT_EQ(GlobalStyleFontQueries, nullptr) << "a deleted table answers nothing";
 }
 
 TEST_F(StyleTableCascadeTest, FamilyNamesChooseTheirFaces) {

@@ -70,11 +70,11 @@ class StyledPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(MemoryManager::Create(memory_), 0);
-        g_memory_manager = memory_;
+        GlobalMemoryManager = memory_;
         ASSERT_EQ(NamespaceTable::Create(namespaces_), 0);
-        g_namespace_table = namespaces_;
+        GlobalNamespaceTable = namespaces_;
         ASSERT_EQ(UrlManager::Create(urls_), 0);
-        ASSERT_EQ(HintEntryCache::Create(g_hint_entry_cache), 0);
+        ASSERT_EQ(HintEntryCache::Create(GlobalHintEntryCache), 0);
         ASSERT_EQ(StyleModule::Init(), 0);
         RegisterStyleServices();
         root_ = std::filesystem::temp_directory_path() /
@@ -94,11 +94,11 @@ protected:
         GlobalPlatformFactory = nullptr;
         UnregisterStyleServices();
         StyleModule::Shutdown();
-        HintEntryCache::Destroy(g_hint_entry_cache);
+        HintEntryCache::Destroy(GlobalHintEntryCache);
         delete urls_;
-        g_namespace_table = nullptr;
+        GlobalNamespaceTable = nullptr;
         delete namespaces_;
-        g_memory_manager = nullptr;
+        GlobalMemoryManager = nullptr;
         delete memory_;
     }
 
@@ -236,20 +236,20 @@ TEST_F(StyledPageTest, StyleAttributeTextIsWrittenBackAndCopied) {
 }
 
 TEST_F(StyledPageTest, MediaNamesKeywordsAndFonts) {
-    ASSERT_NE(g_style_services, nullptr);
-    EXPECT_EQ(g_style_services->ParseMediaTypes(u"Screen", 6), 2);
-    EXPECT_EQ(g_style_services->ParseMediaTypes(u"handheld", 8), 0x1008);
-    EXPECT_EQ(g_style_services->ParseMediaTypes(u"tv", 2), 32);
+    ASSERT_NE(GlobalStyleServices, nullptr);
+    EXPECT_EQ(GlobalStyleServices->ParseMediaTypes(u"Screen", 6), 2);
+    EXPECT_EQ(GlobalStyleServices->ParseMediaTypes(u"handheld", 8), 0x1008);
+    EXPECT_EQ(GlobalStyleServices->ParseMediaTypes(u"tv", 2), 32);
     UniString text;
-    ASSERT_EQ(g_style_services->MediaTypesToText(3, text), 0);
+    ASSERT_EQ(GlobalStyleServices->MediaTypesToText(3, text), 0);
     EXPECT_EQ(std::u16string(text.Text()), u"print, screen");
-    EXPECT_STREQ(g_style_services->CssKeywordName(kCssKeywordBlock), "block");
-    EXPECT_EQ(g_style_services->CssKeywordName(-5), nullptr);
+    EXPECT_STREQ(GlobalStyleServices->CssKeywordName(kCssKeywordBlock), "block");
+    EXPECT_EQ(GlobalStyleServices->CssKeywordName(-5), nullptr);
 
-    EXPECT_EQ(g_style_services->FindFontNumber(u"DejaVu Serif", 12), -1) << "no style table, no font";
+    EXPECT_EQ(GlobalStyleServices->FindFontNumber(u"DejaVu Serif", 12), -1) << "no style table, no font";
     MakeStyleTable();
-    EXPECT_EQ(g_style_services->FindFontNumber(u"DejaVu Serif, more", 12), 1);
-    EXPECT_EQ(g_style_services->FindFontNumber(u"No Such Face", 12), -1);
+    EXPECT_EQ(GlobalStyleServices->FindFontNumber(u"DejaVu Serif, more", 12), 1);
+    EXPECT_EQ(GlobalStyleServices->FindFontNumber(u"No Such Face", 12), -1);
 }
 
 // The tree asks whether a sheet may apply to an element: selectors are
@@ -273,7 +273,7 @@ TEST_F(StyledPageTest, SheetMayMatchAnElement) {
     for (const auto& c : cases) {
         MarkupElement* element = driver_->FindElementById(c.id);
         ASSERT_NE(element, nullptr);
-        EXPECT_EQ(g_style_services->SheetMayMatch(sheet, Tree(), element, c.media, false), c.matches)
+        EXPECT_EQ(GlobalStyleServices->SheetMayMatch(sheet, Tree(), element, c.media, false), c.matches)
             << std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id)) << " media " << c.media;
     }
 }
@@ -295,7 +295,7 @@ TEST_F(StyledPageTest, SheetKindFollowsTheLinkRelation) {
         MarkupElement* owner = driver_->FindElementOfType(kTagLink);
         if (!owner) owner = driver_->FindElementOfType(kTagStyle);
         ASSERT_NE(owner, nullptr);
-        std::unique_ptr<AuthorSheet> sheet(g_style_services->CreateStyleSheet(owner, &url_, Tree(), false));
+        std::unique_ptr<AuthorSheet> sheet(GlobalStyleServices->CreateStyleSheet(owner, &url_, Tree(), false));
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->GetKind(), c.kind) << std::string(c.markup, c.markup + 20);
         EXPECT_EQ(sheet->IsEnabled(), c.enabled);
@@ -397,7 +397,7 @@ TEST_F(StyledPageTest, TheWmlSheetReachesTheDecksOwnElements) {
     file.SetPath(u"\\wml.css");
     ASSERT_EQ(sheets.LoadSheet(StyleSheetManager::kWmlSheet, file), 0);
     host::SetDeviceRoot(root_.string());
-    g_style_sheet_manager = &sheets;
+    GlobalStyleSheetManager = &sheets;
     url_.Record()->SetContentType(kContentWml);
     Parse(u"<?xml version=\"1.0\"?><wml><card id=\"c\"><do id=\"do\" type=\"prev\"><prev/></do>"
           u"<p id=\"p\"><anchor id=\"an\">back<prev/></anchor> <a id=\"a\" href=\"#c\">c</a></p></card></wml>");
@@ -408,7 +408,7 @@ TEST_F(StyledPageTest, TheWmlSheetReachesTheDecksOwnElements) {
     EXPECT_EQ(Computed(u"do").display, kCssKeywordNone);
     EXPECT_EQ(Computed(u"c").display, kCssKeywordBlock);
     EXPECT_EQ(Computed(u"p").margin_top, 2);
-    g_style_sheet_manager = nullptr;
+    GlobalStyleSheetManager = nullptr;
 }
 
 TEST_F(StyledPageTest, WmlParagraphModes) {

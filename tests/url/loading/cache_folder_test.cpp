@@ -82,7 +82,7 @@ TEST_F(CacheFolderTest, StartUpFallsBackToTheSystemsTemporaryFolder) {
 }
 
 TEST_F(CacheFolderTest, ThePreferencesAndMemoryTrimmingReachTheProgramsManager) {
-    ASSERT_EQ(g_url_manager, manager_);
+    ASSERT_EQ(GlobalUrlManager, manager_);
     ASSERT_NE(GetPreferenceHooks().set_cache_folder, nullptr);
     EXPECT_EQ(GetPreferenceHooks().set_cache_folder(u"\\prefs", 1), UrlManager::kCacheFolderCreated);
     EXPECT_EQ(Folder(), "\\prefs");

@@ -164,7 +164,7 @@ protected:
         UsePreferences(nullptr);
         RegisterLoadHandlerFactory(kHttpLoadHandler, nullptr);
         delete manager_;
-        EXPECT_EQ(g_url_manager, nullptr);
+        EXPECT_EQ(GlobalUrlManager, nullptr);
         PlatformTest::TearDown();
     }
 

@@ -6,7 +6,7 @@ namespace velka {
 
 namespace {
 
-DateHostHooks g_date_host_hooks = DefaultDateHostHooks();
+DateHostHooks GlobalDateHostHooks = DefaultDateHostHooks();
 
 }  // namespace
 
@@ -15,11 +15,11 @@ DateHostHooks DefaultDateHostHooks() {
 }
 
 void SetDateHostHooks(const DateHostHooks& hooks) {
-    g_date_host_hooks = hooks;
+    GlobalDateHostHooks = hooks;
 }
 
 const DateHostHooks& GetDateHostHooks() {
-    return g_date_host_hooks;
+    return GlobalDateHostHooks;
 }
 
 }  // namespace velka

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Runs clang-tidy over many files quickly: one translation unit per folder.
+
+Parsing the standard library and the project's common headers costs most of
+clang-tidy's time, and a file at a time pays it for every file. Here the
+files of one folder are included into one unit that is parsed once, with the
+flags of a source file of that folder. A unit that does not compile (two
+files defining the same file-local name, say) is halved until its parts do,
+down to a file at a time, so every file is checked either way.
+
+    lint_folders.py BUILD_DIR CLANG_TIDY FILE...    (run from the tree's root)
+
+Prints clang-tidy's diagnostics on standard output, as clang-tidy would.
+"""
+
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+EXTRA_ARGS = ["--quiet", "--extra-arg=-Wno-unknown-warning-option",
+              "--extra-arg=-Wno-pragma-once-outside-header"]
+
+
+def load_commands(build_dir):
+    with open(os.path.join(build_dir, "compile_commands.json")) as f:
+        entries = json.load(f)
+    commands = {}
+    for entry in entries:
+        path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+        commands[path] = entry
+    return commands
+
+
+def arguments_of(entry):
+    if "arguments" in entry:
+        return list(entry["arguments"])
+    return shlex.split(entry["command"])
+
+
+def flags_for_folder(folder, commands):
+    """The command of a source in the folder, else of the nearest folder above."""
+    probe = folder
+    while True:
+        sources = sorted(p for p in commands if os.path.dirname(p) == probe)
+        if sources:
+            return commands[sources[0]]
+        parent = os.path.dirname(probe)
+        if parent == probe:
+            return None
+        probe = parent
+
+
+def unit_command(entry, unit_path):
+    args = arguments_of(entry)
+    source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    out = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg == "-o":
+            skip = True
+            continue
+        if os.path.normpath(os.path.join(entry["directory"], arg)) == source:
+            out.append(unit_path)
+            continue
+        out.append(arg)
+    return {"directory": entry["directory"], "file": unit_path, "arguments": out}
+
+
+def run_tidy(tidy, database, files):
+    # The units live outside the tree, where clang-tidy would not find the
+    # tree's configuration by itself.
+    config = "--config-file=" + os.path.abspath(".clang-tidy")
+    result = subprocess.run([tidy, "-p", database, config, *EXTRA_ARGS, *files],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return result.stdout
+
+
+def write_unit(scratch, number, members, entry):
+    """A folder of its own per unit, with the unit and its one-line database."""
+    folder = os.path.join(scratch, f"unit_{number}")
+    os.mkdir(folder)
+    unit = os.path.join(folder, "unit.cpp")
+    # Headers first, so that each is read on its own terms before a source
+    # that includes it.
+    ordered = sorted(members, key=lambda p: (not p.endswith(".h"), p))
+    with open(unit, "w") as f:
+        f.writelines(f'#include "{member}"\n' for member in ordered)
+    with open(os.path.join(folder, "compile_commands.json"), "w") as f:
+        json.dump([unit_command(entry, unit)], f)
+    return folder, unit
+
+
+def main():
+    build_dir, tidy, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    commands = load_commands(build_dir)
+    folders = {}
+    for path in files:
+        full = os.path.abspath(path)
+        folders.setdefault(os.path.dirname(full), []).append(full)
+
+    # Each round checks its groups side by side; a group whose unit does not
+    # compile (two files with the same file-local name, say) is halved for
+    # the next round, down to single files checked with the build's flags.
+    pending = []
+    for folder, members in sorted(folders.items()):
+        pending.append((sorted(members), flags_for_folder(folder, commands)))
+    outputs = []
+    verbose = bool(os.environ.get("LINT_VERBOSE"))
+    with tempfile.TemporaryDirectory(prefix="velka-lint-") as scratch, \
+            ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        number = 0
+        while pending:
+            jobs = []
+            for members, entry in pending:
+                if entry is None or len(members) == 1:
+                    jobs.append((members, entry, None))
+                    continue
+                number += 1
+                jobs.append((members, entry, write_unit(scratch, number, members, entry)))
+
+            def run(job):
+                members, _, unit = job
+                if unit is None:
+                    return run_tidy(tidy, build_dir, members)
+                return run_tidy(tidy, unit[0], [unit[1]])
+
+            pending = []
+            for (members, entry, unit), text in zip(jobs, pool.map(run, jobs)):
+                if unit is not None and ": error:" in text:
+                    if verbose:
+                        first = next(l for l in text.splitlines() if ": error:" in l)
+                        print(f"lint: halving {len(members)} files: {first}", file=sys.stderr)
+                    half = len(members) // 2
+                    pending += [(members[:half], entry), (members[half:], entry)]
+                else:
+                    outputs.append(text)
+    sys.stdout.write("".join(outputs))
+
+
+if __name__ == "__main__":
+    main()
