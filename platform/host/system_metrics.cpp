@@ -2,7 +2,9 @@
 
 #include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -19,7 +21,41 @@ std::atomic<std::uint32_t> colors[kSystemColorCount] = {
 };
 
 // Windows-1252, the code page of the western device images.
-std::atomic<int> ansi_code_page{1252};
+constexpr int kWesternCodePage = 1252;
+constexpr int kUtf8CodePage = 65001;
+// 0 until it is set or taken from the locale.
+std::atomic<int> ansi_code_page{0};
+
+struct LanguageCodePage {
+    std::string_view language;
+    int code_page;
+};
+
+// The code page of the system of each language whose script is not the
+// western one.
+constexpr LanguageCodePage kLanguageCodePages[] = {
+    {"ja", 932},  {"zh", 936},  {"ko", 949},  {"th", 874},  {"vi", 1258}, {"cs", 1250}, {"pl", 1250},
+    {"hu", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250}, {"ro", 1250}, {"sq", 1250}, {"bs", 1250},
+    {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251}, {"sr", 1251}, {"kk", 1251},
+    {"ky", 1251}, {"tt", 1251}, {"mn", 1251}, {"el", 1253}, {"tr", 1254}, {"az", 1254}, {"he", 1255},
+    {"yi", 1255}, {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"et", 1257}, {"lt", 1257}, {"lv", 1257},
+};
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The locale of the user's character handling, empty when none is named.
+std::string_view UserLocale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
 
 // The scale of the profile against the 96 dots per inch of a QVGA screen.
 int ProfileScale() {
@@ -68,11 +104,32 @@ int GetTimeZoneBias() {
 }
 
 int GetAnsiCodePage() {
+    if (int code_page = ansi_code_page; code_page) return code_page;
+    ansi_code_page = CodePageOfLocale(UserLocale());
     return ansi_code_page;
 }
 
 void SetAnsiCodePage(int code_page) {
     ansi_code_page = code_page;
+}
+
+int CodePageOfLocale(std::string_view locale) {
+    const std::string_view name = locale.substr(0, locale.find('@'));
+    const std::size_t dot = name.find('.');
+    const std::string_view language_territory = name.substr(0, dot);
+    const std::string_view language = language_territory.substr(0, language_territory.find('_'));
+    if (language.empty() || language == "C" || language == "POSIX") return kWesternCodePage;
+    if (dot != std::string_view::npos) {
+        const std::string_view code_set = name.substr(dot + 1);
+        if (EqualsIgnoringAsciiCase(code_set, "UTF-8") || EqualsIgnoringAsciiCase(code_set, "utf8")) return kUtf8CodePage;
+    }
+    if (language == "zh") {
+        const std::string_view territory = language_territory.substr(std::min(language_territory.size(), std::size_t{3}));
+        if (territory == "TW" || territory == "HK" || territory == "MO") return 950;
+    }
+    for (const LanguageCodePage& entry : kLanguageCodePages)
+        if (entry.language == language) return entry.code_page;
+    return kWesternCodePage;
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 
 namespace host {
@@ -64,8 +66,18 @@ MemoryStatus GlobalMemoryStatus();
 // Minutes to add to local time to get UTC (positive west of UTC).
 int GetTimeZoneBias();
 
-// The device's 8-bit ("ANSI") code page.
+// The device's 8-bit ("ANSI") code page: until one is set, the one the
+// user's locale implies (LC_ALL, LC_CTYPE, then LANG). Setting 0 goes back
+// to the locale's.
 int GetAnsiCodePage();
 void SetAnsiCodePage(int code_page);
+
+// The code page a locale name ("ll_TT.codeset@modifier") implies: 65001
+// (UTF-8) when it names the UTF-8 code set, else the code page the
+// system of its language uses (932 Japanese, 936 and 950 Chinese, 949
+// Korean, 874 Thai, 1250 to 1258 for the European, Middle Eastern and
+// Vietnamese scripts); 1252 for the others, and for "C", "POSIX" and no
+// locale at all.
+int CodePageOfLocale(std::string_view locale);
 
 }  // namespace host

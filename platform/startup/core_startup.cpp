@@ -32,6 +32,7 @@
 #include "platform/platform_factory.h"
 #include "platform/platform_message_queue.h"
 #include "platform/startup/memory_check_target.h"
+#include "platform/startup/platform_encoding_settings.h"
 #include "platform/startup/platform_start.h"
 #include "platform/startup/startup_steps.h"
 #include "platform/system/system_info.h"
@@ -181,6 +182,7 @@ void ShutDownCore() {
     Destroy(GlobalMessageQueue);
     Destroy(GlobalCoreMessageSink);
     Destroy(GlobalKeyMouseSetup);
+    RemovePlatformEncodingSettings();
     Destroy(GlobalSystemInfo);
     Destroy(GlobalMainThreadBridge);
     DestroyFolderTable();

@@ -20,6 +20,7 @@
 #include "platform/platform_factory.h"
 #include "platform/startup/start_routine.h"
 #include "platform/startup/language_file.h"
+#include "platform/startup/platform_encoding_settings.h"
 #include "platform/startup/shipped_files.h"
 #include "platform/startup/startup_steps.h"
 #include "platform/startup/system_language.h"
@@ -125,6 +126,7 @@ void LoadStartupSettings(Application* application) {
     GetPreferenceHooks().canonical_charset_name = CanonicalCharsetName;
     GetPreferenceHooks().make_language_table = MakePlatformLanguageTable;
     GlobalPreferenceStore->ReadAll(u"", u"");
+    InstallPlatformEncodingSettings();
     InstallShippedStyleFiles();
     CreateCharTableStoreWhenMissing();
     // The shared empty URL record and fragment arrive with the URL module.

@@ -12,6 +12,7 @@
 #include "core/settings/settings_file.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
+#include "platform/host/system_metrics.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/utf16.h"
 #include "platform/host_platform_factory.h"
@@ -42,6 +43,8 @@ SettingsFile* LanguageFile(const char16_t* path) {
 using PlatformServicesTest = DeviceRootTest;
 
 TEST_F(PlatformServicesTest, ClipboardTextGoesBothWays) {
+    // A western device's code page, whatever the locale of the run.
+    host::SetAnsiCodePage(1252);
     // The code page's conversion tables.
     AbstractCharTableStore* saved_store = GlobalCharTableStore();
     CharTableStore* tables = nullptr;
@@ -91,6 +94,7 @@ TEST_F(PlatformServicesTest, ClipboardTextGoesBothWays) {
     host::CloseClipboard();
     ASSERT_EQ(clipboard.GetText(out), 0);
     EXPECT_EQ(out.CompareText(u"na\u00EFve"), 0);
+    host::SetAnsiCodePage(0);
 }
 
 TEST_F(PlatformServicesTest, LibraryLoaderLoadsNothingWithoutACurrentDirectory) {

@@ -87,7 +87,7 @@ TEST_F(SystemInfoTest, SystemCharsetFollowsTheCodePageAndIsKeptForTheRun) {
     struct Case {
         int code_page;
         const char* name;
-    } cases[] = {{1252, "windows-1252"}, {950, "big5"}, {932, "shift_jis"}, {936, "gbk"}, {949, "euc-kr"}};
+    } cases[] = {{1252, "windows-1252"}, {950, "big5"}, {932, "shift_jis"}, {936, "gbk"}, {949, "euc-kr"}, {65001, "utf-8"}};
     for (const Case& c : cases) {
         host::SetAnsiCodePage(c.code_page);
         SystemInfo info;
