@@ -27,6 +27,7 @@ constexpr const char* kAccept =
 
 // The answers of every test, by path: one server serves the whole suite.
 constexpr const char* kTable = R"({
+    "/listed": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"], "continue": true}],
     "/always-short": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Length: 10\r\n\r\nabcdef"], "close": true}],
     "/deaf": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"]}],
     "/warm": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\nw"]}],
@@ -305,6 +306,25 @@ TEST_F(HttpScriptedTest, ABodyHeldForAHundredContinueGoesAfterTheWait) {
     EXPECT_TRUE(requests[0].raw.ends_with(body));
     // The server did not answer the expectation: no more waiting for it.
     EXPECT_FALSE(Entry(host, server_->Port())->Flags().continue_works);
+}
+
+TEST_F(HttpScriptedTest, AServerListedAsNotHonouringContinueIsAskedForEveryBody) {
+    const std::string port = std::to_string(server_->Port());
+    const std::u16string key = u"127.0.0.1:" + std::u16string(port.begin(), port.end());
+    if (!GlobalPreferenceStore || GlobalPreferenceStore->SetNonCompliant100ContinueServer(key.c_str(), true) != 0)
+        GTEST_SKIP() << "the preferences cannot be written here";
+    RequestOptions options;
+    options.method = HttpMethod::kPost;
+    options.body = "a=1";
+    // A new host record makes a new server entry, which reads the list.
+    TestLoader* post = Request(Host("127.0.0.1"), server_->Port(), "/listed", options);
+    ASSERT_TRUE(WaitAll({post}));
+    EXPECT_TRUE(post->failures.empty());
+    (void)GlobalPreferenceStore->SetNonCompliant100ContinueServer(key.c_str(), false);
+    const std::vector<ScriptedServer::Request> requests = Requests("/listed");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].raw.find("Expect: 100-continue\r\n"), std::string::npos);
+    EXPECT_TRUE(requests[0].raw.ends_with("a=1"));
 }
 
 std::uint32_t test_now = 0;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, bool read_li
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // The server ends with the test, also when the test dies.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (read_line) dup2(output[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
@@ -47,6 +50,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, bool read_li
     pollfd ready{output[0], POLLIN, 0};
     while (poll(&ready, 1, kStartTimeoutMs) == 1 && read(output[0], &c, 1) == 1 && c != '\n') first_line_ += c;
     close(output[0]);
+    if (first_line_.empty()) Stop();
     return !first_line_.empty();
 }
 
