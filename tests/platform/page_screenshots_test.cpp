@@ -235,6 +235,13 @@ const std::vector<Page>& FixturePages() {
          "<p>Text after the card. <span style=\"position: relative; top: 4px; color: #c00000\">Shifted</span> "
          "words stay in the line.</p><div id=\"fixed\">fixed</div>",
          true},
+        // A slide that covers its whole way in its first step stands still
+        // at its start edge when the screen is taken.
+        {"marquee",
+         "<p>Above the marquee.</p>"
+         "<marquee behavior=\"slide\" scrollamount=\"2000\" bgcolor=\"#ffffcc\">Sliding news: the marquee "
+         "has come to rest at its start edge.</marquee><p>Below the marquee.</p>",
+         true},
     };
     return pages;
 }

@@ -111,7 +111,9 @@ public:
         return 1;
     }
     virtual void LeaveRow(LayoutBox* row, TableContent* table, bool last) { (void)row, (void)table, (void)last; }
-    virtual void VisitMarquee(MarqueeContent* content) { (void)content; }
+    // A marquee's content is about to be walked, with the marquee's
+    // properties.
+    virtual void VisitMarquee(MarqueeContent* content, const CascadedProps& props) { (void)content, (void)props; }
     virtual void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) {
         (void)text_box, (void)props, (void)word;
     }

@@ -7,6 +7,7 @@
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/box_content.h"
 #include "layout/content/inline_content.h"
+#include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/lines/line.h"
 #include "layout/lists/list_marker_paint.h"
@@ -98,6 +99,11 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
     }
     value = pushed;
     return 1;
+}
+
+void PaintWalker::VisitMarquee(MarqueeContent* content, const CascadedProps& props) {
+    if (Target()) return;
+    (void)content->AdvanceMarquee(props, GetOriginX(), GetOriginY(), GetDrawingDevice(), MarqueeContent::Now());
 }
 
 void PaintWalker::PaintBoxBackground(CascadeEntry* level, LayoutBox* box) {

@@ -37,6 +37,9 @@ public:
                 LayoutTextSelection* selection, const TextContrast& contrast);
 
     int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) override;
+    // A painted marquee moves on by the time passed and asks to be painted
+    // again.
+    void VisitMarquee(MarqueeContent* content, const CascadedProps& props) override;
     void LeaveBox(const CascadedProps& props, LayoutBox* box, int value) override;
     int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override;
     void LeaveBlockContent(CascadeEntry* level, LayoutBox* box) override;
