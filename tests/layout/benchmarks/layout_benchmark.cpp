@@ -1,6 +1,9 @@
 // Lays a 500 KB text document (500 paragraphs of 1000 characters) out and
 // prints the time of a whole layout at 240 and at 480 pixels and of a
-// relayout that keeps every unchanged paragraph. Run by hand:
+// relayout that keeps every unchanged paragraph; then lays out N floats of
+// varied heights among text for N = 500, 1000 and 2000 and prints the time
+// per doubling (the goal: at most 2.5 times, no search of every float for
+// every line). Run by hand:
 //   layout_benchmark
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 
 #include "doctree/names/element_types.h"
 #include "document_fixture.h"
+#include "factory_layout_fixture.h"
 
 namespace velka {
 namespace {
@@ -44,6 +48,29 @@ TEST_F(LayoutBenchmark, FiveHundredKilobytesOfText) {
                         whole, kept, static_cast<std::size_t>(std::count(dump.begin(), dump.end(), '\n')));
             EXPECT_EQ(again, dump);
         }
+    }
+}
+
+using FloatBenchmark = FactoryLayoutTest;
+
+TEST_F(FloatBenchmark, FloatsOfVariedHeightsAmongText) {
+    double last = 0;
+    for (int floats : {500, 1000, 2000}) {
+        MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+        for (int i = 0; i < floats; ++i) {
+            std::string height = std::to_string(10 + (i * 37) % 60);
+            std::u16string style = u"display:block;width:40px;height:" + std::u16string(height.begin(), height.end()) +
+                                   (i % 2 ? u"px;float:right" : u"px;float:left");
+            Element(kTagDiv, root, style);
+            Text(root, u"words beside the floats of the page, ");
+        }
+        auto start = std::chrono::steady_clock::now();
+        std::string dump = LayoutAt(root, 480);
+        double took = Milliseconds(start);
+        std::printf("%d floats: layout %.1f ms%s\n", floats, took,
+                    last > 0 ? (", " + std::to_string(took / last).substr(0, 4) + " times the half").c_str() : "");
+        EXPECT_EQ(dump.substr(0, 4), "DIV ");
+        last = took;
     }
 }
 
