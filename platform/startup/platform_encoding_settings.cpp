@@ -18,10 +18,10 @@ const char* SystemInfoCharset() {
 
 // Whether the user's settings name a fallback charset; looked at once,
 // when the readers are installed.
-bool g_fallback_preference_set = false;
+bool GlobalFallbackPreferenceSet = false;
 
 const char* FallbackOrSystemCharset() {
-    if (g_fallback_preference_set && GlobalPreferenceStore) return GlobalPreferenceStore->GetFallbackEncoding();
+    if (GlobalFallbackPreferenceSet && GlobalPreferenceStore) return GlobalPreferenceStore->GetFallbackEncoding();
     if (const char* system = SystemCharset()) return system;
     return GlobalPreferenceStore ? GlobalPreferenceStore->GetFallbackEncoding() : nullptr;
 }
@@ -31,11 +31,11 @@ constexpr EncodingSettingsSource kPlatformSource{StoreForcedEncoding, FallbackOr
 }  // namespace
 
 void InstallPlatformEncodingSettings() {
-    g_fallback_preference_set = false;
+    GlobalFallbackPreferenceSet = false;
     if (SettingsFile* settings = GlobalPreferenceStore ? GlobalPreferenceStore->GetSettingsFile() : nullptr) {
         const char16_t* value = nullptr;
         settings->ReadStringPtr(value, u"User Prefs", u"Fallback HTML encoding", nullptr);
-        g_fallback_preference_set = value && *value;
+        GlobalFallbackPreferenceSet = value && *value;
         settings->Unload();
     }
     SetEncodingSettingsSource(&kPlatformSource);
