@@ -26,6 +26,7 @@
 #include <jpeglib.h>
 
 #include "image_bench_support.h"
+#include "jpeg_writer.h"
 #include "render/decoders/jpeg_decoder_factory.h"
 #include "render/decoders/png_decoder_factory.h"
 
@@ -78,30 +79,9 @@ Bytes EncodePng(const Photo& photo) {
 }
 
 Bytes EncodeJpeg(const Photo& photo, bool progressive) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(photo.width);
-    info.image_height = static_cast<JDIMENSION>(photo.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<JSAMPROW>(photo.samples.data() + static_cast<std::size_t>(info.next_scanline) * photo.width * 3);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    // libjpeg's default 4:2:0 sampling for colour pictures, no restart markers.
+    const velka::test::JpegShape shape{"photo", photo.width, photo.height, 3, 2, progressive, 0};
+    return velka::test::EncodeJpeg(shape, photo.samples);
 }
 
 // libpng's decoding into a picture of 32-bit pixels.

@@ -36,7 +36,8 @@ inline std::vector<std::uint8_t> Picture(const JpegShape& shape) {
     return samples;
 }
 
-inline std::vector<std::uint8_t> EncodeJpeg(const JpegShape& shape) {
+// The shape's samples (rows of width x components bytes) written as a JPEG file.
+inline std::vector<std::uint8_t> EncodeJpeg(const JpegShape& shape, const std::vector<std::uint8_t>& samples) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -55,9 +56,8 @@ inline std::vector<std::uint8_t> EncodeJpeg(const JpegShape& shape) {
     info.restart_in_rows = shape.restart_rows;
     if (shape.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> samples = Picture(shape);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = samples.data() + static_cast<std::size_t>(info.next_scanline) * shape.width * shape.components;
+        auto* row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(info.next_scanline) * shape.width * shape.components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -65,6 +65,10 @@ inline std::vector<std::uint8_t> EncodeJpeg(const JpegShape& shape) {
     std::vector<std::uint8_t> bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+inline std::vector<std::uint8_t> EncodeJpeg(const JpegShape& shape) {
+    return EncodeJpeg(shape, Picture(shape));
 }
 
 }  // namespace velka::test
