@@ -344,8 +344,8 @@ TEST_F(ClipTest, APointFindsTheInnermostBoxAndItsWord) {
     CascadeEntry* level = nullptr;
     ASSERT_EQ(walker.EnterBox(div_level, level, p->GetLayoutBox(), value), 1);
     EXPECT_EQ(walker.Hit(), p);
-    EXPECT_EQ(walker.offset_x(), 65);
-    EXPECT_EQ(walker.offset_y(), 12);
+    EXPECT_EQ(walker.HitOffsetX(), 65);
+    EXPECT_EQ(walker.HitOffsetY(), 12);
     WalkWords(walker, text, {0, 6}, 12);
     EXPECT_EQ(walker.Hit(), p) << "without a font no word has a height";
     walker.Translate(-10, -30);

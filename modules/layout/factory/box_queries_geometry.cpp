@@ -148,7 +148,7 @@ int TestElementPoint(MarkupElement* element, DocumentTree* tree, int x, int y, i
     PointTestWalker walker(document, document ? document->GetDrawingDevice() : nullptr, x, y, mode == 1);
     (void)RunWalker(element, &walker);
     if (walker.failed || !walker.Hit()) return 0;
-    hit = {walker.Hit(), walker.offset_x(), walker.offset_y()};
+    hit = {walker.Hit(), walker.HitOffsetX(), walker.HitOffsetY()};
     return 1;
 }
 

@@ -36,7 +36,7 @@ bool TestPoint(LayoutDocument* document, int x, int y, bool text_hits, PointHit&
     PointTestWalker walker(document, document->GetDrawingDevice(), x, y, text_hits);
     RunWalker(root, &walker);
     if (walker.failed || !walker.Hit()) return false;
-    out = {walker.Hit(), walker.offset_x(), walker.offset_y(), walker.Word()};
+    out = {walker.Hit(), walker.HitOffsetX(), walker.HitOffsetY(), walker.Word()};
     return true;
 }
 

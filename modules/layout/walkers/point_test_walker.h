@@ -17,8 +17,8 @@ public:
     void VisitText(LayoutBox* text_box, const CascadedProps& props, const TextWord& word) override;
 
     MarkupElement* Hit() const { return hit_; }
-    int offset_x() const { return offset_x_; }
-    int offset_y() const { return offset_y_; }
+    int HitOffsetX() const { return offset_x_; }
+    int HitOffsetY() const { return offset_y_; }
     // The word under the point (text hits only), null when none.
     const char16_t* Word() const { return word_; }
 
