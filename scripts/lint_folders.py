@@ -41,17 +41,23 @@ def arguments_of(entry):
     return shlex.split(entry["command"])
 
 
-def flags_for_folder(folder, commands):
+def first_source_by_folder(commands):
+    """The command of each folder's first source, by folder."""
+    firsts = {}
+    for path in sorted(commands):
+        firsts.setdefault(os.path.dirname(path), commands[path])
+    return firsts
+
+
+def flags_for_folder(folder, firsts):
     """The command of a source in the folder, else of the nearest folder above."""
     probe = folder
-    while True:
-        sources = sorted(p for p in commands if os.path.dirname(p) == probe)
-        if sources:
-            return commands[sources[0]]
+    while probe not in firsts:
         parent = os.path.dirname(probe)
         if parent == probe:
             return None
         probe = parent
+    return firsts[probe]
 
 
 def unit_command(entry, unit_path):
@@ -109,8 +115,9 @@ def main():
     # compile (two files with the same file-local name, say) is halved for
     # the next round, down to single files checked with the build's flags.
     pending = []
+    firsts = first_source_by_folder(commands)
     for folder, members in sorted(folders.items()):
-        pending.append((sorted(members), flags_for_folder(folder, commands)))
+        pending.append((sorted(members), flags_for_folder(folder, firsts)))
     outputs = []
     verbose = bool(os.environ.get("LINT_VERBOSE"))
     with tempfile.TemporaryDirectory(prefix="velka-lint-") as scratch, \
