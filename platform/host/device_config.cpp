@@ -80,6 +80,7 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     if (!exit_after.empty()) config.exit_after_ms = static_cast<std::uint32_t>(std::strtoul(exit_after.c_str(), nullptr, 10));
     config.screenshot = Environment("VELKA_SCREENSHOT");
     config.start_url = Environment("VELKA_START_URL");
+    config.clock = Environment("VELKA_CLOCK");
     config.menu_commands = NumberList(Environment("VELKA_MENU_COMMANDS"));
     return config;
 }

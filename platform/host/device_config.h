@@ -23,6 +23,8 @@ inline constexpr int kHighestDpi = 1200;
 //   VELKA_SCREENSHOT=FILE write the screen to FILE once the page is done,
 //                         then quit
 //   VELKA_START_URL=URL   URL handed over as a second start would hand it
+//   VELKA_CLOCK=TEXT      the task bar shows TEXT in place of the time
+//                         (screenshots that must not change by the minute)
 //   VELKA_MENU_COMMANDS=ID,...  menu commands chosen, in order, in the
 //                         foreground window once the page is first done
 //                         (before a screenshot is written)
@@ -41,6 +43,8 @@ struct DeviceConfig {
     // Height of a window's menu bar across the bottom of the screen; the
     // work area lies between the task bar and the menu bar.
     int menu_bar_height = 26;
+    // Text the task bar shows in place of the time; empty for the clock.
+    std::string clock;
     std::uint32_t exit_after_ms = 0;
     std::string screenshot;
     std::string start_url;

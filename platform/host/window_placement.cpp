@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/task_bar.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_records.h"
 
@@ -257,11 +258,20 @@ std::u16string WindowSystem::GetWindowText(WindowHandle window) {
 }
 
 bool WindowSystem::SetWindowText(WindowHandle window, const char16_t* text) {
-    std::lock_guard lock(mutex_);
-    WindowRecord* record = Find(window);
-    if (!record) return false;
-    record->title = text ? text : u"";
+    {
+        std::lock_guard lock(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record) return false;
+        record->title = text ? text : u"";
+        if (record->parent) return true;
+    }
+    // A top-level window's caption may be the one the task bar shows.
+    InvalidateTaskBar();
     return true;
+}
+
+void WindowSystem::InvalidateTaskBar() {
+    if (WindowHandle bar = FindWindow(kTaskBarClass, nullptr)) InvalidateRect(bar, nullptr);
 }
 
 bool WindowSystem::EnableWindow(WindowHandle window, bool enable) {

@@ -9,6 +9,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/null_backend.h"
 #include "platform/host/sdl_backend.h"
+#include "platform/host/task_bar.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_records.h"
 
@@ -211,6 +212,8 @@ bool WindowSystem::DestroyWindow(WindowHandle window) {
         if (!record || record->destroying) return false;
     }
     DestroyTree(window);
+    // The caption the task bar showed may have gone with the window.
+    if (!GetForegroundWindow()) InvalidateTaskBar();
     return true;
 }
 
@@ -320,7 +323,7 @@ void WindowSystem::RequestQuit() {
     {
         std::lock_guard lock(mutex_);
         for (auto& [value, record] : windows_)
-            if (!record->parent && !record->destroying) {
+            if (!record->parent && !record->destroying && record->window_class->name != kTaskBarClass) {
                 first = record->handle;
                 break;
             }
@@ -539,6 +542,7 @@ bool WindowSystem::SetForegroundWindow(WindowHandle window) {
         if (previous == window) return true;
         foreground_ = window;
     }
+    InvalidateTaskBar();
     if (previous) SendMessage(previous, kWmActivate, kWaInactive, reinterpret_cast<LParam>(window));
     SendMessage(window, kWmActivate, kWaActive, reinterpret_cast<LParam>(previous));
     return true;

@@ -218,6 +218,9 @@ private:
     // Posts the configured menu commands to the foreground window.
     void ChooseMenuCommands();
     void DestroyTree(WindowHandle window);
+    // Repaints the task bar, if there is one, after the foreground window
+    // or a caption changed.
+    void InvalidateTaskBar();
     void PostInput(unsigned message, WParam wparam, LParam lparam);
     // Placement and painting helpers; the lock is held.
     bool IsShown(const WindowRecord& record);

@@ -8,6 +8,7 @@
 #include "platform/application/application.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "platform/host/file_system.h"
+#include "platform/host/task_bar.h"
 #include "platform/host/utf16.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
@@ -141,6 +142,9 @@ int RunStartRoutine() {
     if (!host::WindowSystem::Current())
         own_system = std::make_unique<host::WindowSystem>(host::DeviceConfig::FromEnvironment());
     const host::DeviceConfig& config = host::WindowSystem::Current()->Config();
+    // The device's own task bar across the top of the screen, as the
+    // handheld's shell shows it above every program.
+    host::CreateTaskBar();
     // A run begins with nothing left of an earlier one in this process.
     ClosingFlag = 0;
     MainWindowHandle = nullptr;

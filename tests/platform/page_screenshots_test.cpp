@@ -253,12 +253,18 @@ protected:
     // the screenshot, empty when the run failed.
     std::string Shoot(const Page& page, const std::string& shot_name, const std::string& profile, bool desktop) {
         std::string base = root_ + "/" + shot_name;
-        std::ofstream(base + ".html") << page.markup;
+        // A page without a title of its own gets its name as title: the task
+        // bar shows the title, where the file's temporary path would differ
+        // from run to run.
+        std::string title = page.markup.find("<title>") == std::string::npos ? "<title>" + std::string(page.name) + "</title>" : "";
+        std::ofstream(base + ".html") << title << page.markup;
         std::string shot = base + ".png";
         std::string options = " --headless --exit-after 60000 --profile " + profile;
         if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);
         int status = -1;
-        std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + options + " --screenshot '" + shot +
+        // The task bar shows a fixed time, so that shots do not change by
+        // the minute.
+        std::string output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) + options + " --screenshot '" + shot +
                                             "' --root '" + base + "_device' '" + base + ".html' 2>&1",
                                         status);
         if (status != 0 || !std::filesystem::exists(shot)) {
