@@ -10,30 +10,14 @@
 #include "security/objects/message_digest.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_byte_vector.h"
-#include "ssl_test_bytes.h"
+#include "crypto_test_support.h"
 
 namespace {
 
 using namespace velka;
 using namespace velka::testing;
 
-std::string Hex(const unsigned char* bytes, std::size_t length) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
-}
-
-std::string Hex(const SslByteVector& vector) { return Hex(vector.Data(), vector.Length()); }
-
-Bytes Unhex(const std::string& text) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+std::string Hex(const SslByteVector& vector) { return velka::testing::Hex(vector.Data(), vector.Length()); }
 
 // The digest of the message fed whole and cut at every byte into two calls.
 void ExpectDigestAtEveryCut(DigestAlgorithm& digest, const Bytes& message, const std::string& expected) {
