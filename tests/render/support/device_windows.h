@@ -11,12 +11,14 @@
 
 namespace velka::test {
 
-// A headless device (null backend, 400 x 400 pixels) with a browser frame
-// window shown on it, in which drawing devices make their view windows;
-// views paint when the window messages are handled.
+// A headless device (null backend, 400 x 400 pixels unless another size is
+// given) with a browser frame window shown on it, in which drawing devices
+// make their view windows; views paint when the window messages are
+// handled.
 class DeviceWindows {
 public:
-    DeviceWindows() : system_(Config()) {
+    explicit DeviceWindows(int screen_width = 400, int screen_height = 400)
+        : system_(Config(screen_width, screen_height)) {
         GlobalPlatformFactory = &factory_;
         TopLevelWindow* frame = nullptr;
         if (factory_.CreateTopLevelWindow(frame) == 0 && frame) {
@@ -48,10 +50,14 @@ public:
 
     // What a view shows: its area of the screen.
     static host::Surface ViewSurface(ViewWindow* view) {
-        host::WindowSystem* system = host::WindowSystem::Current();
         host::Rect rect;
-        system->GetScreenRect(view->GetWindow(), rect);
-        host::Surface screen = system->GetFramebuffer().GetSurface();
+        host::WindowSystem::Current()->GetScreenRect(view->GetWindow(), rect);
+        return ScreenArea(rect);
+    }
+
+    // An area of the screen.
+    static host::Surface ScreenArea(const host::Rect& rect) {
+        host::Surface screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
         screen.pixels += static_cast<std::ptrdiff_t>(rect.top) * screen.stride + 4 * rect.left;
         screen.width = rect.right - rect.left;
         screen.height = rect.bottom - rect.top;
@@ -59,10 +65,10 @@ public:
     }
 
 private:
-    static host::DeviceConfig Config() {
+    static host::DeviceConfig Config(int screen_width, int screen_height) {
         host::DeviceConfig config;
-        config.screen_width = 400;
-        config.screen_height = 400;
+        config.screen_width = screen_width;
+        config.screen_height = screen_height;
         return config;
     }
 

@@ -31,6 +31,9 @@ public:
 // cache, and DejaVu Sans at 16 pixels as the default font.
 class PaintedDeviceTest : public ::testing::Test {
 protected:
+    explicit PaintedDeviceTest(int screen_width = 400, int screen_height = 400)
+        : windows_(screen_width, screen_height) {}
+
     void SetUp() override {
         ASSERT_EQ(CharTableStore::Create(store_, VELKA_BINARY_DIR "/chartables.bin"), 0);
         SetGlobalCharTableStore(store_);

@@ -1,0 +1,64 @@
+#include "forms/painter/widget_metrics.h"
+
+#include "forms/buttons/button_widget.h"
+#include "forms/scrollbar/scrollbar_widget.h"
+#include "platform/system/system_info.h"
+#include "render/device/drawing_device.h"
+
+namespace velka {
+
+namespace {
+
+// The system information, or one of this module's while start-up has made
+// none (tools and tests).
+SystemInfo& Info() {
+    if (GlobalSystemInfo) return *GlobalSystemInfo;
+    static SystemInfo fallback;
+    return fallback;
+}
+
+constexpr int kMarkWidgetSize = 18;
+constexpr int kFramelessCheckBoxSize = 14;
+
+}  // namespace
+
+std::uint32_t WidgetMetrics::GetColor(int kind) {
+    return Info().GetSystemColor(kind);
+}
+
+int WidgetMetrics::GetScrollbarWidth() {
+    return Info().GetVerticalScrollbarWidth();
+}
+
+int WidgetMetrics::GetScrollbarHeight() {
+    return Info().GetHorizontalScrollbarHeight();
+}
+
+void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& height, int, int) {
+    switch (type) {
+        case kWidgetTypeButton: {
+            DrawingDevice* device = widget->GetDevice();
+            if (!device) return;
+            WidgetString& label = static_cast<ButtonWidget*>(widget)->Label();
+            int label_height = label.GetHeight();
+            int label_width = label.GetWidth();
+            widget->ApplyFont();
+            width = label_width + 3 * device->GetFontAverageCharWidth();
+            height = label_height + label_height / 3;
+            return;
+        }
+        case kWidgetTypeRadioButton: width = height = kMarkWidgetSize; return;
+        case kWidgetTypeCheckBox:
+            width = height = widget->IsFrameless() ? kFramelessCheckBoxSize : kMarkWidgetSize;
+            return;
+        case kWidgetTypeScrollbar:
+            if (static_cast<ScrollbarWidget*>(widget)->IsHorizontal())
+                height = GetScrollbarHeight();
+            else
+                width = GetScrollbarWidth();
+            return;
+        default: return;
+    }
+}
+
+}  // namespace velka

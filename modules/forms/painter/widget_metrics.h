@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velka {
+
+class Widget;
+
+// Colour kinds of the standard look; the system information maps them to
+// system colours.
+inline constexpr int kColorFace = 0;
+inline constexpr int kColorLight = 1;
+inline constexpr int kColorShadow = 2;
+inline constexpr int kColorDarkShadow = 3;
+inline constexpr int kColorWindow = 5;
+inline constexpr int kColorSelection = 6;
+inline constexpr int kColorSelectionInactive = 7;
+inline constexpr int kColorDisabledWindow = 8;
+inline constexpr int kColorText = 9;
+inline constexpr int kColorSelectionText = 11;
+inline constexpr int kColorSelectionTextInactive = 12;
+inline constexpr int kColorGreyText = 13;
+inline constexpr int kColorScrollbarTrack = 14;
+
+// The sizes, spacings and colours of the standard look, and the preferred
+// size of each kind of widget. Sizes are document units.
+class WidgetMetrics {
+public:
+    // By widget type: a push button is its label and three average
+    // characters wide, a third taller than its label; radio buttons and
+    // check boxes 18 x 18 (a frameless check box 14 x 14); a scrollbar as
+    // thick as the system's bars, its length unchanged. Other types leave
+    // the outputs alone.
+    static void GetPreferredSize(Widget* widget, int type, int& width, int& height, int columns, int rows);
+    // A colour kind as 0x00BBGGRR.
+    static std::uint32_t GetColor(int kind);
+    static int GetScrollbarWidth();
+    static int GetScrollbarHeight();
+    // One arrow at each end of a scrollbar, each as long as the bar is
+    // thick.
+    static int GetScrollbarStartArrowLength() { return GetScrollbarWidth(); }
+    static int GetScrollbarEndArrowLength() { return GetScrollbarWidth(); }
+};
+
+}  // namespace velka
