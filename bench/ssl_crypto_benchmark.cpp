@@ -5,7 +5,7 @@
 // (DigestHandle over MessageDigest and KeyedDigest, SslSymmetricCipher) and
 // once through the same libcrypto calls made directly, and reports both
 // speeds and the ratio of the times; the objects should take at most 1.1
-// times the direct calls. Each side runs three times in turn and its best
+// times the direct calls. Each side runs five times in turn and its best
 // time counts, so a busy machine disturbs the ratio less. Build it in a
 // release build folder.
 #include <openssl/core_names.h>
@@ -30,7 +30,7 @@ namespace {
 using namespace velka;
 
 constexpr std::size_t kRecord = 16384;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <openssl/x509.h>
 
+#include "core/allocation.h"
 #include "core/records/tagged_record.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_byte_vector.h"
@@ -89,6 +90,16 @@ TEST(SslByteVector, ALongPrefixAllocatesOnlyWhatArrives) {
     EXPECT_EQ(FeedInPieces(bounded, bytes, {4}), 2u);
     EXPECT_EQ(bounded.Pair(), (SslErrorPair{kSslClassInternal, kSslIllegalParameter}));
     EXPECT_EQ(bounded.Capacity(), 0u);
+}
+
+TEST(SslByteVector, WritesIntoANewBuffer) {
+    SslVector16 vector;
+    vector.Assign("abc");
+    std::uint32_t length = 0;
+    unsigned char* buffer = vector.WriteToNewBuffer(length);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(Bytes(buffer, buffer + length), (Bytes{0, 3, 'a', 'b', 'c'}));
+    Deallocate(buffer);
 }
 
 TEST(SslByteVector, NoPrefixReadsTheKnownLength) {

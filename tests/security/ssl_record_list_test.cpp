@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/records/tagged_record.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_fixed_records.h"
+#include "security/objects/ssl_record_bridges.h"
 #include "security/objects/ssl_record_list.h"
 #include "ssl_test_bytes.h"
 
@@ -118,6 +120,15 @@ TEST(SslRecordList, CopiesAndTaggedRecords) {
     SslVector24List copy;
     copy.CopyFrom(list);
     EXPECT_EQ(Encode(copy), (Bytes{0, 0, 6, 0, 0, 3, 'D', 'E', 'R'}));
+
+    TaggedRecord record(7);
+    SaveRecordToTaggedRecord(copy, &record);
+    SslVector24List loaded;
+    EXPECT_TRUE(loaded.LoadFromTaggedRecord(&record, nullptr));
+    EXPECT_EQ(Encode(loaded), Encode(copy));
+    SslAlert report;
+    EXPECT_FALSE(loaded.LoadFromTaggedRecord(nullptr, &report));
+    EXPECT_EQ(loaded.Count(), 0u);
 }
 
 }  // namespace
