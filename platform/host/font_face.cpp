@@ -115,6 +115,38 @@ bool MatchFace(const LogicalFont& request, MatchedFile& out) {
     return found;
 }
 
+// An installed face that has the character, for a face that lacks it (null
+// file when none has it), asked of fontconfig once per character.
+const MatchedFile& FaceCovering(char32_t character) {
+    static std::map<char32_t, MatchedFile> found;
+    auto it = found.find(character);
+    if (it != found.end()) return it->second;
+    MatchedFile& entry = found[character];
+    if (!FontconfigReady()) return entry;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (!pattern || !wanted || !FcCharSetAddChar(wanted, character)) {
+        if (pattern) FcPatternDestroy(pattern);
+        if (wanted) FcCharSetDestroy(wanted);
+        return entry;
+    }
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcCharSetDestroy(wanted);
+    FcPattern* match = TakeBestMatch(pattern);
+    if (!match) return entry;
+    // The best match may lack the character when no face has it.
+    FcCharSet* characters = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
+        FcCharSetHasChar(characters, character) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        entry.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &entry.index);
+    }
+    FcPatternDestroy(match);
+    return entry;
+}
+
 int ScaleUp(long value, int pixels, int units) {
     return units > 0 ? static_cast<int>((value * pixels + units - 1) / units) : 0;
 }
@@ -153,7 +185,25 @@ FontFace* FontFace::StockSystemFont() {
 }
 
 FontFace::~FontFace() {
+    for (auto& [file, linked] : linked_faces_)
+        if (linked) FT_Done_Face(linked);
     if (face_) FT_Done_Face(face_);
+}
+
+FT_FaceRec_* FontFace::LinkedFace(char32_t character) {
+    const MatchedFile& covering = FaceCovering(character);
+    if (covering.file.empty()) return nullptr;
+    std::string key = covering.file + "#" + std::to_string(covering.index);
+    auto it = linked_faces_.find(key);
+    if (it != linked_faces_.end()) return it->second;
+    FT_Face linked = nullptr;
+    if (FT_New_Face(Library(), covering.file.c_str(), covering.index, &linked) != 0 ||
+        FT_Set_Pixel_Sizes(linked, 0, static_cast<FT_UInt>(em_)) != 0) {
+        if (linked) FT_Done_Face(linked);
+        linked = nullptr;
+    }
+    linked_faces_[key] = linked;
+    return linked;
 }
 
 bool FontFace::Open(const std::string& file, int index, const LogicalFont& request, bool embolden, bool slant) {
@@ -178,6 +228,7 @@ bool FontFace::Open(const std::string& file, int index, const LogicalFont& reque
         while (em > 1 && ScaleUp(ascender, em, units) + ScaleUp(descender, em, units) > request.height) --em;
     }
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
+    em_ = em;
     metrics_.ascent = ScaleUp(ascender, em, units);
     metrics_.descent = ScaleUp(descender, em, units);
     metrics_.height = metrics_.ascent + metrics_.descent;
@@ -198,9 +249,19 @@ const FontFace::Glyph& FontFace::GetGlyph(char32_t character) {
     auto it = glyphs_.find(character);
     if (it != glyphs_.end()) return it->second;
     Glyph& glyph = glyphs_[character];
-    FT_UInt index = FT_Get_Char_Index(face_, character);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return glyph;
-    FT_GlyphSlot slot = face_->glyph;
+    // A character the face lacks is drawn from an installed face that has
+    // it, at the same size, as the device links fonts; only when none has
+    // it does the face's missing-glyph box show.
+    FT_Face face = face_;
+    FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0) {
+        if (FT_Face linked = LinkedFace(character)) {
+            face = linked;
+            index = FT_Get_Char_Index(face, character);
+        }
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
     if (slant_) FT_GlyphSlot_Oblique(slot);
     if (embolden_) FT_GlyphSlot_Embolden(slot);
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -95,12 +96,20 @@ private:
     FontFace() = default;
     bool Open(const std::string& file, int index, const LogicalFont& request, bool embolden, bool slant);
     const Glyph& GetGlyph(char32_t character);
+    // An installed face with the character, opened at this face's size and
+    // kept with it; null when no installed face has it.
+    FT_FaceRec_* LinkedFace(char32_t character);
 
     LogicalFont request_;
     TextMetrics metrics_;
     std::string family_;
     std::string file_;
     FT_FaceRec_* face_ = nullptr;
+    // The em size in pixels, which linked faces take too.
+    int em_ = 0;
+    // Faces opened for characters this one lacks, by file and index (null
+    // for one that could not be opened).
+    std::map<std::string, FT_FaceRec_*> linked_faces_;
     bool embolden_ = false;
     bool slant_ = false;
     std::unordered_map<char32_t, Glyph> glyphs_;

@@ -137,3 +137,44 @@ TEST(Text, TheCharacterExtraSpacesEveryCharacterMeasuredAndDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws the text black on white in the face and answers the pixels.
+std::vector<std::uint32_t> Ink(host::FontFace& face, const std::u16string& text) {
+    host::Framebuffer screen(40, 30);
+    host::DeviceContext dc(screen, {0, 0, 40, 30});
+    dc.FillRect({0, 0, 40, 30}, host::MakeColorRef(255, 255, 255));
+    dc.SetBkMode(host::BackgroundMode::kTransparent);
+    dc.SelectFont(&face);
+    dc.SetTextColor(0);
+    dc.TextOut(2, 2, text.c_str(), static_cast<int>(text.size()));
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+TEST(Text, ACharacterTheFaceLacksIsDrawnFromAnInstalledFaceThatHasIt) {
+    // Liberation Serif has no emoji, no playing cards and no double-struck
+    // letters beyond the first plane; DejaVu Sans has all three, at the same
+    // em size they must look the same in both, never as the missing box.
+    std::unique_ptr<host::FontFace> serif = MakeFont(u"Liberation Serif", -16);
+    std::unique_ptr<host::FontFace> sans = MakeFont(u"DejaVu Sans", -16);
+    ASSERT_TRUE(serif && sans);
+    std::unique_ptr<host::FontFace> serif_again = MakeFont(u"Liberation Serif", -16);
+    ASSERT_TRUE(serif_again);
+    for (const std::u16string text : {u"\U0001F600", u"\U0001F0A1", u"\U0001D538"}) {
+        SCOPED_TRACE(host::ToUtf8(text));
+        EXPECT_EQ(serif->TextWidth(text.c_str(), static_cast<int>(text.size()), 0),
+                  sans->TextWidth(text.c_str(), static_cast<int>(text.size()), 0));
+        EXPECT_EQ(Ink(*serif, text), Ink(*sans, text));
+    }
+    // Characters no installed face has (an ideograph of the second plane, a
+    // private character of the fifteenth) keep the face's own missing glyph.
+    EXPECT_EQ(Ink(*sans, u"\U00020000"), Ink(*sans, u"\U000F0001"));
+    EXPECT_NE(Ink(*sans, u"\U00020000"), Ink(*sans, u" "));
+    EXPECT_EQ(Ink(*serif, u"\U00020000"), Ink(*serif_again, u"\U000F0001"));
+}
+
+}  // namespace

@@ -131,6 +131,9 @@ const std::vector<Page>& FixturePages() {
          "<p>The first paragraph has enough words to wrap onto a second line on the small screen.</p>"
          "<p>A second paragraph follows it, with its own margins above and below.</p><p>Third.</p>"},
         {"lists", "<ul><li>First item</li><li>Second item</li></ul><ol><li>One</li><li>Two</li><li>Three</li></ol>"},
+        {"beyond_bmp",
+         "<p>Smile &#x1F600;, a card &#x1F0A1; and a letter &#x1D538; from beyond the first plane.</p>"
+         "<p style=\"font-family: serif\">In a serif face: &#x1F600;</p>"},
         {"long_word", "<p>Before averyveryveryverylongwordthatdoesnotfitonthelineatall after.</p>"},
         {"long_page", LongPage()},
         {"inline_styles",
