@@ -266,12 +266,6 @@ TEST_F(BoxFactoryTest, ElementsThatGetNoBox) {
     parent->SetLayoutBox(new (std::nothrow) PlaceholderBox(parent));
     EXPECT_EQ(CreateLayoutBox(child, LevelFor(child, PropsFor(kDisplayBlock)), &context, false), kBoxFactoryDone);
     EXPECT_EQ(child->GetLayoutBox(), nullptr);
-
-    // Classes that are not built yet: a table gets no box rather than a
-    // box that cannot lay it out.
-    MarkupElement* table = Make(kTagTable);
-    EXPECT_EQ(CreateLayoutBox(table, LevelFor(table, PropsFor(kDisplayTable)), &context, false), kBoxFactoryDone);
-    EXPECT_EQ(table->GetLayoutBox(), nullptr);
 }
 
 TEST_F(BoxFactoryTest, SpecialElementsGetTheirOwnBoxes) {

@@ -231,7 +231,8 @@ TEST_F(ContainerLinesTest, FinishingStacksLinesAndSetsTheHeight) {
     int minimum = 0;
     int maximum = 0;
     container_->GetMinMaxWidths(minimum, maximum);
-    EXPECT_EQ(maximum, 100) << "the widest line without its trailing space";
+    EXPECT_EQ(maximum, 135) << "the lines on one line, without the last trailing space";
+    EXPECT_EQ(minimum, 30) << "the widest word";
     EXPECT_EQ(lines[0]->overflow, 3u) << "a finished line without ink beyond it keeps only its count of words";
 }
 

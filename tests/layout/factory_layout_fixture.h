@@ -12,6 +12,10 @@
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "layout/tables/table_cell_box.h"
+#include "layout/tables/table_content.h"
+#include "layout/tables/table_row_box.h"
+#include "layout/tables/table_row_group_box.h"
 
 namespace velka {
 
@@ -61,7 +65,16 @@ protected:
                 << (item->OrdinalWord() & ListItemMarker::kNumberMask);
         }
         out << "\n";
-        ContainerContent* container = block->GetContainer();
+        if (TableContent* table = block->GetTableContent()) {
+            DumpTable(out, table, depth + 1);
+            return;
+        }
+        DumpEntries(out, block->GetContainer(), depth);
+        DumpFloatsOnLines(out, element, depth + 1);
+    }
+
+    // The lines and blocks of a container, one level deeper than depth.
+    static void DumpEntries(std::ostringstream& out, ContainerContent* container, int depth) {
         if (!container) return;
         for (ListLink* link = container->Entries().First(); link; link = link->Next()) {
             auto* entry = static_cast<VerticalLayoutElement*>(link);
@@ -74,7 +87,30 @@ protected:
                 DumpBox(out, box->GetElement(), depth + 1);
             }
         }
-        DumpFloatsOnLines(out, element, depth + 1);
+    }
+
+    // A table's row groups ("TBODY y hH"), rows ("TR y hH") and cells
+    // ("TD x wW hH +offset" with their content below).
+    static void DumpTable(std::ostringstream& out, TableContent* table, int depth) {
+        auto name = [](LayoutBox* box) {
+            const char16_t* tag = box->GetElement()->GetTagName();
+            return std::string(tag, tag + std::char_traits<char16_t>::length(tag));
+        };
+        for (ListLink* entry = table->Entries().First(); entry; entry = entry->Next()) {
+            TableRowGroupBox* group = static_cast<TableEntry*>(entry)->Group();
+            out << std::string(2 * depth, ' ') << name(group) << " " << group->Y() << " h" << group->GetHeight() << "\n";
+            for (ListLink* link = group->Rows().First(); link; link = link->Next()) {
+                TableRowBox* row = RowOf(link);
+                out << std::string(2 * depth + 2, ' ') << name(row) << " " << row->Y() << " h" << row->GetHeight()
+                    << "\n";
+                for (ListLink* face = row->Cells().First(); face; face = face->Next()) {
+                    TableCellBox* cell = static_cast<TableCellFace*>(face)->Cell();
+                    out << std::string(2 * depth + 4, ' ') << name(cell) << " " << cell->X() << " w" << cell->GetWidth()
+                        << " h" << cell->GetHeight() << " +" << cell->ContentOffset() << "\n";
+                    DumpEntries(out, cell->GetContainer(), depth + 2);
+                }
+            }
+        }
     }
 
     // The floats and positioned boxes placed from within a line (they sit

@@ -7,6 +7,7 @@
 namespace velka {
 
 class DrawingDevice;
+struct BackgroundProperties;
 
 // A content holder that keeps how far its painted content reaches outside
 // the box: the base of blocks, table cells and tables.
@@ -31,6 +32,15 @@ public:
     // Paints the box's background, outline and borders at the device
     // origin; the document's root element paints the canvas instead.
     void PaintBackground(CascadeEntry* level, LayoutDocument* document, DrawingDevice* device);
+    // The background the box paints: its own; a table cell without one
+    // takes its row's, group's or column's.
+    virtual const BackgroundProperties& PaintedBackground(CascadeEntry* level);
+    // A box that paints neither background nor borders (an empty cell
+    // with empty-cells: hide).
+    virtual bool HidesDecorations(CascadeEntry* level) {
+        (void)level;
+        return false;
+    }
 
     std::int16_t OverflowLeft() const { return overflow_left_; }
     std::int16_t OverflowRight() const { return overflow_right_; }

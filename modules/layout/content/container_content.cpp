@@ -62,6 +62,7 @@ int ContainerContent::FinishLayout(LayoutContext* context) {
     if (CascadedProps* props = Owner()->GetLayoutProperties()) {
         ClassifyLines(*props);
         MeasurePreferredWidth(*props);
+        MeasureContentWidths(*props);
         FitToContent(*props, context);
     }
     UpdateBoxSize(context);
@@ -167,7 +168,7 @@ int ContainerContent::CollapseBottomMargin(CascadeEntry* level, CollapsedMargins
 
 int ContainerContent::GetMinMaxWidths(int& minimum, int& maximum) {
     minimum = static_cast<int>(width_word1_ & kMinimumMask);
-    maximum = static_cast<int>(width_word2_ & kMaximumMask);
+    maximum = unbroken_width_;
     return 1;
 }
 
@@ -179,6 +180,7 @@ std::uint32_t ContainerContent::ResetWidths() {
     std::uint32_t previous = width_word1_;
     width_word1_ &= ~((kMinimumMask << kPreferredShift) | kMinimumMask);
     width_word2_ &= kBreakInsideBit;
+    unbroken_width_ = 0;
     return previous;
 }
 
@@ -203,6 +205,7 @@ void ContainerContent::SetWidths(int minimum, int preferred, int maximum) {
     width_word1_ = (width_word1_ & (3u << kLineClassShift)) | (static_cast<std::uint32_t>(minimum) & kMinimumMask) |
                    ((static_cast<std::uint32_t>(preferred) & kMinimumMask) << kPreferredShift);
     width_word2_ = (width_word2_ & kBreakInsideBit) | (static_cast<std::uint32_t>(maximum) & kMaximumMask);
+    unbroken_width_ = maximum;
 }
 
 std::uint32_t ShrinkToFitContainer::ResetWidths() {

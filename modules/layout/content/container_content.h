@@ -68,6 +68,10 @@ public:
     // widest line, its block children's wants from where they stand;
     // measured when the pass finishes (the preferred width).
     void MeasurePreferredWidth(const CascadedProps& props);
+    // The least width and the width without line breaks of the content,
+    // with the borders and paddings, measured when the pass finishes from
+    // its runs and its block children.
+    void MeasureContentWidths(const CascadedProps& props);
     // After the measure: a container whose width shrinks to its content
     // takes it.
     virtual void FitToContent(const CascadedProps& props, LayoutContext* context) { (void)props, (void)context; }
@@ -265,6 +269,9 @@ protected:
     // Deletes the old entries (unlinking the blocks), repainting lines that
     // held content.
     void ClearEntries(LayoutContext* context);
+    // A run committed: the least width grows to its width counted for
+    // minimum widths.
+    void RecordMinimumRun(int width);
     // Folds the pending run's ink into the open line's.
     void FoldPendingInk(Line* line);
     // The part of FinishLine that a line adds before the common tail.
@@ -286,6 +293,9 @@ private:
     std::uint32_t width_word2_ = 0;
     LineLayoutState* state_ = nullptr;
     std::int32_t height_ = 0;
+    // The content's width without line breaks (with its edges once the
+    // pass is measured).
+    std::int32_t unbroken_width_ = 0;
 };
 
 // A container with a used width of its own: blocks, list items, run-in and

@@ -16,6 +16,11 @@
 #include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/content/viewport_container.h"
+#include "layout/tables/table_cell_box.h"
+#include "layout/tables/table_column_box.h"
+#include "layout/tables/table_content.h"
+#include "layout/tables/table_row_box.h"
+#include "layout/tables/table_row_group_box.h"
 
 namespace velka {
 
@@ -28,7 +33,8 @@ LayoutBox* Holder(MarkupElement* element, BoxContent* content) {
     return box;
 }
 
-bool Replaced(BoxContent* content) { return content && content->IsReplacedKind(); }
+// A replaced content or a table sits on its line as one item.
+bool Replaced(BoxContent* content) { return content && (content->IsReplacedKind() || content->GetTable()); }
 
 template <typename Box>
 LayoutBox* Leaf(MarkupElement* element) {
@@ -40,13 +46,6 @@ LayoutBox* Leaf(MarkupElement* element) {
 bool CanMake(BoxClass box) {
     switch (box) {
     case BoxClass::kNone:
-    case BoxClass::kTableRowGroup:
-    case BoxClass::kTableColumn:
-    case BoxClass::kTableRow:
-    case BoxClass::kCollapsingTableRow:
-    case BoxClass::kTableCell:
-    case BoxClass::kCollapsingTableCell:
-    case BoxClass::kRuledTableCell:
     case BoxClass::kTableCaption:
     case BoxClass::kInsertedTableCaption:
         return false;
@@ -65,6 +64,8 @@ bool CanMake(ContentClass content) {
     case ContentClass::kScrollable:
     case ContentClass::kViewport:
     case ContentClass::kImage:
+    case ContentClass::kTable:
+    case ContentClass::kCollapsingTable:
         return true;
     default:
         return false;
@@ -89,6 +90,10 @@ BoxContent* MakeContent(ContentClass content) {
         return new (std::nothrow) ViewportContainer(nullptr);
     case ContentClass::kImage:
         return new (std::nothrow) ImageContent(nullptr);
+    case ContentClass::kTable:
+        return new (std::nothrow) TableContent(nullptr, false);
+    case ContentClass::kCollapsingTable:
+        return new (std::nothrow) TableContent(nullptr, true);
     default:
         return nullptr;
     }
@@ -102,8 +107,8 @@ LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
         return Leaf<LineBreakBox>(element);
     case BoxClass::kObjectPlaceholder:
         return Leaf<ObjectPlaceholderBox>(element);
-    // An inline element with a replaced content sits on its line as one
-    // item.
+    // An inline element with a replaced content (or an inline table) sits
+    // on its line as one item.
     case BoxClass::kInline:
         if (Replaced(content)) return Holder<InlineHolderBox>(element, content);
         return Holder<InlineBox>(element, content);
@@ -139,6 +144,17 @@ LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
         return Holder<RelativeBlockBox>(element, content);
     case BoxClass::kStackingRelativeBlock:
         return Holder<StackingRelativeBlockBox>(element, content);
+    case BoxClass::kTableRowGroup:
+        return Leaf<TableRowGroupBox>(element);
+    case BoxClass::kTableColumn:
+        return Leaf<TableColumnBox>(element);
+    case BoxClass::kTableRow:
+    case BoxClass::kCollapsingTableRow:
+        return Leaf<TableRowBox>(element);
+    case BoxClass::kTableCell:
+    case BoxClass::kCollapsingTableCell:
+    case BoxClass::kRuledTableCell:
+        return Holder<TableCellBox>(element, content);
     case BoxClass::kAbsolute:
         return Holder<AbsoluteBox>(element, content);
     case BoxClass::kStackingAbsolute:

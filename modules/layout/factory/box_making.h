@@ -8,9 +8,9 @@ class BoxContent;
 class LayoutBox;
 class MarkupElement;
 
-// Whether objects of the class can be made. Tables and their parts,
-// inline frames, form controls and buttons have no classes yet: the
-// factory gives their elements no box.
+// Whether objects of the class can be made. Table captions, inline
+// frames, form controls and buttons have no classes yet: the factory gives
+// their elements no box.
 bool CanMake(BoxClass box);
 bool CanMake(ContentClass content);
 

@@ -142,6 +142,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     const CascadedProps& props = level->properties;
     width_word1_ &= 3u << kLineClassShift;
     width_word2_ &= kBreakInsideBit;
+    unbroken_width_ = 0;
     state.first_letter = props.has_first_letter_rules;
     state.last_break_flags = LineLayoutState::kBreakForbiddenAfter;
     state.current_y = props.border.top.width + props.padding_top;
@@ -410,12 +411,18 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
                             props->padding_left;
                 if (right > static_cast<int>(width_word2_ & kMaximumMask))
                     width_word2_ = (width_word2_ & kBreakInsideBit) | static_cast<std::uint32_t>(right);
+                // The lines since the last forced break or block would stand
+                // on one line without breaks.
+                unbroken_width_ = std::max(unbroken_width_, state.paragraph_width + line->used_width -
+                                                                line->TrailingSpace());
+                state.paragraph_width += line->used_width;
             }
         }
         state.current_y = entry->GetY() + entry->GetHeight();
         bool first_paged_pass = context && context->PageMode() == kPageModeFirstPass;
         if (first_paged_pass && SearchBreakIfOverPage(context, entry, mode == 1) == kLayoutFailed)
             return kLayoutFailed;
+        if (mode != 0) state.paragraph_width = 0;
         int break_after = state.pending_page_break_after;
         state.pending_page_break_after = LineLayoutState::kPageBreakAuto;
         if (first_paged_pass && !InsertPageBreak(context, break_after)) return kLayoutFailed;

@@ -102,6 +102,7 @@ int ContainerContent::CommitLine(LayoutContext* context, bool keep) {
         line->AddHeights(width, space, count, state.pending_ascent, state.pending_descent);
         FoldPendingInk(line);
         state.pen_origin += space + width;
+        RecordMinimumRun(state.trailing_width);
         state.run_position += space + state.trailing_width;
         state.trailing_width = 0;
         state.extra_width = 0;
@@ -112,6 +113,13 @@ int ContainerContent::CommitLine(LayoutContext* context, bool keep) {
     state.pending_first_element = nullptr;
     state.ResetPendingExtents();
     return kLayoutDone;
+}
+
+void ContainerContent::RecordMinimumRun(int width) {
+    // A committed run is a piece no line break splits: the widest one is
+    // the least width of the content.
+    if (width > static_cast<int>(width_word1_ & kMinimumMask))
+        width_word1_ = (width_word1_ & ~kMinimumMask) | (static_cast<std::uint32_t>(std::min(width, 0x7fff)));
 }
 
 int ContainerContent::CommitLineKeepTrailing(LayoutContext* context) {
@@ -261,6 +269,7 @@ int ContainerContent::BreakLine(LayoutContext* context, MarkupElement* element) 
     }
     status = FinishLine(context, 0);
     if (status != kLayoutDone) return status;
+    state_->paragraph_width = 0;
     state_->ended = 1;
     state_->last_break_flags = LineLayoutState::kBreakForbiddenAfter;
     return kLayoutDone;

@@ -53,6 +53,27 @@ void ContainerContent::MeasurePreferredWidth(const CascadedProps& props) {
                    (static_cast<std::uint32_t>(preferred) << kPreferredShift);
 }
 
+void ContainerContent::MeasureContentWidths(const CascadedProps& props) {
+    int minimum = static_cast<int>(width_word1_ & kMinimumMask);
+    int maximum = unbroken_width_;
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        LayoutBox* box = static_cast<VerticalLayoutElement*>(link)->GetBlockBox();
+        if (!box || !box->IsBlockBox() || box->IsOutOfFlow()) continue;
+        auto* child = static_cast<BlockBox*>(box);
+        int child_minimum = 0;
+        int child_maximum = 0;
+        BoxContent* content = child->GetContent();
+        if (child->HasFixedWidth() || !content || !content->GetMinMaxWidths(child_minimum, child_maximum))
+            child_minimum = child_maximum = static_cast<int>(child->GetWidth());
+        minimum = std::max(minimum, child_minimum);
+        maximum = std::max(maximum, child_maximum);
+    }
+    int edges = Edges(props);
+    minimum = std::clamp(minimum + edges, 0, static_cast<int>(kMinimumMask));
+    width_word1_ = (width_word1_ & ~kMinimumMask) | static_cast<std::uint32_t>(minimum);
+    unbroken_width_ = std::clamp(maximum + edges, minimum, 0x7fffffff);
+}
+
 int ShrinkToFitContainer::TakeOfferedWidth(int offered) {
     if (static_cast<int>(shrink_state_ & kWidthMask) != offered) {
         // A new width offered: the content is measured at it again.

@@ -115,6 +115,9 @@ public:
     LayoutBox* list_item = nullptr;
     std::int32_t list_counter_start = 0;
     std::int32_t width_report_flags = 0;
+    // The width of the pieces committed since the last forced break or
+    // block: the content's width without line breaks grows to it.
+    std::int32_t paragraph_width = 0;
     // The offsets of relatively positioned inline content: the left inset
     // and the vertical shift of the current line.
     std::int16_t inline_offset_x = 0;

@@ -111,12 +111,13 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
         PaintCanvas(document, device, element, canvas ? *canvas : props.background);
         return;
     }
-    if (element->IsHtmlType(kTagHtml)) return;
+    if (element->IsHtmlType(kTagHtml) || HidesDecorations(level)) return;
+    const BackgroundProperties& background = PaintedBackground(level);
     BoxDecorations decorations;
     decorations.element = element;
-    decorations.color = props.background.color;
+    decorations.color = background.color;
     if (!IsPaintedColor(decorations.color) && InSmallScreenMode(document)) decorations.color = EnclosingHolderColor(level);
-    decorations.image = props.background.image;
+    decorations.image = background.image;
     if (CanvasTookBackground(element)) {
         decorations.color = -1;
         decorations.image = nullptr;
@@ -129,9 +130,11 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
     BorderSide outline = OutlineOf(props);
     decorations.border = &border;
     decorations.outline = &outline;
-    decorations.background = &props.background;
+    decorations.background = &background;
     PaintBoxDecorations(document, device, decorations);
 }
+
+const BackgroundProperties& FlowBox::PaintedBackground(CascadeEntry* level) { return level->properties.background; }
 
 void PaintInlineFragment(LayoutBox* box, const CascadedProps& props, LayoutDocument* document, DrawingDevice* device,
                          int x1, int y1, int x2, int y2, int fragment_x, bool first, bool last) {

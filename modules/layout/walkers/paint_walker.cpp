@@ -90,7 +90,7 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
         OverflowExtent clip = flow->GetClipExtent(props, false);
         if (PushClip(clip.x, clip.y, clip.width, clip.height)) pushed = 1;
     }
-    if (!Target() && Pass() == 1 && !box->GetTableContent() && IsVisible(props)) PaintBoxBackground(level, box);
+    if (!Target() && Pass() == 1 && IsVisible(props)) PaintBoxBackground(level, box);
     if (flow && props.overflow == kCssKeywordHidden && (!Target() || box->IsPositioned())) {
         PopClips(pushed);
         pushed = 0;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_link.h"
+#include "layout/boxes/flow_box.h"
+#include "layout/floats/float_area.h"
+#include "layout/tables/table_column.h"
+
+namespace velka {
+
+class TableCellBox;
+class TableContent;
+class TableRowBox;
+
+// The face through which a cell sits in its row.
+class TableCellFace final : public ListLink {
+public:
+    explicit TableCellFace(TableCellBox* cell) : cell_(cell) {}
+    TableCellBox* Cell() const { return cell_; }
+
+private:
+    TableCellBox* cell_;
+};
+
+// The box of a TD or TH (or an element of a cell display): a flow of its
+// own at its column's x in the row, as wide as its columns, as high as its
+// row (or the rows it spans), its content aligned vertically inside.
+class TableCellBox : public FlowBox {
+public:
+    enum class Align { kTop = 0, kBaseline = 1, kMiddle = 2, kBottom = 3 };
+
+    TableCellBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
+    ~TableCellBox() override;
+
+    int IsTablePart() override { return 1; }
+    int IsTableCell() override { return 1; }
+    FloatArea* GetFloatArea() override { return &area_; }
+    std::int32_t GetWidth() override { return width_; }
+    std::int32_t GetHeight() override;
+    int PassesWidthReports() override { return 0; }
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
+    // The content's height raises the row's (for a cell of one row).
+    void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    const BackgroundProperties& PaintedBackground(CascadeEntry* level) override;
+    bool HidesDecorations(CascadeEntry* level) override;
+
+    // The content's offset from the cell's top, after the row heights are
+    // known.
+    void AlignContent(int row_baseline);
+    // The span of rows ends (early, with its group, or where it was asked
+    // to): rows is what it spans; its last row grows to hold the content.
+    void CloseSpan(int rows);
+    // What the cell reported after its last layout, borders and paddings
+    // included.
+    void GetReportedWidths(int& minimum, int& preferred, int& maximum) const;
+
+    TableCellFace* Face() { return &face_; }
+    int Column() const { return column_; }
+    int Colspan() const { return colspan_; }
+    int Rowspan() const { return rowspan_; }
+    int X() const { return x_; }
+    int ContentOffset() const { return offset_; }
+    // The top of the cell's line in a wrapped row, 0 otherwise.
+    int LineOffset() const { return line_offset_; }
+    Align GetAlign() const { return align_; }
+    TableRowBox* Row() const { return row_; }
+    // The content's height and baseline.
+    int ContentHeight();
+    int ContentBaseline();
+    int WidthSpec() const { return width_spec_; }
+
+private:
+    void ReportWidths(const CascadedProps& props);
+
+    TableCellFace face_;
+    FloatArea area_;
+    int width_spec_ = kAutoWidth;
+    int column_ = 0;
+    int colspan_ = 1;
+    int rowspan_ = 1;
+    int x_ = 0;
+    int width_ = 0;
+    int offset_ = 0;
+    int line_offset_ = 0;
+    bool placed_ = false;
+    int reported_minimum_ = 0;
+    int reported_preferred_ = 0;
+    int reported_maximum_ = 0;
+    Align align_ = Align::kTop;
+    TableRowBox* row_ = nullptr;
+    TableContent* table_ = nullptr;
+};
+
+}  // namespace velka

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "layout/boxes/layout_box.h"
+#include "style/cascade/border_properties.h"
+
+namespace velka {
+
+class TableContent;
+
+// The box of a COL or COLGROUP: it makes the table's columns with its
+// width and carries the background the cells of its columns fall back to.
+class TableColumnBox : public LayoutBox {
+public:
+    explicit TableColumnBox(MarkupElement* element) : LayoutBox(element) {}
+
+    int IsTablePart() override { return 1; }
+    int IsTableColumn() override { return 1; }
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
+
+    const BackgroundProperties& Background() const { return background_; }
+    int WidthSpec() const { return width_spec_; }
+    // The column group around a COL, null for none.
+    TableColumnBox* Group() const;
+
+private:
+    BackgroundProperties background_;
+    int width_spec_ = -0x8000;
+    // The table of the running pass.
+    TableContent* table_ = nullptr;
+};
+
+}  // namespace velka

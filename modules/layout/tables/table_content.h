@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_head.h"
+#include "layout/content/box_content.h"
+#include "layout/tables/table_column.h"
+
+namespace velka {
+
+class TableCellBox;
+class TableColumnBox;
+class TableRowBox;
+class TableRowGroupBox;
+struct CascadedProps;
+
+// The content of a table or inline-table element: its columns, its row
+// groups in vertical order (headers, bodies, footers) and the widths the
+// table reports to its container. A pass lays the table out in one walk of
+// its children at the column widths of the last distribution; the cells
+// report their widths as they finish, and when a column's widths changed
+// the table asks for another pass (at most kMaxRelayouts in a row, so that
+// content whose widths change with every pass still settles).
+class TableContent : public BoxContent {
+public:
+    static constexpr int kMaxColumns = 8191;
+    static constexpr int kMaxRelayouts = 6;
+    static constexpr int kWidthLimit = 32767;
+
+    // Flags.
+    static constexpr std::uint32_t kRelayoutRequested = 1u << 0;
+    static constexpr std::uint32_t kDropColumns = 1u << 1;
+    static constexpr std::uint32_t kClearWidths = 1u << 2;
+    static constexpr std::uint32_t kRecomputeColumns = 1u << 3;
+    static constexpr std::uint32_t kColumnsChanged = 1u << 4;
+    static constexpr std::uint32_t kPercentHeight = 1u << 8;
+    static constexpr std::uint32_t kColumnWidthsPadded = 1u << 9;
+    static constexpr std::uint32_t kLinear = 1u << 19;
+    static constexpr std::uint32_t kLineClassChanged = 1u << 20;
+    static constexpr std::uint32_t kKeepMinimum = 1u << 21;
+    static constexpr std::uint32_t kLineClassDecided = 1u << 22;
+    static constexpr std::uint32_t kPassRunning = 1u << 23;
+
+    // Frame and rules codes set from the BORDER attribute.
+    static constexpr int kFrameVoid = 1;
+    static constexpr int kFrameBox = 8;
+    static constexpr int kRulesNone = 1;
+    static constexpr int kRulesGroups = 2;
+    static constexpr int kRulesAll = 5;
+
+    // Table-layout modes.
+    static constexpr int kAutomaticLayout = 0;
+    static constexpr int kFixedFirstRow = 1;
+    static constexpr int kFixedDone = 2;
+
+    explicit TableContent(LayoutBox* owner, bool collapsed) : BoxContent(owner), collapsed_(collapsed) {}
+    ~TableContent() override;
+
+    // BoxContent.
+    void ReleaseLayoutState() override;
+    [[nodiscard]] int FinishLayout(LayoutContext* context) override;
+    int GetWidth() override { return used_width_ < 0 ? 0 : used_width_; }
+    std::int32_t GetHeight() override { return height_; }
+    std::int32_t GetContentHeight() override { return height_; }
+    std::int32_t GetBaseline() override;
+    // The used width and the column widths for the pass: kSizeUnchanged,
+    // kSizeChanged, or -2 when memory ran out.
+    [[nodiscard]] int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
+    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
+    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
+    TableContent* GetTable() override { return this; }
+    int GetMinMaxWidths(int& minimum, int& maximum) override;
+    int GetPreferredWidth() override { return preferred_width_; }
+    std::uint32_t ResetWidths() override;
+    int HasStoredSize() override { return (flags_ & kPercentHeight) ? 1 : 0; }
+    int GetLineClass() override { return (flags_ & kKeepMinimum) ? 1 : 3; }
+    int GetMinimumPercent() override;
+
+    // What the parts of the table ask while a pass runs.
+    bool IsCollapsed() const { return collapsed_; }
+    bool IsLinear() const { return flags_ & kLinear; }
+    bool IsPassRunning() const { return flags_ & kPassRunning; }
+    int SpacingX() const { return spacing_x_; }
+    int SpacingY() const { return spacing_y_; }
+    int ColumnCount() const { return column_count_; }
+    const TableColumn* Column(int index) const { return index >= 0 && index < column_count_ ? &columns_[index] : nullptr; }
+    int LayoutMode() const { return layout_mode_; }
+    int SmallScreenMode() const { return screen_mode_; }
+    int TableText() const { return table_text_; }
+    bool InKeepMinimumMode() const { return flags_ & kKeepMinimum; }
+    bool LineClassDecided() const { return flags_ & kLineClassDecided; }
+    // 1 when the frame or rules codes ask the cells for edges of their own.
+    int HasRulesOrFrame() const;
+    int RulesCode() const { return rules_; }
+    int FrameCode() const { return frame_; }
+
+    // Makes the columns first..first+span exist (cut at kMaxColumns) and
+    // raises their rowspan counters; from_cell counts the columns reached
+    // by cells. False when memory ran out.
+    bool EnsureColumns(int first, int span, int rowspan, bool from_cell);
+    // A COL or COLGROUP adds span columns of the width specification.
+    bool AddColumnsFromElement(LayoutContext* context, int span, int width, TableColumnBox* column);
+    // A row group files itself in the vertical order: footers after the
+    // bodies, bodies after the headers.
+    void InsertRowGroup(TableRowGroupBox* group);
+    // The column's cell of a row above reaches this row: cover (the cell
+    // spans rows from here on) or the end of a row.
+    void CoverColumns(int first, int span, int rowspan, TableCellBox* cell);
+    void EndRow();
+    // A row group closes: the spans still open end with its last row.
+    void FinishRowspans(TableRowBox* last_row);
+    // The first column from column on that no cell from a row above covers;
+    // x advances past the covered columns.
+    int SkipCoveredColumns(int column, int& x) const;
+    // A single-column cell of the content's line class (small screens).
+    void CountCellLineClass(int column, int line_class, LayoutContext* context);
+
+    // Geometry of the columns.
+    int GetColumnsLeft(const CascadedProps& props) const;
+    int GetColumnsRight(const CascadedProps& props) const;
+    int GetSpanWidth(int first, int span) const;
+    int GetSpanFixedWidth(int first, int span) const;
+    int GetHorizontalExtras(const CascadedProps& props) const;
+    int GetColumnsMinimumWidth(int count, int spacing) const;
+    TableColumnBox* GetColumnElement(int column) const;
+
+    // Width computations (the column widths and the table's own widths).
+    void RecomputeColumnWidths(int layout_mode);
+    bool ApplyCellWidths(int layout_mode, int first, int span, int width, int minimum, int preferred, int maximum,
+                         bool clip);
+    void ApplyFixedWidth(LayoutContext* context, int first, int span, int width, bool from_cell);
+    void ComputeTableWidths(const CascadedProps& props);
+    bool ComputeUsedWidth(CascadeEntry* level, LayoutContext* context);
+    // Shares the content width among the columns: kSizeUnchanged,
+    // kSizeChanged, -2 out of memory.
+    int DistributeWidth(LayoutContext* context, int content_width);
+
+    int MinimumWidth() const { return minimum_width_; }
+    int MaximumWidth() const { return maximum_width_; }
+    int PercentTotal() const { return percent_total_; }
+    // Asks for another pass over the table.
+    void RequestRelayout() { flags_ |= kRelayoutRequested; }
+    std::uint32_t Flags() const { return flags_; }
+    ListHead& Entries() { return entries_; }
+
+private:
+    struct SpanSums;
+    struct Distribution;
+
+    bool GrowColumns(int count);
+    // Spreads a spanning cell's preferred (or minimum) width over its
+    // columns.
+    void DistributeSpanWidth(int first, int end, int span, int target, bool minimums, bool normal);
+    void FixPercentOverflow();
+    void ShareFreeSpace(Distribution& d);
+    void RoundColumns(Distribution& d);
+    void WrapColumns(int content_width);
+    void MakeLinear(int content_width);
+    // The end of a pass: rows stacked, the specified height shared, the
+    // cells aligned, the height reported.
+    void StackEntries(const CascadedProps& props);
+    void DistributeHeight(const CascadedProps& props);
+    void DecideKeepMinimum();
+    int ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* context);
+    void ResetForLayout(const CascadedProps& props);
+    void ClearWidthsAfterPass();
+
+    TableColumn* columns_ = nullptr;
+    int column_capacity_ = 0;
+    int column_count_ = 0;
+    ListHead entries_;
+    std::uint32_t flags_ = 0;
+    bool collapsed_ = false;
+    int frame_ = 0;
+    int rules_ = 0;
+    std::int32_t height_ = 0;
+    int used_width_ = -1;
+    int minimum_width_ = 0;
+    int preferred_width_ = 0;
+    int maximum_width_ = 0;
+    // Kept across passes: the greatest column span of a cell, one more than
+    // the highest column a cell reached, the sum of column percentages.
+    int largest_span_ = 0;
+    int cell_columns_ = 0;
+    int percent_total_ = 0;
+    // Per pass.
+    int next_element_column_ = 0;
+    int spacing_x_ = 0;
+    int spacing_y_ = 0;
+    int layout_mode_ = kAutomaticLayout;
+    int screen_mode_ = 0;
+    int table_text_ = 2;
+    bool fit_columns_ = false;
+    int specified_height_ = 0;
+    TableRowGroupBox* last_row_group_ = nullptr;
+    int relayouts_ = 0;
+};
+
+}  // namespace velka

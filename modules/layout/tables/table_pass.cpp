@@ -1,0 +1,232 @@
+// One layout pass of a table: the width step before the children, the walk
+// of the children, and at the end the rows stacked, the specified height
+// shared among them, the cells aligned and the column widths measured
+// again; changed widths ask for another pass.
+
+#include <algorithm>
+
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/element/attribute_entry.h"
+#include "layout/boxes/content_holder_box.h"
+#include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
+#include "layout/tables/table_cell_box.h"
+#include "layout/tables/table_content.h"
+#include "layout/tables/table_row_box.h"
+#include "layout/tables/table_row_group_box.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/cascade/cascaded_props.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+int BorderWidth(const BorderSide& side) { return std::max<int>(side.width, 0); }
+
+TableRowGroupBox* GroupOf(ListLink* link) { return static_cast<TableEntry*>(link)->Group(); }
+
+template <typename Visit>
+void ForEachRow(ListHead& entries, Visit visit) {
+    for (ListLink* entry = entries.First(); entry; entry = entry->Next())
+        for (ListLink* link = GroupOf(entry)->Rows().First(); link; link = link->Next()) visit(RowOf(link));
+}
+
+}  // namespace
+
+int TableContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
+    const CascadedProps& props = level->properties;
+    LayoutDocument* document = context ? context->document : nullptr;
+    screen_mode_ = document ? document->GetLayoutMode() : 0;
+    table_text_ = screen_mode_ && context ? context->table_text : 2;
+    fit_columns_ = screen_mode_ && context && context->fit_columns;
+    layout_mode_ = props.table_layout == kCssKeywordFixed && props.width != CascadedProps::kAuto16 ? kFixedFirstRow
+                                                                                                   : kAutomaticLayout;
+    spacing_x_ = collapsed_ ? 0 : std::max<int>(props.border_spacing_x, 0);
+    spacing_y_ = collapsed_ ? 0 : std::max<int>(props.border_spacing_y, 0);
+    for (int i = 0; i < column_count_; ++i) {
+        columns_[i].previous_minimum = columns_[i].minimum;
+        columns_[i].previous_maximum = columns_[i].maximum;
+    }
+    if (flags_ & kDropColumns) {
+        delete[] columns_;
+        columns_ = nullptr;
+        column_capacity_ = column_count_ = cell_columns_ = 0;
+        flags_ &= ~kDropColumns;
+    }
+    if (props.height < 0 && props.height != CascadedProps::kAuto32)
+        flags_ |= kPercentHeight;
+    else
+        flags_ &= ~kPercentHeight;
+    if (flags_ & kRecomputeColumns) RecomputeColumnWidths(screen_mode_);
+    ComputeTableWidths(props);
+    bool changed = ComputeUsedWidth(level, context);
+    int answer = kSizeUnchanged;
+    if (changed || (flags_ & (kRelayoutRequested | kLineClassChanged))) {
+        int edges = BorderWidth(props.border.left) + BorderWidth(props.border.right);
+        if (!collapsed_) edges += props.padding_left + props.padding_right;
+        int content = std::max(used_width_ - edges, 0);
+        answer = DistributeWidth(context, content);
+        if (answer == -2) return -2;
+        if (changed) answer = kSizeChanged;
+    }
+    flags_ &= ~(kRelayoutRequested | kLineClassChanged);
+    if (flags_ & kClearWidths) ClearWidthsAfterPass();
+    return answer;
+}
+
+void TableContent::ClearWidthsAfterPass() {
+    flags_ &= ~(kClearWidths | kRelayoutRequested | kLineClassChanged);
+    minimum_width_ = preferred_width_ = maximum_width_ = 0;
+    for (int i = 0; i < column_count_; ++i) {
+        TableColumn& column = columns_[i];
+        column.minimum = column.preferred = column.maximum = 0;
+        if (layout_mode_ == kFixedFirstRow) column.fixed = 0;
+    }
+}
+
+int TableContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
+    MarkupElement* element = OwnerElement();
+    if (start && start != element) return level->LayoutChildren(context, start, restart);
+    const CascadedProps& props = level->properties;
+    flags_ |= kPassRunning;
+    specified_height_ = ResolveSpecifiedHeight(level, context);
+    frame_ = rules_ = 0;
+    if (!collapsed_ && element && element->IsHtmlType(kTagTable) && element->HasAttr(kAttrBorder, element->NamespaceIndex())) {
+        if (element->GetAttr(kAttrBorder, kValueNumber, 0, element->NamespaceIndex()) == 0) {
+            frame_ = kFrameVoid;
+            rules_ = kRulesNone;
+        } else {
+            rules_ = kRulesAll;
+        }
+    }
+    ResetForLayout(props);
+    return level->LayoutChildren(context, nullptr, 0);
+}
+
+int TableContent::ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* context) {
+    const CascadedProps& props = level->properties;
+    int height = props.height;
+    if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) holder->ResolveHeight(level, height, context);
+    if (height == CascadedProps::kAuto32) {
+        height = -1;
+    } else if (height < 0) {
+        // A percentage of the height the container was given; unset when
+        // it has none.
+        ContainerContent* container = level->container;
+        LineLayoutState* state = container ? container->GetState() : nullptr;
+        if (state && state->height_limit != LineLayoutState::kUnset32)
+            height = static_cast<int>(static_cast<long long>(std::max(state->height_limit, 0)) * -height / 100);
+        else
+            height = -1;
+    }
+    if (props.min_height > 0 && props.min_height > height) height = props.min_height;
+    return height;
+}
+
+void TableContent::StackEntries(const CascadedProps& props) {
+    int top = BorderWidth(props.border.top) + (collapsed_ ? 0 : props.padding_top);
+    std::int32_t y = top;
+    for (ListLink* entry = entries_.First(); entry; entry = entry->Next()) {
+        TableRowGroupBox* group = GroupOf(entry);
+        group->SetY(y);
+        y += group->StackRows(spacing_y_);
+    }
+    std::int32_t height = y + BorderWidth(props.border.bottom) + (collapsed_ ? 0 : props.padding_bottom);
+    if (entries_.First() && GroupOf(entries_.Last())->Rows().First()) height += spacing_y_;
+    height_ = height;
+}
+
+void TableContent::DistributeHeight(const CascadedProps& props) {
+    if (specified_height_ <= height_) return;
+    int extra = specified_height_ - height_;
+    // Rows without a percentage or pixel height share the extra height in
+    // proportion to their heights; without such rows all rows do.
+    long long flexible_sum = 0;
+    int flexible = 0;
+    long long all_sum = 0;
+    int all = 0;
+    ForEachRow(entries_, [&](TableRowBox* row) {
+        all_sum += row->GetHeight();
+        ++all;
+        if (!row->Percent() && !row->HasPixelHeight()) {
+            flexible_sum += row->GetHeight();
+            ++flexible;
+        }
+    });
+    if (all == 0) {
+        height_ = specified_height_;
+        return;
+    }
+    bool only_flexible = flexible > 0;
+    long long sum = only_flexible ? flexible_sum : all_sum;
+    int count = only_flexible ? flexible : all;
+    int given = 0;
+    int seen = 0;
+    ForEachRow(entries_, [&](TableRowBox* row) {
+        if (only_flexible && (row->Percent() || row->HasPixelHeight())) return;
+        ++seen;
+        int share = sum > 0 ? static_cast<int>(row->GetHeight() * static_cast<long long>(extra) / sum) : extra / count;
+        if (seen == count) share = extra - given;
+        given += share;
+        row->Grow(share);
+    });
+    StackEntries(props);
+}
+
+void TableContent::DecideKeepMinimum() {
+    if (flags_ & kLineClassDecided) return;
+    int long_columns = 0;
+    int short_columns = 0;
+    for (int i = 0; i < column_count_; ++i) {
+        if (columns_[i].long_line_cells > columns_[i].short_line_cells) ++long_columns;
+        if (columns_[i].short_line_cells > columns_[i].long_line_cells) ++short_columns;
+    }
+    bool was = flags_ & kKeepMinimum;
+    if (long_columns > 0 && long_columns / 2 + 1 >= short_columns) {
+        flags_ |= kKeepMinimum;
+        if (IsLinear()) flags_ |= kLineClassChanged;
+    } else {
+        flags_ &= ~kKeepMinimum;
+        if (was) flags_ |= kLineClassChanged;
+    }
+    flags_ |= kLineClassDecided;
+}
+
+int TableContent::FinishLayout(LayoutContext* context) {
+    if (!(flags_ & kPassRunning)) return 1;
+    CascadedProps* props = Owner()->GetLayoutProperties();
+    if (!props) {
+        flags_ &= ~kPassRunning;
+        return 1;
+    }
+    if (screen_mode_ && table_text_ == 1) DecideKeepMinimum();
+    StackEntries(*props);
+    DistributeHeight(*props);
+    ForEachRow(entries_, [](TableRowBox* row) {
+        for (ListLink* link = row->Cells().First(); link; link = link->Next())
+            static_cast<TableCellFace*>(link)->Cell()->AlignContent(row->Baseline());
+    });
+    RecomputeColumnWidths(screen_mode_);
+    ComputeTableWidths(*props);
+    bool moved = (flags_ & (kRelayoutRequested | kLineClassChanged)) != 0;
+    for (int i = 0; i < column_count_ && !moved; ++i)
+        moved = columns_[i].minimum != columns_[i].previous_minimum || columns_[i].maximum != columns_[i].previous_maximum;
+    if (moved && relayouts_ < kMaxRelayouts) {
+        ++relayouts_;
+        flags_ |= kRelayoutRequested;
+        if (MarkupElement* element = OwnerElement()) element->MarkDirty(context ? context->tree : nullptr, false, false);
+    } else {
+        relayouts_ = 0;
+        flags_ &= ~kRelayoutRequested;
+    }
+    Owner()->UpdateContainerExtent(context, 0, 0);
+    flags_ &= ~kPassRunning;
+    return 1;
+}
+
+}  // namespace velka

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doctree/element/attribute_entry.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "factory_layout_fixture.h"
+
+namespace velka {
+namespace {
+
+// Tables through the real box factory. A table lays itself out again while
+// its columns' widths change, as the page does while an element is dirty.
+class TableLayoutTest : public FactoryLayoutTest {
+protected:
+    MarkupElement* Table(MarkupElement* parent, const std::u16string& style = u"") {
+        return Element(kTagTable, parent, u"display:table;" + style);
+    }
+    MarkupElement* Body(MarkupElement* table, const std::u16string& style = u"") {
+        return Element(kTagTbody, table, u"display:table-row-group;" + style);
+    }
+    MarkupElement* Row(MarkupElement* group, const std::u16string& style = u"") {
+        return Element(kTagTr, group, u"display:table-row;" + style);
+    }
+    MarkupElement* Cell(MarkupElement* row, const std::u16string& text, const std::u16string& style = u"") {
+        MarkupElement* cell = Element(kTagTd, row, u"display:table-cell;" + style);
+        if (!text.empty()) Text(cell, text);
+        return cell;
+    }
+    static void Attr(MarkupElement* element, int key, int value) {
+        ASSERT_EQ(element->SetAttr(key, kValueNumber, value, false, 0, false), 0);
+    }
+    // Laid out, then again until no table asks for another pass.
+    std::string Settled(MarkupElement* root, int width) {
+        std::string dump = LayoutAt(root, width);
+        for (int pass = 0; pass < 8 && (root->Flags() & MarkupElement::kReflowDirtyFlag); ++pass) {
+            Relayout(root);
+            std::ostringstream out;
+            DumpBox(out, root, 0);
+            dump = out.str();
+        }
+        return dump;
+    }
+    std::string BelowRoot(MarkupElement* root, int width) {
+        std::string dump = Settled(root, width);
+        return dump.substr(dump.find('\n') + 1);
+    }
+};
+
+// Cells without padding in tables without spacing, so that the columns
+// are the widths of their content.
+constexpr char16_t kBare[] = u"padding:0";
+constexpr char16_t kTight[] = u"border-spacing:0";
+
+// The dump below the root at both screen widths, which must agree for a
+// table whose width does not depend on the screen.
+#define EXPECT_AT_BOTH_WIDTHS(root, expected)                     \
+    do {                                                          \
+        EXPECT_EQ(BelowRoot(root, 240), expected) << "at 240";    \
+        EXPECT_EQ(BelowRoot(root, 480), expected) << "at 480";    \
+    } while (0)
+
+TEST_F(TableLayoutTest, TwoCellsShareARow) {
+    // The default spacing of 2 and the cell padding of 1: the table is as
+    // wide as its content.
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root)));
+    Cell(row, u"ab");
+    Cell(row, u"cdef");
+    EXPECT_EQ(Settled(root, 240), "DIV 0,0 240x26\n"
+              "  TABLE 0,0 70x26\n"
+              "    TBODY 0 h24\n"
+              "      TR 2 h22\n"
+              "        TD 2 w22 h22 +0\n"
+              "          line 1,1 20/20 h20 b15\n"
+              "        TD 26 w42 h22 +0\n"
+              "          line 1,1 40/40 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, FlexibleColumnsReachTheirMaximaThenShareTheRest) {
+    // Maxima 100, 100 and 200 in 500: each reaches its maximum, and the
+    // 100 left goes 1 : 1 : 2.
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root, std::u16string(kTight) + u";width:500px")));
+    Cell(row, u"aaaa aaaaa", kBare);
+    Cell(row, u"aaaa aaaaa", kBare);
+    Cell(row, u"aaaaaaaaa aaaaaaaaaa", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 500x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w125 h20 +0\n"
+              "          line 0,0 100/125 h20 b15\n"
+              "        TD 125 w125 h20 +0\n"
+              "          line 0,0 100/125 h20 b15\n"
+              "        TD 250 w250 h20 +0\n"
+              "          line 0,0 200/250 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, RoundingGivesTheFirstEqualFractionThePixel) {
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root, std::u16string(kTight) + u";width:100px")));
+    for (int i = 0; i < 3; ++i) Cell(row, u"", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 100x0\n"
+              "    TBODY 0 h0\n"
+              "      TR 0 h0\n"
+              "        TD 0 w34 h0 +0\n"
+              "        TD 34 w33 h0 +0\n"
+              "        TD 67 w33 h0 +0\n");
+}
+
+TEST_F(TableLayoutTest, PercentagesAboveAHundredAreCut) {
+    // 50 % and 60 %: the second keeps only the 50 % left.
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root, std::u16string(kTight) + u";width:200px")));
+    Cell(row, u"a", std::u16string(kBare) + u";width:50%");
+    Cell(row, u"b", std::u16string(kBare) + u";width:60%");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 200x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w100 h20 +0\n"
+              "          line 0,0 10/100 h20 b15\n"
+              "        TD 100 w100 h20 +0\n"
+              "          line 0,0 10/100 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, ASpanningCellGrowsItsColumns) {
+    MarkupElement* root = Root();
+    MarkupElement* body = Body(Table(root, kTight));
+    MarkupElement* first = Row(body);
+    Cell(first, u"a", kBare);
+    Cell(first, u"bbb", kBare);
+    MarkupElement* wide = Cell(Row(body), u"cccccccccccccccccccc", kBare);
+    Attr(wide, kAttrColspan, 2);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 200x40\n"
+              "    TBODY 0 h40\n"
+              "      TR 0 h20\n"
+              "        TD 0 w90 h20 +0\n"
+              "          line 0,0 10/90 h20 b15\n"
+              "        TD 90 w110 h20 +0\n"
+              "          line 0,0 30/110 h20 b15\n"
+              "      TR 20 h20\n"
+              "        TD 0 w200 h20 +0\n"
+              "          line 0,0 200/200 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, AColumnWidthTakesTheCellPaddingAndBorder) {
+    // A COL of width 100 with CELLPADDING 4 and BORDER 1 fixes 110.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kTight);
+    Attr(table, kAttrCellpadding, 4);
+    Attr(table, kAttrBorder, 1);
+    Element(kTagCol, table, u"display:table-column;width:100px");
+    Cell(Row(Body(table)), u"a");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 112x32\n"
+              "    TBODY 1 h30\n"
+              "      TR 0 h30\n"
+              "        TD 1 w110 h30 +0\n"
+              "          line 5,5 10/100 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, ARowspanEndsWithItsGroup) {
+    // ROWSPAN 3 in the last row of a group covers that row only; the next
+    // group's first row starts at column 0.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kTight);
+    MarkupElement* first = Body(table);
+    MarkupElement* spanning = Cell(Row(first), u"a\nb", std::u16string(kBare) + u";white-space:pre");
+    Attr(spanning, kAttrRowspan, 3);
+    MarkupElement* second = Row(Body(table));
+    Cell(second, u"c", kBare);
+    Cell(second, u"d", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 20x60\n"
+              "    TBODY 0 h40\n"
+              "      TR 0 h40\n"
+              "        TD 0 w10 h40 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "          line 0,20 10/10 h20 b15\n"
+              "    TBODY 40 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "        TD 10 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, MiddleAlignmentCentresTheContent) {
+    // Content 21 high in a row of 40 starts 9 down.
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root, kTight)), u"height:40px");
+    Cell(row, u"a", u"padding:1px 0 0 0;vertical-align:middle");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 10x40\n"
+              "    TBODY 0 h40\n"
+              "      TR 0 h40\n"
+              "        TD 0 w10 h40 +9\n"
+              "          line 0,1 10/10 h20 b15\n");
+}
+
+}  // namespace
+}  // namespace velka
