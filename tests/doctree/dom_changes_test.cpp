@@ -9,6 +9,7 @@
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/element/style_declarations.h"
+#include "doctree/services/style_object_environment.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
@@ -206,9 +207,19 @@ TEST_F(DomChangesTest, AnInsertedIframeAsksForItsInlineFrame) {
 
 TEST_F(DomChangesTest, StyleObjectsNeedAStyleSideThatMakesThem) {
     Feed(u"<html><body><p style=\"color: red\">x", false);
+    // The document's script environment, as the script side keeps it.
+    class Environment : public StyleObjectEnvironment {
+    public:
+        explicit Environment(DocumentTree* tree) : tree_(tree) {}
+        bool IsDocumentAlive() override { return true; }
+        DocumentTree* GetDocumentTree() override { return tree_; }
+
+    private:
+        DocumentTree* tree_;
+    } environment(Tree());
     StyleDeclaration* declaration = nullptr;
-    EXPECT_EQ(CreateStyleDeclaration(Find(kTagP), declaration), -1);
-    EXPECT_EQ(CreateComputedStyleDeclaration(Find(kTagP), nullptr, declaration), -1);
+    EXPECT_EQ(CreateStyleDeclaration(&environment, Find(kTagP), declaration), -1);
+    EXPECT_EQ(CreateComputedStyleDeclaration(&environment, Find(kTagP), nullptr, declaration), -1);
     EXPECT_EQ(declaration, nullptr);
 }
 

@@ -7,20 +7,22 @@ namespace velka {
 
 namespace {
 
-int Create(MarkupElement* element, bool read_only, const char16_t* pseudo, StyleDeclaration*& out) {
+int Create(StyleObjectEnvironment* environment, MarkupElement* element, bool read_only, const char16_t* pseudo,
+           StyleDeclaration*& out) {
     out = nullptr;
-    if (!element || !GlobalStyleServices) return kStatusFailed;
-    return GlobalStyleServices->CreateStyleDeclaration(element, read_only, pseudo, out);
+    if (!environment || !element || !GlobalStyleServices) return kStatusFailed;
+    return GlobalStyleServices->CreateStyleDeclaration(environment, element, read_only, pseudo, out);
 }
 
 }  // namespace
 
-int CreateStyleDeclaration(MarkupElement* element, StyleDeclaration*& out) {
-    return Create(element, false, nullptr, out);
+int CreateStyleDeclaration(StyleObjectEnvironment* environment, MarkupElement* element, StyleDeclaration*& out) {
+    return Create(environment, element, false, nullptr, out);
 }
 
-int CreateComputedStyleDeclaration(MarkupElement* element, const char16_t* pseudo, StyleDeclaration*& out) {
-    return Create(element, true, pseudo, out);
+int CreateComputedStyleDeclaration(StyleObjectEnvironment* environment, MarkupElement* element,
+                                   const char16_t* pseudo, StyleDeclaration*& out) {
+    return Create(environment, element, true, pseudo, out);
 }
 
 }  // namespace velka

@@ -7,6 +7,7 @@ class CssDeclarationList;
 class DocumentTree;
 class MarkupElement;
 class StyleDeclaration;
+class StyleObjectEnvironment;
 class UniString;
 class UrlHandle;
 
@@ -55,11 +56,13 @@ public:
                                int /*media_bits*/, bool /*exact_names*/) {
         return true;
     }
-    // A script's view of an element's style: its STYLE attribute, or, read
-    // only, its computed style (of the named pseudo-element, null for the
-    // element itself). 0 with the object (the caller owns it), -2, or -1
-    // while the style side makes no such objects.
-    [[nodiscard]] virtual int CreateStyleDeclaration(MarkupElement* /*element*/, bool /*read_only*/,
+    // A script's view of an element's style in the document of the
+    // environment: its STYLE attribute, or, read only, its computed style
+    // (of the named pseudo-element, null for the element itself). 0 with
+    // the object (the caller owns it), -2, or -1 while the style side makes
+    // no such objects.
+    [[nodiscard]] virtual int CreateStyleDeclaration(StyleObjectEnvironment* /*environment*/,
+                                                     MarkupElement* /*element*/, bool /*read_only*/,
                                                      const char16_t* /*pseudo*/, StyleDeclaration*& out) {
         out = nullptr;
         return -1;

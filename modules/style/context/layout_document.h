@@ -79,4 +79,8 @@ public:
     }
 };
 
+// The document that shows the tree as layout sees it: the tree's document
+// when it is a page that lays out (null otherwise).
+LayoutDocument* LayoutDocumentOfTree(const DocumentTree* tree);
+
 }  // namespace velka

@@ -63,8 +63,7 @@ MediaFeatureSizes MediaFeatureSizesOf(DocumentTree* document) {
     sizes.screen_height = static_cast<float>(GetScreenHeight());
     sizes.view_width = sizes.screen_width;
     sizes.view_height = sizes.screen_height;
-    // The page that holds the tree is also its layout document.
-    auto* layout = document ? dynamic_cast<LayoutDocument*>(document->Document()) : nullptr;
+    LayoutDocument* layout = LayoutDocumentOfTree(document);
     if (DrawingDevice* device = layout ? layout->GetDrawingDevice() : nullptr) {
         sizes.view_width = static_cast<float>(device->GetVisibleWidth());
         sizes.view_height = static_cast<float>(device->GetVisibleHeight());

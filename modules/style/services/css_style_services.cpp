@@ -1,6 +1,7 @@
 #include "style/services/css_style_services.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/status.h"
 #include "core/text/uni_string.h"
@@ -12,6 +13,7 @@
 #include "style/matching/class_cache.h"
 #include "style/matching/selector_matching.h"
 #include "style/parser/css_parse_entry_points.h"
+#include "style/script/style_declaration.h"
 #include "style/sheets/css_media_types.h"
 #include "style/sheets/css_style_sheet.h"
 #include "style/vocabulary/css_vocabulary.h"
@@ -105,6 +107,12 @@ public:
         // Without a matched list the answer is only whether a rule matched.
         return MatchSelectorRules(*static_cast<CssStyleSheet*>(sheet), tree, element, cache, nullptr, media_bits,
                                   exact_names, kMatchCandidates, pseudo_bits) == kRuleMatched;
+    }
+
+    int CreateStyleDeclaration(StyleObjectEnvironment* environment, MarkupElement* element, bool read_only,
+                               const char16_t* pseudo, StyleDeclaration*& out) override {
+        out = new (std::nothrow) StyleDeclaration(environment, element, read_only, pseudo);
+        return out ? kStatusOk : kStatusOutOfMemory;
     }
 
 private:

@@ -103,11 +103,16 @@ MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, boo
     return nullptr;
 }
 
-TableContent* FindAncestorTableContent(const MarkupElement* e) {
+MarkupElement* FindAncestorTableElement(const MarkupElement* e) {
     for (MarkupElement* at = FindContainerElement(e, false, false, false); at;
          at = FindContainerElement(at, false, false, false))
-        if (TableContent* table = BoxFaceOf(at)->GetTableContent()) return table;
+        if (BoxFaceOf(at)->GetTableContent()) return at;
     return nullptr;
+}
+
+TableContent* FindAncestorTableContent(const MarkupElement* e) {
+    const MarkupElement* table = FindAncestorTableElement(e);
+    return table ? BoxFaceOf(table)->GetTableContent() : nullptr;
 }
 
 LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e) {

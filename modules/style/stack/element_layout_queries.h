@@ -37,9 +37,10 @@ MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement
 MarkupElement* FindContainerElement(const MarkupElement* e, bool positioned, bool root_only, bool stop_at_table);
 // The nearest ancestor whose box is absolutely or fixed positioned.
 MarkupElement* FindContainingBlockElement(const MarkupElement* e);
-// Going outward through the containers of e: the table content of the
-// first whose box has one, and the box of the first that is a table row
-// group.
+// Going outward through the containers of e: the first whose box has a
+// table content, that table content, and the box of the first that is a
+// table row group.
+MarkupElement* FindAncestorTableElement(const MarkupElement* e);
 TableContent* FindAncestorTableContent(const MarkupElement* e);
 LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e);
 
