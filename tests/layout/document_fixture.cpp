@@ -279,6 +279,7 @@ int DocumentLayoutTest::RunPass(MarkupElement* root) {
     context.table_headers = break_long_words_;
     context.pass_mode = pass_mode_;
     context.window_flag = page_mode_;
+    if (table_text_ >= 0) context.table_text = static_cast<std::int16_t>(table_text_);
     int status = -2;
     if (CascadeEntry* level = top->PushElement(&context, root, false)) {
         LayoutBox* box = root->GetLayoutBox();

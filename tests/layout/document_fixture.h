@@ -108,6 +108,8 @@ protected:
     int pass_mode_ = kPassNormal;
     // The page mode of a paged pass (the context's window flag).
     int page_mode_ = kPageModeContinuous;
+    // The "ttt" rendering-mode setting of the pass, -1 for the document's.
+    int table_text_ = -1;
     // The document the pass lays out, null for none.
     LayoutDocument* document_ = nullptr;
     std::map<const MarkupElement*, std::u16string> style_texts_;

@@ -6,6 +6,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
+#include "test_document.h"
 
 namespace velka {
 namespace {
@@ -194,6 +195,54 @@ TEST_F(TableLayoutTest, MiddleAlignmentCentresTheContent) {
               "      TR 0 h40\n"
               "        TD 0 w10 h40 +9\n"
               "          line 0,1 10/10 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
+    // With "ttt" 0 a small screen makes every table linear, even one that
+    // fits: every cell is as wide as the table and starts a line of its own
+    // in its row.
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 1;
+    document_ = &document;
+    table_text_ = 0;
+    MarkupElement* root = Root();
+    MarkupElement* row = Row(Body(Table(root, kTight)));
+    Cell(row, u"ab", kBare);
+    Cell(row, u"cd", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 40x40\n"
+              "    TBODY 0 h40\n"
+              "      TR 0 h40\n"
+              "        TD 0 w40 h20 +0\n"
+              "          line 0,0 20/40 h20 b15\n"
+              "        TD 0 w40 h20 +20\n"
+              "          line 0,0 20/40 h20 b15\n");
+    document_ = nullptr;
+    table_text_ = -1;
+}
+
+TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {
+    // A COL with SPAN 10000 makes 8191 columns; a COLSPAN past column 8190
+    // is cut there, and a cell beyond the last column gets no place.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kTight);
+    MarkupElement* col = Element(kTagCol, table, u"display:table-column");
+    Attr(col, kAttrSpan, 10000);
+    MarkupElement* row = Row(Body(table));
+    MarkupElement* wide = Cell(row, u"a", kBare);
+    Attr(wide, kAttrColspan, 8200);
+    Cell(row, u"b", kBare);
+    Settled(root, 240);
+    auto* box = static_cast<BlockBox*>(table->GetLayoutBox());
+    ASSERT_NE(box->GetTableContent(), nullptr);
+    EXPECT_EQ(box->GetTableContent()->ColumnCount(), TableContent::kMaxColumns);
+    auto* cell = static_cast<TableCellBox*>(wide->GetLayoutBox());
+    EXPECT_EQ(cell->Colspan(), TableContent::kMaxColumns);
+    EXPECT_EQ(RowOf(static_cast<TableRowGroupBox*>(table->FirstChildElement()->NextSiblingElement()->GetLayoutBox())
+                        ->Rows()
+                        .First())
+                  ->Cells()
+                  .Count(),
+              1);
 }
 
 }  // namespace
