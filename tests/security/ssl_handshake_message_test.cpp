@@ -47,9 +47,9 @@ TEST(SslHandshakeMessage, AServerHelloCompletesWithItsLastPiece) {
     EXPECT_FALSE(message.IsComplete());
 }
 
-TEST(SslHandshakeMessage, AShortClientHelloSkipsTheRest) {
-    // A ClientHello declaring 6 bytes whose raw body reads them all is
-    // complete; the following bytes stay untouched.
+TEST(SslHandshakeMessage, AClientHelloTakesItsDeclaredLength) {
+    // A ClientHello declaring 6 bytes takes them all; the following bytes
+    // stay untouched.
     SslHandshakeMessage message;
     const Bytes wire = {1, 0, 0, 6, 3, 1, 'a', 'b', 'c', 'd', 0xEE};
     std::uint32_t remaining = static_cast<std::uint32_t>(wire.size());

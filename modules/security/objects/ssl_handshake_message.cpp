@@ -1,6 +1,5 @@
 #include "security/objects/ssl_handshake_message.h"
 
-#include <algorithm>
 #include <new>
 
 #include "security/objects/ssl_alert.h"
@@ -16,12 +15,11 @@ namespace velka {
 namespace {
 
 // Read steps: 1 the type, 2 and 3 the length, 4 the body, 5 the check
-// against the declared length, 6 skipping a ClientHello's surplus.
+// against the declared length.
 constexpr int kReadType = 1;
 constexpr int kReadLength = 2;
 constexpr int kReadBody = 4;
 constexpr int kCheckLength = 5;
-constexpr int kSkipSurplus = 6;
 
 // The body of a type (throws -2 when refused); null for the types without.
 SslMessageBody* NewBody(SslHandshakeType type) {
@@ -172,23 +170,11 @@ const unsigned char* SslHandshakeMessage::ReadFrom(const unsigned char* input, s
         }
     }
     if (read_state_ == kCheckLength) {
-        const std::uint32_t n = GetLength() - 4;
-        if (n >= declared_length_) {
-            read_state_ = 0;
-        } else if (type_ == SslHandshakeType::kClientHello) {
-            skip_ = declared_length_ - n;
-            read_state_ = kSkipSurplus;
-        } else {
-            Raise(kSslClassFatal, kSslIllegalParameter);
-            read_state_ = 0;
-        }
-    }
-    if (read_state_ == kSkipSurplus) {
-        const std::uint32_t n = std::min(skip_, remaining);
-        input += n;
-        remaining -= n;
-        skip_ -= n;
-        if (skip_ == 0) read_state_ = 0;
+        // A body may read past the declared length (a list's own prefix
+        // says more), never stop short of it. The raw bodies of the hellos
+        // take exactly the declared length.
+        if (GetLength() - 4 < declared_length_) Raise(kSslClassFatal, kSslIllegalParameter);
+        read_state_ = 0;
     }
     return input;
 }

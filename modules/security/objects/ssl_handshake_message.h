@@ -79,8 +79,6 @@ private:
     std::uint32_t declared_length_ = 0;
     SslMessageBody* body_ = nullptr;
     std::uint32_t length_scratch_ = 0;
-    // Bytes of a ClientHello's declared length that its body left unread.
-    std::uint32_t skip_ = 0;
     const SslKeyExchangeContext* key_exchange_context_ = nullptr;
 };
 

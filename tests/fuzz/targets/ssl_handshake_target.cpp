@@ -59,15 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (message.IsRaised() || !message.IsComplete()) break;
         if (!message.IsValid(nullptr)) continue;
 
-        // The type byte and the body as read; a ClientHello may have skipped
-        // bytes its body did not take.
+        // The type byte and the body as read (the length field may differ:
+        // a list's own prefix can carry its body past the declared length).
         std::vector<unsigned char> written(message.GetLength());
         if (message.WriteTo(written.data()) != written.data() + written.size()) std::abort();
-        const std::size_t body = written.size() - 4;
-        if (offset - start < 4 + body && message.GetType() != SslHandshakeType::kClientHello) std::abort();
-        if (written[0] != bytes[start]) std::abort();
-        if (offset - start >= 4 + body && std::memcmp(written.data() + 4, bytes.data() + start + 4, body) != 0)
-            std::abort();
+        if (offset - start != written.size() || written[0] != bytes[start]) std::abort();
+        if (std::memcmp(written.data() + 4, bytes.data() + start + 4, written.size() - 4) != 0) std::abort();
     }
     return 0;
 }
