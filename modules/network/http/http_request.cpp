@@ -11,6 +11,7 @@
 #include "netbase/chain/progress_codes.h"
 #include "network/chain/http_server_entry.h"
 #include "network/chain/server_manager.h"
+#include "network/http/data_decoder.h"
 #include "network/http/http_connection.h"
 #include "network/http/http_errors.h"
 #include "network/http/request_target.h"
@@ -21,6 +22,8 @@ namespace velka {
 namespace {
 
 constexpr unsigned kOwnerMessages[] = {MSG_COMM_DATA_READY, MSG_COMM_FINISHED, MSG_COMM_FAILED};
+// Decoded data whose input has ended is read again after this wait.
+constexpr int kDecodedDataDelayMs = 200;
 
 }  // namespace
 
@@ -37,6 +40,7 @@ HttpRequest::~HttpRequest() {
     // A CONNECT request's sink is the connection to the proxy, which its
     // server entry owns.
     if (IsConnect()) (void)DetachSink();
+    decoders_.DeleteAll();
     ReleaseParent();
     if (MessageDispatcher* dispatcher = Dispatcher()) dispatcher->UnsubscribeAll(this);
     Unlink();
@@ -198,7 +202,9 @@ void HttpRequest::ReleaseParent() {
 void HttpRequest::Finish(bool report) {
     connection_ = nullptr;
     ReleaseParent();
-    if (report) (void)PostToDispatcher(MSG_COMM_FINISHED, 0);
+    // Decoded data may still wait in the decoders: the owner reads it first.
+    const auto* first = static_cast<const DataDecoder*>(decoders_.First());
+    if (report) (void)PostToDispatcher(first && !first->IsEnded() ? MSG_COMM_DATA_READY : MSG_COMM_FINISHED, 0);
     if (MessageDispatcher* dispatcher = Dispatcher()) {
         // The owner's subscriptions under this request's id stay: they are
         // the owner's; only the request's own go.
@@ -206,12 +212,11 @@ void HttpRequest::Finish(bool report) {
     }
 }
 
-int HttpRequest::AddContentDecoder(ContentCoding) {
-    // The content-coding decoders are not part of the program yet: a
-    // transfer coding that needs one cannot be read.
-    ++decoder_count_;
-    decoding_failed_ = true;
-    return 0;
+int HttpRequest::AddContentDecoder(ContentCoding coding) {
+    DataDecoder* decoder = nullptr;
+    ThrowIfFailed(DataDecoder::Create(coding, decoder));
+    decoder->AppendTo(&decoders_);
+    return static_cast<const DataStream*>(decoders_.First())->IsFailed() ? 0 : 1;
 }
 
 int HttpRequest::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
@@ -265,12 +270,28 @@ int HttpRequest::RequestMoreData() {
 }
 
 std::uint32_t HttpRequest::ReadOwnData(char* buffer, std::uint32_t size) {
-    if (decoding_failed_) {
+    auto* first = static_cast<DataDecoder*>(decoders_.First());
+    if (!first) return connection_ ? connection_->ReadOwnData(buffer, size) : 0;
+    CallGuard guard(this);
+    bool source_read = false;
+    const std::uint32_t count = first->ReadFromLayer(buffer, size, connection_, source_read);
+    if (first->IsFailed()) {
         ConnectionClosed();
         (void)PostToDispatcher(MSG_COMM_FAILED, kErrorDecodingFailed);
         return 0;
     }
-    return connection_ ? connection_->ReadOwnData(buffer, size) : 0;
+    // Output made from held data leaves no data notice behind: the request
+    // makes sure it is read again until the decoders have given everything.
+    if (!source_read) {
+        MessageDispatcher* dispatcher = Dispatcher();
+        if (connection_ && dispatcher) {
+            if (first->IsInputEnded()) dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, kDecodedDataDelayMs);
+            else (void)PostToDispatcher(MSG_COMM_DATA_READY, 0);
+        } else if (!connection_) {
+            (void)PostToDispatcher(first->IsEnded() ? MSG_COMM_FINISHED : MSG_COMM_DATA_READY, 0);
+        }
+    }
+    return count;
 }
 
 void HttpRequest::ProgressInformation(int code, std::int32_t value, const char16_t* text) {

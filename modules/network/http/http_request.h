@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
 #include "core/text/byte_string.h"
 #include "netbase/chain/protocol_layer.h"
@@ -72,8 +73,10 @@ public:
     // The request text for the connection to send (the caller frees it with
     // Deallocate); null when memory runs out.
     char* ComposeRequest(std::uint32_t& length);
-    // A decoder for a deflate or gzip transfer coding: 1 when the chain of
-    // decoders is usable, 0 when it failed.
+    // Appends a decoder for a deflate or gzip transfer coding (the body is
+    // read through the chain, the last decoder reading the connection): 1
+    // when the chain is usable, 0 when it failed. Throws -2 when no decoder
+    // can be made.
     int AddContentDecoder(ContentCoding coding);
 
     const char* GetHostName() const;
@@ -168,8 +171,8 @@ private:
     bool close_ = false;
     bool accept_codings_ = true;
     bool no_automatic_resend_ = false;
-    bool decoding_failed_ = false;
-    int decoder_count_ = 0;
+    // The transfer-coding decoders, read from the first.
+    ListHead decoders_;
     ByteString authorization_;
     ByteString proxy_authorization_;
     std::uint32_t server_credential_id_ = 0;
