@@ -18,6 +18,7 @@
 #include "layout/layout_module.h"
 #include "network/chain/server_manager.h"
 #include "network/headers/user_agent_info.h"
+#include "network/http/http_loading.h"
 #include "platform/application/application.h"
 #include "platform/host/page_done_check.h"
 #include "platform/host/window_system.h"
@@ -235,6 +236,9 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     // The HTTP servers and their connections live as long as the URL manager.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &CreateServerManager, &DeleteServerManager});
+    // http and https URLs load through the HTTP loader, and stored content
+    // is read through its content-coding decoders.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &StartHttpLoading, &StopHttpLoading});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCoreFontCache, &StartFontCache, &DeleteFontCache});

@@ -125,18 +125,20 @@ bool NginxServer::Start() {
          << "events { worker_connections 256; }\n"
          << "http {\n"
          << "  log_format velka '$connection $connection_requests \"$request\" \"$http_connection\" \"$http_te\" "
-            "\"$http_accept_encoding\" \"$http_host\"';\n"
+            "\"$http_accept_encoding\" \"$http_host\" \"$http_cookie\" \"$http_if_none_match\" "
+            "\"$http_if_modified_since\" \"$http_range\"';\n"
          << "  access_log " << prefix << "/access.log velka;\n"
          << "  client_body_temp_path " << prefix << "/body;\n"
          << "  proxy_temp_path " << prefix << "/proxy;\n"
          << "  fastcgi_temp_path " << prefix << "/fastcgi;\n"
          << "  uwsgi_temp_path " << prefix << "/uwsgi;\n"
          << "  scgi_temp_path " << prefix << "/scgi;\n"
-         << "  types { text/plain txt; text/html html; application/octet-stream bin; }\n"
+         << "  types { text/plain txt; text/html html; text/css css; application/octet-stream bin; }\n"
          << "  keepalive_requests 1000;\n  keepalive_timeout 60;\n"
-         << "  gzip_types text/plain;\n  gzip_min_length 1;\n"
+         << "  gzip_types text/plain text/css;\n  gzip_min_length 1;\n"
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << prefix << "/html;\n"
-         << "    location / { }\n    location /gz/ { gzip on; }\n  }\n}\n";
+         << "    location / { }\n    location /gz/ { gzip on; }\n"
+         << locations << "  }\n}\n";
     folder_.Write("nginx.conf", conf.str());
     folder_.Write("html/index.html", "<p>hello</p>\n");
     if (!process_.Start({"nginx", "-p", prefix, "-e", prefix + "/error.log", "-c", prefix + "/nginx.conf"}, false))

@@ -54,12 +54,15 @@ bool WaitForPort(std::uint16_t port, int timeout_ms = 5000);
 // that matter here.
 class NginxServer {
 public:
+    // More location blocks of the server, set before Start.
+    std::string locations;
     bool Start();
     std::uint16_t Port() const { return port_; }
     // A file of the document root.
     void AddFile(const std::string& name, const std::string& content) const;
     // The access log: one line per request, "CONNECTION REQUEST_NUMBER
-    // "REQUEST LINE" "Connection" "TE" "Accept-Encoding" "Host"".
+    // "REQUEST LINE" "Connection" "TE" "Accept-Encoding" "Host" "Cookie"
+    // "If-None-Match" "If-Modified-Since" "Range"".
     std::vector<std::string> AccessLog() const;
     const std::string& Folder() const { return folder_.Path(); }
 

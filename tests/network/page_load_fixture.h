@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/window_port.h"
+#include "http_fixture.h"
+#include "url/records/url_handle.h"
+
+namespace velka {
+class UrlManager;
+}  // namespace velka
+
+// A browser window as the URL layer sees it: it keeps the messages its
+// dispatcher hears.
+class PageWindow : public velka::WindowPort {
+public:
+    PageWindow() : dispatcher_(this) {}
+    velka::MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
+    velka::MessageDispatcher* Dispatcher() { return &dispatcher_; }
+    int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    void SetLoadingState(int, void*) override {}
+    void SetSecurityState(int, int, void*) override {}
+    void AddProgress(std::int32_t, int, void*) override {}
+    // How many messages of the id it heard, and the second parameter of the
+    // last one (-1 when none).
+    int Count(unsigned message) const;
+    std::intptr_t Last(unsigned message) const;
+
+    struct Heard {
+        unsigned message;
+        std::uintptr_t first;
+        std::intptr_t second;
+    };
+    std::vector<Heard> heard;
+
+private:
+    velka::MessageDispatcher dispatcher_;
+};
+
+// The URL layer over the HTTP server manager, with the HTTP loader and the
+// content decoders registered as the program registers them: URLs load as
+// a window loads them.
+class PageLoadTest : public HttpTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    velka::UrlHandle Url(const std::string& text);
+    // Loads the URL for the window (a conditional reload with reload) and
+    // waits until the URL and the one it ends at are done; whether they
+    // ended in time.
+    bool LoadAndWait(const velka::UrlHandle& url, PageWindow& window, bool reload = false);
+    // The stored content of the URL, decoded or as it came.
+    static std::string Content(const velka::UrlHandle& url, bool decode = true);
+
+    velka::UrlManager* manager_ = nullptr;
+};
