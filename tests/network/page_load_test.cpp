@@ -195,6 +195,9 @@ TEST_F(ScriptedPageTest, BodilessRedirectsGetAPageThatLinksTheTarget) {
          "Redirected to <A href=\"/target\">/target"},
         {"HTTP/1.1 305 Use Proxy\r\nLocation: http://proxy.test:3128/\r\n\r\n",
          "alternative proxy \"http://proxy.test:3128/"},
+        // A redirect to a local file is not followed: its page is shown.
+        {"HTTP/1.1 302 Found\r\nLocation: file://localhost/etc/passwd\r\nContent-Length: 0\r\n\r\n",
+         "Redirected to <A href=\"file://localhost/etc/passwd\">file://localhost/etc/passwd"},
     };
     std::vector<std::pair<std::string, std::string>> answers;
     for (std::size_t i = 0; i < std::size(cases); ++i) answers.emplace_back("/" + std::to_string(i), cases[i].answer);
@@ -205,6 +208,8 @@ TEST_F(ScriptedPageTest, BodilessRedirectsGetAPageThatLinksTheTarget) {
         PageWindow window;
         UrlHandle url = LoadPath(answers[i].first, window);
         EXPECT_NE(Content(url).find(c.expected), std::string::npos) << Content(url);
+        // The window that stays hears of the data after the header.
+        EXPECT_EQ(window.heard.back().message, MSG_URL_DATA_LOADED);
         EXPECT_EQ(url.Record()->ContentTypeCode(), kContentHtml);
     }
 }

@@ -97,8 +97,8 @@ private:
     void DecideFileName(UrlLoadState& state, LoadingInformation& info, const char* candidate);
     void SendHeaderMessage(UrlLoadState& state, LoadingInformation& info);
     void HandleRedirectAnswer(UrlLoadState& state, LoadingInformation& info, const HttpResponse& response);
-    // The pages written for bodiless redirects and 305; false when the page
-    // could not be made (MSG_COMM_FAILED is posted then).
+    // Write the pages that stand in for bodiless redirects and 305 (the
+    // caller ends the document); false when the page could not be made.
     bool WriteBodilessRedirectPage(UrlLoadState& state, LoadingInformation& info);
     bool WriteUseProxyPage(UrlLoadState& state, LoadingInformation& info);
     void PostFailure(int error);

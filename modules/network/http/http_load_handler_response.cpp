@@ -466,20 +466,23 @@ void HttpLoadHandler::HandleRedirectAnswer(UrlLoadState& state, LoadingInformati
                                            const HttpResponse& response) {
     if (request_->Method() == HttpMethod::kHead || !IsRedirect(info.response_code) || info.location.IsEmpty())
         return;
-    if (response.length_known && response.content_length == 0) {
+    const bool generated = response.length_known && response.content_length == 0;
+    if (generated) {
         if (info.content_type.SetText("text/html") < 0) MemoryManager::ReportStatus(kStatusOutOfMemory);
         Record()->SetContentType(kContentHtml);
-        const std::u16string location = Widened(location_);
-        const std::string escaped = Utf8Of(HtmlSafe(location));
+        const std::string escaped = Utf8Of(HtmlSafe(Widened(location_)));
         state.WriteDocumentText("<HTML>\r\n<HEAD>\r\n<TITLE>Redirect</TITLE>\r\n</HEAD>\r\n<BODY>\r\nRedirected to <A href=\"");
         state.WriteDocumentText(escaped.c_str());
         state.WriteDocumentText("\">");
         state.WriteDocumentText(escaped.c_str());
-        state.FinishDocumentData();
     }
-    if (!ClientPullOn()) return;
-    CallGuard guard(this);
-    if (state.HandleRedirect() < 0) PostFailure(kErrorGeneric);
+    if (ClientPullOn()) {
+        CallGuard guard(this);
+        if (state.HandleRedirect() < 0) PostFailure(kErrorGeneric);
+    }
+    // Ended once the redirect is decided: a window that stays with this URL
+    // hears of its header before its data.
+    if (generated) state.FinishDocumentData();
 }
 
 bool HttpLoadHandler::WriteBodilessRedirectPage(UrlLoadState& state, LoadingInformation& info) {
@@ -499,7 +502,6 @@ bool HttpLoadHandler::WriteBodilessRedirectPage(UrlLoadState& state, LoadingInfo
     if (state.SetCharset("utf-8") < 0) return false;
     state.WriteDocumentText(Utf8Of(page).c_str());
     Record()->SetFlags(UrlRecord::kDocumentWritten, true);
-    state.FinishDocumentData();
     return true;
 }
 
@@ -511,7 +513,6 @@ bool HttpLoadHandler::WriteUseProxyPage(UrlLoadState& state, LoadingInformation&
         "<HTML>\r\n<HEAD>\r\n<TITLE>Redirect to alternative proxy</TITLE>\r\n</HEAD>\r\n<BODY>\r\nThe server "
         "tried to redirect Velka to the alternative proxy \"");
     state.WriteDocumentText(Utf8Of(HtmlSafe(location)).c_str());
-    state.FinishDocumentData();
     return true;
 }
 
@@ -534,7 +535,8 @@ void HttpLoadHandler::HandleFinished() {
                           (Record()->ContentTypeCode() == kContentHtml ||
                            Record()->ContentTypeCode() == kContentUndecided) &&
                           !location_.empty();
-    if (bodiless && (IsRedirect(last) || last == 305)) {
+    const bool generate = bodiless && (IsRedirect(last) || last == 305);
+    if (generate) {
         const bool written =
             last == 305 ? WriteUseProxyPage(*state, *info) : WriteBodilessRedirectPage(*state, *info);
         if (!written) {
@@ -554,6 +556,9 @@ void HttpLoadHandler::HandleFinished() {
         state->SetFlags(UrlLoadState::kDataAnnounced, true);
         state->AnnounceHeader(UrlLoadState::kToPagesNotQuiet);
     }
+    // A written page ends once its header is announced, so that the windows
+    // hear of the header before the data.
+    if (generate) state->FinishDocumentData();
     (void)PostToDispatcher(MSG_COMM_FINISHED, 0);
     ReleaseRequest();
 }
