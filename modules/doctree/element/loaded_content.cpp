@@ -23,7 +23,8 @@ int ReadLoadedContent(ContentPieceList& list, const UrlHandle& url) {
     UrlLoadState* state = url.Record()->LoadState();
     if (!state) return kStatusOk;
     list.DeleteAll();
-    ContentReader* reader = state->CreateContentReader(nullptr, false, false, nullptr);
+    // Sheets and scripts sent gzip or deflate coded are read decoded.
+    ContentReader* reader = state->CreateContentReader(nullptr, false, true, nullptr);
     if (!reader) return kStatusOk;
     int status = kStatusOk;
     try {
