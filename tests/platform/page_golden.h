@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Compares a screenshot with its golden picture NAME.png in the folder:
+// only pixels at an edge of the golden picture (where anti-aliased glyph
+// edges may differ between FreeType builds) may differ, and only by a
+// tolerance. With VELKA_UPDATE_GOLDEN=1 in the environment the shot becomes
+// the golden picture instead (look at it before committing it).
+::testing::AssertionResult MatchesPageGolden(const std::string& shot_path, const std::string& folder,
+                                             const std::string& name);
