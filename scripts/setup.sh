@@ -13,6 +13,7 @@ packages=(
     xvfb
     unicode-data
     nginx-light tinyproxy python3 curl
+    openssl python3-cryptography ca-certificates
 )
 
 # One query for every package: a package that dpkg does not know is missing.

@@ -17,8 +17,8 @@ bool DrainCryptoLibraryErrors();
 
 // Drains libcrypto's error queue into an error on the object: decoding errors
 // of the X.509 and ASN.1 libraries raise (2, 50), any other error (511, 80).
-// A certificate already present in a store is no error. True when an error
-// was raised.
+// A certificate already present in a store, an unknown purpose and an
+// algorithm the library lacks are no errors. True when an error was raised.
 bool CheckCryptoLibraryErrors(SslErrorStatus& status);
 
 }  // namespace velka
