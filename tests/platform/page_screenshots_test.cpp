@@ -153,6 +153,22 @@ const std::vector<Page>& FixturePages() {
          "<p>Text after the card. <span style=\"position: relative; top: 4px; color: #c00000\">Shifted</span> "
          "words stay in the line.</p><div id=\"fixed\">fixed</div>",
          true},
+        {"data_table",
+         "<p>Opening hours</p><table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+         "<thead><tr style=\"background-color: #ddeeff\"><th>Day</th><th colspan=\"2\">Hours</th></tr></thead>"
+         "<tfoot><tr><td colspan=\"3\">Closed on holidays</td></tr></tfoot>"
+         "<tbody><tr><td>Mon</td><td>9</td><td>17</td></tr>"
+         "<tr><td rowspan=\"2\">Tue<br>Wed</td><td>10</td><td>18</td></tr>"
+         "<tr><td style=\"background-color: #ffffcc\">8</td><td>12</td></tr></tbody></table>"
+         "<p>Text after the table.</p>",
+         true},
+        {"wide_table",
+         "<p>A table wider than the screen:</p><table border=\"1\"><tr>"
+         "<td>First&nbsp;column&nbsp;that&nbsp;does&nbsp;not&nbsp;break</td>"
+         "<td>Second&nbsp;column&nbsp;that&nbsp;does&nbsp;not&nbsp;break&nbsp;either</td>"
+         "<td>Third&nbsp;column</td></tr><tr><td>a</td><td>b</td><td>c</td></tr></table>"
+         "<p>Text after the wide table.</p>",
+         true},
         // A slide that covers its whole way in its first step stands still
         // at its start edge when the screen is taken.
         {"marquee",
