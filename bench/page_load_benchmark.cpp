@@ -1,12 +1,16 @@
 // page_load_benchmark [RUNS] [FILE]
+// page_load_benchmark --http [RUNS]
 // page_load_benchmark --write-article FILE
 //
 // Loads an article page of about 500 KB (generated, or the given FILE)
 // from a file: URL in the launcher, headless, renders it to a PNG and
 // reports, per run and as the median, the wall time from start to the
 // written picture (the launcher writes it once the page is done, then
-// ends) and the peak resident memory of the program. With --write-article
-// it only writes the generated article to FILE.
+// ends) and the peak resident memory of the program. With --http the same
+// article is also loaded from nginx (gzip on), the runs of both taking
+// turns, and the ratio of the medians and the difference of the peaks are
+// reported. With --write-article it only writes the generated article to
+// FILE.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "http_servers.h"
 
 namespace {
 
@@ -80,7 +86,73 @@ Run RunLauncher(const std::string& url, const std::string& picture, const std::s
 
 }  // namespace
 
+// The runs of one URL: the median time and the peak memory; false when a
+// run failed.
+struct Summary {
+    std::vector<Run> runs;
+    double Median() {
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+        return runs[runs.size() / 2].seconds;
+    }
+    long Peak() const {
+        long peak = 0;
+        for (const Run& run : runs) peak = std::max(peak, run.peak_kb);
+        return peak;
+    }
+};
+
+bool RunAndReport(const char* label, const std::string& url, const std::filesystem::path& folder, int i,
+                  Summary& summary) {
+    // A fresh device root each time: every run starts the program as a
+    // first start would, without a cache.
+    std::string root = (folder / (std::string(label) + std::to_string(i))).string();
+    Run run = RunLauncher(url, (folder / "article.png").string(), root);
+    std::printf("%s run %d: %.3f s, peak %ld KB%s\n", label, i + 1, run.seconds, run.peak_kb,
+                run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
+    summary.runs.push_back(run);
+    return run.status == 0;
+}
+
+// The article from file: and from nginx with gzip on, taking turns.
+int CompareWithHttp(int runs, const std::filesystem::path& folder) {
+    NginxServer nginx;
+    if (!nginx.Start()) {
+        std::fprintf(stderr, "nginx did not start\n");
+        return 1;
+    }
+    const std::string article = MakeArticle();
+    nginx.AddFile("gz/article.html", article);
+    std::filesystem::path page = folder / "article.html";
+    std::ofstream(page, std::ios::binary) << article;
+    const std::string file_url = "file://" + page.string();
+    const std::string http_url = "http://127.0.0.1:" + std::to_string(nginx.Port()) + "/gz/article.html";
+    std::printf("article %zu bytes; %d runs each\n", article.size(), runs);
+    Summary file;
+    Summary http;
+    for (int i = 0; i < runs; ++i) {
+        if (!RunAndReport("file", file_url, folder, i, file) || !RunAndReport("http", http_url, folder, i, http))
+            return 1;
+    }
+    const double file_median = file.Median();
+    const double http_median = http.Median();
+    std::printf("file: median %.3f s, peak %ld KB\nhttp (gzip): median %.3f s, peak %ld KB\n", file_median,
+                file.Peak(), http_median, http.Peak());
+    std::printf("time ratio http/file %.3f (goal at most 1.15); peak memory difference %+ld KB (goal at most "
+                "+2048 KB)\n",
+                http_median / file_median, http.Peak() - file.Peak());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--http") {
+        int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+        std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        int status = CompareWithHttp(runs, folder);
+        if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
+        return status;
+    }
     if (argc == 3 && std::string(argv[1]) == "--write-article") {
         std::ofstream out(argv[2], std::ios::binary);
         out << MakeArticle();
@@ -93,26 +165,13 @@ int main(int argc, char** argv) {
     std::filesystem::path page = argc > 2 ? std::filesystem::absolute(argv[2]) : folder / "article.html";
     if (argc <= 2) std::ofstream(page, std::ios::binary) << MakeArticle();
     std::string url = "file://" + page.string();
-    std::string picture = (folder / "article.png").string();
     std::printf("page %s (%ju bytes), %d runs\n", page.c_str(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(page)), runs);
 
-    std::vector<Run> results;
-    for (int i = 0; i < runs; ++i) {
-        // A fresh device root each time: every run starts the program as a
-        // first start would, without a cache.
-        std::string root = (folder / ("root" + std::to_string(i))).string();
-        Run run = RunLauncher(url, picture, root);
-        std::printf("run %d: %.3f s, peak %ld KB%s\n", i + 1, run.seconds, run.peak_kb,
-                    run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
-        if (run.status) return 1;
-        results.push_back(run);
-    }
-    std::sort(results.begin(), results.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-    long peak = 0;
-    for (const Run& run : results) peak = std::max(peak, run.peak_kb);
-    double median = results[results.size() / 2].seconds;
-    std::printf("median %.3f s, peak memory %ld KB\n", median, peak);
+    Summary summary;
+    for (int i = 0; i < runs; ++i)
+        if (!RunAndReport("file", url, folder, i, summary)) return 1;
+    std::printf("median %.3f s, peak memory %ld KB\n", summary.Median(), summary.Peak());
     if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
     return 0;
 }
