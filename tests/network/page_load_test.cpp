@@ -275,4 +275,28 @@ TEST_F(ScriptedPageTest, CodingsAreUndoneWhateverTheirForm) {
     }
 }
 
+TEST_F(ScriptedPageTest, AResumedLoadAsksForTheRestAndAppendsIt) {
+    ASSERT_TRUE(server_.Start(
+        "{\"/file\": [{\"parts\": [" +
+        Json("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nETag: \"v1\"\r\nContent-Length: 4000\r\n\r\n" +
+             std::string(4000, 'a')) +
+        "]}, {\"parts\": [" +
+        Json("HTTP/1.1 206 Partial Content\r\nContent-Type: text/plain\r\nContent-Range: bytes 4000-5999/6000\r\n"
+             "Content-Length: 2000\r\n\r\n" +
+             std::string(2000, 'b')) +
+        "]}]}"));
+    PageWindow window;
+    UrlHandle url = LoadPath("/file", window);
+    ASSERT_EQ(Content(url), std::string(4000, 'a'));
+    // As a download that goes on: the stored part is kept and the rest asked
+    // for.
+    url.Record()->LoadState()->SetFlags(UrlLoadState::kResume | UrlLoadState::kHandlerNeeded, true);
+    ASSERT_TRUE(LoadAndWait(url, window));
+    EXPECT_EQ(Content(url), std::string(4000, 'a') + std::string(2000, 'b'));
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].raw.find("\r\nRange: bytes=4000-\r\n"), std::string::npos) << requests[1].raw;
+    EXPECT_NE(requests[1].raw.find("\r\nIf-Range: \"v1\"\r\n"), std::string::npos) << requests[1].raw;
+}
+
 }  // namespace

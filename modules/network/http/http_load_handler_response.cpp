@@ -145,6 +145,8 @@ void HttpLoadHandler::ProcessResponseHeaders() {
     info->location.Free();
     info->SetFlags(LoadingInformation::kAttachment, false);
 
+    // A load that keeps its stored content (a resume, a reload) continues it
+    // with the rest, keeps it under an error answer, or starts it again.
     if (state->HasFlags(UrlLoadState::kHandlerNeeded)) {
         if (status == 206) {
             state->ReopenStore();
