@@ -164,6 +164,22 @@ TEST_F(NginxPageTest, AGzipPageIsStoredCodedAndReadDecoded) {
     EXPECT_EQ(Content(url), page);
 }
 
+TEST_F(NginxPageTest, AResumeOfAChangedFileAsksForTheRestAndTakesTheWhole) {
+    nginx_.AddFile("grow.txt", std::string(3000, 'a'));
+    PageWindow window;
+    UrlHandle url = Url(base_ + "/grow.txt");
+    ASSERT_TRUE(LoadAndWait(url, window));
+    ASSERT_EQ(Content(url), std::string(3000, 'a'));
+    // The file grew: its ETag no longer matches If-Range, and nginx sends the
+    // whole file, which replaces the stored part.
+    const std::string grown = std::string(3000, 'a') + std::string(1000, 'b');
+    nginx_.AddFile("grow.txt", grown);
+    url.Record()->LoadState()->SetFlags(UrlLoadState::kResume | UrlLoadState::kHandlerNeeded, true);
+    ASSERT_TRUE(LoadAndWait(url, window));
+    EXPECT_EQ(Content(url), grown);
+    EXPECT_NE(LogLine("GET /grow.txt", 1).find("\"bytes=3000-\""), std::string::npos) << LogLine("GET /grow.txt", 1);
+}
+
 class ScriptedPageTest : public PageLoadTest {
 protected:
     // Starts the scripted server with the raw answers of the paths (each
