@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "../core/failing_allocations.h"
+#include "core/memory/memory_manager.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/element/style_declarations.h"
 #include "doctree/services/style_object_environment.h"
 #include "documents/document/top_level_document.h"
+#include "layout/tables/table_content.h"
 #include "render/device/drawing_device.h"
 #include "style/script/computed_style_export.h"
+#include "style/stack/layout_box_face.h"
 #include "style/script/style_declaration.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "viewed_page_fixture.h"
@@ -38,10 +42,7 @@ class StyleDeclarationPageTest : public ViewedPageTest {
 protected:
     // Shows the page in the desktop rendering at 240 pixels.
     bool Open(const std::string& page) {
-        // The page travels in a data: URL, where "#" would start a fragment.
-        std::string escaped;
-        for (char c : page) escaped += c == '#' ? std::string("%23") : std::string(1, c);
-        document_ = Show(escaped, 0);
+        document_ = Show(EscapeForDataUrl(page), 0);
         if (!document_) return false;
         environment_ = std::make_unique<PageEnvironment>(document_);
         return true;
@@ -374,6 +375,51 @@ TEST_F(StyleDeclarationPageTest, EachChangeDoesTheLeastWorkItNeeds) {
     EXPECT_GE(update.width, device->GetVisibleWidth());
     EXPECT_GE(update.height, device->GetVisibleHeight());
     EXPECT_FALSE(rebuilds(u"d"));
+}
+
+TEST_F(StyleDeclarationPageTest, AFloatingTablePartRebuildsItsBoxAndTheTable) {
+    ASSERT_TRUE(Open("<table id=t><tr><td id=a>one</td><td id=b>two</td></tr></table>"));
+    Settle();
+    LayoutBoxFace* table_box = BoxFaceOf(Find(u"t"));
+    ASSERT_NE(table_box, nullptr);
+    TableContent* table = table_box->GetTableContent();
+    ASSERT_NE(table, nullptr);
+    ASSERT_FALSE(table->Flags() & TableContent::kRecomputeColumns);
+    auto cell = Style(u"a");
+    int code = -1;
+    ASSERT_EQ(cell->SetPropertyByName(u"float", u"left", code), 0);
+    EXPECT_TRUE(Find(u"a")->Flags() & MarkupElement::kRebuildFlag);
+    EXPECT_TRUE(table->Flags() & TableContent::kRecomputeColumns);
+    EXPECT_TRUE(Find(u"t")->Flags() & MarkupElement::kReflowDirtyFlag);
+    Settle();
+    EXPECT_FALSE(Find(u"a")->Flags() & MarkupElement::kRebuildFlag);
+    EXPECT_NE(Find(u"b")->GetLayoutBox(), nullptr);
+}
+
+TEST_F(StyleDeclarationPageTest, RunningOutOfMemoryLeavesNoHalfChange) {
+    ASSERT_TRUE(Open(kStylePage));
+    auto style = Style(u"p");
+    MemoryPool* pool = GlobalMemoryManager->SetCurrentPool(nullptr);
+    GlobalMemoryManager->SetCurrentPool(pool);
+    bool completed = false;
+    for (int allowed = 0; allowed < 400 && !completed; ++allowed) {
+        int code = -1;
+        int status;
+        {
+            FailingAllocations failing(allowed);
+            status = style->SetPropertyByName(u"margin", u"1px 2px", code);
+        }
+        EXPECT_TRUE(status == 0 || status == -2) << allowed << ": " << status;
+        EXPECT_EQ(GlobalMemoryManager->SetCurrentPool(pool), pool) << "the current pool came back";
+        // The shorthand's four sides went in together, or not at all.
+        const std::string margin = Value(*style, u"margin");
+        EXPECT_TRUE(margin.empty() || margin == "1px 2px") << allowed << ": " << margin;
+        EXPECT_EQ(Value(*style, u"color"), "#ff0000");
+        completed = status == 0 && margin == "1px 2px";
+        Tree()->SetError(0);
+        ASSERT_EQ(style->RemovePropertyByName(nullptr, u"margin", code), 0);
+    }
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(StyleDeclarationPageTest, ReadingEveryElementLaysNothingOutAgain) {

@@ -88,6 +88,12 @@ TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode)
     return window_->Holder()->GetCurrentTopLevelDocument();
 }
 
+std::string ViewedPageTest::EscapeForDataUrl(const std::string& page) {
+    std::string escaped;
+    for (char c : page) escaped += c == '#' ? std::string("%23") : c == '%' ? std::string("%25") : std::string(1, c);
+    return escaped;
+}
+
 ElementRectangle ViewedPageTest::BoxOf(TopLevelDocument* document, const char16_t* id) {
     ElementRectangle box;
     MarkupElement* element = document->GetParserDriver()->FindElementById(id);

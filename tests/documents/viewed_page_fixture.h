@@ -45,6 +45,9 @@ protected:
     // until its layout has settled: the page's top-level document, null
     // when it did not come.
     TopLevelDocument* Show(const std::string& page, int layout_mode);
+    // The page with every "%" and "#" escaped, so that a data: URL keeps
+    // them in its text rather than decoding them or starting its fragment.
+    static std::string EscapeForDataUrl(const std::string& page);
     // The border boxes of the elements of the IDs, one line each:
     // "id left,top widthxheight" ("id -" without a box).
     std::string DumpBoxes(TopLevelDocument* document, std::initializer_list<const char16_t*> ids);

@@ -15,6 +15,7 @@ void PlatformTest::SetUp() {
     host::DeviceConfig config;
     config.root = root_;
     config.exit_after_ms = exit_after_ms_;
+    ASSERT_TRUE(config.SelectProfile(profile_)) << profile_;
     system_ = std::make_unique<host::WindowSystem>(config);
     velka::ClosingFlag = 0;
 }

@@ -29,6 +29,8 @@ protected:
     static void DrainThroughRouter();
 
     std::uint32_t exit_after_ms_ = 0;
+    // The device profile of the screen ("qvga" 240x320, "vga" 480x640).
+    std::string profile_ = "qvga";
     std::string root_;
     std::unique_ptr<host::WindowSystem> system_;
 };

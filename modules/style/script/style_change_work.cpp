@@ -137,7 +137,13 @@ int StyleDeclaration::NotifyStyleChange(int property) {
         element_->MarkDirty(tree, true, false);
     } else if (IsBoxStructureProperty(property, box)) {
         element_->MarkForRestyle(tree, 0);
-        if (ChangesTableStructure(property)) RebuildEnclosingTable(element_, box, tree);
+        if (ChangesTableStructure(property)) {
+            RebuildEnclosingTable(element_, box, tree);
+            // The content after the element flows around it, or no longer
+            // does: it is laid out again.
+            for (MarkupElement* next = element_->NextSiblingElement(); next; next = next->NextSiblingElement())
+                next->MarkForRestyle(tree, 0);
+        }
     } else if (IsLinkSafeProperty(property)) {
         // Borders of table parts are shared with their neighbours (collapsed
         // borders): the table part is laid out again, and painted at once.

@@ -213,7 +213,7 @@ int StyleDeclaration::GetItem(std::u16string& out, int index) {
 }
 
 int StyleDeclaration::SetPropertyByName(const char16_t* name, const char16_t* text, int& code) {
-    return SetPropertyText(StylePropertyOfName(name), text, code);
+    return SetProperty(StylePropertyOfName(name), text, code);
 }
 
 int StyleDeclaration::SetProperty(int property, const char16_t* text, int& code) {
@@ -273,7 +273,7 @@ int StyleDeclaration::SetPropertyText(int property, const char16_t* text, int& c
     bool changed = list->Merge(parsed) != 0;
     parsed->Release();
     if (IsPageBackgroundProperty(property) && (element_->IsHtmlType(kTagBody) || element_->IsHtmlType(kTagHtml))) {
-        VELKA_RETURN_IF_FAILED(RefreshPageStyle(tree));
+        VELKA_RETURN_IF_FAILED(RefreshPageStyle(tree, property));
         changed = true;
     }
     if (!changed && !AlwaysRestyles(property)) return kStatusOk;
@@ -281,10 +281,17 @@ int StyleDeclaration::SetPropertyText(int property, const char16_t* text, int& c
     return status < 0 ? status : kStatusOk;
 }
 
-int StyleDeclaration::RefreshPageStyle(DocumentTree* tree) {
+int StyleDeclaration::RefreshPageStyle(DocumentTree* tree, int property) {
     // The document's base font size and text colour follow BODY's new
     // properties (for HTML, those of BODY below it).
-    return tree->UpdateBaseFontState(element_) == kStatusOutOfMemory ? kStatusOutOfMemory : kStatusOk;
+    if (tree->UpdateBaseFontState(element_) == kStatusOutOfMemory) return kStatusOutOfMemory;
+    // The canvas behind the page takes its background from HTML or BODY
+    // when their boxes are made: the box is made again.
+    if (property != kCssPropertyColor && property != kCssPropertyFontSize) {
+        element_->MarkForRestyle(tree, 0);
+        Repaint(tree);
+    }
+    return kStatusOk;
 }
 
 int StyleDeclaration::RemovePropertyByName(std::u16string* old_value, const char16_t* name, int& code) {

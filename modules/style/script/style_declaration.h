@@ -58,7 +58,8 @@ public:
     // status (-2 out of memory, the parser's status); a failed change
     // leaves the STYLE declarations as they were.
     //
-    // Sets the property from CSS text; an empty text removes it.
+    // Sets the property from CSS text; an empty text removes it (as
+    // scripts expect of setting a property by name).
     [[nodiscard]] int SetPropertyByName(const char16_t* name, const char16_t* text, int& code);
     [[nodiscard]] int SetProperty(int property, const char16_t* text, int& code);
     // The number text in pixels, or in the unit of the present value
@@ -88,9 +89,10 @@ private:
     // The STYLE list, made and stored when the element has none; null
     // when memory runs out.
     CssDeclarationList* EnsureStyleList();
-    // A change of BODY's or HTML's page colours and fonts: the document's
-    // base font state follows. 0, or -2.
-    [[nodiscard]] int RefreshPageStyle(DocumentTree* tree);
+    // A change of BODY's or HTML's page colours, background and font: the
+    // document's base font state and the page's background follow. 0, or
+    // -2.
+    [[nodiscard]] int RefreshPageStyle(DocumentTree* tree, int property);
     // Repaints the element's area, or the whole view for BODY and HTML.
     void Repaint(DocumentTree* tree);
     // The number text with the unit's suffix set as the property's value.
