@@ -163,7 +163,8 @@ TEST_F(FreeMemoryTest, OutOfMemoryReleasesTheReservePurgesTheCachesAndReports) {
 
 TEST_F(FreeMemoryTest, ASoftFailureTakesTheTurnOfTheNextOutOfMemoryReport) {
     OnSoftFailureFlag();
-    OnWriteErrorFlag();
+    EXPECT_TRUE(OnWriteErrorFlag());
+    EXPECT_FALSE(OnWriteErrorFlag());
     EXPECT_TRUE(steps.empty());
     test::clock_now += 2;
     OnOutOfMemoryFlag();

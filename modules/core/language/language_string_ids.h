@@ -4,6 +4,7 @@
 // ids comes from it, and a test checks that the shipped "english.lng" has a
 // text for every row.
 #define VELKA_LANGUAGE_STRINGS(X)               \
+    X(WriteFailed, 20009)       /* disk full */ \
     X(NoneText, 21111)          /* "None" */    \
     X(ConnectionFailed, 70779)  /* dial-up */
 

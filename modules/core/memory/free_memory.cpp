@@ -74,8 +74,8 @@ void OnSoftFailureFlag() {
     TakeTurn(last_memory_report);
 }
 
-void OnWriteErrorFlag() {
-    TakeTurn(last_write_report);
+bool OnWriteErrorFlag() {
+    return TakeTurn(last_write_report);
 }
 
 void CheckScriptEngineMemory() {

@@ -23,10 +23,12 @@ std::time_t FreeMemoryNow();
 
 // The global dispatcher's handling of the failure flags. At most once in 4
 // seconds (the soft failure shares the out-of-memory time), out of memory
-// frees memory with window stopping; the other two only take their turn.
+// frees memory with window stopping and the soft failure only takes its
+// turn; a write failure answers whether its turn came, so that the user is
+// told of it that often at most.
 void OnOutOfMemoryFlag();
 void OnSoftFailureFlag();
-void OnWriteErrorFlag();
+[[nodiscard]] bool OnWriteErrorFlag();
 
 // Asks the script engine manager, when it exists, to check its heap; the
 // window manager calls it when a window goes away.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/language/language_string_ids.h"
 #include "core/memory/free_memory.h"
 #include "core/memory/memory_hooks.h"
 #include "core/messages/delayed_message_queue.h"
@@ -204,9 +205,16 @@ void MessageDispatcher::ReportFailures() {
     if (!condition_flags || (condition_flags & kFlagReporting)) return;
     unsigned flags = condition_flags;
     condition_flags = kFlagReporting;
-    // The reports tell the user through dialogs, which arrive with the shell's
-    // message boxes; running out of memory frees memory (at most every 4 s).
-    if (flags & kFlagOutOfMemory) (void)FreeMemoryThrottled(true, false);
+    // A file that could not be written loses what it held: the user is told
+    // (at most every 4 s) by a queued information box. Running out of
+    // memory frees memory, silently, as does a soft allocation failure.
+    if ((flags & kFlagWriteFailed) && OnWriteErrorFlag() && GlobalDispatcher)
+        (void)GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kInformation, nullptr, nullptr,
+                                                   kLanguageStringWriteFailed, 0);
+    if (flags & kFlagOutOfMemory)
+        OnOutOfMemoryFlag();
+    else if (flags & kFlagAllocationFailed)
+        OnSoftFailureFlag();
     condition_flags = 0;
 }
 

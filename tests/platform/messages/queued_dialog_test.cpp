@@ -1,5 +1,7 @@
 #include "core/allocation.h"
 #include "core/memory/memory_hooks.h"
+#include "core/memory/memory_manager.h"
+#include "core/status.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/queued_message_dialog.h"
 #include "messages/test_window.h"
@@ -207,6 +209,28 @@ TEST_F(QueuedDialogTest, OutOfMemoryWhileCopyingATextQueuesNothingButUsesTheNumb
     hooks.set_out_of_memory_flags = saved;
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(events, (std::vector<std::string>{"numbers:1,0,3", "box:kept", "reply:3:1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file that could not be written is not lost in silence: the next
+// delivery shows the user an information box, at most once in 4 seconds.
+TEST_F(QueuedDialogTest, AWriteFailureIsShownOnceInItsTurn) {
+    actor_->on_queue = [](std::uintptr_t first) {
+        velka::MemoryManager::ReportStatus(velka::kStatusWriteFailed);
+        if (first < 2) {
+            GlobalDispatcher->PostMessage(kQueue, first + 1, 0);
+        } else {
+            GlobalDispatcher->PostMessage(kLast, 0, 0);
+        }
+    };
+    replies_until_quit = 0;
+    ASSERT_EQ(GlobalDispatcher->PostMessage(kQueue, 0, 0), 1);
+    GlobalMessageQueue->Run();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].find("could not be written"), std::string::npos) << events[0];
 }
 
 }  // namespace
