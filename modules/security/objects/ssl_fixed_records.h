@@ -43,6 +43,28 @@ private:
     unsigned char bytes_[2] = {};
 };
 
+// The three bytes of an SSL 2.0 cipher kind.
+class Ssl2CipherKind : public SslLoadableRecord {
+public:
+    Ssl2CipherKind() : SslLoadableRecord(3, bytes_) {}
+    Ssl2CipherKind(const Ssl2CipherKind&) = delete;
+    Ssl2CipherKind& operator=(const Ssl2CipherKind&) = delete;
+
+    void Set(unsigned char first, unsigned char second, unsigned char third) {
+        bytes_[0] = first;
+        bytes_[1] = second;
+        bytes_[2] = third;
+    }
+    void CopyFrom(const Ssl2CipherKind& other) { Set(other.bytes_[0], other.bytes_[1], other.bytes_[2]); }
+    [[nodiscard]] const unsigned char* Bytes() const { return bytes_; }
+    friend bool operator==(const Ssl2CipherKind& a, const Ssl2CipherKind& b) {
+        return a.bytes_[0] == b.bytes_[0] && a.bytes_[1] == b.bytes_[1] && a.bytes_[2] == b.bytes_[2];
+    }
+
+private:
+    unsigned char bytes_[3] = {};
+};
+
 // The ChangeCipherSpec message: the single byte 1. A read consumes one byte
 // and raises (2, 47) when it is not 1.
 class SslChangeCipherSpec : public SslLoadableRecord {

@@ -22,6 +22,8 @@ void EmptyVector(SslByteVector& vector) {
     vector.ClearError();
 }
 
+void EmptyKind(Ssl2CipherKind& kind) { kind.Set(0, 0, 0); }
+
 void EmptyCode(SslCipherSuiteCode& code) {
     code.Set(0, 0);
     code.ClearError();
@@ -272,6 +274,23 @@ void SslCipherSuiteList::Filter(SslCipherSuiteList& destination, const SslCipher
 bool SslCipherSuiteList::IsValidContent(SslAlert* alert) const {
     if (Count() > 0) return true;
     if (alert) alert->Set(kSslClassFatal, kSslIllegalParameter);
+    return false;
+}
+
+Ssl2CipherKind* Ssl2CipherKindList::At(std::uint32_t index) { return TypedAt<Ssl2CipherKind>(index, EmptyKind); }
+
+SslLoadableRecord* Ssl2CipherKindList::CreateElement() const { return NewOrNull<Ssl2CipherKind>(); }
+
+void Ssl2CipherKindList::CopyFrom(const Ssl2CipherKindList& other) {
+    SetCount(other.Count());
+    if (Count() != other.Count()) return;
+    for (std::uint32_t i = 0; i < Count(); ++i) At(i)->CopyFrom(*static_cast<Ssl2CipherKind*>(other.GetAt(i)));
+}
+
+bool Ssl2CipherKindList::Contains(const Ssl2CipherKind& kind) const {
+    for (std::uint32_t i = 0; i < Count(); ++i) {
+        if (*static_cast<const Ssl2CipherKind*>(GetAt(i)) == kind) return true;
+    }
     return false;
 }
 

@@ -106,6 +106,7 @@ protected:
 };
 
 class SslCipherSuiteCode;
+class Ssl2CipherKind;
 
 // Cipher-suite codes behind a 2-byte prefix; at least one code.
 class SslCipherSuiteList : public SslRecordList {
@@ -124,6 +125,20 @@ public:
 protected:
     [[nodiscard]] SslLoadableRecord* CreateElement() const override;
     [[nodiscard]] bool IsValidContent(SslAlert* alert) const override;
+};
+
+// SSL 2.0 cipher kinds (3 bytes each) behind a 2-byte prefix: the enabled
+// and offered SSL 2.0 kinds of the security settings.
+class Ssl2CipherKindList : public SslRecordList {
+public:
+    Ssl2CipherKindList() : SslRecordList(2, 0xFFFF) {}
+
+    [[nodiscard]] Ssl2CipherKind* At(std::uint32_t index);
+    void CopyFrom(const Ssl2CipherKindList& other);
+    [[nodiscard]] bool Contains(const Ssl2CipherKind& kind) const;
+
+protected:
+    [[nodiscard]] SslLoadableRecord* CreateElement() const override;
 };
 
 }  // namespace velka
