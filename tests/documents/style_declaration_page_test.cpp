@@ -18,8 +18,8 @@
 #include "layout/tables/table_content.h"
 #include "render/device/drawing_device.h"
 #include "style/script/computed_style_export.h"
-#include "style/stack/layout_box_face.h"
 #include "style/script/style_declaration.h"
+#include "style/stack/layout_box_face.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "viewed_page_fixture.h"
 
@@ -175,6 +175,19 @@ TEST_F(StyleDeclarationPageTest, PseudoElementsAndShorthandsHaveNoComputedDeclar
     EXPECT_EQ(Value(*after, u"display"), "inline");
     EXPECT_EQ(ExportComputedStyle(Find(u"flow"), kCssPropertyMargin, 0, Tree()), nullptr);
     EXPECT_EQ(ExportComputedStyle(Find(u"flow"), kCssPropertyBorder, 0, Tree()), nullptr);
+}
+
+TEST_F(StyleDeclarationPageTest, AVisitedLinkComputesLikeAnUnvisitedOne) {
+    UrlHandle seen = Url("http://a.test/seen.html");
+    ASSERT_FALSE(seen.IsEmpty());
+    seen.Record()->SetVisited(true);
+    ASSERT_TRUE(Open("<style>a:link { color: #0000ff } a:visited { color: #800080 }</style>"
+                     "<a id=seen href=\"http://a.test/seen.html\">seen</a> <a id=new href=\"http://a.test/new.html\">new</a>"));
+    ASSERT_TRUE(Tree()->StyleSources().visited_seen) << "the page matched a visited link";
+    EXPECT_EQ(Value(*Computed(u"seen"), u"color"), "#0000ff");
+    EXPECT_EQ(Value(*Computed(u"new"), u"color"), "#0000ff");
+    // The page itself goes on showing the visited link as visited.
+    EXPECT_FALSE(Tree()->StyleSources().visited_hidden);
 }
 
 TEST_F(StyleDeclarationPageTest, ComputedStyleRefusesChangesAndListsOnlyTheStyleAttribute) {
