@@ -1,0 +1,107 @@
+#include "security/setup/ssl_library.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+#include "core/status.h"
+#include "security/certificates/ssl_certificate.h"
+#include "security/objects/crypto_library.h"
+#include "security/objects/message_digest.h"
+#include "security/objects/ssl_null_cipher.h"
+#include "security/objects/ssl_public_key.h"
+#include "security/objects/ssl_symmetric_cipher.h"
+
+namespace velka {
+
+namespace {
+
+// The libcrypto method of each cipher slot; null: a no-encryption cipher.
+using CipherGetter = const EVP_CIPHER* (*)();
+constexpr CipherGetter kCipherGetters[kCipherSlotCount] = {
+    nullptr, EVP_rc4, EVP_rc2_cbc, EVP_des_cbc, EVP_des_ede3_cbc, nullptr, EVP_aes_128_cbc, EVP_aes_256_cbc,
+    nullptr, nullptr, nullptr, nullptr,
+};
+constexpr int kTripleDesSlot = 4;
+
+struct LibraryState {
+    bool initialised = false;
+    std::unique_ptr<SslCipher> ciphers[kCipherSlotCount];
+    std::unique_ptr<DigestAlgorithm> digests[3];
+    std::unique_ptr<SslCertificate> certificate_factory;
+    std::unique_ptr<SslPublicKey> rsa_key;
+};
+
+LibraryState& State() {
+    static LibraryState state;
+    return state;
+}
+
+// A cipher over the slot's method, or null when libcrypto does not offer it.
+std::unique_ptr<SslCipher> MakeSlotCipher(int slot) {
+    if (!kCipherGetters[slot]) return std::make_unique<SslNullCipher>();
+    const EVP_CIPHER* method = kCipherGetters[slot]();
+    if (!method) return nullptr;
+    auto cipher = std::make_unique<SslSymmetricCipher>(method);
+    DrainCryptoLibraryErrors();
+    if (cipher->IsRaised()) return nullptr;
+    return cipher;
+}
+
+}  // namespace
+
+bool InitSslLibrary() {
+    LibraryState& state = State();
+    if (state.initialised) return true;
+    if (!LoadCryptoProviders()) ThrowStatus(kStatusFailed);
+    for (int slot = 0; slot < kCipherSlotCount; ++slot) state.ciphers[slot] = MakeSlotCipher(slot);
+    state.digests[kDigestSlotMd5] = std::make_unique<MessageDigest>(EVP_md5());
+    state.digests[kDigestSlotSha1] = std::make_unique<MessageDigest>(EVP_sha1());
+    state.rsa_key = std::make_unique<SslPublicKey>(SslCipherKind::kRsa);
+    SslCertificate::SetDigestTemplates(state.digests[kDigestSlotMd5].get(), state.digests[kDigestSlotSha1].get());
+    state.certificate_factory = std::make_unique<SslCertificate>();
+    ERR_clear_error();
+    state.initialised = true;
+    return true;
+}
+
+bool EnsureSslLibrary() {
+    try {
+        if (InitSslLibrary()) return true;
+    } catch (int) {
+    } catch (const std::bad_alloc&) {
+    }
+    ShutdownSslLibrary();
+    return false;
+}
+
+void ShutdownSslLibrary() {
+    LibraryState& state = State();
+    for (auto& cipher : state.ciphers) cipher.reset();
+    state.certificate_factory.reset();
+    SslCertificate::SetDigestTemplates(nullptr, nullptr);
+    for (auto& digest : state.digests) digest.reset();
+    state.rsa_key.reset();
+    SslCertificate::FreeCertificateStore();
+    ERR_clear_error();
+    state.initialised = false;
+}
+
+bool IsSslLibraryInitialised() { return State().initialised; }
+
+SslCipher* GetCipherSlot(int slot) {
+    return slot >= 0 && slot < kCipherSlotCount ? State().ciphers[slot].get() : nullptr;
+}
+
+SslCipher* GetTripleDesCipher() { return GetCipherSlot(kTripleDesSlot); }
+
+DigestAlgorithm* GetDigestSlot(int slot) {
+    return slot == kDigestSlotMd5 || slot == kDigestSlotSha1 ? State().digests[slot].get() : nullptr;
+}
+
+SslCertificate* GetCertificateFactory() { return State().certificate_factory.get(); }
+
+SslPublicKey* GetRsaKeyObject() { return State().rsa_key.get(); }
+
+}  // namespace velka
