@@ -190,6 +190,34 @@ TEST_F(StyleDeclarationPageTest, AVisitedLinkComputesLikeAnUnvisitedOne) {
     EXPECT_FALSE(Tree()->StyleSources().visited_hidden);
 }
 
+TEST_F(StyleDeclarationPageTest, FirstLineAndFirstLetterHaveStylesOfTheirOwn) {
+    ASSERT_TRUE(Open("<style>p { color: #000080 } p:first-line { font-weight: bold }"
+                     " p:first-letter { color: #ff0000 }</style><p id=p>Once upon a time</p>"));
+    EXPECT_EQ(Value(*Computed(u"p", u"::first-line"), u"font-weight"), "700");
+    EXPECT_EQ(Value(*Computed(u"p", u"::first-letter"), u"color"), "#ff0000");
+    EXPECT_EQ(Value(*Computed(u"p"), u"color"), "#000080");
+    EXPECT_EQ(Value(*Computed(u"p"), u"font-weight"), "400");
+}
+
+TEST_F(StyleDeclarationPageTest, LengthsInPixels) {
+    ASSERT_TRUE(Open("<body style=\"font-size: 20px\"><div id=d>block</div></body>"));
+    auto style = Style(u"d");
+    int code = -1;
+    ASSERT_EQ(style->SetPropertyByName(u"width", u"50%", code), 0);
+    ASSERT_EQ(style->SetPropertyByName(u"margin-left", u"2em", code), 0);
+    ASSERT_EQ(style->SetPropertyByName(u"height", u"12px", code), 0);
+    ElementRectangle body;
+    MarkupElement* body_element = Tree()->BodyElement();
+    ASSERT_TRUE(body_element->GetBoxRectangle(Tree(), BoxRectangleKind::kBorder, body));
+    // A width's percentage is of the container's width; em is the parent's
+    // font size.
+    EXPECT_EQ(style->GetPropertyPixels(kCssPropertyWidth), (body.right - body.left) / 2);
+    EXPECT_EQ(style->GetPropertyPixels(kCssPropertyMarginLeft), 40);
+    EXPECT_EQ(style->GetPropertyPixels(kCssPropertyHeight), 12);
+    EXPECT_EQ(style->GetPropertyNumber(kCssPropertyMarginLeft), 2);
+    EXPECT_EQ(style->GetPropertyPixels(kCssPropertyColor), 0) << "no length";
+}
+
 TEST_F(StyleDeclarationPageTest, ComputedStyleRefusesChangesAndListsOnlyTheStyleAttribute) {
     ASSERT_TRUE(Open(kComputedPage));
     auto style = Computed(u"plain");
