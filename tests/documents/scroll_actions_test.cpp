@@ -15,25 +15,6 @@
 namespace velka::testing {
 namespace {
 
-// A page of a fixed laid-out size.
-class SizedDocument : public TestDocument {
-public:
-    SizedDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height)
-        : TestDocument(holder, url), document_width_(width), document_height_(height) {}
-    int GetDocumentWidth() override { return document_width_; }
-    int GetDocumentHeight() override { return document_height_; }
-    int Paint(const Rect& rect, DrawingDevice*) override {
-        painted.push_back(rect);
-        return kNotDone;
-    }
-
-    std::vector<Rect> painted;
-
-private:
-    int document_width_;
-    int document_height_;
-};
-
 class ScrollActionsTest : public DocumentsTest {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/window_history_entry.h"
+#include "layout/rect.h"
 
 namespace velka::testing {
 
@@ -87,5 +88,24 @@ inline TestDocument* Navigate(DocumentHolder* holder, const UrlHandle& url, bool
     window->SetHistoryNumberTaken(0);
     return document;
 }
+
+// A page of a fixed laid-out size.
+class SizedDocument : public TestDocument {
+public:
+    SizedDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height)
+        : TestDocument(holder, url), document_width_(width), document_height_(height) {}
+    int GetDocumentWidth() override { return document_width_; }
+    int GetDocumentHeight() override { return document_height_; }
+    int Paint(const Rect& rect, DrawingDevice*) override {
+        painted.push_back(rect);
+        return kNotDone;
+    }
+
+    std::vector<Rect> painted;
+
+private:
+    int document_width_;
+    int document_height_;
+};
 
 }  // namespace velka::testing

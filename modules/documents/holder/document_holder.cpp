@@ -1,5 +1,7 @@
 #include "documents/holder/document_holder.h"
 
+#include <new>
+
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
 #include "documents/window/browser_window.h"
@@ -7,6 +9,7 @@
 #include "documents/holder/document_messages.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/window_history_entry.h"
+#include "documents/view/view_listeners.h"
 #include "layout/rect.h"
 #include "render/device/drawing_device.h"
 #include "url/records/url_record.h"
@@ -79,6 +82,15 @@ void DocumentHolder::HandlePointer(DrawingDevice* device, PointerAction action, 
     if (!document) return;
     ViewToDocument(device, x, y);
     document->HandlePointer(action, x, y, modifiers);
+}
+
+DocumentViewListeners* DocumentHolder::CreateViewListeners(DrawingDevice* device) {
+    return new (std::nothrow) DocumentViewListenerSet(device, this);
+}
+
+void DocumentHolder::OnViewScrolled() {
+    DocumentViewListeners* listeners = drawing_device_ ? drawing_device_->GetViewListeners() : nullptr;
+    if (listeners) listeners->OnViewResized();
 }
 
 int DocumentHolder::Reformat() {

@@ -64,10 +64,11 @@ public:
     void MarkForReformat() override {}
     [[nodiscard]] int Reformat() override;
     bool NeedsFullRepaintOnScroll() override { return false; }
-    void OnViewScrolled() override {}
+    void OnViewScrolled() override;
     void NotifyScrollObserver() override {}
     // The current document hears the pointer at the document point.
     void HandlePointer(DrawingDevice* device, PointerAction action, int x, int y, int modifiers) override;
+    DocumentViewListeners* CreateViewListeners(DrawingDevice* device) override;
 
     // Current document and services.
     DocumentBase* GetCurrentDocument() const;

@@ -4,6 +4,7 @@
 
 namespace velka {
 
+class DocumentViewListeners;
 class DrawingDevice;
 class TopLevelWindow;
 class ViewWindow;
@@ -57,6 +58,12 @@ public:
     // The pointer over the device's view, at a point of the view in
     // document units (the scroll position not yet added).
     virtual void HandlePointer(DrawingDevice* device, PointerAction action, int x, int y, int modifiers) = 0;
+    // The listeners of a view the device has just made, owned by the
+    // device; null leaves the device to paint the current document itself.
+    virtual DocumentViewListeners* CreateViewListeners(DrawingDevice* device) {
+        (void)device;
+        return nullptr;
+    }
 };
 
 }  // namespace velka

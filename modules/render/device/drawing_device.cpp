@@ -7,12 +7,14 @@
 #include "platform/platform_factory.h"
 #include "platform/timer.h"
 #include "render/device/document_holder_port.h"
+#include "render/device/document_view_listeners.h"
 #include "render/fonts/font_cache.h"
 
 namespace velka {
 
-// Paints the rectangles the view window asks for through the device, and
-// hands the pointer over the view to the holder in document units.
+// Paints the rectangles the view window asks for through the device (unless
+// the holder gives the view listeners of its own), and hands the pointer
+// over the view to the holder in document units.
 class DrawingDevice::ViewListener : public ViewPaintListener, public ViewPointerListener {
 public:
     explicit ViewListener(DrawingDevice* device) : device_(device) {}
@@ -93,6 +95,11 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
     }
     view_->SetPaintListener(view_listener_.get());
     view_->SetPointerListener(view_listener_.get());
+    view_listeners_.reset(holder_ ? holder_->CreateViewListeners(this) : nullptr);
+    if (view_listeners_) {
+        view_->SetPaintListener(view_listeners_->GetPaintListener());
+        view_->SetResizeListener(view_listeners_->GetResizeListener());
+    }
     font_description_ = kDefaultFontDescription;
     painter_ = nullptr;
     if (inherit_zoom) SetZoom(holder_->GetScale(), false);
@@ -123,6 +130,7 @@ void DrawingDevice::DestroyWindow() {
     StopUpdateTimer();
     view_.reset();
     view_listener_.reset();
+    view_listeners_.reset();
     window_shown_ = false;
     ReleaseFont();
 }

@@ -14,6 +14,7 @@
 namespace velka {
 
 class DocumentHolderPort;
+class DocumentViewListeners;
 class Font;
 class Image;
 class ImageUser;
@@ -99,6 +100,9 @@ public:
     void UpdateWindowSize();
     ViewWindow* GetViewWindow() const { return view_.get(); }
     DocumentHolderPort* GetHolder() const { return holder_; }
+    // The holder's listeners of the view, null when the device paints the
+    // holder's document itself.
+    DocumentViewListeners* GetViewListeners() const { return view_listeners_.get(); }
 
     // Coordinates.
     int GetZoom() const { return zoom_; }
@@ -354,6 +358,7 @@ private:
     Painter* painter_ = nullptr;
     Font* current_font_ = nullptr;
     std::unique_ptr<ViewListener> view_listener_;
+    std::unique_ptr<DocumentViewListeners> view_listeners_;
 };
 
 // The rectangle that layout painting reads: the visible area of the view

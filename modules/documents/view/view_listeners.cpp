@@ -1,0 +1,57 @@
+#include "documents/view/view_listeners.h"
+
+#include "core/prefs/preference_store.h"
+#include "documents/document/document_base.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
+#include "documents/window/browser_window.h"
+#include "platform/graphics/painter.h"
+#include "render/device/drawing_device.h"
+
+namespace velka {
+
+namespace {
+
+// The background of a view without a document while no preferences exist.
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+}  // namespace
+
+void ViewScrollbarListener::OnScroll(ScrollbarControl* scrollbar, int, int new_value, int) {
+    if (!scrollbar) return;
+    if (scrollbar->IsHorizontal())
+        device_->ScrollTo(new_value, device_->GetScrollY(), false);
+    else
+        device_->ScrollTo(device_->GetScrollX(), new_value, false);
+}
+
+void DocumentViewPaintListener::OnBeforeUpdate() {
+    // The device's pending area joins the paint. The document is not laid
+    // out here: its posted reflow does that.
+    if (holder_->GetCurrentTopLevelDocument()) device_->PaintPending();
+}
+
+void DocumentViewPaintListener::OnPaint(int x, int y, int width, int height, ViewWindow* view) {
+    if (!holder_->GetWindow()) return;
+    if (holder_->GetCurrentDocument()) {
+        device_->BeginPaint({x, y, width, height}, nullptr);
+        return;
+    }
+    PlatformRect rect{x, y, width, height};
+    Painter* painter = view ? view->GetPainter(rect, 0) : nullptr;
+    if (!painter) return;
+    std::uint32_t color = GlobalPreferenceStore ? GlobalPreferenceStore->GetBackgroundColor() : kWhite;
+    painter->SetColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                      static_cast<int>(color >> 16 & 0xFF), 255);
+    painter->FillRect(rect);
+    view->ReleasePainter(rect);
+}
+
+void DocumentViewResizeListener::OnResize() {
+    DocumentBase* document = holder_->GetCurrentDocument();
+    if (!document) return;
+    if (document->ScrollX() != device_->GetScrollX()) document->SetScrollX(device_->GetScrollX(), 0, 0);
+    if (document->ScrollY() != device_->GetScrollY()) document->SetScrollY(device_->GetScrollY(), 0, 0);
+}
+
+}  // namespace velka
