@@ -21,6 +21,8 @@ enum class EntryChange : std::uint32_t { kUnchanged = 0, kChanged = 1, kNew = 2,
 class CertificateListEntry : public ListLink {
 public:
     CertificateListEntry() = default;
+    // Deleting an entry unlinks it.
+    ~CertificateListEntry() override { Unlink(); }
     // A copy of every stored field; unchanged, without a certificate object.
     [[nodiscard]] static CertificateListEntry* CopyOf(const CertificateListEntry& other);
 

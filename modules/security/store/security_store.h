@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/list_head.h"
+#include "core/text/uni_string.h"
+#include "core/text/uni_string_array.h"
+#include "security/objects/ssl_byte_vector.h"
+#include "security/objects/ssl_record_list.h"
+#include "security/store/certificate_list_entry.h"
+#include "security/store/cipher_configuration.h"
+
+namespace velka {
+
+class CertificateDetails;
+
+// Load masks.
+inline constexpr int kLoadPersonal = 1;
+inline constexpr int kLoadAuthorities = 2;
+
+// Everything of the security subsystem that outlives a connection: the
+// protocol versions, the enabled and offered cipher suites, the personal
+// certificates with their keys, the certificate authorities and the
+// security password's verification data, kept in "vkssl6.dat",
+// "vkcert6.dat" and "vkcacrt6.dat" of the data folder.
+//
+// One store is global. An operation that changes the store works on a
+// working copy in deferred mode, whose changes are marks; committing it
+// reads the files into a fresh store, applies the marked changes there and
+// makes the fresh store global, so that two copies committed one after the
+// other both reach the files.
+class SecurityStore {
+public:
+    SecurityStore();
+    SecurityStore(const SecurityStore&) = delete;
+    SecurityStore& operator=(const SecurityStore&) = delete;
+
+    void AddReference() { ++references_; }
+    // The last reference deletes the store.
+    void Release();
+
+    // Loads the settings and the lists of the mask that are not loaded yet
+    // (a missing file gives the defaults, the built-in authorities or an
+    // empty personal list, and a save). Answers 0 or a negative status.
+    [[nodiscard]] int Load(int mask);
+    // Writes the loaded parts; failures are silent.
+    void Save();
+    void SetDeferred(bool on);
+    [[nodiscard]] bool IsDeferred() const { return deferred_; }
+    // Applies the working copy's marked changes to this (fresh) store.
+    [[nodiscard]] bool MergeChanges(SecurityStore& copy);
+
+    // The index-th entry not marked deleted (loading the list first).
+    [[nodiscard]] CertificateListEntry* GetEntry(bool personal, int index);
+    [[nodiscard]] bool GetEntryName(bool personal, int index, UniString& name);
+    [[nodiscard]] SslCertificate* GetEntryCertificate(bool personal, int index, bool* flag_1, bool* flag_2);
+    [[nodiscard]] bool GetEntrySubjectFields(bool personal, int index, UniStringArray& fields);
+    [[nodiscard]] bool GetEntryIssuerFields(bool personal, int index, UniStringArray& fields);
+    [[nodiscard]] bool DescribeEntry(bool personal, int index, CertificateDetails& details, bool* flag_1,
+                                     bool* flag_2);
+    void SetAuthorityFlags(bool personal, int index, bool flag_1, bool flag_2);
+    [[nodiscard]] bool DeleteEntry(bool personal, int index);
+    // Takes the entry into the list (marked new in deferred mode).
+    void AddEntry(bool personal, CertificateListEntry* entry);
+    // The next authority after previous (null: the first) whose subject name
+    // has this DER.
+    [[nodiscard]] CertificateListEntry* FindAuthorityBySubject(const SslByteVector& subject,
+                                                               CertificateListEntry* previous);
+    [[nodiscard]] CertificateListEntry* FindPersonalByKeyId(const SslByteVector& key_identifier);
+
+    // The index-th available suite of a family (ssl2: the SSL 2.0 kinds):
+    // its name and whether it is enabled.
+    [[nodiscard]] bool GetCipherChoice(bool ssl2, int index, UniString& name, bool& enabled);
+    // Enables the chosen suites of the family (indices into the available
+    // ones, taken from the last to the first); true when marked in deferred
+    // mode.
+    bool SetCipherChoices(bool ssl2, int count, const int* indices);
+
+    // The configuration connections take at their start (not counted).
+    [[nodiscard]] CipherConfiguration* Configuration() const { return configuration_; }
+    [[nodiscard]] bool HasFailed() const { return failed_; }
+    [[nodiscard]] bool IsVersionEnabled(int version) const;
+    [[nodiscard]] std::uint16_t PasswordPolicy() const { return password_policy_; }
+    void SetPasswordPolicy(std::uint16_t policy) { password_policy_ = policy; }
+    [[nodiscard]] const SslByteVector& PasswordBlock() const { return password_block_; }
+    [[nodiscard]] const SslByteVector& PasswordCheck() const { return password_check_; }
+    [[nodiscard]] const ListHead& AvailableSuites() const { return available_suites_; }
+    [[nodiscard]] bool SettingsLoaded() const { return settings_loaded_; }
+    [[nodiscard]] bool PersonalLoaded() const { return personal_loaded_; }
+    [[nodiscard]] bool AuthoritiesLoaded() const { return authorities_loaded_; }
+
+private:
+    ~SecurityStore();
+
+    // The data folder's path, empty when there is none.
+    [[nodiscard]] static bool DataFolder(UniString& folder);
+    bool LoadSettings();
+    void ApplyDefaultSettings();
+    void ReadVersionSwitches();
+    void LoadCertificates(bool personal, bool& save);
+    ListHead& List(bool personal) { return personal ? personal_ : authorities_; }
+    void ClearChangeMarks();
+    // Builds the offered list from the available codes that are enabled,
+    // taken from the last to the first.
+    void OfferEnabled();
+
+    int references_ = 1;
+    bool busy_ = false;
+    CipherConfiguration* configuration_ = nullptr;
+    ListHead personal_;
+    ListHead authorities_;
+    ListHead available_suites_;
+    SslCipherSuiteList available_codes_;
+    Ssl2CipherKindList available_kinds_;
+    bool versions_[3] = {false, true, true};
+    bool some_version_enabled_ = false;
+    bool certificates_supported_ = false;
+    bool failed_ = true;
+    std::uint16_t password_policy_ = 1;
+    SslSecretVector32 password_block_;
+    SslSecretVector32 password_check_;
+    std::uint32_t last_version_read_ = 0;
+    std::uint32_t personal_file_version_ = 0;
+    bool settings_loaded_ = false;
+    bool authorities_loaded_ = false;
+    bool personal_loaded_ = false;
+    bool ssl2_changed_ = false;
+    bool ssl3_changed_ = false;
+    bool password_changed_ = false;
+    bool deferred_ = false;
+};
+
+// The global store: made and loaded on first use (false when that fails).
+[[nodiscard]] bool EnsureSecurityStore();
+[[nodiscard]] SecurityStore* GlobalSecurityStore();
+// Drops the global reference (shut-down).
+void ReleaseSecurityStore();
+// Makes a working copy's changes global (see SecurityStore); answers whether
+// they were committed.
+bool CommitSecurityStore(SecurityStore& copy);
+
+// The display name of a certificate from its name fields (see
+// NameToTextList): the common name; else the unit and the locality; else
+// the locality; else the organisation.
+[[nodiscard]] int ComposeDisplayName(UniStringArray& fields, UniString& name);
+
+}  // namespace velka
