@@ -81,13 +81,21 @@ bool PageLoadTest::LoadAndWait(const UrlHandle& url, PageWindow& window, bool re
                      30000);
 }
 
-std::string PageLoadTest::Content(const UrlHandle& url, bool decode) {
+std::string PageLoadTest::Content(const UrlHandle& url, bool decode, MessageDispatcher* consumer) {
     UrlLoadState* state = url.Record()->LoadState();
-    ContentReader* reader = state ? state->CreateContentReader(nullptr, true, decode, nullptr) : nullptr;
+    ContentReader* reader = state ? state->CreateContentReader(consumer, true, decode, nullptr) : nullptr;
     if (!reader) return "(no store)";
     std::string content;
     char block[4096];
     while (std::uint32_t n = reader->Read(block, sizeof block)) content.append(block, n);
     delete reader;
     return content;
+}
+
+bool PageLoadTest::Settle(PageWindow& window) {
+    // Messages come in the order they were posted: once a mark posted now
+    // is heard, so is everything before it.
+    constexpr std::intptr_t kMark = -7;
+    window.Dispatcher()->PostMessage(MSG_URL_DATA_LOADED, 0, kMark);
+    return PumpUntil([&] { return window.Last(MSG_URL_DATA_LOADED) == kMark; }, 30000);
 }

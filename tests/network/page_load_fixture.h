@@ -53,8 +53,12 @@ protected:
     // waits until the URL and the one it ends at are done; whether they
     // ended in time.
     bool LoadAndWait(const velka::UrlHandle& url, PageWindow& window, bool reload = false);
-    // The stored content of the URL, decoded or as it came.
-    static std::string Content(const velka::UrlHandle& url, bool decode = true);
+    // The stored content of the URL, decoded or as it came, read for the
+    // consumer (none by default).
+    static std::string Content(const velka::UrlHandle& url, bool decode = true,
+                               velka::MessageDispatcher* consumer = nullptr);
+    // Handles every message posted to the window so far.
+    static bool Settle(PageWindow& window);
 
     velka::UrlManager* manager_ = nullptr;
 };

@@ -270,6 +270,9 @@ TEST_F(ScriptedPageTest, CodingsAreUndoneWhateverTheirForm) {
         {"gzip as transfer coding", "Transfer-Encoding: gzip", Compress(page, Wrap::kGzip), false},
         {"raw deflate as transfer coding", "Transfer-Encoding: deflate", Compress(page, Wrap::kRaw), false},
         {"bad CRC as transfer coding", "Transfer-Encoding: gzip", bad_crc, true},
+        // The stored copy keeps the coded bytes; a window reading it gets
+        // what was decoded and no failure.
+        {"bad CRC as content coding", "Content-Encoding: gzip", bad_crc, false},
     };
     std::vector<std::pair<std::string, std::string>> answers;
     for (const Case& c : cases)
@@ -286,7 +289,9 @@ TEST_F(ScriptedPageTest, CodingsAreUndoneWhateverTheirForm) {
             EXPECT_EQ(window.Last(MSG_URL_LOADING_FAILED), 33046);
         } else {
             EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoaded);
-            EXPECT_EQ(Content(url), page);
+            EXPECT_EQ(Content(url, true, window.Dispatcher()), page);
+            ASSERT_TRUE(Settle(window));
+            EXPECT_EQ(window.Count(MSG_URL_LOADING_FAILED), 0);
         }
     }
 }

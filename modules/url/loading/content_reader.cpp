@@ -161,7 +161,8 @@ std::uint32_t ContentReader::RetrieveData(bool& more) {
     bool read_raw = false;
     buffered_ += first->Read(buffer_ + buffered_, Room(), this, read_raw, more);
     if (first->IsFailed()) {
-        FailDecoding();
+        // Content whose coding breaks off (a deflate error, a gzip CRC
+        // mismatch) ends after what was decoded.
         more = false;
         Detach();
         return buffered_;
@@ -178,16 +179,6 @@ std::uint32_t ContentReader::RetrieveData(bool& more) {
         notified_ = true;
     }
     return buffered_;
-}
-
-void ContentReader::FailDecoding() {
-    if (record_ && record_->GetLoadStatus() == kUrlLoading) {
-        (void)record_->OnMessage(MSG_COMM_FAILED, reinterpret_cast<std::uintptr_t>(record_), kErrorDecodingFailed);
-    } else if (consumer_) {
-        consumer_->PostMessage(MSG_URL_LOADING_FAILED, reinterpret_cast<std::uintptr_t>(record_),
-                               kErrorDecodingFailed);
-        notified_ = true;
-    }
 }
 
 void ContentReader::SettleCharset(bool& more) {

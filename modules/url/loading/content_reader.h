@@ -26,8 +26,6 @@ public:
     // The first buffer and the least capacity of a grown one.
     static constexpr std::uint32_t kInitialCapacity = 8064;
     static constexpr std::uint32_t kGrowStep = 4096;
-    // The error of a load whose decoding failed.
-    static constexpr int kErrorDecodingFailed = 33046;
     // Retrieval re-posts data messages this long after decoding.
     static constexpr int kDataMessageDelayMs = 50;
 
@@ -98,8 +96,6 @@ private:
     // Reads through the decoding chain; answers whether the bytes came
     // straight from the inner reader.
     bool DecodeIntoBuffer(bool& more);
-    // A stream of the chain failed: the load fails, or the consumer is told.
-    void FailDecoding();
     // The charset decided at the end of the input: kept for the record, and
     // a different one than decoded with replaces the reader.
     void SettleCharset(bool& more);
