@@ -16,6 +16,7 @@
 #include "security/random/random_seed.h"
 #include "security/setup/cipher_suite.h"
 #include "security/setup/ssl_library.h"
+#include "security/store/built_in_authorities.h"
 #include "security/store/security_store_files.h"
 
 namespace velka {
@@ -208,8 +209,7 @@ void SecurityStore::LoadCertificates(bool personal, bool& save) {
         read = false;
     }
     if (!read) {
-        // The built-in authorities are not shipped yet: a fresh authority
-        // list starts empty.
+        if (!personal) (void)InstallBuiltInAuthorities(*this, 0);
         (personal ? personal_loaded_ : authorities_loaded_) = true;
         save = true;
         last_version_read_ = kSecurityFilesVersion;
@@ -225,7 +225,10 @@ void SecurityStore::LoadCertificates(bool personal, bool& save) {
         personal_loaded_ = true;
     } else {
         authorities_loaded_ = true;
-        if (data.application_version < kSecurityFilesVersion) save = true;
+        if (data.application_version < kSecurityFilesVersion) {
+            (void)InstallBuiltInAuthorities(*this, data.application_version);
+            save = true;
+        }
     }
     last_version_read_ = kSecurityFilesVersion;
 }
