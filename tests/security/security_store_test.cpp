@@ -135,8 +135,10 @@ TEST_F(SecurityStoreTest, TwoWorkingCopiesBothReachTheFiles) {
     }
     SecurityStore* deleting = WorkingCopy(kLoadAuthorities);
     SecurityStore* importing = WorkingCopy(kLoadPersonal);
-    ASSERT_TRUE(deleting->DeleteEntry(false, 0));
-    EXPECT_EQ(deleting->GetEntry(false, 1), nullptr);
+    // After the three shipped built-in authorities: root, intermediate.
+    constexpr int kRoot = 3;
+    ASSERT_TRUE(deleting->DeleteEntry(false, kRoot));
+    EXPECT_EQ(deleting->GetEntry(false, kRoot + 1), nullptr);
     auto* key = new CertificateListEntry();
     ASSERT_EQ(key->name.SetLatin1("My key"), 0);
     key->key_type = StoredKeyType::kRsa;
@@ -152,8 +154,8 @@ TEST_F(SecurityStoreTest, TwoWorkingCopiesBothReachTheFiles) {
 
     CertificateFileData authorities;
     ASSERT_TRUE(ReadCertificateFile(kFolder, CertificateFileKind::kAuthority, authorities));
-    ASSERT_EQ(authorities.entries.Count(), 1);
-    EXPECT_EQ(std::u16string(static_cast<CertificateListEntry*>(authorities.entries.First())->name.Text()),
+    ASSERT_EQ(authorities.entries.Count(), kRoot + 1);
+    EXPECT_EQ(std::u16string(static_cast<CertificateListEntry*>(authorities.entries.Last())->name.Text()),
               u"intermediate.der");
     CertificateFileData personal;
     ASSERT_TRUE(ReadCertificateFile(kFolder, CertificateFileKind::kPersonal, personal));
@@ -164,7 +166,7 @@ TEST_F(SecurityStoreTest, TwoWorkingCopiesBothReachTheFiles) {
     SecurityStore* store = GlobalSecurityStore();
     ASSERT_NE(store, nullptr);
     UniString name;
-    ASSERT_TRUE(store->GetEntryName(false, 0, name));
+    ASSERT_TRUE(store->GetEntryName(false, kRoot, name));
     EXPECT_EQ(std::u16string(name.Text()), u"intermediate.der");
     SslVector16 subject;
     Chain({"intermediate.der"})->GetSubjectName(0, subject);
