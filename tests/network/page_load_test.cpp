@@ -253,6 +253,39 @@ TEST_F(ScriptedPageTest, RefreshAndCredentialsOfTheUrl) {
         << requests[0].raw;
 }
 
+TEST_F(ScriptedPageTest, ResponseHeadersSetTheLoadingInformation) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n";
+    Serve({{"/fresh", head + "Content-Type: text/html; charset=koi8-r\r\nCache-Control: max-age=600\r\n\r\nok"},
+           {"/stale", head + "Content-Type: text/html\r\nCache-Control: max-age=0\r\n\r\nok"},
+           {"/bad-date", head + "Content-Type: text/html\r\nExpires: someday\r\n\r\nok"},
+           {"/file",
+            head + "Content-Type: text/plain\r\nContent-Disposition: attachment; filename=\"report.txt..\"\r\n"
+                   "Link: <a.css>; rel=stylesheet, <b.css>; rel=\"alternate stylesheet\"\r\n\r\nok"},
+           {"/binary", head + "Content-Type: text/ht\xe9ml\r\n\r\nok"},
+           {"/refused", "HTTP/1.1 401 Unauthorized\r\nContent-Type: text/html\r\nContent-Length: 2\r\n\r\nno"}});
+    PageWindow window;
+    UrlHandle fresh = LoadPath("/fresh", window);
+    const LoadingInformation* info = fresh.Record()->LoadState()->Info();
+    EXPECT_GE(info->expiry, fresh.Record()->LoadState()->StoredTime() + 600);
+    EXPECT_FALSE(fresh.Record()->LoadState()->HasFlags(UrlLoadState::kRevalidate));
+    EXPECT_STREQ(fresh.Record()->LoadState()->Charset(), "koi8-r");
+    for (const char* path : {"/stale", "/bad-date"}) {
+        SCOPED_TRACE(path);
+        UrlHandle url = LoadPath(path, window);
+        EXPECT_TRUE(url.Record()->LoadState()->HasFlags(UrlLoadState::kRevalidate));
+    }
+    UrlHandle file = LoadPath("/file", window);
+    info = file.Record()->LoadState()->Info();
+    EXPECT_TRUE(info->HasFlags(LoadingInformation::kAttachment));
+    EXPECT_EQ(std::u16string(info->disposition_file_name.Text()), u"report.txt");
+    EXPECT_EQ(info->Links().Count(), 2);
+    EXPECT_EQ(LoadPath("/binary", window).Record()->ContentTypeCode(), kContentNoViewer);
+    // A 401 without a challenge is a refusal: the code of 403.
+    UrlHandle refused = LoadPath("/refused", window);
+    EXPECT_EQ(refused.Record()->LoadState()->Info()->response_code, 403);
+    EXPECT_EQ(Content(refused), "no");
+}
+
 TEST_F(ScriptedPageTest, CodingsAreUndoneWhateverTheirForm) {
     const std::string page = "<p>" + std::string(3000, 'x') + " coded page</p>\n";
     const std::string gzip_twice = Compress(page.substr(0, 1000), Wrap::kGzip) + Compress(page.substr(1000), Wrap::kGzip);
