@@ -96,6 +96,16 @@ TEST_F(FocusWalkTest, FocusNextAndPreviousWrapAtTheEnds) {
     for (const Step& step : steps) EXPECT_EQ(Act(step.action), step.focused);
 }
 
+// The focused button's chain names the key setup sections of the button,
+// of every widget and of the container, in that order.
+TEST_F(FocusWalkTest, TheFocusedChainNamesTheKeySetupSections) {
+    ASSERT_EQ(Act(kActionFocusNextWidget), "a");
+    std::u16string names;
+    for (FocusTarget* target = GlobalInputRouter->GetFocusedTarget(); target; target = target->GetParentContext())
+        if (const char16_t* name = target->GetContextName()) names += std::u16string(name) + u";";
+    EXPECT_EQ(names, u"Button Widget;Widget;Widget Container;");
+}
+
 TEST_F(FocusWalkTest, PreviousWithoutFocusStartsAtTheLastWidget) {
     EXPECT_EQ(Act(kActionFocusPreviousWidget), "f");
     EXPECT_TRUE(container_->GetRoot()->ShowsFocus());

@@ -212,6 +212,10 @@ public:
 
     // The focus target face.
     int GetType() override { return kWidgetTypePlain; }
+    // The key setup section of every widget; the widget classes answer
+    // sections of their own, and the widgets around them bring this one
+    // onto the focused chain.
+    const char16_t* GetContextName() const override { return u"Widget"; }
     void OnFocusGained(FocusTarget* new_focus, FocusTarget* old_focus, int reason) override;
     void OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int reason) override;
     int AcceptsFocus(int reason) override;
