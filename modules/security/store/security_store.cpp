@@ -62,6 +62,7 @@ bool SameCertificateEntry(const CertificateListEntry& a, const CertificateListEn
 SecurityStore::SecurityStore() = default;
 
 SecurityStore::~SecurityStore() {
+    ForgetKeyMaterial();
     if (configuration_) configuration_->Release();
     personal_.DeleteAll();
     authorities_.DeleteAll();

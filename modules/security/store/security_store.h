@@ -13,6 +13,12 @@
 namespace velka {
 
 class CertificateDetails;
+class SslPublicKey;
+class SslSymmetricCipher;
+
+// Seconds since 1970, for the password cache (replaceable for tests).
+using SecurityClock = std::uint32_t (*)();
+void SetSecurityClock(SecurityClock clock);
 
 // Load masks.
 inline constexpr int kLoadPersonal = 1;
@@ -76,6 +82,35 @@ public:
     // mode.
     bool SetCipherChoices(bool ssl2, int count, const int* indices);
 
+    // The security password. The unlocked key material (the password and
+    // the 128 bytes its block decrypts to) exists only during an operation;
+    // between operations it may be cached encrypted under a random key, as
+    // long as the cache policy allows (0 until the end, 1 never, 2 for the
+    // preference "Password Lifetime").
+    [[nodiscard]] bool CheckPassword(const SslByteVector& password) const;
+    [[nodiscard]] bool HasPassword() const;
+    // The key material unlocked from the cache or by asking for the
+    // password; ObtainOrCreatePassword asks for a new one when none is set.
+    [[nodiscard]] bool ObtainPassword();
+    [[nodiscard]] bool ObtainOrCreatePassword();
+    // A new (strong) password: a fresh block, every private key encrypted
+    // again; false leaves the old block and keys.
+    [[nodiscard]] bool ChangePassword(const SslByteVector& old_password, const SslByteVector& new_password);
+    void CacheKeyMaterial();
+    void DecryptCachedKeyMaterial(SslByteVector& out);
+    void ForgetKeyMaterial();
+    // Clears the unlocked key material and applies the cache policy.
+    void ExpireCachedPassword();
+    void SetHold(bool hold) { hold_ = hold; }
+    [[nodiscard]] const SslByteVector& KeyMaterial() const { return unlocked_; }
+    // Stores a private key under the password as a new personal entry
+    // without certificate: 1 stored (or the user gave no password), 0 failed.
+    [[nodiscard]] int AddPrivateKey(StoredKeyType type, std::uint32_t bits, const SslByteVector& key_der,
+                                    const SslByteVector& key_identifier, const char16_t* site);
+    // Loads the decrypted private key into the key object; a cancelled
+    // password raises (2, 90) on it, a key that does not verify (511, 80).
+    bool UnprotectPrivateKey(const SslByteVector& protected_key, const SslByteVector& check, SslPublicKey& key);
+
     // The configuration connections take at their start (not counted).
     [[nodiscard]] CipherConfiguration* Configuration() const { return configuration_; }
     [[nodiscard]] bool HasFailed() const { return failed_; }
@@ -103,6 +138,13 @@ private:
     // Builds the offered list from the available codes that are enabled,
     // taken from the last to the first.
     void OfferEnabled();
+    // Prompts until the entry opens the password block (false: cancelled or
+    // no cipher); the decrypted secret is handed out.
+    bool PromptAndVerifyPassword(int text_id, SslByteVector& password, SslByteVector& secret);
+    // A weak password must be replaced by a strong one before use.
+    bool AcceptOrReplaceWeakPassword(SslByteVector& password);
+    // The password followed by the block's secret.
+    void Unlock(const SslByteVector& password, const SslByteVector& secret);
 
     int references_ = 1;
     bool busy_ = false;
@@ -128,7 +170,16 @@ private:
     bool ssl3_changed_ = false;
     bool password_changed_ = false;
     bool deferred_ = false;
+    SslSecretVector32 unlocked_;
+    SslSecretVector32 cache_;
+    SslVector8 cache_iv_;
+    SslSymmetricCipher* cache_cipher_ = nullptr;
+    std::uint32_t cache_time_ = 0;
+    bool hold_ = false;
 };
+
+// Applies the cache policy to the global store (periodic housekeeping).
+void ExpireSecurityPassword();
 
 // The global store: made and loaded on first use (false when that fails).
 [[nodiscard]] bool EnsureSecurityStore();

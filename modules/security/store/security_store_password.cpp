@@ -1,0 +1,306 @@
+#include <cstdarg>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "core/heap_object.h"
+#include "core/language/language_table.h"
+#include "core/prefs/preference_store.h"
+#include "core/text/uni_format.h"
+#include "platform/clib/time_functions.h"
+#include "security/certificates/certificate_details.h"
+#include "security/objects/ssl_public_key.h"
+#include "security/objects/ssl_symmetric_cipher.h"
+#include "security/random/random_seed.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/password_protection.h"
+#include "security/store/security_store.h"
+#include "security/store/security_store_files.h"
+
+namespace velka {
+
+namespace {
+
+std::uint32_t SystemClock() { return static_cast<std::uint32_t>(clib::time(nullptr)); }
+
+SecurityClock security_clock = SystemClock;
+
+constexpr int kDefaultLifetimeMinutes = 5;
+constexpr std::uint32_t kCacheKeySize = 24;
+constexpr std::uint32_t kCacheIvSize = 8;
+
+int LifetimeMinutes() {
+    if (!GlobalPreferenceStore) return kDefaultLifetimeMinutes;
+    const int minutes = GlobalPreferenceStore->GetNetworkPrefs().password_lifetime;
+    return minutes < 0 ? kDefaultLifetimeMinutes : minutes;
+}
+
+// The cache cipher: triple-DES with block padding under the given key and IV.
+SslSymmetricCipher* MakeCacheCipher(const unsigned char* key, const unsigned char* iv) {
+    auto* model = static_cast<SslSymmetricCipher*>(GetTripleDesCipher());
+    SslSymmetricCipher* cipher = model ? model->CreateNew() : nullptr;
+    if (!cipher) return nullptr;
+    cipher->SetPadding(kSslPaddingPkcs5);
+    (void)cipher->SetKey(key);
+    (void)cipher->SetIv(iv);
+    return cipher;
+}
+
+bool Crypt(SslCipher& cipher, bool decrypt, const SslByteVector& input, SslByteVector& output) {
+    output.Resize(input.Length() + 2 * EVP_MAX_BLOCK_LENGTH);
+    if (output.IsRaised()) return false;
+    std::size_t produced = 0;
+    std::size_t last = 0;
+    const std::size_t capacity = output.Length();
+    if (decrypt) {
+        cipher.BeginDecrypt();
+        (void)cipher.DecryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
+        if (!cipher.IsRaised()) (void)cipher.DecryptFinal(output.Data() + produced, last, capacity - produced);
+    } else {
+        cipher.BeginEncrypt();
+        (void)cipher.EncryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
+        if (!cipher.IsRaised()) (void)cipher.EncryptFinal(output.Data() + produced, last, capacity - produced);
+    }
+    if (cipher.IsRaised()) {
+        output.Resize(0);
+        return false;
+    }
+    output.Resize(static_cast<std::uint32_t>(produced + last));
+    return true;
+}
+
+// The name of a stored key: the language string as a format of the key
+// size, the local date and time and the requesting site.
+void NameKey(std::uint32_t bits, const char16_t* site, UniString& name) {
+    UniString format;
+    if (LanguageLabel(kPrivateKeyName, format) < 0 || format.Length() == 0) (void)format.SetLatin1("%d-bit key, %s, %s");
+    const std::time_t now = std::time(nullptr);
+    char stamp[100] = {};
+    if (const std::tm* local = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%x %X", local);
+    UniString date;
+    (void)date.SetLatin1(stamp);
+    char16_t buffer[256];
+    auto call = [&](const char16_t* fmt, ...) {
+        va_list arguments;
+        va_start(arguments, fmt);
+        FormatUni(buffer, 256, fmt, arguments);
+        va_end(arguments);
+    };
+    call(format.Text(), static_cast<int>(bits), date.Text() ? date.Text() : u"", site ? site : u"");
+    (void)name.SetText(buffer);
+}
+
+}  // namespace
+
+void SetSecurityClock(SecurityClock clock) { security_clock = clock ? clock : SystemClock; }
+
+bool SecurityStore::HasPassword() const { return password_block_.Length() >= kPasswordSecretSize; }
+
+bool SecurityStore::CheckPassword(const SslByteVector& password) const {
+    SslSecretVector32 secret;
+    return UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText) ==
+           UnprotectResult::kVerified;
+}
+
+void SecurityStore::Unlock(const SslByteVector& password, const SslByteVector& secret) {
+    unlocked_.Concat(password, secret);
+    cache_time_ = security_clock();
+    CacheKeyMaterial();
+}
+
+bool SecurityStore::PromptAndVerifyPassword(int text_id, SslByteVector& password, SslByteVector& secret) {
+    if (!PromptPassword(text_id, password)) return false;
+    for (;;) {
+        const UnprotectResult result =
+            UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText);
+        if (result == UnprotectResult::kVerified) return true;
+        if (result == UnprotectResult::kNoCipher) return false;
+        if (!PromptPassword(kPromptWrongPassword, password)) return false;
+    }
+}
+
+bool SecurityStore::AcceptOrReplaceWeakPassword(SslByteVector& password) {
+    if (IsStrongPassword(password)) return true;
+    SslSecretVector32 replacement;
+    if (!PromptNewPassword(kPromptReplaceWeakPassword, kPromptConfirmPassword, replacement)) return false;
+    if (!ChangePassword(password, replacement)) return false;
+    password.CopyFrom(replacement);
+    return true;
+}
+
+bool SecurityStore::ObtainPassword() {
+    if (unlocked_.Length() == 0) DecryptCachedKeyMaterial(unlocked_);
+    if (unlocked_.Length() > 0) return true;
+    if (!HasPassword()) return false;
+    SslSecretVector32 password;
+    SslSecretVector32 secret;
+    if (!PromptAndVerifyPassword(kPromptPassword, password, secret) || !AcceptOrReplaceWeakPassword(password))
+        return false;
+    if (UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText) !=
+        UnprotectResult::kVerified)
+        return false;
+    Unlock(password, secret);
+    return true;
+}
+
+bool SecurityStore::ObtainOrCreatePassword() {
+    if (unlocked_.Length() == 0) DecryptCachedKeyMaterial(unlocked_);
+    if (unlocked_.Length() > 0) return true;
+    SslSecretVector32 password;
+    SslSecretVector32 secret;
+    if (HasPassword()) {
+        if (!PromptAndVerifyPassword(kPromptPassword, password, secret) || !AcceptOrReplaceWeakPassword(password))
+            return false;
+    } else {
+        if (!PromptNewPassword(kPromptFirstPassword, kPromptConfirmPassword, password)) return false;
+        SslSecretVector32 none;
+        if (!ChangePassword(none, password)) return false;
+    }
+    if (UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText) !=
+        UnprotectResult::kVerified)
+        return false;
+    Unlock(password, secret);
+    return true;
+}
+
+bool SecurityStore::ChangePassword(const SslByteVector& old_password, const SslByteVector& new_password) {
+    if (!IsStrongPassword(new_password) || Load(kLoadPersonal) < 0 || !personal_loaded_) return false;
+    SslSecretVector32 fresh;
+    FillRandomVector(fresh, kPasswordSecretSize);
+    SslSecretVector32 block;
+    SslVector16 check;
+    ProtectWithPassword(fresh, block, check, new_password, kPasswordCheckText);
+    if (fresh.Length() != kPasswordSecretSize || block.Length() == 0) return false;
+    if (HasPassword()) {
+        SslSecretVector32 old_secret;
+        if (UnprotectWithPassword(password_block_, password_check_, old_secret, old_password, kPasswordCheckText) !=
+            UnprotectResult::kVerified)
+            return false;
+        SslSecretVector32 old_material;
+        SslSecretVector32 new_material;
+        old_material.Concat(old_password, old_secret);
+        new_material.Concat(new_password, fresh);
+        // Every key is encrypted again first; the entries change only when
+        // all of them could be.
+        struct Reencrypted {
+            SslSecretVector16 key;
+            SslVector16 check;
+        };
+        const int count = personal_.Count();
+        std::unique_ptr<Reencrypted[]> keys(new (std::nothrow) Reencrypted[count > 0 ? count : 1]);
+        if (!keys) return false;
+        int index = 0;
+        bool good = true;
+        for (ListLink* link = personal_.First(); link && good; link = link->Next(), ++index) {
+            auto* entry = static_cast<CertificateListEntry*>(link);
+            SslSecretVector32 plain;
+            good = UnprotectWithPassword(entry->encrypted_key, entry->key_check, plain, old_material,
+                                         kKeyCheckText) == UnprotectResult::kVerified;
+            if (good) ProtectWithPassword(plain, keys[index].key, keys[index].check, new_material, kKeyCheckText);
+            good = good && keys[index].key.Length() > 0;
+        }
+        if (good) {
+            index = 0;
+            for (ListLink* link = personal_.First(); link; link = link->Next(), ++index) {
+                auto* entry = static_cast<CertificateListEntry*>(link);
+                entry->encrypted_key.CopyFrom(keys[index].key);
+                entry->key_check.CopyFrom(keys[index].check);
+                if (deferred_ && entry->change == EntryChange::kUnchanged) entry->change = EntryChange::kChanged;
+            }
+            unlocked_.CopyFrom(new_material);
+        }
+        cache_time_ = security_clock();
+        CacheKeyMaterial();
+        ExpireCachedPassword();
+        if (!good) return false;
+    }
+    password_block_.CopyFrom(block);
+    password_check_.CopyFrom(check);
+    personal_file_version_ = kSecurityFilesVersion;
+    if (deferred_) password_changed_ = true;
+    else Save();
+    return true;
+}
+
+void SecurityStore::CacheKeyMaterial() {
+    ForgetKeyMaterial();
+    if (!GetTripleDesCipher() || unlocked_.Length() == 0) return;
+    SslSecretVector32 random;
+    FillRandomVector(random, kCacheKeySize + kCacheIvSize);
+    if (random.Length() != kCacheKeySize + kCacheIvSize) return;
+    std::unique_ptr<SslSymmetricCipher> encrypting(MakeCacheCipher(random.Data(), random.Data() + kCacheKeySize));
+    cache_cipher_ = MakeCacheCipher(random.Data(), random.Data() + kCacheKeySize);
+    cache_iv_.Assign(random.Data() + kCacheKeySize, kCacheIvSize);
+    if (!encrypting || !cache_cipher_ || !Crypt(*encrypting, false, unlocked_, cache_)) ForgetKeyMaterial();
+}
+
+void SecurityStore::DecryptCachedKeyMaterial(SslByteVector& out) {
+    out.Resize(0);
+    if (!cache_cipher_ || cache_.Length() == 0) return;
+    (void)cache_cipher_->SetIv(cache_iv_.Data());
+    if (!Crypt(*cache_cipher_, true, cache_, out)) {
+        ForgetKeyMaterial();
+        out.Resize(0);
+    }
+}
+
+void SecurityStore::ForgetKeyMaterial() {
+    delete cache_cipher_;
+    cache_cipher_ = nullptr;
+    cache_.Resize(0);
+    cache_iv_.Resize(0);
+}
+
+void SecurityStore::ExpireCachedPassword() {
+    if (hold_) return;
+    unlocked_.Resize(0);
+    if (password_policy_ == 1) {
+        ForgetKeyMaterial();
+    } else if (password_policy_ == 2 && cache_time_ != 0 &&
+               cache_time_ + 60u * static_cast<std::uint32_t>(LifetimeMinutes()) < security_clock()) {
+        ForgetKeyMaterial();
+        cache_time_ = 0;
+    }
+}
+
+int SecurityStore::AddPrivateKey(StoredKeyType type, std::uint32_t bits, const SslByteVector& key_der,
+                                 const SslByteVector& key_identifier, const char16_t* site) {
+    if (key_identifier.Length() == 0) return 0;
+    std::unique_ptr<CertificateListEntry> entry(NewOrNull<CertificateListEntry>());
+    if (!entry) return kStatusOutOfMemory;
+    entry->key_type = type;
+    entry->key_identifier.CopyFrom(key_identifier);
+    if (Load(kLoadPersonal) < 0 || !personal_loaded_) return 0;
+    // Without a password the key is not kept, but the request that made it
+    // may still go out.
+    if (!ObtainOrCreatePassword()) return 1;
+    ProtectWithPassword(key_der, entry->encrypted_key, entry->key_check, unlocked_, kKeyCheckText);
+    ExpireCachedPassword();
+    if (entry->encrypted_key.Length() == 0 || entry->key_check.Length() == 0) return 0;
+    NameKey(bits, site, entry->name);
+    AddEntry(true, entry.release());
+    return 1;
+}
+
+bool SecurityStore::UnprotectPrivateKey(const SslByteVector& protected_key, const SslByteVector& check,
+                                        SslPublicKey& key) {
+    if (!ObtainPassword()) {
+        key.Raise(kSslClassFatal, kSslUserCanceled);
+        return false;
+    }
+    SslSecretVector32 plain;
+    const UnprotectResult result = UnprotectWithPassword(protected_key, check, plain, unlocked_, kKeyCheckText);
+    ExpireCachedPassword();
+    if (result != UnprotectResult::kVerified) {
+        key.Raise(kSslClassInternal, kSslInternalError);
+        return false;
+    }
+    key.LoadPrivateKey(plain);
+    return !key.IsRaised();
+}
+
+void ExpireSecurityPassword() {
+    if (SecurityStore* store = GlobalSecurityStore()) store->ExpireCachedPassword();
+}
+
+}  // namespace velka

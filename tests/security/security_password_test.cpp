@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/files/folder.h"
+#include "core/files/folder_table.h"
+#include "platform/host/file_system.h"
+#include "security/objects/ssl_public_key.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/password_protection.h"
+#include "security/store/security_store.h"
+#include "security/store/security_store_files.h"
+
+namespace {
+
+using namespace velka;
+
+SslSecretVector32 Bytes(const std::string& text) {
+    SslSecretVector32 vector;
+    vector.Assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    return vector;
+}
+
+// The prompt of the tests: answers from a queue, cancels when it is empty,
+// and records which texts were shown.
+std::deque<std::string> answers;
+std::vector<int> prompts;
+
+bool AnswerPrompt(int text_id, SslByteVector& password) {
+    prompts.push_back(text_id);
+    if (answers.empty()) return false;
+    const std::string answer = answers.front();
+    answers.pop_front();
+    password.Assign(reinterpret_cast<const unsigned char*>(answer.data()), static_cast<std::uint32_t>(answer.size()));
+    return true;
+}
+
+std::uint32_t fake_now = 1000000;
+std::uint32_t FakeClock() { return fake_now; }
+
+TEST(SecurityPassword, StrengthFollowsTheRule) {
+    struct Case {
+        const char* password;
+        bool strong;
+    };
+    const Case cases[] = {
+        {"ab1de", false},   {"abcdef", false},       {"abcde1", true},  {"123456", false},
+        {"12345\xC4\x80", true}, {"12345\xC3\xA9", true}, {"", false},      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false},
+    };
+    for (const Case& test : cases) EXPECT_EQ(IsStrongPassword(Bytes(test.password)), test.strong) << test.password;
+}
+
+TEST(SecurityPassword, ProtectionVerifiesOnlyWithItsKeyAndText) {
+    ASSERT_TRUE(EnsureSslLibrary());
+    const SslSecretVector32 secret = Bytes("the private key bytes, any length at all");
+    SslSecretVector32 sealed;
+    SslVector16 check;
+    ProtectWithPassword(secret, sealed, check, Bytes("material"), kKeyCheckText);
+    ASSERT_EQ(check.Length(), 8u);
+    EXPECT_EQ(sealed.Length() % 8, 0u);
+    SslSecretVector32 opened;
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kKeyCheckText),
+              UnprotectResult::kVerified);
+    EXPECT_TRUE(SslByteVector::Equals(opened, secret));
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("materiaL"), kKeyCheckText),
+              UnprotectResult::kNotVerified);
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kPasswordCheckText),
+              UnprotectResult::kNotVerified);
+    ShutdownSslLibrary();
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kKeyCheckText),
+              UnprotectResult::kNoCipher);
+}
+
+class SecurityPasswordStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velka-password-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directories(root_ / "data");
+        host::SetDeviceRoot(root_.string());
+        CreateFolderTable();
+        GetFolder(kFolderData)->SetPath(u"\\data\\");
+        SetPasswordPrompt(AnswerPrompt);
+        SetSecurityClock(FakeClock);
+        answers.clear();
+        prompts.clear();
+        ASSERT_TRUE(EnsureSecurityStore());
+        store_ = GlobalSecurityStore();
+        ASSERT_EQ(store_->Load(kLoadPersonal), 0);
+        key_ = EVP_RSA_gen(1024);
+        unsigned char* der = nullptr;
+        const int size = i2d_PrivateKey(key_, &der);
+        key_der_.Assign(der, static_cast<std::uint32_t>(size));
+        OPENSSL_free(der);
+    }
+    void TearDown() override {
+        EVP_PKEY_free(key_);
+        SetPasswordPrompt(nullptr);
+        SetSecurityClock(nullptr);
+        ReleaseSecurityStore();
+        ShutdownSslLibrary();
+        DestroyFolderTable();
+        host::SetDeviceRoot("");
+        std::filesystem::remove_all(root_);
+    }
+
+    // Stores the suite's key, creating the password "secret1".
+    void StoreKey() {
+        answers = {"secret1", "secret1"};
+        const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
+        ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
+        ASSERT_TRUE(store_->HasPassword());
+        prompts.clear();
+    }
+
+    // Unlocks the stored key into a key object.
+    bool UseKey() {
+        CertificateListEntry* entry = store_->GetEntry(true, 0);
+        if (!entry) return false;
+        SslPublicKey key(SslCipherKind::kRsa);
+        return store_->UnprotectPrivateKey(entry->encrypted_key, entry->key_check, key) && key.GetBits() == 1024;
+    }
+
+    std::filesystem::path root_;
+    SecurityStore* store_ = nullptr;
+    EVP_PKEY* key_ = nullptr;
+    SslSecretVector32 key_der_;
+};
+
+TEST_F(SecurityPasswordStoreTest, TheFirstKeyCreatesThePassword) {
+    answers = {"weak", "secret1", "secret1"};
+    const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
+    ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
+    // The weak entry was asked for again, then confirmed.
+    EXPECT_EQ(prompts, (std::vector<int>{kPromptFirstPassword, kPromptFirstPassword, kPromptConfirmPassword}));
+    EXPECT_TRUE(store_->CheckPassword(Bytes("secret1")));
+    EXPECT_FALSE(store_->CheckPassword(Bytes("secret2")));
+    CertificateListEntry* entry = store_->GetEntry(true, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->key_check.Length(), 8u);
+    EXPECT_NE(std::u16string(entry->name.Text()).find(u"example.com"), std::u16string::npos);
+    // The block and the key reached the personal file.
+    CertificateFileData file;
+    ASSERT_TRUE(ReadCertificateFile(u"\\data\\", CertificateFileKind::kPersonal, file));
+    EXPECT_TRUE(file.password_taken);
+    EXPECT_EQ(store_->KeyMaterial().Length(), 0u);
+}
+
+TEST_F(SecurityPasswordStoreTest, PolicyOneAsksAtEveryUse) {
+    StoreKey();
+    store_->SetPasswordPolicy(1);
+    store_->ExpireCachedPassword();
+    answers = {"wrong12", "secret1"};
+    EXPECT_TRUE(UseKey());
+    EXPECT_EQ(prompts, (std::vector<int>{kPromptPassword, kPromptWrongPassword}));
+    prompts.clear();
+    answers = {"secret1"};
+    EXPECT_TRUE(UseKey());
+    EXPECT_EQ(prompts.size(), 1u);
+    prompts.clear();
+    EXPECT_FALSE(UseKey());  // cancelled
+}
+
+TEST_F(SecurityPasswordStoreTest, PolicyTwoForgetsAfterTheLifetime) {
+    store_->SetPasswordPolicy(2);
+    StoreKey();
+    fake_now += 4 * 60;
+    store_->ExpireCachedPassword();
+    EXPECT_TRUE(UseKey());
+    EXPECT_TRUE(prompts.empty());
+    fake_now += 6 * 60;
+    store_->ExpireCachedPassword();
+    answers = {"secret1"};
+    EXPECT_TRUE(UseKey());
+    EXPECT_EQ(prompts, std::vector<int>{kPromptPassword});
+}
+
+TEST_F(SecurityPasswordStoreTest, AChangeEncryptsEveryKeyAgain) {
+    StoreKey();
+    CertificateListEntry* entry = store_->GetEntry(true, 0);
+    ASSERT_NE(entry, nullptr);
+    const SslSecretVector32 old_key = [&] {
+        SslSecretVector32 copy;
+        copy.CopyFrom(entry->encrypted_key);
+        return copy;
+    }();
+    EXPECT_FALSE(store_->ChangePassword(Bytes("wrong12"), Bytes("another2")));
+    EXPECT_FALSE(store_->ChangePassword(Bytes("secret1"), Bytes("short")));
+    ASSERT_TRUE(store_->ChangePassword(Bytes("secret1"), Bytes("another2")));
+    EXPECT_FALSE(SslByteVector::Equals(old_key, entry->encrypted_key));
+    EXPECT_TRUE(store_->CheckPassword(Bytes("another2")));
+    EXPECT_FALSE(store_->CheckPassword(Bytes("secret1")));
+    store_->SetPasswordPolicy(1);
+    store_->ExpireCachedPassword();
+    answers = {"another2"};
+    EXPECT_TRUE(UseKey());
+    answers = {"secret1"};
+    EXPECT_FALSE(UseKey());
+}
+
+}  // namespace
