@@ -3,7 +3,9 @@
 // relayout that keeps every unchanged paragraph; then lays out N floats of
 // varied heights among text for N = 500, 1000 and 2000 and prints the time
 // per doubling (the goal: at most 2.5 times, no search of every float for
-// every line). Run by hand:
+// every line); then lays out a bordered table of 2,000 rows and 10 columns
+// until it settles and lays it out again at a new width (the goal: the
+// relayout within 2 times the first layout). Run by hand:
 //   layout_benchmark
 
 #include <algorithm>
@@ -72,6 +74,43 @@ TEST_F(FloatBenchmark, FloatsOfVariedHeightsAmongText) {
         EXPECT_EQ(dump.substr(0, 4), "DIV ");
         last = took;
     }
+}
+
+using TableBenchmark = FactoryLayoutTest;
+
+TEST_F(TableBenchmark, TwoThousandRowsAtANewWidth) {
+    constexpr int kRows = 2000;
+    constexpr int kColumns = 10;
+    MarkupElement* root = Root();
+    MarkupElement* table = Element(kTagTable, root, u"display:table;border:1px solid black");
+    MarkupElement* body = Element(kTagTbody, table, u"display:table-row-group");
+    for (int r = 0; r < kRows; ++r) {
+        MarkupElement* row = Element(kTagTr, body, u"display:table-row");
+        for (int c = 0; c < kColumns; ++c) {
+            MarkupElement* cell = Element(kTagTd, row, u"display:table-cell;border:1px solid gray");
+            std::string text = "cell " + std::to_string(r) + "." + std::to_string(c);
+            Text(cell, std::u16string(text.begin(), text.end()));
+        }
+    }
+    // Laid out until no table asks for another pass.
+    auto settle = [&](int width) {
+        int passes = 1;
+        std::string dump = LayoutAt(root, width);
+        while (passes < 8 && (root->Flags() & MarkupElement::kReflowDirtyFlag)) {
+            dump = Relayout(root);
+            ++passes;
+        }
+        return passes;
+    };
+    auto start = std::chrono::steady_clock::now();
+    int first_passes = settle(480);
+    double first = Milliseconds(start);
+    start = std::chrono::steady_clock::now();
+    int again_passes = settle(240);
+    double again = Milliseconds(start);
+    std::printf("2000-row table: first layout %.1f ms (%d passes), at a new width %.1f ms (%d passes), %.2f times\n",
+                first, first_passes, again, again_passes, again / first);
+    EXPECT_LE(again, 2 * first);
 }
 
 }  // namespace
