@@ -197,6 +197,22 @@ TEST_F(TableLayoutTest, MiddleAlignmentCentresTheContent) {
               "          line 0,1 10/10 h20 b15\n");
 }
 
+TEST_F(TableLayoutTest, ASpecifiedHeightIsSharedAmongTheRows) {
+    // Height 300 with two rows of 50 (and a 10-pixel border outside the
+    // height): both rows grow by equal shares. A table without rows is as
+    // high as asked.
+    MarkupElement* root = Root();
+    MarkupElement* body = Body(Table(root, std::u16string(kTight) + u";height:300px;border:10px solid"));
+    Row(body, u"height:50px");
+    Row(body, u"height:50px");
+    Table(root, u"height:50px;width:50px;border:25px solid");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 20x320\n"
+              "    TBODY 10 h300\n"
+              "      TR 0 h150\n"
+              "      TR 150 h150\n"
+              "  TABLE 0,320 100x100\n");
+}
+
 TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
     // With "ttt" 0 a small screen makes every table linear, even one that
     // fits: every cell is as wide as the table and starts a line of its own

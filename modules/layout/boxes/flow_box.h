@@ -35,9 +35,8 @@ public:
     // The background the box paints: its own; a table cell without one
     // takes its row's, group's or column's.
     virtual const BackgroundProperties& PaintedBackground(CascadeEntry* level);
-    // A box that paints neither background nor borders (an empty cell
-    // with empty-cells: hide).
-    virtual bool HidesDecorations(CascadeEntry* level) {
+    // A box that paints no borders (an empty cell with empty-cells: hide).
+    virtual bool HidesBorders(CascadeEntry* level) {
         (void)level;
         return false;
     }

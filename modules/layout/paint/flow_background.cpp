@@ -111,7 +111,7 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
         PaintCanvas(document, device, element, canvas ? *canvas : props.background);
         return;
     }
-    if (element->IsHtmlType(kTagHtml) || HidesDecorations(level)) return;
+    if (element->IsHtmlType(kTagHtml)) return;
     const BackgroundProperties& background = PaintedBackground(level);
     BoxDecorations decorations;
     decorations.element = element;
@@ -127,6 +127,7 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
     decorations.area_width = decorations.width;
     decorations.area_height = decorations.height;
     BorderProperties border = ResolvedBorder(props);
+    if (HidesBorders(level)) border = BorderProperties{};
     BorderSide outline = OutlineOf(props);
     decorations.border = &border;
     decorations.outline = &outline;

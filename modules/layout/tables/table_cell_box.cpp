@@ -111,6 +111,15 @@ int TableCellBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElem
     x_ = x;
     width_ = width;
     line_offset_ = row_->IsWrapped() ? row_->LineTop() : 0;
+    // A height of a one-row cell is its row's (a percentage the row's
+    // percentage); the content's edges count in it.
+    if (props.height != CascadedProps::kAuto32 && (rowspan_ <= 1 || table_->IsLinear())) {
+        int height = props.height;
+        if (height > 0 && props.box_sizing != kCssKeywordBorderBox)
+            height += std::max<int>(props.border.top.width, 0) + std::max<int>(props.border.bottom.width, 0) +
+                      props.padding_top + props.padding_bottom;
+        if (height != 0) row_->SetHeight(height < 0 ? height : line_offset_ + height, -1, true);
+    }
     offset_ = line_offset_;
     area_.SuspendFloats();
     ResetOverflow();
@@ -213,7 +222,7 @@ const BackgroundProperties& TableCellBox::PaintedBackground(CascadeEntry* level)
     return own;
 }
 
-bool TableCellBox::HidesDecorations(CascadeEntry* level) {
+bool TableCellBox::HidesBorders(CascadeEntry* level) {
     BoxContent* content = GetContent();
     return level->properties.empty_cells == kCssKeywordHide && content && content->IsEmpty();
 }

@@ -44,7 +44,7 @@ public:
     // The content's height raises the row's (for a cell of one row).
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
     const BackgroundProperties& PaintedBackground(CascadeEntry* level) override;
-    bool HidesDecorations(CascadeEntry* level) override;
+    bool HidesBorders(CascadeEntry* level) override;
 
     // The content's offset from the cell's top, after the row heights are
     // known.

@@ -142,8 +142,14 @@ void TableContent::StackEntries(const CascadedProps& props) {
 }
 
 void TableContent::DistributeHeight(const CascadedProps& props) {
-    if (specified_height_ <= height_) return;
-    int extra = specified_height_ - height_;
+    // The specified height is the content's, unless box-sizing says it
+    // holds the borders and paddings too.
+    int target = specified_height_;
+    if (target >= 0 && props.box_sizing != kCssKeywordBorderBox)
+        target += BorderWidth(props.border.top) + BorderWidth(props.border.bottom) +
+                  (collapsed_ ? 0 : props.padding_top + props.padding_bottom);
+    if (target <= height_) return;
+    int extra = target - height_;
     // Rows without a percentage or pixel height share the extra height in
     // proportion to their heights; without such rows all rows do.
     long long flexible_sum = 0;
@@ -159,7 +165,7 @@ void TableContent::DistributeHeight(const CascadedProps& props) {
         }
     });
     if (all == 0) {
-        height_ = specified_height_;
+        height_ = target;
         return;
     }
     bool only_flexible = flexible > 0;
