@@ -48,13 +48,7 @@ void ForEachCell(ListHead& entries, Visit visit) {
 void TableContent::RecomputeColumnWidths(int layout_mode) {
     flags_ &= ~kRecomputeColumns;
     if (layout_mode_ != kAutomaticLayout) return;
-    int extra = 0;
-    MarkupElement* table = OwnerElement();
-    if ((flags_ & kColumnWidthsPadded) && table && table->IsHtmlType(kTagTable)) {
-        int ns = table->NamespaceIndex();
-        extra = 2 * static_cast<int>(std::max<std::intptr_t>(table->GetAttr(kAttrCellpadding, kValueNumber, 1, ns), 0));
-        if (!HasRulesOrFrame() && table->GetAttr(kAttrBorder, kValueNumber, 0, ns) != 0) extra += 2;
-    }
+    int extra = (flags_ & kColumnWidthsPadded) ? ColumnElementExtra() : 0;
     percent_total_ = 0;
     for (int i = 0; i < column_count_; ++i) {
         TableColumn& column = columns_[i];

@@ -83,15 +83,13 @@ bool TableContent::AddColumnsFromElement(LayoutContext* context, int span, int w
     if (next_element_column_ >= kMaxColumns) return true;
     span = std::clamp(span, 1, kMaxColumns - next_element_column_);
     if (!EnsureColumns(next_element_column_, span, 0, false)) return false;
-    MarkupElement* table = OwnerElement();
-    if (width > 0 && table && table->IsHtmlType(kTagTable)) {
+    if (width > 0) {
         // The width of a column element is its cells' content width: the
         // cell padding (and the border BORDER gives the cells) come on top.
-        flags_ |= kColumnWidthsPadded;
-        int ns = table->NamespaceIndex();
-        int padding = static_cast<int>(std::max<std::intptr_t>(table->GetAttr(kAttrCellpadding, kValueNumber, 1, ns), 0));
-        width += 2 * padding;
-        if (table->GetAttr(kAttrBorder, kValueNumber, 0, ns) != 0 && !HasRulesOrFrame()) width += 2;
+        if (int extra = ColumnElementExtra()) {
+            flags_ |= kColumnWidthsPadded;
+            width += extra;
+        }
     }
     for (int i = 0; i < span; ++i) {
         columns_[next_element_column_].element = column;
@@ -99,6 +97,20 @@ bool TableContent::AddColumnsFromElement(LayoutContext* context, int span, int w
         ++next_element_column_;
     }
     return true;
+}
+
+int TableContent::ColumnElementExtra() const {
+    // Only a TABLE whose markup asks for cell padding or borders: a table
+    // styled by CSS alone gives its column widths as they stand.
+    MarkupElement* table = OwnerElement();
+    if (!table || !table->IsHtmlType(kTagTable)) return 0;
+    int ns = table->NamespaceIndex();
+    bool padded = table->HasAttr(kAttrCellpadding, ns);
+    std::intptr_t border = table->GetAttr(kAttrBorder, kValueNumber, 0, ns);
+    if (!padded && border == 0) return 0;
+    int extra = 2 * static_cast<int>(std::max<std::intptr_t>(table->GetAttr(kAttrCellpadding, kValueNumber, 1, ns), 0));
+    if (border != 0 && !HasRulesOrFrame()) extra += 2;
+    return extra;
 }
 
 TableColumnBox* TableContent::GetColumnElement(int column) const {

@@ -59,6 +59,9 @@ public:
     // BoxContent.
     void ReleaseLayoutState() override;
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;
+    // After a pass that laid the rows out: the table's old and new areas
+    // are repainted, since cells may have moved inside an unchanged box.
+    void UpdateBoxSize(LayoutContext* context) override;
     int GetWidth() override { return used_width_ < 0 ? 0 : used_width_; }
     std::int32_t GetHeight() override { return height_; }
     std::int32_t GetContentHeight() override { return height_; }
@@ -123,6 +126,9 @@ public:
     int GetHorizontalExtras(const CascadedProps& props) const;
     int GetColumnsMinimumWidth(int count, int spacing) const;
     TableColumnBox* GetColumnElement(int column) const;
+    // What a column element's pixel width gains for the cells' padding and
+    // borders of a TABLE's CELLPADDING and BORDER attributes.
+    int ColumnElementExtra() const;
 
     // Width computations (the column widths and the table's own widths).
     void RecomputeColumnWidths(int layout_mode);
@@ -194,6 +200,10 @@ private:
     int specified_height_ = 0;
     TableRowGroupBox* last_row_group_ = nullptr;
     int relayouts_ = 0;
+    // The pass laid the rows out; the size painted before it.
+    bool repaint_pending_ = false;
+    int painted_width_ = 0;
+    std::int32_t painted_height_ = 0;
 };
 
 }  // namespace velka

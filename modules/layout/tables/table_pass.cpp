@@ -16,6 +16,7 @@
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_box.h"
 #include "layout/tables/table_row_group_box.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/context/layout_context.h"
@@ -232,7 +233,20 @@ int TableContent::FinishLayout(LayoutContext* context) {
     }
     Owner()->UpdateContainerExtent(context, 0, 0);
     flags_ &= ~kPassRunning;
+    repaint_pending_ = true;
     return 1;
+}
+
+void TableContent::UpdateBoxSize(LayoutContext* context) {
+    if (!repaint_pending_) return;
+    repaint_pending_ = false;
+    int width = std::max(GetWidth(), painted_width_);
+    std::int32_t height = std::max(height_, painted_height_);
+    painted_width_ = GetWidth();
+    painted_height_ = height_;
+    DrawingDevice* device = context ? context->device : nullptr;
+    if (device && width > 0 && height > 0)
+        device->Invalidate(device->GetViewOffsetX(), device->GetViewOffsetY(), width, height, false);
 }
 
 }  // namespace velka
