@@ -162,6 +162,15 @@ const std::vector<Page>& FixturePages() {
          "<tr><td style=\"background-color: #ffffcc\">8</td><td>12</td></tr></tbody></table>"
          "<p>Text after the table.</p>",
          true},
+        {"nested_tables",
+         "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\"><tr>"
+         "<td colspan=\"2\" style=\"background-color: #336699; color: #ffffff\"><b>Site title</b></td></tr>"
+         "<tr><td width=\"30%\" valign=\"top\" style=\"background-color: #eeeeee\">Home<br>News<br>About</td>"
+         "<td valign=\"top\">The main column of a page laid out with tables."
+         "<table border=\"1\" cellspacing=\"2\"><tr><td>inner</td><td>table</td></tr>"
+         "<tr><td colspan=\"2\" align=\"center\">spanning</td></tr></table>"
+         "Text below the inner table.</td></tr></table>",
+         true},
         {"wide_table",
          "<p>A table wider than the screen:</p><table border=\"1\"><tr>"
          "<td>First&nbsp;column&nbsp;that&nbsp;does&nbsp;not&nbsp;break</td>"
