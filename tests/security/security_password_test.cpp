@@ -206,4 +206,23 @@ TEST_F(SecurityPasswordStoreTest, AChangeEncryptsEveryKeyAgain) {
     EXPECT_FALSE(UseKey());
 }
 
+TEST_F(SecurityPasswordStoreTest, ACommitKeepsTheUnlockedPasswordUnderPolicyZero) {
+    store_->SetPasswordPolicy(0);
+    StoreKey();
+    // Keys reach the files with the next save (working copies commit).
+    store_->Save();
+    auto* copy = new SecurityStore();
+    ASSERT_EQ(copy->Load(0), 0);
+    copy->SetDeferred(true);
+    const int chosen[] = {12};
+    EXPECT_TRUE(copy->SetCipherChoices(false, 1, chosen));
+    ASSERT_TRUE(CommitSecurityStore(*copy));
+    copy->Release();
+    ASSERT_NE(GlobalSecurityStore(), store_);
+    store_ = GlobalSecurityStore();
+    EXPECT_EQ(store_->PasswordPolicy(), 0);
+    EXPECT_TRUE(UseKey());
+    EXPECT_TRUE(prompts.empty());
+}
+
 }  // namespace

@@ -294,6 +294,7 @@ bool SecurityStore::MergeChanges(SecurityStore& copy) {
         if (configuration_->enabled_suites.Count() != copy.configuration_->enabled_suites.Count()) return false;
     }
     if (copy.password_changed_) {
+        CarryCachedKeyMaterial(copy);
         password_block_.CopyFrom(copy.password_block_);
         password_check_.CopyFrom(copy.password_check_);
         if (password_block_.IsRaised() || password_check_.IsRaised()) return false;
@@ -520,6 +521,15 @@ bool CommitSecurityStore(SecurityStore& copy) {
         fresh->Release();
         return false;
     }
+    // An unchanged password stays unlocked across the commit where the
+    // policies keep it at all.
+    const auto keeps = [](const SecurityStore& store) {
+        return store.PasswordPolicy() == 0 || store.PasswordPolicy() == 2;
+    };
+    if (!copy.PasswordChanged() && SslByteVector::Equals(fresh->PasswordBlock(), global_store->PasswordBlock()) &&
+        SslByteVector::Equals(fresh->PasswordCheck(), global_store->PasswordCheck()) && keeps(*fresh) &&
+        keeps(*global_store))
+        fresh->CarryCachedKeyMaterial(*global_store);
     global_store->Release();
     global_store = fresh;
     fresh->Save();

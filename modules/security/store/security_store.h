@@ -102,6 +102,9 @@ public:
     // Clears the unlocked key material and applies the cache policy.
     void ExpireCachedPassword();
     void SetHold(bool hold) { hold_ = hold; }
+    // Takes over the other store's cached key material (after applying its
+    // policy) with its cache time, then applies this store's policy.
+    void CarryCachedKeyMaterial(SecurityStore& from);
     [[nodiscard]] const SslByteVector& KeyMaterial() const { return unlocked_; }
     // Stores a private key under the password as a new personal entry
     // without certificate: 1 stored (or the user gave no password), 0 failed.
@@ -123,6 +126,7 @@ public:
     [[nodiscard]] bool SettingsLoaded() const { return settings_loaded_; }
     [[nodiscard]] bool PersonalLoaded() const { return personal_loaded_; }
     [[nodiscard]] bool AuthoritiesLoaded() const { return authorities_loaded_; }
+    [[nodiscard]] bool PasswordChanged() const { return password_changed_; }
 
 private:
     ~SecurityStore();
@@ -180,6 +184,9 @@ private:
 
 // Applies the cache policy to the global store (periodic housekeeping).
 void ExpireSecurityPassword();
+// While held, the global store (made when needed) keeps the key material.
+void HoldSecurityPassword();
+void ReleaseSecurityPassword();
 
 // The global store: made and loaded on first use (false when that fails).
 [[nodiscard]] bool EnsureSecurityStore();

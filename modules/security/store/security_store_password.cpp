@@ -299,6 +299,25 @@ bool SecurityStore::UnprotectPrivateKey(const SslByteVector& protected_key, cons
     return !key.IsRaised();
 }
 
+void SecurityStore::CarryCachedKeyMaterial(SecurityStore& from) {
+    from.ExpireCachedPassword();
+    SslSecretVector32 material;
+    from.DecryptCachedKeyMaterial(material);
+    if (material.Length() == 0) return;
+    unlocked_.CopyFrom(material);
+    CacheKeyMaterial();
+    cache_time_ = from.cache_time_;
+    ExpireCachedPassword();
+}
+
+void HoldSecurityPassword() {
+    if (EnsureSecurityStore()) GlobalSecurityStore()->SetHold(true);
+}
+
+void ReleaseSecurityPassword() {
+    if (SecurityStore* store = GlobalSecurityStore()) store->SetHold(false);
+}
+
 void ExpireSecurityPassword() {
     if (SecurityStore* store = GlobalSecurityStore()) store->ExpireCachedPassword();
 }
