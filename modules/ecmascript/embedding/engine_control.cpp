@@ -1,5 +1,7 @@
 #include "ecmascript/embedding/engine_control.h"
 
+#include <algorithm>
+
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
 
@@ -24,6 +26,13 @@ int EsControl(EsControlRequest* request) {
     case kEsControlCollectIfDue:
         GcCollectIfDue();
         return 1;
+    case kEsControlHeapCeiling: {
+        if (request->value.type != kHostNumber || !(request->value.payload.number >= 0)) return 0;
+        ScriptEngineState& state = EngineState();
+        state.heap_ceiling = static_cast<size_t>(request->value.payload.number);
+        state.collect_threshold = std::min(state.collect_threshold, GcNextThreshold(state.heap.live_bytes));
+        return 1;
+    }
     default:
         return 0;
     }

@@ -12,6 +12,7 @@ enum EsControlCode : int32_t {
     kEsControlProtect = 6,
     kEsControlUnprotect = 7,
     kEsControlCollectIfDue = 8,
+    kEsControlHeapCeiling = 9,
 };
 
 struct EsControlRequest {
@@ -21,8 +22,10 @@ struct EsControlRequest {
 
 // Heap bytes in use (into value as a number), protecting an object (in
 // value) from collection and removing that protection, collecting when the
-// heap passed its threshold. 1 when handled; 0 for other codes and when
-// protecting failed.
+// heap passed its threshold, setting the heap's ceiling in bytes (value, a
+// number; 0 removes it): past the ceiling the engine's allocations fail as
+// out of memory. 1 when handled; 0 for other codes and when protecting
+// failed.
 [[nodiscard]] int EsControl(EsControlRequest* request);
 
 }  // namespace velka

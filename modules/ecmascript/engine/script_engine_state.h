@@ -42,6 +42,9 @@ struct ScriptEngineState {
     ExecutionContext* current_context = nullptr;
     size_t collect_threshold = kInitialCollectThreshold;
     double growth_factor = 1.5;
+    // Bytes the heap may hold at most (0: no ceiling); past it a script's
+    // allocation fails as out of memory.
+    size_t heap_ceiling = 0;
 
     ScriptValue undefined_value;
     StringValue* empty_string = nullptr;

@@ -258,6 +258,7 @@ void Sweep() {
         }
     }
     heap.bytes_in_use = heap.live_bytes;
+    heap.ceiling_refused = 0;
 }
 
 void RunCollection(bool free_spare_stack_blocks) {
@@ -351,7 +352,8 @@ void GcCollect(GcReason reason) {
     ScriptEngineState& state = EngineState();
     GcHeap& heap = state.heap;
     if (state.entry_depth != 0 || state.collecting) return;
-    if (reason == GcReason::kWhenWorthIt && heap.bytes_in_use - heap.live_bytes < kGcWorthwhileBytes) {
+    if (reason == GcReason::kWhenWorthIt && heap.bytes_in_use - heap.live_bytes < kGcWorthwhileBytes &&
+        !heap.ceiling_refused) {
         return;
     }
     if (reason == GcReason::kWhenWorthIt) state.no_live_contexts = state.live_contexts == 0;
@@ -372,11 +374,19 @@ size_t GcNextThreshold(size_t bytes_in_use) {
     // survived this one, so the collector's work per allocated byte stays
     // the same however large the live heap grows.
     auto grown = static_cast<size_t>(static_cast<double>(bytes_in_use) * EngineState().growth_factor);
-    return std::max(grown, kGcMinimumThreshold);
+    grown = std::max(grown, kGcMinimumThreshold);
+    // Under a ceiling the next collection comes at the latest halfway to
+    // it, so that garbage is collected before a script's allocation would
+    // be refused for it.
+    const size_t ceiling = EngineState().heap_ceiling;
+    if (!ceiling) return grown;
+    if (bytes_in_use >= ceiling) return bytes_in_use;
+    return std::min(grown, bytes_in_use + (ceiling - bytes_in_use) / 2);
 }
 
 void GcCollectIfDue() {
-    if (EngineState().heap.bytes_in_use > EngineState().collect_threshold) {
+    const GcHeap& heap = EngineState().heap;
+    if (heap.bytes_in_use > EngineState().collect_threshold || heap.ceiling_refused) {
         GcCollect(GcReason::kThresholdPassed);
     }
 }

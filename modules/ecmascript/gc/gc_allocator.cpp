@@ -243,6 +243,14 @@ size_t GcBlockSize(size_t size) {
 void* GcAllocate(size_t size) {
     size_t block_bytes = GcBlockSize(size);
     if (block_bytes == 0) return nullptr;
+    // No collection may run here (callers hold cells the collector cannot
+    // see); the threshold keeps collections ahead of the ceiling between
+    // slices, so what passes it is live growth.
+    const size_t ceiling = EngineState().heap_ceiling;
+    if (ceiling && Heap().bytes_in_use + block_bytes > ceiling) {
+        Heap().ceiling_refused = 1;
+        return nullptr;
+    }
     HeaderWord* header =
         block_bytes < kLargeBlockBytes ? AllocateSmall(block_bytes) : AllocateLarge(block_bytes);
     if (!header) return nullptr;

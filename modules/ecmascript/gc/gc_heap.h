@@ -62,6 +62,9 @@ struct GcHeap {
     size_t bytes_in_use = 0;
     size_t live_bytes = 0;
     size_t free_bytes = 0;
+    // An allocation was refused at the ceiling since the last collection:
+    // the next chance collects whatever was allocated since.
+    int ceiling_refused = 0;
     int mark_stack_depth = 0;
     int mark_stack_deepest = 0;
     GcStatistics statistics;
