@@ -13,7 +13,7 @@
 #include "ecmascript/embedding/host_interface.h"
 #include "ecmascript/embedding/property_interface.h"
 #include "ecmascript/gc/garbage_collector.h"
-#include "tests/ecmascript/engine_fixture.h"
+#include "script_engine_fixture.h"
 
 namespace velka {
 namespace {
@@ -28,10 +28,10 @@ private:
     int* deleted_;
 };
 
-class ScriptGlobalContextTest : public EngineTest {
+class ScriptGlobalContextTest : public ScriptEngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ScriptEngineTest::SetUp();
         GcAddRoot(&root_);
     }
 
@@ -46,6 +46,7 @@ protected:
 
     ScriptObject* root_ = nullptr;
     int deleted_ = 0;
+    int holder_deleted_ = 0;
 };
 
 TEST_F(ScriptGlobalContextTest, RuntimeWithoutWindowHasAGlobalHeldByItsKeepAliveObject) {
@@ -153,6 +154,29 @@ TEST_F(ScriptGlobalContextTest, KeptObjectsLiveWithTheRuntime) {
     Collect();
     EXPECT_EQ(deleted_, 1);
     EXPECT_EQ(kept_deleted, 2);
+}
+
+TEST_F(ScriptGlobalContextTest, AClosedRuntimeLivesWhileAnotherRuntimeHoldsOneOfItsObjects) {
+    auto* closed = new CountedRuntime(&deleted_);
+    ASSERT_EQ(closed->Create(nullptr, nullptr), 0);
+    auto* holder = new CountedRuntime(&holder_deleted_);
+    ASSERT_EQ(holder->Create(nullptr, nullptr), 0);
+    auto* node = new HostObject;
+    ASSERT_EQ(node->Bind(closed, nullptr, "Node", false), 0);
+    ASSERT_EQ(EsPutProperty(holder->global_object, u"kept", HostValue::Object(node->EngineObject()), 0), 0);
+
+    closed->Close();
+    Collect();
+    Collect();
+    EXPECT_EQ(deleted_, 0) << "the other runtime still reaches it";
+    EXPECT_EQ(EvaluateScript(holder, u"return String(kept != null);"), u"true");
+
+    ASSERT_EQ(EsPutProperty(holder->global_object, u"kept", HostValue::Null(), 0), 0);
+    Collect();
+    Collect();
+    EXPECT_EQ(deleted_, 1);
+    EXPECT_EQ(holder_deleted_, 0);
+    holder->Close();
 }
 
 int allocations_left = 0;

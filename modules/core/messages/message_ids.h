@@ -34,6 +34,8 @@ namespace velka {
     X(MSG_INPUT_STATE_UPDATE, 0x8210)               \
     X(MSG_CLOSE_WINDOW, 0x8223)                     \
     X(MSG_SCRIPT_COLLECT, 0x8224)                   \
+    X(MSG_SCRIPT_RUN_THREADS, 0x8225)               \
+    X(MSG_SCRIPT_TIMEOUT_DUE, 0x8226)               \
     X(MSG_SHOW_MESSAGE_DIALOGS, 0x8229)             \
     X(MSG_RESEND_LOADING_INFO, 0x822A)              \
     X(MSG_COMM_FAILED, 0x8230)                      \

@@ -1,13 +1,16 @@
 #include "dom/runtime/script_global_context.h"
 
 #include <new>
+#include <string_view>
 
 #include "dom/host/host_object.h"
 #include "dom/runtime/runtime_keep_alive.h"
+#include "dom/runtime/script_engine_manager.h"
 #include "dom/script/vbscript_rewriter.h"
 #include "ecmascript/embedding/context_interface.h"
 #include "ecmascript/embedding/engine_control.h"
 #include "ecmascript/embedding/host_interface.h"
+#include "ecmascript/embedding/program_interface.h"
 #include "ecmascript/embedding/property_interface.h"
 
 namespace velka {
@@ -16,6 +19,8 @@ namespace {
 
 // Kind of EsGetStandardPrototype that answers the Object prototype.
 constexpr int kObjectPrototype = 0;
+// A closed runtime's objects are collected this long after the close.
+constexpr int kCloseCollectionDelayMs = 500;
 
 bool SetProtection(ScriptObject* object, bool on) {
     EsControlRequest request{on ? kEsControlProtect : kEsControlUnprotect, HostValue::Object(object)};
@@ -24,8 +29,13 @@ bool SetProtection(ScriptObject* object, bool on) {
 
 }  // namespace
 
+ScriptGlobalContext::~ScriptGlobalContext() {
+    if (GlobalScriptEngineManager) GlobalScriptEngineManager->RequestCollection(false, 0);
+}
+
 int ScriptGlobalContext::Create(HostObject* window, const char* class_name) {
     if ((window == nullptr) != (class_name == nullptr)) return -1;
+    if (int status = EnsureScriptEngine(); status < 0) return status;
     RegisterVbScriptRewriter();
     global_object = EsCreateGlobalObject(class_name ? class_name : "Global");
     if (!global_object) return -2;
@@ -59,6 +69,48 @@ int ScriptGlobalContext::Create(HostObject* window, const char* class_name) {
 void ScriptGlobalContext::Close() {
     if (global_object) (void)EsPutProperty(global_object, u"closed", HostValue::Boolean(true), 0);
     if (keep_alive && keep_alive->EngineObject()) (void)SetProtection(keep_alive->EngineObject(), false);
+    if (GlobalScriptEngineManager) GlobalScriptEngineManager->RequestCollection(true, kCloseCollectionDelayMs);
+}
+
+int ScriptGlobalContext::Compile(const SourceSegment* pieces, int32_t piece_count, bool function_body,
+                                 SyntaxErrorReport* report, CompiledProgram** program,
+                                 const char16_t* origin_address, const char16_t* origin_name, bool completion) {
+    *program = nullptr;
+    if (!ready || !global_object) return 0;
+    CompileRequest request;
+    request.global_object = global_object;
+    request.runtime = this;
+    request.segments = pieces;
+    request.segment_count = piece_count;
+    request.parse_flag = function_body ? 1 : 0;
+    request.want_completion = completion ? 1 : 0;
+    request.error_slot = report;
+    request.origin_url = origin_address;
+    request.result = program;
+    if (origin_name) {
+        request.kind_text = origin_name;
+        std::u16string_view name(origin_name);
+        int32_t* counter = name == u"inline"      ? &inline_count
+                           : name == u"linked"    ? &linked_count
+                           : name == u"generated" ? &generated_count
+                                                  : nullptr;
+        request.sequence_number = counter ? ++*counter : 0;
+    }
+    return EsCompileProgram(&request);
+}
+
+int ScriptGlobalContext::CompileFunction(const char16_t* body, int32_t length, int32_t parameter_count,
+                                         const char16_t* const* parameters, SyntaxErrorReport* report,
+                                         ScriptObject** function) {
+    *function = nullptr;
+    if (!ready || !global_object) return -1;
+    return EsCompileFunction(global_object, nullptr, 0, body, length, 0, parameter_count, parameters, report,
+                             function);
+}
+
+ExecutionContext* ScriptGlobalContext::CreateExecutionContext(ScriptObject* this_object) {
+    if (!ready || !global_object) return nullptr;
+    return EsCreateExecutionContext(global_object, this_object, this);
 }
 
 int ScriptGlobalContext::LinkKeepAlive(HostObject* host) {

@@ -4,8 +4,13 @@
 
 namespace velka {
 
+class CompiledProgram;
+class ExecutionContext;
 class HostObject;
 class ScriptObject;
+class TopLevelDocument;
+struct SourceSegment;
+struct SyntaxErrorReport;
 
 // One script runtime: a global object in the engine and the keep-alive
 // object that holds the runtime's objects as long as scripts or the host
@@ -22,16 +27,38 @@ public:
     ScriptGlobalContext() = default;
     ScriptGlobalContext(const ScriptGlobalContext&) = delete;
     ScriptGlobalContext& operator=(const ScriptGlobalContext&) = delete;
-    virtual ~ScriptGlobalContext() = default;
+    // Asks for a collection (when one is due): the runtime's objects may be
+    // garbage now.
+    virtual ~ScriptGlobalContext();
 
-    // Makes the global object (class "Global" without a window host object,
-    // else the class name, and the window bound to the global object), the
-    // keep-alive object and their links. The window and its class name come
-    // together or not at all (-1). The engine must be running. 0, -1, -2.
+    // Starts the engine when needed and makes the global object (class
+    // "Global" without a window host object, else the class name, and the
+    // window bound to the global object), the keep-alive object and their
+    // links. The window and its class name come together or not at all
+    // (-1). 0, -1, -2, or the engine's failing status.
     [[nodiscard]] int Create(HostObject* window, const char* class_name);
     // Marks the global object closed and lets the collector take the
-    // runtime once nothing reaches it.
+    // runtime once nothing reaches it (a collection follows in 500 ms).
     void Close();
+
+    // Compiles source pieces for this runtime: as a function body (return
+    // allowed at the top level) with function_body, keeping the completion
+    // value with completion. The origin name "inline", "linked" or
+    // "generated" numbers the scripts of that origin (1, 2, ...); other
+    // names get 0, no name counts as "unknown". A runtime that is not ready
+    // answers 0 without a program; else 0 and the program, -1 with the
+    // syntax error in the report, or -2.
+    [[nodiscard]] int Compile(const SourceSegment* pieces, int32_t piece_count, bool function_body,
+                              SyntaxErrorReport* report, CompiledProgram** program, const char16_t* origin_address,
+                              const char16_t* origin_name, bool completion);
+    // A function of the body and parameter names in the global scope; -1
+    // and null when the runtime is not ready.
+    [[nodiscard]] int CompileFunction(const char16_t* body, int32_t length, int32_t parameter_count,
+                                      const char16_t* const* parameters, SyntaxErrorReport* report,
+                                      ScriptObject** function);
+    // A context that runs in this runtime (with the this object when one is
+    // given); null when the runtime is not ready or memory ran out.
+    [[nodiscard]] ExecutionContext* CreateExecutionContext(ScriptObject* this_object);
 
     // Gives the host object's engine object a reference to the keep-alive
     // object, so that the runtime lives as long as the engine object does.
@@ -46,8 +73,14 @@ public:
     int32_t ready = 0;
     int32_t enabled = 1;
     ScriptObject* global_object = nullptr;
+    // The document this runtime serves, or null.
+    TopLevelDocument* document = nullptr;
     // Same-origin tests pass for a trusted runtime.
     int32_t trusted = 0;
+    // Sequence numbers of the scripts compiled per origin name.
+    int32_t inline_count = 0;
+    int32_t linked_count = 0;
+    int32_t generated_count = 0;
 };
 
 }  // namespace velka

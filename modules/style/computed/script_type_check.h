@@ -10,7 +10,6 @@ class MarkupElement;
 using DetectScriptTypeFunction = int (*)(const char16_t* type, const char16_t* language);
 
 void SetDetectScriptType(DetectScriptTypeFunction function);
-int DetectScriptType(const char16_t* type, const char16_t* language);
 
 // Whether the scripting environment runs a SCRIPT element, by its TYPE and
 // LANGUAGE attributes.
