@@ -272,10 +272,11 @@ int ScriptScheduler::PostRunMessage(bool after_due_timers) {
     RemoveTimeoutMessage();
     if (!Subscribe()) return kStatusOutOfMemory;
     run_message_posted_ = true;
-    int posted = !dispatcher_ ? 0
-                 : after_due_timers
-                     ? dispatcher_->PostDelayedMessage(MSG_SCRIPT_RUN_THREADS, id_, 0, kContinuationDelayMs)
-                     : dispatcher_->PostMessage(MSG_SCRIPT_RUN_THREADS, id_, 0);
+    // Without a delayed-message queue the run goes on through the queue.
+    bool posted = dispatcher_ &&
+                  ((after_due_timers &&
+                    dispatcher_->PostDelayedMessage(MSG_SCRIPT_RUN_THREADS, id_, 0, kContinuationDelayMs)) ||
+                   dispatcher_->PostMessage(MSG_SCRIPT_RUN_THREADS, id_, 0));
     if (!posted) {
         run_message_posted_ = false;
         return kStatusOutOfMemory;
@@ -315,6 +316,8 @@ bool ScriptScheduler::Subscribe() {
 void ScriptScheduler::Unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
+    // No run message reaches the scheduler any more.
+    run_message_posted_ = false;
     if (!MessageDispatcher::IsLive(dispatcher_)) return;
     dispatcher_->RemoveDelayedMessage(MSG_SCRIPT_RUN_THREADS, id_, 0);
     dispatcher_->UnsubscribeAll(this);
