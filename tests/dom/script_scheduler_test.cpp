@@ -35,6 +35,25 @@ TEST(StepBudgetTest, TheBudgetIsTunedToTwentyMillisecondsOfSteps) {
     for (const Case& c : cases) EXPECT_EQ(TuneStepBudget(500, c.steps, c.elapsed_ms), c.budget) << c.steps;
 }
 
+TEST_F(SchedulerTest, ThreadsAreNamedByTheirKindAndOrigin) {
+    ScriptScheduler* scheduler = NewScheduler();
+    EXPECT_EQ(scheduler->GetContextName(), u"Unknown context");
+    std::unique_ptr<ScriptThread> event(NewThread<EventLikeThread>(scheduler, u"1", "event"));
+    std::unique_ptr<ScriptThread> program(NewThread(scheduler, u"1", "program"));
+    EXPECT_EQ(program->GetName(), u"Unknown thread");
+    program->SetOriginThread(event.get());
+    // Threads an event started go by the event's name; their origin is the
+    // event's.
+    EXPECT_EQ(program->GetName(), event->GetName());
+    EXPECT_EQ(program->GetOriginInfo().type, static_cast<int32_t>(ScriptThreadType::kEvent));
+    std::unique_ptr<TimeoutThread> timeout(NewThread<TimeoutThread>(scheduler, u"1", "timeout", 2500u, true));
+    EXPECT_EQ(timeout->GetName(), u"Timeout thread: delay 2500 ms");
+    InlineScriptThread inline_script(nullptr, nullptr);
+    EXPECT_EQ(inline_script.GetName(), u"Inline script thread");
+    EXPECT_EQ(inline_script.GetType(), ScriptThreadType::kInlineScript);
+    program->SetOriginThread(nullptr);
+}
+
 using QueueCaseTest = SchedulerTest;
 
 TEST_F(QueueCaseTest, TimeoutsOfEqualDelaysRunInOrderNumberedOneAndTwo) {
