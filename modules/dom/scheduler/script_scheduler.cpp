@@ -366,6 +366,7 @@ void ScriptScheduler::RemoveThread(ScriptThread* thread) {
 
 void ScriptScheduler::DeleteThread(ScriptThread* thread) {
     for (ListHead* list : {&ready_, &waiting_}) {
+        if (!thread->IsSomeOrigin()) break;
         for (ListLink* link = list->First(); link; link = link->Next()) {
             if (AsThread(link)->GetOriginThread() == thread) AsThread(link)->SetOriginThread(nullptr);
         }

@@ -82,7 +82,12 @@ public:
     ScriptScheduler* GetScheduler() const { return scheduler_; }
     void SetScheduler(ScriptScheduler* scheduler) { scheduler_ = scheduler; }
     ScriptThread* GetOriginThread() const { return origin_thread_; }
-    void SetOriginThread(ScriptThread* thread) { origin_thread_ = thread; }
+    void SetOriginThread(ScriptThread* thread) {
+        origin_thread_ = thread;
+        if (thread) thread->is_origin_ = true;
+    }
+    // Whether a thread ever took this one as its origin.
+    bool IsSomeOrigin() const { return is_origin_; }
     int GetBlockReason() const { return block_reason_; }
     void SetBlockReason(int reason) { block_reason_ = reason; }
     bool IsBlockedOrNotFirst() const { return block_reason_ != 0 || Prev() != nullptr; }
@@ -138,6 +143,7 @@ private:
     bool convert_result_ = false;
     bool keep_exceptions_ = false;
     bool is_program_ = true;
+    bool is_origin_ = false;
 };
 
 }  // namespace velka
