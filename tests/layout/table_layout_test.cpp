@@ -213,6 +213,24 @@ TEST_F(TableLayoutTest, ASpecifiedHeightIsSharedAmongTheRows) {
               "  TABLE 0,320 100x100\n");
 }
 
+TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
+    // A box that shrinks to its content wants the table's width without
+    // line breaks, not the width the table was first offered.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+    MarkupElement* side = Element(kTagDiv, root, u"display:block;float:left");
+    MarkupElement* row = Row(Body(Table(side, kTight)));
+    Cell(row, u"ab cd", kBare);
+    Cell(row, u"efgh", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  DIV 0,0 90x20\n"
+              "    TABLE 0,0 90x20\n"
+              "      TBODY 0 h20\n"
+              "        TR 0 h20\n"
+              "          TD 0 w50 h20 +0\n"
+              "            line 0,0 50/50 h20 b15\n"
+              "          TD 50 w40 h20 +0\n"
+              "            line 0,0 40/40 h20 b15\n");
+}
+
 TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
     // With "ttt" 0 a small screen makes every table linear, even one that
     // fits: every cell is as wide as the table and starts a line of its own

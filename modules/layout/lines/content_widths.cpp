@@ -25,12 +25,16 @@ int Edges(const CascadedProps& props) {
 
 // How wide a block child wants to be with its margin before it: its
 // content's want with its borders and paddings when its width is
-// automatic, else its width.
+// automatic (a table's width without line breaks), else its width.
 int ChildWant(BlockBox* child) {
     BoxContent* content = child->GetContent();
     ContainerContent* container = content ? content->GetContainer() : nullptr;
     int width = static_cast<int>(child->GetWidth());
-    if (container && !child->HasFixedWidth()) width = std::min(width, container->GetPreferredWidth());
+    if (child->HasFixedWidth() || !content) return width;
+    if (container) return std::min(width, container->GetPreferredWidth());
+    int minimum = 0;
+    int maximum = 0;
+    if (content->GetTable() && content->GetMinMaxWidths(minimum, maximum)) width = std::max(minimum, maximum);
     return width;
 }
 
