@@ -16,6 +16,7 @@
 #include "documents/window/window_manager.h"
 #include "dom/home_page.h"
 #include "layout/layout_module.h"
+#include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
 #include "network/headers/user_agent_info.h"
 #include "network/http/http_loading.h"
@@ -173,6 +174,13 @@ void DeleteWindowManager() {
     GlobalOwnControllers = nullptr;
 }
 
+// What stopping every load leaves of the network: the idle connections
+// close and the sockets waiting for deletion go.
+void StopIdleNetwork() {
+    if (GlobalServerManager) GlobalServerManager->CloseIdleConnections();
+    PurgeDeletedSockets();
+}
+
 void StartUrlManager() {
     UrlManager* manager = nullptr;
     if (GlobalUrlManager) return;
@@ -186,6 +194,10 @@ void StartUrlManager() {
     // that a run ending without a shut-down does not bring it back.
     GlobalApplicationHooks.clear_cache = [] {
         if (!GlobalUrlManager) return;
+        // Loads stop first (those of local files go on), with the idle
+        // connections and the sockets waiting for deletion.
+        GlobalUrlManager->StopAllLoading(true);
+        StopIdleNetwork();
         GlobalUrlManager->EmptyCache();
         static_cast<void>(GlobalUrlManager->WriteCacheIndex());
     };
@@ -198,6 +210,10 @@ void StartUrlManager() {
 void DeleteUrlManager() {
     GlobalApplicationHooks.clear_cache = nullptr;
     GlobalApplicationHooks.clear_cookies = nullptr;
+    if (GlobalUrlManager) {
+        GlobalUrlManager->StopAllLoading(false);
+        StopIdleNetwork();
+    }
     delete GlobalUrlManager;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
 #include "url/loading/url_load_state.h"
+#include "url/records/url_manager.h"
 #include "url/records/url_record.h"
 
 namespace velka {
@@ -81,6 +82,8 @@ void BrowserWindow::OnViewResized(int width, int height) {
 }
 
 BrowserWindow::~BrowserWindow() {
+    // No load may tell the dispatcher of a window that has gone.
+    if (GlobalUrlManager && dispatcher_) GlobalUrlManager->RemoveMessageDispatcherFromAll(dispatcher_);
     if (holder_) holder_->StopAndUnload();
     delete holder_;
     delete drawing_device_;

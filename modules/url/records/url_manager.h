@@ -19,6 +19,7 @@ class HostRecord;
 class UrlHandle;
 class UrlName;
 class UrlRecord;
+class MessageDispatcher;
 class UrlRecordTable;
 
 // The single owner of every URL record, host record and loading state: it
@@ -186,6 +187,13 @@ public:
     // minutes whose class the disk cache does not keep is freed; a disk
     // usage past the disk-cache size and a twentieth asks for a disk trim.
     void FreeUnusedResources();
+    // Stops the loading of every URL of the cache table for all windows;
+    // with spare_local_files the URLs whose content is a local file load on.
+    void StopAllLoading(bool spare_local_files);
+    // A window's dispatcher leaves the loading state of every URL of the
+    // cache table (a load it was the last to wait for stops), so that no
+    // load tells a window that has gone.
+    void RemoveMessageDispatcherFromAll(MessageDispatcher* dispatcher);
     // Clearing the cache (all loading stopped first): content in use,
     // loading or in a local file stays, marked to be asked for again, its
     // cache file no longer kept in the disk cache; every other record loses

@@ -260,3 +260,37 @@ TEST_F(UrlLoadStateTest, ARestartDropsTheLoadingInformationOfAGetButKeepsAPostBo
 
 }  // namespace
 }  // namespace velka::testing
+
+namespace velka::testing {
+namespace {
+
+// A window that goes leaves every load it waited for: the loads others
+// wait for go on without it, one it alone waited for stops, and nothing
+// reaches it afterwards. Stopping every load ends the rest.
+TEST_F(UrlLoadStateTest, AWindowLeavesEveryLoadAtOnceAndAllLoadsStopTogether) {
+    UrlHandle shared = Get("http://h.test/shared");
+    UrlHandle own = Get("http://h.test/own");
+    WaitingWindow leaving;
+    WaitingWindow staying;
+    ASSERT_EQ(Load(shared, leaving), 1);
+    ScriptedHandler* shared_handler = ScriptedHandler::current;
+    ASSERT_EQ(Load(shared, staying), 1);
+    ASSERT_EQ(Load(own, leaving), 1);
+    shared_handler->AnnounceHeader("text/plain");
+    Drain();
+    leaving.Take();
+    staying.Take();
+    GlobalUrlManager->RemoveMessageDispatcherFromAll(leaving.Dispatcher());
+    EXPECT_EQ(own.Record()->GetLoadStatus(), kUrlLoadAborted);
+    EXPECT_EQ(shared.Record()->GetLoadStatus(), kUrlLoading);
+    shared_handler->Deliver("data");
+    Drain();
+    EXPECT_EQ(leaving.Take(), (std::vector<Heard>{}));
+    EXPECT_EQ(staying.Take(), (std::vector<Heard>{Msg(MSG_URL_DATA_LOADED, shared, 0)}));
+    GlobalUrlManager->StopAllLoading(false);
+    EXPECT_EQ(shared.Record()->GetLoadStatus(), kUrlLoadAborted);
+    EXPECT_EQ(ScriptedHandler::current, nullptr);
+}
+
+}  // namespace
+}  // namespace velka::testing
