@@ -83,12 +83,14 @@ TEST_F(HttpPageScreenshotTest, PagesOverHttpLookAsTheyShould) {
     std::vector<std::string> taken;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         taken.push_back(shots[i].get());
-        if (!taken.back().empty() && pages[i].first != "file_plain")
+        if (!taken.back().empty() && pages[i].first != "file_plain") {
             EXPECT_TRUE(MatchesPageGolden(taken.back(), golden, pages[i].first));
+        }
     }
     // The plain page from its file looks as it does over http://.
-    if (!taken.front().empty() && !taken.back().empty())
+    if (!taken.front().empty() && !taken.back().empty()) {
         EXPECT_TRUE(MatchesPageGolden(taken.back(), root_, "http_plain"));
+    }
 }
 
 }  // namespace
