@@ -15,6 +15,7 @@
 #include "documents/window/page_information.h"
 #include "documents/window/window_manager.h"
 #include "dom/home_page.h"
+#include "dom/runtime/script_engine_manager.h"
 #include "layout/layout_module.h"
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
@@ -227,6 +228,16 @@ void StartPeriodicWrites() {
 // The default element styles and the browser's own style sheets.
 void StartDefaultStyles() { ThrowIfFailed(StartBrowserStyles()); }
 
+// The script engine manager; the engine itself starts with the first
+// script runtime.
+void StartScriptEngineManager() {
+    if (!GlobalScriptEngineManager && !new (std::nothrow) ScriptEngineManager()) ThrowStatus(kStatusOutOfMemory);
+}
+
+void DeleteScriptEngineManager() {
+    delete GlobalScriptEngineManager;
+}
+
 void StartFontCache() {
     if (!GlobalFontCache && !(GlobalFontCache = new (std::nothrow) FontCache())) ThrowStatus(kStatusOutOfMemory);
 }
@@ -257,6 +268,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartHttpLoading, &StopHttpLoading});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
+    RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});
     RegisterStartupStep({StartupStage::kCoreFontCache, &StartFontCache, &DeleteFontCache});
 }
 
