@@ -16,6 +16,8 @@
 #include "documents/window/window_manager.h"
 #include "dom/home_page.h"
 #include "dom/runtime/script_engine_manager.h"
+#include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget.h"
 #include "layout/layout_module.h"
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
@@ -100,6 +102,19 @@ void ShutDownDocumentModules() {
     HintEntryCache::Destroy(GlobalHintEntryCache);
     delete GlobalNamespaceTable;
     GlobalNamespaceTable = nullptr;
+}
+
+// The widget toolkit: the painter registry that draws the standard look,
+// and the queue of deleted widgets, whose leftovers go at shut-down.
+void StartWidgets() {
+    if (!GlobalWidgetPainterRegistry) GlobalWidgetPainterRegistry = new WidgetPainterRegistry();
+    WidgetModuleInit();
+}
+
+void DeleteWidgets() {
+    WidgetModuleShutdown();
+    delete GlobalWidgetPainterRegistry;
+    GlobalWidgetPainterRegistry = nullptr;
 }
 
 // The main window reaches the browser windows through this port.
@@ -258,6 +273,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});
+    RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartWidgets, &DeleteWidgets});
     RegisterStartupStep({StartupStage::kCoreImageManager, &CreateImageManager, &DeleteImageManager});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
