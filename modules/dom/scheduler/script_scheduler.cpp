@@ -435,7 +435,7 @@ int ScriptScheduler::Resume() {
 
 void ScriptScheduler::BlockThread(ScriptThread* thread, int reason) {
     thread->SetBlockReason(reason);
-    if (running_ && thread == FirstReady()) current_->Interrupt();
+    if (running_ && current_ && thread == FirstReady()) current_->Interrupt();
 }
 
 int ScriptScheduler::UnblockThread(ScriptThread* thread) {
