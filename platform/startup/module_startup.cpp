@@ -33,6 +33,9 @@
 #include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
+#include "security/random/random_seed.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/security_store.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
 #include "style/services/css_style_services.h"
@@ -262,6 +265,15 @@ void DeleteFontCache() {
     GlobalFontCache = nullptr;
 }
 
+// The secure layer is set up on first need; at shut-down the random seed
+// file keeps the generator's state for the next run, and the security store
+// and the library's objects go.
+void ShutDownSecurity() {
+    (void)SaveRandomSeed();
+    ReleaseSecurityStore();
+    ShutdownSslLibrary();
+}
+
 }  // namespace
 
 void RegisterModuleStartup() {
@@ -282,6 +294,7 @@ void RegisterModuleStartup() {
     // http and https URLs load through the HTTP loader, and stored content
     // is read through its content-coding decoders.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartHttpLoading, &StopHttpLoading});
+    RegisterStartupStep({StartupStage::kCoreUrlManager, nullptr, &ShutDownSecurity});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});
