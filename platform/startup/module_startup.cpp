@@ -34,6 +34,7 @@
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
 #include "security/random/random_seed.h"
+#include "security/setup/security_dialog_queue.h"
 #include "security/setup/ssl_library.h"
 #include "security/store/security_store.h"
 #include "style/cascade/style_module.h"
@@ -287,6 +288,8 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartWidgets, &DeleteWidgets});
     RegisterStartupStep({StartupStage::kCoreImageManager, &CreateImageManager, &DeleteImageManager});
+    // Security dialogs queue on the global dispatcher, one on screen at a time.
+    RegisterStartupStep({StartupStage::kCoreImageManager, &CreateSecurityDialogQueue, &DestroySecurityDialogQueue});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     // The HTTP servers and their connections live as long as the URL manager.

@@ -226,17 +226,18 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
     }
     switch (message) {
         // System-wide cases: consumed here. The cache messages go to the URL
-        // manager and new windows to the window manager; the others'
-        // handlers belong to the security dialogs, and until those exist
-        // there is nothing to run.
+        // manager, new windows to the window manager and the security
+        // dialogs' turn to their queue; the waiting authentications' handler
+        // does not exist yet, so there is nothing to run for them.
         case MSG_CACHE_CHECK_SIZE:
         case MSG_CACHE_DELETE_FILES:
         case MSG_CACHE_WRITE_INDEX:
         case MSG_URL_IDLE_CHECK:
             return CacheMessageTarget ? CacheMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_AUTH_PROCESS_WAITING:
-        case MSG_SECURITY_DIALOGS:
             return 0;
+        case MSG_SECURITY_DIALOGS:
+            return SecurityDialogMessageTarget ? SecurityDialogMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_SHOW_MESSAGE_DIALOGS:
             return ShowQueuedDialogs(static_cast<std::uint32_t>(first));
         case MSG_RESOLVER_DONE:

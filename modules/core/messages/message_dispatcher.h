@@ -106,6 +106,11 @@ inline MessageTarget* ResolverMessageTarget = nullptr;
 // means the messages are dropped.
 inline MessageTarget* CacheMessageTarget = nullptr;
 
+// Receiver of MSG_SECURITY_DIALOGS, the turn of the next queued security
+// dialog: the secure layer's dialog queue puts itself here while it exists.
+// Null means the message is dropped.
+inline MessageTarget* SecurityDialogMessageTarget = nullptr;
+
 // Receiver of MSG_OPEN_IN_NEW_WINDOW, a navigation that needs a new window:
 // the window manager lies above the core, so it puts itself here while it
 // exists. Null means the requests are dropped.

@@ -1,0 +1,93 @@
+#include "security/setup/security_dialog_queue.h"
+
+#include <new>
+
+#include "core/containers/list_head.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
+#include "core/messages/message_target.h"
+
+namespace velka {
+
+namespace {
+
+// Receives MSG_SECURITY_DIALOGS from the dispatchers while it exists.
+class SecurityDialogQueue : public MessageTarget {
+public:
+    SecurityDialogQueue() { SecurityDialogMessageTarget = this; }
+    ~SecurityDialogQueue() override {
+        if (SecurityDialogMessageTarget == this) SecurityDialogMessageTarget = nullptr;
+        items.DeleteAll();
+    }
+    int OnMessage(unsigned message, std::uintptr_t /*first*/, std::intptr_t /*second*/) override {
+        if (message == MSG_SECURITY_DIALOGS) ProcessSecurityDialogQueue();
+        return 0;
+    }
+
+    ListHead items;
+    bool showing = false;
+};
+
+SecurityDialogQueue* queue = nullptr;
+
+void PostNext() {
+    if (GlobalDispatcher) (void)GlobalDispatcher->PostMessage(MSG_SECURITY_DIALOGS, 0, 0);
+}
+
+}  // namespace
+
+SecurityDialogRecord::~SecurityDialogRecord() {
+    if (item) item->record = nullptr;
+}
+
+SecurityDialogItem::SecurityDialogItem(SecurityDialogRecord* shown) : record(shown) {
+    if (record) record->item = this;
+}
+
+SecurityDialogItem::~SecurityDialogItem() {
+    Unlink();
+    if (record) record->item = nullptr;
+}
+
+void CreateSecurityDialogQueue() {
+    if (!queue) queue = new (std::nothrow) SecurityDialogQueue();
+}
+
+void DestroySecurityDialogQueue() {
+    delete queue;
+    queue = nullptr;
+}
+
+int QueueSecurityDialog(SecurityDialogRecord* record, bool at_once) {
+    if (!record) return 0;
+    if (at_once) {
+        SecurityDialogItem temporary(record);
+        return ShowCertificateDialog(record);
+    }
+    if (!queue) return 0;
+    auto* item = new (std::nothrow) SecurityDialogItem(record);
+    if (!item) return 0;
+    item->AppendTo(&queue->items);
+    PostNext();
+    return 1;
+}
+
+void ProcessSecurityDialogQueue() {
+    if (!queue || queue->showing) return;
+    auto* item = static_cast<SecurityDialogItem*>(queue->items.First());
+    while (item && !item->record) {
+        delete item;
+        item = static_cast<SecurityDialogItem*>(queue->items.First());
+    }
+    if (!item) return;
+    item->Unlink();
+    queue->showing = true;
+    (void)ShowCertificateDialog(item->record);
+    queue->showing = false;
+    if (item->record && GlobalDispatcher)
+        (void)GlobalDispatcher->PostMessage(item->record->reply_message, item->record->reply_id, 1);
+    PostNext();
+    delete item;
+}
+
+}  // namespace velka
