@@ -39,6 +39,21 @@ std::vector<unsigned> NumberList(const std::string& text) {
     return numbers;
 }
 
+// Comma-separated key presses; a text that names no key ends the list.
+std::vector<KeyPress> KeyList(const std::string& text) {
+    std::vector<KeyPress> keys;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        KeyPress press;
+        if (!ParseKeyPress(text.substr(at, end - at), press)) break;
+        keys.push_back(press);
+        at = end + 1;
+    }
+    return keys;
+}
+
 }  // namespace
 
 bool DeviceConfig::SelectProfile(const std::string& name) {
@@ -82,6 +97,7 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     config.start_url = Environment("VELKA_START_URL");
     config.clock = Environment("VELKA_CLOCK");
     config.menu_commands = NumberList(Environment("VELKA_MENU_COMMANDS"));
+    config.keys = KeyList(Environment("VELKA_KEYS"));
     return config;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/key_press.h"
+
 namespace host {
 
 // The dots per inch VELKA_DPI may ask for.
@@ -28,6 +30,9 @@ inline constexpr int kHighestDpi = 1200;
 //   VELKA_MENU_COMMANDS=ID,...  menu commands chosen, in order, in the
 //                         foreground window once the page is first done
 //                         (before a screenshot is written)
+//   VELKA_KEYS=KEY,...    keys pressed, in order, after the menu commands,
+//                         each once the page is done again ("U", "DOWN",
+//                         "Shift TAB": named as in the key setup files)
 struct DeviceConfig {
     bool headless = true;
     std::string root;
@@ -49,6 +54,7 @@ struct DeviceConfig {
     std::string screenshot;
     std::string start_url;
     std::vector<unsigned> menu_commands;
+    std::vector<KeyPress> keys;
 
     static DeviceConfig FromEnvironment();
     // The default device root for the current user.

@@ -1,5 +1,6 @@
 #include "platform/host/keyboard.h"
 
+
 namespace host {
 
 namespace {

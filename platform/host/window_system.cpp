@@ -408,7 +408,8 @@ std::uint32_t WindowSystem::WaitTimeout() {
     };
     for (const TimerRecord& timer : timers_) consider(timer.due);
     if (exit_deadline_set_) consider(exit_deadline_);
-    if (screenshot_pending_ || menu_commands_pending_) consider(screenshot_deadline_);
+    if (screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size())
+        consider(screenshot_deadline_);
     return timeout;
 }
 
@@ -427,9 +428,10 @@ void WindowSystem::OnIdle() {
     // Nothing waits in the queue here: no post, input or paint, and no timer
     // is due. Once the program above says its page is done too (or the
     // longest wait is over), the configured menu commands are chosen and
-    // the page is waited for again, then the screen is written out and the
-    // application asked to quit.
-    if (!screenshot_pending_ && !menu_commands_pending_) return;
+    // the page is waited for again, then each configured key is pressed,
+    // the page waited for after each, then the screen is written out and
+    // the application asked to quit.
+    if (!screenshot_pending_ && !menu_commands_pending_ && keys_pressed_ >= config_.keys.size()) return;
     if (!TickReached(TickCount(), screenshot_deadline_) && page_done_check_ &&
         !page_done_check_->IsPageDone(kPageTimerHorizonMs))
         return;
@@ -437,6 +439,11 @@ void WindowSystem::OnIdle() {
         ChooseMenuCommands();
         return;
     }
+    if (keys_pressed_ < config_.keys.size()) {
+        PressNextKey();
+        return;
+    }
+    if (!screenshot_pending_) return;
     screenshot_pending_ = false;
     backend_->WriteScreenshot(framebuffer_, config_.screenshot);
     RequestQuit();
@@ -451,6 +458,19 @@ void WindowSystem::ChooseMenuCommands() {
     }
     for (unsigned command : config_.menu_commands) PostMessage(window, kWmCommand, command, 0);
     // The page the commands change gets a longest wait of its own.
+    screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
+}
+
+void WindowSystem::PressNextKey() {
+    const KeyPress& press = config_.keys[keys_pressed_++];
+    const unsigned modifiers[] = {press.shift ? kVkShift : 0, press.control ? kVkControl : 0, press.alt ? kVkMenu : 0};
+    for (unsigned modifier : modifiers)
+        if (modifier) InjectKey(modifier, true);
+    InjectKey(press.virtual_key, true);
+    InjectKey(press.virtual_key, false);
+    for (unsigned modifier : modifiers)
+        if (modifier) InjectKey(modifier, false);
+    // What the key changes gets a longest wait of its own.
     screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
 }
 

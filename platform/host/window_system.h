@@ -217,6 +217,9 @@ private:
     void OnIdle();
     // Posts the configured menu commands to the foreground window.
     void ChooseMenuCommands();
+    // Presses the next configured key (with its modifiers) in the focus
+    // window.
+    void PressNextKey();
     void DestroyTree(WindowHandle window);
     // Repaints the task bar, if there is one, after the foreground window
     // or a caption changed.
@@ -252,6 +255,8 @@ private:
     bool screenshot_pending_ = false;
     // The configured menu commands are still to be chosen.
     bool menu_commands_pending_ = false;
+    // The configured keys pressed so far.
+    std::size_t keys_pressed_ = 0;
     // The menu commands are chosen, or the screen written, at this tick at
     // the latest.
     std::uint32_t screenshot_deadline_ = 0;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +29,34 @@ struct Page {
     std::string markup;
     // Shown in the desktop rendering as well.
     bool desktop = false;
-    // Files the page loads (style sheets), by name beside it.
+    // Files the page loads (style sheets, images), by name beside it.
     std::vector<std::pair<std::string, std::string>> files = {};
+    // Keys pressed once the page is done, before the screenshot.
+    std::vector<std::string> keys = {};
 };
+
+// A sample image of the render tests, as the bytes of a file.
+std::string SampleImage(const std::string& name) {
+    std::ifstream file(std::string(VELKA_SOURCE_DIR) + "/tests/render/images/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string ImagesPage() {
+    std::string page =
+        "<p>PNG <img src=\"paeth.png\"> GIF <img src=\"badge.gif\"> interlaced <img src=\"interlaced.gif\"> "
+        "animated <img src=\"animation.gif\"> BMP <img src=\"plain.bmp\"></p><p>Ten times:";
+    for (int i = 0; i < 10; ++i) page += " <img src=\"badge.gif\">";
+    return page +
+           "</p><p>Missing: <img src=\"none.png\" alt=\"missing\"> truncated: <img src=\"cut.png\" "
+           "alt=\"truncated\"> hostile: <img src=\"huge.bmp\" alt=\"huge\"></p><p>After the images.</p>";
+}
+
+std::vector<std::pair<std::string, std::string>> ImageFiles() {
+    return {{"paeth.png", SampleImage("png/filter_paeth.png")},  {"badge.gif", SampleImage("gif/badge.gif")},
+            {"interlaced.gif", SampleImage("gif/interlaced.gif")}, {"animation.gif", SampleImage("gif/animation.gif")},
+            {"plain.bmp", SampleImage("bmp/plain_1.bmp")},        {"cut.png", SampleImage("png/data_ends_early.png")},
+            {"huge.bmp", SampleImage("bmp/huge_size.bmp")}};
+}
 
 std::string LongPage() {
     std::string page = "<title>Long</title>";
@@ -185,6 +211,13 @@ const std::vector<Page>& FixturePages() {
          "<marquee behavior=\"slide\" scrollamount=\"2000\" bgcolor=\"#ffffcc\">Sliding news: the marquee "
          "has come to rest at its start edge.</marquee><p>Below the marquee.</p>",
          true},
+        {"images", ImagesPage(), false, ImageFiles()},
+        // The first link highlighted by its key: its words are selected.
+        {"highlighted_link",
+         "<p>Words before <a href=\"next.html\">the first link</a> and <a href=\"other.html\">another</a>.</p>",
+         false, {{"next.html", "<title>Next</title><p>The page the link leads to.</p>"}}, {"U"}},
+        // The link followed by the keys.
+        {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
     };
     return pages;
 }
@@ -204,6 +237,7 @@ protected:
         std::string shot = base + ".png";
         std::string options = " --headless --exit-after 60000 --profile " + profile;
         if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);
+        for (const std::string& key : page.keys) options += " --key " + key;
         int status = -1;
         // The task bar shows a fixed time, so that shots do not change by
         // the minute.

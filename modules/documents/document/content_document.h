@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "documents/document/document_base.h"
+#include "layout/walkers/text_selection.h"
 
 namespace velka {
 
@@ -154,7 +155,26 @@ public:
     int HighlightForKeyboard(MarkupElement* element, int mode, int refresh);
     // Moves the highlight to the next (previous) element in tab order: 1
     // when one took it.
-    int MoveByTabIndex(bool forward);
+    int MoveByTabIndex(bool forward) override;
+    // Moves the highlight to the next (previous) candidate in document
+    // order, wrapping once: links (link_mode, or A with a link URL when
+    // both types are A), headings (H1 to H6: also ordinary elements with
+    // larger text than the body's and 4 to 79 characters of text), or any
+    // element of a type in the range. An image with a USEMAP stands for
+    // the areas of its map, one by one, while images are shown. A
+    // highlight scrolled out of view starts again from the view. 1 when
+    // one took the highlight.
+    int MoveHighlight(int first_type, int last_type, bool forward, bool link_mode) override;
+    // Moves the highlight to the next (previous) block with text of its
+    // own (4 characters at least); 1 when one took it.
+    int MoveToNextTextBlock(bool forward) override;
+    // The action key on the highlighted element; kNotApplicable without
+    // one.
+    [[nodiscard]] int OpenHighlightedElement(int modifiers) override;
+    // Empties the text selection that shows a highlighted link or block.
+    void ClearHighlightSelection();
+    // The selection over the highlighted link's or block's text.
+    const LayoutTextSelection& LinkSelection() const { return link_selection_; }
     // Invalidates the highlighted element's area (draw: paints its frame).
     void InvalidateHighlight(bool draw);
 
@@ -186,6 +206,18 @@ private:
     void ReportError(int status);
     // Reports an out-of-memory status; others are dropped.
     void ReportFailure(int status);
+    // Whether the element is a candidate of a MoveHighlight walk.
+    bool IsLinkCandidate(MarkupElement* element, bool links_only);
+    bool IsHeadingCandidate(MarkupElement* element, int body_font_size);
+    // Highlights the first (last) area of the map an image uses: 1 when
+    // one took the highlight.
+    int HighlightMapArea(MarkupElement* image, bool forward);
+    // Selects the whole words of an element's text (the highlight of a
+    // link, heading or block), and repaints what the selection covers.
+    void SelectText(MarkupElement* element);
+    void RepaintSelection();
+    // Shows the link an A leads to as the window's link information.
+    void ShowLinkOf(MarkupElement* link);
     // Whether an element can take the highlight in tab order, and its
     // index (its TABINDEX, 0 when absent).
     bool IsTabStop(MarkupElement* element) const;
@@ -202,6 +234,7 @@ private:
     MarkupElement* active_element_ = nullptr;
     MarkupElement* active_styled_ = nullptr;
     int images_shown_ = 0;
+    LayoutTextSelection link_selection_;
     int finished_ = 0;
     int awaiting_finish_ = 1;
     int finish_done_ = 0;

@@ -5,6 +5,11 @@
 #include "doctree/names/element_types.h"
 #include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
+#include "documents/document/image_maps.h"
+#include "documents/document/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "doctree/names/attr_keys.h"
+#include "url/records/url_handle.h"
 #include "documents/document/tab_order.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/rect.h"
@@ -62,6 +67,9 @@ void ContentDocument::Remember(MarkupElement*& field, MarkupElement* element) {
 
 void ContentDocument::ForgetElement(MarkupElement* element) {
     if (!element) return;
+    // The selection shows the text of the highlighted element: it goes
+    // with it, while the tree is still whole.
+    if (element == highlight_target_ || element == nav_element_) ClearHighlightSelection();
     ClearHighlight();
     if (highlight_target_ == element || nav_element_ == element || nav_area_ == element ||
         widget_element_ == element) {
@@ -171,35 +179,81 @@ void ContentDocument::InvalidateHighlight(bool draw) {
         device->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }
-    if (IsHtmlOf(highlight_target_, kTagButton)) return;
+    // A BUTTON shows its own look, a selected text its selection.
+    if (IsHtmlOf(highlight_target_, kTagButton) || (!widget_highlight_ && !area_highlighted_)) return;
     device->InvertFrame({rect.x - device->GetScrollX(), rect.y - device->GetScrollY(), rect.width, rect.height}, 1);
 }
+
+namespace {
+
+// The replaced child (an image) of a link that comes before any text that
+// is not blank; null when text comes first.
+MarkupElement* LeadingReplacedChild(MarkupElement* link) {
+    const TreeNode* end = link->NextSkipChildren();
+    for (TreeNode* node = link->Next(); node && node != end; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (element->IsTextNode()) {
+            if (!element->IsWhitespaceText()) return nullptr;
+        } else if (element->GetLayoutBox() && element->GetLayoutBox()->IsReplaced()) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int ContentDocument::HighlightElement(MarkupElement* element, int send_event, int focus_widget,
                                       int scroll_into_view, int refresh) {
     (void)refresh;
     if (!element || (!element->GetLayoutBox() && !IsHtmlOf(element, kTagArea))) return 0;
+    // The old highlight goes: its frame or its selection.
+    InvalidateHighlight(false);
+    ClearHighlightSelection();
+    widget_highlight_ = 0;
+    area_highlighted_ = 0;
+    Remember(nav_area_, nullptr);
+    Remember(widget_element_, nullptr);
     Remember(nav_element_, element);
     Remember(highlight_target_, element);
+    int answer = 1;
+    bool invalidate = true;
     if (IsHtmlOf(element, kTagArea)) {
         area_highlighted_ = 1;
         Remember(nav_area_, element);
+        MarkupElement* map = element->ParentElement();
+        while (map && !IsHtmlOf(map, kTagMap)) map = map->ParentElement();
+        Remember(nav_element_, FindImageForMap(GetRootElement(), map));
     } else if (IsFocusControl(element)) {
         if (IsImageButton(element)) widget_highlight_ = 1;
         Remember(widget_element_, element);
         // The widget takes the focus once form controls have widgets.
         (void)focus_widget;
-    } else {
-        // The highlight is drawn as the outline of the element's box; the
-        // text selection over a link's words arrives with the selection
-        // walker.
+        invalidate = IsImageButton(element);
+    } else if (element->GetLayoutBox()->IsReplaced()) {
         Remember(widget_element_, element);
         widget_highlight_ = 1;
+    } else if (!IsHtmlOf(element, kTagButton)) {
+        SelectText(element);
+        if (IsHtmlOf(element, kTagA)) {
+            ShowLinkOf(element);
+            if (MarkupElement* image = LeadingReplacedChild(element)) {
+                Remember(widget_element_, image);
+                widget_highlight_ = 1;
+            }
+        }
+        // A link that shows only an image has no text to select: its
+        // image frame shows it.
+        answer = !link_selection_.IsEmpty() || widget_highlight_ ? 1 : 0;
+        invalidate = widget_highlight_ != 0;
     }
-    if (scroll_into_view) (void)ScrollToElement(element, ScrollAlign::kNearest);
-    InvalidateHighlight(false);
+    if (scroll_into_view) {
+        MarkupElement* shown = area_highlighted_ && nav_element_ ? nav_element_ : element;
+        (void)ScrollToElement(shown, ScrollAlign::kNearest);
+    }
+    if (invalidate) InvalidateHighlight(false);
     if (send_event) SendEvent(element, kEventFocus);
-    return 1;
+    return answer;
 }
 
 void ContentDocument::RefreshHighlight(int notify, int refresh) {
@@ -215,7 +269,53 @@ void ContentDocument::RefreshHighlight(int notify, int refresh) {
     Remember(nav_area_, nullptr);
     widget_highlight_ = 0;
     area_highlighted_ = 0;
-    if (refresh) Remember(widget_element_, nullptr);
+    if (refresh) {
+        Remember(widget_element_, nullptr);
+        ClearHighlightSelection();
+    }
+    if (BrowserWindow* window = GetWindow()) window->ShowLinkInfo(nullptr, nullptr, 0, nullptr);
+}
+
+void ContentDocument::SelectText(MarkupElement* element) {
+    // Whole words of every laid-out text node of the element.
+    const TreeNode* end = element->NextSkipChildren();
+    for (TreeNode* node = element; node && node != end; node = node->Next()) {
+        auto* text = static_cast<MarkupElement*>(node);
+        if (!text->IsTextNode() || !text->GetLayoutBox() || !text->TextLength()) continue;
+        text->GetLayoutBox()->SetSelected(true);
+        if (!link_selection_.start.element) link_selection_.start = {text, text->Text(), 0, 0, 0, false};
+        link_selection_.end = {text, text->Text() + text->TextLength(), 0, -1, 0, false};
+    }
+    RepaintSelection();
+}
+
+void ContentDocument::ClearHighlightSelection() {
+    MarkupElement* last = link_selection_.end.element;
+    if (!link_selection_.start.element || !last) return;
+    RepaintSelection();
+    for (TreeNode* node = link_selection_.start.element; node; node = node == last ? nullptr : node->Next()) {
+        auto* text = static_cast<MarkupElement*>(node);
+        if (text->IsTextNode() && text->GetLayoutBox()) text->GetLayoutBox()->SetSelected(false);
+    }
+    link_selection_.start = {};
+    link_selection_.end = {};
+}
+
+void ContentDocument::RepaintSelection() {
+    DrawingDevice* device = GetDrawingDevice();
+    MarkupElement* last = link_selection_.end.element;
+    Rect rect;
+    for (TreeNode* node = link_selection_.start.element; device && last && node;
+         node = node == last ? nullptr : node->Next())
+        if (GetElementRect(static_cast<MarkupElement*>(node), rect))
+            device->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+void ContentDocument::ShowLinkOf(MarkupElement* link) {
+    UrlHandle url;
+    link->ResolveWmlHref(url, owner_ ? owner_->GetWmlContext() : nullptr);
+    if (url.IsEmpty()) return;
+    ShowLinkInfo(url, link->GetAttrText(kAttrTitle, link->NamespaceIndex(), false, nullptr));
 }
 
 int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int refresh) {

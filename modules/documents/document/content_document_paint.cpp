@@ -45,7 +45,8 @@ int ContentDocument::Paint(const Rect& rect, DrawingDevice* device) {
         device->FillBackground(rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1);
         return kNotDone;
     }
-    int status = PaintPage(root, owner_, device, rect, nullptr, GetTextContrast());
+    int status = PaintPage(root, owner_, device, rect, link_selection_.IsEmpty() ? nullptr : &link_selection_,
+                           GetTextContrast());
     InvalidateHighlight(true);
     return status == kStatusOutOfMemory ? kStatusOutOfMemory : kNotApplicable;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/status.h"
-#include "core/text/keyword_match.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/element_event.h"
@@ -17,11 +16,11 @@
 #include "doctree/services/layout_box_queries.h"
 #include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
+#include "documents/document/image_maps.h"
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "documents/window/window_manager.h"
 #include "layout/rect.h"
-#include "url/records/url_handle.h"
 
 namespace velka {
 
@@ -37,11 +36,6 @@ constexpr long kUnscaled = 1000;
 
 bool IsHtmlOf(const MarkupElement* element, int type) {
     return element && element->IsHtmlType(type);
-}
-
-bool UsesImageMap(const MarkupElement* element) {
-    return IsHtmlOf(element, kTagImg) || IsHtmlOf(element, kTagObject) ||
-           (IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputImage);
 }
 
 // Whether the point (relative to the image's top left) lies in the AREA's
@@ -81,24 +75,9 @@ bool AreaContains(const MarkupElement* area, const MarkupElement* image, int x, 
     }
 }
 
-// The MAP that an image uses: the first whose NAME is the fragment of the
-// image's USEMAP.
-MarkupElement* MapOf(MarkupElement* root, const MarkupElement* image) {
-    const auto* usemap = reinterpret_cast<const UrlHandle*>(image->GetAttr(kAttrUsemap, kValueUrl, 0, kNsHtml));
-    const char16_t* name = usemap ? usemap->GetUniFragmentName() : nullptr;
-    if (!name || !*name) return nullptr;
-    for (TreeNode* node = root; node; node = node->Next()) {
-        auto* element = static_cast<MarkupElement*>(node);
-        if (!IsHtmlOf(element, kTagMap)) continue;
-        const char16_t* map_name = element->GetAttrText(kAttrName, kNsHtml, false, nullptr);
-        if (map_name && UniEquals(map_name, name)) return element;
-    }
-    return nullptr;
-}
-
 // The first AREA of the image's map whose shape holds the point.
 MarkupElement* AreaAt(MarkupElement* root, const MarkupElement* image, int x, int y) {
-    MarkupElement* map = MapOf(root, image);
+    MarkupElement* map = FindMapForImage(root, image);
     if (!map) return nullptr;
     const TreeNode* end = map->NextSkipChildren();
     for (TreeNode* node = map->Next(); node && node != end; node = node->Next()) {

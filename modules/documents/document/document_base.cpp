@@ -261,14 +261,20 @@ int DocumentBase::HandleLinkEvent(const UrlHandle& url, const char16_t* target, 
     BrowserWindow* window = GetWindow();
     if (!window) return 0;
     if (event == kEventMouseOver) {
-        const char16_t* text = url.IsEmpty() ? nullptr : url.Record()->Name().GetUniName(kUrlNameUnescaped);
-        const bool has_title = title && *title && IntegerPrefOrDefault(kPrefDisplayLinkTitle);
-        window->ShowLinkInfo(text, url.GetUniFragmentName(), has_title ? 1 : 0, has_title ? title : nullptr);
+        ShowLinkInfo(url, title);
         return 0;
     }
     if (event != kEventClick && event != kEventSubmit) return 0;
     if (!GlobalWindowManager) return 0;
     return GlobalWindowManager->OpenUrl(url, window, this, frame_id_, target, shift_state != 0, false, modifiers, 0);
+}
+
+void DocumentBase::ShowLinkInfo(const UrlHandle& url, const char16_t* title) {
+    BrowserWindow* window = GetWindow();
+    if (!window) return;
+    const char16_t* text = url.IsEmpty() ? nullptr : url.Record()->Name().GetUniName(kUrlNameUnescaped);
+    const bool has_title = title && *title && IntegerPrefOrDefault(kPrefDisplayLinkTitle);
+    window->ShowLinkInfo(text, url.GetUniFragmentName(), has_title ? 1 : 0, has_title ? title : nullptr);
 }
 
 int DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url) {

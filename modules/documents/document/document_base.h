@@ -108,6 +108,26 @@ public:
     // The pointer over the document's view at a document point; a
     // document without a view of elements ignores it.
     virtual void HandlePointer(PointerAction action, int x, int y, int modifiers);
+    // The keyboard moves of the highlight (a document without a view of
+    // elements has nothing to highlight): 1 when the highlight moved.
+    virtual int MoveHighlight(int first_type, int last_type, bool forward, bool link_mode) {
+        (void)first_type, (void)last_type, (void)forward, (void)link_mode;
+        return 0;
+    }
+    virtual int MoveByTabIndex(bool forward) {
+        (void)forward;
+        return 0;
+    }
+    virtual int MoveToNextTextBlock(bool forward) {
+        (void)forward;
+        return 0;
+    }
+    // The action key ("Open link") on the highlighted element: kHandled,
+    // kNotApplicable, or a negative status.
+    [[nodiscard]] virtual int OpenHighlightedElement(int modifiers) {
+        (void)modifiers;
+        return kNotApplicable;
+    }
 
     // The holder's window, drawing device and parent document, and the
     // window's dispatcher.
@@ -126,6 +146,9 @@ public:
     // status line, click and submit open it through the window manager.
     int HandleLinkEvent(const UrlHandle& url, const char16_t* target, int event, int shift_state, int modifiers,
                         const char16_t* title);
+    // Shows the URL (and the title, when one is given and "Display Link
+    // Title" is on) as the window's link information.
+    void ShowLinkInfo(const UrlHandle& url, const char16_t* title);
     // 1 when an inline resource of the URL type must not load into this
     // document ("Suppress External Embeds").
     int IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url);

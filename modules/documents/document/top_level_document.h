@@ -19,6 +19,7 @@
 namespace velka {
 
 class ContentReader;
+class InlineImageRecord;
 class InlineLoadRecord;
 class MarkupElement;
 class ParserDriver;
@@ -107,6 +108,11 @@ public:
     // Events (top_level_document_events.cpp). The pointer over the view
     // goes to the content document.
     void HandlePointer(PointerAction action, int x, int y, int modifiers) override;
+    // The keyboard moves of the highlight go to the content document.
+    int MoveHighlight(int first_type, int last_type, bool forward, bool link_mode) override;
+    int MoveByTabIndex(bool forward) override;
+    int MoveToNextTextBlock(bool forward) override;
+    [[nodiscard]] int OpenHighlightedElement(int modifiers) override;
     // An event dispatched to the target element: its default action (the
     // page's scripts do not hear events yet), with a related element and
     // the click coordinates and sizes. 0, or a negative status.
@@ -169,7 +175,19 @@ public:
     StyleDocumentFacts& GetStyleFacts() override { return style_facts_; }
     CascadeRootFacts GetRootFacts() override;
     int GetMediaType() override;
+    // The size of the image of the element's resource once its header is
+    // read; false while unknown, for a failed image, and for one too large
+    // to decode (its alternative text stands for it).
     bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
+    [[nodiscard]] int DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y, int width,
+                                       int height) override;
+    // The image of a record is known (its size read) or failed: the
+    // elements that show it are laid out again.
+    void ImageSizeKnown(InlineImageRecord* record);
+    // An image ran out of memory while decoding: the window hears of it.
+    void ReportImageMemoryFailure();
+    // The progress counts of the page's inline loads.
+    void CollectInlineLoadCounts(InlineLoadCounts& counts) override;
     bool MakePageCurrentAt(int y) override { return GetPageAt(y) != nullptr; }
     bool OpenNextPage(int y) override { return GetNextPage(y) != nullptr; }
     bool GetCurrentPage(int& top, int& height) override;
@@ -307,6 +325,17 @@ private:
     // about the URL of a record tells; every record forgotten.
     InlineLoadRecord* FindInlineLoad(UrlRecord* record);
     [[nodiscard]] int ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses);
+    // Image loads (top_level_document_images.cpp): the record of an image
+    // URL, started unless images are off or the layout mode's image limit
+    // is reached; the URL's data given to its image.
+    [[nodiscard]] int LoadInlineImage(const UrlHandle& url);
+    [[nodiscard]] int ProcessImageLoad(InlineLoadRecord* load);
+    // The page's image load of the element's resource, null without one.
+    InlineLoadRecord* FindImageLoadOf(const MarkupElement* element);
+    // Whether the small-screen rules keep an image of another host away.
+    bool IsForeignImageRefused(const UrlHandle& url);
+    void MarkLoadStarted(InlineLoadRecord* load);
+    void MarkLoadStopped(InlineLoadRecord* load);
     int CountStyleSheetUses(InlineLoadRecord* load);
     [[nodiscard]] int ReadLinkedStyleSheets(InlineLoadRecord* load);
     void RestyleForStyleSheets();
@@ -362,6 +391,8 @@ private:
     ListHead post_reflow_elements_;
     ListHead after_reflow_list_;
     ListHead inline_loads_;
+    int inline_loads_started_ = 0;
+    int inline_loads_done_ = 0;
     LayoutPages pages_;
     DocumentCounters counters_;
     StyleDocumentFacts style_facts_;

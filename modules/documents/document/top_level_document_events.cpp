@@ -18,6 +18,22 @@ void TopLevelDocument::HandlePointer(PointerAction action, int x, int y, int mod
         content->HandlePointer(action, x, y, modifiers);
 }
 
+int TopLevelDocument::MoveHighlight(int first_type, int last_type, bool forward, bool link_mode) {
+    return content_document_ ? content_document_->MoveHighlight(first_type, last_type, forward, link_mode) : 0;
+}
+
+int TopLevelDocument::MoveByTabIndex(bool forward) {
+    return content_document_ ? content_document_->MoveByTabIndex(forward) : 0;
+}
+
+int TopLevelDocument::MoveToNextTextBlock(bool forward) {
+    return content_document_ ? content_document_->MoveToNextTextBlock(forward) : 0;
+}
+
+int TopLevelDocument::OpenHighlightedElement(int modifiers) {
+    return content_document_ ? content_document_->OpenHighlightedElement(modifiers) : kNotApplicable;
+}
+
 int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
                                   int modifiers) {
     if (!target) return kStatusOk;

@@ -1,8 +1,9 @@
-// Resources a page loads beside its own content. Linked style sheets are
-// loaded here: one record per URL, the layout held back while the first
-// sheets of a page that shows nothing yet arrive, and each LINK element of
-// the URL reads its sheet once the URL is loaded. Other kinds (scripts,
-// images) are not loaded yet and are refused.
+// Resources a page loads beside its own content, one record per URL.
+// Linked style sheets are loaded here: the layout held back while the
+// first sheets of a page that shows nothing yet arrive, and each LINK
+// element of the URL reads its sheet once the URL is loaded. Images load
+// through top_level_document_images.cpp; scripts are not loaded yet and
+// are refused.
 
 #include <new>
 
@@ -70,8 +71,10 @@ InlineLoadRecord* TopLevelDocument::FindInlineLoad(UrlRecord* record) {
 }
 
 int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
-    if (url.IsEmpty() || kind != InlineLoadRecord::kStyleSheet) return kNotDone;
+    const bool image = kind == InlineLoadRecord::kImage || kind == InlineLoadRecord::kBackgroundImage;
+    if (url.IsEmpty() || (kind != InlineLoadRecord::kStyleSheet && !image)) return kNotDone;
     if (IsFileUrl(url) && !MayUseFile(url_)) return kRefusedForSecurity;
+    if (image) return LoadInlineImage(url);
     InlineLoadRecord* load = FindInlineLoad(Target(url));
     bool made = !load;
     if (made) {
@@ -97,13 +100,13 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     }
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) {
-        load->MarkStopped();
+        MarkLoadStopped(load);
         StyleSheetArrived();
         return kNotDone;
     }
     VELKA_RETURN_IF_FAILED(
         dispatcher->Subscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target)));
-    load->MarkLoading();
+    MarkLoadStarted(load);
     LoadOptions options;
     options.inline_load = true;
     (void)target->Load(dispatcher, url_, options);
@@ -113,10 +116,11 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
 }
 
 int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses) {
+    if (load->GetKind() == InlineLoadRecord::kImage) return ProcessImageLoad(load);
     UrlRecord* target = load->TargetRecord();
     int status = target ? target->GetLoadStatus() : kUrlLoadFailed;
     if (status == kUrlLoading) return 0;
-    load->MarkStopped();
+    MarkLoadStopped(load);
     if (MessageDispatcher* dispatcher = GetMessageDispatcher())
         dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
     int answer = status == kUrlLoaded ? ReadLinkedStyleSheets(load) : 0;
@@ -153,7 +157,8 @@ int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     InlineLoadRecord* load = FindInlineLoad(reinterpret_cast<UrlRecord*>(record));
     if (!load || !load->Loading()) return 0;
     // Every LINK of the URL waited for it.
-    VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, CountStyleSheetUses(load)));
+    const bool sheet = load->GetKind() == InlineLoadRecord::kStyleSheet;
+    VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, sheet ? CountStyleSheetUses(load) : 0));
     // The last inline load of a complete page ends its loading.
     return FinishIfAllLoaded();
 }

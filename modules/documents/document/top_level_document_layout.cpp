@@ -47,11 +47,6 @@ CascadeRootFacts TopLevelDocument::GetRootFacts() {
     return facts;
 }
 
-bool TopLevelDocument::GetKnownImageSize(const MarkupElement*, int&, int&) {
-    // Inline images are not loaded yet: no image size is known.
-    return false;
-}
-
 void TopLevelDocument::FillStyleFacts() {
     style_facts_.small_screen_suspended = mobile_profile_ != 0;
     style_facts_.layout_document = this;

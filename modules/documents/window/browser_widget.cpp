@@ -1,5 +1,7 @@
 #include "documents/window/browser_widget.h"
 
+#include "doctree/names/element_types.h"
+#include "documents/document/document_base.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/scroll_actions.h"
 #include "platform/input/action_names.h"
@@ -26,9 +28,43 @@ bool IsScrollAction(int action) {
            action != kActionGoToLineEnd;
 }
 
+// The highlight moves and the opening of the highlighted element: whether
+// the action was one of them.
+bool HandleHighlightAction(BrowserWindow* window, int action) {
+    DocumentBase* document = window->GetCurrentDocument();
+    const bool forward = action % 2 == 1;
+    switch (action) {
+        case kActionHighlightNextUrl:
+        case kActionHighlightPreviousUrl:
+            (void)window->HighlightNextLink(forward);
+            return true;
+        case kActionHighlightNextHeading:
+        case kActionHighlightPreviousHeading:
+            if (document) (void)document->MoveHighlight(kTagH1, kTagH6, forward, false);
+            return true;
+        case kActionHighlightNextElement:
+        case kActionHighlightPreviousElement:
+            if (document) (void)document->MoveByTabIndex(forward);
+            return true;
+        case kActionHighlightNextBlock:
+        case kActionHighlightPreviousBlock:
+            if (document) (void)document->MoveToNextTextBlock(forward);
+            return true;
+        case kActionOpenLink:
+            if (document) {
+                const int status = document->OpenHighlightedElement(0);
+                if (status < 0) (void)window->ReportError(status);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int BrowserWidget::OnUserAction(UserAction* action) {
+    if (HandleHighlightAction(window_, action->Number())) return 1;
     int number = ScrollActionOf(action->Number());
     if (!IsScrollAction(number)) return 0;
     // The pixels of Scroll, the lines of the others; at least one.

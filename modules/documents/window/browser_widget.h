@@ -9,8 +9,10 @@ class BrowserWindow;
 // The keyboard face of a browser window's document view: the key setup
 // file's "Browser Widget" section applies while it holds the focus. It
 // scrolls the window's current document by the scroll, page and end
-// actions. Until the navigation handler moves the highlight between links,
-// the four navigation actions scroll by a line in their direction.
+// actions, moves the highlight to the next or previous link, heading,
+// element in tab order or text block, and opens the highlighted link.
+// Until the navigation handler moves the highlight in a direction, the
+// four navigation actions scroll by a line in their direction.
 class BrowserWidget : public FocusTarget {
 public:
     explicit BrowserWidget(BrowserWindow* window) : window_(window) {}

@@ -1,5 +1,7 @@
 #include "documents/window/browser_window.h"
 
+#include "doctree/names/element_types.h"
+
 #include <algorithm>
 #include <new>
 
@@ -117,6 +119,11 @@ DocumentHolder* BrowserWindow::GetDocumentHolder(int frame_id) {
 
 DocumentBase* BrowserWindow::GetCurrentDocument() const {
     return holder_ ? holder_->GetCurrentDocument() : nullptr;
+}
+
+int BrowserWindow::HighlightNextLink(bool forward) {
+    DocumentBase* document = GetCurrentDocument();
+    return document ? document->MoveHighlight(kTagA, kTagA, forward, true) : 0;
 }
 
 DocumentBase* BrowserWindow::GetActiveDocument() const {

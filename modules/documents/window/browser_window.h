@@ -120,6 +120,9 @@ public:
     DocumentBase* GetCurrentDocument() const;
     DocumentBase* GetActiveDocument() const;
     DocumentBase* GetOpenerDocument() const;
+    // Moves the highlight of the current document to its next (previous)
+    // link: 1 when one took it.
+    int HighlightNextLink(bool forward);
     DrawingDevice* GetDrawingDevice() const { return drawing_device_; }
     WindowController* Controller() const { return controller_; }
     // The window stops telling its controller anything (the controller is

@@ -110,7 +110,13 @@ int ImageContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
 
 int ImageContent::Paint(LayoutContext* context) {
     DrawingDevice* device = context ? context->device : nullptr;
-    if (!device || !alt_shown_) return 0;
+    if (!device) return 0;
+    if (!alt_shown_) {
+        LayoutDocument* document = context->document;
+        return document ? document->DrawElementImage(OwnerElement(), device, inset_x_, inset_y_, inner_width_,
+                                                     inner_height_)
+                        : 0;
+    }
     const char16_t* text = AltText();
     if (font_number_ >= 0) device->SetFont(font_number_);
     device->SetColorValue(color_);

@@ -12,10 +12,7 @@ namespace velka {
 // (the other side following the image's ratio), else by its alternative
 // text, which it then paints in a frame; a missing image sized by both
 // styles shows its ALT text in that size.
-//
-// Not built yet: image decoding. Until then no image has a decoded size or
-// picture, so an IMG takes the size of its styles or its ALT text, and an
-// image that has a size paints nothing in it.
+// The document draws the decoded image into the content box.
 class ImageContent : public BoxContent {
 public:
     using BoxContent::BoxContent;
@@ -39,7 +36,8 @@ public:
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
     // The walker is offered the replaced item at its place.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
-    // The alternative text in a frame when it stands for the image: 0.
+    // The alternative text in a frame when it stands for the image, else
+    // the image as the document has decoded it: 0, or a negative status.
     int Paint(LayoutContext* context) override;
 
     // Whether the alternative text stands for the image.

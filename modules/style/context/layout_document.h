@@ -47,6 +47,14 @@ public:
     // The size of the decoded image of an element's resource: false when
     // the resource is not known as an image yet.
     virtual bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) = 0;
+    // While painting, draws the decoded image of an element's resource
+    // scaled into the rectangle (the device's document coordinates): 0, or
+    // a negative status. A document without images draws nothing.
+    [[nodiscard]] virtual int DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y,
+                                               int width, int height) {
+        (void)element, (void)device, (void)x, (void)y, (void)width, (void)height;
+        return 0;
+    }
 
     // The pages of a paged pass. A document that keeps no pages answers as
     // one whose pages cannot be opened: no current page, no next page, and

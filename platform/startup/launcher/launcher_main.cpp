@@ -1,5 +1,5 @@
 // velka [--headless] [--profile NAME] [--dpi N] [--root DIR]
-//       [--screenshot FILE] [--menu-command ID]... [--exit-after MS]
+//       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--exit-after MS]
 //       [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/host/device_config.h"
+#include "platform/host/key_press.h"
 #include "platform/startup/launcher/command_line_url.h"
 
 extern "C" int _StartVelka();
@@ -32,6 +33,9 @@ void PrintUsage(std::FILE* out) {
         "  --screenshot FILE   write the screen to FILE once the page is done, then quit\n"
         "  --menu-command ID   choose the menu command ID once the page is done\n"
         "                      (before the screenshot; may be given again)\n"
+        "  --key KEY           press KEY (as the key setup files name it: DOWN, U,\n"
+        "                      ENTER, \"Shift TAB\") after the menu commands, once\n"
+        "                      the page is done; repeatable, pressed in order\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
@@ -56,6 +60,7 @@ bool IsNumber(const char* text) {
 int main(int argc, char** argv) {
     std::string url;
     std::string menu_commands;
+    std::string keys;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&](const char* variable) {
@@ -101,6 +106,15 @@ int main(int argc, char** argv) {
             }
             if (!menu_commands.empty()) menu_commands += ",";
             menu_commands += argv[++i];
+        } else if (option == "--key") {
+            host::KeyPress press;
+            if (i + 1 >= argc || !host::ParseKeyPress(argv[i + 1], press) ||
+                std::string(argv[i + 1]).find(',') != std::string::npos) {
+                std::fprintf(stderr, "velka: --key takes a key name such as DOWN, U or ENTER\n");
+                return 2;
+            }
+            if (!keys.empty()) keys += ",";
+            keys += argv[++i];
         } else if (option == "--exit-after") {
             if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
                 std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");
@@ -118,6 +132,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!menu_commands.empty()) setenv("VELKA_MENU_COMMANDS", menu_commands.c_str(), 1);
+    if (!keys.empty()) setenv("VELKA_KEYS", keys.c_str(), 1);
     if (!url.empty()) setenv("VELKA_START_URL", velka::CommandLineUrl(url, WorkingFolder()).c_str(), 1);
     return _StartVelka();
 }

@@ -1,0 +1,211 @@
+// The images of a page: one inline load per URL with the page's use of the
+// URL's shared image, started unless the window loads no images or the
+// small-screen image limit is reached, refused for images of other hosts
+// where the small-screen rules say so; the image's size lays out the
+// elements that show it, and painting draws its decoded rows.
+
+#include <new>
+#include <strings.h>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "documents/document/document_prefs.h"
+#include "documents/document/inline_image_record.h"
+#include "documents/document/inline_image_use.h"
+#include "documents/document/inline_load_record.h"
+#include "documents/document/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "render/device/drawing_device.h"
+#include "render/images/image.h"
+#include "style/context/layout_context.h"
+#include "url/loading/load_options.h"
+#include "url/names/url_type.h"
+#include "url/records/url_record.h"
+
+namespace velka {
+
+namespace {
+
+constexpr int kStarted = 1;
+constexpr int kApplied = 2;
+// The loads a layout mode with the image limit ("isi" 1) starts; the
+// images after them are only recorded.
+constexpr int kImageLoadLimit = 4;
+// The most pixels an image may have to be decoded and shown (64 MB of
+// 32-bit pixels); a larger one stands as its alternative text.
+constexpr long long kLargestImagePixels = 16LL * 1024 * 1024;
+
+UrlRecord* Target(const UrlHandle& url) {
+    return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
+}
+
+bool IsShowable(Image& image) {
+    return !image.IsEmpty() && !image.HasFailed() && image.Width() > 0 && image.Height() > 0 &&
+           static_cast<long long>(image.Width()) * image.Height() <= kLargestImagePixels;
+}
+
+}  // namespace
+
+void TopLevelDocument::MarkLoadStarted(InlineLoadRecord* load) {
+    if (load->Loading() || load->Stopped()) return;
+    load->MarkLoading();
+    ++inline_loads_started_;
+}
+
+void TopLevelDocument::MarkLoadStopped(InlineLoadRecord* load) {
+    if (load->Stopped()) return;
+    // A load refused before it started counts as started and done.
+    if (!load->Loading()) ++inline_loads_started_;
+    load->MarkStopped();
+    ++inline_loads_done_;
+}
+
+void TopLevelDocument::CollectInlineLoadCounts(InlineLoadCounts& counts) {
+    counts.total += inline_loads_started_;
+    counts.loaded += inline_loads_done_;
+    if (content_document_) content_document_->CollectInlineLoadCounts(counts);
+}
+
+bool TopLevelDocument::IsForeignImageRefused(const UrlHandle& url) {
+    if ((layout_mode_ != 1 && layout_mode_ != 2) || IntegerPrefOrDefault(kPrefHandheldExternalImage)) return false;
+    const char* host = url.Record()->Name().GetHostName();
+    const char* own = url_.IsEmpty() ? nullptr : url_.Record()->Name().GetHostName();
+    return host && own && *host && *own && strcasecmp(host, own) != 0;
+}
+
+int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
+    UrlRecord* target = Target(url);
+    InlineLoadRecord* load = FindInlineLoad(target);
+    if (load) {
+        if (load->Loading()) return kStarted;
+        return load->Stopped() ? kApplied : kNotDone;
+    }
+    load = new (std::nothrow) InlineLoadRecord(url, InlineLoadRecord::kImage);
+    InlineImageRecord* record = load ? InlineImageRecord::Acquire(url) : nullptr;
+    if (!record) {
+        delete load;
+        return kStatusOutOfMemory;
+    }
+    load->SetImageUse(std::unique_ptr<InlineImageUse>(new (std::nothrow) InlineImageUse(this, record)));
+    if (!load->ImageUse()) {
+        record->Release();
+        delete load;
+        return kStatusOutOfMemory;
+    }
+    load->AppendTo(&inline_loads_);
+    // Without image loading (a file image is shown when images are) or
+    // over the limit the record waits for the image loads to restart.
+    BrowserWindow* window = DocumentBase::GetWindow();
+    const bool file = url.Record()->Name().GetType() == kUrlTypeFile;
+    if (window && !window->LoadImages() && !(file && window->ShowImages())) return kNotDone;
+    const int mode = RenderingModeIndex(layout_mode_);
+    if (mode >= 0 && RenderingModePref(mode, "isi") == 1 && inline_loads_started_ >= kImageLoadLimit) return kNotDone;
+    if (IsForeignImageRefused(url)) {
+        MarkLoadStopped(load);
+        return kNotDone;
+    }
+    if (target->GetLoadStatus() == kUrlLoaded) {
+        UrlHandle used(url);
+        used.Access(false);
+        MarkLoadStopped(load);
+        return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kApplied;
+    }
+    MessageDispatcher* dispatcher = GetMessageDispatcher();
+    if (!dispatcher) {
+        MarkLoadStopped(load);
+        return kNotDone;
+    }
+    VELKA_RETURN_IF_FAILED(
+        dispatcher->Subscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target)));
+    MarkLoadStarted(load);
+    load->ImageUse()->Record()->Reset();
+    LoadOptions options;
+    options.inline_load = true;
+    if (target->Load(dispatcher, url_, options) < 0) {
+        dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+        MarkLoadStopped(load);
+        return kNotDone;
+    }
+    // Stored content answers at once.
+    if (target->GetLoadStatus() != kUrlLoading) return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kApplied;
+    return kStarted;
+}
+
+int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {
+    UrlRecord* target = load->TargetRecord();
+    const int status = target ? target->GetLoadStatus() : kUrlLoadFailed;
+    InlineImageUse* use = load->ImageUse();
+    if (status == kUrlLoading) {
+        // The header may be there: the size lays the elements out early.
+        if (use) use->Record()->FeedData();
+        return 0;
+    }
+    if (load->Loading()) {
+        if (MessageDispatcher* dispatcher = GetMessageDispatcher())
+            dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+        MarkLoadStopped(load);
+    }
+    if (!use) return 0;
+    use->Record()->FeedData();
+    // Known, failed or missing: the elements take the image's size or show
+    // their alternative text.
+    ImageSizeKnown(use->Record());
+    return 0;
+}
+
+InlineLoadRecord* TopLevelDocument::FindImageLoadOf(const MarkupElement* element) {
+    UrlHandle url;
+    element->GetResourceUrl(url, false);
+    if (url.IsEmpty()) return nullptr;
+    InlineLoadRecord* load = FindInlineLoad(Target(url));
+    return load && load->ImageUse() ? load : nullptr;
+}
+
+bool TopLevelDocument::GetKnownImageSize(const MarkupElement* element, int& width, int& height) {
+    InlineLoadRecord* load = element ? FindImageLoadOf(element) : nullptr;
+    if (!load) return false;
+    Image& image = load->ImageUse()->GetImage();
+    if (!IsShowable(image)) return false;
+    width = image.Width();
+    height = image.Height();
+    return true;
+}
+
+int TopLevelDocument::DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y, int width,
+                                       int height) {
+    BrowserWindow* window = DocumentBase::GetWindow();
+    if (!element || !device || (window && !window->ShowImages())) return kStatusOk;
+    InlineLoadRecord* load = FindImageLoadOf(element);
+    if (!load || !IsShowable(load->ImageUse()->GetImage())) return kStatusOk;
+    return load->ImageUse()->Draw(device, {x, y, width, height});
+}
+
+void TopLevelDocument::ImageSizeKnown(InlineImageRecord* record) {
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    DocumentTree* tree = GetDocumentTree();
+    if (!root || !tree) return;
+    UrlRecord* target = Target(record->Url());
+    bool marked = false;
+    for (TreeNode* node = root; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (element->IsTextNode() || !element->GetLayoutBox()) continue;
+        UrlHandle url;
+        element->GetResourceUrl(url, false);
+        if (url.IsEmpty() || Target(url) != target) continue;
+        element->MarkDirty(tree, true, true);
+        marked = true;
+    }
+    if (marked) PostReflowMessage();
+    // Backgrounds and list images show the image where they are painted.
+    if (DrawingDevice* device = GetDrawingDevice())
+        device->InvalidateRect(0, 0, device->GetDocumentWidth(), device->GetDocumentHeight());
+}
+
+void TopLevelDocument::ReportImageMemoryFailure() {
+    if (BrowserWindow* window = DocumentBase::GetWindow()) (void)window->ReportError(kStatusOutOfMemory);
+}
+
+}  // namespace velka

@@ -1,0 +1,128 @@
+// Pages with images: each image URL loads once as an inline load of the
+// page with one shared record and decoded image, whatever number of
+// elements and windows show it; the image's size lays its elements out; a
+// missing, broken or hostile image shows its alternative text and the
+// page still completes; the load decisions follow the window's image mode
+// and the layout mode's rules.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/prefs/interface_prefs.h"
+#include "documents/document/inline_image_record.h"
+#include "documents/document/top_level_document.h"
+#include "documents/window/browser_window.h"
+#include "netbase/encoding/base64.h"
+#include "render/images/image_manager.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+class InlineImagesTest : public ViewedPageTest {
+protected:
+    void SetUp() override {
+        ViewedPageTest::SetUp();
+        CreateImageManager();
+    }
+    void TearDown() override {
+        ViewedPageTest::TearDown();
+        DeleteImageManager();
+    }
+    // A data: URL of a sample image of the render tests.
+    static std::string ImageUrl(const std::string& name, const std::string& type) {
+        std::ifstream file(std::string(VELKA_SOURCE_DIR "/tests/render/images/") + name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty()) << name;
+        std::string text(Base64EncodedCapacity(bytes.size()), '\0');
+        text.resize(EncodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data()));
+        return "data:image/" + type + ";base64," + text;
+    }
+    static std::string Img(const std::string& id, const std::string& url) {
+        return "<img id=" + id + " alt='" + id + " text' src='" + url + "'>";
+    }
+    std::string Size(TopLevelDocument* document, const char16_t* id) {
+        const ElementRectangle box = BoxOf(document, id);
+        return std::to_string(box.right - box.left) + "x" + std::to_string(box.bottom - box.top);
+    }
+    static InlineLoadCounts Counts(TopLevelDocument* document) {
+        InlineLoadCounts counts;
+        document->CollectInlineLoadCounts(counts);
+        return counts;
+    }
+};
+
+TEST_F(InlineImagesTest, ImagesTakeTheirSizeAndOneUrlIsOneRecordForEveryUse) {
+    const std::string badge = ImageUrl("gif/badge.gif", "gif");
+    // The box of an image of the badge's 16 by 12 pixels.
+    std::string page = "<p><img id=sized width=16 height=12>" + Img("gif", badge);
+    for (int i = 0; i < 9; ++i) page += Img("same" + std::to_string(i), badge);
+    page += Img("png", ImageUrl("png/filter_paeth.png", "png")) + Img("bmp", ImageUrl("bmp/plain_1.bmp", "bmp")) +
+            "</p>";
+    TopLevelDocument* document = Show(page, 0);
+    ASSERT_NE(document, nullptr);
+    const std::string badge_size = Size(document, u"sized");
+    EXPECT_EQ(Size(document, u"gif"), badge_size);
+    EXPECT_EQ(Size(document, u"same8"), badge_size);
+    EXPECT_EQ(InlineImageRecord::Count(), 3) << "ten uses of one URL share one record";
+    const InlineLoadCounts counts = Counts(document);
+    EXPECT_EQ(counts.total, 3);
+    EXPECT_EQ(counts.loaded, 3);
+
+    // A second window with the same image shares the record and its image.
+    BrowserWindow* first = window_;
+    TopLevelDocument* second = Show(Img("again", badge), 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(InlineImageRecord::Count(), 3);
+    EXPECT_EQ(Size(second, u"again"), badge_size);
+    EXPECT_TRUE(window_ != first);
+}
+
+TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCompletes) {
+    TopLevelDocument* document =
+        Show("<p>" + Img("missing", "data:image/png;base64,") + Img("broken", ImageUrl("png/bad_signature.png", "png")) +
+                 Img("cut", ImageUrl("png/data_ends_early.png", "png")) +
+                 Img("huge", ImageUrl("bmp/huge_size.bmp", "bmp")) + Img("fine", ImageUrl("gif/badge.gif", "gif")) +
+                 "<img id=sized width=16 height=12>" +
+                 "</p>",
+             0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(window_->Holder()->IsLoaded()) << "no image stops the page";
+    EXPECT_EQ(Size(document, u"fine"), Size(document, u"sized"));
+    for (const char16_t* id : {u"missing", u"broken", u"huge"}) {
+        const ElementRectangle box = BoxOf(document, id);
+        EXPECT_GT(box.right - box.left, 20) << Narrow(id) << ": its text is the box";
+    }
+    EXPECT_LE(GlobalImageManager->MemoryInUse(), 64 * 1024 * 1024);
+}
+
+TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecorded) {
+    TopLevelDocument* document = nullptr;
+    window_ = NewWindow();
+    ASSERT_NE(window_, nullptr);
+    window_->SetImageMode(kImageModeShowLoaded);
+    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif"))).c_str(), 1),
+              0);
+    RunFor(700);
+    document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Counts(document).total, 0);
+    EXPECT_GT(BoxOf(document, u"gif").right - BoxOf(document, u"gif").left, 20) << "its text is the box";
+}
+
+TEST_F(InlineImagesTest, TheFirstFourImagesLoadInALayoutModeWithTheImageLimit) {
+    std::string page;
+    const char* names[] = {"gif/badge.gif", "gif/interlaced.gif", "gif/animation.gif", "gif/plain_87a.gif",
+                           "png/filter_paeth.png"};
+    for (int i = 0; i < 5; ++i) page += Img("i" + std::to_string(i), ImageUrl(names[i], i < 4 ? "gif" : "png"));
+    TopLevelDocument* document = Show(page, 1);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->LayoutMode(), 1);
+    const InlineLoadCounts counts = Counts(document);
+    EXPECT_EQ(counts.total, 4) << "the fifth image is only recorded";
+    EXPECT_EQ(counts.loaded, 4);
+}
+
+}  // namespace
+}  // namespace velka::testing
