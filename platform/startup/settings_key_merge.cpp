@@ -1,10 +1,11 @@
 #include "platform/startup/settings_key_merge.h"
 
-#include <cctype>
 #include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "core/text/ascii.h"
 
 namespace velka {
 
@@ -17,14 +18,15 @@ struct Section {
 };
 
 std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsAsciiSpace(text[first])) ++first;
+    while (last > first && IsAsciiSpace(text[last - 1])) --last;
+    return text.substr(first, last - first);
 }
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = LowerAscii(c);
     return text;
 }
 
