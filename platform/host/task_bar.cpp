@@ -2,15 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
-#include "platform/host/device_context.h"
-#include "platform/host/region.h"
+#include "platform/host/control_painting.h"
 #include "platform/host/system_metrics.h"
 #include "platform/host/utf16.h"
-#include "platform/host/window_device_context.h"
 #include "platform/host/window_messages.h"
-#include "platform/host/window_system.h"
 
 namespace host {
 
@@ -38,7 +34,6 @@ void DrawBand(DeviceContext& context, const Rect& client, const std::u16string& 
     int height = client.bottom - client.top;
     int margin = height / 4;
     context.FillRect(client, GetSysColor(kColorActiveCaption));
-    context.SetBkMode(BackgroundMode::kTransparent);
     context.SetTextColor(GetSysColor(kColorCaptionText));
     Point clock_extent = context.GetTextExtent(clock.c_str(), static_cast<int>(clock.size()));
     int clock_x = client.right - margin - clock_extent.x;
@@ -67,18 +62,12 @@ LResult TaskBarProcedure(WindowHandle window, unsigned message, WParam wparam, L
     auto* record = reinterpret_cast<TaskBarRecord*>(GetWindowUserData(window));
     switch (message) {
         case kWmPaint: {
-            Region update;
-            system->BeginPaint(window, update);
-            Rect client;
-            if (!record || !system->GetClientRect(window, client)) return 0;
             std::u16string caption = ForegroundCaption(*system);
-            record->painted_clock = TaskBarClockText();
-            for (const Rect& rect : update.Rects()) {
-                std::unique_ptr<DeviceContext> context = GetWindowDeviceContext(window);
-                if (!context) return 0;
-                context->RestrictArea(rect);
-                DrawBand(*context, client, caption, record->painted_clock);
-            }
+            std::u16string clock = TaskBarClockText();
+            if (record) record->painted_clock = clock;
+            PaintControl(window, [&](DeviceContext& context, const Rect& client) {
+                DrawBand(context, client, caption, clock);
+            });
             return 0;
         }
         case kWmTimer:
