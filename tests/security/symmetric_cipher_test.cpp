@@ -97,6 +97,30 @@ TEST_F(SymmetricCipherTest, CiphersMeetTheirPublishedVectors) {
     }
 }
 
+// Keys set while encrypting still decrypt once the direction turns (AES keys
+// libcrypto per direction), and messages in one direction continue the CBC
+// chain as SSL 3.0 and TLS 1.0 records do.
+TEST_F(SymmetricCipherTest, TurningKeepsTheKeyAndMessagesChain) {
+    for (const CipherVector& vector : kVectors) {
+        SslSymmetricCipher cipher(vector.method());
+        Key(cipher, vector, false);
+        const Bytes plain = Unhex(vector.plain);
+        const std::size_t half = plain.size() / 2 / 8 * 8;
+        if (half == 0) continue;
+        const Bytes first(plain.begin(), plain.begin() + static_cast<long>(half));
+        const Bytes second(plain.begin() + static_cast<long>(half), plain.end());
+        cipher.BeginEncrypt();
+        const std::string start = Hex(RunCipher(cipher, false, first, first.size()));
+        cipher.BeginEncrypt();
+        EXPECT_EQ(start + Hex(RunCipher(cipher, false, second, second.size())), vector.encrypted) << vector.name;
+
+        SslSymmetricCipher turned(vector.method());
+        Key(turned, vector, false);
+        turned.BeginDecrypt();
+        EXPECT_EQ(Hex(RunCipher(turned, true, Unhex(vector.encrypted), 7)), vector.plain) << vector.name;
+    }
+}
+
 TEST_F(SymmetricCipherTest, BlockPaddingEndsTheMessage) {
     const CipherVector& aes = kVectors[0];
     const Bytes sixteen(16, 0x41);

@@ -4,7 +4,8 @@
 
 namespace velka {
 
-// The cipher of the suites without encryption: data passes unchanged.
+// The cipher of the suites without encryption and of a direction before its
+// keys are agreed: data passes unchanged, one byte a block.
 class SslNullCipher : public SslCipher {
 public:
     [[nodiscard]] bool IsBlockOriented() const override { return false; }
@@ -24,8 +25,8 @@ public:
     unsigned char* DecryptFinal(unsigned char* output, std::size_t& produced, std::size_t capacity) override {
         return EncryptFinal(output, produced, capacity);
     }
-    [[nodiscard]] std::uint32_t GetInputBlockSize() const override { return 0; }
-    [[nodiscard]] std::uint32_t GetOutputBlockSize() const override { return 0; }
+    [[nodiscard]] std::uint32_t GetInputBlockSize() const override { return 1; }
+    [[nodiscard]] std::uint32_t GetOutputBlockSize() const override { return 1; }
 };
 
 }  // namespace velka

@@ -64,6 +64,8 @@ SslSymmetricCipher::SslSymmetricCipher(const EVP_CIPHER* method) : method_(metho
 SslSymmetricCipher::~SslSymmetricCipher() {
     EVP_CIPHER_CTX_free(context_);
     WipeBytes(held_, sizeof held_);
+    WipeBytes(key_, sizeof key_);
+    WipeBytes(iv_, sizeof iv_);
 }
 
 bool SslSymmetricCipher::IsBlockOriented() const {
@@ -101,18 +103,32 @@ void SslSymmetricCipher::Init(int encrypt, const unsigned char* key, const unsig
 }
 
 void SslSymmetricCipher::SetDecryptMode(bool decrypt) {
+    if (decrypt == decrypting_ && pending_ == 0 && !held_used_) return;
+    const bool turned = decrypt != decrypting_;
     decrypting_ = decrypt;
-    Init(decrypt ? 0 : 1, nullptr, nullptr);
+    // libcrypto keys some methods (AES) for one direction: a turn keys it
+    // again. Re-initialising also restarts the chain from the IV.
+    Init(decrypt ? 0 : 1, turned && key_set_ ? key_ : nullptr, turned && iv_set_ ? iv_ : nullptr);
 }
 
 const unsigned char* SslSymmetricCipher::SetKey(const unsigned char* key) {
+    const std::uint32_t length = std::min<std::uint32_t>(GetKeyLength(), sizeof key_);
+    if (key) {
+        std::memcpy(key_, key, length);
+        key_set_ = true;
+    }
     Init(-1, key, nullptr);
-    return key + GetKeyLength();
+    return key ? key + length : key;
 }
 
 const unsigned char* SslSymmetricCipher::SetIv(const unsigned char* iv) {
+    const std::uint32_t length = std::min<std::uint32_t>(GetIvLength(), sizeof iv_);
+    if (iv) {
+        std::memcpy(iv_, iv, length);
+        iv_set_ = true;
+    }
     Init(-1, nullptr, iv);
-    return iv + GetIvLength();
+    return iv ? iv + length : iv;
 }
 
 SslSymmetricCipher* SslSymmetricCipher::CreateNew() const {
@@ -135,6 +151,9 @@ void SslSymmetricCipher::DeriveKeyFromPassword(int digest_kind, const SslByteVec
     if (made <= 0) {
         if (!CheckCryptoLibraryErrors(*this)) Raise(kSslClassInternal, kSslInternalError);
     } else {
+        std::memcpy(key_, key, sizeof key_);
+        std::memcpy(iv_, iv, sizeof iv_);
+        key_set_ = iv_set_ = true;
         Init(1, key, iv);
     }
     WipeBytes(key, sizeof key);

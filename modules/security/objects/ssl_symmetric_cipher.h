@@ -12,8 +12,10 @@ class SslByteVector;
 // DES, triple DES, AES in CBC). libcrypto runs without padding; the end of a
 // message is padded and checked here (PadCipherBlock, StripCipherPadding):
 // decryption holds the last whole block back until it is known whether more
-// follows, as the padding sits in it. The direction is chosen before the key
-// and IV are set.
+// follows, as the padding sits in it. The key and IV are kept (wiped when the
+// cipher goes), so that turning the direction keys libcrypto anew for it; a
+// new message in the same direction continues the CBC chain, as the records
+// of SSL 3.0 and TLS 1.0 do.
 class SslSymmetricCipher : public SslCipher {
 public:
     // method: not owned; null raises (511, 80). libcrypto must offer it (the
@@ -36,7 +38,9 @@ public:
     [[nodiscard]] std::uint32_t GetInputBlockSize() const override { return BlockSize(); }
     [[nodiscard]] std::uint32_t GetOutputBlockSize() const override { return BlockSize(); }
 
-    // Direction decrypt (true) or encrypt; a message in progress is dropped.
+    // Direction decrypt (true) or encrypt. A new direction starts again from
+    // the key and IV set last; the same direction keeps the chain, unless a
+    // message was left in progress, which is dropped.
     void SetDecryptMode(bool decrypt);
     [[nodiscard]] std::uint32_t GetKeyLength() const;
     [[nodiscard]] std::uint32_t GetIvLength() const;
@@ -71,6 +75,11 @@ private:
     const EVP_CIPHER* method_;
     EVP_CIPHER_CTX* context_ = nullptr;
     bool decrypting_ = false;
+    // The key and IV set last, for a change of direction.
+    unsigned char key_[EVP_MAX_KEY_LENGTH] = {};
+    unsigned char iv_[EVP_MAX_IV_LENGTH] = {};
+    bool key_set_ = false;
+    bool iv_set_ = false;
     // Bytes of a partial block that libcrypto holds.
     std::size_t pending_ = 0;
     // The last decrypted block, held back for the padding check.
