@@ -2,6 +2,7 @@
 
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/protocol/ssl_cipher_state.h"
+#include "security/protocol/ssl3_record.h"
 #include "security/protocol/ssl_mac.h"
 
 namespace velka {
@@ -38,6 +39,11 @@ void Ssl3FamilyHandler::ClearError() {
     server_random_.ClearError();
     client_random_.ClearError();
     master_secret_.ClearError();
+}
+
+SslRecord* Ssl3FamilyHandler::CreateRecord(int read_protection_kind) const {
+    if (read_protection_kind == 2 || read_protection_kind == 3) return NewOrNull<Ssl3ProtectedRecord>();
+    return NewOrNull<Ssl3Record>();
 }
 
 void Ssl3FamilyHandler::SetMd5Digest(const DigestHandle& handle) {

@@ -19,6 +19,9 @@ public:
     Ssl3FamilyHandler();
 
     void ClearError() override;
+    // A protected record (18432 bytes at most) while the read side has a
+    // cipher (kinds 2 and 3), else a plaintext one.
+    [[nodiscard]] SslRecord* CreateRecord(int read_protection_kind) const override;
     void SetMd5Digest(const DigestHandle& handle) override;
     void SetSha1Digest(const DigestHandle& handle) override;
     void HashHandshake(const unsigned char* bytes, std::uint32_t length) override;

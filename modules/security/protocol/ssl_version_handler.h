@@ -12,6 +12,7 @@ class SslByteVector;
 class SslCipherState;
 class SslMac;
 class SslProtocolVersion;
+class SslRecord;
 
 // The secrets a version handler is given.
 enum class SslSecretKind : int { kServerRandom = 1, kClientRandom = 2, kMasterSecret = 3 };
@@ -28,6 +29,9 @@ public:
     virtual SslProtocolVersion& GetVersion(SslProtocolVersion& version) const = 0;
     // A new MAC object of the version, or null.
     [[nodiscard]] virtual SslMac* CreateMac() const = 0;
+    // A new empty record for reading under the read protection kind (0 none,
+    // 1 to 3 protected: 2 and 3 with a cipher), or null.
+    [[nodiscard]] virtual SslRecord* CreateRecord(int read_protection_kind) const = 0;
     // The templates of the hashes: the handler keeps a copy and starts a
     // running handshake hash from it.
     virtual void SetMd5Digest(const DigestHandle& handle) = 0;
