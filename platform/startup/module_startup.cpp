@@ -34,6 +34,7 @@
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
 #include "security/random/random_seed.h"
+#include "security/setup/http_digest_makers.h"
 #include "security/setup/security_dialog_queue.h"
 #include "security/setup/ssl_library.h"
 #include "security/store/security_store.h"
@@ -298,6 +299,9 @@ void RegisterModuleStartup() {
     // is read through its content-coding decoders.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartHttpLoading, &StopHttpLoading});
     RegisterStartupStep({StartupStage::kCoreUrlManager, nullptr, &ShutDownSecurity});
+    // HTTP Digest authentication takes its MD5 digests and client nonces
+    // from the secure layer.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterHttpDigestMakers, &UnregisterHttpDigestMakers});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});

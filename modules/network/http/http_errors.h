@@ -16,6 +16,11 @@ inline constexpr int kErrorProxyRefused = 32900;
 inline constexpr int kErrorContinueHang = 33045;
 // The body's transfer coding could not be decoded.
 inline constexpr int kErrorDecodingFailed = 33046;
+// The server's Authentication-Info, or the proxy's
+// Proxy-Authentication-Info, does not fit the Digest value the request
+// carried.
+inline constexpr int kErrorServerAuthInfo = 33047;
+inline constexpr int kErrorProxyAuthInfo = 33048;
 // The answer breaks HTTP's framing beyond repair: a header block or a run
 // of interim answers that does not end within the limits, a length or
 // chunk size that does not fit, a chunk not followed by its line end.

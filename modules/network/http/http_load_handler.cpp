@@ -17,10 +17,12 @@
 #include "netbase/encoding/base64.h"
 #include "network/chain/http_server_entry.h"
 #include "network/headers/user_agent_info.h"
+#include "network/auth/request_authorization.h"
 #include "network/http/http_errors.h"
 #include "network/http/http_prefs.h"
 #include "network/http/http_request.h"
 #include "network/http/request_target.h"
+#include "url/auth/auth_element.h"
 #include "url/cache/cache_store.h"
 #include "url/cookies/cookie_store.h"
 #include "url/hosts/host_record.h"
@@ -216,6 +218,7 @@ int HttpLoadHandler::Load() {
     AddValidators(*info, *state);
     if (info->HasFlags(LoadingInformation::kNoCacheReload)) request_->SetNoCache(true);
     if (int status = AddUrlCredentials(*info); status != kStatusOk) return fail(status);
+    if (int status = AddStoredCredentials(*info); status != kStatusOk) return fail(status);
     request_->SetAcceptCodings(info->HasFlags(LoadingInformation::kRequestOption));
     if (state->HasFlags(UrlLoadState::kHandlerNeeded)) request_->SetNoAutomaticResend(true);
     request_->SetUpper(this);
@@ -289,6 +292,50 @@ int HttpLoadHandler::AddUrlCredentials(LoadingInformation& info) {
     }
     std::fill(joined.begin(), joined.end(), '\0');
     return status;
+}
+
+int HttpLoadHandler::ApplyCredential(AuthElement& element, LoadingInformation& info) {
+    ByteString value;
+    int status = GetRequestAuthorization(element, Record(), *request_, value);
+    if (status != kStatusOk) return status;
+    const bool proxy = (element.GetType() & kAuthProxyBit) != 0;
+    status = proxy ? request_->SetProxyAuthorization(value.Text()) : request_->SetAuthorization(value.Text());
+    value.Wipe();
+    if (status != kStatusOk) return status;
+    const bool digest = (element.GetType() & ~kAuthProxyBit) == kAuthDigest;
+    if (proxy) {
+        request_->SetProxyAuthId(element.Id());
+        proxy_digest_check_ = digest;
+        info.SetFlags(LoadingInformation::kProxyAuthMask, false);
+        info.SetFlags(2u << LoadingInformation::kProxyAuthShift, true);
+    } else {
+        request_->SetServerAuthId(element.Id());
+        server_digest_check_ = digest;
+        info.SetFlags(LoadingInformation::kServerAuthMask, false);
+        info.SetFlags(2u << LoadingInformation::kServerAuthShift, true);
+    }
+    return kStatusOk;
+}
+
+int HttpLoadHandler::AddStoredCredentials(LoadingInformation& info) {
+    server_digest_check_ = false;
+    proxy_digest_check_ = false;
+    if (!HttpIntegerPref(kPrefAllowPreAuthentication)) return kStatusOk;
+    const RequestTarget* target = request_->Target();
+    const UrlName& name = Record()->Name();
+    const int url_type = name.GetType();
+    AuthElement* proxy = target->proxied ? target->connect_host.Get()->FindAuthElement(
+                                               nullptr, target->connect_port, nullptr, url_type, kAuthProxyBit)
+                                         : nullptr;
+    AuthElement* server =
+        target->origin_host.Get()->FindAuthElement(nullptr, target->origin_port, name.GetPath(), url_type, kAuthNone);
+    // An element that cannot answer this request (a Digest credential that
+    // lost its nonce) is left out; only lack of memory stops the load.
+    for (AuthElement* element : {proxy, server}) {
+        if (!element) continue;
+        if (int status = ApplyCredential(*element, info); status == kStatusOutOfMemory) return status;
+    }
+    return kStatusOk;
 }
 
 int HttpLoadHandler::AddCookies(LoadingInformation&) {
@@ -377,6 +424,7 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
         return 0;
     }
     const std::uint32_t count = request_->ReadData(buffer, size);
+    if (count && request_) request_->UpdateDigestChecks(buffer, count);
     if (count && request_) {
         HttpServerEntry* server = request_->Server();
         UniString host;

@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class AuthElement;
 class HttpRequest;
 class HttpResponse;
 class LoadingInformation;
@@ -71,6 +72,13 @@ private:
     void AddValidators(LoadingInformation& info, UrlLoadState& state);
     // The Basic credentials of the URL's user name and password; 0 or -2.
     [[nodiscard]] int AddUrlCredentials(LoadingInformation& info);
+    // The credentials kept for the proxy and the server go with the request
+    // from the start; 0 or -2.
+    [[nodiscard]] int AddStoredCredentials(LoadingInformation& info);
+    // Puts the element's value on the request (Authorization or
+    // Proxy-Authorization by its kind) and marks it sent; 0, -2, or another
+    // negative status when the element cannot answer the request.
+    [[nodiscard]] int ApplyCredential(AuthElement& element, LoadingInformation& info);
     void ReleaseRequest();
     void HandleFailed(int error);
     void ClearProgress();
@@ -85,6 +93,11 @@ private:
     void ReadOtherHeaders(UrlLoadState& state, LoadingInformation& info, const ReceivedHeaderList& headers,
                           const HttpResponse& response);
     void StoreCookies(UrlLoadState& state, const ReceivedHeaderList& headers);
+    // Checks the response's Authentication-Info and
+    // Proxy-Authentication-Info against the Digest values the request
+    // carried (final once the body is complete); false when a check failed
+    // (MSG_COMM_FAILED is posted).
+    bool CheckDigestResponses(const HttpResponse& response, bool final);
     // Status handling: true when processing goes on.
     bool HandleStatus(UrlLoadState& state, LoadingInformation& info, HttpResponse& response,
                       const ReceivedHeaderList& headers);
@@ -107,6 +120,10 @@ private:
     // The response is an error answer to a load that keeps the URL's
     // stored content: its body is read and dropped.
     bool error_body_ = false;
+    // The request carried a Digest value for the server or the proxy: the
+    // response's Authentication-Info (Proxy-Authentication-Info) is checked.
+    bool server_digest_check_ = false;
+    bool proxy_digest_check_ = false;
     // The Location of the last redirect answer, for the pages written when
     // it brings no body (the load state consumes its own copy).
     std::string location_;

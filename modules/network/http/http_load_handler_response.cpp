@@ -22,9 +22,12 @@
 #include "network/headers/received_header.h"
 #include "network/headers/received_header_list.h"
 #include "network/http/http_load_handler.h"
+#include "network/http/http_errors.h"
 #include "network/http/http_prefs.h"
 #include "network/http/http_request.h"
 #include "network/http/http_response.h"
+#include "network/http/request_target.h"
+#include "url/hosts/host_record.h"
 #include "platform/system/system_info.h"
 #include "url/cache/cache_store.h"
 #include "url/cookies/cookie_store.h"
@@ -165,6 +168,7 @@ void HttpLoadHandler::ProcessResponseHeaders() {
         SetOrReport(info->kept_headers, kept.c_str());
     }
     StoreCookies(*state, headers);
+    if (!CheckDigestResponses(*response, false)) return;
     if (status != 304) {
         state->SetFlags(UrlLoadState::kRevalidate | UrlLoadState::kNoStore | UrlLoadState::kOctetStreamRetyped, false);
         (void)state->SetCharset(nullptr);
@@ -223,6 +227,43 @@ void HttpLoadHandler::ProcessResponseHeaders() {
         record->SetFlags(UrlRecord::kReloadPending, false);
     SendHeaderMessage(*state, *info);
     HandleRedirectAnswer(*state, *info, *response);
+}
+
+bool HttpLoadHandler::CheckDigestResponses(const HttpResponse& response, bool final) {
+    struct Side {
+        bool& pending;
+        const char* header;
+        bool proxy;
+        int error;
+    };
+    for (const Side& side : {Side{server_digest_check_, "Authentication-Info", false, kErrorServerAuthInfo},
+                             Side{proxy_digest_check_, "Proxy-Authentication-Info", true, kErrorProxyAuthInfo}}) {
+        if (!side.pending) continue;
+        // Sent after a chunked body, the value stands among the trailers.
+        const char* value = response.has_trailers ? LastValue(response.trailers, side.header) : nullptr;
+        if (!value) value = LastValue(response.headers, side.header);
+        if (!value) continue;
+        HeaderParameterList parsed;
+        if (parsed.Parse(value, HeaderParameterList::kSplitAtComma | HeaderParameterList::kUnquoteValues) < 0) {
+            PostFailure(kErrorGeneric);
+            return false;
+        }
+        DigestCheck& check = side.proxy ? request_->ProxyDigestCheck() : request_->ServerDigestCheck();
+        const DigestCheck::Result result = check.Verify(parsed, final);
+        if (result == DigestCheck::Result::kNeedsBody) continue;
+        side.pending = false;
+        // The credential learns a next nonce whatever the verdict.
+        const RequestTarget* target = request_->Target();
+        HostRecord* host = side.proxy ? target->connect_host.Get() : target->origin_host.Get();
+        const std::uint32_t id = side.proxy ? request_->GetProxyAuthId() : request_->GetServerAuthId();
+        if (host && host->ForwardAuthenticationInfo(id, parsed) == kStatusOutOfMemory)
+            MemoryManager::ReportStatus(kStatusOutOfMemory);
+        if (result == DigestCheck::Result::kFailed) {
+            PostFailure(side.error);
+            return false;
+        }
+    }
+    return true;
 }
 
 void HttpLoadHandler::ResetResponseValues(UrlLoadState& state, LoadingInformation& info) {
@@ -531,6 +572,10 @@ void HttpLoadHandler::HandleFinished() {
     HttpResponse* response = request_ ? request_->GetResponse() : nullptr;
     if (!response) return;
     ClearProgress();
+    if (!CheckDigestResponses(*response, true)) {
+        ReleaseRequest();
+        return;
+    }
     const int last = info->response_code;
     const int decisive = error_body_ ? response->status : last;
     const bool bodiless = !response->length_known && state->GetContentSize() == 0 &&

@@ -7,6 +7,7 @@
 #include "core/containers/list_link.h"
 #include "core/text/byte_string.h"
 #include "netbase/chain/protocol_layer.h"
+#include "network/auth/digest_check.h"
 #include "network/http/content_coding.h"
 #include "network/http/http_method.h"
 #include "network/http/http_response.h"
@@ -54,6 +55,18 @@ public:
     const char* GetProxyAuthorization() const;
     void SetProxyAuthId(std::uint32_t id);
     std::uint32_t GetProxyAuthId() const;
+    // The id of the stored server credential whose value is attached.
+    void SetServerAuthId(std::uint32_t id) { server_credential_id_ = id; }
+    std::uint32_t GetServerAuthId() const { return server_credential_id_; }
+    // What the Digest values of the request were made from, to check the
+    // response's Authentication-Info and Proxy-Authentication-Info against.
+    DigestCheck& ServerDigestCheck() { return server_check_; }
+    DigestCheck& ProxyDigestCheck() { return proxy_check_; }
+    // Response body bytes handed up feed the checks' body digests.
+    void UpdateDigestChecks(const char* data, std::uint32_t length) {
+        server_check_.UpdateBody(data, length);
+        proxy_check_.UpdateBody(data, length);
+    }
     // The Cookie value: the text itself for version 0, else "$Version=N; "
     // in front; 0 or -2.
     [[nodiscard]] int SetCookie(const char* text, int lowest_version, int highest_version);
@@ -177,6 +190,8 @@ private:
     ByteString proxy_authorization_;
     std::uint32_t server_credential_id_ = 0;
     std::uint32_t proxy_credential_id_ = 0;
+    DigestCheck server_check_;
+    DigestCheck proxy_check_;
     ByteString referer_;
     ByteString cookie_;
     int cookie_version_ = 0;

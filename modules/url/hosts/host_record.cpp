@@ -74,6 +74,7 @@ public:
 }  // namespace
 
 HostRecord::~HostRecord() {
+    ReleaseAuthentication();
     confirmed_user_names_.DeleteAll();
     further_addresses_.DeleteAll();
     if (GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address_);

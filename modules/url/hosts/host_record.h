@@ -11,6 +11,9 @@
 
 namespace velka {
 
+class AuthElement;
+class CookiePath;
+class HeaderParameterList;
 class SocketAddress;
 
 // The one record of a host name, shared by every URL of that host. It lives
@@ -89,6 +92,29 @@ public:
         std::int32_t verdict = 0;
     };
     DomainCheck& DomainCheckState() { return domain_check_; }
+
+    // Authentication: the credentials (and aliases of credentials) kept for
+    // the host as a proxy and as an http or https server, for the life of
+    // the record, and for each server URL type the tree of directories with
+    // the realm that protects them.
+    // The element of the kind and port (for a server element, of the URL
+    // type too) with an equal realm. Without a realm, a server's realm is
+    // the one the path tree gives for the path's directory or the nearest
+    // directory above it; a proxy element of any realm answers. Null when
+    // none fits. A kind without a scheme (kAuthNone, kAuthProxyBit) takes
+    // any scheme of its role.
+    AuthElement* FindAuthElement(const char* realm, std::uint16_t port, const char* path, int url_type, int type);
+    // Files the element (the record takes it over), first deleting the
+    // elements of its list with the same kind, port, URL type and realm
+    // unless the new one is an alias of one of them (then the alias is
+    // deleted and not filed). A server element with a realm is recorded on
+    // the path tree for the directory of the path. 0, or -2 when the tree
+    // node cannot be made (the element stays filed).
+    [[nodiscard]] int AddAuthElement(AuthElement* element, const char* path);
+    // The element with the id hears the server's Authentication-Info; 0
+    // when no element has it.
+    [[nodiscard]] int ForwardAuthenticationInfo(std::uint32_t id, const HeaderParameterList& header);
+
 private:
     friend class HostRecordPointer;
     template <typename T, typename Init>
@@ -99,6 +125,10 @@ private:
     // The display name from the ASCII name: escapes decoded, each label read
     // as UTF-8; the widened ASCII name when a label cannot be decoded.
     [[nodiscard]] int MakeDisplayName();
+    // The list of an element's kind and URL type.
+    ListHead& AuthListFor(int type, int url_type);
+    // Deletes the credentials and the path trees (the destructor).
+    void ReleaseAuthentication();
 
     std::int32_t reference_count_ = 0;
     ByteText name_;
@@ -119,6 +149,11 @@ private:
     ListHead further_addresses_;
     bool keeps_further_addresses_ = false;
     DomainCheck domain_check_;
+    ListHead auth_proxy_elements_;
+    ListHead auth_http_elements_;
+    ListHead auth_https_elements_;
+    // The path trees of http (0) and https (1), made on first use.
+    CookiePath* auth_paths_[2] = {nullptr, nullptr};
 };
 
 }  // namespace velka
