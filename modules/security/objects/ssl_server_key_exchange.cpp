@@ -2,6 +2,7 @@
 
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_key_exchange_context.h"
+#include "security/objects/ssl_public_key.h"
 
 namespace velka {
 
@@ -146,6 +147,42 @@ bool SslServerKeyExchange::IsValid(SslAlert* alert) const {
     if (params_kind_ == kParamsRsa || params_kind_ == kParamsRsaExport) return rsa_params_->IsValid(alert);
     if (alert) alert->Set(kSslClassInternal, kSslInternalError);
     return false;
+}
+
+void SslServerKeyExchange::SetVerification(SslPublicKey* key, const DigestAlgorithm* md5, const DigestAlgorithm* sha1) {
+    md5_ = md5;
+    sha1_ = sha1;
+    signature_.SetKey(key);
+    signature_.SetTemplates(md5, sha1);
+}
+
+bool SslServerKeyExchange::VerifySignature(const SslByteVector& client_random, const SslByteVector& server_random,
+                                           SslAlert* alert) {
+    SslSignature computed;
+    computed.SetParent(this);
+    computed.SetKind(signature_.Kind());
+    computed.SetTemplates(md5_, sha1_);
+    // The parameters as they stood on the wire, length prefixes included.
+    SslVector32 params;
+    params.Resize(Params().GetLength());
+    if (params.Length() == Params().GetLength() && params.Length()) (void)Params().WriteTo(params.Data());
+    computed.BeginHashes();
+    computed.HashVector(client_random);
+    computed.HashVector(server_random);
+    computed.HashVector(params);
+    computed.FinishHashes();
+    SslErrorPair pair;
+    if (GetError(&pair) || params.GetError(&pair)) {
+        if (alert) alert->Set(pair.error_class, pair.code);
+        return false;
+    }
+    return signature_.Matches(computed, alert);
+}
+
+void SslServerKeyExchange::CopyRsaParams(SslRsaParams& out) const {
+    if (!rsa_params_) return;
+    out.Modulus().CopyFrom(rsa_params_->Modulus());
+    out.Exponent().CopyFrom(rsa_params_->Exponent());
 }
 
 }  // namespace velka

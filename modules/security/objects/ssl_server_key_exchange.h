@@ -9,7 +9,9 @@
 
 namespace velka {
 
+class DigestAlgorithm;
 class SslKeyExchangeContext;
+class SslPublicKey;
 
 // The ServerRSAParams structure: modulus and public exponent, each behind a
 // 2-byte length; both must hold bytes.
@@ -60,6 +62,17 @@ public:
     // other kind becomes 6.
     void SetParamsKind(int kind);
     [[nodiscard]] int ParamsKind() const { return params_kind_; }
+    // The key the signature is checked with (the public key of the server's
+    // certificate; not owned) and the digest templates of the hashes.
+    void SetVerification(SslPublicKey* key, const DigestAlgorithm* md5, const DigestAlgorithm* sha1);
+    // True when the signature verifies over the client random, the server
+    // random and the parameters exactly as they came; otherwise the pair of
+    // the failure ((2, 47) for a signature that does not match) is in the
+    // alert.
+    [[nodiscard]] bool VerifySignature(const SslByteVector& client_random, const SslByteVector& server_random,
+                                       SslAlert* alert);
+    // Modulus and exponent into out for the RSA kinds; other kinds leave it.
+    void CopyRsaParams(SslRsaParams& out) const;
     [[nodiscard]] SslRsaParams* RsaParams() { return rsa_params_; }
     [[nodiscard]] SslSignature& Signature() { return signature_; }
 
@@ -70,6 +83,8 @@ private:
     SslSignature signature_;
     SslRsaParams* rsa_params_ = nullptr;
     SslOpaqueBodyOf<SslVector24> raw_params_;
+    const DigestAlgorithm* md5_ = nullptr;
+    const DigestAlgorithm* sha1_ = nullptr;
 };
 
 }  // namespace velka

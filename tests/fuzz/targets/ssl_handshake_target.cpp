@@ -1,7 +1,8 @@
 // Handshake messages of the secure layer as a server sends them: the input is
 // read message after message in fuzz-chosen pieces (with fuzz-chosen kinds of
 // server key parameters and signature), and every valid message must write
-// back exactly the body bytes it read.
+// back exactly the body bytes it read. A valid ServerKeyExchange has its
+// signature checked under a fixed RSA key, and its RSA parameters copied.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include <openssl/evp.h>
+
 #include "fuzz_input.h"
+#include "security/objects/crypto_library.h"
+#include "security/objects/message_digest.h"
+#include "security/objects/ssl_public_key.h"
+#include "security/objects/ssl_server_key_exchange.h"
 #include "security/objects/ssl_handshake_message.h"
 #include "security/objects/ssl_key_exchange_context.h"
 #include "security/objects/ssl_message_body.h"
@@ -30,6 +37,31 @@ private:
     int params_;
     int signature_;
 };
+
+// The verification key and digest templates, made once.
+struct Verification {
+    Verification() : holder(EVP_RSA_gen(1024)), key(holder) {}
+    ~Verification() { EVP_PKEY_free(holder); }
+    Verification(const Verification&) = delete;
+    Verification& operator=(const Verification&) = delete;
+    EVP_PKEY* holder;
+    SslPublicKey key;
+    MessageDigest md5{EVP_md5()};
+    MessageDigest sha1{EVP_sha1()};
+};
+
+void CheckServerKeyExchange(SslServerKeyExchange& body) {
+    static const bool providers = LoadCryptoProviders();
+    static Verification verification;
+    (void)providers;
+    body.SetVerification(&verification.key, &verification.md5, &verification.sha1);
+    const SslVector16 random;
+    if (body.VerifySignature(random, random, nullptr) && body.Signature().Kind() != 0) std::abort();
+    SslRsaParams copy;
+    body.CopyRsaParams(copy);
+    if (body.RsaParams() && copy.GetLength() != body.RsaParams()->GetLength()) std::abort();
+    verification.key.ClearError();
+}
 
 }  // namespace
 
@@ -65,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (message.WriteTo(written.data()) != written.data() + written.size()) std::abort();
         if (offset - start != written.size() || written[0] != bytes[start]) std::abort();
         if (std::memcmp(written.data() + 4, bytes.data() + start + 4, written.size() - 4) != 0) std::abort();
+        if (message.GetType() == SslHandshakeType::kServerKeyExchange)
+            CheckServerKeyExchange(*message.GetServerKeyExchangeBody());
     }
     return 0;
 }
