@@ -54,6 +54,8 @@ public:
     int Joiner() const { return joiner_; }
     void SetJoiner(int joiner) { joiner_ = joiner; }
     const UniString& Text1() const { return text1_; }
+    // 0, or -2 with the old text kept.
+    [[nodiscard]] int SetText1(const char16_t* text) { return text1_.SetText(text); }
     const UniString& Text2() const { return text2_; }
     const UniString& Text3() const { return text3_; }
     const UniString& Label() const { return label_; }

@@ -28,7 +28,7 @@ public:
 
 // What a listener heard, in order.
 struct Heard {
-    enum Kind { kEnable, kClick, kChange, kScroll } kind;
+    enum Kind { kEnable, kClick, kChange, kScroll, kSelect, kChangeLostFocus } kind;
     Widget* widget;
     int first;
     int second;
@@ -43,6 +43,10 @@ public:
         if (on_click) on_click(widget);
     }
     void OnChange(Widget* widget, int value) override { heard.push_back({Heard::kChange, widget, value, 0}); }
+    void OnSelect(Widget* widget) override { heard.push_back({Heard::kSelect, widget, 0, 0}); }
+    void OnChangeWhenLostFocus(Widget* widget) override {
+        heard.push_back({Heard::kChangeLostFocus, widget, 0, 0});
+    }
     void OnScroll(ScrollbarControl* scrollbar, int old_value, int new_value, int) override {
         heard.push_back({Heard::kScroll, dynamic_cast<Widget*>(scrollbar), old_value, new_value});
         if (on_scroll) on_scroll(new_value);

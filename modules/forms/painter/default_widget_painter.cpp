@@ -4,6 +4,7 @@
 
 #include "core/status.h"
 #include "forms/buttons/button_widget.h"
+#include "forms/edit/edit_widget.h"
 #include "forms/painter/device_color.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/scrollbar/scrollbar_widget.h"
@@ -231,6 +232,21 @@ int DefaultWidgetPainter::DrawButton(const PlatformRect& rect, bool pressed, boo
     button->Label().Draw(inner.x + insets[0] + shift, inner.y + insets[1] + shift, inner.width - insets[2] - insets[0],
                          inner.height - insets[3] - insets[1], device_, TextColor(), kNoCaret, kTruncateNone, false);
     if ((button->IsFocused(false) || button->IsHighlighted()) && button->ShowsFocus()) FocusRect(Shrink(area, 1));
+    device_->PopClipRect();
+    return 1;
+}
+
+int DefaultWidgetPainter::DrawEdit(const PlatformRect& rect) {
+    if (!device_ || !widget_ || widget_->GetType() != kWidgetTypeEdit) return 1;
+    auto* edit = static_cast<EditWidget*>(widget_);
+    if (!edit->IsTransparent()) FillWithColor(device_, rect.x, rect.y, rect.width, rect.height, BackgroundColor());
+    SunkenFrame(rect);
+    PlatformRect content = WidgetMetrics::GetContentRect(edit, kWidgetTypeEdit, rect);
+    if (device_->PushClipRect(content.x, content.y, content.width, content.height) != kStatusOk) return 1;
+    PlatformRect text = edit->GetTextRect();
+    int caret = edit->IsCaretShown() ? edit->GetCaretPosition() : kNoCaret;
+    edit->Text().Draw(text.x - edit->GetScrollOffset(), text.y, text.width, text.height, device_, TextColor(), caret,
+                      kTruncateNone, false);
     device_->PopClipRect();
     return 1;
 }

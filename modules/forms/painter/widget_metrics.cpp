@@ -19,6 +19,7 @@ SystemInfo& Info() {
 
 constexpr int kMarkWidgetSize = 18;
 constexpr int kFramelessCheckBoxSize = 14;
+constexpr int kFrameInset = 2;
 
 }  // namespace
 
@@ -32,6 +33,11 @@ int WidgetMetrics::GetScrollbarWidth() {
 
 int WidgetMetrics::GetScrollbarHeight() {
     return Info().GetHorizontalScrollbarHeight();
+}
+
+PlatformRect WidgetMetrics::GetContentRect(const Widget* widget, int, const PlatformRect& rect) {
+    if (widget && widget->IsFrameless()) return rect;
+    return {rect.x + kFrameInset, rect.y + kFrameInset, rect.width - 2 * kFrameInset, rect.height - 2 * kFrameInset};
 }
 
 void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& height, int, int) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/graphics/platform_rect.h"
+
 namespace velka {
 
 class Widget;
@@ -22,15 +24,22 @@ inline constexpr int kColorSelectionTextInactive = 12;
 inline constexpr int kColorGreyText = 13;
 inline constexpr int kColorScrollbarTrack = 14;
 
+// Sides of the spacing queries.
+inline constexpr int kSideTop = 0;
+inline constexpr int kSideLeft = 1;
+inline constexpr int kSideRight = 2;
+inline constexpr int kSideBottom = 3;
+
 // The sizes, spacings and colours of the standard look, and the preferred
 // size of each kind of widget. Sizes are document units.
 class WidgetMetrics {
 public:
     // By widget type: a push button is its label and three average
     // characters wide, a third taller than its label; radio buttons and
-    // check boxes 18 x 18 (a frameless check box 14 x 14); a scrollbar as
-    // thick as the system's bars, its length unchanged. Other types leave
-    // the outputs alone.
+    // check boxes 18 x 18 (a frameless check box 14 x 14); a text area
+    // columns average characters wide and rows lines high, with its
+    // scrollbar, spacing and frame; a scrollbar as thick as the system's
+    // bars, its length unchanged. Other types leave the outputs alone.
     static void GetPreferredSize(Widget* widget, int type, int& width, int& height, int columns, int rows);
     // A colour kind as 0x00BBGGRR.
     static std::uint32_t GetColor(int kind);
@@ -40,6 +49,18 @@ public:
     // thick.
     static int GetScrollbarStartArrowLength() { return GetScrollbarWidth(); }
     static int GetScrollbarEndArrowLength() { return GetScrollbarWidth(); }
+    // The rectangle inside the frame: 2 in from every side, unless the
+    // widget is frameless.
+    static PlatformRect GetContentRect(const Widget* widget, int type, const PlatformRect& rect);
+    // Between the content rectangle and the text of an edit field (1 left
+    // and right) and of a text area (1 on every side).
+    static int GetEditSpacing(int side) { return side == kSideLeft || side == kSideRight ? 1 : 0; }
+    static int GetTextAreaSpacing(int side) {
+        (void)side;
+        return 1;
+    }
+    // The caret of the text widgets blinks at this interval (ms).
+    static int GetCaretBlinkInterval() { return 500; }
 };
 
 }  // namespace velka

@@ -29,6 +29,8 @@ public:
     // Nonzero when the look drew the whole scrollbar itself.
     virtual int PaintWholeScrollbar() = 0;
     virtual int DrawButton(const PlatformRect& rect, bool pressed, bool is_default) = 0;
+    // Frame, background and text of an edit field.
+    virtual int DrawEdit(const PlatformRect& rect) = 0;
     virtual int DrawRadioButton(const PlatformRect& rect, bool on) = 0;
     virtual int DrawCheckBox(const PlatformRect& rect, bool on) = 0;
 };

@@ -57,6 +57,10 @@ int WidgetPainterRegistry::DrawButton(const PlatformRect& rect, bool pressed, bo
     return Ask([&](WidgetPainter* painter) { return painter->DrawButton(rect, pressed, is_default); });
 }
 
+int WidgetPainterRegistry::DrawEdit(const PlatformRect& rect) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawEdit(rect); });
+}
+
 int WidgetPainterRegistry::DrawRadioButton(const PlatformRect& rect, bool on) {
     return Ask([&](WidgetPainter* painter) { return painter->DrawRadioButton(rect, on); });
 }

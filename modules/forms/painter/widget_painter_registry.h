@@ -25,6 +25,7 @@ public:
     // The first painter's answer only.
     int PaintWholeScrollbar();
     int DrawButton(const PlatformRect& rect, bool pressed, bool is_default);
+    int DrawEdit(const PlatformRect& rect);
     int DrawRadioButton(const PlatformRect& rect, bool on);
     int DrawCheckBox(const PlatformRect& rect, bool on);
 

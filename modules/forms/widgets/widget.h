@@ -15,6 +15,7 @@ namespace velka {
 
 class DrawingDevice;
 class FormFieldObject;
+struct ImeCompositionText;
 class TimerPort;
 class UniString;
 class UserAction;
@@ -50,6 +51,8 @@ inline constexpr int kWidgetTypePlain = 10;
 inline constexpr int kWidgetTypeButton = 11;
 inline constexpr int kWidgetTypeRadioButton = 12;
 inline constexpr int kWidgetTypeCheckBox = 13;
+inline constexpr int kWidgetTypeEdit = 17;
+inline constexpr int kWidgetTypeTextArea = 18;
 inline constexpr int kWidgetTypeScrollbar = 40;
 
 // The default colours (0x00BBGGRR; the top byte is ignored when drawing).
@@ -207,6 +210,38 @@ public:
     virtual int IsChecked() { return 0; }
     // Leaves the outputs alone unless the widget knows its size.
     virtual void GetPreferredSize(int& width, int& height, int columns, int rows);
+
+    // Text widgets: the read-only state, searching (1 when found), the
+    // selection as character positions and the input-method composition.
+    // Widgets without text have no selection and answer empty rectangles.
+    virtual void SetReadOnly(bool read_only) { (void)read_only; }
+    virtual int FindText(const char16_t* pattern, int length, bool forward, bool match_case, bool whole_word,
+                         int origin, bool select);
+    virtual bool HasSelection() { return false; }
+    virtual void ClearSelection() {}
+    virtual void GetSelection(int& start, int& end) { start = end = 0; }
+    virtual void SetSelection(int start, int end) {
+        (void)start;
+        (void)end;
+    }
+    // A composition begins at the caret: where it is shown, in the
+    // widget's coordinates.
+    virtual PlatformRect GetImeCaretRect(ImeCompositionText* composition) {
+        (void)composition;
+        return {};
+    }
+    // The composition changed: the widget shows it and answers where.
+    virtual PlatformRect GetImeCompositionRect() { return {}; }
+    // The composed text was delivered as a result.
+    virtual void OnImeResult() {}
+    // The composition ended; cancelled when no result came.
+    virtual void OnImeEnd(bool cancel) { (void)cancel; }
+    // The same calls passed down to the widget of the subtree that holds
+    // the focus, else answered by this widget.
+    PlatformRect GetFocusedImeCaretRect(ImeCompositionText* composition);
+    PlatformRect GetFocusedImeCompositionRect();
+    void NotifyFocusedImeResult();
+    void NotifyFocusedImeEnd(bool cancel);
     // Repaints after a change of state (buttons).
     virtual void OnStateChanged() {}
 

@@ -20,9 +20,9 @@ inline constexpr int kScrollReasonProgram = 0;
 inline constexpr int kScrollReasonUser = 1;
 
 // How a widget reports to its owner: enabling, clicks, value changes,
-// selection changes and scrolling. Form objects, the scrollable containers
-// of layout, the drawing device and the document views implement the calls
-// they need; the others do nothing. A listener may delete the widget that
+// selection changes, typed keys and scrolling. Form objects, the scrollable
+// containers of layout, the drawing device and the document views implement
+// the calls they need; the others do nothing. A listener may delete the widget that
 // calls it (through the widget's deferred deletion), so the widget is never
 // freed while the call runs.
 class WidgetListener {
@@ -40,6 +40,13 @@ public:
         (void)widget;
         (void)value;
     }
+    // A text widget that was changed loses the focus.
+    virtual void OnChangeWhenLostFocus(Widget* widget) { (void)widget; }
+    // A text widget's selection changed through editing or "Select all".
+    virtual void OnSelect(Widget* widget) { (void)widget; }
+    // A typed character offered before a text widget takes it: the
+    // listener may replace it, or clear it to 0 to refuse the key.
+    virtual void FilterKey(char16_t& character) { (void)character; }
     virtual void OnScroll(ScrollbarControl* scrollbar, int old_value, int new_value, int reason) {
         (void)scrollbar;
         (void)old_value;
