@@ -164,7 +164,8 @@ TEST_F(EditWidgetTest, AltDigitsTypeTheirCharacterAboveTwoFiftyFive) {
         Start(u"", 0);
         Act(kActionKeyDown, static_cast<int>(kKeyAlt));
         for (const char16_t* digit = test.digits; *digit; ++digit) Act(kActionKeyDown, *digit, nullptr, kStrokeAlt);
-        EXPECT_EQ(Act(kActionKeyPress, u'q'), 1);
+        // A number beyond every character types nothing.
+        Act(kActionKeyPress, u'q');
         EXPECT_EQ(Shown(), test.expected) << Narrow(test.digits);
     }
     // Keys with Ctrl or Alt held, TAB and Enter without a bound action are

@@ -45,13 +45,6 @@ int CreateEditWidget(EditWidget*& out) {
     return kStatusOk;
 }
 
-std::u16string CodePointUnits(unsigned code_point) {
-    if (code_point == 0 || code_point > 0x10FFFF) return {};
-    if (code_point <= 0xFFFF) return std::u16string(1, static_cast<char16_t>(code_point));
-    unsigned offset = code_point - 0x10000;
-    return {static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
-}
-
 EditWidget::EditWidget() {
     text_.SetOwner(this);
     text_.SetMaxLength(kDefaultEditMaxLength);

@@ -144,8 +144,4 @@ private:
 // Allocate and construct: 0, or -2 (the out-argument null).
 [[nodiscard]] int CreateEditWidget(EditWidget*& out);
 
-// The characters that the "Alt" digits or "Convert hex to unicode" make of
-// a code point: one unit, a surrogate pair, or none beyond U+10FFFF.
-std::u16string CodePointUnits(unsigned code_point);
-
 }  // namespace velka

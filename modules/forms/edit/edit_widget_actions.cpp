@@ -2,29 +2,19 @@
 // and movement actions, typed keys, state queries and searching.
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include "core/status.h"
-#include "core/text/uni_case.h"
 #include "forms/edit/caret_stops.h"
+#include "forms/edit/edit_keys.h"
 #include "forms/edit/edit_widget.h"
 #include "platform/input/input_router.h"
 #include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
-#include "platform/platform_factory.h"
-#include "platform/system/clipboard.h"
 
 namespace velka {
 
 namespace {
-
-constexpr unsigned kLastCharacterBelowKeys = 0xE000;
-constexpr unsigned kFirstCharacterAboveKeys = 0xE228;
-constexpr int kBlockingModifiers = kStrokeCtrl | kStrokeAlt | kStrokeMeta;
-// Alt with digits types the character of that decimal number when it is
-// above this.
-constexpr unsigned kLowestAltCharacter = 255;
 
 bool IsRangeAction(int number) {
     return number == kActionRangeGoToLineStart || number == kActionRangeGoToLineEnd ||
@@ -34,41 +24,6 @@ bool IsRangeAction(int number) {
 bool IsMovement(int number) {
     return number == kActionGoToLineStart || number == kActionGoToLineEnd ||
            (number >= kActionNextCharacter && number <= kActionPreviousWord) || IsRangeAction(number);
-}
-
-int HexDigitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
-bool EndsWholeWord(char16_t c) {
-    return c == u' ' || c == u'!' || c == u',' || c == u'.' || c == u':' || c == u'?';
-}
-
-// Whether the pattern stands at the index, and in whole-word mode is a word
-// of its own.
-bool MatchesAt(const char16_t* text, int length, int index, const char16_t* pattern, int count, bool match_case,
-               bool whole_word) {
-    for (int i = 0; i < count; ++i) {
-        char16_t a = text[index + i];
-        char16_t b = pattern[i];
-        if (a != b && (match_case || UniCharToLower(a) != UniCharToLower(b))) return false;
-    }
-    if (!whole_word) return true;
-    bool starts = index == 0 || text[index - 1] == u' ';
-    bool ends = index + count == length || EndsWholeWord(text[index + count]);
-    return starts && ends;
-}
-
-// The text on the device clipboard: 0, or a failure with out unchanged.
-int ReadClipboardText(UniString& out) {
-    Clipboard* clipboard = nullptr;
-    if (!GlobalPlatformFactory || GlobalPlatformFactory->CreateClipboard(clipboard) < 0 || !clipboard)
-        return kStatusFailed;
-    std::unique_ptr<Clipboard> owned(clipboard);
-    return owned->HasText() ? owned->GetText(out) : kStatusFailed;
 }
 
 }  // namespace
@@ -111,15 +66,7 @@ int EditWidget::OnUserAction(UserAction* action) {
             SetTextAlign(number == kActionLeftAdjustText ? kAlignLeft : kAlignRight, true);
             return 1;
         case kActionStateQuery: return QueryActionState(action->Carried());
-        case kActionKeyDown:
-            if (static_cast<unsigned>(action->data()) == kKeyAlt) {
-                digit_accumulator_ = 0;
-            } else if ((action->Modifiers() & kStrokeAlt) && action->data() >= u'0' && action->data() <= u'9') {
-                // Beyond any character the sum stops growing.
-                if (digit_accumulator_ <= 0x10FFFF)
-                    digit_accumulator_ = digit_accumulator_ * 10 + static_cast<unsigned>(action->data() - u'0');
-            }
-            return 0;
+        case kActionKeyDown: AccumulateAltDigit(*action, digit_accumulator_); return 0;
         case kActionKeyPress: return OnKeyPress(action);
         default:
             if (!IsMovement(number)) return 0;
@@ -143,18 +90,11 @@ int EditWidget::QueryActionState(UserAction* queried) {
 }
 
 int EditWidget::OnKeyPress(UserAction* action) {
-    auto key = static_cast<unsigned>(action->data());
-    if (action->Modifiers() & kBlockingModifiers) return 0;
-    if (key == kKeyEnter) return RunAction() ? 1 : 0;
-    bool text = key <= kLastCharacterBelowKeys || key >= kFirstCharacterAboveKeys || key == kKeySpace;
-    if (!text || key > 0xFFFF) return 0;
-    auto typed = static_cast<char16_t>(key == kKeySpace ? u' ' : key);
-    if (WidgetListener* listener = GetListener()) listener->FilterKey(typed);
-    if (typed == 0) return 0;
-    std::u16string units(1, typed);
-    if (digit_accumulator_ > kLowestAltCharacter) units = CodePointUnits(digit_accumulator_);
-    digit_accumulator_ = 0;
-    if (!units.empty()) RunEditAction(kActionKeyPress, units);
+    if (static_cast<unsigned>(action->data()) == kKeyEnter)
+        return RunAction() ? 1 : 0;
+    std::u16string typed = TypedText(*action, GetListener(), digit_accumulator_);
+    if (typed.empty()) return 0;
+    RunEditAction(kActionKeyPress, typed);
     return 1;
 }
 
@@ -243,18 +183,11 @@ bool EditWidget::ApplyEditAction(int number, const std::u16string& typed) {
 }
 
 void EditWidget::ConvertHexToUnicode() {
-    const char16_t* value = text_.GetValueText();
     int start = 0;
     int end = caret_;
     if (HasSelection()) GetSelection(start, end);
     unsigned code_point = 0;
-    int digits = 0;
-    int first = end;
-    while (first > start && HexDigitValue(value[first - 1]) >= 0) {
-        --first;
-        if (digits < 8) code_point |= static_cast<unsigned>(HexDigitValue(value[first])) << (4 * digits);
-        ++digits;
-    }
+    int first = FindHexDigits(text_.GetValueText(), start, end, code_point);
     std::u16string units = CodePointUnits(code_point);
     if (units.empty()) return;
     text_.SetSelection(first, end);
@@ -283,28 +216,9 @@ int EditWidget::RunAction() {
 
 int EditWidget::FindText(const char16_t* pattern, int count, bool forward, bool match_case, bool whole_word,
                          int origin, bool select) {
-    const char16_t* value = text_.GetValueText();
-    int length = GetTextLength();
-    if (!pattern || count <= 0 || count > length) return 0;
-    int start = origin == 1 ? 0 : origin == 2 ? length : caret_;
-    int found = -1;
-    if (forward) {
-        for (int i = std::max(start, 0); i <= length - count && found < 0; ++i)
-            if (MatchesAt(value, length, i, pattern, count, match_case, whole_word)) found = i;
-    } else {
-        bool selection = HasSelection();
-        for (int i = std::min(start, length - count); i >= 0; --i) {
-            if (!MatchesAt(value, length, i, pattern, count, match_case, whole_word)) continue;
-            // Repeated searches step from match to match: the one that
-            // ends at the caret was found last time.
-            if (i + count == start && selection) {
-                i -= count - 1;
-                continue;
-            }
-            found = i;
-            break;
-        }
-    }
+    int start = origin == 1 ? 0 : origin == 2 ? GetTextLength() : caret_;
+    int found = SearchText(text_.GetValueText(), GetTextLength(), start, pattern, count, forward, match_case,
+                           whole_word, HasSelection());
     if (found < 0) return 0;
     if (select) {
         text_.SetSelection(found, found + count);
