@@ -19,6 +19,7 @@
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
+#include "url/loading/offline_mode.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
@@ -106,7 +107,7 @@ void BrowserWindow::AdoptDocumentType(int document_kind) {
 }
 
 int BrowserWindow::GetOfflineState() {
-    if (offline_state_ == 0 && IntegerPrefOrDefault(kPrefOfflineMode)) offline_state_ = 1;
+    if (offline_state_ == 0 && OfflineMode(false)) offline_state_ = 1;
     return offline_state_;
 }
 

@@ -6,8 +6,8 @@
 #include "core/language/language_table.h"
 #include "core/status.h"
 #include "core/text/uni_string.h"
-#include "url/pages/html_safe_text.h"
 #include "url/pages/internal_page_head.h"
+#include "url/pages/text_to_html.h"
 #include "url/records/url_handle.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
@@ -23,7 +23,7 @@ std::u16string MessageParagraphs(std::u16string_view text) {
     while (!text.empty()) {
         std::size_t end = text.find(u'\n');
         std::u16string_view line = text.substr(0, end);
-        if (!line.empty()) out += u"<p>" + HtmlSafe(line) + u"</p>\r\n";
+        if (!line.empty()) out += u"<p>" + EscapedForHtml(line) + u"</p>\r\n";
         text = end == std::u16string_view::npos ? std::u16string_view() : text.substr(end + 1);
     }
     return out;
@@ -61,13 +61,13 @@ int MakeErrorPage(const char16_t* message, const char16_t* address, UrlHandle& o
     std::u16string_view heading = text.substr(0, first_end);
     std::u16string_view rest = first_end == std::u16string_view::npos ? std::u16string_view() : text.substr(first_end);
     VELKA_RETURN_IF_FAILED(WriteInternalPage(page, [&] {
-        std::u16string title = HtmlSafe(heading);
+        std::u16string title = EscapedForHtml(heading);
         std::u16string head = InternalPageHead(page, u"");
         // The stored page is shown as HTML without a load deciding its type.
         ThrowIfFailed(page.Record()->LoadState()->SetMimeType("text/html;charset=utf-16"));
         std::u16string body = head + u"<title>" + title + u"</title>\r\n</head>\r\n<body>\r\n<h1>" +
                               title + u"</h1>\r\n" + MessageParagraphs(rest);
-        if (address && *address) body += u"<p><code>" + HtmlSafe(address) + u"</code></p>\r\n";
+        if (address && *address) body += u"<p><code>" + EscapedForHtml(address) + u"</code></p>\r\n";
         return body + u"</body>\r\n</html>\r\n";
     }));
     out = page;

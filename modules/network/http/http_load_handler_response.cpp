@@ -37,7 +37,7 @@
 #include "url/loading/url_load_state.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
-#include "url/pages/html_safe_text.h"
+#include "url/pages/text_to_html.h"
 #include "url/records/content_type.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
@@ -513,7 +513,7 @@ void HttpLoadHandler::HandleRedirectAnswer(UrlLoadState& state, LoadingInformati
     if (generated) {
         if (info.content_type.SetText("text/html") < 0) MemoryManager::ReportStatus(kStatusOutOfMemory);
         Record()->SetContentType(kContentHtml);
-        const std::string escaped = Utf8Of(HtmlSafe(Widened(location_)));
+        const std::string escaped = Utf8Of(EscapedForHtml(Widened(location_)));
         state.WriteDocumentText("<HTML>\r\n<HEAD>\r\n<TITLE>Redirect</TITLE>\r\n</HEAD>\r\n<BODY>\r\nRedirected to <A href=\"");
         state.WriteDocumentText(escaped.c_str());
         state.WriteDocumentText("\">");
@@ -536,11 +536,11 @@ bool HttpLoadHandler::WriteBodilessRedirectPage(UrlLoadState& state, LoadingInfo
         return false;
     Record()->SetContentType(kContentHtml);
     const std::u16string location = Widened(location_);
-    const std::u16string link = u"<A href=\"" + HtmlSafe(location) + u"\">" + HtmlSafe(location) + u"</A>";
+    const std::u16string link = u"<A href=\"" + EscapedForHtml(location) + u"\">" + EscapedForHtml(location) + u"</A>";
     std::u16string text(sentence.Text() ? sentence.Text() : u"%s");
     if (std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, link);
     else text += u" " + link;
-    const std::u16string page = u"<HTML>\r\n<HEAD>\r\n<TITLE>" + HtmlSafe(title.Text() ? title.Text() : u"") +
+    const std::u16string page = u"<HTML>\r\n<HEAD>\r\n<TITLE>" + EscapedForHtml(title.Text() ? title.Text() : u"") +
                                 u"</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + text + u"\r\n</BODY>\r\n</HTML>";
     if (state.SetCharset("utf-8") < 0) return false;
     state.WriteDocumentText(Utf8Of(page).c_str());
@@ -555,7 +555,7 @@ bool HttpLoadHandler::WriteUseProxyPage(UrlLoadState& state, LoadingInformation&
     state.WriteDocumentText(
         "<HTML>\r\n<HEAD>\r\n<TITLE>Redirect to alternative proxy</TITLE>\r\n</HEAD>\r\n<BODY>\r\nThe server "
         "tried to redirect Velka to the alternative proxy \"");
-    state.WriteDocumentText(Utf8Of(HtmlSafe(location)).c_str());
+    state.WriteDocumentText(Utf8Of(EscapedForHtml(location)).c_str());
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/clib/time_functions.h"
 #include "url/records/content_type.h"
 #include "url/loading/directory_lister.h"
-#include "url/pages/html_safe_text.h"
+#include "url/pages/text_to_html.h"
 #include "url/pages/internal_page_head.h"
 #include "url/pages/language_text.h"
 #include "url/names/url_escaping.h"
@@ -95,7 +95,7 @@ std::u16string TypeText(const DirectoryEntry& entry) {
     std::u16string extension(name.substr(dot + 1));
     for (char16_t& c : extension)
         if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
-    return HtmlSafe(extension);
+    return EscapedForHtml(extension);
 }
 
 // The size column: whole kilobytes rounded up, grouped by the locale's
@@ -103,7 +103,7 @@ std::u16string TypeText(const DirectoryEntry& entry) {
 std::u16string SizeText(const DirectoryEntry& entry) {
     if (entry.kind != DirectoryEntry::kFile) return u"&nbsp;";
     std::uint32_t k = static_cast<std::uint32_t>(entry.size + 1023u) / 1024u;
-    std::u16string unit = u" " + HtmlSafe(LanguageText(kStringKilobytes));
+    std::u16string unit = u" " + EscapedForHtml(LanguageText(kStringKilobytes));
     char16_t separator = GetLocaleSettings().thousands_separator;
     if (k <= 999) return Number("%3u", k) + unit;
     if (k < 1000000) return Number("%3u", k / 1000) + separator + Number("%03u", k % 1000) + unit;
@@ -234,9 +234,9 @@ void FileLoadHandler::WriteListingHead() {
         url.resize(std::min(url.size(), url.find_first_of(u";?")));
         std::u16string suffix = url.empty() || (url.back() != u'/' && url.back() != u'\\') ? u"/" : u"";
         bool local = url.compare(0, kLocalFilePrefixLength, kLocalFilePrefix) == 0;
-        std::u16string link = HtmlSafe(url);
+        std::u16string link = EscapedForHtml(url);
         std::u16string display =
-            HtmlSafe(local ? DecodeUrlEscapes(std::u16string_view(url).substr(kLocalFilePrefixLength), true)
+            EscapedForHtml(local ? DecodeUrlEscapes(std::u16string_view(url).substr(kLocalFilePrefixLength), true)
                            : DecodeUrlEscapes(url, false));
         UniString style;
         if (!GlobalPreferenceStore || GlobalPreferenceStore->GetStyleFilePref(kPrefDirStyleFile, style) < 0)
@@ -252,7 +252,7 @@ void FileLoadHandler::WriteListingHead() {
             link + suffix +
             u"\">\r\n"
             u"<link rel=\"stylesheet\" href=\"" +
-            HtmlSafe(LocalFileUrl(style.Text() ? style.Text() : u"")) + u"\">\r\n<title>" + display + suffix +
+            EscapedForHtml(LocalFileUrl(style.Text() ? style.Text() : u"")) + u"\">\r\n<title>" + display + suffix +
             u"</title>\r\n</head>\r\n<body>\r\n<p>";
         // The path line: each folder of the path links to its own listing.
         std::size_t scheme = link.find(u"://");
@@ -294,7 +294,7 @@ std::u16string FileLoadHandler::EntryRow(const DirectoryEntry& entry) const {
         link_name = Record()->Name().GetType() == kUrlTypeFile ? Utf8Widened(name) : std::u16string(name);
     else
         link_name = Ascii(entry.raw_name.Text());
-    link_name = HtmlSafe(UrlEscaped(link_name));
+    link_name = EscapedForHtml(UrlEscaped(link_name));
     bool directory = entry.kind == DirectoryEntry::kDirectory;
     std::u16string_view shown = name;
     std::u16string link_suffix = directory && (shown.empty() || shown.back() != u'/') ? u"/" : u"";
@@ -305,7 +305,7 @@ std::u16string FileLoadHandler::EntryRow(const DirectoryEntry& entry) const {
                   (entry.date >> 5) & 0xF, entry.date & 0x1F, entry.time / 2048, (entry.time >> 5) & 0x3F,
                   2 * (entry.time & 0x1F));
     return u"<tr>\r\n<td class=\"name\"><a href=\"" + link_name + link_suffix + type_suffix +
-           u"\"><img src=\"" + kIcons[entry.kind] + u"\" alt=\"\">" + HtmlSafe(shown) +
+           u"\"><img src=\"" + kIcons[entry.kind] + u"\" alt=\"\">" + EscapedForHtml(shown) +
            u"</a></td>\r\n<td class=\"type\">" + TypeText(entry) +
            u"</td>\r\n<td class=\"size\" align=\"right\">" + SizeText(entry) +
            u"</td>\r\n<td class=\"time\">" + Ascii(when) + u"</td>\r\n</tr>\r\n\r\n";
@@ -321,12 +321,12 @@ int FileLoadHandler::WriteDirectoryEntries(DirectoryEntryList& list, bool& finis
             rows =
                 u"<table>\r\n<tr>\r\n<td class=\"nameh\"><IMG SRC=\"internal-blank\" ALT=\"\" "
                 u"CLASS=\"name\"><strong>" +
-                HtmlSafe(LanguageText(kStringNameHeading)) +
+                EscapedForHtml(LanguageText(kStringNameHeading)) +
                 u"</strong></td>\r\n<td class=\"typeh\"><strong>" +
-                HtmlSafe(LanguageText(kStringTypeHeading)) +
+                EscapedForHtml(LanguageText(kStringTypeHeading)) +
                 u"</strong></td>\r\n<td class=\"sizeh\" align=\"right\"><strong>" +
-                HtmlSafe(LanguageText(kStringSizeHeading)) + u"</strong></td>\n<td class=\"timeh\"><strong>" +
-                HtmlSafe(LanguageText(kStringTimeHeading)) + u"</strong></td>\r\n</tr>\r\n\r\n";
+                EscapedForHtml(LanguageText(kStringSizeHeading)) + u"</strong></td>\n<td class=\"timeh\"><strong>" +
+                EscapedForHtml(LanguageText(kStringTimeHeading)) + u"</strong></td>\r\n</tr>\r\n\r\n";
         }
         int count = 0;
         ListLink* link = list.First();

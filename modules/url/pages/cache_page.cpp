@@ -10,7 +10,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "url/cache/cache_store.h"
-#include "url/pages/html_safe_text.h"
+#include "url/pages/text_to_html.h"
 #include "url/pages/internal_page_head.h"
 #include "url/pages/language_text.h"
 #include "url/records/url_handle.h"
@@ -117,24 +117,24 @@ int UrlManager::WriteCachePage(const UrlHandle& page) {
         std::stable_sort(records.begin(), records.end(),
                          [](UrlRecord* a, UrlRecord* b) { return CompareCacheEntries(a, b) < 0; });
         std::u16string text = InternalPageHead(page, StyleFilePrefText(kPrefCacheStyleFile)) + u"<title>" +
-                              HtmlSafe(LanguageText(kStringCacheTitle)) +
+                              EscapedForHtml(LanguageText(kStringCacheTitle)) +
                               u"</title>\r\n</head>\r\n<body>\r\n<table>\r\n\r\n"
                               u"<tr>\r\n<td class=\"nameh\"><strong>" +
-                              HtmlSafe(LanguageText(kStringNameHeading)) +
+                              EscapedForHtml(LanguageText(kStringNameHeading)) +
                               u"</strong></td>\r\n<td class=\"sizeh\" align=\"right\"><strong>" +
-                              HtmlSafe(LanguageText(kStringSizeHeading)) +
+                              EscapedForHtml(LanguageText(kStringSizeHeading)) +
                               u"</strong></td>\r\n<td class=\"addressh\"><strong>" +
-                              HtmlSafe(LanguageText(kStringAddressHeading)) + u"</strong></td>\r\n</tr>\r\n";
+                              EscapedForHtml(LanguageText(kStringAddressHeading)) + u"</strong></td>\r\n</tr>\r\n";
         for (UrlRecord* record : records) {
             UrlLoadState* state = record->LoadState();
             const char16_t* file = state->Store()->IsInMemory() ? nullptr : state->Store()->GetFileName();
             if (file)
-                text += u"<tr>\r\n<td class=\"name\">" + HtmlSafe(file) + u"</td>\r\n";
+                text += u"<tr>\r\n<td class=\"name\">" + EscapedForHtml(file) + u"</td>\r\n";
             else
                 text +=
-                    u"<tr><td class=\"memory\">" + HtmlSafe(LanguageText(kStringMemoryOnly)) + u"</td>\r\n";
+                    u"<tr><td class=\"memory\">" + EscapedForHtml(LanguageText(kStringMemoryOnly)) + u"</td>\r\n";
             std::string size = std::to_string(state->GetContentSize());
-            std::u16string url = HtmlSafe(record->Name().GetUniName(kUrlNameMaskedPassword));
+            std::u16string url = EscapedForHtml(record->Name().GetUniName(kUrlNameMaskedPassword));
             text += u"<td class=\"size\" align=\"right\">" + std::u16string(size.begin(), size.end()) +
                     u"\r\n<td class=\"address\"><a href=\"" + url + u"\">" + url + u"</a></tr>\r\n\r\n\r\n";
         }

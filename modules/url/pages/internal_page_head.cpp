@@ -5,7 +5,7 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "url/pages/html_safe_text.h"
+#include "url/pages/text_to_html.h"
 #include "url/names/url_escaping.h"
 #include "url/records/url_handle.h"
 #include "url/loading/url_load_state.h"
@@ -34,7 +34,7 @@ std::u16string InternalPageHead(const UrlHandle& page, std::u16string_view style
         u"\uFEFF<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html>\r\n<head>\r\n"
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">\r\n";
     if (!style_file.empty())
-        head += u"<link rel=\"stylesheet\" href=\"" + HtmlSafe(LocalFileUrl(style_file)) + u"\">\r\n";
+        head += u"<link rel=\"stylesheet\" href=\"" + EscapedForHtml(LocalFileUrl(style_file)) + u"\">\r\n";
     return head;
 }
 

@@ -11,7 +11,7 @@
 #include "core/text/uni_text.h"
 #include "url/cache/cache_store.h"
 #include "url/records/content_type.h"
-#include "url/pages/html_safe_text.h"
+#include "url/pages/text_to_html.h"
 #include "url/pages/internal_page_table.h"
 #include "url/pages/language_text.h"
 #include "url/loading/loading_information.h"
@@ -109,7 +109,7 @@ int UrlLoadState::WriteBlankPage() {
         std::u16string page =
             u"\uFEFF<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html>\r\n<head>\r\n"
             u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">\r\n<title>" +
-            HtmlSafe(title) + u"</title>\r\n</head>\r\n</html>\r\n";
+            EscapedForHtml(title) + u"</title>\r\n</head>\r\n</html>\r\n";
         UrlHandle(record_, nullptr).WriteDocumentChars(page.data(), page.size());
     } catch (int status) {
         return status;
