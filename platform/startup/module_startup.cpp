@@ -11,6 +11,7 @@
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
+#include "documents/history/history_files.h"
 #include "documents/window/browser_window.h"
 #include "documents/window/page_information.h"
 #include "documents/window/window_manager.h"
@@ -181,6 +182,23 @@ void StartWindowManager() {
     };
 }
 
+// The global and typed-URL histories: read before the first window shows a
+// page, written when the program ends and whenever the user types an
+// address or clears them.
+void StartHistoryLists() {
+    StartHistories();
+    GlobalApplicationHooks.add_typed_url = &AddTypedUrl;
+    GlobalApplicationHooks.save_histories = &SaveHistories;
+    GlobalApplicationHooks.clear_histories = &ClearHistories;
+}
+
+void ShutDownHistoryLists() {
+    GlobalApplicationHooks.add_typed_url = nullptr;
+    GlobalApplicationHooks.save_histories = nullptr;
+    GlobalApplicationHooks.clear_histories = nullptr;
+    ShutDownHistories();
+}
+
 // The windows give their controllers back before the controllers' manager
 // goes.
 void DeleteWindowManager() {
@@ -291,6 +309,7 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreImageManager, &CreateImageManager, &DeleteImageManager});
     // Security dialogs queue on the global dispatcher, one on screen at a time.
     RegisterStartupStep({StartupStage::kCoreImageManager, &CreateSecurityDialogQueue, &DestroySecurityDialogQueue});
+    RegisterStartupStep({StartupStage::kCoreWindowManager, &StartHistoryLists, &ShutDownHistoryLists});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
     // The HTTP servers and their connections live as long as the URL manager.

@@ -116,7 +116,7 @@ int DocumentHolder::OnUrlHeaderLoaded(UrlRecord* record, int header_flag) {
         return PassToDocument(MSG_URL_HEADER_LOADED, record, 0);
     if (load_state_ != kLoadStarted && load_state_ != kWaitingToDecide) return 0;
     if (UrlRecord* target = current_url_.Record()->GetMovedToRecord(true); target && target != current_url_.Record()) {
-        if (window_ && window_->AddToGlobalHistory(current_url_) < 0) return kStatusOutOfMemory;
+        if (window_ && window_->AddToGlobalHistory(current_url_, nullptr) < 0) return kStatusOutOfMemory;
         current_url_ = UrlHandle(target, current_url_.GetFragmentName());
     }
     if (window_) window_->SetWindowState(BrowserWindow::kLoading);

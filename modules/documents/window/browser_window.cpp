@@ -14,6 +14,8 @@
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
+#include "documents/history/global_history.h"
+#include "documents/history/global_history_item.h"
 #include "documents/window/window_manager.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/window_controller.h"
@@ -327,6 +329,7 @@ void BrowserWindow::SetTitle(const char16_t* text, bool keep_status) {
     if (!same) {
         if (!keep_status) default_status_text_.Empty();
         if (title_.SetText(shown) < 0) ReportError(kStatusOutOfMemory);
+        if (holder_) ReportError(AddToGlobalHistory(holder_->CurrentUrl(), shown));
     }
     if (UiListener()) {
         if (UniLength(shown) > kTitleLimit) {
@@ -368,9 +371,15 @@ int BrowserWindow::MarkUrlVisited(const UrlHandle& url) {
     return 0;
 }
 
-int BrowserWindow::AddToGlobalHistory(const UrlHandle&) {
-    // The global history is not kept yet: there is nothing to record into.
-    return 0;
+int BrowserWindow::AddToGlobalHistory(const UrlHandle& url, const char16_t* title) {
+    if (!GlobalPageHistory || url.IsEmpty() || !TestFlags(kFlagHistory)) return kStatusOk;
+    const UrlRecord* record = url.Record();
+    if (!UrlManager::IsHistoryCandidate(record->Name()) || (record->Flags() & UrlRecord::kTrustedPage))
+        return kStatusOk;
+    UniString name;
+    if (name.SetText(record->Name().GetUniName(kUrlNameWithoutUser)) < 0) return kStatusOutOfMemory;
+    return GlobalPageHistory->AddOrUpdate(name.Text(), title ? title : name.Text(), GlobalPageHistory->Now(),
+                                          GlobalHistoryItem::kNoInterval, false);
 }
 
 void BrowserWindow::HandToUserInterface(const UrlHandle& url, int) {

@@ -175,8 +175,11 @@ public:
     // Reports a failure status through the dispatcher's flags; answers it.
     int ReportError(int status);
     [[nodiscard]] int MarkUrlVisited(const UrlHandle& url);
-    // Records a visit in the global history; 0 while there is none.
-    [[nodiscard]] int AddToGlobalHistory(const UrlHandle& url);
+    // Records a visit of the URL with the title (null: the URL's own text)
+    // in the global history, when there is one, the window keeps history
+    // and the URL is one the history keeps (not the browser's own pages);
+    // 0, or -2 when out of memory.
+    [[nodiscard]] int AddToGlobalHistory(const UrlHandle& url, const char16_t* title);
     // Gives a URL that is not shown to the user interface to be saved.
     void HandToUserInterface(const UrlHandle& url, int frame_id);
     // Tells the user interface the address of the document shown.
