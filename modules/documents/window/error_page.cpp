@@ -63,8 +63,6 @@ int MakeErrorPage(const char16_t* message, const char16_t* address, UrlHandle& o
     VELKA_RETURN_IF_FAILED(WriteInternalPage(page, [&] {
         std::u16string title = EscapedForHtml(heading);
         std::u16string head = InternalPageHead(page, u"");
-        // The stored page is shown as HTML without a load deciding its type.
-        ThrowIfFailed(page.Record()->LoadState()->SetMimeType("text/html;charset=utf-16"));
         std::u16string body = head + u"<title>" + title + u"</title>\r\n</head>\r\n<body>\r\n<h1>" +
                               title + u"</h1>\r\n" + MessageParagraphs(rest);
         if (address && *address) body += u"<p><code>" + EscapedForHtml(address) + u"</code></p>\r\n";

@@ -27,8 +27,9 @@ std::u16string LocalFileUrl(std::u16string_view device_path) {
 std::u16string InternalPageHead(const UrlHandle& page, std::u16string_view style_file) {
     UrlRecord* record = page.Record();
     if (!record->EnsureLoadState()) ThrowStatus(kStatusOutOfMemory);
-    ThrowIfFailed(record->LoadState()->SetMimeTypeText("text/html"));
-    ThrowIfFailed(record->LoadState()->SetCharset("utf-16"));
+    // The type decides the record's content type too: the page shows as
+    // HTML without a load sniffing it.
+    ThrowIfFailed(record->LoadState()->SetMimeType("text/html;charset=utf-16"));
     record->SetFlags(UrlRecord::kTrustedPage, true);
     std::u16string head =
         u"\uFEFF<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html>\r\n<head>\r\n"

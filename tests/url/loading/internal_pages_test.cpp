@@ -148,6 +148,7 @@ TEST_F(InternalPagesTest, TheHistoryPageEscapesTitlesAndAddresses) {
     UrlHandle url = Get("velka:history");
     LoadAndRun(url);
     EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoaded);
+    EXPECT_EQ(url.Record()->ContentTypeCode(), kContentHtml) << "shown as HTML, not sniffed";
     std::string page = Page(url);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << page;
     EXPECT_NE(page.find("href=\"http://h.test/?a=1&amp;b=&quot;2&quot;\""), std::string::npos);
