@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/allocation.h"
+#include "core/files/folder.h"
+#include "core/files/folder_table.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
+#include "core/messages/message_queue_port.h"
+#include "core/messages/pumped_message_queue.h"
+#include "direct_records.h"
+#include "netbase/chain/connection_base.h"
+#include "platform/host/file_system.h"
+#include "security/objects/crypto_library.h"
+#include "security/protocol/ssl2_record.h"
+#include "security/protocol/ssl_cipher_state.h"
+#include "security/protocol/ssl_connection_state.h"
+#include "security/protocol/ssl_record.h"
+#include "security/protocol/ssl_record_layer.h"
+#include "security/protocol/ssl_version_handler.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/security_store.h"
+
+namespace {
+
+using namespace velka;
+using namespace velka::testing;
+
+// The socket below the record layer: one end of a TCP connection on
+// 127.0.0.1, read without blocking.
+class SocketEnd : public ConnectionBase {
+public:
+    explicit SocketEnd(int handle) : ConnectionBase(nullptr, nullptr), handle_(handle) {}
+    ~SocketEnd() override {
+        if (handle_ >= 0) close(handle_);
+    }
+
+    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
+    int Load() override { return 0; }
+    int StartSending() override { return 0; }
+    int SendData(char* buffer, std::uint32_t length) override {
+        for (std::uint32_t sent = 0; sent < length && handle_ >= 0;) {
+            const ssize_t n = send(handle_, buffer + sent, length - sent, MSG_NOSIGNAL);
+            if (n > 0) sent += static_cast<std::uint32_t>(n);
+            else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            else WaitFor(POLLOUT);
+        }
+        Deallocate(buffer);
+        return 0;
+    }
+    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
+        const ssize_t n = recv(handle_, buffer, size, 0);
+        if (n == 0) closed_ = true;
+        return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+    }
+    void CloseConnection() override { closed_ = true; }
+    bool IsConnected() override { return !closed_; }
+    bool IsClosed() override { return closed_; }
+    void SetNoReconnect(bool) override {}
+
+    [[nodiscard]] bool Readable() const {
+        pollfd entry{handle_, POLLIN, 0};
+        return poll(&entry, 1, 0) > 0;
+    }
+
+private:
+    void WaitFor(short events) const {
+        pollfd entry{handle_, events, 0};
+        (void)poll(&entry, 1, 100);
+    }
+
+    int handle_;
+    bool closed_ = false;
+};
+
+// The handler of a state that sent an SSL 2.0-form hello: its records are
+// read in the SSL 2.0 form.
+class Ssl2HelloHandler : public SslVersionHandler {
+public:
+    SslProtocolVersion& GetVersion(SslProtocolVersion& version) const override {
+        version.Set(2, 0);
+        return version;
+    }
+    SslMac* CreateMac() const override { return nullptr; }
+    SslRecord* CreateRecord(int) const override { return NewOrNull<Ssl2Record>(); }
+    void SetMd5Digest(const DigestHandle&) override {}
+    void SetSha1Digest(const DigestHandle&) override {}
+    void HashHandshake(const unsigned char*, std::uint32_t) override {}
+    void GetVerifyHashes(unsigned char*, unsigned char*) override {}
+    void ComputeFinished(bool, SslByteVector&) override {}
+    void SetSecret(SslSecretKind, const SslByteVector&) override {}
+    void GetSecret(SslSecretKind, SslByteVector&) override {}
+    void DeriveMasterSecret(SslByteVector&, const SslByteVector&) override {}
+    void DeriveKeys(const SslByteVector&, SslCipherState&, SslCipherState&, bool, std::uint16_t) override {}
+    bool PrepareAlert(SslAlert&, bool) const override { return false; }
+    bool AlertsAllowed() const override { return false; }
+    SslVersionHandler* CreateNew() const override { return NewOrNull<Ssl2HelloHandler>(); }
+};
+
+struct Dispatched {
+    int type;
+    Bytes bytes;
+};
+
+// Stands for the secure connection: keeps what the layer dispatches and
+// answers as the test asks.
+class TestConnection : public SslRecordLayer {
+public:
+    explicit TestConnection(SocketEnd* socket) : SslRecordLayer(nullptr, nullptr, socket, nullptr, 443) {}
+
+    void DispatchRecord(int type) override {
+        dispatched.push_back({type, Bytes(CurrentRecordBytes(), CurrentRecordBytes() + CurrentRecordLeft())});
+        if (type == 23) {
+            KeepApplicationData();
+            return;
+        }
+        if (type == 20 && !switch_at_once) return;
+        ReleaseCurrentRecord();
+        if (type == 20) SwitchCipherState(false);
+    }
+    bool AcceptRecordVersion(const SslRecord& record) override { return record.GetVersion().Major() == 3; }
+
+    // A handler of the version in the current state, or the SSL 2.0 hello's.
+    void Speak(const SslProtocolVersion& version) {
+        if (version.Major() < 3) {
+            CurrentState()->SetVersionHandler(new Ssl2HelloHandler());
+            CurrentState()->ReadState()->Version() = version;
+            CurrentState()->WriteState()->Version() = version;
+            return;
+        }
+        CreateSslVersionHandler(*this, *CurrentState(), version);
+    }
+
+    std::vector<Dispatched> dispatched;
+    bool switch_at_once = true;
+};
+
+class SslRecordLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadCryptoProviders());
+        std::string pattern = (std::filesystem::temp_directory_path() / "velka-records-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directories(root_ / "data");
+        host::SetDeviceRoot(root_.string());
+        CreateFolderTable();
+        GetFolder(kFolderData)->SetPath(u"\\data\\");
+        GlobalMessageQueuePort = &queue_;
+        GlobalDispatcher = new MessageDispatcher();
+
+        // The peer listens on a free port of 127.0.0.1; the layer's socket
+        // connects to it.
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        socklen_t size = sizeof address;
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        peer_ = accept(listener, nullptr, nullptr);
+        close(listener);
+        ASSERT_GE(peer_, 0);
+        fcntl(client, F_SETFL, O_NONBLOCK);
+        socket_ = new SocketEnd(client);
+        layer_ = new TestConnection(socket_);
+        ASSERT_FALSE(layer_->IsRaised()) << layer_->Pair().code;
+        (void)layer_->ConnectionEstablished();
+    }
+
+    void TearDown() override {
+        delete layer_;
+        if (peer_ >= 0) close(peer_);
+        queue_.Pump();
+        delete GlobalDispatcher;
+        GlobalDispatcher = nullptr;
+        GlobalMessageQueuePort = nullptr;
+        ReleaseSecurityStore();
+        ShutdownSslLibrary();
+        DestroyFolderTable();
+        host::SetDeviceRoot("");
+        std::filesystem::remove_all(root_);
+    }
+
+    // Runs the loop's work: socket notices and posted messages, until the
+    // condition holds (false after five seconds).
+    bool PumpUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (socket_->Readable()) layer_->ProcessReceivedData();
+            if (queue_.Pump(1) == 0 && !socket_->Readable()) {
+                pollfd entry{peer_, POLLIN, 0};
+                (void)poll(&entry, 1, 1);
+            }
+        }
+        return true;
+    }
+
+    void PeerSends(const Bytes& bytes) const {
+        ASSERT_EQ(send(peer_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // What the peer has received so far, without waiting.
+    Bytes PeerReceived() {
+        unsigned char buffer[65536];
+        for (;;) {
+            const ssize_t n = recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) break;
+            received_.insert(received_.end(), buffer, buffer + n);
+        }
+        return received_;
+    }
+
+    // The SSL 3.0 / TLS records in bytes, as (type, fragment).
+    static std::vector<Dispatched> Records(const Bytes& bytes) {
+        std::vector<Dispatched> records;
+        for (std::size_t at = 0; at + 5 <= bytes.size();) {
+            const std::size_t length = (std::size_t{bytes[at + 3]} << 8) | bytes[at + 4];
+            if (at + 5 + length > bytes.size()) break;
+            records.push_back({bytes[at], Bytes(bytes.begin() + static_cast<long>(at + 5),
+                                                bytes.begin() + static_cast<long>(at + 5 + length))});
+            at += 5 + length;
+        }
+        return records;
+    }
+
+    unsigned char* Copy(const Bytes& bytes) const {
+        auto* buffer = static_cast<unsigned char*>(AllocateOrThrow(bytes.size()));
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        return buffer;
+    }
+
+    std::filesystem::path root_;
+    PumpedMessageQueue queue_;
+    int peer_ = -1;
+    SocketEnd* socket_ = nullptr;
+    TestConnection* layer_ = nullptr;
+    Bytes received_;
+};
+
+TEST(SslRecordLayerBuffers, BufferSizesFollowThePreference) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {6, 6144}, {0, 4096}, {64, 4096}, {40, 32768}, {1, 1024}, {9999, 15360}, {31, 31744},
+    };
+    for (const auto& [preference, size] : cases) EXPECT_EQ(SslRecordLayer::BufferSizeOf(preference), size) << preference;
+}
+
+TEST_F(SslRecordLayerTest, AnSsl3AnswerToAnSsl2HelloSwitchesTheFraming) {
+    layer_->Speak(SslProtocolVersion(2, 0));
+    PeerSends({0x16, 3, 1, 0, 4, 0x0e, 0, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return !layer_->dispatched.empty() || layer_->IsRaised(); }));
+    ASSERT_FALSE(layer_->IsRaised()) << layer_->Pair().code;
+    EXPECT_EQ(layer_->dispatched[0].type, 22);
+    EXPECT_EQ(layer_->dispatched[0].bytes, (Bytes{0x0e, 0, 0, 0}));
+    SslProtocolVersion version;
+    EXPECT_EQ(layer_->CurrentState()->VersionHandler()->GetVersion(version), SslProtocolVersion(3, 0));
+}
+
+TEST_F(SslRecordLayerTest, Ssl2AnswersAreReadAsSsl2Records) {
+    layer_->Speak(SslProtocolVersion(2, 0));
+    PeerSends({0x80, 0x05, 4, 1, 2, 3, 4});
+    ASSERT_TRUE(PumpUntil([&] { return !layer_->dispatched.empty() || layer_->IsRaised(); }));
+    EXPECT_EQ(layer_->dispatched[0].type, kSslContentSsl2Message);
+    EXPECT_EQ(layer_->dispatched[0].bytes, (Bytes{4, 1, 2, 3, 4}));
+    SslProtocolVersion version;
+    EXPECT_EQ(layer_->CurrentState()->VersionHandler()->GetVersion(version), SslProtocolVersion(2, 0));
+}
+
+TEST_F(SslRecordLayerTest, AThreeByteAnswerIsAnSsl2Error) {
+    layer_->Speak(SslProtocolVersion(2, 0));
+    PeerSends({0x00, 0x00, 0x01});
+    ASSERT_TRUE(PumpUntil([&] { return !layer_->dispatched.empty() || layer_->IsRaised(); }));
+    EXPECT_EQ(layer_->dispatched[0].type, kSslContentSsl2Message);
+    EXPECT_EQ(layer_->dispatched[0].bytes, (Bytes{0, 0, 1}));
+}
+
+TEST_F(SslRecordLayerTest, TheReadCipherSwitchesAfterAChangeCipherSpecInTheSameRead) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    // The pending read state: TLS 1.0 with AES-128 and HMAC-SHA-1 under
+    // keys the peer knows too.
+    const Algorithms& algorithms = kSuiteAlgorithms[7];
+    const DirectionKeys keys = KeysFor(algorithms);
+    std::unique_ptr<SslCipherState> pending = MakeState(algorithms, keys, true, true);
+    pending->Version() = SslProtocolVersion(3, 1);
+    layer_->PendingState()->SetReadState(pending.release());
+    layer_->switch_at_once = false;
+
+    DirectEnd peer(algorithms, keys, true, true);
+    const Bytes finished = Pattern(16, 0x14);
+    const Bytes fragment = peer.Protect(0, 22, finished);
+    Bytes wire = {20, 3, 1, 0, 1, 1, 22, 3, 1, static_cast<unsigned char>(fragment.size() >> 8),
+                  static_cast<unsigned char>(fragment.size())};
+    wire.insert(wire.end(), fragment.begin(), fragment.end());
+    PeerSends(wire);
+    ASSERT_TRUE(PumpUntil([&] { return !layer_->dispatched.empty(); }));
+    // Reading waits for the change-cipher-spec to be processed.
+    queue_.Pump();
+    ASSERT_EQ(layer_->dispatched.size(), 1u);
+    EXPECT_EQ(layer_->dispatched[0].type, 20);
+    EXPECT_TRUE(layer_->Flags() & SslRecordLayer::kChangeCipherSpecRead);
+
+    layer_->ReleaseCurrentRecord();
+    layer_->SwitchCipherState(false);
+    ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 2 || layer_->IsRaised(); }));
+    ASSERT_FALSE(layer_->IsRaised()) << layer_->Pair().error_class << " " << layer_->Pair().code;
+    EXPECT_EQ(layer_->dispatched[1].type, 22);
+    EXPECT_EQ(layer_->dispatched[1].bytes, finished);
+    EXPECT_EQ(layer_->CurrentState()->ReadState()->SequenceNumber(), 1u);
+}
+
+TEST_F(SslRecordLayerTest, AnUploadLeavesAsRecordsOfTheBufferSize) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    ASSERT_EQ(layer_->BufferSize(), 6144u);
+    // Application data waits for the handshake to end.
+    layer_->HoldOutput(1, false);
+    const Bytes upload = Pattern(20000, 3);
+    for (std::size_t at = 0; at < upload.size(); at += 4000)
+        layer_->QueueRecord(23, Copy(Bytes(upload.begin() + static_cast<long>(at),
+                                           upload.begin() + static_cast<long>(at + 4000))), 4000);
+    layer_->QueueRecord(22, Copy({20, 0, 0, 0}), 4);
+    layer_->QueueRecord(21, Copy({1, 0}), 2);
+    layer_->QueueRecord(21, Copy({2, 40}), 2);
+    layer_->HoldOutput(0, false);
+    ASSERT_TRUE(PumpUntil([&] { return Records(PeerReceived()).size() == 2; }));
+    queue_.Pump();
+    std::vector<Dispatched> records = Records(PeerReceived());
+    ASSERT_EQ(records.size(), 2u);
+    // The alerts went first, merged, then the handshake message.
+    EXPECT_EQ(records[0].type, 21);
+    EXPECT_EQ(records[0].bytes, (Bytes{1, 0, 2, 40}));
+    EXPECT_EQ(records[1].type, 22);
+
+    layer_->AllowApplicationData();
+    layer_->HoldOutput(0, false);
+    ASSERT_TRUE(PumpUntil([&] { return Records(PeerReceived()).size() == 6; }));
+    records = Records(PeerReceived());
+    std::vector<std::size_t> lengths;
+    Bytes uploaded;
+    for (std::size_t i = 2; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].type, 23);
+        lengths.push_back(records[i].bytes.size());
+        uploaded.insert(uploaded.end(), records[i].bytes.begin(), records[i].bytes.end());
+    }
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{6144, 6144, 6144, 1568}));
+    EXPECT_EQ(uploaded, upload);
+    EXPECT_TRUE(layer_->HasNoWork());
+}
+
+TEST_F(SslRecordLayerTest, RecordsAfterTheChangeCipherSpecAreProtected) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    const Algorithms& algorithms = kSuiteAlgorithms[6];  // DES-CBC3-SHA
+    const DirectionKeys keys = KeysFor(algorithms);
+    std::unique_ptr<SslCipherState> pending = MakeState(algorithms, keys, true, false);
+    pending->Version() = SslProtocolVersion(3, 1);
+    layer_->PendingState()->SetWriteState(pending.release());
+    const Bytes finished = Pattern(16, 0x14);
+    const Bytes data = Pattern(7000, 0x30);
+    layer_->HoldOutput(1, false);
+    layer_->QueueRecord(20, Copy({1}), 1);
+    layer_->QueueRecord(22, Copy(finished), 16);
+    layer_->QueueRecord(23, Copy(data), 7000);
+    layer_->AllowApplicationData();
+    layer_->HoldOutput(0, false);
+    ASSERT_TRUE(PumpUntil([&] { return Records(PeerReceived()).size() == 4 || layer_->IsRaised(); }));
+    ASSERT_FALSE(layer_->IsRaised());
+    const std::vector<Dispatched> records = Records(PeerReceived());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].type, 20);
+    EXPECT_EQ(records[0].bytes, Bytes{1});
+    DirectEnd peer(algorithms, keys, true, false);
+    const std::vector<Bytes> plains = {finished, Bytes(data.begin(), data.begin() + 6144),
+                                       Bytes(data.begin() + 6144, data.end())};
+    for (std::size_t i = 0; i < plains.size(); ++i) {
+        const Bytes opened = peer.Crypt(records[i + 1].bytes);
+        const std::size_t padding = std::size_t{opened.back()} + 1;
+        ASSERT_EQ(opened.size(), plains[i].size() + 20 + padding) << i;
+        EXPECT_EQ(Bytes(opened.begin(), opened.begin() + static_cast<long>(plains[i].size())), plains[i]) << i;
+        const Bytes mac(opened.begin() + static_cast<long>(plains[i].size()),
+                        opened.begin() + static_cast<long>(plains[i].size() + 20));
+        EXPECT_EQ(mac, peer.Mac(i, records[i + 1].type, plains[i])) << i;
+    }
+    EXPECT_EQ(layer_->CurrentState()->WriteState()->SequenceNumber(), 3u);
+}
+
+TEST_F(SslRecordLayerTest, AnOverlongRecordFailsWithoutReadingIt) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    PeerSends({23, 3, 1, 0x40, 0x01, 1, 2, 3});
+    ASSERT_TRUE(PumpUntil([&] { return layer_->IsRaised(); }));
+    EXPECT_EQ(layer_->Pair(), (SslErrorPair{2, 47}));
+    EXPECT_TRUE(layer_->dispatched.empty());
+}
+
+TEST_F(SslRecordLayerTest, ApplicationDataReachesTheLayerAbove) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    PeerSends({23, 3, 1, 0, 5, 'h', 'e', 'l', 'l', 'o', 23, 3, 1, 0, 1, '!'});
+    ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 2; }));
+    char buffer[4];
+    std::string read;
+    while (std::uint32_t n = layer_->ReadOwnData(buffer, sizeof buffer)) read.append(buffer, n);
+    EXPECT_EQ(read, "hello!");
+    close(peer_);
+    peer_ = -1;
+    ASSERT_TRUE(PumpUntil([&] { return layer_->IsClosed(); }));
+}
+
+}  // namespace
