@@ -1,12 +1,16 @@
 #include "security/protocol/ssl_connection_state.h"
 
+#include "security/certificates/ssl_certificate.h"
 #include "security/protocol/ssl3_version_handler.h"
+#include "security/protocol/ssl_key_exchange.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/tls1_version_handler.h"
 
 namespace velka {
 
 SslConnectionState::~SslConnectionState() {
+    delete key_exchange_;
+    delete verified_chain_;
     delete handler_;
     delete read_;
     delete write_;
@@ -23,6 +27,19 @@ void SslConnectionState::SetVersionHandler(SslVersionHandler* handler) {
     if (handler == handler_) return;
     delete handler_;
     handler_ = handler;
+}
+
+void SslConnectionState::SetKeyExchange(SslKeyExchange* handler) {
+    if (handler == key_exchange_) return;
+    delete key_exchange_;
+    key_exchange_ = handler;
+    if (key_exchange_) key_exchange_->SetConnectionState(this);
+}
+
+void SslConnectionState::SetVerifiedChain(SslCertificate* chain) {
+    if (chain == verified_chain_) return;
+    delete verified_chain_;
+    verified_chain_ = chain;
 }
 
 void SslConnectionState::SetReadState(SslCipherState* state) {

@@ -2,20 +2,27 @@
 
 #include <cstdint>
 
+#include "security/objects/ssl_byte_vector.h"
 #include "security/objects/ssl_error_status.h"
+#include "security/objects/ssl_key_exchange_context.h"
 #include "security/protocol/ssl_protocol_version.h"
 
 namespace velka {
 
+class SslCertificate;
 class SslCipherState;
+class SslKeyExchange;
+class SslSession;
 class SslVersionHandler;
 
 // One state of a secure connection: the current one, whose protection the
 // records read and written now use, or the pending one a handshake
-// negotiates. It owns its version handler and the cipher state of each
-// direction (with the version its records carry); the handshake keeps the
-// rest of what it negotiates beside it.
-class SslConnectionState : public SslErrorStatus {
+// negotiates. It owns its version handler, its key-exchange handler, the
+// verified server chain and the cipher state of each direction (with the
+// version its records carry), and holds what the handshake negotiates: the
+// randoms, the offered version and the kinds of the server's key parameters
+// and signature, which ServerKeyExchange bodies take from it.
+class SslConnectionState : public SslErrorStatus, public SslKeyExchangeContext {
 public:
     SslConnectionState() = default;
     ~SslConnectionState() override;
@@ -27,6 +34,8 @@ public:
     // Each takes ownership (null: none), deletes what it held and becomes
     // the parent of the new part's errors.
     void SetVersionHandler(SslVersionHandler* handler);
+    void SetKeyExchange(SslKeyExchange* handler);
+    void SetVerifiedChain(SslCertificate* chain);
     void SetReadState(SslCipherState* state);
     void SetWriteState(SslCipherState* state);
     // Hand a direction's cipher state out; the state forgets it.
@@ -34,13 +43,31 @@ public:
     [[nodiscard]] SslCipherState* TakeWriteState();
 
     [[nodiscard]] SslVersionHandler* VersionHandler() const { return handler_; }
+    [[nodiscard]] SslKeyExchange* KeyExchange() const { return key_exchange_; }
+    [[nodiscard]] SslCertificate* VerifiedChain() const { return verified_chain_; }
+    [[nodiscard]] int ServerKeyParamsKind() const override { return params_kind; }
+    [[nodiscard]] int SignatureKind() const override { return signature_kind; }
     [[nodiscard]] SslCipherState* ReadState() const { return read_; }
     [[nodiscard]] SslCipherState* WriteState() const { return write_; }
     // The version negotiated (3.1 until a handler is installed).
     [[nodiscard]] SslProtocolVersion& NegotiatedVersion() { return negotiated_; }
 
+    // The session (not owned here) and the certificate object whose
+    // CreateNew makes chain objects (the library's; not owned).
+    SslSession* session = nullptr;
+    const SslCertificate* certificate_kind = nullptr;
+    SslVector16 client_random;
+    SslVector16 server_random;
+    SslProtocolVersion offered_version;
+    // The kinds of the suite: server key parameters (0 none, 1 RSA, 2 RSA
+    // of an export suite) and signature (0 none, 1 RSA).
+    int params_kind = 0;
+    int signature_kind = 0;
+
 private:
     SslVersionHandler* handler_ = nullptr;
+    SslKeyExchange* key_exchange_ = nullptr;
+    SslCertificate* verified_chain_ = nullptr;
     SslCipherState* read_ = nullptr;
     SslCipherState* write_ = nullptr;
     SslProtocolVersion negotiated_;
