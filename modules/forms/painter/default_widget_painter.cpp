@@ -8,6 +8,7 @@
 #include "forms/painter/device_color.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/textarea/text_area_widget.h"
 #include "platform/graphics/painter.h"
 #include "render/device/drawing_device.h"
 
@@ -248,6 +249,16 @@ int DefaultWidgetPainter::DrawEdit(const PlatformRect& rect) {
     edit->Text().Draw(text.x - edit->GetScrollOffset(), text.y, text.width, text.height, device_, TextColor(), caret,
                       kTruncateNone, false);
     device_->PopClipRect();
+    return 1;
+}
+
+int DefaultWidgetPainter::DrawTextArea(const PlatformRect& rect) {
+    if (!device_ || !widget_ || widget_->GetType() != kWidgetTypeTextArea) return 1;
+    auto* area = static_cast<TextAreaWidget*>(widget_);
+    PlatformRect view = area->GetViewRect();
+    if (!area->IsTransparent()) FillWithColor(device_, view.x, view.y, view.width, view.height, BackgroundColor());
+    SunkenFrame(rect);
+    area->PaintText(TextColor());
     return 1;
 }
 

@@ -23,6 +23,7 @@ public:
     int PaintWholeScrollbar() override { return 0; }
     int DrawButton(const PlatformRect& rect, bool pressed, bool is_default) override;
     int DrawEdit(const PlatformRect& rect) override;
+    int DrawTextArea(const PlatformRect& rect) override;
     int DrawRadioButton(const PlatformRect& rect, bool on) override;
     int DrawCheckBox(const PlatformRect& rect, bool on) override;
 

@@ -1,7 +1,10 @@
 #include "forms/painter/widget_metrics.h"
 
+#include <algorithm>
+
 #include "forms/buttons/button_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/textarea/text_area_widget.h"
 #include "platform/system/system_info.h"
 #include "render/device/drawing_device.h"
 
@@ -40,7 +43,7 @@ PlatformRect WidgetMetrics::GetContentRect(const Widget* widget, int, const Plat
     return {rect.x + kFrameInset, rect.y + kFrameInset, rect.width - 2 * kFrameInset, rect.height - 2 * kFrameInset};
 }
 
-void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& height, int, int) {
+void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& height, int columns, int rows) {
     switch (type) {
         case kWidgetTypeButton: {
             DrawingDevice* device = widget->GetDevice();
@@ -57,6 +60,17 @@ void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& 
         case kWidgetTypeCheckBox:
             width = height = widget->IsFrameless() ? kFramelessCheckBoxSize : kMarkWidgetSize;
             return;
+        case kWidgetTypeTextArea: {
+            DrawingDevice* device = widget->GetDevice();
+            if (!device) return;
+            widget->ApplyFont();
+            int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
+            int spacing = GetTextAreaSpacing(kSideLeft) + GetTextAreaSpacing(kSideRight);
+            width = std::max(columns, 1) * device->GetFontAverageCharWidth() + GetScrollbarWidth() + spacing + frame;
+            spacing = GetTextAreaSpacing(kSideTop) + GetTextAreaSpacing(kSideBottom);
+            height = std::max(rows, 1) * TextAreaWidget::LineHeightOf(widget) + spacing + frame;
+            return;
+        }
         case kWidgetTypeScrollbar:
             if (static_cast<ScrollbarWidget*>(widget)->IsHorizontal())
                 height = GetScrollbarHeight();

@@ -29,8 +29,9 @@ public:
     // Nonzero when the look drew the whole scrollbar itself.
     virtual int PaintWholeScrollbar() = 0;
     virtual int DrawButton(const PlatformRect& rect, bool pressed, bool is_default) = 0;
-    // Frame, background and text of an edit field.
+    // Frame, background and text of an edit field or a text area.
     virtual int DrawEdit(const PlatformRect& rect) = 0;
+    virtual int DrawTextArea(const PlatformRect& rect) = 0;
     virtual int DrawRadioButton(const PlatformRect& rect, bool on) = 0;
     virtual int DrawCheckBox(const PlatformRect& rect, bool on) = 0;
 };

@@ -61,6 +61,10 @@ int WidgetPainterRegistry::DrawEdit(const PlatformRect& rect) {
     return Ask([&](WidgetPainter* painter) { return painter->DrawEdit(rect); });
 }
 
+int WidgetPainterRegistry::DrawTextArea(const PlatformRect& rect) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawTextArea(rect); });
+}
+
 int WidgetPainterRegistry::DrawRadioButton(const PlatformRect& rect, bool on) {
     return Ask([&](WidgetPainter* painter) { return painter->DrawRadioButton(rect, on); });
 }

@@ -26,6 +26,7 @@ public:
     int PaintWholeScrollbar();
     int DrawButton(const PlatformRect& rect, bool pressed, bool is_default);
     int DrawEdit(const PlatformRect& rect);
+    int DrawTextArea(const PlatformRect& rect);
     int DrawRadioButton(const PlatformRect& rect, bool on);
     int DrawCheckBox(const PlatformRect& rect, bool on);
 
