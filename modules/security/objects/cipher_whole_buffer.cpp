@@ -10,8 +10,8 @@ namespace {
 // Cuts the output to what was produced, or empties it and takes the
 // cipher's error.
 void Finish(SslCipher& cipher, SslByteVector& output, std::size_t produced) {
-    if (cipher.IsRaised() || output.IsRaised()) {
-        if (cipher.IsRaised()) output.RaiseFrom(cipher);
+    if (cipher.IsRaised()) {
+        output.RaiseFrom(cipher);
         output.Resize(0);
         return;
     }
@@ -24,6 +24,10 @@ void CipherEncryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVect
     std::size_t size = cipher.GetOutputSize(input.Length());
     // Room for a padding block the cipher may add at the end.
     if (cipher.IsBlockOriented() && cipher.GetPadding() != kSslPaddingNone) size += cipher.GetOutputBlockSize();
+    if (size == 0 && input.Length() == 0) {
+        output.Resize(0);
+        return;
+    }
     if (size == 0 || size > output.MaxLength()) {
         if (cipher.IsRaised()) output.RaiseFrom(cipher);
         else output.Raise(kSslClassInternal, kSslInternalError);
@@ -31,7 +35,7 @@ void CipherEncryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVect
         return;
     }
     output.Resize(static_cast<std::uint32_t>(size));
-    if (output.IsRaised()) {
+    if (output.Length() != size) {
         output.Resize(0);
         return;
     }
@@ -58,7 +62,7 @@ void CipherDecryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVect
         return;
     }
     output.Resize(static_cast<std::uint32_t>(size));
-    if (output.IsRaised()) {
+    if (output.Length() != size) {
         output.Resize(0);
         return;
     }
@@ -69,6 +73,14 @@ void CipherDecryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVect
         (void)cipher.DecryptUpdate(input.Data(), input.Length(), output.Data(), produced, output.Length());
     if (!cipher.IsRaised()) (void)cipher.DecryptFinal(output.Data() + produced, last, output.Length() - produced);
     Finish(cipher, output, produced + last);
+}
+
+bool CipherAll(SslCipher& cipher, bool decrypt, const SslByteVector& input, SslByteVector& output) {
+    if (decrypt) CipherDecryptAll(cipher, input, output);
+    else CipherEncryptAll(cipher, input, output);
+    if (!cipher.IsRaised()) return true;
+    output.Resize(0);
+    return false;
 }
 
 }  // namespace velka

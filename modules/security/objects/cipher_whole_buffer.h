@@ -11,5 +11,7 @@ class SslCipher;
 // into the output, which is then empty.
 void CipherEncryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVector& output);
 void CipherDecryptAll(SslCipher& cipher, const SslByteVector& input, SslByteVector& output);
+// One of the two; false (with the output empty) when the cipher failed.
+bool CipherAll(SslCipher& cipher, bool decrypt, const SslByteVector& input, SslByteVector& output);
 
 }  // namespace velka

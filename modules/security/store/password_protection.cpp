@@ -6,6 +6,7 @@
 
 #include "core/text/uni_string.h"
 #include "security/objects/message_digest.h"
+#include "security/objects/cipher_whole_buffer.h"
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/setup/ssl_library.h"
 
@@ -48,30 +49,6 @@ std::unique_ptr<SslSymmetricCipher> KeyedCipher(const SslByteVector& key_materia
     return cipher;
 }
 
-// Runs the whole input through the cipher; false on any error.
-bool RunCipher(SslCipher& cipher, bool decrypt, const SslByteVector& input, SslByteVector& output) {
-    output.Resize(input.Length() + 2 * EVP_MAX_BLOCK_LENGTH);
-    if (output.IsRaised()) return false;
-    const std::size_t capacity = output.Length();
-    std::size_t produced = 0;
-    std::size_t last = 0;
-    if (decrypt) {
-        cipher.BeginDecrypt();
-        (void)cipher.DecryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
-        if (!cipher.IsRaised()) (void)cipher.DecryptFinal(output.Data() + produced, last, capacity - produced);
-    } else {
-        cipher.BeginEncrypt();
-        (void)cipher.EncryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
-        if (!cipher.IsRaised()) (void)cipher.EncryptFinal(output.Data() + produced, last, capacity - produced);
-    }
-    if (cipher.IsRaised()) {
-        output.Resize(0);
-        return false;
-    }
-    output.Resize(static_cast<std::uint32_t>(produced + last));
-    return true;
-}
-
 }  // namespace
 
 void SetPasswordPrompt(PasswordPrompt prompt) { password_prompt = prompt ? prompt : CancelPrompt; }
@@ -98,7 +75,7 @@ void ProtectWithPassword(const SslByteVector& plaintext, SslByteVector& cipherte
     ComputeCheck(key_material, check_text, plaintext, check);
     std::unique_ptr<SslSymmetricCipher> cipher =
         check.Length() == kCheckSize ? KeyedCipher(key_material, check) : nullptr;
-    if (!cipher || !RunCipher(*cipher, false, plaintext, ciphertext)) {
+    if (!cipher || !CipherAll(*cipher, false, plaintext, ciphertext)) {
         ciphertext.Resize(0);
         check.Resize(0);
     }
@@ -111,7 +88,7 @@ UnprotectResult UnprotectWithPassword(const SslByteVector& ciphertext, const Ssl
     if (check.Length() < kCheckSize) return UnprotectResult::kNotVerified;
     std::unique_ptr<SslSymmetricCipher> cipher = KeyedCipher(key_material, check);
     if (!cipher) return UnprotectResult::kNoCipher;
-    (void)RunCipher(*cipher, true, ciphertext, plaintext);
+    (void)CipherAll(*cipher, true, ciphertext, plaintext);
     SslVector16 computed;
     ComputeCheck(key_material, check_text, plaintext, computed);
     SslVector16 expected;

@@ -10,6 +10,7 @@
 #include "platform/clib/time_functions.h"
 #include "security/certificates/certificate_details.h"
 #include "security/objects/ssl_public_key.h"
+#include "security/objects/cipher_whole_buffer.h"
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/random/random_seed.h"
 #include "security/setup/ssl_library.h"
@@ -44,29 +45,6 @@ SslSymmetricCipher* MakeCacheCipher(const unsigned char* key, const unsigned cha
     (void)cipher->SetKey(key);
     (void)cipher->SetIv(iv);
     return cipher;
-}
-
-bool Crypt(SslCipher& cipher, bool decrypt, const SslByteVector& input, SslByteVector& output) {
-    output.Resize(input.Length() + 2 * EVP_MAX_BLOCK_LENGTH);
-    if (output.IsRaised()) return false;
-    std::size_t produced = 0;
-    std::size_t last = 0;
-    const std::size_t capacity = output.Length();
-    if (decrypt) {
-        cipher.BeginDecrypt();
-        (void)cipher.DecryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
-        if (!cipher.IsRaised()) (void)cipher.DecryptFinal(output.Data() + produced, last, capacity - produced);
-    } else {
-        cipher.BeginEncrypt();
-        (void)cipher.EncryptUpdate(input.Data(), input.Length(), output.Data(), produced, capacity);
-        if (!cipher.IsRaised()) (void)cipher.EncryptFinal(output.Data() + produced, last, capacity - produced);
-    }
-    if (cipher.IsRaised()) {
-        output.Resize(0);
-        return false;
-    }
-    output.Resize(static_cast<std::uint32_t>(produced + last));
-    return true;
 }
 
 // The name of a stored key: the language string as a format of the key
@@ -231,14 +209,14 @@ void SecurityStore::CacheKeyMaterial() {
     std::unique_ptr<SslSymmetricCipher> encrypting(MakeCacheCipher(random.Data(), random.Data() + kCacheKeySize));
     cache_cipher_ = MakeCacheCipher(random.Data(), random.Data() + kCacheKeySize);
     cache_iv_.Assign(random.Data() + kCacheKeySize, kCacheIvSize);
-    if (!encrypting || !cache_cipher_ || !Crypt(*encrypting, false, unlocked_, cache_)) ForgetKeyMaterial();
+    if (!encrypting || !cache_cipher_ || !CipherAll(*encrypting, false, unlocked_, cache_)) ForgetKeyMaterial();
 }
 
 void SecurityStore::DecryptCachedKeyMaterial(SslByteVector& out) {
     out.Resize(0);
     if (!cache_cipher_ || cache_.Length() == 0) return;
     (void)cache_cipher_->SetIv(cache_iv_.Data());
-    if (!Crypt(*cache_cipher_, true, cache_, out)) {
+    if (!CipherAll(*cache_cipher_, true, cache_, out)) {
         ForgetKeyMaterial();
         out.Resize(0);
     }
