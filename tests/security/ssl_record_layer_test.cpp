@@ -243,6 +243,26 @@ protected:
         return records;
     }
 
+    // The peer sends two records of application data and the tail, and
+    // closes once the layer above has read the data.
+    void ReadThenClose(const Bytes& tail) {
+        layer_->Speak(SslProtocolVersion(3, 1));
+        Bytes wire = {23, 3, 1, 0, 5, 'h', 'e', 'l', 'l', 'o', 23, 3, 1, 0, 1, '!'};
+        wire.insert(wire.end(), tail.begin(), tail.end());
+        PeerSends(wire);
+        ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 2; }));
+        EXPECT_EQ(ReadAll(), "hello!");
+        close(peer_);
+        peer_ = -1;
+    }
+
+    std::string ReadAll() {
+        char buffer[4];
+        std::string read;
+        while (std::uint32_t n = layer_->ReadOwnData(buffer, sizeof buffer)) read.append(buffer, n);
+        return read;
+    }
+
     unsigned char* Copy(const Bytes& bytes) const {
         auto* buffer = static_cast<unsigned char*>(AllocateOrThrow(bytes.size()));
         std::memcpy(buffer, bytes.data(), bytes.size());
@@ -409,17 +429,41 @@ TEST_F(SslRecordLayerTest, AnOverlongRecordFailsWithoutReadingIt) {
     EXPECT_TRUE(layer_->dispatched.empty());
 }
 
-TEST_F(SslRecordLayerTest, ApplicationDataReachesTheLayerAbove) {
-    layer_->Speak(SslProtocolVersion(3, 1));
-    PeerSends({23, 3, 1, 0, 5, 'h', 'e', 'l', 'l', 'o', 23, 3, 1, 0, 1, '!'});
-    ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 2; }));
-    char buffer[4];
-    std::string read;
-    while (std::uint32_t n = layer_->ReadOwnData(buffer, sizeof buffer)) read.append(buffer, n);
-    EXPECT_EQ(read, "hello!");
-    close(peer_);
-    peer_ = -1;
-    ASSERT_TRUE(PumpUntil([&] { return layer_->IsClosed(); }));
+// Records what the layer reports on the global dispatcher.
+class Reports : public MessageTarget {
+public:
+    int OnMessage(unsigned message, std::uintptr_t, std::intptr_t second) override {
+        reports.emplace_back(message, static_cast<int>(second));
+        return 0;
+    }
+    std::vector<std::pair<unsigned, int>> reports;
+};
+
+TEST_F(SslRecordLayerTest, ApplicationDataReachesTheLayerAboveUntilThePeerCloses) {
+    Reports reports;
+    ASSERT_GE(GlobalDispatcher->Subscribe(&reports, MSG_COMM_FINISHED, layer_->Id()), 0);
+    ASSERT_GE(GlobalDispatcher->Subscribe(&reports, MSG_COMM_FAILED, layer_->Id()), 0);
+    ReadThenClose({});
+    ASSERT_TRUE(PumpUntil([&] {
+        (void)ReadAll();
+        return !reports.reports.empty();
+    }));
+    EXPECT_EQ(reports.reports[0], std::make_pair(unsigned{MSG_COMM_FINISHED}, 0));
+    EXPECT_TRUE(layer_->IsClosed());
+    GlobalDispatcher->UnsubscribeAll(&reports);
+}
+
+TEST_F(SslRecordLayerTest, APeerClosingInsideARecordFailsTheConnection) {
+    Reports reports;
+    ASSERT_GE(GlobalDispatcher->Subscribe(&reports, MSG_COMM_FINISHED, layer_->Id()), 0);
+    ASSERT_GE(GlobalDispatcher->Subscribe(&reports, MSG_COMM_FAILED, layer_->Id()), 0);
+    ReadThenClose({23, 3, 1, 0, 9, 'x'});
+    ASSERT_TRUE(PumpUntil([&] {
+        (void)ReadAll();
+        return !reports.reports.empty();
+    }));
+    EXPECT_EQ(reports.reports[0], std::make_pair(unsigned{MSG_COMM_FAILED}, 32864));
+    GlobalDispatcher->UnsubscribeAll(&reports);
 }
 
 }  // namespace
