@@ -257,6 +257,20 @@ TEST_F(KeyExchangeTest, ChainsOfUnknownAndDistrustedAuthorities) {
     EXPECT_TRUE(Exchange().FlightFinished());
 }
 
+TEST_F(KeyExchangeTest, AnExpiredIntermediateGivesWayToTheStoresValidCopy) {
+    // Without the store's copy the expired intermediate is what the chain
+    // has; with it, verification sees the valid one.
+    MakeState(0x0A, SslProtocolVersion(3, 1), 2);
+    EXPECT_EQ(Certificates({"leaf.der", "expired_intermediate.der"}), KeyExchangeStep::kChainExpired)
+        << Exchange().Pair().error_class << " " << Exchange().Pair().code;
+    state_.reset();
+    (void)AddAuthority("intermediate.der");
+    MakeState(0x0A, SslProtocolVersion(3, 1), 2);
+    EXPECT_EQ(Certificates({"leaf.der", "expired_intermediate.der"}), KeyExchangeStep::kChainChecked);
+    ASSERT_NE(state_->VerifiedChain(), nullptr);
+    EXPECT_EQ(state_->VerifiedChain()->GetValidityState(1), CertificateValidity::kValid);
+}
+
 TEST_F(KeyExchangeTest, MessagesOutOfOrderAreRefused) {
     MakeState(0x0A, SslProtocolVersion(3, 1), 2);
     EXPECT_EQ(Message(SslHandshakeType::kServerKeyExchange), KeyExchangeStep::kFailed);

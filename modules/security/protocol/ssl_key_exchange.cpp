@@ -319,7 +319,12 @@ bool RsaKeyExchange::VerifyServerChain(SslAlert* alert) {
         SslVector16 hash;
         chain->GetSubjectName(n, subject);
         chain->GetPublicKeyHash(n, hash);
-        if (chain->IsRaised()) return false;
+        // The chain may hold the warning of its verification: what failed
+        // here is told by what came out.
+        if (subject.Length() == 0 || hash.Length() == 0) {
+            if (alert) alert->Set(kSslClassInternal, kSslInternalError);
+            return false;
+        }
         for (CertificateListEntry* entry = store.FindAuthorityBySubject(subject, nullptr); entry;
              entry = store.FindAuthorityBySubject(subject, entry)) {
             SslCertificate* authority = EntryCertificate(*entry, alert);
