@@ -19,6 +19,7 @@
 #include "dom/runtime/script_engine_manager.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/widgets/widget.h"
+#include "forms/widgets/widget_ime_listener.h"
 #include "layout/layout_module.h"
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
@@ -110,9 +111,11 @@ void ShutDownDocumentModules() {
     GlobalNamespaceTable = nullptr;
 }
 
-// The widget toolkit: the painter registry that draws the standard look,
-// and the queue of deleted widgets, whose leftovers go at shut-down.
+// The widget toolkit: the input-method listener that every view window
+// is given, the painter registry that draws the standard look, and the
+// queue of deleted widgets, whose leftovers go at shut-down.
 void StartWidgets() {
+    if (!GlobalImeListener) GlobalImeListener = new WidgetImeListener();
     if (!GlobalWidgetPainterRegistry) GlobalWidgetPainterRegistry = new WidgetPainterRegistry();
     WidgetModuleInit();
 }
@@ -121,6 +124,8 @@ void DeleteWidgets() {
     WidgetModuleShutdown();
     delete GlobalWidgetPainterRegistry;
     GlobalWidgetPainterRegistry = nullptr;
+    delete GlobalImeListener;
+    GlobalImeListener = nullptr;
 }
 
 // The main window reaches the browser windows through this port.

@@ -38,4 +38,8 @@ public:
     virtual void EndComposition(int cancelled) = 0;
 };
 
+// The one listener, made by start-up with the widget toolkit; every view
+// window made while it exists is given it.
+inline ImeListener* GlobalImeListener = nullptr;
+
 }  // namespace velka

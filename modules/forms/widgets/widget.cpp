@@ -5,6 +5,7 @@
 #include "core/prefs/font_description.h"
 #include "core/status.h"
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget_ime_listener.h"
 #include "platform/graphics/integer_pref_value.h"
 #include "platform/input/user_action.h"
 #include "platform/platform_factory.h"
@@ -20,6 +21,8 @@ Widget::Widget() : registry_(GlobalWidgetPainterRegistry) {
 }
 
 Widget::~Widget() {
+    // A composition never outlives its widget.
+    if (auto* ime = dynamic_cast<WidgetImeListener*>(GlobalImeListener)) ime->Forget(this);
     children_.DeleteAll();
     if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(this);
     // A widget freed by its owner directly leaves its parent's list.

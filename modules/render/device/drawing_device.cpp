@@ -6,6 +6,7 @@
 #include "core/status.h"
 #include "platform/platform_factory.h"
 #include "platform/timer.h"
+#include "platform/windows/ime_listener.h"
 #include "render/device/document_holder_port.h"
 #include "render/device/document_view_listeners.h"
 #include "render/fonts/font_cache.h"
@@ -95,6 +96,7 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
     }
     view_->SetPaintListener(view_listener_.get());
     view_->SetPointerListener(view_listener_.get());
+    view_->SetImeListener(GlobalImeListener);
     view_listeners_.reset(holder_ ? holder_->CreateViewListeners(this) : nullptr);
     if (view_listeners_) {
         view_->SetPaintListener(view_listeners_->GetPaintListener());
