@@ -1,5 +1,5 @@
-// The standard look of buttons, check boxes, radio buttons and scrollbars,
-// drawn through real drawing devices on the headless backend at zoom 100
+// The standard look of buttons, check boxes, radio buttons, scrollbars,
+// edit fields and text areas, drawn through real drawing devices on the headless backend at zoom 100
 // (left) and 150 (right) and compared with golden pictures.
 
 #include <functional>
@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "forms/buttons/button_widget.h"
+#include "forms/edit/edit_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/textarea/text_area_widget.h"
+#include "platform/input/user_action.h"
+#include "platform/windows/ime_listener.h"
 #include "tests/host/golden_image.h"
 #include "widget_fixture.h"
 
@@ -84,7 +88,35 @@ protected:
         return area;
     }
 
+    // One row per state, each in a container of its own so that every
+    // focused state paints with the focus, in columns of at most
+    // per_column rows, at zoom 100 (left) and 150.
+    template <typename W>
+    host::Surface PaintTextStates(const std::vector<std::function<void(W*)>>& states, int width, int height,
+                                  int per_column) {
+        int x = 4;
+        for (int zoom : {100, 150}) {
+            int screen_width = (width + 8) * zoom / 100;
+            int screen_height = (height + 8) * zoom / 100;
+            for (std::size_t first = 0; first < states.size(); first += static_cast<std::size_t>(per_column)) {
+                int y = 4;
+                for (std::size_t i = first; i < std::min(states.size(), first + per_column); ++i) {
+                    WidgetContainer* container = WhiteContainer({x, y, screen_width, screen_height}, zoom);
+                    W* widget = Add(container->GetRoot(), new W, {4, 4, width, height});
+                    widget->SetFont(-1, kFontSize, false, 4, kAlignLeft, 0);
+                    states[i](widget);
+                    PaintAndHold(container);
+                    container->GetRoot()->SetFocus(kFocusReasonKeyboard);
+                    y += screen_height + 2;
+                }
+                x += screen_width + 6;
+            }
+        }
+        return Held();
+    }
+
     std::vector<std::uint8_t> held_;
+    ImeCompositionText composition_;
 };
 
 ButtonWidget* MakeButton() {
@@ -182,6 +214,105 @@ TEST_F(WidgetGoldenTest, Scrollbars) {
         x += (160 + 3 * 30 + 10) * zoom / 100 + 6;
     }
     EXPECT_TRUE(MatchesGolden(Held(), "forms", "scrollbar"));
+}
+
+// Edit fields: empty, with text, a selection, the caret, a password mask,
+// a composition, scrolled to the end of a long text, disabled.
+TEST_F(WidgetGoldenTest, EditFields) {
+    ASSERT_EQ(composition_.text.SetText(u"\u4E2D\u6587"), 0);
+    composition_.cursor = 2;
+    composition_.clause_start = 0;
+    composition_.clause_length = 1;
+    auto text = [](EditWidget* edit, const char16_t* value) { ASSERT_EQ(edit->SetText(value), 0); };
+    std::vector<std::function<void(EditWidget*)>> states = {
+        [](EditWidget*) {},
+        [&](EditWidget* edit) { text(edit, u"Hello, world"); },
+        [&](EditWidget* edit) {
+            text(edit, u"Hello, world");
+            edit->SetSelection(7, 12);
+        },
+        [&](EditWidget* edit) {
+            text(edit, u"Hello, world");
+            edit->SetFocus(kFocusReasonKeyboard);
+            edit->ClearSelection();
+            edit->SetCaretPosition(5);
+        },
+        [&](EditWidget* edit) {
+            edit->SetPasswordMode(true);
+            text(edit, u"secret");
+        },
+        [&](EditWidget* edit) {
+            text(edit, u"ab");
+            edit->SetFocus(kFocusReasonKeyboard);
+            edit->ClearSelection();
+            edit->SetCaretPosition(1);
+            (void)edit->GetImeCaretRect(&composition_);
+            (void)edit->GetImeCompositionRect();
+        },
+        [&](EditWidget* edit) {
+            text(edit, u"The beginning is scrolled out of view; the end shows");
+            edit->SetFocus(kFocusReasonKeyboard);
+            edit->ClearSelection();
+            edit->SetCaretPosition(edit->GetTextLength());
+            edit->ScrollToCaret(false);
+        },
+        [&](EditWidget* edit) {
+            text(edit, u"Disabled");
+            edit->SetEnabled(false);
+        },
+    };
+    EXPECT_TRUE(MatchesGolden(PaintTextStates(states, 150, 22, 8), "forms", "edit", kGlyphEdgeTolerance));
+}
+
+// Text areas: empty, wrapped text, a selection over two lines, the caret,
+// a composition, scrolled to the end, disabled, and without wrapping
+// scrolled sideways.
+TEST_F(WidgetGoldenTest, TextAreas) {
+    ASSERT_EQ(composition_.text.SetText(u"\u4E2D\u6587"), 0);
+    composition_.cursor = 2;
+    composition_.clause_start = 1;
+    composition_.clause_length = 1;
+    const char16_t* kText = u"The quick brown fox jumps over the lazy dog.\nSecond line";
+    auto text = [](TextAreaWidget* area, const char16_t* value) { ASSERT_EQ(area->SetText(value), 0); };
+    std::vector<std::function<void(TextAreaWidget*)>> states = {
+        [](TextAreaWidget*) {},
+        [&](TextAreaWidget* area) { text(area, kText); },
+        [&](TextAreaWidget* area) {
+            text(area, kText);
+            area->SetSelection(10, 30);
+        },
+        [&](TextAreaWidget* area) {
+            text(area, kText);
+            area->SetFocus(kFocusReasonKeyboard);
+            area->Layout().SetCaretOffset(16);
+        },
+        [&](TextAreaWidget* area) {
+            text(area, kText);
+            area->SetFocus(kFocusReasonKeyboard);
+            area->Layout().SetCaretOffset(4);
+            (void)area->GetImeCaretRect(&composition_);
+            (void)area->GetImeCompositionRect();
+        },
+        [&](TextAreaWidget* area) {
+            text(area, u"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
+            area->SetFocus(kFocusReasonKeyboard);
+            UserAction end(kActionGoToEnd);
+            area->OnUserAction(&end);
+        },
+        [&](TextAreaWidget* area) {
+            text(area, kText);
+            area->SetEnabled(false);
+        },
+        [&](TextAreaWidget* area) {
+            area->SetWrap(false);
+            area->SetRect({4, 4, 140, 61}, true);
+            text(area, u"A line far too long for the view, scrolled to its end\nnext");
+            area->SetFocus(kFocusReasonKeyboard);
+            UserAction end(kActionGoToLineEnd);
+            area->OnUserAction(&end);
+        },
+    };
+    EXPECT_TRUE(MatchesGolden(PaintTextStates(states, 140, 60, 4), "forms", "text_area", kGlyphEdgeTolerance));
 }
 
 }  // namespace
