@@ -1,30 +1,18 @@
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/allocation.h"
-#include "core/files/folder.h"
-#include "core/files/folder_table.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
-#include "core/messages/message_queue_port.h"
-#include "core/messages/pumped_message_queue.h"
 #include "direct_records.h"
-#include "netbase/chain/connection_base.h"
-#include "platform/host/file_system.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/socket_connection.h"
+#include "network_fixture.h"
 #include "security/objects/crypto_library.h"
 #include "security/protocol/ssl2_record.h"
 #include "security/protocol/ssl_cipher_state.h"
@@ -34,59 +22,12 @@
 #include "security/protocol/ssl_version_handler.h"
 #include "security/setup/ssl_library.h"
 #include "security/store/security_store.h"
+#include "url/hosts/host_record.h"
 
 namespace {
 
 using namespace velka;
 using namespace velka::testing;
-
-// The socket below the record layer: one end of a TCP connection on
-// 127.0.0.1, read without blocking.
-class SocketEnd : public ConnectionBase {
-public:
-    explicit SocketEnd(int handle) : ConnectionBase(nullptr, nullptr), handle_(handle) {}
-    ~SocketEnd() override {
-        if (handle_ >= 0) close(handle_);
-    }
-
-    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
-    int Load() override { return 0; }
-    int StartSending() override { return 0; }
-    int SendData(char* buffer, std::uint32_t length) override {
-        for (std::uint32_t sent = 0; sent < length && handle_ >= 0;) {
-            const ssize_t n = send(handle_, buffer + sent, length - sent, MSG_NOSIGNAL);
-            if (n > 0) sent += static_cast<std::uint32_t>(n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-            else WaitFor(POLLOUT);
-        }
-        Deallocate(buffer);
-        return 0;
-    }
-    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
-        const ssize_t n = recv(handle_, buffer, size, 0);
-        if (n == 0) closed_ = true;
-        return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-    }
-    void CloseConnection() override { closed_ = true; }
-    bool IsConnected() override { return !closed_; }
-    bool IsClosed() override { return closed_; }
-    void SetNoReconnect(bool) override {}
-
-    [[nodiscard]] bool Readable() const {
-        pollfd entry{handle_, POLLIN, 0};
-        return poll(&entry, 1, 0) > 0;
-    }
-
-private:
-    void WaitFor(short events) const {
-        pollfd entry{handle_, events, 0};
-        (void)poll(&entry, 1, 100);
-    }
-
-    int handle_;
-    bool closed_ = false;
-};
 
 // The handler of a state that sent an SSL 2.0-form hello: its records are
 // read in the SSL 2.0 form.
@@ -121,7 +62,12 @@ struct Dispatched {
 // answers as the test asks.
 class TestConnection : public SslRecordLayer {
 public:
-    explicit TestConnection(SocketEnd* socket) : SslRecordLayer(nullptr, nullptr, socket, nullptr, 443) {}
+    explicit TestConnection(SocketConnection* socket) : SslRecordLayer(nullptr, nullptr, socket, nullptr, 443) {}
+
+    int ConnectionEstablished() override {
+        established = true;
+        return SslRecordLayer::ConnectionEstablished();
+    }
 
     void DispatchRecord(int type) override {
         dispatched.push_back({type, Bytes(CurrentRecordBytes(), CurrentRecordBytes() + CurrentRecordLeft())});
@@ -148,82 +94,51 @@ public:
 
     std::vector<Dispatched> dispatched;
     bool switch_at_once = true;
+    bool established = false;
 };
 
-class SslRecordLayerTest : public ::testing::Test {
+// The main window's core (folders, dispatcher, sockets); the layer over a
+// socket connection to a peer listening on 127.0.0.1.
+class SslRecordLayerTest : public NetworkTest {
 protected:
     void SetUp() override {
+        NetworkTest::SetUp();
         ASSERT_TRUE(LoadCryptoProviders());
-        std::string pattern = (std::filesystem::temp_directory_path() / "velka-records-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::filesystem::create_directories(root_ / "data");
-        host::SetDeviceRoot(root_.string());
-        CreateFolderTable();
-        GetFolder(kFolderData)->SetPath(u"\\data\\");
-        GlobalMessageQueuePort = &queue_;
-        GlobalDispatcher = new MessageDispatcher();
-
-        // The peer listens on a free port of 127.0.0.1; the layer's socket
-        // connects to it.
-        const int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(listen(listener, 1), 0);
-        socklen_t size = sizeof address;
-        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-        const int client = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        peer_ = accept(listener, nullptr, nullptr);
-        close(listener);
-        ASSERT_GE(peer_, 0);
-        fcntl(client, F_SETFL, O_NONBLOCK);
-        socket_ = new SocketEnd(client);
-        layer_ = new TestConnection(socket_);
+        PlainSocket listener = PlainSocket::Listen(1);
+        ASSERT_TRUE(listener);
+        ASSERT_EQ(HostRecord::Create("localhost", host_), 0);
+        SocketConnection* socket = SocketConnection::Create(nullptr, host_, listener.Port());
+        ASSERT_NE(socket, nullptr);
+        layer_ = new TestConnection(socket);
         ASSERT_FALSE(layer_->IsRaised()) << layer_->Pair().code;
-        (void)layer_->ConnectionEstablished();
+        ASSERT_EQ(layer_->SetCallbacks(nullptr, nullptr), 0);
+        (void)layer_->Load();
+        peer_ = listener.Accept();
+        ASSERT_TRUE(peer_);
+        ASSERT_TRUE(PumpUntil([&] { return layer_->established; }));
     }
 
     void TearDown() override {
-        delete layer_;
-        if (peer_ >= 0) close(peer_);
-        queue_.Pump();
-        delete GlobalDispatcher;
-        GlobalDispatcher = nullptr;
-        GlobalMessageQueuePort = nullptr;
+        SafeDeleteProtocolObject(layer_);
+        layer_ = nullptr;
+        peer_.Reset();
+        (void)PumpUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
+        delete host_;
+        host_ = nullptr;
         ReleaseSecurityStore();
         ShutdownSslLibrary();
-        DestroyFolderTable();
-        host::SetDeviceRoot("");
-        std::filesystem::remove_all(root_);
-    }
-
-    // Runs the loop's work: socket notices and posted messages, until the
-    // condition holds (false after five seconds).
-    bool PumpUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (socket_->Readable()) layer_->ProcessReceivedData();
-            if (queue_.Pump(1) == 0 && !socket_->Readable()) {
-                pollfd entry{peer_, POLLIN, 0};
-                (void)poll(&entry, 1, 1);
-            }
-        }
-        return true;
+        NetworkTest::TearDown();
     }
 
     void PeerSends(const Bytes& bytes) const {
-        ASSERT_EQ(send(peer_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(send(peer_.Handle(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
     }
 
     // What the peer has received so far, without waiting.
     Bytes PeerReceived() {
         unsigned char buffer[65536];
         for (;;) {
-            const ssize_t n = recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT);
+            const ssize_t n = recv(peer_.Handle(), buffer, sizeof buffer, MSG_DONTWAIT);
             if (n <= 0) break;
             received_.insert(received_.end(), buffer, buffer + n);
         }
@@ -252,8 +167,7 @@ protected:
         PeerSends(wire);
         ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 2; }));
         EXPECT_EQ(ReadAll(), "hello!");
-        close(peer_);
-        peer_ = -1;
+        peer_.Reset();
     }
 
     std::string ReadAll() {
@@ -269,10 +183,8 @@ protected:
         return buffer;
     }
 
-    std::filesystem::path root_;
-    PumpedMessageQueue queue_;
-    int peer_ = -1;
-    SocketEnd* socket_ = nullptr;
+    HostRecord* host_ = nullptr;
+    PlainSocket peer_;
     TestConnection* layer_ = nullptr;
     Bytes received_;
 };
@@ -333,7 +245,7 @@ TEST_F(SslRecordLayerTest, TheReadCipherSwitchesAfterAChangeCipherSpecInTheSameR
     PeerSends(wire);
     ASSERT_TRUE(PumpUntil([&] { return !layer_->dispatched.empty(); }));
     // Reading waits for the change-cipher-spec to be processed.
-    queue_.Pump();
+    PumpFor(20);
     ASSERT_EQ(layer_->dispatched.size(), 1u);
     EXPECT_EQ(layer_->dispatched[0].type, 20);
     EXPECT_TRUE(layer_->Flags() & SslRecordLayer::kChangeCipherSpecRead);
@@ -361,7 +273,7 @@ TEST_F(SslRecordLayerTest, AnUploadLeavesAsRecordsOfTheBufferSize) {
     layer_->QueueRecord(21, Copy({2, 40}), 2);
     layer_->HoldOutput(0, false);
     ASSERT_TRUE(PumpUntil([&] { return Records(PeerReceived()).size() == 2; }));
-    queue_.Pump();
+    PumpFor(20);
     std::vector<Dispatched> records = Records(PeerReceived());
     ASSERT_EQ(records.size(), 2u);
     // The alerts went first, merged, then the handshake message.

@@ -113,9 +113,14 @@ void SslRecordLayer::SetProtection(bool write, int kind) {
     flags_ = (flags_ & ~(3u << shift)) | (static_cast<std::uint32_t>(kind & 3) << shift);
 }
 
-bool SslRecordLayer::ChainBelowOpen() {
-    ConnectionBase* sink = GetSink();
+bool SslRecordLayer::ChainBelowOpen() const {
+    ConnectionBase* sink = const_cast<SslRecordLayer*>(this)->GetSink();
     return sink && !sink->IsClosed();
+}
+
+bool SslRecordLayer::ChainBelowClosed() const {
+    ConnectionBase* sink = const_cast<SslRecordLayer*>(this)->GetSink();
+    return !sink || sink->IsClosed() || sink->IsClosedByPeer();
 }
 
 bool SslRecordLayer::ResetBuffers() {
@@ -293,7 +298,7 @@ std::uint32_t SslRecordLayer::ReadOwnData(char* buffer, std::uint32_t size) {
             application_position_ = 0;
         }
     }
-    if (ChainBelowOpen()) {
+    if (!ChainBelowClosed()) {
         DecryptStep();
     } else if (IsDrained(true)) {
         const bool partial = reading_ != nullptr;
@@ -471,7 +476,7 @@ SslRecord* SslRecordLayer::BuildPlaintextRecord(ListHead& queue) {
 
 void SslRecordLayer::SendWaitingRecord() {
     if (!sending_) return;
-    if (!ChainBelowOpen() && GetSink() && GetSink()->IsClosed()) {
+    if (ChainBelowClosed()) {
         DeleteRecord(sending_);
         return;
     }
@@ -578,16 +583,13 @@ void SslRecordLayer::ReleaseCurrentRecord() {
 }
 
 bool SslRecordLayer::IsDrained(bool ignore_partial) const {
-    if (restart_requested_ || dialog_count_ > 0) return false;
-    ConnectionBase* sink = const_cast<SslRecordLayer*>(this)->GetSink();
-    if (sink && !sink->IsClosed()) return false;
+    if (restart_requested_ || dialog_count_ > 0 || !ChainBelowClosed()) return false;
     if (!received_data_.IsEmpty() || !received_protected_.IsEmpty() || unprotecting_ || current_record_) return false;
     return ignore_partial || !(reading_ && held_ > 0);
 }
 
 bool SslRecordLayer::IsClosed() {
-    ConnectionBase* sink = GetSink();
-    return (!sink || sink->IsClosed()) && IsDrained(true);
+    return ChainBelowClosed() && IsDrained(true);
 }
 
 bool SslRecordLayer::HasNoWork() const {

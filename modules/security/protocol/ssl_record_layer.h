@@ -119,7 +119,11 @@ private:
     [[nodiscard]] int ReadProtection() const { return static_cast<int>((flags_ >> 7) & 3); }
     [[nodiscard]] int WriteProtection() const { return static_cast<int>((flags_ >> 9) & 3); }
     void SetProtection(bool write, int kind);
-    [[nodiscard]] bool ChainBelowOpen();
+    // The socket below can still be read.
+    [[nodiscard]] bool ChainBelowOpen() const;
+    // The socket below is closed, by this side or by the peer: no more data
+    // comes.
+    [[nodiscard]] bool ChainBelowClosed() const;
     // A state with a cipher state for each direction, or null.
     [[nodiscard]] SslConnectionState* NewConnectionState();
     [[nodiscard]] SslCipherState* NewCipherState();
