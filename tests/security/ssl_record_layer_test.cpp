@@ -333,6 +333,19 @@ TEST_F(SslRecordLayerTest, RecordsAfterTheChangeCipherSpecAreProtected) {
     EXPECT_EQ(layer_->CurrentState()->WriteState()->SequenceNumber(), 3u);
 }
 
+TEST_F(SslRecordLayerTest, RecordsLongerThanTheBufferArriveWhole) {
+    layer_->Speak(SslProtocolVersion(3, 1));
+    Bytes wire;
+    for (unsigned first : {1u, 2u, 3u}) {
+        const Bytes data = Pattern(8000, first);
+        wire.insert(wire.end(), {23, 3, 1, 8000 >> 8, 8000 & 255});
+        wire.insert(wire.end(), data.begin(), data.end());
+    }
+    PeerSends(wire);
+    ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 3 || layer_->IsRaised(); }));
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(layer_->dispatched[i].bytes, Pattern(8000, i + 1)) << i;
+}
+
 TEST_F(SslRecordLayerTest, AnOverlongRecordFailsWithoutReadingIt) {
     layer_->Speak(SslProtocolVersion(3, 1));
     PeerSends({23, 3, 1, 0x40, 0x01, 1, 2, 3});
