@@ -314,6 +314,7 @@ void TopLevelDocument::FinishStoppedLoad() {
 
 int TopLevelDocument::FeedParser(bool flush) {
     if (!driver_) return 0;
+    if (plugin_document_ || IsImageDocument()) return FeedGeneratedPage();
     if (!reader_) {
         if (!driver_->IsReadyForLayout()) {
             OpenContentReader();

@@ -293,6 +293,9 @@ public:
     ParserDriver* GetParserDriver() const { return driver_; }
     int LoadFinished() const { return load_finished_; }
     int PluginDocument() const { return plugin_document_; }
+    // An image URL opened directly: the document shows a generated page
+    // with the picture (top_level_document_generated.cpp).
+    bool IsImageDocument() const;
     int LayoutMode() const { return layout_mode_; }
     int AutoLayoutMode() const { return auto_layout_mode_; }
 
@@ -357,6 +360,9 @@ private:
     int ViewHeight() const;
     int ViewOriginY() const;
 
+    // Parses the generated page of an image or plug-in document, once.
+    [[nodiscard]] int FeedGeneratedPage();
+
     ParserDriver* driver_ = nullptr;
     DocumentBase* content_document_ = nullptr;
     ContentReader* reader_ = nullptr;
@@ -365,6 +371,7 @@ private:
     int load_finished_ = 0;
     int wml_card_entered_ = 0;
     int plugin_document_;
+    bool generated_page_fed_ = false;
     int layout_mode_ = 0;
     int auto_layout_mode_ = 0;
     int scale_ = 100;

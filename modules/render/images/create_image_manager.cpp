@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <new>
 
 #include "core/memory/memory_hooks.h"
@@ -11,6 +12,7 @@
 #include "render/decoders/wbmp_decoder_factory.h"
 #include "render/images/decode_scheduler.h"
 #include "render/images/image_manager.h"
+#include "url/loading/content_sniffing.h"
 #include "url/records/content_type.h"
 
 namespace velka {
@@ -30,6 +32,16 @@ void SetCacheSizeHook(std::int32_t size, std::int32_t mode) {
 
 void FreeMemoryHook() {
     if (GlobalImageManager) GlobalImageManager->FreeMemory();
+}
+
+// Content sniffing and the documents ask which data and types are images.
+int DetectImageType(const void* bytes, int length) {
+    return GlobalImageManager ? GlobalImageManager->SniffImageType(static_cast<const std::uint8_t*>(bytes), length)
+                              : -1;
+}
+
+bool IsImageType(int content_type) {
+    return GlobalImageManager && GlobalImageManager->IsImageType(content_type);
 }
 
 }  // namespace
@@ -61,10 +73,12 @@ void CreateImageManager() {
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.image_set_cache_size = &SetCacheSizeHook;
     hooks.image_free_memory = &FreeMemoryHook;
+    SetImageTypeDetection(&DetectImageType, &IsImageType);
     if (GlobalMemoryManager) manager->SetCacheSize(GlobalMemoryManager->ImageCacheSize(), ImageTrimMode::kNotLockedNorShown);
 }
 
 void DeleteImageManager() {
+    SetImageTypeDetection(nullptr, nullptr);
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.image_set_cache_size = nullptr;
     hooks.image_free_memory = nullptr;
