@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
+#include "documents/history/global_history.h"
 #include "documents/window/window_manager.h"
+#include "platform/application/application.h"
 #include "started_program_fixture.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
@@ -24,6 +29,7 @@
 #include "tests/host/temporary_folder.h"
 #include "url/loading/content_sniffing.h"
 #include "url/names/url_filter.h"
+#include "url/pages/global_history_port.h"
 #include "url/records/url_manager.h"
 
 namespace {
@@ -76,6 +82,36 @@ TEST_F(ModuleStartupTest, StepsRunInTheirStagesAndShutDownInReverse) {
     velka::RunStartSteps(velka::StartupStage::kCoreFontCache);
     velka::RunShutDownSteps(velka::StartupStage::kCoreFontCache);
     EXPECT_EQ(order, (std::vector<int>{1, 2, -2, -1}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ModuleStartupTest, TheHistoriesAreReadAtTheStartAndWrittenAtTheEnd) {
+    std::filesystem::create_directories(DataFolder());
+    std::ofstream(DataFolder() + "/global.dat", std::ios::binary) << "Old\nhttp://old.test/\n1600000000\n";
+    Start();
+    ASSERT_NE(velka::GlobalPageHistory, nullptr);
+    EXPECT_EQ(velka::GetGlobalHistoryPort(), velka::GlobalPageHistory);
+    EXPECT_EQ(velka::GlobalPageHistory->GetItemCount(), 1);
+    ASSERT_NE(velka::GlobalApplicationHooks.add_typed_url, nullptr);
+    velka::GlobalApplicationHooks.add_typed_url(u"http://typed.test/");
+
+    host::DestroyWindow(velka::MainWindowHandle);
+    velka::MainWindowHandle = nullptr;
+    velka::ShutDownCore();
+    EXPECT_EQ(velka::GlobalPageHistory, nullptr);
+    EXPECT_EQ(velka::GetGlobalHistoryPort(), nullptr);
+    EXPECT_EQ(velka::GlobalApplicationHooks.add_typed_url, nullptr);
+    EXPECT_EQ(ReadFile(DataFolder() + "/global.dat"), "Old\nhttp://old.test/\n1600000000\n-1\n")
+        << "written back in the four-line form";
+    EXPECT_EQ(ReadFile(DataFolder() + "/velka.dir"), "1\nhttp://typed.test/\n");
 }
 
 }  // namespace
