@@ -58,9 +58,15 @@ protected:
             TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
             return document && document->LoadFinished();
         }));
-        // The reflow and painting that follow the image's arrival.
-        RunFor(300);
         return window_->Holder()->GetCurrentTopLevelDocument();
+    }
+    // Whether the screen shows the golden picture once the page is done,
+    // waiting while the image decodes and paints (as long as RunUntil waits).
+    static ::testing::AssertionResult ScreenShows(const char* name, int tolerance = 0) {
+        const host::Surface& screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
+        EXPECT_TRUE(RunUntil([] { return GlobalWindowManager->AreAllPagesDone(); }));
+        (void)RunUntil([&] { return static_cast<bool>(MatchesGolden(screen, "documents", name, tolerance)); });
+        return MatchesGolden(screen, "documents", name, tolerance);
     }
     static MarkupElement* First(TopLevelDocument* document, int type) {
         for (TreeNode* node = document->GetDocumentTree()->GetRootElement(); node; node = node->Next())
@@ -116,8 +122,7 @@ TEST_P(ImagePageGoldenTest, ThePictureShowsCentredOnTheWindowColour) {
     ASSERT_NE(image, nullptr);
     EXPECT_NE(First(document, kTagTable), nullptr);
     EXPECT_EQ(Attribute(image, kAttrSrc), "file://localhost/" + name);
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents", shot.name,
-                              kDecoderTolerance));
+    EXPECT_TRUE(ScreenShows(shot.name, kDecoderTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ImagePageGoldenTest,
@@ -140,9 +145,31 @@ TEST_F(GeneratedPagesTest, ALongDataImageUrlShowsToo) {
     MarkupElement* image = First(document, kTagImg);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(Attribute(image, kAttrSrc), url);
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents",
-                              "image_page_png_qvga"))
-        << "the same picture as from its file";
+    EXPECT_TRUE(ScreenShows("image_page_png_qvga")) << "the same picture as from its file";
+}
+
+TEST_F(GeneratedPagesTest, AnImageArrivingOverHttpShowsOnceLoaded) {
+    window_ = NewWindow();
+    ASSERT_NE(window_, nullptr);
+    window_->SetLayoutMode(0);
+    SlicedHandler::current = nullptr;
+    ASSERT_EQ(window_->OpenUrlText(u"http://a.test/photo.png", 1), 0);
+    SlicedHandler* handler = SlicedHandler::current;
+    ASSERT_NE(handler, nullptr);
+    handler->AnnounceHeader("image/png");
+    const std::string bytes = Fixture("photo.png");
+    handler->Deliver(bytes.substr(0, 100));
+    Drain();
+    handler->Deliver(bytes.substr(100));
+    handler->Finish();
+    ASSERT_TRUE(RunUntil([this] {
+        TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+        return document && document->LoadFinished();
+    }));
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    EXPECT_TRUE(document->IsImageDocument());
+    EXPECT_EQ(Attribute(First(document, kTagImg), kAttrSrc), "http://a.test/photo.png");
+    EXPECT_TRUE(ScreenShows("image_page_png_qvga")) << "the same picture as from its file";
 }
 
 TEST_F(GeneratedPagesTest, TheFrameLinkPageLinksToTheFrame) {
