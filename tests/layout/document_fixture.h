@@ -72,6 +72,8 @@ protected:
     MarkupElement* Text(MarkupElement* parent, const std::u16string& text);
     // Adds an author style sheet of the CSS text to the document.
     void AddSheet(const std::u16string& css);
+    // Gives the element a new STYLE attribute (the next Layout restyles).
+    void SetStyle(MarkupElement* element, const std::u16string& style);
     // Styles every element below the root and lays the root out with the
     // width in pixels added to its style: the dump of its boxes, or the
     // failing status.
@@ -121,7 +123,6 @@ protected:
 
 private:
     int RunPass(MarkupElement* root);
-    void SetStyle(MarkupElement* element, const std::u16string& style);
 };
 
 }  // namespace velka

@@ -12,6 +12,8 @@
 #include "layout/content/container_content.h"
 #include "layout/layout_module.h"
 #include "layout/lines/line.h"
+#include "layout/tables/collapsed_table_content.h"
+#include "layout/tables/table_caption_box.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_box.h"
@@ -89,14 +91,21 @@ protected:
         }
     }
 
-    // A table's row groups ("TBODY y hH"), rows ("TR y hH") and cells
-    // ("TD x wW hH +offset" with their content below).
+    // A table's captions ("CAPTION x,y wxh" with their content below), row
+    // groups ("TBODY y hH"), rows ("TR y hH") and cells ("TD x wW hH
+    // +offset" with their content below).
     static void DumpTable(std::ostringstream& out, TableContent* table, int depth) {
         auto name = [](LayoutBox* box) {
             const char16_t* tag = box->GetElement()->GetTagName();
             return std::string(tag, tag + std::char_traits<char16_t>::length(tag));
         };
         for (ListLink* entry = table->Entries().First(); entry; entry = entry->Next()) {
+            if (TableCaptionBox* caption = static_cast<TableEntry*>(entry)->Caption()) {
+                out << std::string(2 * depth, ' ') << name(caption) << " " << caption->X() << "," << caption->Y()
+                    << " " << caption->GetWidth() << "x" << caption->GetHeight() << "\n";
+                DumpEntries(out, caption->GetContainer(), depth);
+                continue;
+            }
             TableRowGroupBox* group = static_cast<TableEntry*>(entry)->Group();
             out << std::string(2 * depth, ' ') << name(group) << " " << group->Y() << " h" << group->GetHeight() << "\n";
             for (ListLink* link = group->Rows().First(); link; link = link->Next()) {

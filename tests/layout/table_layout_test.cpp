@@ -6,6 +6,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
+#include "style/vocabulary/css_vocabulary.h"
 #include "test_document.h"
 
 namespace velka {
@@ -252,6 +253,193 @@ TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
               "          line 0,0 20/40 h20 b15\n");
     document_ = nullptr;
     table_text_ = -1;
+}
+
+TEST_F(TableLayoutTest, CaptionsGoAboveAndBelowTheTableBox) {
+    // A bottom caption given first and a top caption given after the rows:
+    // the top caption comes first, then the table's border, its rows and
+    // border, then the bottom caption. The table is as wide as its widest
+    // caption's least width.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kTight) + u";border:2px solid");
+    Element(kTagCaption, table, u"display:table-caption;caption-side:bottom");
+    Text(table->LastChildElement(), u"below");
+    Cell(Row(Body(table)), u"ab", kBare);
+    Text(Element(kTagCaption, table, u"display:table-caption"), u"above it");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 50x84\n"
+              "    CAPTION 0,0 50x40\n"
+              "      line 0,0 50/50 h20 b15\n"
+              "      line 0,20 20/50 h20 b15\n"
+              "    TBODY 42 h20\n"
+              "      TR 0 h20\n"
+              "        TD 2 w46 h20 +0\n"
+              "          line 0,0 20/46 h20 b15\n"
+              "    CAPTION 0,64 50x20\n"
+              "      line 0,0 50/50 h20 b15\n");
+    auto* content = static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent();
+    EXPECT_EQ(content->BoxTop(), 40);
+    EXPECT_EQ(content->BoxHeight(), 24);
+}
+
+TEST_F(TableLayoutTest, ACaptionIsTheTableWidthLessItsMargins) {
+    // Width auto, margins 5 and 5, border 1 and padding 2 in a table 300
+    // wide: 290. The margins between captions collapse; the ones next to
+    // the table box stay whole.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kTight) + u";width:300px");
+    Text(Element(kTagCaption, table, u"display:table-caption;margin:4px 5px 8px;border:1px solid;padding:2px"), u"a");
+    Text(Element(kTagCaption, table, u"display:table-caption;margin:6px 0 3px;padding:0"), u"b");
+    Cell(Row(Body(table)), u"c", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 300x81\n"
+              "    CAPTION 5,4 290x26\n"
+              "      line 3,3 10/284 h20 b15\n"
+              "    CAPTION 0,38 300x20\n"
+              "      line 0,0 10/300 h20 b15\n"
+              "    TBODY 61 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w300 h20 +0\n"
+              "          line 0,0 10/300 h20 b15\n");
+}
+
+TEST_F(TableLayoutTest, ACaptionReportsTheMarginBelowIt) {
+    // A bottom caption keeps its content's margins inside; its own bottom
+    // margin is what it reports below it: 10 of a positive one, the
+    // magnitude of a negative one.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kTight);
+    Cell(Row(Body(table)), u"c", kBare);
+    MarkupElement* positive = Element(kTagCaption, table, u"display:table-caption;caption-side:bottom;margin-bottom:10px");
+    Text(Element(kTagP, positive, u"display:block;margin:0 0 4px"), u"p");
+    MarkupElement* negative =
+        Element(kTagCaption, table, u"display:table-caption;caption-side:bottom;margin-bottom:-10px");
+    Text(Element(kTagP, negative, u"display:block;margin:0 0 -3px"), u"n");
+    Settled(root, 240);
+    auto* first = static_cast<TableCaptionBox*>(positive->GetLayoutBox());
+    auto* second = static_cast<TableCaptionBox*>(negative->GetLayoutBox());
+    EXPECT_EQ(first->MarginBottomPositive(), 10);
+    EXPECT_EQ(first->MarginBottomNegative(), 0);
+    EXPECT_EQ(second->MarginBottomPositive(), 0);
+    EXPECT_EQ(second->MarginBottomNegative(), 10);
+    // 20 of rows, the first caption 24 high with its 10 below, the second
+    // caption 17 high, and -10 below it.
+    EXPECT_EQ(first->Y(), 20);
+    EXPECT_EQ(second->Y(), 54);
+    EXPECT_EQ(table->GetLayoutBox()->GetHeight(), 61);
+}
+
+TEST_F(TableLayoutTest, CaptionsWidenTheirTable) {
+    // A caption 100 wide makes its table with one empty column as wide; in a
+    // float that shrinks to its content a table without columns is as wide
+    // as its caption without line breaks.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+    MarkupElement* fixed = Table(root, kTight);
+    Element(kTagCaption, fixed, u"display:table-caption;width:100px;padding:0");
+    Cell(Row(Body(fixed)), u"", kBare);
+    MarkupElement* side = Element(kTagDiv, root, u"display:block;float:left");
+    Text(Element(kTagCaption, Table(side, kTight), u"display:table-caption"), u"ab cd");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 100x0\n"
+              "    CAPTION 0,0 100x0\n"
+              "    TBODY 0 h0\n"
+              "      TR 0 h0\n"
+              "        TD 0 w100 h0 +0\n"
+              "  DIV 0,0 50x20\n"
+              "    TABLE 0,0 50x20\n"
+              "      CAPTION 0,0 50x20\n"
+              "        line 0,0 50/50 h20 b15\n");
+}
+
+// Tables whose borders collapse: the cells have no padding, the edges
+// their own borders and those of the table.
+constexpr char16_t kCollapsed[] = u"border-collapse:collapse";
+
+TEST_F(TableLayoutTest, TheWiderEdgeWinsAndIsSplitBetweenItsCells) {
+    // A right border 3 solid against a left border 1 dashed: the edge is 3
+    // solid, the left cell keeps 1 of it and the right cell 2; the table
+    // paints it once, centred on the cells' boundary.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kCollapsed);
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"a", u"padding:0;border-right:3px solid");
+    Cell(row, u"b", u"padding:0;border-left:1px dashed");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 23x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w11 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "        TD 11 w12 h20 +0\n"
+              "          line 2,0 10/10 h20 b15\n");
+    auto* content = static_cast<CollapsedTableContent*>(static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent());
+    ASSERT_EQ(content->PaintedEdges().size(), 1u);
+    const CollapsedTableContent::PaintedEdge& edge = content->PaintedEdges()[0];
+    EXPECT_FALSE(edge.horizontal);
+    EXPECT_EQ(edge.x, 10);
+    EXPECT_EQ(edge.width, 3);
+    EXPECT_EQ(edge.length, 20);
+    EXPECT_EQ(edge.style, kCssKeywordSolid);
+}
+
+TEST_F(TableLayoutTest, AHiddenBorderHidesTheEdgeForBothCells) {
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kCollapsed);
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"a", u"padding:0;border-right:4px solid");
+    Cell(row, u"b", u"padding:0;border-left:hidden");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 20x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "        TD 10 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n");
+    auto* content = static_cast<CollapsedTableContent*>(static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent());
+    EXPECT_TRUE(content->PaintedEdges().empty());
+}
+
+TEST_F(TableLayoutTest, TheTableBorderWinsOverThinnerCellBorders) {
+    // A table bottom of 5 over cells whose bottom is 1: their bottom edge is
+    // 5, of which each cell keeps 2 and the table 3 below them.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kCollapsed) + u";border-bottom:5px solid");
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"a", u"padding:0;border-bottom:1px solid");
+    Cell(row, u"b", u"padding:0;border-bottom:1px solid");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 20x25\n"
+              "    TBODY 0 h22\n"
+              "      TR 0 h22\n"
+              "        TD 0 w10 h22 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "        TD 10 w10 h22 +0\n"
+              "          line 0,0 10/10 h20 b15\n");
+    auto* content = static_cast<CollapsedTableContent*>(static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent());
+    EXPECT_EQ(content->OuterEdges(), (EdgeWidths{0, 0, 0, 5}));
+}
+
+TEST_F(TableLayoutTest, AWideFirstColumnBorderWidensTheTable) {
+    // A first-column cell with a left border of 6: the table's left edge
+    // becomes 6; the table keeps 3 of it outside the columns and the
+    // cell's content starts 3 into the cell. A restyled neighbour brings
+    // the shared edge along on the next layout.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kCollapsed);
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"a", u"padding:0;border-left:6px solid");
+    MarkupElement* second = Cell(row, u"b", u"padding:0");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 26x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 3 w13 h20 +0\n"
+              "          line 3,0 10/10 h20 b15\n"
+              "        TD 16 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n");
+    SetStyle(second, u"display:table-cell;padding:0;border-left:5px double");
+    second->MarkDirty(&tree_, false, false);
+    EXPECT_EQ(BelowRoot(root, 240), "  TABLE 0,0 31x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 3 w15 h20 +0\n"
+              "          line 3,0 10/10 h20 b15\n"
+              "        TD 18 w13 h20 +0\n"
+              "          line 3,0 10/10 h20 b15\n");
 }
 
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {

@@ -16,6 +16,7 @@
 #include "layout/factory/first_letter.h"
 #include "layout/factory/resource_loads.h"
 #include "layout/lines/line_layout_state.h"
+#include "layout/tables/table_content.h"
 #include "layout/lists/css_counters.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -72,6 +73,20 @@ bool CommitBeforeTrailingScript(MarkupElement* element, CascadeEntry* level, Lay
     return level->container->CommitLine(context, true) != kLayoutFailed;
 }
 
+// The answer of EnsureTableWrapper when it made a wrapper around the
+// element.
+constexpr int kWrapperMade = 3;
+
+// Puts the table wrapper of the type around the element when its parent
+// lacks it. The pass goes on after the wrapper, which holds the element
+// and its later siblings now: the wrapper is marked for the next pass,
+// which lays it out with them.
+int WrapForTable(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int type) {
+    int wrapped = level->EnsureTableWrapper(context, type);
+    if (wrapped == kWrapperMade && element->ParentElement()) element->ParentElement()->MarkDirty(context->tree, false, false);
+    return wrapped;
+}
+
 // The place of the element inside its container: 1 to go on, else the
 // factory's answer (no box, or the status of a table wrapper).
 int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int display) {
@@ -98,7 +113,7 @@ int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* c
     }
     if (allowed) return 1;
     if (IsBlankText(element) && level->properties.white_space != kCssKeywordPre) return kBoxFactoryDone;
-    int wrapped = level->EnsureTableWrapper(context, kTagTd);
+    int wrapped = WrapForTable(element, level, context, kTagTd);
     return wrapped == kBoxFactoryDone ? 1 : wrapped;
 }
 
@@ -111,14 +126,25 @@ int WrapperTypeFor(int display) {
     return 0;
 }
 
-ClassChoice ChooseForElement(MarkupElement* element, const CascadedProps& props, bool as_text) {
+// A row or a cell of a table whose borders collapse gets a class of its
+// own.
+TableFacts FactsOfTable(const CascadeEntry* level) {
+    TableFacts facts;
+    int display = level->properties.display;
+    if (display != kDisplayRow && display != kDisplayCell) return facts;
+    if (TableContent* table = level->FindEnclosingTable()) facts.collapsed = table->IsCollapsed();
+    return facts;
+}
+
+ClassChoice ChooseForElement(MarkupElement* element, CascadeEntry* level, bool as_text) {
+    const CascadedProps& props = level->properties;
     int type = element->Type();
     if (as_text) return {BoxClass::kText, ContentClass::kNone};
     if (type == kTagBr && element->IsHtml() && !props.content && !props.has_before_rules && !props.has_after_rules)
         return {BoxClass::kLineBreak, ContentClass::kNone};
     if (type == kElementRoot && !element->PseudoElementKind())
         return {BoxClass::kStackingAbsolute, ContentClass::kViewport};
-    return ChooseClasses(element, props, TableFacts{});
+    return ChooseClasses(element, props, FactsOfTable(level));
 }
 
 // Builds the chosen box with its content and installs it in the element:
@@ -201,9 +227,9 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     if (!SplitFirstLetter(element, level, context)) return -2;
 
     if (!TakeCanvasBackground(element, props, context)) return -2;
-    ClassChoice choice = ChooseForElement(element, props, as_text);
+    ClassChoice choice = ChooseForElement(element, level, as_text);
     if (int wrapper = WrapperTypeFor(display); wrapper && element->ParentElement() && !element->IsTextNode()) {
-        int wrapped = level->EnsureTableWrapper(context, wrapper);
+        int wrapped = WrapForTable(element, level, context, wrapper);
         if (wrapped != kBoxFactoryDone) return wrapped;
     }
     int installed = Install(element, choice);

@@ -16,6 +16,8 @@
 #include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/content/viewport_container.h"
+#include "layout/tables/collapsed_table_content.h"
+#include "layout/tables/table_caption_box.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_column_box.h"
 #include "layout/tables/table_content.h"
@@ -46,8 +48,6 @@ LayoutBox* Leaf(MarkupElement* element) {
 bool CanMake(BoxClass box) {
     switch (box) {
     case BoxClass::kNone:
-    case BoxClass::kTableCaption:
-    case BoxClass::kInsertedTableCaption:
         return false;
     default:
         return true;
@@ -93,7 +93,7 @@ BoxContent* MakeContent(ContentClass content) {
     case ContentClass::kTable:
         return new (std::nothrow) TableContent(nullptr, false);
     case ContentClass::kCollapsingTable:
-        return new (std::nothrow) TableContent(nullptr, true);
+        return new (std::nothrow) CollapsedTableContent(nullptr);
     default:
         return nullptr;
     }
@@ -149,12 +149,19 @@ LayoutBox* MakeBox(BoxClass box, MarkupElement* element, BoxContent* content) {
     case BoxClass::kTableColumn:
         return Leaf<TableColumnBox>(element);
     case BoxClass::kTableRow:
-    case BoxClass::kCollapsingTableRow:
         return Leaf<TableRowBox>(element);
+    case BoxClass::kCollapsingTableRow:
+        return Leaf<CollapsedTableRowBox>(element);
     case BoxClass::kTableCell:
-    case BoxClass::kCollapsingTableCell:
     case BoxClass::kRuledTableCell:
         return Holder<TableCellBox>(element, content);
+    case BoxClass::kCollapsingTableCell:
+        return Holder<CollapsedTableCellBox>(element, content);
+    // A caption the tree builder made around stray table content is laid
+    // out as any other.
+    case BoxClass::kTableCaption:
+    case BoxClass::kInsertedTableCaption:
+        return Holder<TableCaptionBox>(element, content);
     case BoxClass::kAbsolute:
         return Holder<AbsoluteBox>(element, content);
     case BoxClass::kStackingAbsolute:

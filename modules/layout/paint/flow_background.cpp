@@ -6,6 +6,7 @@
 #include "layout/boxes/flow_box.h"
 #include "layout/content/viewport_container.h"
 #include "layout/paint/box_decorations.h"
+#include "layout/tables/table_content.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
@@ -19,12 +20,16 @@ namespace {
 // A border colour left unset takes the element's own colour.
 constexpr std::int32_t kBorderColorUnset = 0x5000000;
 
+}  // namespace
+
 BorderProperties ResolvedBorder(const CascadedProps& props) {
     BorderProperties border = props.border;
     for (BorderSide* side : border.Sides())
         if (side->color == kBorderColorUnset) side->color = props.color;
     return border;
 }
+
+namespace {
 
 BorderSide OutlineOf(const CascadedProps& props) {
     BorderSide outline;
@@ -124,15 +129,22 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
     }
     decorations.width = GetWidth();
     decorations.height = GetHeight();
+    // A table paints its own box only, between its top and bottom captions.
+    TableContent* table = GetTableContent();
+    int top = table ? table->BoxTop() : 0;
+    if (table) decorations.height = table->BoxHeight();
     decorations.area_width = decorations.width;
     decorations.area_height = decorations.height;
     BorderProperties border = ResolvedBorder(props);
-    if (HidesBorders(level)) border = BorderProperties{};
+    // A table whose borders collapse paints its edges after its cells.
+    if (HidesBorders(level) || (table && table->IsCollapsed() && !table->IsLinear())) border = BorderProperties{};
     BorderSide outline = OutlineOf(props);
     decorations.border = &border;
     decorations.outline = &outline;
     decorations.background = &background;
+    if (top) device->SetViewOffset(device->GetViewOffsetX(), device->GetViewOffsetY() + top);
     PaintBoxDecorations(document, device, decorations);
+    if (top) device->SetViewOffset(device->GetViewOffsetX(), device->GetViewOffsetY() - top);
 }
 
 const BackgroundProperties& FlowBox::PaintedBackground(CascadeEntry* level) { return level->properties.background; }

@@ -5,7 +5,11 @@ namespace velka {
 class DrawingDevice;
 class LayoutBox;
 class LayoutDocument;
+struct BorderProperties;
 struct CascadedProps;
+
+// The element's border with an unset colour taken from its own colour.
+BorderProperties ResolvedBorder(const CascadedProps& props);
 
 // Paints the background and borders of one line fragment of an inline
 // element: the fragment covers the inclusive corners (x1, y1) to (x2, y2);

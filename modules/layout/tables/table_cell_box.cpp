@@ -7,6 +7,7 @@
 #include "doctree/element/attribute_entry.h"
 #include "layout/content/container_content.h"
 #include "layout/paint/box_decorations.h"
+#include "layout/paint/flow_background.h"
 #include "layout/tables/table_column_box.h"
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_box.h"
@@ -91,6 +92,7 @@ int TableCellBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElem
     row_ = parent ? dynamic_cast<TableRowBox*>(parent->GetLayoutBox()) : nullptr;
     table_ = level->FindEnclosingTable();
     if (!row_ || !table_ || !table_->IsPassRunning() || row_->Table() != table_) return kLayoutDone;
+    PrepareEdges(level);
     const CascadedProps& props = level->properties;
     int spec = props.width;
     if (spec < 0 && spec != CascadedProps::kAuto16 && table_->TableText() != 2) spec = kAutoWidth;
@@ -225,6 +227,31 @@ const BackgroundProperties& TableCellBox::PaintedBackground(CascadeEntry* level)
 bool TableCellBox::HidesBorders(CascadeEntry* level) {
     BoxContent* content = GetContent();
     return level->properties.empty_cells == kCssKeywordHide && content && content->IsEmpty();
+}
+
+void CollapsedTableCellBox::PrepareEdges(CascadeEntry* level) {
+    CascadedProps& props = level->properties;
+    edges_ = ResolvedBorder(props);
+    if (Table()->IsLinear()) {
+        used_ = WidthsOf(edges_);
+        return;
+    }
+    used_ = CellHalves(has_resolved_ ? resolved_ : WidthsOf(edges_));
+    props.border.top.width = static_cast<std::int16_t>(used_.top);
+    props.border.left.width = static_cast<std::int16_t>(used_.left);
+    props.border.right.width = static_cast<std::int16_t>(used_.right);
+    props.border.bottom.width = static_cast<std::int16_t>(used_.bottom);
+}
+
+bool CollapsedTableCellBox::HidesBorders(CascadeEntry* level) {
+    (void)level;
+    return !Table() || !Table()->IsLinear();
+}
+
+bool CollapsedTableCellBox::TakeResolvedEdges() {
+    resolved_ = resolving_;
+    has_resolved_ = true;
+    return CellHalves(resolved_) != used_;
 }
 
 }  // namespace velka

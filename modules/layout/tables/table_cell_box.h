@@ -5,6 +5,7 @@
 #include "core/containers/list_link.h"
 #include "layout/boxes/flow_box.h"
 #include "layout/floats/float_area.h"
+#include "layout/tables/collapsed_edges.h"
 #include "layout/tables/table_column.h"
 
 namespace velka {
@@ -46,6 +47,10 @@ public:
     const BackgroundProperties& PaintedBackground(CascadeEntry* level) override;
     bool HidesBorders(CascadeEntry* level) override;
 
+    // The cell's borders as its content is laid out inside them: its own,
+    // or in a collapsed table its halves of the edges it shares.
+    virtual void PrepareEdges(CascadeEntry* level) { (void)level; }
+
     // The content's offset from the cell's top, after the row heights are
     // known.
     void AlignContent(int row_baseline);
@@ -66,6 +71,7 @@ public:
     int LineOffset() const { return line_offset_; }
     Align GetAlign() const { return align_; }
     TableRowBox* Row() const { return row_; }
+    TableContent* Table() const { return table_; }
     // The content's height and baseline.
     int ContentHeight();
     int ContentBaseline();
@@ -91,6 +97,33 @@ private:
     Align align_ = Align::kTop;
     TableRowBox* row_ = nullptr;
     TableContent* table_ = nullptr;
+};
+
+// A cell of a table whose borders collapse: it keeps its own border for
+// the edges and lays its content out inside its halves of the edges it
+// shares, as the table resolved them after the last pass (its own border
+// before the first). It paints no border of its own: the table paints the
+// edges. In a linear table the cells keep their own borders.
+class CollapsedTableCellBox final : public TableCellBox {
+public:
+    using TableCellBox::TableCellBox;
+
+    void PrepareEdges(CascadeEntry* level) override;
+    bool HidesBorders(CascadeEntry* level) override;
+
+    const BorderProperties& Edges() const { return edges_; }
+    // The widths of the edges around the cell as the table resolves them
+    // (reset, then raised edge by edge); true when the halves the cell
+    // took in this pass differ from those of the resolved edges.
+    EdgeWidths& Resolving() { return resolving_; }
+    bool TakeResolvedEdges();
+
+private:
+    BorderProperties edges_;
+    EdgeWidths used_;
+    EdgeWidths resolved_;
+    EdgeWidths resolving_;
+    bool has_resolved_ = false;
 };
 
 }  // namespace velka

@@ -6,6 +6,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/element/attribute_entry.h"
+#include "layout/paint/flow_background.h"
 #include "layout/tables/table_column.h"
 #include "layout/tables/table_content.h"
 #include "style/cascade/cascade_entry.h"
@@ -37,6 +38,7 @@ int TableColumnBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEl
     (void)TakePendingChange(GetElement());
     const CascadedProps& props = level->properties;
     background_ = props.background;
+    edges_ = ResolvedBorder(props);
     table_ = level->FindEnclosingTable();
     width_spec_ = props.width == CascadedProps::kAuto16 ? kAutoWidth : props.width;
     if (width_spec_ < 0 && width_spec_ != kAutoWidth && table_ && table_->TableText() != 2) width_spec_ = kAutoWidth;

@@ -19,12 +19,16 @@ public:
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;
 
     const BackgroundProperties& Background() const { return background_; }
+    // The element's own border, for the edges of a table whose borders
+    // collapse.
+    const BorderProperties& Edges() const { return edges_; }
     int WidthSpec() const { return width_spec_; }
     // The column group around a COL, null for none.
     TableColumnBox* Group() const;
 
 private:
     BackgroundProperties background_;
+    BorderProperties edges_;
     int width_spec_ = -0x8000;
     // The table of the running pass.
     TableContent* table_ = nullptr;

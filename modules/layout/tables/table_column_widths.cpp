@@ -27,14 +27,13 @@ namespace {
 
 bool IsPercent(int spec) { return spec < 0 && spec != kAutoWidth; }
 
-int BorderWidth(const BorderSide& side) { return std::max<int>(side.width, 0); }
-
 // The cells of the table in the order the widths are applied: groups in
 // order, rows from the last to the first, cells in column order.
 template <typename Visit>
 void ForEachCell(ListHead& entries, Visit visit) {
     for (ListLink* entry = entries.First(); entry; entry = entry->Next()) {
-        TableRowGroupBox* group = static_cast<TableEntry*>(entry)->Group();
+        TableRowGroupBox* group = GroupOf(entry);
+        if (!group) continue;
         for (ListLink* link = group->Rows().Last(); link; link = link->Prev()) {
             TableRowBox* row = static_cast<TableRowFace*>(link)->Row();
             for (ListLink* cell = row->Cells().First(); cell; cell = cell->Next())
@@ -349,10 +348,18 @@ void TableContent::ComputeTableWidths(const CascadedProps& props) {
         minimum += s + paddings;
         preferred += s + paddings;
     }
-    int borders = BorderWidth(props.border.left) + BorderWidth(props.border.right);
+    EdgeWidths outer = GetOuterBorderWidths(props);
+    int borders = outer.left + outer.right;
     minimum += borders;
     preferred += borders;
     maximum += borders;
+    // The captions: a table without columns is as wide as they want to be,
+    // and no table is narrower than the least width of a caption.
+    MeasureCaptions(caption_minimum_, caption_maximum_);
+    if (column_count_ == 0) {
+        maximum = std::max<long long>(maximum, caption_maximum_);
+        preferred = std::max<long long>(preferred, caption_minimum_);
+    }
     int w = props.width;
     if (w > 0) {
         if (props.box_sizing != kCssKeywordBorderBox) w += borders;
@@ -363,8 +370,8 @@ void TableContent::ComputeTableWidths(const CascadedProps& props) {
             maximum = preferred;
         }
     }
-    minimum = std::min<long long>(minimum, kWidthLimit);
-    preferred = std::min<long long>(preferred, kWidthLimit);
+    minimum = std::min<long long>(std::max<long long>(minimum, caption_minimum_), kWidthLimit);
+    preferred = std::min<long long>(std::max<long long>(preferred, caption_minimum_), kWidthLimit);
     if (screen_mode_ != 0) {
         minimum_width_ = std::max(minimum_width_, static_cast<int>(minimum));
         preferred_width_ = std::max(preferred_width_, static_cast<int>(preferred));
@@ -382,7 +389,8 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
     int w = props.width;
     if ((small_screen && sizing == 1) || w == 0) w = CascadedProps::kAuto16;
     bool automatic = w == CascadedProps::kAuto16;
-    int borders = BorderWidth(props.border.left) + BorderWidth(props.border.right);
+    EdgeWidths outer = GetOuterBorderWidths(props);
+    int borders = outer.left + outer.right;
     int q = preferred_width_;
     ContainerContent* container = level->container;
     LineLayoutState* state = container ? container->GetState() : nullptr;

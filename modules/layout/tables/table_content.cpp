@@ -10,6 +10,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/element/attribute_entry.h"
+#include "layout/tables/table_caption_box.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_column_box.h"
 #include "layout/tables/table_row_box.h"
@@ -121,12 +122,12 @@ void TableContent::InsertRowGroup(TableRowGroupBox* group) {
     TableEntry* face = group->Face();
     face->Unlink();
     TableRowGroupBox::Kind kind = group->GetKind();
-    ListLink* after = last_row_group_ ? last_row_group_->Face() : nullptr;
+    ListLink* after = last_row_group_ ? last_row_group_->Face() : last_top_caption_ ? last_top_caption_->Face() : nullptr;
     if (kind != TableRowGroupBox::Kind::kFooter) {
         // Bodies go before the footers filed so far, headers before the
-        // bodies and footers.
-        while (after) {
-            TableRowGroupBox::Kind before = static_cast<TableEntry*>(after)->Group()->GetKind();
+        // bodies and footers; none goes above a caption.
+        while (after && GroupOf(after)) {
+            TableRowGroupBox::Kind before = GroupOf(after)->GetKind();
             if (before == kind || before == TableRowGroupBox::Kind::kHeader) break;
             after = after->Prev();
         }
@@ -136,6 +137,30 @@ void TableContent::InsertRowGroup(TableRowGroupBox* group) {
     else
         face->PrependTo(&entries_);
     last_row_group_ = group;
+}
+
+void TableContent::AddEntry(TableCaptionBox* caption) {
+    TableEntry* face = caption->Face();
+    face->Unlink();
+    if (!caption->IsTop()) {
+        face->AppendTo(&entries_);
+        return;
+    }
+    if (last_top_caption_)
+        face->InsertAfter(last_top_caption_->Face());
+    else
+        face->PrependTo(&entries_);
+    last_top_caption_ = caption;
+}
+
+void TableContent::MeasureCaptions(int& minimum, int& maximum) {
+    minimum = maximum = 0;
+    for (ListLink* entry = entries_.First(); entry; entry = entry->Next()) {
+        TableCaptionBox* caption = static_cast<TableEntry*>(entry)->Caption();
+        if (!caption) continue;
+        minimum = std::max(minimum, caption->MinimumWidth());
+        maximum = std::max(maximum, caption->MaximumWidth());
+    }
 }
 
 void TableContent::CoverColumns(int first, int span, int rowspan, TableCellBox* cell) {
@@ -197,15 +222,15 @@ void TableContent::CountCellLineClass(int column, int line_class, LayoutContext*
     }
 }
 
+EdgeWidths TableContent::GetOuterBorderWidths(const CascadedProps& props) const { return WidthsOf(props.border); }
+
 int TableContent::GetColumnsLeft(const CascadedProps& props) const {
-    if (collapsed_) return 0;
-    return spacing_x_ + std::max<int>(props.border.left.width, 0) + props.padding_left;
+    return spacing_x_ + GetOuterBorderWidths(props).left + (collapsed_ ? 0 : props.padding_left);
 }
 
 int TableContent::GetColumnsRight(const CascadedProps& props) const {
     int width = used_width_ < 0 ? 0 : used_width_;
-    if (collapsed_) return width;
-    return width - std::max<int>(props.border.right.width, 0) - props.padding_right - spacing_x_;
+    return width - GetOuterBorderWidths(props).right - (collapsed_ ? 0 : props.padding_right) - spacing_x_;
 }
 
 int TableContent::GetSpanWidth(int first, int span) const {
@@ -225,7 +250,8 @@ int TableContent::GetSpanFixedWidth(int first, int span) const {
 }
 
 int TableContent::GetHorizontalExtras(const CascadedProps& props) const {
-    return std::max<int>(props.border.left.width, 0) + std::max<int>(props.border.right.width, 0) + 2 * spacing_x_;
+    EdgeWidths outer = GetOuterBorderWidths(props);
+    return outer.left + outer.right + 2 * spacing_x_;
 }
 
 int TableContent::GetColumnsMinimumWidth(int count, int spacing) const {
@@ -240,6 +266,7 @@ void TableContent::ResetForLayout(const CascadedProps& props) {
     (void)props;
     height_ = 0;
     last_row_group_ = nullptr;
+    last_top_caption_ = nullptr;
     next_element_column_ = 0;
     while (ListLink* link = entries_.First()) link->Unlink();
     for (int i = 0; i < column_count_; ++i) {

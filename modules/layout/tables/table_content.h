@@ -4,10 +4,13 @@
 
 #include "core/containers/list_head.h"
 #include "layout/content/box_content.h"
+#include "layout/tables/collapsed_edges.h"
 #include "layout/tables/table_column.h"
 
 namespace velka {
 
+class DrawingDevice;
+class TableCaptionBox;
 class TableCellBox;
 class TableColumnBox;
 class TableRowBox;
@@ -79,6 +82,19 @@ public:
     int GetLineClass() override { return (flags_ & kKeepMinimum) ? 1 : 3; }
     int GetMinimumPercent() override;
 
+    // The table's borders: its own in the separated model; where borders
+    // collapse, its halves of the outer edges, which cells may widen.
+    virtual EdgeWidths GetOuterBorderWidths(const CascadedProps& props) const;
+    // A pass starts with the table's own border.
+    virtual void PrepareEdges(const CascadedProps& props) { (void)props; }
+    // At the end of a pass, where borders collapse: every edge is resolved;
+    // true when a cell or the table must lay out with other edge widths.
+    virtual bool ResolveEdges() { return false; }
+    // Paints the collapsed edges between the heights top and bottom of the
+    // content, at the device origin (the caller keeps them inside the
+    // table's box).
+    virtual void PaintEdges(DrawingDevice* device, int top, int bottom) { (void)device, (void)top, (void)bottom; }
+
     // What the parts of the table ask while a pass runs.
     bool IsCollapsed() const { return collapsed_; }
     bool IsLinear() const { return flags_ & kLinear; }
@@ -104,8 +120,11 @@ public:
     // A COL or COLGROUP adds span columns of the width specification.
     bool AddColumnsFromElement(LayoutContext* context, int span, int width, TableColumnBox* column);
     // A row group files itself in the vertical order: footers after the
-    // bodies, bodies after the headers.
+    // bodies, bodies after the headers, all below the top captions.
     void InsertRowGroup(TableRowGroupBox* group);
+    // A caption files itself by its side: after the top captions filed so
+    // far, or at the bottom.
+    void AddEntry(TableCaptionBox* caption);
     // The column's cell of a row above reaches this row: cover (the cell
     // spans rows from here on) or the end of a row.
     void CoverColumns(int first, int span, int rowspan, TableCellBox* cell);
@@ -141,6 +160,11 @@ public:
     // kSizeChanged, -2 out of memory.
     int DistributeWidth(LayoutContext* context, int content_width);
 
+    // The table's own box below its top captions and above its bottom
+    // ones: its top within the content and its height.
+    std::int32_t BoxTop() const { return box_top_; }
+    std::int32_t BoxHeight() const { return box_height_; }
+
     int MinimumWidth() const { return minimum_width_; }
     int MaximumWidth() const { return maximum_width_; }
     int PercentTotal() const { return percent_total_; }
@@ -164,12 +188,14 @@ private:
     void MakeLinear(int content_width);
     // The end of a pass: rows stacked, the specified height shared, the
     // cells aligned, the height reported.
-    void StackEntries(const CascadedProps& props);
+    void StackEntries(const CascadedProps& props, int minimum_box_height = 0);
     void DistributeHeight(const CascadedProps& props);
     void DecideKeepMinimum();
     int ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* context);
     void ResetForLayout(const CascadedProps& props);
     void ClearWidthsAfterPass();
+    // The widest caption's least width and width without line breaks.
+    void MeasureCaptions(int& minimum, int& maximum);
 
     TableColumn* columns_ = nullptr;
     int column_capacity_ = 0;
@@ -180,10 +206,14 @@ private:
     int frame_ = 0;
     int rules_ = 0;
     std::int32_t height_ = 0;
+    std::int32_t box_top_ = 0;
+    std::int32_t box_height_ = 0;
     int used_width_ = -1;
     int minimum_width_ = 0;
     int preferred_width_ = 0;
     int maximum_width_ = 0;
+    int caption_minimum_ = 0;
+    int caption_maximum_ = 0;
     // Kept across passes: the greatest column span of a cell, one more than
     // the highest column a cell reached, the sum of column percentages.
     int largest_span_ = 0;
@@ -199,6 +229,7 @@ private:
     bool fit_columns_ = false;
     int specified_height_ = 0;
     TableRowGroupBox* last_row_group_ = nullptr;
+    TableCaptionBox* last_top_caption_ = nullptr;
     int relayouts_ = 0;
     // The pass laid the rows out; the size painted before it.
     bool repaint_pending_ = false;

@@ -12,6 +12,7 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
+#include "layout/tables/table_caption_box.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_box.h"
@@ -27,15 +28,29 @@ namespace velka {
 
 namespace {
 
-int BorderWidth(const BorderSide& side) { return std::max<int>(side.width, 0); }
-
-TableRowGroupBox* GroupOf(ListLink* link) { return static_cast<TableEntry*>(link)->Group(); }
-
 template <typename Visit>
 void ForEachRow(ListHead& entries, Visit visit) {
     for (ListLink* entry = entries.First(); entry; entry = entry->Next())
-        for (ListLink* link = GroupOf(entry)->Rows().First(); link; link = link->Next()) visit(RowOf(link));
+        if (TableRowGroupBox* group = GroupOf(entry))
+            for (ListLink* link = group->Rows().First(); link; link = link->Next()) visit(RowOf(link));
 }
+
+// Margins between captions collapse: the largest positive part less the
+// largest negative part.
+struct MarginPair {
+    int positive = 0;
+    int negative = 0;
+
+    void Fold(int more_positive, int more_negative) {
+        positive = std::max(positive, more_positive);
+        negative = std::max(negative, more_negative);
+    }
+    int Take() {
+        int sum = positive - negative;
+        positive = negative = 0;
+        return sum;
+    }
+};
 
 }  // namespace
 
@@ -68,7 +83,8 @@ int TableContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     bool changed = ComputeUsedWidth(level, context);
     int answer = kSizeUnchanged;
     if (changed || (flags_ & (kRelayoutRequested | kLineClassChanged))) {
-        int edges = BorderWidth(props.border.left) + BorderWidth(props.border.right);
+        EdgeWidths outer = GetOuterBorderWidths(props);
+        int edges = outer.left + outer.right;
         if (!collapsed_) edges += props.padding_left + props.padding_right;
         int content = std::max(used_width_ - edges, 0);
         answer = DistributeWidth(context, content);
@@ -106,6 +122,7 @@ int TableContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElem
         }
     }
     ResetForLayout(props);
+    PrepareEdges(props);
     return level->LayoutChildren(context, nullptr, 0);
 }
 
@@ -129,28 +146,60 @@ int TableContent::ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* con
     return height;
 }
 
-void TableContent::StackEntries(const CascadedProps& props) {
-    int top = BorderWidth(props.border.top) + (collapsed_ ? 0 : props.padding_top);
-    std::int32_t y = top;
+void TableContent::StackEntries(const CascadedProps& props, int minimum_box_height) {
+    // Top captions, the table's own box (borders, paddings and the row
+    // groups), then the bottom captions; the margins of neighbouring
+    // captions collapse.
+    EdgeWidths outer = GetOuterBorderWidths(props);
+    int top_edge = outer.top + (collapsed_ ? 0 : props.padding_top);
+    int bottom_edge = outer.bottom + (collapsed_ ? 0 : props.padding_bottom);
+    MarginPair gap;
+    std::int32_t y = 0;
+    bool box_open = false;
+    bool box_closed = false;
+    TableRowGroupBox* last_group = nullptr;
+    auto open_box = [&]() {
+        y += gap.Take();
+        box_top_ = y;
+        y += top_edge;
+        box_open = true;
+    };
+    auto close_box = [&]() {
+        if (!box_open) open_box();
+        if (last_group && last_group->Rows().First()) y += spacing_y_;
+        y = std::max(y + bottom_edge, box_top_ + minimum_box_height);
+        box_height_ = y - box_top_;
+        box_closed = true;
+    };
     for (ListLink* entry = entries_.First(); entry; entry = entry->Next()) {
-        TableRowGroupBox* group = GroupOf(entry);
-        group->SetY(y);
-        y += group->StackRows(spacing_y_);
+        if (TableCaptionBox* caption = static_cast<TableEntry*>(entry)->Caption()) {
+            if (!caption->IsTop() && !box_closed) close_box();
+            gap.Fold(caption->MarginTopPositive(), caption->MarginTopNegative());
+            y += gap.Take();
+            caption->SetY(y);
+            y += caption->GetHeight();
+            gap.Fold(caption->MarginBottomPositive(), caption->MarginBottomNegative());
+            continue;
+        }
+        if (!box_open) open_box();
+        last_group = GroupOf(entry);
+        last_group->SetY(y);
+        y += last_group->StackRows(spacing_y_);
     }
-    std::int32_t height = y + BorderWidth(props.border.bottom) + (collapsed_ ? 0 : props.padding_bottom);
-    if (entries_.First() && GroupOf(entries_.Last())->Rows().First()) height += spacing_y_;
-    height_ = height;
+    if (!box_closed) close_box();
+    height_ = y + gap.Take();
 }
 
 void TableContent::DistributeHeight(const CascadedProps& props) {
     // The specified height is the content's, unless box-sizing says it
     // holds the borders and paddings too.
     int target = specified_height_;
+    EdgeWidths outer = GetOuterBorderWidths(props);
     if (target >= 0 && props.box_sizing != kCssKeywordBorderBox)
-        target += BorderWidth(props.border.top) + BorderWidth(props.border.bottom) +
+        target += outer.top + outer.bottom +
                   (collapsed_ ? 0 : props.padding_top + props.padding_bottom);
-    if (target <= height_) return;
-    int extra = target - height_;
+    if (target <= box_height_) return;
+    int extra = target - box_height_;
     // Rows without a percentage or pixel height share the extra height in
     // proportion to their heights; without such rows all rows do.
     long long flexible_sum = 0;
@@ -166,7 +215,7 @@ void TableContent::DistributeHeight(const CascadedProps& props) {
         }
     });
     if (all == 0) {
-        height_ = target;
+        StackEntries(props, target);
         return;
     }
     bool only_flexible = flexible > 0;
@@ -218,9 +267,13 @@ int TableContent::FinishLayout(LayoutContext* context) {
         for (ListLink* link = row->Cells().First(); link; link = link->Next())
             static_cast<TableCellFace*>(link)->Cell()->AlignContent(row->Baseline());
     });
+    if (ResolveEdges()) RequestRelayout();
     RecomputeColumnWidths(screen_mode_);
+    int caption_minimum = caption_minimum_;
+    int caption_maximum = caption_maximum_;
     ComputeTableWidths(*props);
-    bool moved = (flags_ & (kRelayoutRequested | kLineClassChanged)) != 0;
+    bool moved = (flags_ & (kRelayoutRequested | kLineClassChanged)) != 0 || caption_minimum != caption_minimum_ ||
+                 caption_maximum != caption_maximum_;
     for (int i = 0; i < column_count_ && !moved; ++i)
         moved = columns_[i].minimum != columns_[i].previous_minimum || columns_[i].maximum != columns_[i].previous_maximum;
     if (moved && relayouts_ < kMaxRelayouts) {

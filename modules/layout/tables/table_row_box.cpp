@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/boxes/layout_box.h"
+#include "layout/paint/flow_background.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_group_box.h"
@@ -40,6 +41,7 @@ int TableRowBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
     if (table_ && group_ && table_->IsPassRunning()) {
         group_->AddRow(this);
         const CascadedProps& props = level->properties;
+        PrepareEdges(props);
         if (props.height != CascadedProps::kAuto32 && props.height != 0) SetHeight(props.height, -1, true);
         const CascadedProps* table_props = table_->Owner()->GetLayoutProperties();
         next_x_ = table_props ? table_->GetColumnsLeft(*table_props) : 0;
@@ -132,5 +134,7 @@ std::int32_t TableRowBox::GetSpanHeight(int rows) {
     }
     return counted ? height : height_;
 }
+
+void CollapsedTableRowBox::PrepareEdges(const CascadedProps& props) { edges_ = ResolvedBorder(props); }
 
 }  // namespace velka

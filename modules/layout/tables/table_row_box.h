@@ -5,6 +5,7 @@
 #include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
 #include "layout/boxes/layout_box.h"
+#include "style/cascade/border_properties.h"
 
 namespace velka {
 
@@ -12,6 +13,7 @@ class TableCellBox;
 class TableContent;
 class TableRowBox;
 class TableRowGroupBox;
+struct CascadedProps;
 
 // The face through which a row sits in its group.
 class TableRowFace final : public ListLink {
@@ -40,6 +42,9 @@ public:
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;
 
+    // The row starts its layout with its own properties: a row of a table
+    // whose borders collapse keeps its border for the edges.
+    virtual void PrepareEdges(const CascadedProps& props) { (void)props; }
     // A cell starts its layout: its column, x and width. -1 when the
     // columns cannot be made.
     int PlaceCell(LayoutContext* context, TableCellBox* cell, int colspan, int rowspan, int width_spec, bool first,
@@ -85,6 +90,18 @@ private:
     int line_top_ = 0;
     TableRowGroupBox* group_ = nullptr;
     TableContent* table_ = nullptr;
+};
+
+// A row of a table whose borders collapse: it keeps its own border.
+class CollapsedTableRowBox final : public TableRowBox {
+public:
+    using TableRowBox::TableRowBox;
+
+    void PrepareEdges(const CascadedProps& props) override;
+    const BorderProperties& Edges() const { return edges_; }
+
+private:
+    BorderProperties edges_;
 };
 
 }  // namespace velka

@@ -1,5 +1,6 @@
 #include "layout/tables/table_row_group_box.h"
 
+#include "layout/paint/flow_background.h"
 #include "layout/tables/table_content.h"
 #include "layout/tables/table_row_box.h"
 #include "style/cascade/cascade_entry.h"
@@ -36,6 +37,7 @@ int TableRowGroupBox::Layout(CascadeEntry* level, LayoutContext* context, Markup
         break;
     }
     table_ = level->FindEnclosingTable();
+    edges_ = ResolvedBorder(level->properties);
     while (ListLink* link = rows_.First()) link->Unlink();
     if (table_ && table_->IsPassRunning()) table_->InsertRowGroup(this);
     return level->LayoutChildren(context, nullptr, 0);

@@ -3,24 +3,15 @@
 #include <cstdint>
 
 #include "core/containers/list_head.h"
-#include "core/containers/list_link.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/tables/table_entry.h"
+#include "style/cascade/border_properties.h"
 
 namespace velka {
 
 class TableContent;
 class TableRowBox;
 class TableRowGroupBox;
-
-// The face through which a row group sits in its table's list of entries.
-class TableEntry final : public ListLink {
-public:
-    explicit TableEntry(TableRowGroupBox* group) : group_(group) {}
-    TableRowGroupBox* Group() const { return group_; }
-
-private:
-    TableRowGroupBox* group_;
-};
 
 // The box of a TBODY, THEAD or TFOOT (or an element of a row-group
 // display): its rows top to bottom, its y in the table.
@@ -49,12 +40,16 @@ public:
     void SetY(std::int32_t y) { y_ = y; }
     ListHead& Rows() { return rows_; }
     TableContent* Table() const { return table_; }
+    // The group's own border, for the edges of a table whose borders
+    // collapse.
+    const BorderProperties& Edges() const { return edges_; }
 
 private:
     TableEntry face_;
     Kind kind_ = Kind::kBody;
     std::int32_t y_ = 0;
     ListHead rows_;
+    BorderProperties edges_;
     // The table of the running pass.
     TableContent* table_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "layout/lines/line.h"
 #include "layout/lists/list_marker_paint.h"
 #include "layout/paint/flow_background.h"
+#include "layout/tables/table_content.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/text_selection.h"
 #include "platform/graphics/color_value.h"
@@ -104,6 +105,19 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
 void PaintWalker::VisitMarquee(MarqueeContent* content, const CascadedProps& props) {
     if (Target()) return;
     (void)content->AdvanceMarquee(props, GetOriginX(), GetOriginY(), GetDrawingDevice(), MarqueeContent::Now());
+}
+
+void PaintWalker::LeaveTable(TableContent* table) {
+    DrawingDevice* device = GetDrawingDevice();
+    if (Target() || Pass() != 1 || !device || !table->IsCollapsed()) return;
+    // Edges placed by a pass that a later one moved are never painted
+    // outside the table's box, where nothing repaints them.
+    if (!PushClip(0, table->BoxTop(), table->GetWidth(), table->BoxHeight())) return;
+    int origin_x = 0;
+    int origin_y = 0;
+    GetScrollOrigin(origin_x, origin_y);
+    table->PaintEdges(device, Clip().top - origin_y, Clip().bottom - origin_y);
+    PopClips(1);
 }
 
 void PaintWalker::PaintBoxBackground(CascadeEntry* level, LayoutBox* box) {

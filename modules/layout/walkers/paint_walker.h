@@ -50,6 +50,9 @@ public:
     int EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) override;
     void LeaveScrollArea() override;
     void VisitReplaced(const CascadedProps& props, BoxContent* content) override;
+    // A table whose borders collapse paints its edges over its cells'
+    // backgrounds.
+    void LeaveTable(TableContent* table) override;
 
     int BeginDecoration(MarkupElement* element, int decoration, std::int32_t color) override;
     void EndDecoration(MarkupElement* element, int decoration) override;
