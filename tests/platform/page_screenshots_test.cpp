@@ -204,6 +204,33 @@ const std::vector<Page>& FixturePages() {
          "<td>Third&nbsp;column</td></tr><tr><td>a</td><td>b</td><td>c</td></tr></table>"
          "<p>Text after the wide table.</p>",
          true},
+        {"table_captions",
+         "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+         "<caption>Trains to the coast</caption>"
+         "<caption style=\"caption-side: bottom; font-size: smaller\">Times may change on holidays.</caption>"
+         "<tr><th>Train</th><th>Leaves</th></tr><tr><td>IC 21</td><td>8:05</td></tr>"
+         "<tr><td>R 140</td><td>9:12</td></tr></table><p>Text after the table.</p>",
+         true},
+        // Edges of every width and style meet: the wider wins, then the
+        // style; hidden ones take both sides away.
+        {"collapsed_grid",
+         "<style>table { border-collapse: collapse; border: 3px solid #204080 } td { border: 1px solid #808080; "
+         "padding: 3px } .thick { border: 5px double #c00000 } .dashed { border: 2px dashed #008000 } "
+         ".hidden { border-right: hidden; border-bottom: hidden }</style>"
+         "<table><tr><td>one</td><td class=\"thick\">two</td><td>three</td></tr>"
+         "<tr><td class=\"dashed\">four</td><td class=\"hidden\">five</td><td>six</td></tr>"
+         "<tr><td colspan=\"2\" style=\"border-top: 4px groove #806000\">seven</td>"
+         "<td class=\"dashed\">eight</td></tr></table><p>Text after the grid.</p>",
+         true},
+        // Row backgrounds over column ones under collapsed edges.
+        {"collapsed_backgrounds",
+         "<style>table { border-collapse: collapse } th { border: 2px solid #000000; background-color: #dddddd } "
+         "td { border: 1px solid #808080 } .fruit { background-color: #ffeecc } .size { background-color: #ddeeff } "
+         ".tree { background-color: #eeffee }</style>"
+         "<p>Fruit and trees</p><table border=\"1\" cellpadding=\"4\"><col class=\"fruit\"><col><col class=\"size\">"
+         "<tr><th>Name</th><th>Kind</th><th>Size</th></tr><tr><td>apple</td><td>fruit</td><td>small</td></tr>"
+         "<tr class=\"tree\"><td>oak</td><td>tree</td><td>large</td></tr></table><p>Text after the table.</p>",
+         true},
         // A slide that covers its whole way in its first step stands still
         // at its start edge when the screen is taken.
         {"marquee",
