@@ -5,7 +5,8 @@ side in one run, and prints per page and browser the median time from start
 to the page shown, the median peak memory, and Velka's ratios to each peer.
 
 Pages: a blank page, a 500 KB article (written by page_load_benchmark), a page
-of tables, a page with 2 000 CSS rules, a Shift_JIS page and a windows-1251
+of tables and the same tables captioned with their borders collapsed, a page
+with 2 000 CSS rules, a Shift_JIS page and a windows-1251
 page (generated here), and documentation pages that Debian ships as HTML
 (zlib's "zlib_how.html", Expat's "reference.html", Unicode's
 "WordBreakTest.html"). Every browser shows them at 240x320.
@@ -113,11 +114,15 @@ def write_page(folder, name, text, encoding="utf-8"):
     return path
 
 
-def tables_page():
+def tables_page(collapsed=False):
+    """40 tables of 25 rows; collapsed: each with a caption and its borders
+    collapsed (border-collapse: collapse), otherwise the same."""
     rows = []
+    style = " style=\"border-collapse: collapse\"" if collapsed else ""
     for table in range(40):
-        rows.append("<h3>Table %d</h3>\n<table border=\"1\" cellpadding=\"2\">\n"
-                    "<tr><th>Name</th><th>Count</th><th>Price</th><th>Note</th></tr>\n" % (table + 1))
+        caption = "<caption>Stock list %d</caption>\n" % (table + 1) if collapsed else ""
+        rows.append("<h3>Table %d</h3>\n<table border=\"1\" cellpadding=\"2\"%s>\n%s"
+                    "<tr><th>Name</th><th>Count</th><th>Price</th><th>Note</th></tr>\n" % (table + 1, style, caption))
         for row in range(25):
             rows.append("<tr><td>Item %d.%d</td><td align=\"right\">%d</td><td>%d.%02d</td>"
                         "<td>in stock, ships in %d days</td></tr>\n"
@@ -166,6 +171,7 @@ def make_pages(folder, page_load_benchmark):
         ("blank", write_page(folder, "blank", "<!DOCTYPE html>\n<html><head><title></title></head><body></body></html>\n")),
         ("article-500k", article),
         ("tables", write_page(folder, "tables", tables_page())),
+        ("tables-collapsed", write_page(folder, "tables-collapsed", tables_page(collapsed=True))),
         ("css-2000-rules", write_page(folder, "css-rules", css_rules_page())),
         ("shift_jis", write_page(folder, "shift-jis", shift_jis_page(), "shift_jis")),
         ("windows-1251", write_page(folder, "windows-1251", windows_1251_page(), "cp1251")),
