@@ -280,6 +280,22 @@ TEST_F(TextAreaTest, TypingEnterAndTabAndUndo) {
     EXPECT_EQ(Shown(), u"a|");
     Act(kActionUndo);
     EXPECT_EQ(Shown(), u"a[|bc]");
+    // Undoing a removal while an undone one is still selected.
+    Start(u"abc", 3);
+    Act(kActionBackspace);
+    Act(kActionBackspace);
+    Act(kActionUndo);
+    Act(kActionUndo);
+    EXPECT_EQ(Shown(), u"ab[|c]");
+    // Removing a selection that joins two halves into a pair: the new text
+    // and undone text still go exactly where the selection was.
+    Start(u"\xD83Dk\xDE00", 0);
+    area_->SetSelection(1, 2);
+    ASSERT_EQ(area_->InsertText(u"x", true), 0);
+    EXPECT_EQ(Text(), u"\xD83Dx\xDE00");
+    Act(kActionUndo);
+    Act(kActionUndo);
+    EXPECT_EQ(Text(), u"\xD83Dk\xDE00");
 }
 
 TEST_F(TextAreaTest, ScrollbarsFollowTheCaret) {

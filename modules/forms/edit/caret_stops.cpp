@@ -57,6 +57,11 @@ int CaretStopAtOrBefore(const char16_t* text, int length, int index) {
     return PreviousCaretStop(text, index);
 }
 
+int SnapToCaretStop(const char16_t* text, int length, int index, bool forward) {
+    int stop = CaretStopAtOrBefore(text, length, index);
+    return stop == index || !forward ? stop : NextCaretStop(text, length, stop);
+}
+
 bool IsWordSeparator(char16_t unit) {
     return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x40) || (unit >= 0x5B && unit <= 0x5F) ||
            (unit >= 0x7B && unit <= 0xBF) || IsUniWhitespace(unit);

@@ -15,6 +15,10 @@ int PreviousCaretStop(const char16_t* text, int index);
 // character.
 int CaretStopAtOrBefore(const char16_t* text, int length, int index);
 
+// The index moved to the stop of the character it stands in: back to its
+// start, or forward past it.
+int SnapToCaretStop(const char16_t* text, int length, int index, bool forward);
+
 // Word movement of the text widgets. A separator is a character of
 // U+0021-U+002F, U+003A-U+0040, U+005B-U+005F, U+007B-U+00BF or white
 // space; letters, digits and U+0060 are word characters.

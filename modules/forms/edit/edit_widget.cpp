@@ -132,6 +132,7 @@ int EditWidget::InsertText(const char16_t* text, bool no_merge) try {
         work.insert(static_cast<std::size_t>(caret_), text, static_cast<std::size_t>(part));
         if (!Replace(work)) return kStatusOutOfMemory;
         caret_ = std::min(caret_ + part, GetTextLength());
+        SnapCaret(true);
         changed_ = true;
         return kStatusOk;
     }
@@ -139,6 +140,7 @@ int EditWidget::InsertText(const char16_t* text, bool no_merge) try {
     // fits, so that taking it out again undoes exactly it.
     if (composing_ && undo_.AddInsert(caret_, u"", true, 0) < 0) ReportOutOfMemory();
     if (removed && !Replace(work)) return kStatusOutOfMemory;
+    SnapCaret(false);
     return kStatusOk;
 } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
@@ -217,6 +219,7 @@ void EditWidget::Undo() try {
     if (!Replace(work)) return;
     length = GetTextLength();
     caret_ = std::clamp(event->position, 0, length);
+    SnapCaret(false);
     if (event->IsInsert())
         text_.ClearSelection();
     else
@@ -242,6 +245,7 @@ void EditWidget::Redo() try {
     }
     if (!Replace(work)) return;
     caret_ = std::clamp(caret_, 0, GetTextLength());
+    SnapCaret(event->IsInsert());
     text_.ClearSelection();
     Invalidate();
 } catch (const std::bad_alloc&) {
@@ -309,6 +313,10 @@ void EditWidget::OnTimer() {
 
 void EditWidget::OnResize(int, int) {
     ScrollToCaret(false);
+}
+
+void EditWidget::SnapCaret(bool forward) {
+    caret_ = SnapToCaretStop(text_.GetValueText(), GetTextLength(), caret_, forward);
 }
 
 void EditWidget::RestartCaret() {

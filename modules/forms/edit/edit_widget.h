@@ -117,6 +117,9 @@ private:
     // out of memory.
     bool Replace(const std::u16string& work);
     void RestartCaret();
+    // Keeps the caret off the inside of a character whose parts an edit
+    // joined (a mark after a new base, the halves of a pair).
+    void SnapCaret(bool forward);
     void NotifyChange();
     PlatformRect CompositionRect();
     // Takes the composition back out of the text when it is the newest

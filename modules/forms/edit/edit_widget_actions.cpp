@@ -179,7 +179,9 @@ bool EditWidget::ApplyEditAction(int number, const std::u16string& typed) {
         count = std::max(count, 1);
         if (!RemoveRange(work, caret_, caret_, count)) return false;
     }
-    return Replace(work);
+    if (!Replace(work)) return false;
+    SnapCaret(false);
+    return true;
 }
 
 void EditWidget::ConvertHexToUnicode() {

@@ -268,8 +268,7 @@ void TextAreaWidget::Undo() {
         if (layout.DeleteSelection(false) < 0) ReportOutOfMemory();
         layout.SetCaretOffset(event->position);
     } else {
-        layout.SetCaretOffset(event->start);
-        if (layout.InsertText(event->Text(), event->TextLength(), false, false) < 0) ReportOutOfMemory();
+        if (layout.InsertAt(event->start, event->Text(), event->TextLength()) < 0) ReportOutOfMemory();
         layout.SelectOffsets(event->start, event->end);
         layout.SetCaretOffset(event->start);
     }
@@ -288,9 +287,7 @@ void TextAreaWidget::Redo() {
     layout.InvalidateCaret();
     UndoEvent* event = undo.PopRedo();
     if (event->IsInsert()) {
-        layout.ClearSelection();
-        layout.SetCaretOffset(event->position);
-        if (layout.InsertText(event->Text(), event->TextLength(), false, false) < 0) ReportOutOfMemory();
+        if (layout.InsertAt(event->position, event->Text(), event->TextLength()) < 0) ReportOutOfMemory();
     } else {
         layout.SelectOffsets(event->start, event->end);
         if (layout.DeleteSelection(false) < 0) ReportOutOfMemory();

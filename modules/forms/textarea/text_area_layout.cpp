@@ -98,13 +98,12 @@ int TextAreaLayout::TabWidth(int x) {
 bool TextAreaLayout::AddLineRuns(const char16_t* text, int start, int end, ListHead& out) {
     int from = start;
     while (from < end) {
-        int to = from + 1;
+        // Whole characters, in one face, never more than the longest run.
+        int to = NextCaretStop(text, end, from);
         if (text[from] != u'\t') {
             int font = FontOf(text[from]);
-            while (to < end && text[to] != u'\t' && FontOf(text[to]) == font && to - from < kMaxRunLength) ++to;
-            to = std::max(from + 1, CaretStopAtOrBefore(text, end, to));
-            // A fallback face takes a character's marks along.
-            while (to < end && IsCombiningMark(text[to])) ++to;
+            while (to < end && text[to] != u'\t' && FontOf(text[to]) == font && to - from < kMaxRunLength)
+                to = NextCaretStop(text, end, to);
         }
         auto* run = new (std::nothrow) TextAreaRun;
         if (!run) return false;
@@ -148,8 +147,10 @@ bool TextAreaLayout::LayOutParagraph(const char16_t* text, int length, ListHead&
         }
         int ending = 0;
         if (end < length) {
-            ending = tab ? TabWidth(line_width + width) : MeasureRange(text, end, end + 1);
-            ++end;
+            // The opportunity ends the word with the marks it carries.
+            int after = NextCaretStop(text, length, end);
+            ending = tab ? TabWidth(line_width + width) : MeasureRange(text, end, after);
+            end = after;
         }
         if (limit > 0 && width + ending - (spaced ? ending : 0) > limit) {
             // Wider than the view alone: cut before the character that
@@ -321,6 +322,9 @@ int TextAreaLayout::InsertText(const char16_t* text, int count, bool record, boo
     }
     if (owner_) owner_->SetChanged();
     BeginUpdate();
+    // The text goes exactly where the selection was, even when removing it
+    // joined the characters around it into one.
+    int caret = HasSelection() ? std::min(selection_start_, selection_end_) : GetCaretOffset();
     int status = DeleteSelection(record);
     std::u16string inserted;
     try {
@@ -328,12 +332,35 @@ int TextAreaLayout::InsertText(const char16_t* text, int count, bool record, boo
     } catch (const std::bad_alloc&) {
         status = kStatusOutOfMemory;
     }
-    int caret = GetCaretOffset();
     if (status >= 0) status = Replace(caret, caret, inserted);
     if (status >= 0 && record)
         status = undo_.AddInsert(caret, inserted.c_str(), !merge, static_cast<int>(inserted.size()));
     PositionRuns();
-    SetCaretOffset(status >= 0 ? caret + static_cast<int>(inserted.size()) : caret);
+    PlaceCaretAfter(status >= 0 ? caret + static_cast<int>(inserted.size()) : caret);
+    EndUpdate();
+    return status;
+}
+
+void TextAreaLayout::PlaceCaretAfter(int offset) {
+    SetCaretOffset(offset);
+    // Marks after new text join it: the caret goes past them.
+    if (GetCaretOffset() < offset) MoveCaretByCharacter(true);
+}
+
+int TextAreaLayout::InsertAt(int offset, const char16_t* text, int count) {
+    if (count <= 0) return kStatusOk;
+    if (owner_) owner_->SetChanged();
+    BeginUpdate();
+    ClearSelection();
+    offset = std::clamp(offset, 0, GetTextLength(false));
+    int status = kStatusOk;
+    try {
+        status = Replace(offset, offset, std::u16string(text, static_cast<std::size_t>(count)));
+    } catch (const std::bad_alloc&) {
+        status = kStatusOutOfMemory;
+    }
+    PositionRuns();
+    PlaceCaretAfter(status >= 0 ? offset + count : offset);
     EndUpdate();
     return status;
 }

@@ -36,6 +36,9 @@ public:
     // CR LF. Recorded when record is set, joining a typing run when merge
     // is set. 0, or -2.
     [[nodiscard]] int InsertText(const char16_t* text, int count, bool record, bool merge);
+    // Puts characters whose breaks are CR LF already (an undo event's) at
+    // an offset, exactly there, with the caret after them; not recorded.
+    [[nodiscard]] int InsertAt(int offset, const char16_t* text, int count);
     // Removes the selected characters (never the final break). 0, or -2.
     [[nodiscard]] int DeleteSelection(bool record);
     void SetViewSize(int width, int height);
@@ -113,6 +116,8 @@ private:
     int TabWidth(int x);
     int FontOf(char16_t unit) const;
     void SetCaret(TextAreaRun* run, int offset);
+    // The caret at the offset, or past the character it joined.
+    void PlaceCaretAfter(int offset);
     // Where a character offset of a run lies on its line.
     int XInRun(const TextAreaRun* run, int offset);
     // The first run of the visual line that holds the run.
