@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
     xvfb
     unicode-data
-    nginx-light tinyproxy python3 curl
+    nginx-light tinyproxy lighttpd python3 curl
     openssl python3-cryptography ca-certificates
 )
 
@@ -44,7 +44,7 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-# The HTTP tests start nginx and tinyproxy themselves on free ports: the
+# The HTTP tests start nginx, lighttpd and tinyproxy themselves on free ports: the
 # system's services must not start when the packages are installed.
 policy=/usr/sbin/policy-rc.d
 if [ ! -e "$policy" ]; then

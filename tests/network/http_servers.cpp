@@ -146,6 +146,32 @@ bool NginxServer::Start() {
     return WaitForPort(port_, kStartTimeoutMs);
 }
 
+bool LighttpdServer::Start() {
+    const std::string& prefix = folder_.Path();
+    if (prefix.empty()) return false;
+    port_ = FreePort();
+    std::ostringstream conf;
+    conf << "server.document-root = \"" << prefix << "/html\"\n"
+         << "server.bind = \"127.0.0.1\"\nserver.port = " << port_ << "\n"
+         << "server.errorlog = \"" << prefix << "/error.log\"\n"
+         << "server.modules = (\"mod_auth\", \"mod_authn_file\")\n"
+         << "mimetype.assign = (\".html\" => \"text/html\")\n"
+         << "auth.backend = \"htdigest\"\n"
+         << "auth.backend.htdigest.userfile = \"" << prefix << "/users\"\n"
+         << "auth.require = (\"/private/\" => (\"method\" => \"digest\", \"realm\" => \"Velka digest\", "
+            "\"require\" => \"valid-user\", \"algorithm\" => \"SHA-256|MD5\"))\n";
+    folder_.Write("lighttpd.conf", conf.str());
+    // htdigest: user, realm and MD5("alice:Velka digest:wonderland").
+    folder_.Write("users", "alice:Velka digest:b3f2e65b36341b0044bf6729ac8aa491\n");
+    folder_.Write("html/index.html", "<p>open</p>\n");
+    if (!process_.Start({"lighttpd", "-D", "-f", prefix + "/lighttpd.conf"}, false)) return false;
+    return WaitForPort(port_, kStartTimeoutMs);
+}
+
+void LighttpdServer::AddFile(const std::string& name, const std::string& content) const {
+    folder_.Write("html/" + name, content);
+}
+
 void NginxServer::AddFile(const std::string& name, const std::string& content) const {
     folder_.Write("html/" + name, content);
 }

@@ -72,6 +72,23 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// lighttpd from Debian with its Digest authentication (mod_auth): every
+// path below /private/ needs the user "alice" with the password
+// "wonderland" in the realm "Velka digest". It offers SHA-256 first and
+// MD5 second, with qop "auth" (it speaks neither MD5-sess nor auth-int).
+class LighttpdServer {
+public:
+    bool Start();
+    std::uint16_t Port() const { return port_; }
+    // A file of the document root.
+    void AddFile(const std::string& name, const std::string& content) const;
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess process_;
+    std::uint16_t port_ = 0;
+};
+
 // The scripted server of scripted_http_server.py with a table of answers.
 class ScriptedServer {
 public:

@@ -64,6 +64,10 @@ bool PageLoadTest::LoadAndWait(const UrlHandle& url, PageWindow& window, bool re
                                                      ReloadOptions{.conditional = true})
                               : url.Record()->Load(window.Dispatcher(), UrlHandle(), LoadOptions());
     if (answer == 0) return false;
+    return WaitLoaded(url, window);
+}
+
+bool PageLoadTest::WaitLoaded(const UrlHandle& url, PageWindow& window) {
     // Done when every record of the chain is no longer loading and has let
     // its windows go (it does so once its loader has ended), and the window
     // heard how it ended.

@@ -53,6 +53,9 @@ protected:
     // waits until the URL and the one it ends at are done; whether they
     // ended in time.
     bool LoadAndWait(const velka::UrlHandle& url, PageWindow& window, bool reload = false);
+    // Waits until the URL and the one it ends at are done and the window
+    // heard how the load ended; whether that happened in time.
+    bool WaitLoaded(const velka::UrlHandle& url, PageWindow& window);
     // The stored content of the URL, decoded or as it came, read for the
     // consumer (none by default).
     static std::string Content(const velka::UrlHandle& url, bool decode = true,

@@ -437,6 +437,13 @@ WindowUiListener* BrowserWindow::UiListener() const {
     return controller_ ? controller_->UiListener() : nullptr;
 }
 
+int BrowserWindow::AskCredentials(void* request, const char16_t* url) {
+    WindowLoadingListener* listener = LoadingListener();
+    if (!listener) return 0;
+    listener->AskCredentials(controller_, request, url);
+    return 1;
+}
+
 WindowLoadingListener* BrowserWindow::LoadingListener() const {
     return controller_ ? controller_->LoadingListener() : nullptr;
 }

@@ -371,6 +371,47 @@ void HttpLoadHandler::StopLoading(bool quietly) {
     else request_->Stop();
 }
 
+void HttpLoadHandler::Authenticate(AuthElement* element) {
+    UrlLoadState* state = State();
+    LoadingInformation* info = state ? state->Info() : nullptr;
+    if (!element || !info || !request_) return;
+    CallGuard guard(this);
+    // The answer to come replaces the stored content unless the load keeps
+    // it: no validators then.
+    if (!state->HasFlags(UrlLoadState::kHandlerNeeded) &&
+        (request_->SetIfModifiedSince(nullptr) != kStatusOk || request_->SetIfNoneMatch(nullptr) != kStatusOk)) {
+        EndAuthentication(AuthEnd::kOutOfMemory);
+        return;
+    }
+    const int status = ApplyCredential(*element, *info);
+    if (status == kStatusOutOfMemory) {
+        EndAuthentication(AuthEnd::kOutOfMemory);
+        return;
+    }
+    if (status != kStatusOk || !AddCookies(*info)) {
+        PostFailure(kErrorGeneric);
+        return;
+    }
+    state->SetFlags(UrlLoadState::kDataAnnounced, false);
+    state->RetireCurrentStore(false);
+    info->response_code = 0;
+    request_->ResetForResend();
+    if (request_->Load() == 0) PostFailure(kErrorGeneric);
+}
+
+int HttpLoadHandler::WasProxyCredentialSent(AuthElement* element) {
+    return element && request_ && request_->GetProxyAuthId() != element->Id() ? 0 : 1;
+}
+
+int HttpLoadHandler::WasServerCredentialSent(AuthElement* element) {
+    return element && request_ && request_->GetServerAuthId() != element->Id() ? 0 : 1;
+}
+
+void HttpLoadHandler::EndAuthentication(AuthEnd end) {
+    ReleaseRequest();
+    LoadHandler::EndAuthentication(end);
+}
+
 void HttpLoadHandler::MarkRequest() {
     if (request_) request_->SetNoAutomaticResend(true);
 }

@@ -1,5 +1,8 @@
 #include "network/http/http_loading.h"
 
+#include <new>
+
+#include "network/auth/authentication_manager.h"
 #include "network/http/content_decoder_factory.h"
 #include "network/http/http_load_handler.h"
 
@@ -14,11 +17,16 @@ ContentDecoderFactory content_decoders;
 void StartHttpLoading() {
     HttpLoadHandler::Register(true);
     GlobalContentDecoding = &content_decoders;
+    // Challenges of 401 and 407 answers are answered by the manager (a
+    // manager that cannot be made leaves their pages shown).
+    if (!GlobalAuthenticationManager) GlobalAuthenticationManager = new (std::nothrow) AuthenticationManager();
 }
 
 void StopHttpLoading() {
     HttpLoadHandler::Register(false);
     if (GlobalContentDecoding == &content_decoders) GlobalContentDecoding = nullptr;
+    delete GlobalAuthenticationManager;
+    GlobalAuthenticationManager = nullptr;
 }
 
 }  // namespace velka

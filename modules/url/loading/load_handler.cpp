@@ -1,6 +1,8 @@
 #include "url/loading/load_handler.h"
 
+#include "core/memory/memory_manager.h"
 #include "core/messages/message_ids.h"
+#include "core/status.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_record.h"
 
@@ -31,6 +33,43 @@ int LoadHandler::OnMessage(unsigned, std::uintptr_t, std::intptr_t) {
 }
 
 void LoadHandler::StopLoading(bool) {}
+
+void LoadHandler::Authenticate(AuthElement*) {}
+
+int LoadHandler::WasProxyCredentialSent(AuthElement*) {
+    return 1;
+}
+
+int LoadHandler::WasServerCredentialSent(AuthElement*) {
+    return 1;
+}
+
+void LoadHandler::EndAuthentication(AuthEnd end) {
+    UrlLoadState* state = record_ ? record_->LoadState() : nullptr;
+    int error = kErrorGenericFailure;
+    switch (end) {
+        case AuthEnd::kCancelled:
+            if (state && state->Store() && state->GetContentSize() > 0) {
+                (void)PostToDispatcher(MSG_COMM_FINISHED, 0);
+                return;
+            }
+            error = kErrorAuthCancelled;
+            break;
+        case AuthEnd::kNoServerChallenge:
+            error = kErrorServerAuth;
+            break;
+        case AuthEnd::kNoProxyChallenge:
+            error = kErrorProxyAuth;
+            break;
+        case AuthEnd::kDomainMismatch:
+            error = kErrorDomainMismatch;
+            break;
+        case AuthEnd::kOutOfMemory:
+            MemoryManager::ReportStatus(kStatusOutOfMemory);
+            break;
+    }
+    (void)PostToDispatcher(MSG_COMM_FAILED, error);
+}
 
 void LoadHandler::ProcessReceivedData() {
     CallGuard guard(this);

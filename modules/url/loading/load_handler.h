@@ -7,6 +7,7 @@
 
 namespace velka {
 
+class AuthElement;
 class MessageDispatcher;
 class UrlRecord;
 
@@ -47,6 +48,34 @@ public:
     void ProgressInformation(int code, std::int32_t value, const char16_t* text) override;
     // Hands the remembered report to the windows again.
     void ResendProgress();
+
+    // Authentication. Sends the request again with the element's value;
+    // nothing by default.
+    virtual void Authenticate(AuthElement* element);
+    // 0 when the request carried another credential than the element for
+    // the proxy (the server); 1 otherwise, and by default.
+    virtual int WasProxyCredentialSent(AuthElement* element);
+    virtual int WasServerCredentialSent(AuthElement* element);
+    // How a load waiting for credentials ends.
+    enum class AuthEnd : int {
+        // The user declined: the body that came with the challenge is
+        // shown, or the load fails with kErrorAuthCancelled without one.
+        kCancelled = 0,
+        kNoServerChallenge = 1,
+        kNoProxyChallenge = 2,
+        // A Digest domain that does not cover the URL.
+        kDomainMismatch = 3,
+        kOutOfMemory = 4,
+    };
+    static constexpr int kErrorAuthCancelled = 33366;
+    static constexpr int kErrorGenericFailure = 32868;
+    static constexpr int kErrorServerAuth = 32901;
+    static constexpr int kErrorProxyAuth = 32902;
+    static constexpr int kErrorDomainMismatch = 32907;
+    // Ends the load: by default it fails with the end's error code (out of
+    // memory reported first), or for a cancelled question finishes with
+    // the stored body when there is one.
+    virtual void EndAuthentication(AuthEnd end);
 
     UrlRecord* Record() const { return record_; }
     int LastProgressCode() const { return last_code_; }

@@ -117,4 +117,9 @@ int LoadingInformation::EnsureProxyAuthRecord() {
     return proxy_auth_ ? 1 : 0;
 }
 
+void LoadingInformation::ReleaseProxyAuthRecord() {
+    delete proxy_auth_;
+    proxy_auth_ = nullptr;
+}
+
 }  // namespace velka

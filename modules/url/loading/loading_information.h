@@ -94,8 +94,10 @@ public:
     void SetMultipartParser(MultipartParser* parser);
     MultipartParser* Multipart() const { return multipart_; }
 
-    // Proxy authentication: 1 when the record exists afterwards.
+    // The challenge record of authentication: 1 when the record exists
+    // afterwards; Release deletes it.
     int EnsureProxyAuthRecord();
+    void ReleaseProxyAuthRecord();
     ProxyAuthRecord* ProxyAuth() const { return proxy_auth_; }
 
     const ListHead& Links() const { return links_; }

@@ -10,15 +10,17 @@
 
 namespace velka {
 
-// One received header line.
+// One received header: its name and value.
 class HeaderLine : public ListLink, public UrlAllocated {
 public:
+    ByteText name;
     ByteText text;
 };
 
-// The proxy's challenge kept for the next request of a load: two host
-// records, two values of the authentication code and the proxy's
-// Proxy-Authenticate header lines (the list always exists with the record).
+// The challenge of a 401 or 407 answer kept for the authentication of the
+// load: the host and port connected to (the proxy when there is one), the
+// origin host and port, and copies of the answer's WWW-Authenticate or
+// Proxy-Authenticate headers in their order.
 class ProxyAuthRecord : public UrlAllocated {
 public:
     ~ProxyAuthRecord() { headers.DeleteAll(); }
