@@ -4,6 +4,7 @@
 
 #include "network/auth/authentication_manager.h"
 #include "network/http/content_decoder_factory.h"
+#include "network/http/host_name_expansion_load_handler.h"
 #include "network/http/http_load_handler.h"
 
 namespace velka {
@@ -16,6 +17,7 @@ ContentDecoderFactory content_decoders;
 
 void StartHttpLoading() {
     HttpLoadHandler::Register(true);
+    HostNameExpansionLoadHandler::Register(true);
     GlobalContentDecoding = &content_decoders;
     // Challenges of 401 and 407 answers are answered by the manager (a
     // manager that cannot be made leaves their pages shown).
@@ -24,6 +26,7 @@ void StartHttpLoading() {
 
 void StopHttpLoading() {
     HttpLoadHandler::Register(false);
+    HostNameExpansionLoadHandler::Register(false);
     if (GlobalContentDecoding == &content_decoders) GlobalContentDecoding = nullptr;
     delete GlobalAuthenticationManager;
     GlobalAuthenticationManager = nullptr;
