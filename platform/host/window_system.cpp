@@ -432,9 +432,7 @@ void WindowSystem::OnIdle() {
     // the page waited for after each, then the screen is written out and
     // the application asked to quit.
     if (!screenshot_pending_ && !menu_commands_pending_ && keys_pressed_ >= config_.keys.size()) return;
-    if (!TickReached(TickCount(), screenshot_deadline_) && page_done_check_ &&
-        !page_done_check_->IsPageDone(kPageTimerHorizonMs))
-        return;
+    if (!TickReached(TickCount(), screenshot_deadline_) && !IsPageDone()) return;
     if (menu_commands_pending_) {
         ChooseMenuCommands();
         return;
@@ -476,6 +474,10 @@ void WindowSystem::PressNextKey() {
 
 void WindowSystem::SetPageDoneCheck(PageDoneCheck* check) {
     page_done_check_ = check;
+}
+
+bool WindowSystem::IsPageDone() {
+    return !page_done_check_ || page_done_check_->IsPageDone(kPageTimerHorizonMs);
 }
 
 bool WindowSystem::PeekMessage(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove) {

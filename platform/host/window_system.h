@@ -202,6 +202,9 @@ public:
     // The program's answer to whether its page is done (null for none);
     // the screenshot and the menu commands wait for it.
     void SetPageDoneCheck(PageDoneCheck* check);
+    // Whether the program says its page is done and none of its timers is
+    // due soon; without a check, always.
+    [[nodiscard]] bool IsPageDone();
 
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }

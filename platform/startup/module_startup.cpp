@@ -28,10 +28,8 @@
 #include "platform/application/application.h"
 #include "platform/host/page_done_check.h"
 #include "platform/host/window_system.h"
-#include "platform/platform_message_queue.h"
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/startup_steps.h"
-#include "platform/timer.h"
 #include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
@@ -149,9 +147,7 @@ WindowManagerPort GlobalWindowManagerPort;
 class PagesDoneCheck final : public host::PageDoneCheck {
 public:
     bool IsPageDone(std::uint32_t horizon_ms) override {
-        if (GlobalMessageQueue && GlobalMessageQueue->HasWaitingMessage()) return false;
-        if (IsTimerDueWithin(horizon_ms)) return false;
-        return GlobalWindowManager && GlobalWindowManager->AreAllPagesDone();
+        return GlobalWindowManager && GlobalWindowManager->AreAllPagesDoneAndIdle(horizon_ms);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,9 @@ public:
 // through the user-interface path.
 class DocumentsTest : public PlatformTest {
 protected:
+    // How soon a timer of the program may be due while it counts as idle.
+    static constexpr std::uint32_t kPageDoneHorizonMs = 100;
+
     void SetUp() override {
         PlatformTest::SetUp();
         CreateMainWindow();
@@ -126,6 +130,19 @@ protected:
             RunFor(1);
         }
         return true;
+    }
+
+    // Handles messages until every page is done and painted and the program
+    // idle, as the screenshot option waits; false when that takes longer
+    // than the screenshot's longest wait.
+    static bool RunUntilPagesDone() {
+        return RunUntil(
+            [] {
+                host::Message message;
+                return !host::PeekMessage(message, nullptr, 0, 0, false) &&
+                       GlobalWindowManager->AreAllPagesDoneAndIdle(kPageDoneHorizonMs);
+            },
+            15000);
     }
 
     BrowserWindow* NewWindow(BrowserWindow* opener = nullptr) {

@@ -104,7 +104,7 @@ TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecorded) {
     window_->SetImageMode(kImageModeShowLoaded);
     ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif"))).c_str(), 1),
               0);
-    RunFor(700);
+    EXPECT_TRUE(RunUntilPagesDone());
     document = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Counts(document).total, 0);

@@ -106,7 +106,7 @@ TEST_P(StyleChangesGoldenTest, TheChangedPageMatchesItsPicture) {
     Change(document, driver->FindElementById(u"gone"), {{u"color", u""}, {u"text-decoration", u""}});
     Change(document, document->GetDocumentTree()->BodyElement(), {{u"background-color", u"#ffffee"}});
     // The reflow and painting the changes asked for.
-    RunFor(700);
+    EXPECT_TRUE(RunUntilPagesDone());
     const std::vector<std::uint32_t> changed = ScreenPixels();
     EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents", shot.name,
                               kGlyphEdgeTolerance));

@@ -66,7 +66,7 @@ protected:
         return Narrow(text.c_str());
     }
     // Lets the page reflow and paint what the last change asked for.
-    void Settle() { RunFor(300); }
+    void Settle() { EXPECT_TRUE(RunUntilPagesDone()); }
 
     TopLevelDocument* document_ = nullptr;
     std::unique_ptr<PageEnvironment> environment_;

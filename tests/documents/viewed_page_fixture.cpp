@@ -82,9 +82,8 @@ TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode)
     window_->SetLayoutMode(layout_mode);
     std::string url = "data:text/html," + page;
     EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
-    // The load, its reflows (200 ms apart while it loads) and a narrow fit's
-    // second layout.
-    RunFor(700);
+    // The load, its reflows and a narrow fit's second layout.
+    EXPECT_TRUE(RunUntilPagesDone());
     return window_->Holder()->GetCurrentTopLevelDocument();
 }
 

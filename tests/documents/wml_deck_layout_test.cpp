@@ -37,7 +37,7 @@ protected:
         window_->SetLayoutMode(1);
         std::string url = "data:text/vnd.wap.wml,<?xml version=\"1.0\"?><wml>" + cards + "</wml>";
         EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
-        RunFor(700);
+        EXPECT_TRUE(RunUntilPagesDone());
         return window_->Holder()->GetCurrentTopLevelDocument();
     }
 };

@@ -31,9 +31,6 @@ constexpr unsigned kLookTimer = 1;
 // Timer messages come only when nothing else waits: each look finds the
 // program idle.
 constexpr std::uint32_t kLookIntervalMs = 40;
-// The program's own timers (the main timer's 100 ms, the 200 ms between
-// reflows while a page loads) have all run within this time.
-constexpr std::uint32_t kQuietMs = 250;
 // A page that has not settled by then is taken as it is; a start that has
 // not shown the first window by then ends the run. Both are generous, for a
 // sanitized build on a loaded machine.
@@ -54,9 +51,8 @@ public:
 private:
     static BrowserWindow* Window() { return GlobalWindowManager ? GlobalWindowManager->FirstWindow() : nullptr; }
     [[nodiscard]] bool Settled(BrowserWindow* window) const;
-    // Copies the page area of the screen into the picture: whether it
-    // changed.
-    static bool Capture(PagePicture& picture);
+    // Copies the page area of the screen into the picture.
+    static void Capture(PagePicture& picture);
     void ShowNext(BrowserWindow* window);
     void End();
 
@@ -68,12 +64,11 @@ private:
     bool ended_ = false;
     bool finished_ = false;
     bool repainted_ = false;
-    std::uint32_t quiet_since_ = 0;
     // The document shown before the page was asked for: the page has come
     // when another one is shown.
     const TopLevelDocument* previous_document_ = nullptr;
     std::uint32_t since_ = host::TickCount();
-    // What the screen showed at the last look, kept from page to page.
+    // What the screen showed when the page was taken.
     PagePicture last_look_;
 };
 
@@ -91,26 +86,19 @@ bool Drive::Settled(BrowserWindow* window) const {
                        device->GetPendingUpdate().IsEmpty());
 }
 
-bool Drive::Capture(PagePicture& picture) {
+void Drive::Capture(PagePicture& picture) {
     host::WindowSystem* system = host::WindowSystem::Current();
     const host::DeviceConfig& config = system->Config();
     const host::Framebuffer& screen = system->GetFramebuffer();
     const int top = config.taskbar_height;
     const int bottom = std::max(top, screen.Height() - config.menu_bar_height);
-    bool changed = picture.width != screen.Width() || picture.height != bottom - top;
-    if (changed) {
-        picture.width = screen.Width();
-        picture.height = bottom - top;
-        picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
-    }
+    picture.width = screen.Width();
+    picture.height = bottom - top;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     for (int y = top; y < bottom; ++y) {
         const std::uint32_t* row = screen.GetRow(y);
-        std::uint32_t* kept = picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width;
-        if (std::equal(row, row + picture.width, kept)) continue;
-        std::copy(row, row + picture.width, kept);
-        changed = true;
+        std::copy(row, row + picture.width, picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width);
     }
-    return changed;
 }
 
 void Drive::ShowNext(BrowserWindow* window) {
@@ -125,7 +113,7 @@ void Drive::ShowNext(BrowserWindow* window) {
         since_ = host::TickCount();
         if (window->OpenUrlText(urls_[next_++].c_str(), 1) >= 0) return;
         // A URL the window refuses shows nothing new.
-        (void)Capture(last_look_);
+        Capture(last_look_);
         take_(next_ - 1, last_look_, false);
     }
 }
@@ -154,21 +142,18 @@ void Drive::Look() {
         ShowNext(window);
         return;
     }
-    const bool settled = Settled(window);
+    // The page is done as the screenshot option sees it: loaded, laid out,
+    // nothing queued for the program and none of its timers due soon.
+    const bool settled = Settled(window) && host::WindowSystem::Current()->IsPageDone();
     if (!settled && waited < kLongestPageWaitMs) return;
     // Whatever the program still holds back, the whole page is painted once
-    // more before it is looked at.
+    // more; paints go before timers, so the next look sees that paint done.
     if (settled && !repainted_) {
         if (DrawingDevice* device = window->GetDrawingDevice()) device->RequestUpdate();
         repainted_ = true;
-        quiet_since_ = host::TickCount();
         return;
     }
-    // A settled page is taken once the screen has shown it the same way for
-    // the quiet time since it was painted once more.
-    const std::uint32_t now = host::TickCount();
-    if (Capture(last_look_)) quiet_since_ = now;
-    if (settled && now - quiet_since_ < kQuietMs) return;
+    Capture(last_look_);
     take_(next_ - 1, last_look_, settled);
     ShowNext(window);
 }

@@ -10,6 +10,8 @@
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/top_level_document.h"
+#include "platform/platform_message_queue.h"
+#include "platform/timer.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 
@@ -44,6 +46,11 @@ bool WindowManager::AreAllPagesDone() const {
             return false;
     }
     return true;
+}
+
+bool WindowManager::AreAllPagesDoneAndIdle(std::uint32_t horizon_ms) const {
+    if (GlobalMessageQueue && GlobalMessageQueue->HasWaitingMessage()) return false;
+    return !IsTimerDueWithin(horizon_ms) && AreAllPagesDone();
 }
 
 void WindowManager::CloseAll() {

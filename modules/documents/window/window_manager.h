@@ -87,6 +87,9 @@ public:
     // Whether there is a window and every window's page is done: nothing
     // loads, and a top-level document has nothing left to lay out.
     bool AreAllPagesDone() const;
+    // Whether every page is done and the program is idle with them: nothing
+    // is queued for it and none of its timers is due within horizon_ms.
+    [[nodiscard]] bool AreAllPagesDoneAndIdle(std::uint32_t horizon_ms) const;
 
     BrowserWindow* FirstWindow() const;
     static BrowserWindow* NextWindow(BrowserWindow* window);
