@@ -15,6 +15,7 @@
 #include "documents/window/browser_window.h"
 #include "documents/window/page_information.h"
 #include "documents/window/window_manager.h"
+#include "dom/environment/document_scripting.h"
 #include "dom/home_page.h"
 #include "dom/runtime/script_engine_manager.h"
 #include "forms/painter/widget_painter_registry.h"
@@ -271,9 +272,12 @@ void StartDefaultStyles() { ThrowIfFailed(StartBrowserStyles()); }
 // script runtime.
 void StartScriptEngineManager() {
     if (!GlobalScriptEngineManager && !new (std::nothrow) ScriptEngineManager()) ThrowStatus(kStatusOutOfMemory);
+    // Pages run their scripts through the DOM's environments.
+    RegisterDocumentScripting();
 }
 
 void DeleteScriptEngineManager() {
+    UnregisterDocumentScripting();
     delete GlobalScriptEngineManager;
 }
 

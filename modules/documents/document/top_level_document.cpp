@@ -61,6 +61,7 @@ TopLevelDocument::~TopLevelDocument() {
     DropInlineLoads();
     pages_.Clear();
     ReleaseParser();
+    ShutDownScripting();
 }
 
 void TopLevelDocument::ReleaseParser() {
@@ -69,6 +70,9 @@ void TopLevelDocument::ReleaseParser() {
     // The counters' entries name elements of the tree that goes with the
     // parser.
     counters_.Clear();
+    // The tracker goes before its tree; its scripts hear no more of it.
+    if (driver_ && driver_->GetDocumentTree()) driver_->GetDocumentTree()->SetScriptTracker(nullptr);
+    script_tracker_.reset();
     if (driver_) ParserDriver::Release(driver_);
 }
 
@@ -217,6 +221,8 @@ int TopLevelDocument::SetShown(int shown) {
     frameset_reflow_posted_ = 0;
     if (!shown && shown_) {
         FinishStoppedLoad();
+        // Leaving the page ends its scripts.
+        ShutDownScripting();
         // The page is laid out anew when it is shown again.
         reflow_forced_ = 1;
     }
@@ -238,7 +244,7 @@ bool TopLevelDocument::OpenContentReader() {
 int TopLevelDocument::CreateParserDriver() {
     wml_card_entered_ = 0;
     int status = ParserDriver::Create(this, driver_);
-    if (status >= 0 && driver_ && !driver_->IsDummy()) return 0;
+    if (status >= 0 && driver_ && !driver_->IsDummy()) return AttachScriptTracker();
     if (driver_) ParserDriver::Release(driver_);
     return kStatusOutOfMemory;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@
 namespace velka {
 
 class ContentReader;
+class ScriptEnvironment;
+class ScriptLoadTracker;
 class InlineImageRecord;
 class InlineLoadRecord;
 class MarkupElement;
@@ -291,6 +294,17 @@ public:
     // shows the URL from now on.
     void SetUrl(const UrlHandle& url);
     ParserDriver* GetParserDriver() const { return driver_; }
+
+    // Scripts (top_level_document_scripts.cpp). The environment is made
+    // on demand: 0 when there is one, -1 when scripts may not run in the
+    // document's window or no script side is registered, -2.
+    [[nodiscard]] int ConstructScriptEnvironment();
+    ScriptEnvironment* GetScriptEnvironment() const { return script_environment_; }
+    // The environment goes: the document's scripts end.
+    void ShutDownScripting();
+    // Feeding the parser goes on with a message of its own (a script let
+    // the parser go, or left written text for it).
+    void PostDataLoaded() override;
     int LoadFinished() const { return load_finished_; }
     int PluginDocument() const { return plugin_document_; }
     // An image URL opened directly: the document shows a generated page
@@ -306,6 +320,11 @@ private:
     static constexpr unsigned kCountsAsLoaded = 0x2;
 
     [[nodiscard]] int CreateParserDriver();
+    // The script side's tracker of the new driver's tree; without a script
+    // side the tree keeps its stand-in. 0 or -2.
+    [[nodiscard]] int AttachScriptTracker();
+    // Whether the window may run scripts at all (by its kind).
+    bool IsScriptingAllowed() const;
     bool OpenContentReader();
     // One parse step over what the reader holds; more tells whether more
     // data will come.
@@ -364,6 +383,8 @@ private:
     [[nodiscard]] int FeedGeneratedPage();
 
     ParserDriver* driver_ = nullptr;
+    std::unique_ptr<ScriptLoadTracker> script_tracker_;
+    ScriptEnvironment* script_environment_ = nullptr;
     DocumentBase* content_document_ = nullptr;
     ContentReader* reader_ = nullptr;
     std::int32_t characters_fed_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
+#include "dom/environment/document_scripting.h"
 #include "dom/object/dom_prototypes.h"
 #include "ecmascript/embedding/context_interface.h"
 
@@ -15,7 +16,9 @@ constexpr int kObjectPrototype = 0;
 
 }  // namespace
 
-DomGlobalContext::~DomGlobalContext() = default;
+DomGlobalContext::~DomGlobalContext() {
+    delete environment_;
+}
 
 int DomGlobalContext::Create(DocumentScripting* owner, HostObject* window, const char* class_name) {
     const int status = ScriptGlobalContext::Create(window, class_name);
@@ -61,6 +64,9 @@ ScriptObject* DomGlobalContext::MakePrototype(DomObject* prototype, ScriptObject
         delete prototype;
         return nullptr;
     }
+    // The methods are there before any object inherits them: reads through
+    // a prototype chain do not set the prototype up.
+    if (prototype->EnsureInit() < 0) return nullptr;
     return prototype->EngineObject();
 }
 

@@ -1,0 +1,137 @@
+#include "dom/environment/document_scripting.h"
+
+#include <new>
+
+#include "core/prefs/preference_store.h"
+#include "core/status.h"
+#include "documents/document/top_level_document.h"
+#include "dom/document/dom_html_document.h"
+#include "dom/object/dom_global_context.h"
+#include "dom/requests/script_request_runner.h"
+#include "dom/scheduler/script_scheduler.h"
+#include "dom/tracker/document_script_tracker.h"
+#include "dom/window/dom_window.h"
+
+namespace velka {
+
+namespace {
+
+bool ScriptingPreferenceOn() {
+    return !GlobalPreferenceStore || GlobalPreferenceStore->IntegerPrefValue(kPrefScripting) != 0;
+}
+
+// The DOM as the documents layer's script side.
+class DomScriptingPort final : public DocumentScriptingPort {
+public:
+    ScriptLoadTracker* CreateLoadTracker(TopLevelDocument* document, DocumentTree* tree) override {
+        return new (std::nothrow) DocumentScriptTracker(document, tree);
+    }
+    int CreateEnvironment(TopLevelDocument* document, ScriptEnvironment*& out) override {
+        DocumentScripting* made = nullptr;
+        const int status = CreateDocumentScripting(document, made);
+        out = made;
+        return status;
+    }
+};
+
+DomScriptingPort dom_scripting_port;
+
+}  // namespace
+
+DocumentScripting::~DocumentScripting() {
+    request_runner_.reset();
+    scheduler_.reset();
+}
+
+bool DocumentScripting::IsScriptingEnabled() {
+    return runtime_ && runtime_->ready && document_ && ScriptingPreferenceOn();
+}
+
+void DocumentScripting::Shutdown() {
+    if (scheduler_) scheduler_->Stop(true, true);
+    document_ = nullptr;
+    if (runtime_) {
+        runtime_->document = nullptr;
+        runtime_->Close();
+    }
+}
+
+bool DocumentScripting::IsSameOrigin(const UrlHandle& url) const {
+    return document_ && DomSameOriginUrls(document_->Url(), url);
+}
+
+int DocumentScripting::Build(TopLevelDocument* document) {
+    auto* window = new (std::nothrow) DomWindow;
+    runtime_ = new (std::nothrow) DomGlobalContext;
+    if (!window || !runtime_) {
+        delete window;
+        delete runtime_;
+        runtime_ = nullptr;
+        return kStatusOutOfMemory;
+    }
+    if (runtime_->Create(this, window, "Window") < 0) {
+        // Bound or not, the window goes with what was made.
+        if (!window->EngineObject()) delete window;
+        if (runtime_->keep_alive) {
+            runtime_->Close();
+        } else {
+            delete runtime_;
+        }
+        runtime_ = nullptr;
+        return kStatusOutOfMemory;
+    }
+    window_ = window;
+    runtime_->document = document;
+    document_ = document;
+    if (runtime_->SetOriginFromDocument(document) < 0) return kStatusOutOfMemory;
+    scheduler_.reset(CreateScriptScheduler(runtime_, false));
+    if (!scheduler_) return kStatusOutOfMemory;
+    request_runner_.reset(new (std::nothrow) ScriptRequestRunner(runtime_, scheduler_.get()));
+    if (!request_runner_) return kStatusOutOfMemory;
+    auto* document_object = new (std::nothrow) DomHtmlDocument;
+    if (!document_object) return kStatusOutOfMemory;
+    ScriptObject* prototype = runtime_->GetPrototype(kProtoHtmlDocument);
+    if (!prototype || document_object->Bind(runtime_, prototype, "HTMLDocument", false) < 0) {
+        delete document_object;
+        return kStatusOutOfMemory;
+    }
+    document_object_ = document_object;
+    if (runtime_->KeepAlive(document_object_) < 0 || document_object_->EnsureInit() < 0 ||
+        window->EnsureInit() < 0 || window->DefineProperties(document_object_) < 0)
+        return kStatusOutOfMemory;
+    return kStatusOk;
+}
+
+int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out) {
+    out = nullptr;
+    if (!ScriptingPreferenceOn()) return kStatusFailed;
+    auto* environment = new (std::nothrow) DocumentScripting;
+    if (!environment) return kStatusOutOfMemory;
+    if (environment->Build(document) < 0) {
+        // A runtime that was made deletes the environment (and the engine
+        // the objects bound to it) once collected.
+        const bool owned_by_runtime = environment->runtime_ != nullptr;
+        environment->Shutdown();
+        if (!owned_by_runtime) delete environment;
+        return kStatusOutOfMemory;
+    }
+    out = environment;
+    return kStatusOk;
+}
+
+ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime) {
+    DomGlobalContext* dom_runtime = AsDomRuntime(runtime);
+    DocumentScripting* environment = dom_runtime ? dom_runtime->GetEnvironment() : nullptr;
+    ScriptScheduler* scheduler = environment ? environment->GetScheduler() : nullptr;
+    return scheduler ? scheduler->GetRunningThread() : nullptr;
+}
+
+void RegisterDocumentScripting() {
+    GlobalDocumentScriptingPort = &dom_scripting_port;
+}
+
+void UnregisterDocumentScripting() {
+    if (GlobalDocumentScriptingPort == &dom_scripting_port) GlobalDocumentScriptingPort = nullptr;
+}
+
+}  // namespace velka

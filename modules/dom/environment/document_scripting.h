@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include "documents/document/script_environment.h"
+
+namespace velka {
+
+class DomGlobalContext;
+class ScriptGlobalContext;
+class DomObject;
+class ScriptRequestRunner;
+class ScriptScheduler;
+class ScriptThread;
+class TopLevelDocument;
+class UrlHandle;
+
+// The scripting environment of one document: its DOM runtime with the
+// window and document objects, its scheduler and request runner. Made on
+// the document's first script need; after Shutdown it waits for the
+// collector, which deletes it with the runtime.
+class DocumentScripting final : public ScriptEnvironment {
+public:
+    DocumentScripting() = default;
+    // The scheduler and the request runner go; the objects bound to the
+    // runtime go with their engine objects.
+    ~DocumentScripting() override;
+    DocumentScripting(const DocumentScripting&) = delete;
+    DocumentScripting& operator=(const DocumentScripting&) = delete;
+
+    // The runtime is ready, the document attached and scripting on.
+    bool IsScriptingEnabled() override;
+    // Cancels every thread, forgets the document and closes the runtime.
+    void Shutdown() override;
+
+    DomGlobalContext* GetRuntime() const { return runtime_; }
+    ScriptScheduler* GetScheduler() const { return scheduler_.get(); }
+    ScriptRequestRunner* GetRequestRunner() const { return request_runner_.get(); }
+    DomObject* GetWindow() const { return window_; }
+    DomObject* GetDocumentObject() const { return document_object_; }
+    TopLevelDocument* GetDocument() const { return document_; }
+    // Whether the document's address and the other have the same origin.
+    bool IsSameOrigin(const UrlHandle& url) const;
+
+private:
+    friend int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out);
+    // The runtime, its objects, scheduler and request runner; 0 or -2.
+    [[nodiscard]] int Build(TopLevelDocument* document);
+
+    DomGlobalContext* runtime_ = nullptr;
+    std::unique_ptr<ScriptScheduler> scheduler_;
+    std::unique_ptr<ScriptRequestRunner> request_runner_;
+    DomObject* window_ = nullptr;
+    DomObject* document_object_ = nullptr;
+    TopLevelDocument* document_ = nullptr;
+};
+
+// The environment of a document: 0, -1 when the "Scripting" preference is
+// off, -2 when out of memory (nothing is left made).
+[[nodiscard]] int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out);
+
+// The thread the runtime's document's scheduler runs now, or null.
+[[nodiscard]] ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime);
+
+// Registers the DOM as the documents layer's script side, and takes it
+// back.
+void RegisterDocumentScripting();
+void UnregisterDocumentScripting();
+
+}  // namespace velka
