@@ -417,11 +417,26 @@ bool WindowSystem::GetMessage(Message& message) {
     for (;;) {
         backend_->Poll();
         CheckExitDeadline();
+        // A page whose scripts never leave the queue empty (one that never
+        // ends) still gets its commands, keys and screenshot at the longest
+        // wait.
+        if (IsWaitOver()) OnIdle();
         if (Retrieve(message, nullptr, 0, 0, true)) return message.id != kWmQuit;
         OnIdle();
         if (Retrieve(message, nullptr, 0, 0, true)) return message.id != kWmQuit;
         backend_->Wait(WaitTimeout());
     }
+}
+
+bool WindowSystem::IsWaitOver() {
+    if (!(screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size()) ||
+        !TickReached(TickCount(), screenshot_deadline_))
+        return false;
+    // What waits to be painted is painted first.
+    std::lock_guard lock(mutex_);
+    for (WindowRecord* record : PaintOrder())
+        if (!record->update.IsEmpty()) return false;
+    return true;
 }
 
 void WindowSystem::OnIdle() {

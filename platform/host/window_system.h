@@ -217,6 +217,8 @@ private:
     bool Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
     std::uint32_t WaitTimeout();
     void CheckExitDeadline();
+    // A screenshot, menu command or key waits and its longest wait is over.
+    bool IsWaitOver();
     void OnIdle();
     // Posts the configured menu commands to the foreground window.
     void ChooseMenuCommands();

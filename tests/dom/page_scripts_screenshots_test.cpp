@@ -2,8 +2,14 @@
 // headless and compared with their golden pictures: written text lands in
 // place, a script written by a script runs before its writer goes on, a
 // long write lands whole, a script that does not compile is skipped, and
-// NOSCRIPT content shows only where scripts cannot run.
+// NOSCRIPT content shows only where scripts cannot run. Hostile scripts
+// (without end, in loops, recursion, allocation or writing) leave the page
+// shown as far as it came, with its screenshot within the longest wait.
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +28,9 @@ struct Page {
     std::string markup;
     // Shown with the "Scripting" preference off.
     bool scripting_off = false;
+    // Compared with a golden picture (a page whose script error dialog
+    // comes up at a moment the shot does not wait for is not).
+    bool golden = true;
 };
 
 const std::vector<Page>& ScriptPages() {
@@ -34,7 +43,8 @@ const std::vector<Page>& ScriptPages() {
         // Three chunks, their boundaries inside one comment.
         {"long_write",
          "<p>Before the write.</p><script>var s = '<p>Head of the written text.</p><!--';"
-         "while (s.length < 19965) s += 'x'; s += '--><p>Tail of the written text.</p>'; document.write(s);"
+         "var x = 'xxxxxxxxxx'; while (x.length < 20000) x += x; s += x.substring(0, 19965 - s.length);"
+         "s += '--><p>Tail of the written text.</p>'; document.write(s);"
          "document.write('<p>' + s.length + ' characters written.</p>')</script><p>After the write.</p>"},
         {"script_not_compiling",
          "<p>One</p><script>this is not a script(</script><p>Two</p>"
@@ -50,6 +60,22 @@ const std::vector<Page>& ScriptPages() {
         {"half_written",
          "<h1>A page</h1><script>document.write('<p>This half is written by a script:</p><ul><li>one<li>two"
          "</ul>')</script><p>This half comes from the file.</p>"},
+    };
+    return pages;
+}
+
+const std::vector<Page>& HostilePages() {
+    static const std::vector<Page> pages = {
+        {"endless_loop", "<p>Before the endless loop.</p><script>for (;;) {}</script><p>Never shown.</p>"},
+        {"endless_recursion",
+         "<p>Before the endless recursion.</p><script>function f() { return f() } f()</script>"
+         "<p>After it: the recursion ended at the frame limit.</p>",
+         false, false},
+        {"endless_allocation",
+         "<p>Before the endless allocation.</p><script>var a = []; for (;;) a.push([1, 2, 3, 4, 5, 6, 7, 8])"
+         "</script><p>After it: the script ran out of memory.</p>",
+         false, false},
+        {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>"},
     };
     return pages;
 }
@@ -83,15 +109,43 @@ protected:
 };
 
 TEST_F(PageScriptsScreenshotTest, WrittenPagesLookAsTheyShould) {
+    // A few launchers at a time: each waits for its page to settle.
+    constexpr std::size_t kAtOnce = 4;
+    const std::vector<Page>& pages = ScriptPages();
+    for (std::size_t start = 0; start < pages.size(); start += kAtOnce) {
+        std::vector<std::future<std::string>> shots;
+        const std::size_t end = std::min(pages.size(), start + kAtOnce);
+        for (std::size_t i = start; i < end; ++i)
+            shots.push_back(std::async(std::launch::async, [this, &page = pages[i]] { return Shoot(page); }));
+        for (std::size_t i = start; i < end; ++i) {
+            const std::string shot = shots[i - start].get();
+            if (shot.empty()) continue;
+            EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
+                                          std::string("page_") + pages[i].name));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageScriptsScreenshotTest, HostilePagesGiveTheirScreenshotWithinTheLongestWait) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::future<std::string>> shots;
-    for (const Page& page : ScriptPages())
+    for (const Page& page : HostilePages())
         shots.push_back(std::async(std::launch::async, [this, &page] { return Shoot(page); }));
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const std::string shot = shots[i].get();
-        if (shot.empty()) continue;
+        if (shot.empty() || !HostilePages()[i].golden) continue;
         EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
-                                      std::string("page_") + ScriptPages()[i].name));
+                                      std::string("page_") + HostilePages()[i].name));
     }
+    // The longest wait is 15 s; the launchers start and stop around it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "peak resident kilobytes of a launcher";
 }
 
 }  // namespace

@@ -338,6 +338,9 @@ int TopLevelDocument::FeedParser(bool flush) {
     bool more = false;
     VELKA_RETURN_IF_FAILED(ParseSlice(more, false));
     VELKA_RETURN_IF_FAILED(RecreateContentDocument());
+    // A script holds the parser: what came before it shows meanwhile.
+    if (DocumentTree* tree = driver_->GetDocumentTree(); tree && tree->ScriptTracker()->IsWaitingForScript())
+        PostReflowMessage();
     VELKA_RETURN_IF_FAILED(EnterWmlCard(false));
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     auto first = reinterpret_cast<std::uintptr_t>(record);
@@ -403,6 +406,10 @@ int TopLevelDocument::IsLoaded(int) {
 
 int TopLevelDocument::OnAllLoaded() {
     load_finished_ = 1;
+    // The window's loading display goes: the whole view is painted again,
+    // also where a page laid out while it loaded (its scripts held the
+    // parser) has nothing new to paint.
+    InvalidateView();
     if (holder_) holder_->DocumentLoaded();
     if (!IsLoaded(1)) return 0;
     return FireLoadEvents(false);

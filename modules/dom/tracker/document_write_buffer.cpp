@@ -103,7 +103,10 @@ void DocumentWriteBuffer::Refill() {
 int DocumentWriteBuffer::Flatten() {
     if (chunks_.size() < 2) return kStatusOk;
     const int total = TotalLength();
-    std::unique_ptr<Chunk> whole = MakeChunk(total + 1);
+    // Room to grow as much again: a writer that keeps writing into a token
+    // the parser holds flattens again only when the room is used up, not
+    // with every write.
+    std::unique_ptr<Chunk> whole = MakeChunk(total + std::max(total, kChunkCapacity) + 1);
     if (!whole) return kStatusOutOfMemory;
     for (const auto& chunk : chunks_) {
         std::copy(chunk->text.get(), chunk->text.get() + chunk->length, whole->text.get() + whole->length);

@@ -32,7 +32,8 @@ public:
     // Removes count characters from the front and refills the first chunk
     // from those after it.
     void Consume(int count);
-    // All text in one chunk; -2 when out of memory (nothing changes).
+    // All text in one chunk, with room for as much again; -2 when out of
+    // memory (nothing changes).
     [[nodiscard]] int Flatten();
     // Appends the other buffer's text and empties it; -2 when out of memory.
     [[nodiscard]] int MoveFrom(DocumentWriteBuffer& other);
