@@ -31,6 +31,8 @@ struct Page {
     // Compared with a golden picture (a page whose script error dialog
     // comes up at a moment the shot does not wait for is not).
     bool golden = true;
+    // What the launcher must report instead (the error dialog's text).
+    const char* reported = nullptr;
 };
 
 const std::vector<Page>& ScriptPages() {
@@ -48,7 +50,8 @@ const std::vector<Page>& ScriptPages() {
          "document.write('<p>' + s.length + ' characters written.</p>')</script><p>After the write.</p>"},
         {"script_not_compiling",
          "<p>One</p><script>this is not a script(</script><p>Two</p>"
-         "<script>document.write('<p>Three, written</p>')</script><p>Four</p>"},
+         "<script>document.write('<p>Three, written</p>')</script><p>Four</p>",
+         false, false, "Syntax error while loading: line 1 of inline script"},
         {"noscript_after_unknown_vbscript",
          "<p>Page</p><noscript><p>Hidden: scripts run.</p></noscript>"
          "<script language=\"VBScript\">MsgBox \"not a plug-in test\"</script>"
@@ -85,6 +88,10 @@ protected:
     // Shows the page's file in a launcher of its own device root: the path
     // of the screenshot, empty when the run failed.
     std::string Shoot(const Page& page) {
+        std::string output;
+        return Shoot(page, output);
+    }
+    std::string Shoot(const Page& page, std::string& output) {
         const std::string base = root_ + "/" + page.name;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
         if (page.scripting_off) {
@@ -95,11 +102,10 @@ protected:
         }
         const std::string shot = base + ".png";
         int status = -1;
-        const std::string output =
-            RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
-                           " --headless --exit-after 60000 --profile qvga --screenshot '" + shot +
-                           "' --root '" + base + "_device' '" + base + ".html' 2>&1",
-                       status);
+        output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
+                                " --headless --exit-after 60000 --profile qvga --screenshot '" + shot +
+                                "' --root '" + base + "_device' '" + base + ".html' 2>&1",
+                            status);
         if (status != 0 || !std::filesystem::exists(shot)) {
             ADD_FAILURE() << page.name << ": status " << status << "\n" << output;
             return "";
@@ -115,11 +121,18 @@ TEST_F(PageScriptsScreenshotTest, WrittenPagesLookAsTheyShould) {
     for (std::size_t start = 0; start < pages.size(); start += kAtOnce) {
         std::vector<std::future<std::string>> shots;
         const std::size_t end = std::min(pages.size(), start + kAtOnce);
+        std::vector<std::string> outputs(end - start);
         for (std::size_t i = start; i < end; ++i)
-            shots.push_back(std::async(std::launch::async, [this, &page = pages[i]] { return Shoot(page); }));
+            shots.push_back(std::async(
+                std::launch::async,
+                [this, &page = pages[i], &output = outputs[i - start]] { return Shoot(page, output); }));
         for (std::size_t i = start; i < end; ++i) {
             const std::string shot = shots[i - start].get();
-            if (shot.empty()) continue;
+            if (pages[i].reported) {
+                EXPECT_NE(outputs[i - start].find(pages[i].reported), std::string::npos)
+                    << outputs[i - start];
+            }
+            if (shot.empty() || !pages[i].golden) continue;
             EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
                                           std::string("page_") + pages[i].name));
         }
