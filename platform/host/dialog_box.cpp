@@ -210,6 +210,9 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
                                             nullptr);
         if (control) SetControlId(control, item.id);
     }
+    // A dialog without a parent gives the screen back to the window it
+    // came over.
+    WindowHandle previous = system->GetForegroundWindow();
     bool parent_was_enabled = parent && system->IsWindowEnabled(parent);
     if (parent_was_enabled) system->EnableWindow(parent, false);
     std::vector<WindowHandle> stops = TabStops(dialog);
@@ -223,8 +226,10 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
     Message message;
     while (!record.ended) {
         if (system->Config().headless && system->IsIdle()) {
-            // Nobody can answer: the answerer may give input (0) or end
-            // the dialog; a dialog left with nothing to do is cancelled.
+            // Nobody can answer: the configured menu commands go to the
+            // dialog, else the answerer may give input (0) or end the
+            // dialog; a dialog left with nothing to do is cancelled.
+            if (!Answerer() && system->ChooseMenuCommandsInDialog()) continue;
             int answer = Answerer() ? Answerer()(dialog) : unanswered ? unanswered() : kIdCancel;
             if (record.ended) break;
             if (answer != 0 || system->IsIdle()) {
@@ -249,6 +254,7 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
     SetWindowUserData(dialog, 0);
     DestroyWindow(dialog);
     if (parent && IsWindow(parent)) system->SetForegroundWindow(parent);
+    else if (!parent && previous && IsWindow(previous)) system->SetForegroundWindow(previous);
     return record.value;
 }
 

@@ -474,6 +474,12 @@ void WindowSystem::ChooseMenuCommands() {
     screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
 }
 
+bool WindowSystem::ChooseMenuCommandsInDialog() {
+    if (!menu_commands_pending_) return false;
+    ChooseMenuCommands();
+    return true;
+}
+
 void WindowSystem::PressNextKey() {
     const KeyPress& press = config_.keys[keys_pressed_++];
     const unsigned modifiers[] = {press.shift ? kVkShift : 0, press.control ? kVkControl : 0, press.alt ? kVkMenu : 0};

@@ -205,6 +205,10 @@ public:
     // Whether the program says its page is done and none of its timers is
     // due soon; without a check, always.
     [[nodiscard]] bool IsPageDone();
+    // A modal dialog that waits without a display takes the configured menu
+    // commands still to be chosen (its page cannot be done while it waits):
+    // true when they were posted to it.
+    bool ChooseMenuCommandsInDialog();
 
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }

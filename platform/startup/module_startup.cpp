@@ -34,8 +34,10 @@
 #include "platform/windows/window_controller_manager.h"
 #include "render/fonts/font_cache.h"
 #include "render/images/image_manager.h"
+#include "security/protocol/ssl_port_info.h"
 #include "security/random/random_seed.h"
 #include "security/setup/http_digest_makers.h"
+#include "security/setup/ssl_connection_makers.h"
 #include "security/setup/security_dialog_queue.h"
 #include "security/setup/ssl_library.h"
 #include "security/store/security_store.h"
@@ -295,6 +297,7 @@ void DeleteFontCache() {
 // and the library's objects go.
 void ShutDownSecurity() {
     (void)SaveRandomSeed();
+    ForgetSslSessions();
     ReleaseSecurityStore();
     ShutdownSslLibrary();
 }
@@ -326,6 +329,8 @@ void RegisterModuleStartup() {
     // HTTP Digest authentication takes its MD5 digests and client nonces
     // from the secure layer.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterHttpDigestMakers, &UnregisterHttpDigestMakers});
+    // https chains take their secure layer from the security module.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterSslConnectionMakers, &UnregisterSslConnectionMakers});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});

@@ -125,7 +125,7 @@ protected:
             else suite->Release();
         }
         session_ = std::make_unique<SslSession>();
-        session_->suite = suite_;
+        session_->BindSuite(suite_);
         session_->security_level = suite_->security_level;
         state_ = std::make_unique<SslConnectionState>();
         state_->session = session_.get();

@@ -50,8 +50,12 @@ namespace velka {
     X(MSG_HTTP_RESPONSE_WAIT, 0x824A)               \
     X(MSG_HTTP_EMPTY_BODY_WAIT, 0x824C)             \
     X(MSG_RESOLVER_DONE, 0x824D)                    \
+    X(MSG_SSL_SEND_HELLO, 0x8250)                   \
     X(MSG_SSL_WRITE_RECORDS, 0x8251)                \
+    X(MSG_SSL_CLOSE_STEP, 0x8254)                   \
     X(MSG_SSL_DATA_READY, 0x8257)                   \
+    X(MSG_SSL_RESTART, 0x8258)                      \
+    X(MSG_SSL_DIALOG_DONE, 0x8259)                  \
     X(MSG_SECURITY_DIALOGS, 0x825A)                 \
     X(MSG_SOCKET_SEND_READY, 0x825E)                \
     X(MSG_MULTIPART_NEW_PART, 0x8260)               \

@@ -14,6 +14,7 @@
 #include "security/objects/ssl_signature.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection_state.h"
+#include "security/protocol/ssl_port_info.h"
 #include "security/protocol/ssl_session.h"
 #include "security/protocol/ssl_version_handler.h"
 #include "security/setup/cipher_suite.h"

@@ -74,11 +74,18 @@ public:
 }  // namespace
 
 HostRecord::~HostRecord() {
+    delete secure_attachment_;
     ReleaseAuthentication();
     confirmed_user_names_.DeleteAll();
     further_addresses_.DeleteAll();
     if (GlobalSocketAddressFactory) GlobalSocketAddressFactory->DeleteAddress(address_);
     Unlink();
+}
+
+void HostRecord::SetSecureAttachment(HostAttachment* attachment) {
+    if (attachment == secure_attachment_) return;
+    delete secure_attachment_;
+    secure_attachment_ = attachment;
 }
 
 int HostRecord::HasValidAddress() const {

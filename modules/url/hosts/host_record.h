@@ -16,6 +16,14 @@ class CookiePath;
 class HeaderParameterList;
 class SocketAddress;
 
+// What a layer above keeps of a host for as long as the host's record
+// lives (the secure layer: its ports' sessions and marks, the certificates
+// the user accepted); deleted with the record.
+class HostAttachment {
+public:
+    virtual ~HostAttachment() = default;
+};
+
 // The one record of a host name, shared by every URL of that host. It lives
 // in the URL manager's host store, filed under its ASCII name, until the
 // store is destroyed; a reference count of 0 does not delete it.
@@ -115,6 +123,11 @@ public:
     // when no element has it.
     [[nodiscard]] int ForwardAuthenticationInfo(std::uint32_t id, const HeaderParameterList& header);
 
+    // The secure layer's attachment, null until it makes one; the record
+    // takes it over (the previous one is deleted).
+    HostAttachment* SecureAttachment() const { return secure_attachment_; }
+    void SetSecureAttachment(HostAttachment* attachment);
+
 private:
     friend class HostRecordPointer;
     template <typename T, typename Init>
@@ -154,6 +167,7 @@ private:
     ListHead auth_https_elements_;
     // The path trees of http (0) and https (1), made on first use.
     CookiePath* auth_paths_[2] = {nullptr, nullptr};
+    HostAttachment* secure_attachment_ = nullptr;
 };
 
 }  // namespace velka

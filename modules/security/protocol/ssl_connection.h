@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "security/objects/digest_handle.h"
+#include "security/objects/ssl_byte_vector.h"
+#include "security/objects/ssl_fixed_records.h"
+#include "security/protocol/ssl_record_layer.h"
+
+namespace velka {
+
+class CipherConfiguration;
+class SslHandshakeMessage;
+class SslPortInfo;
+class SslSession;
+class ServerCertificateWarning;
+
+// The secure layer of an https chain: between the HTTP connection above
+// and the socket below it runs the client side of an SSL 3.0 / TLS 1.0
+// handshake over the record layer (a full one, or the resumption of the
+// port's session), asks the user about a certificate with problems, then
+// carries application data both ways until either side closes.
+class SslConnection : public SslRecordLayer {
+public:
+    // Connection states.
+    enum State : int {
+        kIdle = 0,
+        kStarting = 1,
+        kWaitingForSession = 2,
+        kHelloSent = 3,
+        kServerHelloTaken = 4,
+        kFlightSent = 5,
+        kResumed = 6,
+        kChangeCipherSpecTaken = 7,
+        kResumedChangeCipherSpecTaken = 8,
+        kConnected = 9,
+        kFailed = 10,
+        kClosing = 11,
+        kClosed = 12,
+        kHandshakeFailed = 20,
+        kCertificateWarning = 27,
+    };
+
+    // Connection flags.
+    static constexpr std::uint32_t kClientFinishedSent = 0x1;
+    static constexpr std::uint32_t kServerFinishedReceived = 0x2;
+    static constexpr std::uint32_t kCloseNotifySent = 0x4;
+    static constexpr std::uint32_t kFailedFlag = 0x8;
+    static constexpr std::uint32_t kFailedWithText = 0x10;
+    static constexpr std::uint32_t kErrorTextMade = 0x20;
+    static constexpr std::uint32_t kShutdownRunning = 0x100;
+    static constexpr std::uint32_t kCloseNotifyReceived = 0x800;
+    static constexpr std::uint32_t kHandshakeComplete = 0x1000;
+
+    SslConnection(MessageDispatcher* dispatcher, HostRecord* server, std::uint16_t port);
+    ~SslConnection() override;
+
+    [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    [[nodiscard]] int SetCallbacks(MessageTarget* owner, ConnectionBase* upper) override;
+    int ConnectionEstablished() override;
+    int SendData(char* buffer, std::uint32_t length) override;
+    int GetSecurityLevel() override;
+    const char16_t* GetSecurityText() override;
+    void CloseConnection() override;
+    void Stop() override;
+    bool SafeToDelete() override;
+
+    void DispatchRecord(int content_type) override;
+    bool AcceptRecordVersion(const SslRecord& record) override;
+
+    [[nodiscard]] int GetState() const { return state_; }
+    [[nodiscard]] std::uint32_t ConnectionFlags() const { return connection_flags_; }
+    // The warning waiting for the user's answer, null when none waits.
+    [[nodiscard]] ServerCertificateWarning* PendingWarning() const { return warning_; }
+
+private:
+    [[nodiscard]] bool Failed() const { return (connection_flags_ & (kFailedFlag | kFailedWithText)) != 0; }
+    void Start();
+    int SendClientHello(int next_state, int retries);
+    // Serialises and queues a handshake body of the type (22), hashed.
+    void SendHandshake(int type, const unsigned char* body, std::uint32_t length);
+    void SendMessage(SslHandshakeMessage& message);
+    void QueueBytes(int content_type, const unsigned char* bytes, std::uint32_t length);
+    void SendAlert(int error_class, int code);
+    void HashHandshakeBytes(const unsigned char* bytes, std::uint32_t length);
+    int ProcessHandshakeRecord(int state);
+    int RunHandshakeAction(SslHandshakeMessage& message, int state);
+    int ProcessServerHello(SslHandshakeMessage& message);
+    int ResumeSession();
+    int ProcessKeyExchangeMessage(SslHandshakeMessage& message, int state);
+    int SendClientFlight();
+    int ProcessChangeCipherSpec(int next_state);
+    int ProcessFinished(SslHandshakeMessage* message, int state);
+    int ProcessAlertRecord(int state);
+    // Makes the pending state ready for the negotiated suite; false after
+    // raising.
+    bool ApplyCipherSuite();
+    bool DeriveMasterSecret();
+    bool DeriveKeys();
+    void NewSession();
+    // 2 when the handshake goes on, 0 when the user is asked (state 27).
+    int EvaluateServerCertificate();
+    void DialogAnswered(std::intptr_t answer);
+    int HandlePendingError(int state, bool from_alert);
+    int HandleError(SslErrorPair pair, int state, bool from_alert);
+    int Fail(int error_class, int code, int state) { return HandleError(SslErrorPair{error_class, code}, state, false); }
+    void ReportErrorText(const SslErrorPair& pair, bool from_alert);
+    int Shutdown(int state);
+    // The connection ends; report: the layer above hears how.
+    void Finish(bool report);
+    [[nodiscard]] std::u16string ServerName() const;
+
+    HostRecord* server_;
+    std::uint16_t port_;
+    SslPortInfo* port_info_ = nullptr;
+    CipherConfiguration* configuration_ = nullptr;
+    int state_ = kIdle;
+    std::uint32_t connection_flags_ = 0;
+    bool hello_subscribed_ = false;
+    bool ended_ = false;
+    SslHandshakeMessage* reader_ = nullptr;
+    std::vector<unsigned char> message_bytes_;
+    std::vector<unsigned char> unhashed_;
+    SslVector8 offered_session_id_;
+    SslVector16 expected_finished_;
+    SslCipherSuiteCode chosen_suite_;
+    int chosen_compression_ = 0;
+    unsigned char alert_bytes_[2] = {};
+    std::uint32_t alert_held_ = 0;
+    DigestHandle md5_;
+    DigestHandle sha1_;
+    ServerCertificateWarning* warning_ = nullptr;
+};
+
+// A secure connection for the server and port (0: 443) on the dispatcher;
+// null when it cannot be made.
+[[nodiscard]] SslConnection* CreateSslConnection(MessageDispatcher* dispatcher, HostRecord* server,
+                                                 std::uint16_t port);
+
+}  // namespace velka

@@ -1,0 +1,34 @@
+#include "security/setup/ssl_connection_makers.h"
+
+#include "network/http/secure_layer_port.h"
+#include "security/protocol/ssl_connection.h"
+#include "security/protocol/ssl_port_info.h"
+
+namespace velka {
+
+namespace {
+
+class SslConnectionMakers : public SecureLayerMakers {
+public:
+    ProtocolLayer* CreateSslConnection(MessageDispatcher* dispatcher, HostRecord* host,
+                                       std::uint16_t port) override {
+        return velka::CreateSslConnection(dispatcher, host, port);
+    }
+    void SetSslPortFlag(HostRecord* host, std::uint16_t port, bool flag) override {
+        velka::SetSslPortFlag(host, port, flag);
+    }
+};
+
+SslConnectionMakers makers;
+
+}  // namespace
+
+void RegisterSslConnectionMakers() {
+    GlobalSecureLayerMakers = &makers;
+}
+
+void UnregisterSslConnectionMakers() {
+    if (GlobalSecureLayerMakers == &makers) GlobalSecureLayerMakers = nullptr;
+}
+
+}  // namespace velka

@@ -1,0 +1,92 @@
+// Pages over https:// through the whole program: openssl s_server serves a
+// folder over TLS 1.0 with a self-signed certificate made here, and the
+// launcher opens the page headless as a user would. The certificate's
+// warning is answered through the dialog's accept or reject command.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "http_servers.h"
+#include "launcher_run.h"
+#include "page_golden.h"
+#include "platform_fixture.h"
+
+namespace {
+
+const char kPlainPage[] =
+    "<html><head><title>Plain page</title></head><body><h1>Plain page</h1>"
+    "<p>A page served over http, with a paragraph long enough to wrap on the small screen.</p>"
+    "<ul><li>One</li><li>Two</li></ul></body></html>\n";
+
+// openssl s_server -WWW over TLS 1.0 with the suites the browser offers, in
+// a folder of its own with a self-signed certificate for localhost.
+class TlsPageServer {
+public:
+    bool Start() {
+        int status = -1;
+        (void)RunCommand("cd '" + folder_.Path() +
+                             "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem"
+                             " -days 30 -subj /CN=localhost 2>&1",
+                         status);
+        if (status != 0) return false;
+        port_ = FreePort();
+        const std::string command = "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
+                                    std::to_string(port_) +
+                                    " -WWW -tls1 -cipher 'AES128-SHA:AES256-SHA:@SECLEVEL=0'"
+                                    " -cert cert.pem -key key.pem";
+        return server_.Start({"/bin/sh", "-c", command}, false) && WaitForPort(port_);
+    }
+    void AddFile(const std::string& name, const std::string& content) const { folder_.Write(name, content); }
+    std::string Url(const std::string& path) const {
+        return "https://localhost:" + std::to_string(port_) + "/" + path;
+    }
+    const std::string& Folder() const { return folder_.Path(); }
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess server_;
+    std::uint16_t port_ = 0;
+};
+
+class HttpsPageTest : public PlatformTest {
+protected:
+    // Shows the URL in a launcher of its own with the menu command chosen
+    // once it waits: the path of the screenshot, empty when the run failed.
+    std::string Shoot(const std::string& url, const std::string& name, const std::string& command) {
+        const std::string base = root_ + "/" + name;
+        const std::string shot = base + ".png";
+        int status = -1;
+        const std::string output = RunCommand(
+            "VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
+                " --headless --exit-after 60000 --profile qvga --menu-command " + command + " --screenshot '" + shot +
+                "' --root '" + base + "_device' '" + url + "' 2>&1",
+            status);
+        if (status != 0 || !std::filesystem::exists(shot)) {
+            ADD_FAILURE() << url << ": status " << status << "\n" << output;
+            return "";
+        }
+        return shot;
+    }
+};
+
+TEST_F(HttpsPageTest, AnAcceptedCertificateShowsThePageAsOverHttp) {
+    TlsPageServer server;
+    ASSERT_TRUE(server.Start()) << "openssl s_server did not start";
+    server.AddFile("plain.html", kPlainPage);
+    const std::string shot = Shoot(server.Url("plain.html"), "https_accepted", "40032");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/network/golden", "http_plain"));
+}
+
+TEST_F(HttpsPageTest, ARefusedCertificateDoesNotShowThePage) {
+    TlsPageServer server;
+    ASSERT_TRUE(server.Start()) << "openssl s_server did not start";
+    server.AddFile("plain.html", kPlainPage);
+    const std::string shot = Shoot(server.Url("plain.html"), "https_refused", "40033");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_FALSE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/network/golden", "http_plain"));
+}
+
+}  // namespace
