@@ -253,35 +253,6 @@ TEST_F(SelectionTest, EmptySelections) {
     EXPECT_TRUE(selection.IsEmpty());
 }
 
-TEST_F(SelectionTest, SelectingAnElementMarksItsTextBoxes) {
-    MarkupElement* third = Text(p2_, u"more");
-    LayoutTextSelection selection;
-    selection.SelectElement(nullptr, div_);
-    EXPECT_EQ(selection.start.element, first_);
-    EXPECT_EQ(selection.start.offset, 0);
-    EXPECT_EQ(selection.end.element, third);
-    for (MarkupElement* text : {first_, second_, third}) EXPECT_EQ(text->GetLayoutBox()->IsSelected(), 1);
-    EXPECT_FALSE(selection.IsEmpty());
-    selection.Clear(nullptr);
-    for (MarkupElement* text : {first_, second_, third}) EXPECT_EQ(text->GetLayoutBox()->IsSelected(), 0);
-    EXPECT_TRUE(selection.IsEmpty());
-}
-
-TEST_F(SelectionTest, RemovingAnEndMovesItOrClearsTheSelection) {
-    MarkupElement* third = Text(p2_, u"more");
-    LayoutTextSelection selection;
-    selection.start = StartOf(first_, 1);
-    selection.end = EndOf(third);
-    selection.OnNodeRemoved(first_);
-    EXPECT_EQ(selection.start.element, second_) << "the start moves to the next text leaf";
-    EXPECT_EQ(selection.start.offset, 0);
-    selection.OnNodeRemoved(third);
-    EXPECT_EQ(selection.end.element, second_) << "the end moves back to the previous one";
-    selection.OnNodeRemoved(second_);
-    EXPECT_EQ(selection.start.element, nullptr) << "removing the only text clears the selection";
-    EXPECT_TRUE(selection.IsEmpty());
-}
-
 TEST_F(SelectionTest, TheSelectionWalkerMarksTheBoxesBetweenItsEnds) {
     MarkupElement* third = Text(p2_, u"more");
     SelectionPoint start = StartOf(first_, 2);

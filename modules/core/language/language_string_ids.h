@@ -5,6 +5,7 @@
 // text for every row.
 #define VELKA_LANGUAGE_STRINGS(X)               \
     X(WriteFailed, 20009)       /* disk full */ \
+    X(ImageAltText, 20078)      /* "Image" */   \
     X(NoneText, 21111)          /* "None" */    \
     X(ConnectionFailed, 70779)  /* dial-up */
 

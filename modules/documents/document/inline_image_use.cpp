@@ -17,23 +17,24 @@ Image& InlineImageUse::GetImage() {
     return record_->GetImage();
 }
 
-int InlineImageUse::Draw(DrawingDevice* device, const PlatformRect& rect) {
+int InlineImageUse::Draw(DrawingDevice* device, const PlatformRect& area, const PlatformRect& source,
+                         const PlatformRect& destination) {
     Image& image = GetImage();
-    if (image.IsEmpty() || image.Width() <= 0 || image.Height() <= 0 || rect.width <= 0 || rect.height <= 0)
+    if (image.IsEmpty() || image.Width() <= 0 || image.Height() <= 0 || area.width <= 0 || area.height <= 0)
         return kStatusOk;
     if (!visible_) {
         // Shown for the first time: decoding of the whole image starts.
         VELKA_RETURN_IF_FAILED(image.AddVisibleUser(this));
         visible_ = true;
     }
-    const PlatformRect shown{rect.x + device->GetViewOffsetX(), rect.y + device->GetViewOffsetY(), rect.width,
-                             rect.height};
+    const PlatformRect shown{area.x + device->GetViewOffsetX(), area.y + device->GetViewOffsetY(), area.width,
+                             area.height};
     bool known = false;
     for (const PlatformRect& area : painted_)
         known = known || (area.x == shown.x && area.y == shown.y && area.width == shown.width &&
                           area.height == shown.height);
     if (!known) painted_.push_back(shown);
-    return device->DrawImage(image, {0, 0, image.Width(), image.Height()}, rect, this);
+    return device->DrawImage(image, source, destination, this);
 }
 
 void InlineImageUse::ClearPaintedAreas() {

@@ -28,10 +28,11 @@ public:
     InlineImageRecord* Record() const { return record_; }
     Image& GetImage();
 
-    // Draws the decoded rows of the image scaled into the rectangle (the
-    // device's document coordinates), remembering where it is shown: 0, or
-    // a negative status.
-    [[nodiscard]] int Draw(DrawingDevice* device, const PlatformRect& rect);
+    // Draws the source rectangle of the image scaled into the destination
+    // (the device's document coordinates), remembering the area where it is
+    // shown: 0, or a negative status.
+    [[nodiscard]] int Draw(DrawingDevice* device, const PlatformRect& area, const PlatformRect& source,
+                           const PlatformRect& destination);
     // Forgets where the image was painted (a new layout paints it again).
     void ClearPaintedAreas();
 

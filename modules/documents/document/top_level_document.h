@@ -182,8 +182,17 @@ public:
     // read; false while unknown, for a failed image, and for one too large
     // to decode (its alternative text stands for it).
     bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
-    [[nodiscard]] int DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y, int width,
-                                       int height) override;
+    // The window's "show images" switch.
+    bool ShowsImages() override;
+    // The element's image once a load of its URL is recorded: its size and
+    // decoded rows when it can be shown, no size while unknown, failed or
+    // too large.
+    bool GetElementImage(const MarkupElement* element, ElementImage& image) override;
+    [[nodiscard]] int DrawElementImage(const MarkupElement* element, DrawingDevice* device, const PlatformRect& area,
+                                       const PlatformRect& source, const PlatformRect& destination) override;
+    // The "rfu" value of the layout mode decides: 2 admits every source, 1
+    // a source on the document's own host, any other value none.
+    bool AdmitsInlineFrame(const MarkupElement* frame) override;
     // The image of a record is known (its size read) or failed: the
     // elements that show it are laid out again.
     void ImageSizeKnown(InlineImageRecord* record);

@@ -4,6 +4,7 @@
 // where the small-screen rules say so; the image's size lays out the
 // elements that show it, and painting draws its decoded rows.
 
+#include <cstring>
 #include <new>
 #include <strings.h>
 
@@ -37,6 +38,9 @@ constexpr int kImageLoadLimit = 4;
 // The most pixels an image may have to be decoded and shown (64 MB of
 // 32-bit pixels); a larger one stands as its alternative text.
 constexpr long long kLargestImagePixels = 16LL * 1024 * 1024;
+// The "rfu" values: inline frames of every source, or of the page's host.
+constexpr int kAdmitsEveryFrame = 2;
+constexpr int kAdmitsOwnHostFrames = 1;
 
 UrlRecord* Target(const UrlHandle& url) {
     return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
@@ -174,13 +178,42 @@ bool TopLevelDocument::GetKnownImageSize(const MarkupElement* element, int& widt
     return true;
 }
 
-int TopLevelDocument::DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y, int width,
-                                       int height) {
+bool TopLevelDocument::ShowsImages() {
     BrowserWindow* window = DocumentBase::GetWindow();
-    if (!element || !device || (window && !window->ShowImages())) return kStatusOk;
+    return !window || window->ShowImages();
+}
+
+bool TopLevelDocument::GetElementImage(const MarkupElement* element, ElementImage& image) {
+    InlineLoadRecord* load = element ? FindImageLoadOf(element) : nullptr;
+    if (!load) return false;
+    Image& shared = load->ImageUse()->GetImage();
+    image = {};
+    if (!IsShowable(shared)) return true;
+    image.width = shared.Width();
+    image.height = shared.Height();
+    image.decoded_lines = shared.GetDecodedLineCount();
+    image.loaded = shared.IsLoaded();
+    return true;
+}
+
+int TopLevelDocument::DrawElementImage(const MarkupElement* element, DrawingDevice* device, const PlatformRect& area,
+                                       const PlatformRect& source, const PlatformRect& destination) {
+    if (!element || !device || !ShowsImages()) return kStatusOk;
     InlineLoadRecord* load = FindImageLoadOf(element);
     if (!load || !IsShowable(load->ImageUse()->GetImage())) return kStatusOk;
-    return load->ImageUse()->Draw(device, {x, y, width, height});
+    return load->ImageUse()->Draw(device, area, source, destination);
+}
+
+bool TopLevelDocument::AdmitsInlineFrame(const MarkupElement* frame) {
+    const int rule = GetLayoutModeValue();
+    if (rule == kAdmitsEveryFrame) return true;
+    if (rule != kAdmitsOwnHostFrames || !frame || url_.IsEmpty()) return false;
+    UrlHandle source;
+    frame->GetResourceUrl(source, false);
+    if (source.IsEmpty()) return false;
+    const char* host = source.Record()->Name().GetHostName();
+    const char* own = url_.Record()->Name().GetHostName();
+    return host && own && *host && std::strcmp(host, own) == 0;
 }
 
 void TopLevelDocument::ImageSizeKnown(InlineImageRecord* record) {

@@ -1,5 +1,6 @@
 #include "layout/boxes/inline_holder_fitting.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "doctree/element/attribute_entry.h"
@@ -25,6 +26,15 @@ int ScaleAbove(int value, int floor, const SizeRangeScale& scale) {
 std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
 
 }  // namespace
+
+int ScalePadding(int padding, const SizeRangeScale& scale) { return ScaleAbove(padding, kPaddingFloor, scale); }
+
+int ScaleBorder(int border, const SizeRangeScale& scale) { return ScaleAbove(border, kBorderFloor, scale); }
+
+int FittedHorizontalExtras(const CascadedProps& props) {
+    return std::min<int>(props.padding_left, kPaddingFloor) + std::min<int>(props.padding_right, kPaddingFloor) +
+           (props.border.left.width > 0 ? kBorderFloor : 0) + (props.border.right.width > 0 ? kBorderFloor : 0);
+}
 
 bool GetSizeRangeScale(const MarkupElement* element, const CascadedProps& props, SizeRangeScale& scale) {
     if (!element || !element->HasAttr(kAttrLineFit, element->NamespaceIndex())) return false;
@@ -54,10 +64,10 @@ void ScaleHorizontalExtras(CascadedProps& props, const SizeRangeScale& scale, bo
     props.margin_left = Narrow(left);
     props.margin_right = Narrow(right);
     if (!extras) return;
-    props.padding_left = Narrow(ScaleAbove(props.padding_left, kPaddingFloor, scale));
-    props.padding_right = Narrow(ScaleAbove(props.padding_right, kPaddingFloor, scale));
-    props.border.left.width = Narrow(ScaleAbove(props.border.left.width, kBorderFloor, scale));
-    props.border.right.width = Narrow(ScaleAbove(props.border.right.width, kBorderFloor, scale));
+    props.padding_left = Narrow(ScalePadding(props.padding_left, scale));
+    props.padding_right = Narrow(ScalePadding(props.padding_right, scale));
+    props.border.left.width = Narrow(ScaleBorder(props.border.left.width, scale));
+    props.border.right.width = Narrow(ScaleBorder(props.border.right.width, scale));
 }
 
 }  // namespace velka

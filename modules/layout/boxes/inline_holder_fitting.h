@@ -15,6 +15,16 @@ struct SizeRangeScale {
     int denominator = 1;
 };
 
+// A padding above 2 or a border above 1 pixel with the part above that
+// floor scaled; smaller values stay.
+int ScalePadding(int padding, const SizeRangeScale& scale);
+int ScaleBorder(int border, const SizeRangeScale& scale);
+
+// What the horizontal borders and paddings come to at most once a replaced
+// content gives them up: each padding at most 2 pixels, each border that
+// shows 1.
+int FittedHorizontalExtras(const CascadedProps& props);
+
 // The scale of the element's size range: false when the element has no
 // line-fit hint or its max-width lies outside the range.
 bool GetSizeRangeScale(const MarkupElement* element, const CascadedProps& props, SizeRangeScale& scale);

@@ -359,6 +359,14 @@ private:
 // min-width becomes min-width (min-width wins over max-width).
 int ClampWidth(int width, const CascadedProps& props);
 
+// The width percentages of a box refer to: its containing block's, else the
+// view's visible width (0 without a device).
+int ContainingWidth(const CascadedProps& props, LayoutContext* context);
+
+// The part (percent) of the height the level's container was given to lay
+// its lines out in: -1 when it was given none.
+int PercentOfHeightLimit(CascadeEntry* level, int percent);
+
 // Moves the drawing device's layout origin (its view offset) while boxes
 // are placed; nothing without a device.
 void MoveDeviceOrigin(LayoutContext* context, int dx, int dy);

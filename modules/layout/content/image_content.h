@@ -1,63 +1,82 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "layout/content/box_content.h"
+#include "layout/content/replaced_content.h"
+#include "platform/graphics/platform_rect.h"
 
 namespace velka {
 
-// The content of an IMG (and of an INPUT of type image): a replaced item
-// that sits on its line as one piece. It is sized by its width and height
-// styles, else by the size of its decoded image as the document knows it
-// (the other side following the image's ratio), else by its alternative
-// text, which it then paints in a frame; a missing image sized by both
-// styles shows its ALT text in that size.
-// The document draws the decoded image into the content box.
-class ImageContent : public BoxContent {
-public:
-    using BoxContent::BoxContent;
+struct CascadedProps;
+struct ElementImage;
 
-    int GetWidth() override { return width_; }
-    std::int32_t GetHeight() override { return height_; }
-    std::int32_t GetContentHeight() override { return height_; }
-    std::int32_t GetBaseline() override { return height_; }
-    int IsReplaced() override { return 1; }
+// The content of an IMG (and of an INPUT of type image): a replaced item
+// sized by its decoded image, by its width or height style with the image's
+// ratio kept, clamped by min- and max-width and -height. While the image's
+// size is unknown, or images are off, it takes the size of its alternative
+// text (ALT, else the language's text for an image, else "Image"), which it
+// paints in a frame; the document lays it out again once the image's header
+// gives the size. It paints the rows of the image decoded so far, scaled
+// into the same part of its box, so a half-loaded image fills the top half.
+class ImageContent : public ReplacedContent {
+public:
+    using ReplacedContent::ReplacedContent;
+
     int IsImage() override { return 1; }
-    int IsReplacedKind() override { return 1; }
-    int ShrinksExtrasToFit() override { return 1; }
-    // The width the line building of the small-screen modes places: the
-    // whole box width (a percentage width is taken as auto here).
-    int GetPreferredWidth() override { return width_; }
+    int IsFrameHolder() override { return 0; }
+    // An image is at least 1 x 1.
+    int MayBeZeroWide() override { return 0; }
 
     // kSizeChanged when the size (with borders and paddings) changed, else
     // kSizeUnchanged.
     int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
-    // Nothing inside to lay out: the element's level is finished.
-    [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
-    // The walker is offered the replaced item at its place.
-    int Traverse(BoxWalker* walker, CascadeEntry* level) override;
-    // The alternative text in a frame when it stands for the image, else
-    // the image as the document has decoded it: 0, or a negative status.
+    // The decoded part of the image, else the alternative text in a frame
+    // when it stands for the image: 0, or a negative status.
     int Paint(LayoutContext* context) override;
+    // An image whose size has become known since the last layout lays its
+    // element out again.
+    void CheckAfterReflow(LayoutDocument* document) override;
 
-    // Whether the alternative text stands for the image.
+    // Whether the alternative text stands for the image (or would, should
+    // the image fail).
     bool ShowsAltText() const { return alt_shown_; }
+    // Whether the size came from the image.
+    bool SizedByImage() const { return from_object_; }
 
 private:
-    // The alternative text: ALT, else "Image".
-    const char16_t* AltText() const;
+    // The size of the alternative text for the sides wanted: true when the
+    // text is used (both sides leave room for it), else a wanted side is 20
+    // (false); an empty ALT text changes nothing (false).
+    bool MeasureAltText(LayoutContext* context, const CascadedProps& props, bool want_width, bool want_height,
+                        int& width, int& height);
+    // The image-map scale factors of a USEMAP image laid out at a size other
+    // than its natural one, in thousandths, where the element keeps them.
+    void StoreMapScale(const CascadedProps& props, int layout_mode, const ElementImage& image, int width,
+                       int height);
 
-    int width_ = 0;
-    std::int32_t height_ = 0;
     // Where the content box lies inside the borders and paddings, and the
     // colour and face its text is drawn in.
-    int inset_x_ = 0;
-    int inset_y_ = 0;
     int inner_width_ = 0;
     int inner_height_ = 0;
     std::int32_t color_ = 0;
     int font_number_ = -1;
-    bool alt_shown_ = false;
 };
+
+// The alternative text of an image element: ALT (which may be empty), else
+// the language's text for an image, else "Image".
+std::u16string ImageAltText(const MarkupElement* element);
+
+// What of an image to draw into a box: its decoded rows, scaled into the
+// same part of the box from the top.
+struct ImageDrawing {
+    PlatformRect source;
+    PlatformRect destination;
+};
+
+// The drawing of an image of the size with the rows decoded into the box:
+// false when nothing can be drawn yet.
+bool PlanImageDrawing(int image_width, int image_height, int decoded_lines, const PlatformRect& box,
+                      ImageDrawing& drawing);
 
 }  // namespace velka

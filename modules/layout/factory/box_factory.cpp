@@ -228,6 +228,11 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
 
     if (!TakeCanvasBackground(element, props, context)) return -2;
     ClassChoice choice = ChooseForElement(element, level, as_text);
+    // An inline frame whose source the document does not admit is laid out
+    // as an ordinary element.
+    if (choice.content == ContentClass::kReplaced &&
+        !(context->document && context->document->AdmitsInlineFrame(element)))
+        choice.content = ChooseContentByDisplay(element, props, display);
     if (int wrapper = WrapperTypeFor(display); wrapper && element->ParentElement() && !element->IsTextNode()) {
         int wrapped = WrapForTable(element, level, context, wrapper);
         if (wrapped != kBoxFactoryDone) return wrapped;

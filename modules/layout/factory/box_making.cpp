@@ -14,6 +14,7 @@
 #include "layout/content/image_content.h"
 #include "layout/content/inline_content.h"
 #include "layout/content/marquee_content.h"
+#include "layout/content/replaced_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/content/viewport_container.h"
 #include "layout/tables/collapsed_table_content.h"
@@ -64,6 +65,7 @@ bool CanMake(ContentClass content) {
     case ContentClass::kScrollable:
     case ContentClass::kViewport:
     case ContentClass::kImage:
+    case ContentClass::kReplaced:
     case ContentClass::kTable:
     case ContentClass::kCollapsingTable:
         return true;
@@ -90,6 +92,8 @@ BoxContent* MakeContent(ContentClass content) {
         return new (std::nothrow) ViewportContainer(nullptr);
     case ContentClass::kImage:
         return new (std::nothrow) ImageContent(nullptr);
+    case ContentClass::kReplaced:
+        return new (std::nothrow) ReplacedContent(nullptr);
     case ContentClass::kTable:
         return new (std::nothrow) TableContent(nullptr, false);
     case ContentClass::kCollapsingTable:

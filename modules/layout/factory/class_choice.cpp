@@ -98,6 +98,9 @@ ClassChoice ChooseSpecialContent(const MarkupElement* element, const CascadedPro
         return {BoxClass::kNone, ContentClass::kShrinkContainer};
     case kTagTextarea:
         return {BoxClass::kNone, ContentClass::kTextAreaControl};
+    case kTagIframe:
+        if (!IsReplacedElementType(kTagIframe)) return {};
+        return {BoxClass::kNone, ContentClass::kReplaced};
     case kTagObject:
         if (element->PseudoElementKind()) return {};
         return {BoxClass::kObjectPlaceholder, ContentClass::kNone};

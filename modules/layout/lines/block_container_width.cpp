@@ -16,15 +16,18 @@
 
 namespace velka {
 
-namespace {
-
-int LayoutWidth(const CascadedProps& props, LayoutContext* context) {
+int ContainingWidth(const CascadedProps& props, LayoutContext* context) {
     if (props.containing_width > 0) return props.containing_width;
     DrawingDevice* device = context ? context->device : nullptr;
     return device ? device->GetVisibleWidth() : 0;
 }
 
-}  // namespace
+int PercentOfHeightLimit(CascadeEntry* level, int percent) {
+    ContainerContent* container = level ? level->container : nullptr;
+    LineLayoutState* state = container ? container->GetState() : nullptr;
+    if (!state || state->height_limit == LineLayoutState::kUnset32) return -1;
+    return static_cast<int>(static_cast<long long>(std::max(state->height_limit, 0)) * percent / 100);
+}
 
 int ClampWidth(int width, const CascadedProps& props) {
     if (props.max_width >= 0 && props.max_width < width) width = props.max_width;
@@ -67,7 +70,7 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
             if (auto_width) base = NarrowBesideFloats(level, context, base);
             width = auto_width ? base - edges : base * -width / 100;
         } else {
-            width = LayoutWidth(props, context) - (auto_width ? edges : 0);
+            width = ContainingWidth(props, context) - (auto_width ? edges : 0);
         }
     }
     width = std::max(ClampWidth(width, props), 0);

@@ -3,6 +3,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/boxes/text_box.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/selection_walker.h"
 #include "style/context/layout_document.h"
@@ -34,9 +35,22 @@ MarkupElement* Preceding(MarkupElement* node, const MarkupElement* root) {
     return parent == root ? nullptr : parent;
 }
 
-// A position at the beginning (end) of a text node's text.
-SelectionPoint StartOf(MarkupElement* text) { return {text, text->Text(), 0, 0, 0, false}; }
-SelectionPoint EndOf(MarkupElement* text) { return {text, text->Text() + text->TextLength(), 0, -1, 0, false}; }
+TextBox* TextBoxOf(MarkupElement* node) {
+    LayoutBox* box = node->IsTextNode() ? node->GetLayoutBox() : nullptr;
+    return box && box->IsTextBox() ? static_cast<TextBox*>(box) : nullptr;
+}
+
+// The node's first (last) selectable point: false when it shows no words.
+bool StartOf(MarkupElement* node, SelectionPoint& point) {
+    TextBox* box = TextBoxOf(node);
+    return box && GetTextStartPoint(box, point);
+}
+bool EndOf(MarkupElement* node, SelectionPoint& point) {
+    TextBox* box = TextBoxOf(node);
+    return box && GetTextEndPoint(box, point);
+}
+
+int WordWidth(const WordInfo& word) { return static_cast<int>(word.flags & TextWordBits::kWidthMask); }
 
 MarkupElement* RootOf(LayoutDocument* document) {
     DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
@@ -44,6 +58,33 @@ MarkupElement* RootOf(LayoutDocument* document) {
 }
 
 }  // namespace
+
+bool GetTextStartPoint(TextBox* box, SelectionPoint& point) {
+    return GetTextStartPoint(box->GetElement(), box->GetWords(), box->WordCount(), point);
+}
+
+bool GetTextEndPoint(TextBox* box, SelectionPoint& point) {
+    return GetTextEndPoint(box->GetElement(), box->GetWords(), box->WordCount(), point);
+}
+
+bool GetTextStartPoint(MarkupElement* node, const WordInfo* words, int count, SelectionPoint& point) {
+    const char16_t* text = node ? node->GetDisplayText() : nullptr;
+    if (!text || !words || count == 0) return false;
+    int index = 0;
+    while (index < count - 1 && words[index].length == 0) ++index;
+    point = {node, text + words[index].start, 0, 0, 0, false};
+    return true;
+}
+
+bool GetTextEndPoint(MarkupElement* node, const WordInfo* words, int count, SelectionPoint& point) {
+    const char16_t* text = node ? node->GetDisplayText() : nullptr;
+    if (!text || !words || count == 0) return false;
+    int run = 0;
+    for (int index = 0; index < count; ++index) run += WordWidth(words[index]);
+    const WordInfo& last = words[count - 1];
+    point = {node, text + last.start, last.length, WordWidth(last), run, false};
+    return true;
+}
 
 int SelectionPoint::IsBefore(const SelectionPoint& other) const {
     if (!element || !other.element) return 0;
@@ -63,19 +104,18 @@ void LayoutTextSelection::Forget() {
 }
 
 void LayoutTextSelection::SelectElement(LayoutDocument* document, MarkupElement* element) {
+    SelectionPoint first_point;
+    SelectionPoint last_point;
     MarkupElement* first = nullptr;
-    if (HasTextBox(element)) {
-        first = element;
-    } else {
-        for (MarkupElement* at = element; at && !first; at = Following(at, element))
-            if (HasTextBox(at)) first = at;
-    }
+    for (MarkupElement* at = element; at && !first; at = Following(at, element))
+        if (StartOf(at, first_point)) first = at;
     MarkupElement* last = nullptr;
     for (MarkupElement* at = LastLeaf(element); at && !last; at = Preceding(at, element))
-        if (HasTextBox(at)) last = at;
+        if (EndOf(at, last_point)) last = at;
     if (!first || !last) return;
-    start = StartOf(first);
-    end = EndOf(last);
+    // The ends are words the walk meets: it stops at the last one.
+    start = first_point;
+    end = last_point;
     SelectionPoint anchor = end;
     if (MarkupElement* root = RootOf(document)) {
         SelectionWalker walker(document, &start, &end, &anchor, true, false);
@@ -110,26 +150,21 @@ void LayoutTextSelection::OnNodeRemoved(MarkupElement* node) {
     if (node == start.element) {
         for (MarkupElement* at = Following(node, nullptr); at; at = Following(at, nullptr)) {
             if (at == end.element) {
-                start = {at, at->GetDisplayText(), 0, 0, 0, false};
+                if (!StartOf(at, start)) start = {at, at->GetDisplayText(), 0, 0, 0, false};
                 return;
             }
-            if (HasTextBox(at) && !node->IsAncestorOf(at)) {
-                start = StartOf(at);
-                return;
-            }
+            if (!node->IsAncestorOf(at) && StartOf(at, start)) return;
         }
     } else {
         for (MarkupElement* at = Preceding(node, nullptr); at; at = Preceding(at, nullptr)) {
             if (at == start.element) {
+                if (EndOf(at, end)) return;
                 const char16_t* text = at->GetDisplayText();
                 int length = at->IsTextNode() ? at->TextLength() : 0;
                 end = {at, text ? text + (length > 0 ? length - 1 : 0) : nullptr, 0, -1, 0, false};
                 return;
             }
-            if (HasTextBox(at)) {
-                end = EndOf(at);
-                return;
-            }
+            if (EndOf(at, end)) return;
         }
     }
     Forget();

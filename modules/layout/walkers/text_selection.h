@@ -6,11 +6,15 @@ namespace velka {
 
 class LayoutDocument;
 class MarkupElement;
+class TextBox;
+struct WordInfo;
 
 // One end of a text selection: the text node, the word's text (a pointer
-// into the node's text), the offset inside that word, the x inside the
-// word (-1 while not measured), the widths of the node's words before that
-// word, and whether the offset is still to be derived from the x.
+// into the node's display text), the offset inside that word, the x inside
+// the word (-1 while not measured), the widths of the node's words before
+// that word as a walk counts them (for a text box's end point the width of
+// its whole run), and whether the offset is still to be derived from the
+// x.
 struct SelectionPoint {
     MarkupElement* element = nullptr;
     const char16_t* text = nullptr;
@@ -26,6 +30,17 @@ struct SelectionPoint {
     // 1 when this end lies before the other in document order.
     int IsBefore(const SelectionPoint& other) const;
 };
+
+// The first selectable point of a text box: the start of its first word
+// that is not empty (its last word when all are). False, the point
+// unchanged, when the node shows no text or the box holds no words.
+bool GetTextStartPoint(TextBox* box, SelectionPoint& point);
+// The last selectable point: the end of the box's last word, at x that
+// word's width, the run's width the sum of all its words'. False as above.
+bool GetTextEndPoint(TextBox* box, SelectionPoint& point);
+// The same for the words of a text node.
+bool GetTextStartPoint(MarkupElement* node, const WordInfo* words, int count, SelectionPoint& point);
+bool GetTextEndPoint(MarkupElement* node, const WordInfo* words, int count, SelectionPoint& point);
 
 // The text selection of a document's view, as layout keeps and paints it:
 // a start and an end, and whether the selection is being made.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/platform_rect.h"
+
 namespace velka {
 
 class DocumentTree;
@@ -8,6 +10,18 @@ class MarkupElement;
 class TextSelection;
 struct CascadeRootFacts;
 struct StyleDocumentFacts;
+
+// What layout knows of the image an element shows.
+struct ElementImage {
+    // The decoded size: 0 until the header gives it, and for an image that
+    // cannot be shown (it failed, or it is too large to decode).
+    int width = 0;
+    int height = 0;
+    // Rows from the top that can be drawn.
+    int decoded_lines = 0;
+    // All of its data has arrived.
+    bool loaded = false;
+};
 
 // What a layout pass asks of the top-level document it lays out, which lies
 // above the style and layout code: the documents side implements it for
@@ -47,12 +61,34 @@ public:
     // The size of the decoded image of an element's resource: false when
     // the resource is not known as an image yet.
     virtual bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) = 0;
-    // While painting, draws the decoded image of an element's resource
-    // scaled into the rectangle (the device's document coordinates): 0, or
-    // a negative status. A document without images draws nothing.
-    [[nodiscard]] virtual int DrawElementImage(const MarkupElement* element, DrawingDevice* device, int x, int y,
-                                               int width, int height) {
-        (void)element, (void)device, (void)x, (void)y, (void)width, (void)height;
+    // Whether an IFRAME may show its source as an inline frame; one that may
+    // not is laid out as an ordinary element. A document that cannot frame
+    // documents admits none.
+    virtual bool AdmitsInlineFrame(const MarkupElement* frame) {
+        (void)frame;
+        return false;
+    }
+    // Whether the document shows images (the user may switch them off).
+    virtual bool ShowsImages() { return true; }
+    // The image of an element's resource as it is now: false when the
+    // element has none (no resource, or no load of it was recorded). A
+    // document that decodes nothing by rows tells a known image as whole.
+    virtual bool GetElementImage(const MarkupElement* element, ElementImage& image) {
+        int width = 0;
+        int height = 0;
+        if (!GetKnownImageSize(element, width, height)) return false;
+        image = {width, height, height, true};
+        return true;
+    }
+    // While painting, draws the source rectangle of the decoded image of an
+    // element's resource into the destination (the device's document
+    // coordinates); the area is where the element shows the image, which
+    // is repainted as more of it is decoded: 0, or a negative status. A
+    // document without images draws nothing.
+    [[nodiscard]] virtual int DrawElementImage(const MarkupElement* element, DrawingDevice* device,
+                                               const PlatformRect& area, const PlatformRect& source,
+                                               const PlatformRect& destination) {
+        (void)element, (void)device, (void)area, (void)source, (void)destination;
         return 0;
     }
 
