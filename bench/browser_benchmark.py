@@ -6,8 +6,8 @@ to the page shown, the median peak memory, and Velka's ratios to each peer.
 
 Pages: a blank page, a 500 KB article (written by page_load_benchmark), a page
 of tables and the same tables captioned with their borders collapsed, a page
-with 2 000 CSS rules, a Shift_JIS page and a windows-1251
-page (generated here), and documentation pages that Debian ships as HTML
+with 2 000 CSS rules, a Shift_JIS page, a windows-1251 page and a page of 50
+small PNG and GIF images (generated here), and documentation pages that Debian ships as HTML
 (zlib's "zlib_how.html", Expat's "reference.html", Unicode's
 "WordBreakTest.html"). Every browser shows them at 240x320.
 
@@ -164,6 +164,41 @@ def windows_1251_page():
             "</body></html>\n")
 
 
+# The 25 PNG images of the small-images page: every colour type and depth,
+# 16-bit and interlaced ones among them (the image decoders' test files).
+SMALL_PNGS = ["grey_1", "grey_2", "grey_4", "grey_8", "grey_16", "grey_16_interlaced", "rgb_8",
+              "rgb_8_interlaced", "rgb_16", "rgb_16_interlaced", "palette_1", "palette_2", "palette_4", "palette_8",
+              "palette_8_interlaced", "grey_alpha_8", "grey_alpha_16", "grey_alpha_16_interlaced", "rgba_8",
+              "rgba_8_interlaced", "rgba_16", "rgba_16_interlaced", "trns_rgb_8", "trns_palette_some",
+              "gamma_linear_rgb"]
+SMALL_GIF_COUNT = 25
+
+
+def small_images_page(folder):
+    """50 small images in a page of text: the 25 PNGs above and 25 GIFs (the
+    GIF decoder's test files that decode, copied under names of their own
+    until there are 25), each file a URL of its own."""
+    source = os.path.join(ROOT, "tests", "render", "images")
+    images = [os.path.join(source, "png", name + ".png") for name in SMALL_PNGS]
+    gif_folder = os.path.join(source, "gif")
+    gifs = []
+    for name in sorted(os.listdir(gif_folder)):
+        if not name.endswith(".gif"):
+            continue
+        with open(os.path.join(gif_folder, name[:-4] + ".txt")) as expected:
+            if "error" not in expected.read():
+                gifs.append(os.path.join(gif_folder, name))
+    images += [gifs[number % len(gifs)] for number in range(SMALL_GIF_COUNT)]
+    body = []
+    for number, path in enumerate(images):
+        copy = "image%02d%s" % (number, os.path.splitext(path)[1])
+        shutil.copyfile(path, os.path.join(folder, copy))
+        body.append("<p>Image %d <img src=\"%s\" alt=\"image %d\"> beside its words.</p>\n" % (number + 1, copy,
+                                                                                                number + 1))
+    return ("<!DOCTYPE html>\n<html><head><title>50 small images</title></head><body>\n" + "".join(body) +
+            "</body></html>\n")
+
+
 def make_pages(folder, page_load_benchmark):
     article = os.path.join(folder, "article.html")
     subprocess.run([page_load_benchmark, "--write-article", article], check=True, stdout=subprocess.DEVNULL)
@@ -175,6 +210,7 @@ def make_pages(folder, page_load_benchmark):
         ("css-2000-rules", write_page(folder, "css-rules", css_rules_page())),
         ("shift_jis", write_page(folder, "shift-jis", shift_jis_page(), "shift_jis")),
         ("windows-1251", write_page(folder, "windows-1251", windows_1251_page(), "cp1251")),
+        ("images-50", write_page(folder, "images-50", small_images_page(folder))),
     ]
     for name, path in DOCUMENTATION_PAGES:
         if os.path.exists(path):

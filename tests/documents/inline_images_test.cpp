@@ -11,9 +11,12 @@
 
 #include "core/prefs/interface_prefs.h"
 #include "documents/document/inline_image_record.h"
+#include "documents/document/inline_image_use.h"
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
+#include "doctree/document/parser_driver.h"
 #include "netbase/encoding/base64.h"
+#include "render/device/drawing_device.h"
 #include "render/images/image_manager.h"
 #include "viewed_page_fixture.h"
 
@@ -84,17 +87,34 @@ TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCom
         Show("<p>" + Img("missing", "data:image/png;base64,") + Img("broken", ImageUrl("png/bad_signature.png", "png")) +
                  Img("cut", ImageUrl("png/data_ends_early.png", "png")) +
                  Img("huge", ImageUrl("bmp/huge_size.bmp", "bmp")) + Img("fine", ImageUrl("gif/badge.gif", "gif")) +
-                 "<img id=sized width=16 height=12>" +
+                 "<img id=sized width=16 height=12><img id=cut_size width=32 height=32>" +
                  "</p>",
              0);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(window_->Holder()->IsLoaded()) << "no image stops the page";
     EXPECT_EQ(Size(document, u"fine"), Size(document, u"sized"));
+    EXPECT_EQ(Size(document, u"cut"), Size(document, u"cut_size"))
+        << "a cut file shows the rows decoded before its end, at its size";
     for (const char16_t* id : {u"missing", u"broken", u"huge"}) {
         const ElementRectangle box = BoxOf(document, id);
         EXPECT_GT(box.right - box.left, 20) << Narrow(id) << ": its text is the box";
     }
     EXPECT_LE(GlobalImageManager->MemoryInUse(), 64 * 1024 * 1024);
+}
+
+// A shown animated GIF plays: its frames move on, each after its delay
+// (10, 20 and 10 hundredths), repainted where the image is shown.
+TEST_F(InlineImagesTest, AnimatedImagesPlayWhileShown) {
+    TopLevelDocument* document = Show("<p>" + Img("moving", ImageUrl("gif/animation.gif", "gif")) + "</p>", 0);
+    ASSERT_NE(document, nullptr);
+    MarkupElement* image = document->GetParserDriver()->FindElementById(u"moving");
+    InlineImageUse* use = document->GetImageUseOf(image);
+    ASSERT_NE(use, nullptr);
+    // The page is painted: the animation starts.
+    ASSERT_TRUE(document->GetDrawingDevice());
+    document->GetDrawingDevice()->PaintPending();
+    RunFor(500);
+    EXPECT_GE(use->FramesShown(), 2) << "the frames move on after their delays";
 }
 
 TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecorded) {

@@ -19,6 +19,7 @@
 
 #include "launcher_run.h"
 #include "page_golden.h"
+#include "tests/render/images/jpeg_writer.h"
 #include "platform/windows/menu_commands_list.h"
 #include "platform_fixture.h"
 
@@ -56,6 +57,40 @@ std::vector<std::pair<std::string, std::string>> ImageFiles() {
             {"interlaced.gif", SampleImage("gif/interlaced.gif")}, {"animation.gif", SampleImage("gif/animation.gif")},
             {"plain.bmp", SampleImage("bmp/plain_1.bmp")},        {"cut.png", SampleImage("png/data_ends_early.png")},
             {"huge.bmp", SampleImage("bmp/huge_size.bmp")}};
+}
+
+// A JPEG photograph of the size, as the bytes of a file.
+std::string Photo(int width, int height) {
+    const velka::test::JpegShape shape{"photo", width, height, 3, 2, false, 0};
+    const std::vector<std::uint8_t> bytes = velka::test::EncodeJpeg(shape);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Images in a page as a person sees them: the four formats in a line of
+// text, a floated photo with text around it, images scaled by WIDTH and
+// HEIGHT, a photo wider than the small screen, the ALT texts of a missing
+// file, of a file that is no image and of an image without ALT, and a cut
+// file that shows the rows decoded before its end.
+std::string ReplacedImagesPage() {
+    return "<p>PNG <img src=\"paeth.png\" alt=\"png\"> JPEG <img src=\"photo.jpg\" alt=\"jpeg\"> GIF "
+           "<img src=\"badge.gif\" alt=\"gif\"> BMP <img src=\"plain8.bmp\" alt=\"bmp\" width=\"20\"> inline with text.</p>"
+           "<p><img src=\"photo.jpg\" align=\"left\" alt=\"floated\">A floated photo with the words of its "
+           "paragraph running beside it and on below it.</p>"
+           "<p>Scaled: <img src=\"badge.gif\" width=\"48\"> and <img src=\"paeth.png\" height=\"18\"></p>"
+           "<p>Wide: <img src=\"wide.jpg\" alt=\"wide\"></p>"
+           "<p>Missing: <img src=\"none.png\" alt=\"missing picture\"> not an image: "
+           "<img src=\"text.png\" alt=\"broken picture\"> no ALT: <img src=\"none.gif\"></p>"
+           "<p>Half there: <img src=\"cut.png\" alt=\"cut\" width=\"64\"></p>";
+}
+
+std::vector<std::pair<std::string, std::string>> ReplacedImageFiles() {
+    return {{"paeth.png", SampleImage("png/filter_paeth.png")},
+            {"photo.jpg", Photo(64, 48)},
+            {"badge.gif", SampleImage("gif/badge.gif")},
+            {"plain8.bmp", SampleImage("bmp/plain_8.bmp")},
+            {"wide.jpg", Photo(400, 40)},
+            {"text.png", "This file holds text, not a picture."},
+            {"cut.png", SampleImage("png/data_ends_early.png")}};
 }
 
 std::string LongPage() {
@@ -239,6 +274,7 @@ const std::vector<Page>& FixturePages() {
          "has come to rest at its start edge.</marquee><p>Below the marquee.</p>",
          true},
         {"images", ImagesPage(), false, ImageFiles()},
+        {"replaced_images", ReplacedImagesPage(), false, ReplacedImageFiles()},
         // The first link highlighted by its key: its words are selected.
         {"highlighted_link",
          "<p>Words before <a href=\"next.html\">the first link</a> and <a href=\"other.html\">another</a>.</p>",

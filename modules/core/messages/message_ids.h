@@ -29,6 +29,7 @@ namespace velka {
     X(MSG_URL_MOVED, 0x8200)                        \
     X(MSG_INLINE_CONTENT_RESET, 0x8201)             \
     X(MSG_MARQUEE_STEP, 0x8209)                     \
+    X(MSG_IMAGE_NEXT_FRAME, 0x820A)                 \
     X(MSG_HTTP_CONTINUE_WAIT, 0x8204)               \
     X(MSG_HTTP_CONTINUE_HANG, 0x8205)               \
     X(MSG_INPUT_STATE_UPDATE, 0x8210)               \

@@ -1,5 +1,10 @@
 #include "documents/document/inline_image_use.h"
 
+#include <algorithm>
+
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/top_level_document.h"
@@ -8,7 +13,18 @@
 
 namespace velka {
 
+namespace {
+
+// A frame without a delay of its own shows for this many hundredths.
+constexpr int kShortestFrameDelay = 1;
+constexpr int kMillisecondsPerDelay = 10;
+
+}  // namespace
+
 InlineImageUse::~InlineImageUse() {
+    if (subscribed_) {
+        if (MessageDispatcher* dispatcher = document_->GetMessageDispatcher()) dispatcher->UnsubscribeAll(this);
+    }
     if (visible_) GetImage().RemoveVisibleUser(this);
     record_->Release();
 }
@@ -34,7 +50,42 @@ int InlineImageUse::Draw(DrawingDevice* device, const PlatformRect& area, const 
         known = known || (area.x == shown.x && area.y == shown.y && area.width == shown.width &&
                           area.height == shown.height);
     if (!known) painted_.push_back(shown);
-    return device->DrawImage(image, source, destination, this);
+    // Nothing decoded yet: the image is only registered where it shows.
+    const int status =
+        source.width > 0 && source.height > 0 ? device->DrawImage(image, source, destination, this) : kStatusOk;
+    if (image.IsAnimated()) ScheduleNextFrame(image);
+    return status;
+}
+
+void InlineImageUse::ScheduleNextFrame(Image& image) {
+    if (frame_pending_ || (GlobalPreferenceStore && !GlobalPreferenceStore->IntegerPrefValue(kPrefShowAnimation)))
+        return;
+    const int delay = image.GetFrameDelay(this);
+    MessageDispatcher* dispatcher = document_->GetMessageDispatcher();
+    if (delay < 0 || !dispatcher) return;
+    if (!subscribed_) {
+        if (dispatcher->Subscribe(this, MSG_IMAGE_NEXT_FRAME, reinterpret_cast<std::uintptr_t>(this)) < 0) return;
+        subscribed_ = true;
+    }
+    const int wait = std::max(delay, kShortestFrameDelay) * kMillisecondsPerDelay;
+    frame_pending_ = dispatcher->PostDelayedMessage(MSG_IMAGE_NEXT_FRAME, reinterpret_cast<std::uintptr_t>(this), 0,
+                                                    wait) >= 0;
+}
+
+int InlineImageUse::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
+    (void)first, (void)second;
+    if (message != MSG_IMAGE_NEXT_FRAME) return 0;
+    frame_pending_ = false;
+    // An image no longer shown stands still until it is painted again.
+    if (!visible_ || GetImage().AdvanceFrame(this) == 0) return 0;
+    ++frames_shown_;
+    RepaintAreas();
+    return 0;
+}
+
+void InlineImageUse::RepaintAreas() {
+    if (DrawingDevice* device = document_->GetDrawingDevice())
+        for (const PlatformRect& area : painted_) device->InvalidateRect(area.x, area.y, area.width, area.height);
 }
 
 void InlineImageUse::ClearPaintedAreas() {

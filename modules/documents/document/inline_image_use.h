@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/messages/message_target.h"
 #include "platform/graphics/platform_rect.h"
 #include "render/images/image_user.h"
 
@@ -16,8 +17,11 @@ class TopLevelDocument;
 // (document coordinates, one area per element), the rows already repainted,
 // and the page's place among the image's visible users, so that decoding
 // runs while the page shows the image and each new strip of rows is
-// repainted where the image is shown.
-class InlineImageUse : public ImageUser {
+// repainted where the image is shown. An animated image shown by the page
+// plays while the preference "Show Animation" is on: each frame's delay
+// later the next frame is repainted where the image is shown, and painting
+// it asks for the frame after.
+class InlineImageUse : public ImageUser, public MessageTarget {
 public:
     // Takes a use of the record, which it gives back when it goes.
     InlineImageUse(TopLevelDocument* document, InlineImageRecord* record) : document_(document), record_(record) {}
@@ -29,8 +33,9 @@ public:
     Image& GetImage();
 
     // Draws the source rectangle of the image scaled into the destination
-    // (the device's document coordinates), remembering the area where it is
-    // shown: 0, or a negative status.
+    // (the device's document coordinates; nothing for an empty source),
+    // remembering the area where it is shown, which makes the page a
+    // visible user of the image: 0, or a negative status.
     [[nodiscard]] int Draw(DrawingDevice* device, const PlatformRect& area, const PlatformRect& source,
                            const PlatformRect& destination);
     // Forgets where the image was painted (a new layout paints it again).
@@ -38,14 +43,27 @@ public:
 
     void OnImageProgress() override;
     void OnImageFailed(int status) override;
+    // The next frame is due.
+    int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+
+    // The frames the page's animation moved on by.
+    int FramesShown() const { return frames_shown_; }
 
 private:
+    // Asks for the next frame after the current frame's delay, unless one
+    // is asked for, animation is off or the animation has ended.
+    void ScheduleNextFrame(Image& image);
+    void RepaintAreas();
+
     TopLevelDocument* document_;
     InlineImageRecord* record_;
     std::vector<PlatformRect> painted_;
     bool visible_ = false;
     int repainted_rows_ = 0;
     bool size_known_ = false;
+    bool frame_pending_ = false;
+    bool subscribed_ = false;
+    int frames_shown_ = 0;
 };
 
 }  // namespace velka

@@ -23,6 +23,7 @@ class ContentReader;
 class ScriptEnvironment;
 class ScriptLoadTracker;
 class InlineImageRecord;
+class InlineImageUse;
 class InlineLoadRecord;
 class MarkupElement;
 class ParserDriver;
@@ -193,6 +194,9 @@ public:
     // The "rfu" value of the layout mode decides: 2 admits every source, 1
     // a source on the document's own host, any other value none.
     bool AdmitsInlineFrame(const MarkupElement* frame) override;
+    // The page's use of the image of the element's resource, null when no
+    // load of it is recorded.
+    InlineImageUse* GetImageUseOf(const MarkupElement* element);
     // The image of a record is known (its size read) or failed: the
     // elements that show it are laid out again.
     void ImageSizeKnown(InlineImageRecord* record);

@@ -46,9 +46,12 @@ UrlRecord* Target(const UrlHandle& url) {
     return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
 }
 
+// An image that can be shown: its size is known and small enough to
+// decode, and it has not failed, or failed after some rows (a cut or
+// damaged file shows what was decoded of it).
 bool IsShowable(Image& image) {
-    return !image.IsEmpty() && !image.HasFailed() && image.Width() > 0 && image.Height() > 0 &&
-           static_cast<long long>(image.Width()) * image.Height() <= kLargestImagePixels;
+    return !image.IsEmpty() && (!image.HasFailed() || image.GetDecodedLineCount() > 0) && image.Width() > 0 &&
+           image.Height() > 0 && static_cast<long long>(image.Width()) * image.Height() <= kLargestImagePixels;
 }
 
 }  // namespace
@@ -176,6 +179,11 @@ bool TopLevelDocument::GetKnownImageSize(const MarkupElement* element, int& widt
     width = image.Width();
     height = image.Height();
     return true;
+}
+
+InlineImageUse* TopLevelDocument::GetImageUseOf(const MarkupElement* element) {
+    InlineLoadRecord* load = element ? FindImageLoadOf(element) : nullptr;
+    return load ? load->ImageUse() : nullptr;
 }
 
 bool TopLevelDocument::ShowsImages() {

@@ -190,18 +190,20 @@ int ImageContent::Paint(LayoutContext* context) {
     MarkupElement* element = OwnerElement();
     const PlatformRect box{inset_x_, inset_y_, inner_width_, inner_height_};
     ElementImage image;
-    if (document && element && document->ShowsImages() && document->GetElementImage(element, image)) {
+    if (document && element && document->ShowsImages() && document->GetElementImage(element, image) &&
+        image.width > 0 && image.height > 0) {
+        // The area is registered with the document even before any row is
+        // decoded: showing the image is what makes it decode.
         ImageDrawing drawing;
-        if (PlanImageDrawing(image.width, image.height, image.decoded_lines, box, drawing)) {
-            if (alt_shown_ && !from_object_) {
-                // The text stood in while the size was unknown: the image
-                // takes its own size in the next layout.
-                alt_shown_ = false;
-                if (context->tree) element->MarkDirty(context->tree, true, true);
-            }
-            alt_shown_ = false;
-            return document->DrawElementImage(element, device, box, drawing.source, drawing.destination);
+        const bool rows = PlanImageDrawing(image.width, image.height, image.decoded_lines, box, drawing);
+        if (rows && alt_shown_ && !from_object_ && context->tree) {
+            // The text stood in while the size was unknown: the image takes
+            // its own size in the next layout.
+            element->MarkDirty(context->tree, true, true);
         }
+        if (rows) alt_shown_ = false;
+        const int status = document->DrawElementImage(element, device, box, drawing.source, drawing.destination);
+        if (rows || !alt_shown_ || status < 0) return status;
     }
     if (!alt_shown_) return 0;
     const std::u16string text = ImageAltText(element);
