@@ -274,6 +274,22 @@ TEST_F(ReplacedContentTest, OnASmallScreenTheLineFitHintFitsAReplacedObject) {
     }
 }
 
+// A floated image shortens the lines beside it in every layout mode.
+TEST_F(ReplacedContentTest, AFloatedImageShortensTheLinesBesideIt) {
+    for (int mode : {0, 2}) {
+        // The root starts a formatting context, as the page's root box does.
+        root_ = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+        MarkupElement* p = Element(kTagP, root_, u"display:block");
+        Element(kTagImg, p, u"float:left");
+        Text(p, u"aa bb cc");
+        ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = mode;
+        document.image = {64, 48, 48, true};
+        std::string dump = LayOut(&document);
+        EXPECT_NE(dump.find("line 64,0 80/176"), std::string::npos) << "mode " << mode << "\n" << dump;
+    }
+}
+
 // An IFRAME is 300 x 150 with its borders (2 pixels inset unless its
 // FRAMEBORDER is 0) unless its WIDTH or HEIGHT say otherwise; a percentage
 // height without a container height is that part of 150. (A preference
