@@ -5,7 +5,7 @@
 #include "core/heap_object.h"
 #include "core/text/byte_string.h"
 #include "core/text/counted_object.h"
-#include "network/headers/received_header_list.h"
+#include "netbase/headers/received_header_list.h"
 
 namespace velka {
 

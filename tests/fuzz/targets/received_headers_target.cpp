@@ -12,7 +12,7 @@
 
 #include "fuzz_input.h"
 #include "netbase/headers/header_parameter_list.h"
-#include "network/headers/received_header_list.h"
+#include "netbase/headers/received_header_list.h"
 
 using namespace velka;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers/list_head.h"
-#include "network/headers/received_header.h"
+#include "netbase/headers/received_header.h"
 
 namespace velka {
 

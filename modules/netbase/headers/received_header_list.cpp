@@ -1,4 +1,4 @@
-#include "network/headers/received_header_list.h"
+#include "netbase/headers/received_header_list.h"
 
 #include <strings.h>
 

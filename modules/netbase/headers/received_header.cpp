@@ -1,4 +1,4 @@
-#include "network/headers/received_header.h"
+#include "netbase/headers/received_header.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "netbase/headers/header_parameter_list.h"
-#include "network/headers/received_header_list.h"
+#include "netbase/headers/received_header_list.h"
 
 namespace {
 
