@@ -170,9 +170,8 @@ void DefaultWidgetPainter::CheckMark(const PlatformRect& whole, const PlatformRe
 
 // Scrollbars.
 
-int DefaultWidgetPainter::DrawScrollbarArrow(const PlatformRect& rect, int direction, bool pressed) {
-    if (!device_ || rect.width <= 0 || rect.height <= 0) return 1;
-    ScrollbarPalette palette = Palette();
+void DefaultWidgetPainter::ArrowButton(const PlatformRect& rect, int direction, bool pressed,
+                                       const ScrollbarPalette& palette, bool active) {
     FillWithColor(device_, rect.x, rect.y, rect.width, rect.height, palette.face);
     PlatformRect arrow = rect;
     if (pressed) {
@@ -182,14 +181,19 @@ int DefaultWidgetPainter::DrawScrollbarArrow(const PlatformRect& rect, int direc
     } else {
         RaisedFrame(rect, palette.light_3d, palette.dark_shadow, palette.highlight, palette.shadow);
     }
-    bool active = widget_->GetType() == kWidgetTypeScrollbar ? static_cast<ScrollbarWidget*>(widget_)->IsActive()
-                                                              : widget_->IsEnabled();
     if (active) {
         ArrowHead(arrow, direction, palette.arrow);
     } else {
         ArrowHead({arrow.x + 1, arrow.y + 1, arrow.width, arrow.height}, direction, palette.highlight);
         ArrowHead(arrow, direction, palette.shadow);
     }
+}
+
+int DefaultWidgetPainter::DrawScrollbarArrow(const PlatformRect& rect, int direction, bool pressed) {
+    if (!device_ || rect.width <= 0 || rect.height <= 0) return 1;
+    bool active = widget_->GetType() == kWidgetTypeScrollbar ? static_cast<ScrollbarWidget*>(widget_)->IsActive()
+                                                              : widget_->IsEnabled();
+    ArrowButton(rect, direction, pressed, Palette(), active);
     return 1;
 }
 

@@ -21,6 +21,10 @@ public:
     int DrawScrollbarTrack(const PlatformRect& rect) override;
     int DrawScrollbarThumb(const PlatformRect& rect) override;
     int PaintWholeScrollbar() override { return 0; }
+    int DrawDropdown(const PlatformRect& rect) override;
+    int DrawDropdownButton(const PlatformRect& rect, bool pressed) override;
+    int DrawListBox(const PlatformRect& rect) override;
+    int DrawListItem(const PlatformRect& rect, OptionItem* item, bool in_list, bool focus_rect) override;
     int DrawButton(const PlatformRect& rect, bool pressed, bool is_default) override;
     int DrawEdit(const PlatformRect& rect) override;
     int DrawTextArea(const PlatformRect& rect) override;
@@ -40,6 +44,10 @@ private:
     // Every other unit along the edges inverted.
     void FocusRect(const PlatformRect& rect);
     void ArrowHead(const PlatformRect& rect, int direction, std::uint32_t color);
+    // A button with an arrow head: a scrollbar's arrows and a drop-down's
+    // button.
+    void ArrowButton(const PlatformRect& rect, int direction, bool pressed, const ScrollbarPalette& palette,
+                     bool active);
     void CheckMark(const PlatformRect& whole, const PlatformRect& box, std::uint32_t color);
     // A one-pixel line of the screen in a colour.
     void ScreenLine(int x, int y, int width, int height, std::uint32_t color);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "forms/buttons/button_widget.h"
+#include "forms/dropdown/dropdown_widget.h"
+#include "forms/list/list_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "forms/textarea/text_area_widget.h"
 #include "platform/system/system_info.h"
@@ -60,6 +62,29 @@ void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& 
         case kWidgetTypeCheckBox:
             width = height = widget->IsFrameless() ? kFramelessCheckBoxSize : kMarkWidgetSize;
             return;
+        case kWidgetTypeListBox: {
+            OptionCollection& options = static_cast<ListWidget*>(widget)->Options();
+            int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
+            if (options.GetItemWidth() > 0) width = options.GetItemWidth() + GetScrollbarWidth() + frame;
+            if (rows > 0) {
+                int row = options.GetItemHeight();
+                DrawingDevice* device = widget->GetDevice();
+                if (row <= 0 && device) {
+                    widget->ApplyFont();
+                    row = device->GetFontHeight() + GetListItemSpacing(kSideTop) + GetListItemSpacing(kSideBottom);
+                }
+                height = rows * row + frame;
+            }
+            return;
+        }
+        case kWidgetTypeDropdown: {
+            OptionCollection& options = static_cast<DropdownWidget*>(widget)->Options();
+            if (options.GetItemWidth() <= 0) return;
+            int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
+            width = options.GetItemWidth() + GetDropdownButtonWidth() + frame;
+            height = options.GetItemHeight() + frame;
+            return;
+        }
         case kWidgetTypeTextArea: {
             DrawingDevice* device = widget->GetDevice();
             if (!device) return;

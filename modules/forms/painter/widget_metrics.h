@@ -36,7 +36,9 @@ class WidgetMetrics {
 public:
     // By widget type: a push button is its label and three average
     // characters wide, a third taller than its label; radio buttons and
-    // check boxes 18 x 18 (a frameless check box 14 x 14); a text area
+    // check boxes 18 x 18 (a frameless check box 14 x 14); a list box its
+    // widest row and a scrollbar wide, rows rows high; a drop-down its
+    // widest row and the drop button wide, one row high; a text area
     // columns average characters wide and rows lines high, with its
     // scrollbar, spacing and frame; a scrollbar as thick as the system's
     // bars, its length unchanged. Other types leave the outputs alone.
@@ -59,6 +61,16 @@ public:
         (void)side;
         return 1;
     }
+    // Between a list row's edges and its text: 1 above and below, 2 left
+    // and right.
+    static int GetListItemSpacing(int side) { return side == kSideLeft || side == kSideRight ? 2 : 1; }
+    // Added to the text height of every list row.
+    static int GetListRowExtra() { return 0; }
+    // The drop button at the right of a drop-down is as wide as a
+    // scrollbar.
+    static int GetDropdownButtonWidth() { return GetScrollbarWidth(); }
+    // A drop-down's popup list shows at most this many units of rows.
+    static int GetLargestPopupHeight() { return 400; }
     // The caret of the text widgets blinks at this interval (ms).
     static int GetCaretBlinkInterval() { return 500; }
 };

@@ -5,6 +5,7 @@
 namespace velka {
 
 class DrawingDevice;
+class OptionItem;
 class Widget;
 
 // Arrow directions.
@@ -28,6 +29,15 @@ public:
     virtual int DrawScrollbarThumb(const PlatformRect& rect) = 0;
     // Nonzero when the look drew the whole scrollbar itself.
     virtual int PaintWholeScrollbar() = 0;
+    // A drop-down: frame, displayed item and drop button; the button alone,
+    // pressed while the list is open.
+    virtual int DrawDropdown(const PlatformRect& rect) = 0;
+    virtual int DrawDropdownButton(const PlatformRect& rect, bool pressed) = 0;
+    // The background and frame of a list box.
+    virtual int DrawListBox(const PlatformRect& rect) = 0;
+    // One row of a list box (in_list) or the face of a drop-down, with the
+    // focus rectangle when focus_rect is set and the widget is focused.
+    virtual int DrawListItem(const PlatformRect& rect, OptionItem* item, bool in_list, bool focus_rect) = 0;
     virtual int DrawButton(const PlatformRect& rect, bool pressed, bool is_default) = 0;
     // Frame, background and text of an edit field or a text area.
     virtual int DrawEdit(const PlatformRect& rect) = 0;

@@ -53,6 +53,22 @@ int WidgetPainterRegistry::PaintWholeScrollbar() {
     return first_->PaintWholeScrollbar();
 }
 
+int WidgetPainterRegistry::DrawDropdown(const PlatformRect& rect) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawDropdown(rect); });
+}
+
+int WidgetPainterRegistry::DrawDropdownButton(const PlatformRect& rect, bool pressed) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawDropdownButton(rect, pressed); });
+}
+
+int WidgetPainterRegistry::DrawListBox(const PlatformRect& rect) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawListBox(rect); });
+}
+
+int WidgetPainterRegistry::DrawListItem(const PlatformRect& rect, OptionItem* item, bool in_list, bool focus_rect) {
+    return Ask([&](WidgetPainter* painter) { return painter->DrawListItem(rect, item, in_list, focus_rect); });
+}
+
 int WidgetPainterRegistry::DrawButton(const PlatformRect& rect, bool pressed, bool is_default) {
     return Ask([&](WidgetPainter* painter) { return painter->DrawButton(rect, pressed, is_default); });
 }

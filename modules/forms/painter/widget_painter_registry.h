@@ -24,6 +24,10 @@ public:
     int DrawScrollbarThumb(const PlatformRect& rect);
     // The first painter's answer only.
     int PaintWholeScrollbar();
+    int DrawDropdown(const PlatformRect& rect);
+    int DrawDropdownButton(const PlatformRect& rect, bool pressed);
+    int DrawListBox(const PlatformRect& rect);
+    int DrawListItem(const PlatformRect& rect, OptionItem* item, bool in_list, bool focus_rect);
     int DrawButton(const PlatformRect& rect, bool pressed, bool is_default);
     int DrawEdit(const PlatformRect& rect);
     int DrawTextArea(const PlatformRect& rect);

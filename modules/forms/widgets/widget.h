@@ -51,8 +51,11 @@ inline constexpr int kWidgetTypePlain = 10;
 inline constexpr int kWidgetTypeButton = 11;
 inline constexpr int kWidgetTypeRadioButton = 12;
 inline constexpr int kWidgetTypeCheckBox = 13;
+inline constexpr int kWidgetTypeListBox = 14;
+inline constexpr int kWidgetTypeDropdown = 16;
 inline constexpr int kWidgetTypeEdit = 17;
 inline constexpr int kWidgetTypeTextArea = 18;
+inline constexpr int kWidgetTypeFileChooser = 22;
 inline constexpr int kWidgetTypeScrollbar = 40;
 
 // The default colours (0x00BBGGRR; the top byte is ignored when drawing).

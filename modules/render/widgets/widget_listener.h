@@ -53,6 +53,11 @@ public:
         (void)new_value;
         (void)reason;
     }
+    // A drop-down's list opens or closes.
+    virtual void OnPopup(Widget* widget, bool open) {
+        (void)widget;
+        (void)open;
+    }
 };
 
 }  // namespace velka

@@ -1,0 +1,64 @@
+// The standard look of list boxes, drop-downs and file choosers at zoom
+// 100 (left) and 150 (right), compared with golden pictures.
+
+#include <vector>
+
+#include "forms/list/list_widget.h"
+#include "forms/scrollbar/scrollbar_widget.h"
+#include "widget_golden_fixture.h"
+
+namespace velka {
+namespace {
+
+using test::kFocusReasonKeyboard;
+using test::kFontSize;
+using test::kGlyphEdgeTolerance;
+
+class SelectGoldenTest : public test::WidgetGoldenTest {
+protected:
+    ListWidget* AddList(WidgetContainer* container, bool multiple, const PlatformRect& rect) {
+        auto* list = Add(container->GetRoot(), new ListWidget(multiple), rect);
+        list->SetFont(-1, kFontSize, false, 4, kAlignLeft, 0);
+        list->SetShowFocusTree(true);
+        return list;
+    }
+    static void AddRows(ListWidget* list, const std::vector<const char16_t*>& rows) {
+        int index = -1;
+        for (const char16_t* row : rows) EXPECT_EQ(list->AddItem(row, -1, index, 0, false), 0);
+    }
+};
+
+// Left of each pair: a focused single list with two groups, a disabled
+// row and a selection; right: a multiple list with three rows selected,
+// scrolled by its scrollbar.
+TEST_F(SelectGoldenTest, ListBoxes) {
+    int x = 4;
+    for (int zoom : {100, 150}) {
+        int width = 270 * zoom / 100;
+        WidgetContainer* container = WhiteContainer({x, 4, width, 172 * zoom / 100}, zoom);
+        ListWidget* groups = AddList(container, false, {4, 4, 120, 164});
+        int index = -1;
+        EXPECT_EQ(groups->AddItem(u"Any fruit", -1, index, 0, false), 0);
+        EXPECT_EQ(groups->BeginGroup(u"Apples"), 0);
+        AddRows(groups, {u"Cox", u"Gala"});
+        EXPECT_EQ(groups->EndGroup(), 0);
+        EXPECT_EQ(groups->BeginGroup(u"Pears"), 0);
+        AddRows(groups, {u"Conference", u"Comice"});
+        EXPECT_EQ(groups->EndGroup(), 0);
+        AddRows(groups, {u"Plum"});
+        groups->SetItemEnabled(4, false);
+        groups->SelectItem(2, true);
+        ListWidget* multiple = AddList(container, true, {136, 4, 120, 110});
+        AddRows(multiple, {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday",
+                           u"Holiday", u"Weekend"});
+        for (int row : {2, 3, 5}) multiple->SelectItem(row, true);
+        multiple->GetScrollbar()->SetChecked(multiple->Options().GetItemHeight());
+        groups->SetFocus(kFocusReasonKeyboard);
+        PaintAndHold(container);
+        x += width + 6;
+    }
+    EXPECT_TRUE(MatchesGolden(Held(), "forms", "list_box", kGlyphEdgeTolerance));
+}
+
+}  // namespace
+}  // namespace velka
