@@ -294,4 +294,37 @@ bool Ssl2CipherKindList::Contains(const Ssl2CipherKind& kind) const {
     return false;
 }
 
+bool Ssl2CipherKindList::Append(const Ssl2CipherKind& kind) {
+    const std::uint32_t count = Count();
+    SetCount(count + 1);
+    if (Count() != count + 1) return false;
+    At(count)->CopyFrom(kind);
+    return true;
+}
+
+void Ssl2CipherKindList::Filter(Ssl2CipherKindList& destination, const Ssl2CipherKindList& source,
+                                const Ssl2CipherKindList& allowed, bool reverse) {
+    const std::uint32_t count = source.Count();
+    destination.SetCount(count);
+    if (destination.Count() != count) return;
+    std::uint32_t copied = 0;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const auto& kind = *static_cast<const Ssl2CipherKind*>(source.GetAt(reverse ? count - 1 - n : n));
+        if (allowed.Contains(kind)) destination.At(copied++)->CopyFrom(kind);
+    }
+    destination.SetCount(copied);
+}
+
+void Ssl2CipherKindList::CopyRange(std::uint32_t destination_index, const Ssl2CipherKindList& source,
+                                   std::uint32_t source_index, std::uint32_t count) {
+    if (destination_index >= Count() || source_index >= source.Count()) return;
+    const std::uint32_t fitting = std::min(count, Count() - destination_index);
+    const std::uint32_t available = std::min(fitting, source.Count() - source_index);
+    for (std::uint32_t i = 0; i < fitting; ++i) {
+        Ssl2CipherKind* place = At(destination_index + i);
+        if (i < available) place->CopyFrom(*static_cast<const Ssl2CipherKind*>(source.GetAt(source_index + i)));
+        else place->Set(0, 0, 0);
+    }
+}
+
 }  // namespace velka

@@ -136,6 +136,17 @@ public:
     [[nodiscard]] Ssl2CipherKind* At(std::uint32_t index);
     void CopyFrom(const Ssl2CipherKindList& other);
     [[nodiscard]] bool Contains(const Ssl2CipherKind& kind) const;
+    // One more kind at the end; false after raising (511, 336).
+    bool Append(const Ssl2CipherKind& kind);
+    // As SslCipherSuiteList::Filter.
+    static void Filter(Ssl2CipherKindList& destination, const Ssl2CipherKindList& source,
+                       const Ssl2CipherKindList& allowed, bool reverse);
+    // Copies count kinds of the source from source_index to destination
+    // places from destination_index on, within the destination's count;
+    // places the source cannot fill become (0, 0, 0). Nothing when an index
+    // lies at or beyond its list's count.
+    void CopyRange(std::uint32_t destination_index, const Ssl2CipherKindList& source, std::uint32_t source_index,
+                   std::uint32_t count);
 
 protected:
     [[nodiscard]] SslLoadableRecord* CreateElement() const override;

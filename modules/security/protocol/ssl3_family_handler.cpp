@@ -72,6 +72,9 @@ void Ssl3FamilyHandler::SetSecret(SslSecretKind kind, const SslByteVector& vecto
             master_secret_.Fill(0);
             master_secret_.Assign(vector.Data(), vector.Length());
             break;
+        default:
+            // The other kinds are SSL 2.0's.
+            break;
     }
 }
 

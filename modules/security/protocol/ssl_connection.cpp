@@ -48,6 +48,7 @@ constexpr int kCommFailed = 33366;
 constexpr int kCommFailedWithText = 70376;
 constexpr int kServerClosed = 32864;
 // Versions of the store's switches.
+constexpr int kStoreSsl2 = 0;
 constexpr int kStoreSsl3 = 1;
 constexpr int kStoreTls1 = 2;
 
@@ -93,6 +94,27 @@ bool NameMatches(const SslByteVector& name, const std::u16string& host) {
 }
 
 }  // namespace
+
+int SslConnection::SuspendedState(int state) {
+    switch (state) {
+        case kStarting:
+            return kStartFailed;
+        case kHelloSent:
+            return kHelloFailed;
+        case kServerHelloTaken:
+            return kHandshakeFailed;
+        case kFlightSent:
+            return kFlightFailed;
+        case kResumed:
+            return kResumedFailed;
+        case kChangeCipherSpecTaken:
+            return kChangeCipherSpecFailed;
+        case kResumedChangeCipherSpecTaken:
+            return kResumedChangeCipherSpecFailed;
+        default:
+            return state;
+    }
+}
 
 SslConnection* CreateSslConnection(MessageDispatcher* dispatcher, HostRecord* server, std::uint16_t port) {
     auto* connection = NewOrNull<SslConnection>(dispatcher, server, port);
@@ -172,7 +194,8 @@ void SslConnection::Start() {
         state_ = Fail(kSslClassInternal, kSslNoSecurityStore, state_);
         return;
     }
-    if (!store->IsVersionEnabled(kStoreSsl3) && !store->IsVersionEnabled(kStoreTls1)) {
+    if (!store->IsVersionEnabled(kStoreSsl2) && !store->IsVersionEnabled(kStoreSsl3) &&
+        !store->IsVersionEnabled(kStoreTls1)) {
         state_ = Fail(kSslClassInternal, kSslAllVersionsDisabled, state_);
         return;
     }
@@ -230,11 +253,20 @@ int SslConnection::SendClientHello(int next_state, int retries) {
     if (ConnectionBase* sink = GetSink()) sink->SetSendProgress(kProgressSending);
 
     SecurityStore* store = GlobalSecurityStore();
+    const bool tls = store->IsVersionEnabled(kStoreTls1);
+    const bool ssl3 = store->IsVersionEnabled(kStoreSsl3);
     SslProtocolVersion version(3, 1);
-    if (port_info_->version_fallback || !store->IsVersionEnabled(kStoreTls1)) version.Set(3, 0);
+    if (port_info_->version_fallback) version.Set(3, 0);
     else if (pending.session) version = pending.session->version;
+    // The SSL 2.0-form hello goes to a port whose server has not answered
+    // in SSL 3.0 or TLS yet, unless a newer session is to be resumed.
+    const bool resumes_newer = pending.session && pending.session->version.Major() >= 3;
+    if (!(port_info_->seen && tls)) {
+        if (!((port_info_->seen && ssl3) || ((ssl3 || tls) && resumes_newer))) return SendSsl2ClientHello(next_state);
+        if (!tls) version.Set(3, 0);
+    }
     CreateSslVersionHandler(*this, *CurrentState(), version);
-    if (IsRaised()) return kStarting;
+    if (IsRaised()) return SuspendedState(state_);
     pending.offered_version = version;
 
     // Suites of the snapshot in order, a resumed session's suite first.
@@ -340,6 +372,10 @@ void SslConnection::QueueBytes(int content_type, const unsigned char* bytes, std
 }
 
 void SslConnection::SendAlert(int error_class, int code) {
+    if (CurrentState()->NegotiatedVersion().Major() < 3) {
+        SendSsl2Error(FilterSslErrorPair(error_class, code));
+        return;
+    }
     SslAlert alert(error_class, code);
     unsigned char bytes[2];
     (void)alert.WriteTo(bytes);
@@ -412,6 +448,17 @@ void SslConnection::DispatchRecord(int content_type) {
                 return;
             }
             if (!Failed()) state = Fail(kSslClassFatal, kSslUnexpectedMessage, state);
+            break;
+        case kSslContentSsl2Message:
+            if (state == kHelloSent || state == kServerHelloTaken) {
+                state = DispatchSsl2Message();
+            } else if ((connection_flags_ & kSsl2Established) &&
+                       (state == kConnected || state == kClosing || state == kClosed)) {
+                KeepApplicationData();
+                return;
+            } else if (state != kClosing && state != kClosed && !Failed()) {
+                state = Fail(kSslClassFatal, kSslUnexpectedMessage, state);
+            }
             break;
         default:
             break;
@@ -578,12 +625,15 @@ int SslConnection::ResumeSession() {
 
 bool SslConnection::ApplyCipherSuite() {
     SecurityStore* store = GlobalSecurityStore();
-    CipherSuite* suite = FindCipherSuiteByCode(store->AvailableSuites(), chosen_suite_.First(), chosen_suite_.Second());
+    SslConnectionState& pending = *PendingState();
+    CipherSuite* suite =
+        pending.NegotiatedVersion().Major() < 3
+            ? FindCipherSuiteBySsl2Kind(store->AvailableSuites(), pending.chosen_kind.Bytes())
+            : FindCipherSuiteByCode(store->AvailableSuites(), chosen_suite_.First(), chosen_suite_.Second());
     if (!suite) {
         Raise(kSslClassInternal, kSslInternalError);
         return false;
     }
-    SslConnectionState& pending = *PendingState();
     SslSession& session = *pending.session;
     session.BindSuite(suite);
     if (!session.complete) session.security_level = suite->security_level;
@@ -620,6 +670,11 @@ bool SslConnection::ApplyCipherSuite() {
     exchange->SetConnectionState(&pending);
     pending.params_kind = suite->server_key_params_kind;
     pending.signature_kind = suite->server_key_signature_kind;
+    pending.key_material_length = suite->key_length;
+    pending.export_rsa_limit = suite->export_rsa_bits;
+    pending.export_key_length = suite->export_key_length;
+    const SslSymmetricCipher* write_cipher = pending.WriteState()->SymmetricCipher();
+    pending.iv_length = write_cipher ? static_cast<std::uint16_t>(write_cipher->GetIvLength()) : 0;
     return true;
 }
 
@@ -882,6 +937,12 @@ void SslConnection::ReportErrorText(const SslErrorPair& pair, bool from_alert) {
     ProgressInformation(kProgressErrorText, 0, text.c_str());
 }
 
+bool SslConnection::ReportWarning(const SslErrorPair& pair, bool from_alert) {
+    if (from_alert || !FindErrorRow(pair.code).text) return true;
+    ReportErrorText(pair, from_alert);
+    return false;
+}
+
 int SslConnection::HandlePendingError(int state, bool from_alert) {
     SslErrorPair pair;
     (void)GetError(&pair);
@@ -893,9 +954,7 @@ int SslConnection::HandleError(SslErrorPair pair, int state, bool from_alert) {
     bool accepted = false;
     if (!Failed() && (state != kConnected || HasActiveRequest())) {
         if (pair.error_class == kSslClassWarning) {
-            const ErrorRow& row = FindErrorRow(pair.code);
-            accepted = from_alert || !row.text;
-            if (!accepted) ReportErrorText(pair, from_alert);
+            accepted = ReportWarning(pair, from_alert);
         } else if (!from_alert) {
             ReportErrorText(pair, from_alert);
         }
@@ -969,10 +1028,10 @@ void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
     ServerCertificateWarning* warning = warning_;
     warning_ = nullptr;
     if (!warning) return;
-    if (state_ == kCertificateWarning) {
+    if (state_ == kCertificateWarning || state_ == kSsl2CertificateWarning) {
         if (warning->Accepted()) {
             AddAcceptedServerCertificate(server_, warning->certificate);
-            state_ = kServerHelloTaken;
+            state_ = state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
         } else {
             state_ = HandleError(warning->refusal, kServerHelloTaken, true);
             if (!(connection_flags_ & kErrorTextMade)) ReportErrorText(warning->refusal, false);

@@ -12,16 +12,19 @@
 namespace velka {
 
 class CipherConfiguration;
+class Ssl2Message;
 class SslHandshakeMessage;
 class SslPortInfo;
 class SslSession;
 class ServerCertificateWarning;
 
 // The secure layer of an https chain: between the HTTP connection above
-// and the socket below it runs the client side of an SSL 3.0 / TLS 1.0
-// handshake over the record layer (a full one, or the resumption of the
-// port's session), asks the user about a certificate with problems, then
-// carries application data both ways until either side closes.
+// and the socket below it runs the client side of an SSL 2.0, SSL 3.0 or
+// TLS 1.0 handshake over the record layer (a full one, or the resumption of
+// the port's session), asks the user about a certificate with problems, then
+// carries application data both ways until either side closes. The first
+// contact with a port sends the SSL 2.0-form hello, which also opens an SSL
+// 3.0 or TLS 1.0 handshake; the server's answer decides the version.
 class SslConnection : public SslRecordLayer {
 public:
     // Connection states.
@@ -39,8 +42,16 @@ public:
         kFailed = 10,
         kClosing = 11,
         kClosed = 12,
+        kStartFailed = 18,
+        kHelloFailed = 19,
         kHandshakeFailed = 20,
+        kFlightFailed = 23,
+        kResumedFailed = 24,
+        kChangeCipherSpecFailed = 25,
+        kResumedChangeCipherSpecFailed = 26,
         kCertificateWarning = 27,
+        kSsl2CertificateChoice = 29,
+        kSsl2CertificateWarning = 30,
     };
 
     // Connection flags.
@@ -50,6 +61,7 @@ public:
     static constexpr std::uint32_t kFailedFlag = 0x8;
     static constexpr std::uint32_t kFailedWithText = 0x10;
     static constexpr std::uint32_t kErrorTextMade = 0x20;
+    static constexpr std::uint32_t kSsl2Established = 0x40;
     static constexpr std::uint32_t kShutdownRunning = 0x100;
     static constexpr std::uint32_t kCloseNotifyReceived = 0x800;
     static constexpr std::uint32_t kHandshakeComplete = 0x1000;
@@ -75,7 +87,25 @@ public:
     // The warning waiting for the user's answer, null when none waits.
     [[nodiscard]] ServerCertificateWarning* PendingWarning() const { return warning_; }
 
+protected:
+    // The user hears of a warning of the secure layer; true when the
+    // connection may go on. A warning from the peer's alert goes on.
+    virtual bool ReportWarning(const SslErrorPair& pair, bool from_alert);
+    // The text of an error goes upward for the user (progress 30).
+    virtual void ReportErrorText(const SslErrorPair& pair, bool from_alert);
+
+public:
+    // The error-pending state of a handshake state (1 -> 18, 3 -> 19,
+    // 4 -> 20, 5 to 8 -> 23 to 26); others stand for themselves.
+    [[nodiscard]] static int SuspendedState(int state);
+
 private:
+    // A row of the SSL 2.0 dispatch table: in the state (kAnyState: any)
+    // a message of the kind runs the handler, which answers the next state
+    // (the argument on success).
+    struct Ssl2DispatchRow;
+    static const Ssl2DispatchRow kSsl2DispatchTable[];
+
     [[nodiscard]] bool Failed() const { return (connection_flags_ & (kFailedFlag | kFailedWithText)) != 0; }
     void Start();
     int SendClientHello(int next_state, int retries);
@@ -106,10 +136,31 @@ private:
     int HandlePendingError(int state, bool from_alert);
     int HandleError(SslErrorPair pair, int state, bool from_alert);
     int Fail(int error_class, int code, int state) { return HandleError(SslErrorPair{error_class, code}, state, false); }
-    void ReportErrorText(const SslErrorPair& pair, bool from_alert);
     int Shutdown(int state);
     // The connection ends; report: the layer above hears how.
     void Finish(bool report);
+
+    // The SSL 2.0 handshake: each step takes the message and the state to
+    // answer on success, and answers the suspended state after raising.
+    int DispatchSsl2Message();
+    int SendSsl2ClientHello(int state);
+    int ProcessSsl2ServerHello(Ssl2Message& message, int state);
+    int ContinueSsl2Handshake(int state);
+    int SendSsl2ClientMasterKey(int state);
+    int SwitchBothCipherStates(int state);
+    int SendSsl2ClientFinished(int state);
+    int ProcessSsl2ServerVerify(Ssl2Message& message, int state);
+    int ProcessSsl2RequestCertificate(Ssl2Message& message, int state);
+    int SendSsl2ClientCertificate(int state);
+    int ProcessSsl2ServerFinished(Ssl2Message& message, int state);
+    int ProcessSsl2Error(Ssl2Message& message, int state);
+    int RejectSsl2Message(Ssl2Message& message, int state);
+    void SendSsl2Message(Ssl2Message& message);
+    void SendSsl2Error(const SslErrorPair& pair);
+    // The SSL 2.0 session's description text and security level.
+    bool DescribeSsl2Security(std::uint32_t server_key_bits);
+    // A handshake record that is not expected fails the connection (once).
+    int Unexpected(int state);
     [[nodiscard]] std::u16string ServerName() const;
 
     HostRecord* server_;
@@ -131,6 +182,11 @@ private:
     std::uint32_t alert_held_ = 0;
     DigestHandle md5_;
     DigestHandle sha1_;
+    // SSL 2.0: the challenge of the hello, the server's connection id and
+    // its certificate request (authentication type, then its challenge).
+    SslVector16 challenge_;
+    SslVector16 connection_id_;
+    SslVector16 certificate_request_;
     ServerCertificateWarning* warning_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "security/protocol/ssl_connection_state.h"
 
 #include "security/certificates/ssl_certificate.h"
+#include "security/protocol/ssl2_version_handler.h"
 #include "security/protocol/ssl3_version_handler.h"
 #include "security/protocol/ssl_key_exchange.h"
 #include "security/protocol/ssl_cipher_state.h"
@@ -75,7 +76,9 @@ void CreateSslVersionHandler(SslErrorStatus& connection, SslConnectionState& sta
     if (state.WriteState()) state.WriteState()->Version() = version;
     state.SetVersionHandler(nullptr);
     SslVersionHandler* handler = nullptr;
-    if (version == SslProtocolVersion(3, 0)) {
+    if (version.Major() < 3) {
+        handler = NewOrNull<Ssl2VersionHandler>();
+    } else if (version == SslProtocolVersion(3, 0)) {
         handler = NewOrNull<Ssl3VersionHandler>();
     } else if (version == SslProtocolVersion(3, 1)) {
         handler = NewOrNull<Tls1VersionHandler>();
@@ -84,7 +87,7 @@ void CreateSslVersionHandler(SslErrorStatus& connection, SslConnectionState& sta
         return;
     }
     if (!handler) {
-        connection.Raise(kSslClassFatal, kSslOutOfMemory);
+        connection.Raise(kSslClassInternal, kSslOutOfMemory);
         return;
     }
     handler->SetParent(&connection);

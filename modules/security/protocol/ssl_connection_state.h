@@ -4,7 +4,9 @@
 
 #include "security/objects/ssl_byte_vector.h"
 #include "security/objects/ssl_error_status.h"
+#include "security/objects/ssl_fixed_records.h"
 #include "security/objects/ssl_key_exchange_context.h"
+#include "security/objects/ssl_record_list.h"
 #include "security/protocol/ssl_protocol_version.h"
 
 namespace velka {
@@ -63,6 +65,18 @@ public:
     // of an export suite) and signature (0 none, 1 RSA).
     int params_kind = 0;
     int signature_kind = 0;
+    // SSL 2.0: the cipher specs the hello offered and the kind chosen of
+    // them; the mark that no server certificate was evaluated (a request
+    // for the client's certificate is then refused).
+    Ssl2CipherKindList offered_specs;
+    Ssl2CipherKind chosen_kind;
+    bool no_certificate_request = true;
+    // Of the suite: the key material length, the export RSA limit (0 for
+    // other suites), the export key length and the write cipher's IV length.
+    std::uint16_t key_material_length = 0;
+    std::uint16_t export_rsa_limit = 0;
+    std::uint16_t export_key_length = 0;
+    std::uint16_t iv_length = 0;
 
 private:
     SslVersionHandler* handler_ = nullptr;
@@ -75,9 +89,9 @@ private:
 
 // Installs the handler of the version in the state: the version becomes the
 // negotiated one and that of both directions, and the old handler goes.
-// Major 3, minor 0 gives SSL 3.0, minor 1 TLS 1.0; SSL 2.0 records have no
-// handler in this program yet and any other version is refused; both raise
-// (2, 40) on the connection. The handler's errors go to the connection.
+// A major below 3 gives SSL 2.0, 3.0 SSL 3.0 and 3.1 TLS 1.0; any other
+// version is refused with (2, 40) on the connection. The handler's errors go
+// to the connection.
 void CreateSslVersionHandler(SslErrorStatus& connection, SslConnectionState& state,
                              const SslProtocolVersion& version);
 

@@ -120,4 +120,26 @@ SslMac* TlsMac::CloneMac() const {
     return NewOrNull<TlsMac>(*this);
 }
 
+void Ssl2Mac::ComputeRecordMac(std::uint64_t sequence, const SslProtocolVersion& /*version*/, int /*content_type*/,
+                               const unsigned char* fragment, std::uint32_t length, std::uint32_t padding_length,
+                               const unsigned char* padding, SslByteVector& output) {
+    DigestAlgorithm& hash = digest_.Algorithm();
+    unsigned char number[4];
+    (void)WriteUint32(number, static_cast<std::uint32_t>(sequence));
+    hash.Reset();
+    hash.UpdateVector(secret_);
+    (void)hash.Update(fragment, length);
+    if (padding_length != 0) (void)hash.Update(padding, padding_length);
+    (void)hash.Update(number, sizeof number);
+    hash.FinalToVector(output);
+}
+
+SslMac* Ssl2Mac::CreateNewMac() const {
+    return NewOrNull<Ssl2Mac>();
+}
+
+SslMac* Ssl2Mac::CloneMac() const {
+    return NewOrNull<Ssl2Mac>(*this);
+}
+
 }  // namespace velka

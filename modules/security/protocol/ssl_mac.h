@@ -92,4 +92,18 @@ public:
     [[nodiscard]] SslMac* CloneMac() const override;
 };
 
+// The SSL 2.0 record MAC: MD5(secret, data, padding, the low 32 bits of the
+// sequence number); version and content type take no part.
+class Ssl2Mac : public SslMac {
+public:
+    Ssl2Mac() = default;
+    Ssl2Mac(const Ssl2Mac& source) = default;
+
+    void ComputeRecordMac(std::uint64_t sequence, const SslProtocolVersion& version, int content_type,
+                          const unsigned char* fragment, std::uint32_t length, std::uint32_t padding_length,
+                          const unsigned char* padding, SslByteVector& output) override;
+    [[nodiscard]] SslMac* CreateNewMac() const override;
+    [[nodiscard]] SslMac* CloneMac() const override;
+};
+
 }  // namespace velka

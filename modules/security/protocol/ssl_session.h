@@ -36,6 +36,9 @@ public:
     std::uint16_t port = 0;
     SslVector8 session_id;
     SslCipherSuiteCode suite_code;
+    // SSL 2.0: the cipher kind and the key argument (the IV) of the session.
+    Ssl2CipherKind cipher_kind;
+    SslVector16 key_argument;
     SslProtocolVersion version{0, 0};
     int compression = 0;
     SslVector24List server_chain;

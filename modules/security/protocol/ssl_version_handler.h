@@ -14,8 +14,20 @@ class SslMac;
 class SslProtocolVersion;
 class SslRecord;
 
-// The secrets a version handler is given.
-enum class SslSecretKind : int { kServerRandom = 1, kClientRandom = 2, kMasterSecret = 3 };
+// The secrets a version handler is given or hands out. SSL 2.0 reads kinds
+// 1 and 2 as its connection id and challenge, takes the key argument, and
+// feeds the server's challenge and certificate into the response it signs.
+enum class SslSecretKind : int {
+    kServerRandom = 1,
+    kConnectionId = 1,
+    kClientRandom = 2,
+    kChallenge = 2,
+    kMasterSecret = 3,
+    kKeyArgument = 4,
+    kServerChallenge = 5,
+    kServerCertificate = 6,
+    kResponseData = 7,
+};
 
 // Everything that differs between the protocol versions of a connection
 // state: the running handshake hashes and the values made from them
@@ -44,7 +56,8 @@ public:
     // The Finished value of the client (true) or the server.
     virtual void ComputeFinished(bool client, SslByteVector& output) = 0;
     virtual void SetSecret(SslSecretKind kind, const SslByteVector& vector) = 0;
-    // Empties the output: the versions here keep no secret to hand out.
+    // The secret of the kind into the output; empty when the version keeps
+    // none of that kind.
     virtual void GetSecret(SslSecretKind kind, SslByteVector& output) = 0;
     // The master secret from the premaster secret; without a result the
     // output keeps its content.
