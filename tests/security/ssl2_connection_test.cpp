@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -179,33 +178,46 @@ protected:
         NetworkTest::TearDown();
     }
 
-    // Makes the certificate (RSA of that many bits) and starts the peer.
-    bool StartPeer(const std::vector<std::string>& options, int bits = 1024) {
+    // The certificate and key of that many bits, made once for the suite.
+    static std::string Certificate(int bits) {
+        static TemporaryFolder made;
+        const std::string base = made.Path() + "/rsa" + std::to_string(bits);
+        if (std::ifstream(base + ".der").good()) return base;
         int status = -1;
-        const std::string output = RunCommand("cd '" + folder_.Path() + "' && openssl req -x509 -newkey rsa:" +
-                                                  std::to_string(bits) +
-                                                  " -nodes -keyout key.pem -out cert.pem -days 30"
-                                                  " -subj /CN=localhost -outform PEM 2>&1 && openssl x509 -in"
-                                                  " cert.pem -outform DER -out cert.der 2>&1",
-                                              status);
-        if (status != 0) {
-            ADD_FAILURE() << output;
-            return false;
-        }
+        const std::string output =
+            RunCommand("openssl req -x509 -newkey rsa:" + std::to_string(bits) + " -nodes -keyout '" + base +
+                           ".key' -out '" + base + ".pem' -days 30 -subj /CN=localhost 2>&1 && openssl x509 -in '" +
+                           base + ".pem' -outform DER -out '" + base + ".der' 2>&1",
+                       status);
+        EXPECT_EQ(status, 0) << output;
+        return base;
+    }
+
+    // Starts the peer with a certificate of that many bits, which the user
+    // accepted before.
+    bool StartPeer(const std::vector<std::string>& options, int bits = 1024) {
+        const std::string certificate = Certificate(bits);
         folder_.Write("page.html", kPage);
         port_ = FreePort();
-        std::vector<std::string> arguments = {"python3", std::string(VELKA_SOURCE_DIR) + "/tests/security/peers/ssl2_server.py",
-                                              std::to_string(port_), folder_.Path() + "/cert.pem",
-                                              folder_.Path() + "/key.pem", folder_.Path(), "--log",
+        std::vector<std::string> arguments = {"python3",
+                                              std::string(VELKA_SOURCE_DIR) + "/tests/security/peers/ssl2_server.py",
+                                              std::to_string(port_),
+                                              certificate + ".pem",
+                                              certificate + ".key",
+                                              folder_.Path(),
+                                              "--log",
                                               folder_.Path() + "/peer.log"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         if (!peer_.Start(arguments, false) || !WaitForPort(port_)) return false;
-        // The user accepted the self-signed certificate before.
-        const Bytes der = ReadFileBytes(folder_.Path() + "/cert.der");
-        SslVector24 certificate;
-        certificate.Assign(der.data(), static_cast<std::uint32_t>(der.size()));
-        AddAcceptedServerCertificate(host_, certificate);
+        AcceptCertificate(certificate);
         return true;
+    }
+    // The user accepted the certificate for the host before.
+    void AcceptCertificate(const std::string& certificate) {
+        const Bytes der = ReadFileBytes(certificate + ".der");
+        SslVector24 accepted;
+        accepted.Assign(der.data(), static_cast<std::uint32_t>(der.size()));
+        AddAcceptedServerCertificate(host_, accepted);
     }
 
     static Bytes ReadFileBytes(const std::string& path) {
@@ -278,18 +290,19 @@ protected:
 };
 
 TEST_F(Ssl2ConnectionTest, EachCipherKindLoadsThePageWithTheKeysThePeerDerived) {
+    ASSERT_TRUE(StartPeer({}));
+    std::size_t loads = 0;
     for (const char* name : {"rc4-128", "rc4-export", "des-64", "des-ede3"}) {
         SCOPED_TRACE(name);
-        TearDown();
-        SetUp();
-        Configure(true, true, true);
-        ASSERT_TRUE(StartPeer({"--ciphers", name}));
+        ForgetSslSessions();
+        Configure(true, true, true, {name});
         PageReader* reader = Load();
         EXPECT_EQ(reader->failure, 0);
         EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->answer;
         EXPECT_EQ(connection_->GetState(), SslConnection::kClosed);
-        ASSERT_TRUE(WaitForEvent("keys"));
+        ASSERT_TRUE(WaitForEvent("keys", ++loads));
         const std::string keys = Events("keys").back();
+        EXPECT_EQ(Field(keys, "kind"), name);
         SslSession* session = connection_->CurrentState()->session;
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(Of(session->master_secret), FromHex(Field(keys, "master")));
@@ -314,9 +327,143 @@ TEST_F(Ssl2ConnectionTest, EachCipherKindLoadsThePageWithTheKeysThePeerDerived) 
         Bytes expected = read_key;
         expected.insert(expected.end(), write_key.begin(), write_key.end());
         EXPECT_EQ(Of(material), expected);
-        if (getenv("SHOWLOG")) { std::ifstream in(folder_.Path() + "/peer.log"); std::cout << in.rdbuf(); std::cout << std::string(reader->answer) << "\n"; for (char16_t c : reader->security_text) std::cout << char(c); std::cout << "\n"; }
         Drop();
     }
+}
+
+TEST_F(Ssl2ConnectionTest, ASecondConnectionResumesTheSession) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--ciphers", "des-ede3"}));
+    EXPECT_NE(Load()->answer.find(kPage), std::string::npos);
+    const Bytes first_id = Of(connection_->CurrentState()->session->session_id);
+    EXPECT_EQ(first_id.size(), 16u);
+    Drop();
+    PageReader* again = Load();
+    EXPECT_NE(again->answer.find(kPage), std::string::npos);
+    ASSERT_TRUE(WaitForEvent("keys", 2));
+    EXPECT_EQ(FromHex(Field(Events("hello").back(), "session_id")), first_id);
+    EXPECT_EQ(Field(Events("keys").back(), "resumed"), "true");
+    EXPECT_EQ(Events("master key").size(), 1u);
+    Drop();
+}
+
+TEST_F(Ssl2ConnectionTest, TheHelloOffersWhatTheSettingsEnable) {
+    struct Case {
+        bool ssl3;
+        bool tls;
+        const char* version;
+        bool newer_suites;
+        const char* rollback_marks;
+    };
+    const Case cases[] = {
+        {false, false, "2", false, "false"},
+        {true, false, "768", true, "true"},
+        {true, true, "769", true, "true"},
+    };
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--ciphers", "rc4-128"}));
+    std::size_t loads = 0;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.version);
+        Configure(true, item.ssl3, item.tls, {"rc4-128", "des-ede3"});
+        ForgetSslSessions();
+        EXPECT_NE(Load()->answer.find(kPage), std::string::npos);
+        ASSERT_TRUE(WaitForEvent("master key", ++loads));
+        const std::string hello = Events("hello").back();
+        EXPECT_EQ(Field(hello, "version"), item.version);
+        const std::string specs = Field(hello, "specs");
+        // The SSL 3.0 / TLS suites come first as 0, code; then the kinds.
+        const std::string kinds = "\"010080\", \"0700c0\"]";
+        EXPECT_EQ(specs.substr(specs.size() - kinds.size()), kinds) << specs;
+        EXPECT_EQ(specs.find("\"00") != std::string::npos, item.newer_suites) << specs;
+        EXPECT_EQ(specs.find("\"0000") == 1, item.newer_suites) << specs;
+        EXPECT_EQ(Field(Events("master key").back(), "rollback_marks"), item.rollback_marks);
+        Drop();
+    }
+}
+
+TEST_F(Ssl2ConnectionTest, AnSsl2AnswerFailsWhenSsl2IsDisabled) {
+    Configure(false, true, true);
+    ASSERT_TRUE(StartPeer({}));
+    PageReader* reader = Load();
+    EXPECT_NE(reader->failure, 0);
+    EXPECT_EQ(reader->answer, "");
+    ASSERT_FALSE(connection_->reported.empty());
+    EXPECT_EQ(connection_->reported.front(), (SslErrorPair{kSslClassFatal, kSslV2Disabled}));
+    // The hello offered no SSL 2.0 kind.
+    ASSERT_TRUE(WaitForEvent("hello"));
+    EXPECT_EQ(Field(Events("hello").back(), "specs").find("\"01"), std::string::npos);
+    Drop();
+}
+
+TEST_F(Ssl2ConnectionTest, EachErrorCodeGivesItsError) {
+    struct Case {
+        int code;
+        bool ssl2;
+        SslErrorPair pair;
+    };
+    const Case cases[] = {
+        {1, true, {kSslClassFatal, kSslV2NoCipher}},
+        {1, false, {kSslClassFatal, kSslV2Disabled}},
+        {2, true, {kSslClassWarning, kSslNoCertificate}},
+        {4, true, {kSslClassWarning, kSslBadCertificate}},
+        {6, true, {kSslClassWarning, kSslUnsupportedCertificate}},
+        {0, true, {kSslClassFatal, kSslIllegalParameter}},
+        {3, true, {kSslClassFatal, kSslIllegalParameter}},
+    };
+    std::string codes;
+    for (const Case& item : cases) codes += (codes.empty() ? "" : ",") + std::to_string(item.code);
+    ASSERT_TRUE(StartPeer({"--errors", codes}));
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.code);
+        Configure(item.ssl2, true, true);
+        PageReader* reader = Load();
+        EXPECT_NE(reader->failure, 0);
+        ASSERT_FALSE(connection_->reported.empty());
+        EXPECT_EQ(connection_->reported.front(), item.pair);
+        Drop();
+    }
+}
+
+TEST_F(Ssl2ConnectionTest, TheExportKindWithA512BitKeyIsDescribedAsExportable) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--ciphers", "rc4-export"}, 512));
+    PageReader* reader = Load();
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos);
+    EXPECT_EQ(reader->security_text, u"SSL v2.0 40 bit C4 (512 bit RSA_EXPORT/MD5)Exportable");
+    EXPECT_EQ(reader->security_level, 1);
+    Drop();
+}
+
+TEST_F(Ssl2ConnectionTest, ACertificateRequestWithoutOwnCertificateIsAnsweredWithNone) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--request-certificate"}));
+    EXPECT_NE(Load()->answer.find(kPage), std::string::npos);
+    ASSERT_TRUE(WaitForEvent("client certificate"));
+    EXPECT_EQ(Field(Events("client certificate").back(), "result"), "none");
+    EXPECT_EQ(Field(Events("client certificate").back(), "code"), "2");
+    Drop();
+}
+
+// openssl s_server over TLS 1.0 takes the SSL 2.0-form hello and answers in
+// TLS 1.0, which the connection then speaks.
+TEST_F(Ssl2ConnectionTest, ATlsServerStillNegotiatesTls10) {
+    Configure(true, true, true);
+    AcceptCertificate(Certificate(1024));
+    folder_.Write("page.html", kPage);
+    port_ = FreePort();
+    ASSERT_TRUE(peer_.Start({"/bin/sh", "-c",
+                             "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
+                                 std::to_string(port_) +
+                                 " -WWW -tls1 -cipher 'AES128-SHA:@SECLEVEL=0' -cert '" + Certificate(1024) +
+                                 ".pem' -key '" + Certificate(1024) + ".key'"},
+                            false));
+    ASSERT_TRUE(WaitForPort(port_));
+    PageReader* reader = Load();
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->answer;
+    EXPECT_EQ(reader->security_text.substr(0, 8), u"TLS v1.0");
+    EXPECT_TRUE(SslPortInfo::FindOrCreate(host_, port_)->seen);
+    Drop();
 }
 
 }  // namespace

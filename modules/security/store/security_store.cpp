@@ -57,6 +57,15 @@ bool SameCertificateEntry(const CertificateListEntry& a, const CertificateListEn
     return name_a == name_b && SslByteVector::Equals(a.certificate, b.certificate);
 }
 
+// The store gives up its own reference of each suite only: a suite still
+// bound to a cached session lives on with it.
+void ReleaseSuites(ListHead& suites) {
+    while (ListLink* link = suites.First()) {
+        link->Unlink();
+        static_cast<CipherSuite*>(link)->Release();
+    }
+}
+
 }  // namespace
 
 SecurityStore::SecurityStore() = default;
@@ -66,7 +75,7 @@ SecurityStore::~SecurityStore() {
     if (configuration_) configuration_->Release();
     personal_.DeleteAll();
     authorities_.DeleteAll();
-    while (ListLink* link = available_suites_.First()) static_cast<CipherSuite*>(link)->Release();
+    ReleaseSuites(available_suites_);
 }
 
 void SecurityStore::Release() {
@@ -101,7 +110,7 @@ int SecurityStore::Load(int mask) {
         password_policy_ = 1;
         versions_[0] = false;
         versions_[1] = versions_[2] = true;
-        while (ListLink* link = available_suites_.First()) static_cast<CipherSuite*>(link)->Release();
+        ReleaseSuites(available_suites_);
         try {
             BuildAvailableCipherSuites(available_suites_);
         } catch (int) {

@@ -12,7 +12,9 @@ RSA key (PEM, unencrypted). Options:
                         rc4-128, rc4-export, des-64, des-ede3 (default: all)
     --request-certificate
                         ask for a client certificate and check its answer
-    --error CODE        answer the CLIENT-HELLO with an ERROR of that code
+    --errors LIST       answer the n-th CLIENT-HELLO with an ERROR of the n-th
+                        code of the list (comma-separated), the hellos after
+                        the list's end as usual
     --log FILE          append one JSON line per event (hellos, keys, client
                         certificates, errors)
 
@@ -172,9 +174,10 @@ class Connection:
         challenge = hello[at:at + challenge_length]
         self.log(event="hello", version=version, specs=[s.hex() for s in specs],
                  session_id=session_id.hex(), challenge=challenge.hex())
-        if self.server.error is not None:
-            self.send_error(self.server.error)
-            self.log(event="error sent", code=self.server.error)
+        if self.server.errors:
+            code = self.server.errors.pop(0)
+            self.send_error(code)
+            self.log(event="error sent", code=code)
             return
 
         connection_id = os.urandom(16)
@@ -320,7 +323,7 @@ class Server:
             if name not in KINDS:
                 sys.exit("unknown cipher kind " + name)
         self.request_certificate = args.request_certificate
-        self.error = args.error
+        self.errors = [int(code) for code in args.errors.split(",")] if args.errors else []
         self.log_path = args.log
         self.sessions = {}
 
@@ -366,7 +369,7 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--ciphers", default="rc4-128,rc4-export,des-64,des-ede3")
     parser.add_argument("--request-certificate", action="store_true")
-    parser.add_argument("--error", type=int)
+    parser.add_argument("--errors")
     parser.add_argument("--log")
     args = parser.parse_args()
     Server(args).run(args.port)
