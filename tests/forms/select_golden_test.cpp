@@ -3,6 +3,11 @@
 
 #include <vector>
 
+#include "platform/input/action_names.h"
+#include "platform/input/user_action.h"
+
+#include "forms/dropdown/dropdown_popup.h"
+#include "forms/dropdown/dropdown_widget.h"
 #include "forms/list/list_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "widget_golden_fixture.h"
@@ -58,6 +63,40 @@ TEST_F(SelectGoldenTest, ListBoxes) {
         x += width + 6;
     }
     EXPECT_TRUE(MatchesGolden(Held(), "forms", "list_box", kGlyphEdgeTolerance));
+}
+
+// Per zoom: a closed drop-down, the same focused, and one whose popup is
+// open below it with a choice moved by the keyboard.
+TEST_F(SelectGoldenTest, Dropdowns) {
+    int x = 4;
+    std::vector<host::Rect> popups;
+    for (int zoom : {100, 150}) {
+        int width = 140 * zoom / 100;
+        WidgetContainer* container = WhiteContainer({x, 4, width, 180 * zoom / 100}, zoom);
+        DropdownWidget* shown[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            auto* dropdown = Add(container->GetRoot(), new DropdownWidget, {4, 4 + 30 * i, 120, 22});
+            dropdown->SetFont(-1, kFontSize, false, 4, kAlignLeft, 0);
+            dropdown->SetShowFocusTree(true);
+            int index = -1;
+            for (const char16_t* item : {u"Small", u"Medium", u"Large", u"Extra large", u"Giant"})
+                EXPECT_EQ(dropdown->InsertItem(item, -1, index, 0), 0);
+            dropdown->SetSelectedIndex(1, true);
+            shown[i] = dropdown;
+        }
+        shown[1]->SetFocus(kFocusReasonKeyboard);
+        PaintAndHold(container);
+        UserAction show(kActionShowDropdown);
+        ASSERT_EQ(shown[2]->OnUserAction(&show), 1);
+        ASSERT_TRUE(shown[2]->IsPopupOpen());
+        UserAction next(kActionNextItem);
+        ASSERT_EQ(shown[2]->OnUserAction(&next), 1);
+        PaintAndHold(container);
+        PaintAndHold(shown[2]->GetPopup()->GetContainer());
+        popups.push_back(ScreenRectOf(shown[2]->GetPopup()->GetContainer()));
+        x += width + 6;
+    }
+    EXPECT_TRUE(MatchesGolden(Held(popups), "forms", "dropdown", kGlyphEdgeTolerance));
 }
 
 }  // namespace

@@ -120,17 +120,24 @@ protected:
         DeviceWindows::Drain();
         return Covering();
     }
-    host::Surface Covering() {
+    // The screen area that covers every container and the extra areas
+    // (popups).
+    host::Surface Covering(const std::vector<host::Rect>& extra = {}) {
+        std::vector<host::Rect> all = extra;
+        for (auto& container : containers_) all.push_back(ScreenRectOf(container.get()));
         host::Rect area{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-        for (auto& container : containers_) {
-            host::Rect rect;
-            host::WindowSystem::Current()->GetScreenRect(container->GetViewWindow()->GetWindow(), rect);
+        for (const host::Rect& rect : all) {
             area.left = std::min(area.left, rect.left);
             area.top = std::min(area.top, rect.top);
             area.right = std::max(area.right, rect.right);
             area.bottom = std::max(area.bottom, rect.bottom);
         }
         return DeviceWindows::ScreenArea(area);
+    }
+    static host::Rect ScreenRectOf(WidgetContainer* container) {
+        host::Rect rect;
+        host::WindowSystem::Current()->GetScreenRect(container->GetViewWindow()->GetWindow(), rect);
+        return rect;
     }
     // Delivers the posted core messages.
     void Pump() { queue_.Pump(); }

@@ -75,8 +75,8 @@ protected:
             std::copy_n(view.Row(y), 4 * view.width, held_.data() + offset + static_cast<std::ptrdiff_t>(y) * screen.stride);
     }
     // The held pixels of the area that covers every container.
-    host::Surface Held() {
-        host::Surface area = Covering();
+    host::Surface Held(const std::vector<host::Rect>& extra = {}) {
+        host::Surface area = Covering(extra);
         host::Surface screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
         area.pixels = held_.data() + (area.pixels - screen.pixels);
         return area;
