@@ -1,18 +1,16 @@
 #pragma once
 
-#include "dom/object/dom_function.h"
+#include "dom/document/dom_document.h"
 
 namespace velka {
 
-// The document object of an HTML document's scripts: writing into the
-// document (write, writeln, open, close) is built; the node, element and
-// collection members come with the document objects of their own.
-class DomHtmlDocument : public DomObject {
+// The document object of an HTML document's scripts: the Document with
+// writing into the document (write, writeln, open, close); the HTML
+// collections, cookie and the rest come with the HTML document's own
+// members.
+class DomHtmlDocument : public DomDocument {
 public:
-    int IsOfType(int32_t type) override {
-        return type == kDomHtmlDocument || type == kDomDocument || type == kDomNode ||
-               DomObject::IsOfType(type);
-    }
+    int IsOfType(int32_t type) override { return type == kDomHtmlDocument || DomDocument::IsOfType(type); }
 };
 
 // The methods of the HTMLDocument prototype.

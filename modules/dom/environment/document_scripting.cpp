@@ -4,8 +4,11 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
 #include "documents/document/top_level_document.h"
 #include "dom/document/dom_html_document.h"
+#include "dom/document/dom_implementation.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/requests/script_request_runner.h"
 #include "dom/scheduler/script_scheduler.h"
@@ -49,6 +52,8 @@ bool DocumentScripting::IsScriptingEnabled() {
 
 void DocumentScripting::Shutdown() {
     if (scheduler_) scheduler_->Stop(true, true);
+    if (DocumentTree* tree = GetDocumentTree(); tree && tree->Scripting() == this)
+        tree->SetScripting(nullptr);
     document_ = nullptr;
     if (runtime_) {
         runtime_->document = nullptr;
@@ -58,6 +63,31 @@ void DocumentScripting::Shutdown() {
 
 bool DocumentScripting::IsSameOrigin(const UrlHandle& url) const {
     return document_ && DomSameOriginUrls(document_->Url(), url);
+}
+
+DocumentTree* DocumentScripting::GetDocumentTree() const {
+    ParserDriver* driver = document_ ? document_->GetParserDriver() : nullptr;
+    return driver ? driver->GetDocumentTree() : nullptr;
+}
+
+int DocumentScripting::RegisterEventHandler(MarkupElement*, int, const char16_t*, int) {
+    // Handlers of attributes come with the events of the document.
+    return kStatusOk;
+}
+
+int DocumentScripting::NodeInserted(MarkupElement*, bool) {
+    CountChange();
+    return kStatusOk;
+}
+
+int DocumentScripting::DocumentElementSet(MarkupElement*) {
+    CountChange();
+    return kStatusOk;
+}
+
+int DocumentScripting::NamedElementChanged(MarkupElement*) {
+    CountChange();
+    return kStatusOk;
 }
 
 int DocumentScripting::Build(TopLevelDocument* document) {
@@ -83,11 +113,16 @@ int DocumentScripting::Build(TopLevelDocument* document) {
     window_ = window;
     runtime_->document = document;
     document_ = document;
+    if (DocumentTree* tree = GetDocumentTree()) tree->SetScripting(this);
     if (runtime_->SetOriginFromDocument(document) < 0) return kStatusOutOfMemory;
     scheduler_.reset(CreateScriptScheduler(runtime_, false));
     if (!scheduler_) return kStatusOutOfMemory;
     request_runner_.reset(new (std::nothrow) ScriptRequestRunner(runtime_, scheduler_.get()));
     if (!request_runner_) return kStatusOutOfMemory;
+    DomImplementation* implementation = nullptr;
+    if (DomImplementation::Create(runtime_, implementation) < 0 || runtime_->KeepAlive(implementation) < 0)
+        return kStatusOutOfMemory;
+    implementation_ = implementation;
     auto* document_object = new (std::nothrow) DomHtmlDocument;
     if (!document_object) return kStatusOutOfMemory;
     ScriptObject* prototype = runtime_->GetPrototype(kProtoHtmlDocument);
@@ -95,6 +130,7 @@ int DocumentScripting::Build(TopLevelDocument* document) {
         delete document_object;
         return kStatusOutOfMemory;
     }
+    document_object->SetImplementation(implementation);
     document_object_ = document_object;
     if (runtime_->KeepAlive(document_object_) < 0 || document_object_->EnsureInit() < 0 ||
         window->EnsureInit() < 0 || window->DefineProperties(document_object_) < 0)

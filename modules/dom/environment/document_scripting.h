@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "doctree/services/scripting_hooks.h"
 #include "documents/document/script_environment.h"
 
 namespace velka {
 
+class DocumentTree;
 class DomGlobalContext;
+class DomImplementation;
 class ScriptGlobalContext;
 class DomObject;
 class ScriptRequestRunner;
@@ -18,8 +22,9 @@ class UrlHandle;
 // The scripting environment of one document: its DOM runtime with the
 // window and document objects, its scheduler and request runner. Made on
 // the document's first script need; after Shutdown it waits for the
-// collector, which deletes it with the runtime.
-class DocumentScripting final : public ScriptEnvironment {
+// collector, which deletes it with the runtime. While the document lives
+// its tree tells the environment of its changes.
+class DocumentScripting final : public ScriptEnvironment, public ScriptingHooks {
 public:
     DocumentScripting() = default;
     // The scheduler and the request runner go; the objects bound to the
@@ -39,6 +44,20 @@ public:
     DomObject* GetWindow() const { return window_; }
     DomObject* GetDocumentObject() const { return document_object_; }
     TopLevelDocument* GetDocument() const { return document_; }
+    // The tree of the document, null once the document went.
+    DocumentTree* GetDocumentTree() const;
+    DomImplementation* GetImplementation() const { return implementation_; }
+    // Advanced by every change of the tree, the DOM's own and the
+    // parser's.
+    uint64_t GetChangeCount() const { return change_count_; }
+    void CountChange() { ++change_count_; }
+
+    // What the document tree tells its scripts.
+    int RegisterEventHandler(MarkupElement* element, int event_type, const char16_t* text,
+                             int length) override;
+    int NodeInserted(MarkupElement* node, bool provisional) override;
+    int DocumentElementSet(MarkupElement* element) override;
+    int NamedElementChanged(MarkupElement* element) override;
     // Whether the document's address and the other have the same origin.
     bool IsSameOrigin(const UrlHandle& url) const;
 
@@ -52,7 +71,9 @@ private:
     std::unique_ptr<ScriptRequestRunner> request_runner_;
     DomObject* window_ = nullptr;
     DomObject* document_object_ = nullptr;
+    DomImplementation* implementation_ = nullptr;
     TopLevelDocument* document_ = nullptr;
+    uint64_t change_count_ = 0;
 };
 
 // The environment of a document: 0, -1 when the "Scripting" preference is

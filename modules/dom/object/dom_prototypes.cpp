@@ -1,7 +1,11 @@
 #include "dom/object/dom_prototypes.h"
 
+#include "dom/collections/dom_html_collection.h"
 #include "dom/document/dom_html_document.h"
+#include "dom/element/dom_element.h"
+#include "dom/element/dom_named_node_map.h"
 #include "dom/object/dom_global_context.h"
+#include "dom/text/dom_character_data.h"
 
 namespace velka {
 
@@ -13,15 +17,15 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, nullptr, -1},                           // History
     {nullptr, nullptr, -1},                           // Location
     {nullptr, nullptr, -1},                           // PluginArray
-    {nullptr, nullptr, kProtoNode},                   // Document
+    {nullptr, kDocumentMethods, kProtoNode},          // Document
     {nullptr, nullptr, kProtoNode},                   // DocumentFragment
-    {nullptr, nullptr, -1},                           // Node
-    {nullptr, nullptr, -1},                           // NodeList
-    {nullptr, nullptr, -1},                           // NamedNodeMap
-    {nullptr, nullptr, kProtoNode},                   // CharacterData
+    {nullptr, kNodeMethods, -1},                      // Node
+    {nullptr, kCollectionMethods, -1},                // NodeList
+    {nullptr, kNamedNodeMapMethods, -1},              // NamedNodeMap
+    {nullptr, kCharacterDataMethods, kProtoNode},     // CharacterData
     {nullptr, nullptr, kProtoNode},                   // Attr
-    {nullptr, nullptr, kProtoNode},                   // Element
-    {nullptr, nullptr, kProtoCharacterData},          // Text
+    {nullptr, kElementMethods, kProtoNode},           // Element
+    {nullptr, kTextMethods, kProtoCharacterData},     // Text
     {nullptr, nullptr, kProtoCharacterData},          // Comment
     {nullptr, nullptr, kProtoText},                   // CDATASection
     {nullptr, nullptr, kProtoNode},                   // DocumentType
@@ -32,7 +36,7 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, nullptr, -1},                           // Event
     {nullptr, nullptr, kProtoEvent},                  // UIEvent
     {nullptr, nullptr, kProtoUiEvent},                // MouseEvent
-    {nullptr, nullptr, -1},                           // HTMLCollection
+    {nullptr, kCollectionMethods, -1},                // HTMLCollection
     {nullptr, nullptr, kProtoHtmlCollection},         // HTMLOptionsCollection
     {nullptr, kHtmlDocumentMethods, kProtoDocument},  // HTMLDocument
     {nullptr, nullptr, kProtoElement},                // HTMLElement

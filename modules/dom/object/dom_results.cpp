@@ -57,6 +57,13 @@ const char* DomExceptionName(int code) {
     return code >= 1 && code <= kExceptionCount ? kExceptionNames[code - 1] : nullptr;
 }
 
+void DomSetReturnText(HostValue* out, std::u16string&& text) {
+    static std::u16string scratch;
+    if (!out) return;
+    scratch.swap(text);
+    *out = HostValue::String(scratch.c_str());
+}
+
 void DomSetReturnBoolean(HostValue* out, bool value) {
     if (out) *out = HostValue::Boolean(value);
 }
@@ -121,6 +128,10 @@ int DomCallFlagsToPutResult(unsigned call_flags) {
         default:
             return kPutNotHandled;
     }
+}
+
+unsigned DomStatusToCallFlags(int status) {
+    return status == -2 ? kCallNoMemory : kCallValue;
 }
 
 }  // namespace velka

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ecmascript/embedding/host_value.h"
 
@@ -37,6 +38,10 @@ void DomSetReturnBoolean(HostValue* out, bool value);
 void DomSetReturnNumber(HostValue* out, double value);
 // A null text becomes the empty text.
 void DomSetReturnString(HostValue* out, const char16_t* text);
+// A text made for the answer: the record borrows it from the module's
+// scratch text, which takes it over and keeps it until the next text
+// answered this way (the engine copies it first).
+void DomSetReturnText(HostValue* out, std::u16string&& text);
 // The engine object, or null.
 void DomSetReturnEngineObject(HostValue* out, ScriptObject* object);
 // The host object's engine object, or null.
@@ -49,7 +54,10 @@ void DomSetReturnObject(HostValue* out, HostObject* object);
 [[nodiscard]] int DomThrowExceptionForPut(HostObject* object, DomExceptionCode code, HostValue* out);
 [[nodiscard]] unsigned DomThrowEventExceptionForCall(HostObject* object, int code, HostValue* out);
 
-// Conversions between the answers of gets, calls and puts.
+// Conversions between the answers of gets, calls and puts; a status of
+// a tree operation as call flags (out of memory, else a call without
+// value).
+[[nodiscard]] unsigned DomStatusToCallFlags(int status);
 [[nodiscard]] unsigned DomGetResultToCallFlags(int get_result);
 [[nodiscard]] int DomCallFlagsToPutResult(unsigned call_flags);
 

@@ -14,6 +14,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "documents/document/top_level_document.h"
 #include "dom/environment/document_scripting.h"
+#include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/runtime/script_engine_manager.h"
 #include "dom/scheduler/script_scheduler.h"
@@ -71,6 +72,9 @@ DocumentScriptTracker::DocumentScriptTracker(TopLevelDocument* document, Documen
 DocumentScriptTracker::~DocumentScriptTracker() {
     current_ = nullptr;
     while (ScriptLoadEntry* entry = First()) RemoveEntry(entry);
+    // The tree goes after its tracker: the scripts' objects of its nodes
+    // forget them first.
+    if (tree_) DomForgetTreeWrappers(tree_->GetRootElement());
 }
 
 DocumentScripting* DocumentScriptTracker::Environment() const {

@@ -1,0 +1,160 @@
+#include "dom/collections/dom_collection_filters.h"
+
+#include <new>
+
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+
+namespace velka {
+
+namespace {
+
+// Elements of any namespace: not the container, text, comments or
+// processing instructions.
+bool IsElement(const MarkupElement* node) {
+    const int type = node->Type();
+    return type != kElementRoot && (type < kElementText || type >= kElementUnknown);
+}
+
+char16_t FoldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameText(const char16_t* text, const std::u16string& other, bool exact) {
+    if (!text) return false;
+    std::size_t i = 0;
+    for (; i < other.size() && text[i]; ++i) {
+        if (exact ? text[i] != other[i] : FoldAscii(text[i]) != FoldAscii(other[i])) return false;
+    }
+    return i == other.size() && !text[i];
+}
+
+template <typename Filter>
+std::unique_ptr<DomNodeCollectionFilter> CopyOf(const Filter& filter) {
+    return std::unique_ptr<DomNodeCollectionFilter>(new (std::nothrow) Filter(filter));
+}
+
+std::unique_ptr<DomNodeCollectionFilter> CloneBase(const std::unique_ptr<DomNodeCollectionFilter>& base) {
+    return base ? base->Clone() : nullptr;
+}
+
+}  // namespace
+
+bool DomIdEquals(const MarkupElement* node, std::u16string_view id) {
+    int length = 0;
+    const char16_t* text = node->GetId(length);
+    return text && std::u16string_view(text, static_cast<std::size_t>(length)) == id;
+}
+
+bool DomElementHasNameAttribute(const MarkupElement* node) {
+    if (!node->IsHtml()) return false;
+    switch (node->Type()) {
+        case kTagA:
+        case kTagImg:
+        case kTagMap:
+        case kTagMeta:
+        case kTagForm:
+        case kTagInput:
+        case kTagFrame:
+        case kTagEmbed:
+        case kTagParam:
+        case kTagObject:
+        case kTagApplet:
+        case kTagSelect:
+        case kTagButton:
+        case kTagIframe:
+        case kTagTextarea:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DomElementClassFilter::Test(const MarkupElement* node, bool& include, bool& descend) const {
+    const int type = node->Type();
+    const bool listed =
+        type != kElementText && type != kElementComment && type != kElementUnknown && type != kElementRoot;
+    switch (kind_) {
+        case kClassAllElements:
+        case kClassAllElementsToo:
+            include = listed;
+            descend = true;
+            return;
+        case kClassChildElements:
+            include = listed;
+            descend = false;
+            return;
+        case kClassChildNodes:
+            include = true;
+            descend = false;
+            return;
+        default:
+            include = false;
+            descend = true;
+            return;
+    }
+}
+
+std::unique_ptr<DomNodeCollectionFilter> DomElementClassFilter::Clone() const {
+    return CopyOf(*this);
+}
+
+DomTagNameFilter::DomTagNameFilter(std::unique_ptr<DomNodeCollectionFilter> base, const char16_t* name,
+                                   bool case_sensitive)
+    : base_(std::move(base)),
+      name_(name && !(name[0] == u'*' && !name[1]) ? name : u""),
+      any_(!name || (name[0] == u'*' && !name[1])),
+      case_sensitive_(case_sensitive) {}
+
+void DomTagNameFilter::Test(const MarkupElement* node, bool& include, bool& descend) const {
+    include = true;
+    descend = true;
+    if (base_) base_->Test(node, include, descend);
+    if (!include) return;
+    include = IsElement(node) && node->GetTagName() &&
+              (any_ || SameText(node->GetTagName(), name_, case_sensitive_));
+}
+
+std::unique_ptr<DomNodeCollectionFilter> DomTagNameFilter::Clone() const {
+    try {
+        auto copy = std::unique_ptr<DomTagNameFilter>(
+            new DomTagNameFilter(CloneBase(base_), any_ ? nullptr : name_.c_str(), case_sensitive_));
+        if (base_ && !copy->base_) return nullptr;
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+DomNamedItemFilter::DomNamedItemFilter(std::unique_ptr<DomNodeCollectionFilter> base, const char16_t* name,
+                                       bool match_name, bool match_id)
+    : base_(std::move(base)), name_(name ? name : u""), match_name_(match_name), match_id_(match_id) {}
+
+void DomNamedItemFilter::Test(const MarkupElement* node, bool& include, bool& descend) const {
+    include = true;
+    descend = true;
+    if (base_) base_->Test(node, include, descend);
+    if (!include) return;
+    include = false;
+    if (!IsElement(node)) return;
+    if (match_name_ && DomElementHasNameAttribute(node) &&
+        SameText(node->GetAttrText(kAttrName, node->NamespaceIndex(), false, nullptr), name_, true)) {
+        include = true;
+        return;
+    }
+    include = match_id_ && DomIdEquals(node, name_);
+}
+
+std::unique_ptr<DomNodeCollectionFilter> DomNamedItemFilter::Clone() const {
+    try {
+        auto copy = std::unique_ptr<DomNamedItemFilter>(
+            new DomNamedItemFilter(CloneBase(base_), name_.c_str(), match_name_, match_id_));
+        if (base_ && !copy->base_) return nullptr;
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace velka

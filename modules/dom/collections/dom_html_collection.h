@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "dom/collections/dom_collection_filters.h"
+#include "dom/object/dom_function.h"
+
+namespace velka {
+
+class DomNode;
+class MarkupElement;
+
+// A live list of nodes (childNodes, children, all, getElementsByTagName):
+// a root whose subtree is walked in document order and a filter. Nothing
+// is stored: the length and the last item found are cached and dropped on
+// every change of the document.
+class DomHtmlCollection : public DomObject {
+public:
+    int IsOfType(int32_t type) override { return type == kDomNodeList || DomObject::IsOfType(type); }
+
+    // Binds a collection of the class name ("NodeList" has the NodeList
+    // prototype, any other the HTMLCollection one); 0, -2.
+    [[nodiscard]] static int Create(ScriptGlobalContext* runtime, const char* class_name,
+                                    DomHtmlCollection*& out);
+
+    void SetRoot(DomNode* root, bool include_root) {
+        root_ = root;
+        include_root_ = include_root;
+    }
+    void SetFilter(std::unique_ptr<DomNodeCollectionFilter> filter) { filter_ = std::move(filter); }
+    void EnableNamedSubcollections() { named_subcollections_ = true; }
+    DomNode* Root() const { return root_; }
+
+    [[nodiscard]] int Count();
+    // The tree node at the index, or null.
+    MarkupElement* Item(int index);
+    // The first node the name matches (by NAME or id), and whether a
+    // second one exists; null when none. The last three atoms that found
+    // nothing are remembered until the document changes.
+    MarkupElement* FindNamed(int atom, const char16_t* name, bool* more_than_one);
+
+    int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    int GetName(const char16_t* name, HostValue* out, ScriptObject* origin,
+                ScriptGlobalContext* runtime) override;
+    unsigned Call(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
+                  ScriptGlobalContext* runtime) override;
+    int GetIndexCount(uint32_t* count, ScriptGlobalContext* runtime) override;
+    int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    void GcTrace() override;
+
+    // A text that is a canonical decimal index reads an item, any other a
+    // name; a get result.
+    [[nodiscard]] int GetByNameOrIndex(const char16_t* text, HostValue* out, ScriptGlobalContext* runtime);
+
+private:
+    // Drops the caches when the document changed since the last check.
+    void CheckCache();
+    MarkupElement* Start() const;
+    MarkupElement* End() const;
+    // The next node of the walk after one (entering its children or not).
+    static MarkupElement* Advance(const MarkupElement* node, bool descend);
+    // The first included node from a position on (itself included), and
+    // the first after an included one.
+    MarkupElement* NextIncluded(MarkupElement* node, const MarkupElement* end) const;
+    MarkupElement* After(MarkupElement* node, const MarkupElement* end) const;
+    // The wrapper of a node in the root's owner document; a get result.
+    [[nodiscard]] int Wrap(MarkupElement* node, HostValue* out);
+    // The sub-collection of several elements sharing a name; a get result.
+    [[nodiscard]] int GetSubcollection(const char16_t* name, HostValue* out);
+
+    DomNode* root_ = nullptr;
+    std::unique_ptr<DomNodeCollectionFilter> filter_;
+    DomObject* holder_ = nullptr;
+    const char* class_name_ = "NodeList";
+    bool include_root_ = false;
+    bool named_subcollections_ = false;
+    uint64_t change_stamp_ = UINT64_MAX;
+    int cached_index_ = -1;
+    MarkupElement* cached_node_ = nullptr;
+    int cached_length_ = -1;
+    std::array<int, 3> missed_{-1, -1, -1};
+};
+
+// The methods of the NodeList and HTMLCollection prototypes.
+extern const DomValuedMethodRow kCollectionMethods[];
+
+// A new NodeList over the node's subtree (root excluded) of the elements
+// with the tag name ("*": all); a call result.
+[[nodiscard]] unsigned DomTagNameList(DomNode* root, bool include_root, const char16_t* name,
+                                      HostValue* result);
+
+}  // namespace velka
