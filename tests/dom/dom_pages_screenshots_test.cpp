@@ -1,0 +1,111 @@
+// Pages whose scripts change the tree through the DOM, shown by the program
+// itself headless at both device profiles and compared with their golden
+// pictures: what the scripts built, moved, removed, split and restyled is
+// laid out and painted as if the markup had been written so.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "launcher_run.h"
+#include "page_golden.h"
+#include "platform_fixture.h"
+
+namespace {
+
+struct Page {
+    const char* name;
+    std::string markup;
+};
+
+const std::vector<Page>& TreePages() {
+    static const std::vector<Page> pages = {
+        // 200 elements, each with a text node, made and appended by script.
+        {"two_hundred_nodes",
+         "<h3>Made by a script</h3><p id=\"list\"></p><script>"
+         "var p = document.getElementById('list');"
+         "for (var i = 1; i <= 200; i++) {"
+         "  var s = document.createElement(i % 10 == 0 ? 'b' : 'span');"
+         "  s.appendChild(document.createTextNode(i + ' '));"
+         "  p.appendChild(s);"
+         "}</script><p>End of page.</p>"},
+        // The items are moved, last first, into the places of the first.
+        {"reversed_list",
+         "<p>Reversed by moving its items:</p><ul "
+         "id=\"u\"><li>one<li>two<li>three<li>four<li>five<li>six</ul>"
+         "<script>var u = document.getElementById('u'); var items = u.getElementsByTagName('li');"
+         "var n = items.length; for (var i = 0; i < n - 1; i++) u.insertBefore(items[n - 1], items[i]);"
+         "</script><p>The list ends the page.</p>"},
+        {"block_removed",
+         "<div style=\"background: #9cf; padding: 6px\">First block</div>"
+         "<div id=\"gone\" style=\"background: #f66; padding: 6px\">Middle block, removed</div>"
+         "<div style=\"background: #9c9; padding: 6px\">Last block</div>"
+         "<script>var g = document.getElementById('gone'); g.parentNode.removeChild(g);</script>"
+         "<p>The first and the last block touch.</p>"},
+        // The second half of the text moves into a new node that a B wraps.
+        {"text_split",
+         "<p id=\"t\">Hello world, split in two.</p><script>"
+         "var p = document.getElementById('t'); var rest = p.firstChild.splitText(6);"
+         "var b = document.createElement('b'); p.replaceChild(b, rest); b.appendChild(rest);"
+         "p.appendChild(document.createTextNode(' (' + p.childNodes.length + ' children)'));</script>"},
+        {"style_attribute_set",
+         "<p>A box styled by a script:</p><div id=\"box\">Styled box</div><script>"
+         "document.getElementById('box').setAttribute('style',"
+         " 'background: #036; color: white; padding: 10px; border: 4px solid #fc0');</script>"
+         "<p>Below the box.</p>"},
+    };
+    return pages;
+}
+
+class DomPagesScreenshotTest : public PlatformTest {
+protected:
+    // Shows the page's file in a launcher of its own device root at the
+    // profile: the path of the screenshot, empty when the run failed.
+    std::string Shoot(const Page& page, const std::string& profile) {
+        const std::string base = root_ + "/" + page.name + "_" + profile;
+        std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
+        const std::string shot = base + ".png";
+        int status = -1;
+        const std::string output =
+            RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
+                           " --headless --exit-after 60000 --profile " + profile + " --screenshot '" + shot +
+                           "' --root '" + base + "_device' '" + base + ".html' 2>&1",
+                       status);
+        if (status != 0 || !std::filesystem::exists(shot)) {
+            ADD_FAILURE() << page.name << " at " << profile << ": status " << status << "\n" << output;
+            return "";
+        }
+        return shot;
+    }
+};
+
+TEST_F(DomPagesScreenshotTest, TreesChangedByScriptsLookAsTheyShould) {
+    struct Shot {
+        const Page* page;
+        std::string profile;
+    };
+    std::vector<Shot> shots;
+    for (const Page& page : TreePages())
+        for (const char* profile : {"qvga", "vga"}) shots.push_back({&page, profile});
+    // A few launchers at a time: each waits for its page to settle.
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t start = 0; start < shots.size(); start += kAtOnce) {
+        const std::size_t end = std::min(shots.size(), start + kAtOnce);
+        std::vector<std::future<std::string>> made;
+        for (std::size_t i = start; i < end; ++i)
+            made.push_back(std::async(std::launch::async,
+                                      [this, &shot = shots[i]] { return Shoot(*shot.page, shot.profile); }));
+        for (std::size_t i = start; i < end; ++i) {
+            const std::string path = made[i - start].get();
+            if (path.empty()) continue;
+            EXPECT_TRUE(
+                MatchesPageGolden(path, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
+                                  std::string("dom_") + shots[i].page->name + "_" + shots[i].profile));
+        }
+    }
+}
+
+}  // namespace
