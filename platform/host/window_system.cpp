@@ -408,8 +408,7 @@ std::uint32_t WindowSystem::WaitTimeout() {
     };
     for (const TimerRecord& timer : timers_) consider(timer.due);
     if (exit_deadline_set_) consider(exit_deadline_);
-    if (screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size())
-        consider(screenshot_deadline_);
+    if (HasScriptedWork()) consider(screenshot_deadline_);
     return timeout;
 }
 
@@ -428,10 +427,12 @@ bool WindowSystem::GetMessage(Message& message) {
     }
 }
 
+bool WindowSystem::HasScriptedWork() const {
+    return screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size();
+}
+
 bool WindowSystem::IsWaitOver() {
-    if (!(screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size()) ||
-        !TickReached(TickCount(), screenshot_deadline_))
-        return false;
+    if (!HasScriptedWork() || !TickReached(TickCount(), screenshot_deadline_)) return false;
     // What waits to be painted is painted first.
     std::lock_guard lock(mutex_);
     for (WindowRecord* record : PaintOrder())
@@ -446,7 +447,7 @@ void WindowSystem::OnIdle() {
     // the page is waited for again, then each configured key is pressed,
     // the page waited for after each, then the screen is written out and
     // the application asked to quit.
-    if (!screenshot_pending_ && !menu_commands_pending_ && keys_pressed_ >= config_.keys.size()) return;
+    if (!HasScriptedWork()) return;
     if (!TickReached(TickCount(), screenshot_deadline_) && !IsPageDone()) return;
     if (menu_commands_pending_) {
         ChooseMenuCommands();

@@ -221,6 +221,8 @@ private:
     bool Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
     std::uint32_t WaitTimeout();
     void CheckExitDeadline();
+    // A screenshot, menu command or key from the start-up options waits.
+    [[nodiscard]] bool HasScriptedWork() const;
     // A screenshot, menu command or key waits and its longest wait is over.
     bool IsWaitOver();
     void OnIdle();
