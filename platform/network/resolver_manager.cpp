@@ -18,8 +18,12 @@ ResolverManager::~ResolverManager() {
         worker->Unlink();
         delete worker;  // stops it
     }
-    while (ListLink* request = queue_.First()) request->Unlink();
-    while (ListLink* request = answered_.First()) request->Unlink();
+    for (ListHead* list : {&queue_, &answered_}) {
+        while (auto* request = static_cast<Winsock2Resolver*>(list->First())) {
+            request->Unlink();
+            if (request->Released()) delete request;
+        }
+    }
 }
 
 HostResolver* ResolverManager::CreateResolver(ResolverListener* listener) {
@@ -31,7 +35,7 @@ void ResolverManager::ReleaseResolver(HostResolver* resolver) {
     if (!resolver) return;
     auto* request = static_cast<Winsock2Resolver*>(resolver);
     if (request->Busy() || queue_.Contains(request)) {
-        request->Cancel();
+        request->Release();
         return;
     }
     delete request;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/host/auto_reset_event.h"
 #include "platform/host/backend.h"
@@ -134,9 +135,12 @@ void ResolverWorker::Stop() {
     // holds the shared state and touches nothing else.
     state_->done_event.Wait(stop_timeout_ms.load());
     thread_.reset();
-    // The request, cancelled above, is nobody's work any more.
-    if (current_) current_->SetBusy(false);
-    current_ = nullptr;
+    // The request, cancelled above, is nobody's work any more; one its owner
+    // released meanwhile has nobody left to delete it but the worker.
+    Winsock2Resolver* request = std::exchange(current_, nullptr);
+    if (!request) return;
+    request->SetBusy(false);
+    if (request->Released()) delete request;
 }
 
 Winsock2Resolver* ResolverWorker::TakeResult(int& code) {

@@ -20,6 +20,13 @@ public:
 
     void Resolve(const char16_t* name, SocketAddress* target) override;
     void Cancel() override;
+    // The owner gave the request up while a worker or the queue held it: it
+    // is cancelled and whoever holds it last deletes it.
+    void Release() {
+        released_ = true;
+        Cancel();
+    }
+    bool Released() const { return released_; }
     [[nodiscard]] int ResolveNow(const char16_t* name, SocketAddress* target) override;
     int GetLocalHostName(UniString& out) override;
     SocketAddress* TakeNextAddress() override;
@@ -50,6 +57,7 @@ private:
     ListHead found_;
     ListHead free_;
     bool busy_ = false;
+    bool released_ = false;
 };
 
 }  // namespace velka

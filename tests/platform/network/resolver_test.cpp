@@ -313,6 +313,25 @@ TEST_F(ResolverTest, AWorkerStuckInItsLookupDoesNotHoldUpShutDown) {
     GlobalResolverManager = new ResolverManager();
 }
 
+// A connection that closes at shut-down releases its request while the
+// lookup still hangs; stopping the worker then deletes it (the sanitizer
+// build reports it as a leak otherwise).
+TEST_F(ResolverTest, ARequestReleasedWhileItsLookupHangsIsDeletedAtShutDown) {
+    UseScript();
+    script_.gate_open = false;
+    ResolverWorker::SetStopTimeoutForTesting(200);
+    Winsock2Address target;
+    HostResolver* resolver = GlobalResolverManager->CreateResolver(&listener_);
+    resolver->Resolve(u"hanging.example", &target);
+    ASSERT_TRUE(PumpUntil([&] { return Entered() == 1; }));
+    GlobalResolverManager->ReleaseResolver(resolver);
+    delete GlobalResolverManager;
+    GlobalResolverManager = new ResolverManager();
+    OpenGate();
+    EXPECT_TRUE(listener_.outcomes.empty());
+    EXPECT_FALSE(target.IsValid());
+}
+
 TEST_F(ResolverTest, TheLocalHostNameIsTheSystemsName) {
     HostResolver* resolver = GlobalResolverManager->CreateResolver(&listener_);
     resolvers_.push_back(resolver);
