@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -251,6 +253,12 @@ protected:
     // One page load over a new connection; the connection stays for the
     // test to look at until the next load.
     PageReader* Load(const std::string& path = "page.html") {
+        Begin(path);
+        EXPECT_TRUE(PumpUntil([&] { return reader_->Done(); }, 20000)) << "no answer";
+        return reader_;
+    }
+    // Starts a load without waiting for it.
+    void Begin(const std::string& path = "page.html") {
         SocketConnection* socket = SocketConnection::Create(nullptr, host_, port_);
         EXPECT_NE(socket, nullptr);
         connection_ = new RecordingConnection(host_, port_);
@@ -259,8 +267,6 @@ protected:
         EXPECT_EQ(reader_->SetCallbacks(nullptr, nullptr), 0);
         EXPECT_EQ(connection_->SetCallbacks(nullptr, reader_), 0);
         (void)reader_->Load();
-        EXPECT_TRUE(PumpUntil([&] { return reader_->Done(); }, 20000)) << "no answer";
-        return reader_;
     }
     void Drop() {
         if (reader_) SafeDeleteProtocolObject(reader_);
@@ -464,6 +470,67 @@ TEST_F(Ssl2ConnectionTest, ATlsServerStillNegotiatesTls10) {
     EXPECT_EQ(reader->security_text.substr(0, 8), u"TLS v1.0");
     EXPECT_TRUE(SslPortInfo::FindOrCreate(host_, port_)->seen);
     Drop();
+}
+
+// A hostile server of the test's own: it takes the hello and answers with
+// one crafted SSL 2.0 record (2-byte header), and the connection fails with
+// the pair of the fault.
+TEST_F(Ssl2ConnectionTest, HostileMessagesFailWithTheirErrors) {
+    const Bytes id(16, 0x1D);
+    const Bytes certificate = ReadFileBytes(Certificate(1024) + ".der");
+    auto server_hello = [&](int hit, const Bytes& cert, const Bytes& specs, const Bytes& connection_id) {
+        Bytes body = {4, static_cast<unsigned char>(hit), 1, 0, 2};
+        for (const Bytes* part : {&cert, &specs, &connection_id}) {
+            body.push_back(static_cast<unsigned char>(part->size() >> 8));
+            body.push_back(static_cast<unsigned char>(part->size()));
+        }
+        for (const Bytes* part : {&cert, &specs, &connection_id}) body.insert(body.end(), part->begin(), part->end());
+        return body;
+    };
+    const Bytes rc4 = {1, 0, 0x80};
+    struct Case {
+        const char* name;
+        Bytes message;
+        SslErrorPair pair;
+    };
+    Bytes cut = server_hello(0, certificate, rc4, id);
+    cut.resize(cut.size() - 20);
+    const Case cases[] = {
+        {"two messages in one record", {0, 0, 1, 0, 0, 1}, {kSslClassFatal, kSslDecodeError}},
+        {"cut short", cut, {kSslClassFatal, kSslDecodeError}},
+        {"specs not in threes", server_hello(0, certificate, {1, 0, 0x80, 7}, id), {kSslClassFatal, kSslIllegalParameter}},
+        {"hit with a certificate", server_hello(1, certificate, {}, id), {kSslClassFatal, kSslIllegalParameter}},
+        {"empty connection id", server_hello(0, certificate, rc4, {}), {kSslClassFatal, kSslIllegalParameter}},
+        {"verify before the hello", Bytes{5, 1, 2, 3}, {kSslClassFatal, kSslUnexpectedMessage}},
+        {"an unknown kind", Bytes{11}, {kSslClassFatal, kSslIllegalParameter}},
+        {"hit without an offered session", server_hello(1, {}, {}, id), {kSslClassFatal, kSslHandshakeFailure}},
+    };
+    Configure(true, true, true);
+    PlainSocket listener = PlainSocket::Listen(1);
+    ASSERT_TRUE(listener);
+    port_ = listener.Port();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        Begin();
+        PlainSocket peer = listener.Accept();
+        ASSERT_TRUE(peer);
+        unsigned char hello[1024];
+        ssize_t got = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            got = recv(peer.Handle(), hello, sizeof hello, MSG_DONTWAIT);
+            return got > 0;
+        }));
+        EXPECT_EQ(hello[2], 1) << "an SSL 2.0 CLIENT-HELLO";
+        Bytes record = {static_cast<unsigned char>(0x80 | (item.message.size() >> 8)),
+                        static_cast<unsigned char>(item.message.size())};
+        record.insert(record.end(), item.message.begin(), item.message.end());
+        ASSERT_EQ(send(peer.Handle(), record.data(), record.size(), 0), static_cast<ssize_t>(record.size()));
+        ASSERT_TRUE(PumpUntil([&] { return reader_->Done(); }));
+        ASSERT_FALSE(connection_->reported.empty());
+        EXPECT_EQ(connection_->reported.front(), item.pair);
+        EXPECT_EQ(reader_->failure, 70376);
+        Drop();
+    }
 }
 
 }  // namespace
