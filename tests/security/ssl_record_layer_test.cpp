@@ -14,7 +14,6 @@
 #include "network/chain/socket_connection.h"
 #include "network_fixture.h"
 #include "security/objects/crypto_library.h"
-#include "security/protocol/ssl2_record.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection_state.h"
 #include "security/protocol/ssl_record.h"
@@ -28,30 +27,6 @@ namespace {
 
 using namespace velka;
 using namespace velka::testing;
-
-// The handler of a state that sent an SSL 2.0-form hello: its records are
-// read in the SSL 2.0 form.
-class Ssl2HelloHandler : public SslVersionHandler {
-public:
-    SslProtocolVersion& GetVersion(SslProtocolVersion& version) const override {
-        version.Set(2, 0);
-        return version;
-    }
-    SslMac* CreateMac() const override { return nullptr; }
-    SslRecord* CreateRecord(int) const override { return NewOrNull<Ssl2Record>(); }
-    void SetMd5Digest(const DigestHandle&) override {}
-    void SetSha1Digest(const DigestHandle&) override {}
-    void HashHandshake(const unsigned char*, std::uint32_t) override {}
-    void GetVerifyHashes(unsigned char*, unsigned char*) override {}
-    void ComputeFinished(bool, SslByteVector&) override {}
-    void SetSecret(SslSecretKind, const SslByteVector&) override {}
-    void GetSecret(SslSecretKind, SslByteVector&) override {}
-    void DeriveMasterSecret(SslByteVector&, const SslByteVector&) override {}
-    void DeriveKeys(const SslByteVector&, SslCipherState&, SslCipherState&, bool, std::uint16_t) override {}
-    bool PrepareAlert(SslAlert&, bool) const override { return false; }
-    bool AlertsAllowed() const override { return false; }
-    SslVersionHandler* CreateNew() const override { return NewOrNull<Ssl2HelloHandler>(); }
-};
 
 struct Dispatched {
     int type;
@@ -81,16 +56,8 @@ public:
     }
     bool AcceptRecordVersion(const SslRecord& record) override { return record.GetVersion().Major() == 3; }
 
-    // A handler of the version in the current state, or the SSL 2.0 hello's.
-    void Speak(const SslProtocolVersion& version) {
-        if (version.Major() < 3) {
-            CurrentState()->SetVersionHandler(new Ssl2HelloHandler());
-            CurrentState()->ReadState()->Version() = version;
-            CurrentState()->WriteState()->Version() = version;
-            return;
-        }
-        CreateSslVersionHandler(*this, *CurrentState(), version);
-    }
+    // A handler of the version in the current state.
+    void Speak(const SslProtocolVersion& version) { CreateSslVersionHandler(*this, *CurrentState(), version); }
 
     std::vector<Dispatched> dispatched;
     bool switch_at_once = true;
@@ -215,6 +182,15 @@ TEST_F(SslRecordLayerTest, Ssl2AnswersAreReadAsSsl2Records) {
     EXPECT_EQ(layer_->dispatched[0].bytes, (Bytes{4, 1, 2, 3, 4}));
     SslProtocolVersion version;
     EXPECT_EQ(layer_->CurrentState()->VersionHandler()->GetVersion(version), SslProtocolVersion(2, 0));
+}
+
+TEST_F(SslRecordLayerTest, AnSsl2MessageLongerThanTheBufferIsNotSent) {
+    layer_->Speak(SslProtocolVersion(2, 0));
+    const Bytes message(layer_->BufferSize() + 1, 8);
+    layer_->QueueRecord(kSslContentSsl2Message, Copy(message), static_cast<std::uint32_t>(message.size()));
+    EXPECT_EQ(layer_->Pair(), (SslErrorPair{kSslClassInternal, kSslInternalError}));
+    PumpFor(50);
+    EXPECT_TRUE(PeerReceived().empty());
 }
 
 TEST_F(SslRecordLayerTest, AThreeByteAnswerIsAnSsl2Error) {
