@@ -19,6 +19,8 @@
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
 #include "core/prefs/preference_store.h"
+#include "platform/host/dialog_box.h"
+#include "platform/host/window_messages.h"
 #include "http_servers.h"
 #include "launcher_run.h"
 #include "netbase/chain/progress_codes.h"
@@ -33,7 +35,10 @@
 #include "security/protocol/ssl_port_info.h"
 #include "security/protocol/ssl_session.h"
 #include "security/setup/cipher_suite.h"
+#include "security/setup/security_dialog_queue.h"
 #include "security/setup/ssl_library.h"
+#include "security/store/certificate_list_entry.h"
+#include "security/store/password_protection.h"
 #include "security/store/cipher_configuration.h"
 #include "security/store/security_store.h"
 #include "ssl_test_bytes.h"
@@ -531,6 +536,87 @@ TEST_F(Ssl2ConnectionTest, HostileMessagesFailWithTheirErrors) {
         EXPECT_EQ(reader_->failure, 70376);
         Drop();
     }
+}
+
+// The password prompt of these tests: always the password of the store.
+bool AnswerPassword(int /*text_id*/, SslByteVector& password) {
+    password.Assign("secret1");
+    return true;
+}
+
+TEST_F(Ssl2ConnectionTest, ACertificateRequestIsAnsweredWithTheChosenPersonalCertificate) {
+    Configure(true, true, true);
+    // Ann's certificate and key, made as a certificate authority would have
+    // issued them, go into the store: the key under the security password.
+    int status = -1;
+    const std::string base = folder_.Path() + "/ann";
+    const std::string output = RunCommand(
+        "openssl req -x509 -newkey rsa:1024 -nodes -keyout '" + base + ".pem' -out '" + base +
+            ".crt' -days 30 -subj /CN=Ann 2>&1 && openssl x509 -in '" + base + ".crt' -outform DER -out '" + base +
+            ".der' && openssl pkcs8 -topk8 -nocrypt -in '" + base + ".pem' -outform DER -out '" + base + ".key' 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << output;
+    SetPasswordPrompt(AnswerPassword);
+    SecurityStore& store = *GlobalSecurityStore();
+    ASSERT_EQ(store.Load(kLoadPersonal | kLoadAuthorities), 0);
+    const Bytes key = ReadFileBytes(base + ".key");
+    SslSecretVector32 key_der;
+    key_der.Assign(key.data(), static_cast<std::uint32_t>(key.size()));
+    SslSecretVector32 identifier;
+    identifier.Assign("twenty bytes of id..");
+    ASSERT_EQ(store.AddPrivateKey(StoredKeyType::kRsa, 1024, key_der, identifier, u"localhost"), 1);
+    CertificateListEntry* entry = store.GetEntry(true, 0);
+    ASSERT_NE(entry, nullptr);
+    const Bytes certificate = ReadFileBytes(base + ".der");
+    entry->certificate.Assign(certificate.data(), static_cast<std::uint32_t>(certificate.size()));
+    ASSERT_NE(entry->Certificate(), nullptr);
+    entry->Certificate()->GetSubjectName(0, entry->subject_name);
+    // The user confirms the choice the dialog offers.
+    CreateSecurityDialogQueue();
+    int shown = 0;
+    host::SetDialogAnswerer([&shown](host::WindowHandle dialog) {
+        ++shown;
+        host::SendMessage(dialog, host::kWmCommand, 1, 0);
+        return 0;
+    });
+    ASSERT_TRUE(StartPeer({"--request-certificate"}));
+    PageReader* reader = Load();
+    host::SetDialogAnswerer(nullptr);
+    DestroySecurityDialogQueue();
+    SetPasswordPrompt(nullptr);
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos);
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(WaitForEvent("client certificate"));
+    const std::string answer = Events("client certificate").back();
+    EXPECT_EQ(Field(answer, "result"), "verified");
+    EXPECT_EQ(Field(answer, "subject"), "CN=Ann");
+    Drop();
+}
+
+// Requests the client cannot answer: an authentication type other than 1,
+// and a request in a resumed session, where no server certificate was
+// evaluated.
+TEST_F(Ssl2ConnectionTest, UnanswerableCertificateRequestsFail) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--request-certificate", "--authentication-type", "2"}));
+    PageReader* reader = Load();
+    EXPECT_EQ(reader->answer, "");
+    ASSERT_FALSE(connection_->reported.empty());
+    EXPECT_EQ(connection_->reported.front(), (SslErrorPair{kSslClassFatal, kSslIllegalParameter}));
+    Drop();
+
+    peer_.Stop();
+    ForgetSslSessions();
+    ASSERT_TRUE(StartPeer({"--request-certificate"}));
+    EXPECT_NE(Load()->answer.find(kPage), std::string::npos);
+    Drop();
+    reader = Load();
+    EXPECT_EQ(reader->answer, "");
+    ASSERT_FALSE(connection_->reported.empty());
+    EXPECT_EQ(connection_->reported.front(), (SslErrorPair{kSslClassFatal, kSslHandshakeFailure}));
+    ASSERT_TRUE(WaitForEvent("keys", 2));
+    EXPECT_EQ(Field(Events("keys").back(), "resumed"), "true");
+    Drop();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "security/objects/ssl_handshake_message.h"
 #include "security/objects/ssl_opaque_body.h"
 #include "security/objects/ssl_symmetric_cipher.h"
+#include "security/protocol/client_certificate_choice.h"
 #include "security/protocol/server_certificate_warning.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection_state.h"
@@ -144,6 +145,7 @@ SslConnection::~SslConnection() {
     if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(this);
     if (configuration_) configuration_->Release();
     delete warning_;
+    delete choice_;
     delete reader_;
     if (CurrentState()) DropSessionReference(CurrentState()->session);
     if (PendingState()) DropSessionReference(PendingState()->session);
@@ -1025,6 +1027,19 @@ void SslConnection::Finish(bool report) {
 }
 
 void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
+    if (ClientCertificateChoice* choice = choice_) {
+        choice_ = nullptr;
+        if (state_ == kSsl2CertificateChoice)
+            state_ = TakeClientCertificate(*choice) ? SendSsl2ClientCertificate(kServerHelloTaken)
+                                                    : SuspendedState(kServerHelloTaken);
+        delete choice;
+        if (IsRaised()) state_ = HandlePendingError(state_, false);
+        if (dialog_count_ == 0) {
+            ReleaseCurrentRecord();
+            SslRecordLayer::ProcessReceivedData();
+        }
+        return;
+    }
     ServerCertificateWarning* warning = warning_;
     warning_ = nullptr;
     if (!warning) return;

@@ -12,6 +12,7 @@
 namespace velka {
 
 class CipherConfiguration;
+class ClientCertificateChoice;
 class Ssl2Message;
 class SslHandshakeMessage;
 class SslPortInfo;
@@ -152,6 +153,12 @@ private:
     int ProcessSsl2ServerVerify(Ssl2Message& message, int state);
     int ProcessSsl2RequestCertificate(Ssl2Message& message, int state);
     int SendSsl2ClientCertificate(int state);
+    // Opens the dialog in which the user chooses among the candidates
+    // (owned from now on); false when it could not be opened.
+    bool RequestClientCertificate(ListHead* candidates);
+    // The user's choice goes to the key exchange with its private key;
+    // false after raising the error of the key's load.
+    bool TakeClientCertificate(ClientCertificateChoice& choice);
     int ProcessSsl2ServerFinished(Ssl2Message& message, int state);
     int ProcessSsl2Error(Ssl2Message& message, int state);
     int RejectSsl2Message(Ssl2Message& message, int state);
@@ -188,6 +195,7 @@ private:
     SslVector16 connection_id_;
     SslVector16 certificate_request_;
     ServerCertificateWarning* warning_ = nullptr;
+    ClientCertificateChoice* choice_ = nullptr;
 };
 
 // A secure connection for the server and port (0: 443) on the dispatcher;

@@ -7,7 +7,10 @@
 #include "core/allocation.h"
 #include "netbase/chain/progress_codes.h"
 #include "security/certificates/ssl_certificate.h"
+#include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 #include "security/objects/cipher_whole_buffer.h"
+#include "security/objects/ssl_certificate_request.h"
 #include "security/objects/ssl2_bodies.h"
 #include "security/objects/ssl2_error.h"
 #include "security/objects/ssl2_message.h"
@@ -15,6 +18,7 @@
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_opaque_body.h"
 #include "security/objects/ssl_public_key.h"
+#include "security/protocol/client_certificate_choice.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection.h"
 #include "security/protocol/ssl_connection_state.h"
@@ -403,13 +407,76 @@ int SslConnection::ProcessSsl2RequestCertificate(Ssl2Message& message, int state
         Raise(kSslClassFatal, kSslIllegalParameter);
         return SuspendedState(state_);
     }
+    // The personal certificates of RSA keys, whatever their authorities.
+    SslCertificateRequest wanted;
+    const unsigned char rsa_only[] = {1, 1, 0, 0};
+    std::uint32_t left = sizeof rsa_only;
+    (void)wanted.ReadFrom(rsa_only, left);
+    auto* exchange = static_cast<RsaKeyExchange*>(pending.KeyExchange());
+    ++dialog_count_;
+    (void)exchange->CollectClientCertificates(wanted);
+    --dialog_count_;
+    if (IsRaised()) return SuspendedState(state_);
+    ListHead* candidates = exchange->TakeCandidates();
+    if (candidates && candidates->Count() > 0) {
+        if (RequestClientCertificate(candidates)) return kSsl2CertificateChoice;
+        if (IsRaised()) return SuspendedState(state_);
+    } else if (candidates) {
+        delete candidates;
+    }
     return SendSsl2ClientCertificate(state);
+}
+
+bool SslConnection::RequestClientCertificate(ListHead* candidates) {
+    auto* choice = NewOrNull<ClientCertificateChoice>(candidates);
+    if (!choice) {
+        candidates->DeleteAll();
+        delete candidates;
+        return false;
+    }
+    choice->server_name = ServerName();
+    const SslSession* session = PendingState()->session;
+    if (session && session->description.Text()) choice->cipher_text = session->description.Text();
+    choice->reply_message = MSG_SSL_DIALOG_DONE;
+    choice->reply_id = Id();
+    if (!GlobalDispatcher || GlobalDispatcher->Subscribe(this, MSG_SSL_DIALOG_DONE, Id()) < 0 ||
+        QueueSecurityDialog(choice, false) == 0) {
+        delete choice;
+        Raise(kSslClassInternal, kSslInternalError);
+        return false;
+    }
+    delete choice_;
+    choice_ = choice;
+    ++dialog_count_;
+    return true;
+}
+
+bool SslConnection::TakeClientCertificate(ClientCertificateChoice& choice) {
+    ClientCertificateCandidate* candidate = choice.TakeChosen();
+    SecurityStore* store = GlobalSecurityStore();
+    if (!candidate || !store) {
+        // No certificate: the server hears so.
+        delete candidate;
+        return true;
+    }
+    SslErrorPair error;
+    ++dialog_count_;
+    SslPublicKey* key = store->GetClientKey(candidate, error);
+    --dialog_count_;
+    if (!key) {
+        delete candidate;
+        Raise(error.error_class != kSslClassNone ? error.error_class : kSslClassInternal,
+              error.error_class != kSslClassNone ? error.code : kSslInternalError);
+        return false;
+    }
+    PendingState()->KeyExchange()->SetClientCertificate(candidate, key);
+    return true;
 }
 
 int SslConnection::SendSsl2ClientCertificate(int state) {
     SslConnectionState& pending = *PendingState();
     SslSession& session = *pending.session;
-    SslCipherState* write = CurrentState()->WriteState();
+    SslCipherState* write = pending.WriteState();
     SslPublicKey* signer = write ? write->KeyObject() : nullptr;
     if (session.client_chain.Count() == 0 || !signer) {
         SendAlert(kSslClassWarning, kSslNoCertificate);

@@ -12,6 +12,8 @@
 
 namespace velka {
 
+class ClientCertificateCandidate;
+
 class CertificateDetails;
 class SslPublicKey;
 class SslSymmetricCipher;
@@ -113,6 +115,11 @@ public:
     // Loads the decrypted private key into the key object; a cancelled
     // password raises (2, 90) on it, a key that does not verify (511, 80).
     bool UnprotectPrivateKey(const SslByteVector& protected_key, const SslByteVector& check, SslPublicKey& key);
+    // The chosen candidate's certificate key holding its private key, for
+    // signing; null with the pair in error when the entry is gone from the
+    // store ((511, 80)), the password is not given or the key does not
+    // open.
+    [[nodiscard]] SslPublicKey* GetClientKey(const ClientCertificateCandidate* candidate, SslErrorPair& error);
 
     // The configuration connections take at their start (not counted).
     [[nodiscard]] CipherConfiguration* Configuration() const { return configuration_; }

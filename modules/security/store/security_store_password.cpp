@@ -14,6 +14,8 @@
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/random/random_seed.h"
 #include "security/setup/ssl_library.h"
+#include "security/protocol/ssl_key_exchange.h"
+#include "security/store/certificate_list_entry.h"
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
 #include "security/store/security_store_files.h"
@@ -275,6 +277,51 @@ bool SecurityStore::UnprotectPrivateKey(const SslByteVector& protected_key, cons
     }
     key.LoadPrivateKey(plain);
     return !key.IsRaised();
+}
+
+SslPublicKey* SecurityStore::GetClientKey(const ClientCertificateCandidate* candidate, SslErrorPair& error) {
+    error = SslErrorPair{};
+    if (!candidate || !candidate->entry) return nullptr;
+    CertificateListEntry* entry = FindPersonalByKeyId(candidate->entry->key_identifier);
+    if (!entry || !SslByteVector::Equals(entry->certificate, candidate->entry->certificate)) {
+        error = SslErrorPair{kSslClassInternal, kSslInternalError};
+        return nullptr;
+    }
+    SslCertificate* certificate = entry->Certificate();
+    if (!certificate) {
+        error = SslErrorPair{kSslClassInternal, kSslInternalError};
+        return nullptr;
+    }
+    // Keys under this authority's certificates ask for the password at
+    // every use.
+    auto issued_by_posten = [](const SslCertificate& issued) {
+        UniStringArray fields;
+        try {
+            issued.GetIssuerText(0, fields);
+        } catch (int) {
+            return false;
+        }
+        return fields.Count() > 0 && fields.GetConst(0).Text() &&
+               std::u16string(fields.GetConst(0).Text()) == u"Posten (Norway Post) CA";
+    };
+    bool posten = issued_by_posten(*certificate);
+    for (CertificateListEntry* node : candidate->chain)
+        if (!posten && node && node->Certificate()) posten = issued_by_posten(*node->Certificate());
+    if (posten) {
+        unlocked_.Resize(0);
+        ForgetKeyMaterial();
+    }
+    SslPublicKey* key = certificate->GetPublicKey(0);
+    if (!key) {
+        error = SslErrorPair{kSslClassInternal, kSslOutOfMemory};
+        return nullptr;
+    }
+    if (!UnprotectPrivateKey(entry->encrypted_key, entry->key_check, *key)) {
+        error = key->Pair();
+        delete key;
+        return nullptr;
+    }
+    return key;
 }
 
 void SecurityStore::CarryCachedKeyMaterial(SecurityStore& from) {

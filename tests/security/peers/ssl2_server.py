@@ -12,6 +12,8 @@ RSA key (PEM, unencrypted). Options:
                         rc4-128, rc4-export, des-64, des-ede3 (default: all)
     --request-certificate
                         ask for a client certificate and check its answer
+    --authentication-type N
+                        the authentication type of that request (default 1)
     --errors LIST       answer the n-th CLIENT-HELLO with an ERROR of the n-th
                         code of the list (comma-separated), the hellos after
                         the list's end as usual
@@ -256,7 +258,7 @@ class Connection:
 
     def request_certificate(self, client_read, client_write):
         challenge = os.urandom(16)
-        self.write_record(bytes([REQUEST_CERTIFICATE, 1]) + challenge)
+        self.write_record(bytes([REQUEST_CERTIFICATE, self.server.authentication_type]) + challenge)
         answer = self.read_record()
         if answer[0] == ERROR:
             self.log(event="client certificate", result="none", code=int.from_bytes(answer[1:3], "big"))
@@ -323,6 +325,7 @@ class Server:
             if name not in KINDS:
                 sys.exit("unknown cipher kind " + name)
         self.request_certificate = args.request_certificate
+        self.authentication_type = args.authentication_type
         self.errors = [int(code) for code in args.errors.split(",")] if args.errors else []
         self.log_path = args.log
         self.sessions = {}
@@ -369,6 +372,7 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--ciphers", default="rc4-128,rc4-export,des-64,des-ede3")
     parser.add_argument("--request-certificate", action="store_true")
+    parser.add_argument("--authentication-type", type=int, default=1)
     parser.add_argument("--errors")
     parser.add_argument("--log")
     args = parser.parse_args()
