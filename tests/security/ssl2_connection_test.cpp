@@ -49,6 +49,9 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
+// Python with its crypto library starts slowly on a busy machine.
+constexpr int kPeerStartMs = 30000;
+
 const char kPage[] = "<html><head><title>Old server</title></head><body><p>Served over SSL 2.0.</p></body></html>\n";
 
 // The SSL 2.0 kinds by the peer's names.
@@ -215,7 +218,7 @@ protected:
                                               "--log",
                                               folder_.Path() + "/peer.log"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        if (!peer_.Start(arguments, false) || !WaitForPort(port_)) return false;
+        if (!peer_.Start(arguments, false) || !WaitForPort(port_, kPeerStartMs)) return false;
         AcceptCertificate(certificate);
         return true;
     }
@@ -469,7 +472,7 @@ TEST_F(Ssl2ConnectionTest, ATlsServerStillNegotiatesTls10) {
                                  " -WWW -tls1 -cipher 'AES128-SHA:@SECLEVEL=0' -cert '" + Certificate(1024) +
                                  ".pem' -key '" + Certificate(1024) + ".key'"},
                             false));
-    ASSERT_TRUE(WaitForPort(port_));
+    ASSERT_TRUE(WaitForPort(port_, kPeerStartMs));
     PageReader* reader = Load();
     EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->answer;
     EXPECT_EQ(reader->security_text.substr(0, 8), u"TLS v1.0");
