@@ -279,6 +279,28 @@ const std::vector<Page>& FixturePages() {
         {"highlighted_link",
          "<p>Words before <a href=\"next.html\">the first link</a> and <a href=\"other.html\">another</a>.</p>",
          false, {{"next.html", "<title>Next</title><p>The page the link leads to.</p>"}}, {"U"}},
+        // Frames side by side in the desktop rendering, with their 3D
+        // borders; stacked at full width on the small screen.
+        {"frames",
+         "<title>Frames</title><frameset cols=\"35%,*\"><frame name=\"menu\" src=\"frame_menu.html\">"
+         "<frameset rows=\"*,80\"><frame name=\"main\" src=\"frame_main.html\">"
+         "<frame name=\"foot\" src=\"frame_foot.html\"></frameset></frameset>",
+         true,
+         {{"frame_menu.html",
+           "<title>Menu</title><body bgcolor=\"#ffffee\"><h3>Menu</h3><p><a href=\"frame_foot.html\" "
+           "target=\"main\">Foot</a></p><p><a href=\"frame_main.html\" target=\"main\">Main</a></p>"},
+          {"frame_main.html",
+           "<title>Main</title><body bgcolor=\"#eeeeff\"><h2>Main</h2><p>The main frame shows a paragraph "
+           "long enough to wrap.</p>"},
+          {"frame_foot.html", "<title>Foot</title><h2>Foot</h2><p>The lower frame.</p>"}}},
+        // A frameset document inside a frame, without borders.
+        {"frames_borderless",
+         "<title>Borderless</title><frameset rows=\"60,*\" frameborder=\"0\" border=\"0\">"
+         "<frame src=\"frame_foot.html\"><frame src=\"frame_inner.html\"></frameset>",
+         true,
+         {{"frame_inner.html",
+           "<frameset cols=\"*,2*\" border=\"0\"><frame src=\"frame_menu.html\">"
+           "<frame src=\"frame_main.html\"></frameset>"}}},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
     };

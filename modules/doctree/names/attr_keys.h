@@ -89,6 +89,9 @@ enum AttrKey : int {
     // there (high 16 bits); the range of maximum widths over which layout
     // shrinks the element's horizontal extras.
     kAttrLineFit = 237,
+    // The id of the frame a FRAME, FRAMESET, IFRAME or OBJECT element shows
+    // (the document's frame tree keeps it).
+    kAttrFrameKey = 238,
     kAttrParserFlag = 233,
 };
 

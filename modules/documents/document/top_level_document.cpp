@@ -10,6 +10,7 @@
 #include "documents/window/browser_window.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
+#include "documents/frames/frame_node.h"
 #include "documents/holder/window_history_entry.h"
 #include "render/device/drawing_device.h"
 #include "url/loading/content_reader.h"
@@ -54,6 +55,7 @@ TopLevelDocument::~TopLevelDocument() {
     // Hiding a document that goes cannot fail in a way anyone could act on.
     (void)SetShown(0);
     --busy_count_;
+    DeleteFrames();
     RunDeferredActions();
     DeleteContentDocument();
     post_reflow_elements_.DeleteAll();
@@ -172,6 +174,7 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool keep_inline_loads,
     check_expiry_ = 1;
     load_finished_ = 0;
     DeleteContentDocument();
+    DeleteFrames();
     ReleaseParser();
     SetUrl(url);
     RunDeferredActions();
@@ -201,6 +204,7 @@ int TopLevelDocument::Unload(int keep_state) {
 }
 
 int TopLevelDocument::StopLoading(int) {
+    if (frameset_root_) frameset_root_->StopLoading();
     FinishStoppedLoad();
     return 0;
 }
@@ -228,6 +232,7 @@ int TopLevelDocument::SetShown(int shown) {
     }
     int answer = DocumentBase::SetShown(shown);
     if (content_document_ && answer >= 0) answer = content_document_->SetShown(shown);
+    if (frameset_root_ && answer >= 0) answer = frameset_root_->SetShown(shown != 0);
     --busy_count_;
     return answer;
 }
@@ -368,9 +373,11 @@ int TopLevelDocument::FinishIfAllLoaded() {
 
 int TopLevelDocument::RecreateContentDocument() {
     if (content_document_ || !driver_ || !GlobalContentDocumentMaker) return 0;
-    // Framesets are shown as their frames, which are not built yet: only a
-    // page gets a view.
-    if (driver_->GetLoadState() != 1) return 0;
+    // A frameset shows its frames once its FRAMESET is complete; a page
+    // gets a view.
+    if (driver_->GetLoadState() == 2 && IntegerPrefOrDefault(kPrefFrames) && !IsImageDocument())
+        return CreateFrameset();
+    if (driver_->GetLoadState() != 1 || frameset_root_) return 0;
     DocumentBase* made = nullptr;
     VELKA_RETURN_IF_FAILED(GlobalContentDocumentMaker(this, made));
     content_document_ = made;
@@ -389,7 +396,9 @@ void TopLevelDocument::DeleteContentDocument() {
     delete document;
 }
 
-int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t) {
+int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) {
+    if (record && record != TargetRecord() && frameset_root_)
+        return frameset_root_->PassUrlMessage(message, reinterpret_cast<std::uintptr_t>(record), second);
     if (!record || record != TargetRecord()) return 0;
     if (message == MSG_URL_NOT_RELOADED) return StartClientRefresh();
     if (message != MSG_URL_DATA_LOADED) return 0;
@@ -399,6 +408,7 @@ int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std:
 
 int TopLevelDocument::IsLoaded(int) {
     if (!driver_ || !driver_->IsFinished()) return 0;
+    if (frameset_root_ && !frameset_root_->IsLoaded()) return 0;
     if (holder_ && !holder_->CurrentUrl().IsEmpty() && holder_->CurrentUrl().Record()->GetFinalRecord(true) != TargetRecord())
         return 0;
     return !IsUrlLoading();
@@ -411,6 +421,9 @@ int TopLevelDocument::OnAllLoaded() {
     // parser) has nothing new to paint.
     InvalidateView();
     if (holder_) holder_->DocumentLoaded();
+    // The frame that shows this document hears of it.
+    if (DocumentBase* parent = GetParentDocument(); parent && parent->GetKind() == kKindTopLevel)
+        static_cast<TopLevelDocument*>(parent)->FrameDocumentLoaded(frame_id_);
     if (!IsLoaded(1)) return 0;
     return FireLoadEvents(false);
 }

@@ -31,6 +31,8 @@ class TopLevelDocument;
 
 // An action that waits for the document's style sheets (or for the
 // document to go): it runs once, and is unlinked by then.
+class FrameNode;
+
 class DeferredAction : public ListLink {
 public:
     ~DeferredAction() override { Unlink(); }
@@ -117,6 +119,9 @@ public:
     int MoveByTabIndex(bool forward) override;
     int MoveToNextTextBlock(bool forward) override;
     [[nodiscard]] int OpenHighlightedElement(int modifiers) override;
+    // The document the keyboard moves reach: the active frame's, else the
+    // page's view; null without either.
+    DocumentBase* KeyboardDocument();
     // An event dispatched to the target element: its default action (the
     // page's scripts do not hear events yet), with a related element and
     // the click coordinates and sizes. 0, or a negative status.
@@ -147,7 +152,7 @@ public:
     void RecomputeLayoutMode() override { UpdateLayoutMode(); }
     void PostDeferredReflow() override { PostReflowMessage(); }
     void ClearCachedLayout() override {}
-    bool HasFrames() override { return false; }
+    bool HasFrames() override { return frameset_root_ != nullptr; }
     void PostFramesetReflow() override { PostFramesetReflowMessage(); }
     int LayoutMode() override { return layout_mode_; }
     int WindowDocumentKind() override;
@@ -214,6 +219,70 @@ public:
     [[nodiscard]] int RecreateContentDocument();
     // Unloads and deletes the content document.
     void DeleteContentDocument();
+
+    // Frames (top_level_document_frames.cpp). A document whose markup is a
+    // FRAMESET shows its frames: a tree of frame nodes whose leaves hold
+    // documents of their own. Built once the FRAMESET element is complete:
+    // 0, or a failure status.
+    [[nodiscard]] int CreateFrameset();
+    // The frame tree goes with its holders and documents.
+    void DeleteFrames();
+    FrameNode* FramesetRoot() const { return frameset_root_; }
+    FrameNode* ActiveFrame() const { return active_frame_; }
+    int IsFrameset() override { return frameset_root_ != nullptr; }
+    // The next frame id of the window's frames, and the number of frame
+    // nodes the window holds (this document keeps them when it is the
+    // window's top document).
+    int TakeFrameId() { return next_frame_id_++; }
+    int CountFrameNodes() const { return frame_node_count_; }
+    void CountFrameNode() { ++frame_node_count_; }
+    // A node goes: it is no longer the active frame.
+    void ForgetFrame(FrameNode* node);
+    // The frameset root reports all its frames loaded: the document's load
+    // completes when the page itself has.
+    [[nodiscard]] int OnFramesLoaded();
+    // A frame's document finished loading, or laid itself out anew (its
+    // height counts for stacked and expanded frames).
+    void FrameDocumentLoaded(int frame_id);
+    void FrameDocumentSized();
+    // The id of the frame of the name in this document's frames; -1 when
+    // none.
+    int FindFrameByName(const char16_t* name);
+    // The frames' rectangles for the frames mode (stacked frames below one
+    // another at their documents' heights, expanded ones at least as big as
+    // their documents), then the views follow.
+    void LayoutFrames();
+    // A reflow of a frameset: with full the window's layout mode is taken
+    // again (a new frames mode lays the tree out anew) and the frames'
+    // documents are laid out for it. 0 or -2.
+    [[nodiscard]] int ReflowFrames(bool full);
+    // The frameset root covers the document's view.
+    void PlaceFramesetRoot();
+    // The frames mode changed: the tree is laid out anew for it.
+    void ResetFramesMode(int frames_mode);
+    // The 3D borders around a frame and its children.
+    void DrawFrameBorders(FrameNode* node, DrawingDevice* device);
+    // The frame that has the keyboard: the user's choice makes it visible.
+    void SetActiveFrame(FrameNode* node, bool by_user);
+    // The next (previous) frame that shows a document becomes active,
+    // wrapping around: 1 when the active frame changed.
+    int MoveActiveFrame(bool forward);
+    // The document of the active frame; null while frames are stacked or
+    // none is active.
+    DocumentBase* GetActiveFrameDocument();
+    DocumentHolder* GetActiveHolder() override;
+    DocumentHolder* GetHolderForFrameId(int frame_id) override;
+    DocumentBase* GetDocumentForFrameId(int frame_id) override;
+    // Names of frames of this document, then of the window's top document,
+    // are consumed as the frame's id; unknown names stay for a new window.
+    void ResolveTargetName(const char16_t*& name, int& frame_id) override;
+    int IsShowingUrl(UrlRecord* record, int follow_redirects) override;
+    void RemoveHistoryFrom(int number) override;
+    void RemoveHistoryBefore(int number) override;
+    void CompactHistoryNumbers(int& highest, int& shift, int& lowest_seen, int& highest_seen) override;
+    int FindHistoryEntry(int number, int forward) override;
+    void MoveFramesInHistory(int number) override;
+    void SetActive(int active) override;
     DocumentBase* GetContentDocument() const { return content_document_; }
     // Feeds the parser what the content reader holds; with flush the
     // caller's data message drives the next slice, else the document posts
@@ -439,6 +508,11 @@ private:
     StyleDocumentFacts style_facts_;
     ViewFontDevice font_device_;
     int destroying_ = 0;
+    FrameNode* frameset_root_ = nullptr;
+    FrameNode* active_frame_ = nullptr;
+    int next_frame_id_ = 1;
+    int frame_node_count_ = 0;
+    int laying_out_frames_ = 0;
 };
 
 }  // namespace velka

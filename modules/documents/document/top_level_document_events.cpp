@@ -8,6 +8,7 @@
 #include "doctree/element/markup_element.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
 
@@ -18,20 +19,29 @@ void TopLevelDocument::HandlePointer(PointerAction action, int x, int y, int mod
         content->HandlePointer(action, x, y, modifiers);
 }
 
+DocumentBase* TopLevelDocument::KeyboardDocument() {
+    if (active_frame_) return active_frame_->Document();
+    return content_document_;
+}
+
 int TopLevelDocument::MoveHighlight(int first_type, int last_type, bool forward, bool link_mode) {
-    return content_document_ ? content_document_->MoveHighlight(first_type, last_type, forward, link_mode) : 0;
+    DocumentBase* document = KeyboardDocument();
+    return document ? document->MoveHighlight(first_type, last_type, forward, link_mode) : 0;
 }
 
 int TopLevelDocument::MoveByTabIndex(bool forward) {
-    return content_document_ ? content_document_->MoveByTabIndex(forward) : 0;
+    DocumentBase* document = KeyboardDocument();
+    return document ? document->MoveByTabIndex(forward) : 0;
 }
 
 int TopLevelDocument::MoveToNextTextBlock(bool forward) {
-    return content_document_ ? content_document_->MoveToNextTextBlock(forward) : 0;
+    DocumentBase* document = KeyboardDocument();
+    return document ? document->MoveToNextTextBlock(forward) : 0;
 }
 
 int TopLevelDocument::OpenHighlightedElement(int modifiers) {
-    return content_document_ ? content_document_->OpenHighlightedElement(modifiers) : kNotApplicable;
+    DocumentBase* document = KeyboardDocument();
+    return document ? document->OpenHighlightedElement(modifiers) : kNotApplicable;
 }
 
 int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],

@@ -6,6 +6,7 @@
 #include "doctree/document/parser_driver.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/sheets/css_media_types.h"
@@ -94,11 +95,19 @@ int TopLevelDocument::GetPagesHeight() {
 }
 
 int TopLevelDocument::GetDocumentWidth() {
+    if (frameset_root_) {
+        DrawingDevice* device = GetDrawingDevice();
+        return device ? device->ToDocumentLength(frameset_root_->Width()) : 0;
+    }
     if (auto_layout_mode_ && RenderingModePref(GetRenderingModeIndex(), "mas") == 0) return width_;
     return content_document_ ? content_document_->GetDocumentWidth() : 0;
 }
 
 int TopLevelDocument::GetDocumentHeight() {
+    if (frameset_root_) {
+        DrawingDevice* device = GetDrawingDevice();
+        return device ? device->ToDocumentLength(frameset_root_->Height()) : 0;
+    }
     return content_document_ ? content_document_->GetDocumentHeight() : 0;
 }
 
@@ -115,6 +124,7 @@ int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
         scroll_x_ = x < 0 ? 0 : x;
     }
     if (width != old_width && auto_layout_mode_) UpdateLayoutMode();
+    if (frameset_root_ && !quiet) LayoutFrames();
     if (content_document_ && (width != old_width || height != content_document_->Height()))
         return content_document_->SetSize(width, height, 1, quiet);
     return 0;

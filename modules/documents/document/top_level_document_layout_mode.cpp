@@ -58,8 +58,10 @@ int TopLevelDocument::IsNarrowFitMode() const {
 }
 
 int TopLevelDocument::ViewWidth() const {
+    // A frame's document is as wide as its frame's view.
     BrowserWindow* window = DocumentBase::GetWindow();
-    DrawingDevice* device = window ? window->GetDrawingDevice() : DocumentBase::GetDrawingDevice();
+    DrawingDevice* device =
+        window && !GetParentDocument() ? window->GetDrawingDevice() : DocumentBase::GetDrawingDevice();
     return device ? device->GetVisibleWidth() : width_;
 }
 

@@ -19,6 +19,7 @@
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "layout/boxes/layout_box.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -120,6 +121,8 @@ int TopLevelDocument::IsLayoutPending() {
 }
 
 bool TopLevelDocument::IsShowingDone() {
+    if (frameset_root_)
+        return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && frameset_root_->IsShowingDone();
     return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && pending_style_sheets_ <= 0 &&
            !IsLayoutPending();
 }
@@ -189,7 +192,10 @@ void TopLevelDocument::FitToNarrowView() {
 }
 
 int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
-    (void)rebuild_frameset;  // documents have no frameset yet
+    (void)rebuild_frameset;  // a changed FRAMESET lays the frames out again
+    // A frameset lays out its frames, not its elements.
+    if (frameset_root_) return ReflowFrames(full != 0);
+    if (driver_ && driver_->GetLoadState() == 2) return 0;
     if (pending_style_sheets_ >= 1) return 0;
     reflowing_ = 1;
     int result = 0;
@@ -208,6 +214,9 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         if (result >= 0 && complete && !IsRootDirty()) {
             UpdateViewSize(1);
             reflow_again_ = 0;
+            // Stacked and expanded frames take their documents' sizes.
+            if (DocumentBase* parent = GetParentDocument(); parent && parent->GetKind() == kKindTopLevel)
+                static_cast<TopLevelDocument*>(parent)->FrameDocumentSized();
         }
         counters_.RecomputeAll(GetDocumentTree());
     }

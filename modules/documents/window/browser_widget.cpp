@@ -2,6 +2,7 @@
 
 #include "doctree/names/element_types.h"
 #include "documents/document/document_base.h"
+#include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/scroll_actions.h"
 #include "platform/input/action_names.h"
@@ -49,6 +50,11 @@ bool HandleHighlightAction(BrowserWindow* window, int action) {
         case kActionHighlightNextBlock:
         case kActionHighlightPreviousBlock:
             if (document) (void)document->MoveToNextTextBlock(forward);
+            return true;
+        case kActionFocusNextFrame:
+        case kActionFocusPreviousFrame:
+            if (document && document->GetKind() == DocumentBase::kKindTopLevel)
+                (void)static_cast<TopLevelDocument*>(document)->MoveActiveFrame(action == kActionFocusNextFrame);
             return true;
         case kActionOpenLink:
             if (document) {

@@ -1,0 +1,354 @@
+// The frames of a top-level document: the frameset root built from the
+// FRAMESET markup, its geometry in the frames modes, the frameset's
+// background and 3D borders, the active frame, targets and the history
+// and loading methods that reach every frame.
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/names/element_types.h"
+#include "documents/document/document_prefs.h"
+#include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
+#include "documents/holder/document_holder.h"
+#include "documents/holder/window_history_entry.h"
+#include "documents/window/browser_window.h"
+#include "layout/rect.h"
+#include "platform/graphics/color_value.h"
+#include "render/device/drawing_device.h"
+#include "url/records/url_record.h"
+
+namespace velka {
+
+namespace {
+
+// Widget colour kinds of the frameset's face and borders.
+constexpr int kColorFace = 0;
+constexpr int kColorHighlight = 1;
+constexpr int kColorShadow = 2;
+constexpr ColorValue kBlack = MakeRgb(0, 0, 0);
+
+ColorValue WidgetColor(int kind) { return kSystemColorBit | kind; }
+
+bool ShowsDocument(const FrameNode* node) { return !node->FirstChildNode() && node->Document(); }
+
+// The frames that show documents, in tree order, frames of frameset
+// documents counted through.
+void CollectShowingFrames(FrameNode* top, std::vector<FrameNode*>& order) {
+    for (FrameNode* node = top; node; node = node->NextInTree(top)) {
+        if (node->FirstChildNode()) continue;
+        TopLevelDocument* document = node->TopDocument();
+        if (document && document->FramesetRoot())
+            CollectShowingFrames(document->FramesetRoot(), order);
+        else if (node->Document())
+            order.push_back(node);
+    }
+}
+
+// The frame after (before) `from` among them, wrapping around; the first
+// (last) when `from` is none of them.
+FrameNode* NextShowingFrame(FrameNode* root, FrameNode* from, bool forward) {
+    std::vector<FrameNode*> order;
+    try {
+        CollectShowingFrames(root, order);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (order.empty()) return nullptr;
+    const auto found = std::find(order.begin(), order.end(), from);
+    if (found == order.end()) return forward ? order.front() : order.back();
+    const std::size_t index = static_cast<std::size_t>(found - order.begin());
+    return order[(index + (forward ? 1 : order.size() - 1)) % order.size()];
+}
+
+}  // namespace
+
+int TopLevelDocument::CreateFrameset() {
+    if (frameset_root_ || content_document_ || !driver_ || destroying_) return 0;
+    MarkupElement* frameset = driver_->FindElementOfType(kTagFrameset);
+    DocumentTree* tree = GetDocumentTree();
+    if (!frameset || !tree || !tree->IsOutsideParsePoint(frameset)) return 0;
+    // A window's own document numbers the window's frames; a frame's
+    // document takes ids from the window's top document.
+    TopLevelDocument* counter = this;
+    if (GetParentDocument()) {
+        BrowserWindow* window = DocumentBase::GetWindow();
+        TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
+        if (top) counter = top;
+    } else {
+        next_frame_id_ = 1;
+        frame_node_count_ = 0;
+    }
+    auto* root = new (std::nothrow) FrameNode(0, this, false);
+    if (!root) return kStatusOutOfMemory;
+    if (root->BindElement(frameset, FrameSizeType::kPixels, 0, nullptr) < 0) {
+        delete root;
+        return kStatusOutOfMemory;
+    }
+    frameset_root_ = root;
+    PlaceFramesetRoot();
+    int status = root->BuildFrameset(frameset, counter, frames_mode_, 0);
+    if (status == kStatusOutOfMemory) return status;
+    VELKA_RETURN_IF_FAILED(root->LoadFrames(true, frames_mode_));
+    VELKA_RETURN_IF_FAILED(root->SetShown(shown_ != 0));
+    LayoutFrames();
+    InvalidateView();
+    return 0;
+}
+
+void TopLevelDocument::DeleteFrames() {
+    if (!frameset_root_) return;
+    FrameNode* root = frameset_root_;
+    frameset_root_ = nullptr;
+    active_frame_ = nullptr;
+    delete root;
+}
+
+void TopLevelDocument::ForgetFrame(FrameNode* node) {
+    if (active_frame_ == node) active_frame_ = nullptr;
+}
+
+int TopLevelDocument::OnFramesLoaded() {
+    if (!load_finished_ || !IsLoaded(1)) return 0;
+    return FireLoadEvents(true);
+}
+
+void TopLevelDocument::FrameDocumentLoaded(int frame_id) {
+    FrameNode* node = frameset_root_ ? frameset_root_->FindNode(frame_id) : nullptr;
+    if (node) ReportError(node->OnLoaded());
+    FrameDocumentSized();
+}
+
+void TopLevelDocument::FrameDocumentSized() {
+    if (frameset_root_ && frames_mode_ != FrameNode::kFramesNormal) LayoutFrames();
+}
+
+int TopLevelDocument::FindFrameByName(const char16_t* name) {
+    return frameset_root_ ? frameset_root_->FindFrameByName(name) : -1;
+}
+
+void TopLevelDocument::PlaceFramesetRoot() {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!frameset_root_ || !device) return;
+    const int width = device->GetWidthWithoutScrollbar();
+    const int height = device->GetHeightWithoutScrollbar();
+    frameset_root_->SetRect(0, 0, width, height);
+    frameset_root_->SetAssignedSize(width, height);
+}
+
+int TopLevelDocument::ReflowFrames(bool full) {
+    if (full) {
+        const int old_mode = frames_mode_;
+        TakeWindowLayoutMode();
+        if (frames_mode_ != old_mode) ResetFramesMode(frames_mode_);
+        LayoutFrames();
+        // The frames' documents take the new mode from this one.
+        for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_))
+            if (TopLevelDocument* document = node->TopDocument())
+                VELKA_RETURN_IF_FAILED(document->Reflow(1, 0, 0));
+    }
+    LayoutFrames();
+    RunAfterReflowList();
+    return 0;
+}
+
+void TopLevelDocument::LayoutFrames() {
+    DrawingDevice* device = GetDrawingDevice();
+    if (!frameset_root_ || !device || laying_out_frames_) return;
+    laying_out_frames_ = 1;
+    PlaceFramesetRoot();
+    (void)frameset_root_->LoadFrames(false, frames_mode_);
+    if (frames_mode_ == FrameNode::kFramesStacked) {
+        // Frames shorter than the view: the last frame that shows a
+        // document takes the rest.
+        const int view_height = device->GetHeightWithoutScrollbar();
+        const int total = frameset_root_->Height();
+        if (frameset_root_->FirstChildNode() && total < view_height) {
+            FrameNode* last = nullptr;
+            for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_))
+                if (ShowsDocument(node)) last = node;
+            if (last) {
+                for (FrameNode* node = last; node; node = node->ParentNode())
+                    node->SetHeight(node->Height() + view_height - total);
+                for (FrameNode* node = last; node->ParentNode(); node = node->ParentNode())
+                    for (FrameNode* next = node->NextSiblingNode(); next; next = next->NextSiblingNode())
+                        next->SetRect(next->X(), next->Y() + view_height - total, next->Width(), next->Height());
+            }
+        }
+    } else if (frames_mode_ == FrameNode::kFramesExpanded) {
+        // Every leaf grows to its document; a frameset grows to hold them.
+        for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
+            TopLevelDocument* document = node->TopDocument();
+            if (node->FirstChildNode() || !document) continue;
+            node->SetWidth(std::max(node->AssignedWidth(), device->ToScreenLength(document->GetDocumentWidth())));
+            node->SetHeight(std::max(node->AssignedHeight(), device->ToScreenLength(document->GetDocumentHeight())));
+        }
+    }
+    frameset_root_->ApplyGeometry();
+    UpdateViewSize(1);
+    InvalidateView();
+    laying_out_frames_ = 0;
+}
+
+void TopLevelDocument::ResetFramesMode(int frames_mode) {
+    if (!frameset_root_) return;
+    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
+        node->SetFlag(FrameNode::kRows,
+                      frames_mode == FrameNode::kFramesStacked || node->HasFlag(FrameNode::kOwnRows));
+        node->SetRect(0, 0, 0, 0);
+    }
+    if (DrawingDevice* device = GetDrawingDevice()) device->ScrollTo(0, 0, false);
+}
+
+void TopLevelDocument::DrawFrameBorders(FrameNode* node, DrawingDevice* device) {
+    for (FrameNode* frame = node; frame; frame = frame->NextInTree(node)) {
+        const int x = device->ToDocumentPosition(frame->GetAbsoluteX());
+        const int y = device->ToDocumentPosition(frame->GetAbsoluteY());
+        const int w = device->ToDocumentLength(frame->Width());
+        const int h = device->ToDocumentLength(frame->Height());
+        if (frame->HasFlag(FrameNode::kEdgeTop)) {
+            device->FillRectWithColor(x - 2, y - 2, w + 4, 1, WidgetColor(kColorShadow));
+            device->FillRectWithColor(x - 1, y - 1, w + 2, 1, kBlack);
+        }
+        if (frame->HasFlag(FrameNode::kEdgeBottom)) {
+            device->FillRectWithColor(x, y + h, w, 1, WidgetColor(kColorFace));
+            device->FillRectWithColor(x - 1, y + h + 1, w + 2, 1, WidgetColor(kColorHighlight));
+        }
+        if (frame->HasFlag(FrameNode::kEdgeLeft)) {
+            device->FillRectWithColor(x - 2, y - 2, 1, h + 4, WidgetColor(kColorShadow));
+            device->FillRectWithColor(x - 1, y - 1, 1, h + 2, kBlack);
+        }
+        if (frame->HasFlag(FrameNode::kEdgeRight)) {
+            device->FillRectWithColor(x + w, y - 1, 1, h + 2, WidgetColor(kColorFace));
+            device->FillRectWithColor(x + w + 1, y - 2, 1, h + 4, WidgetColor(kColorHighlight));
+        }
+    }
+}
+
+// Active frame.
+
+void TopLevelDocument::SetActiveFrame(FrameNode* node, bool by_user) {
+    if (!node || node->HasFlag(FrameNode::kBeingDeleted)) return;
+    if (stack_frames_) {
+        active_frame_ = node;
+        return;
+    }
+    if (node == active_frame_ || (!by_user && (layout_mode_ == 1 || layout_mode_ == 2))) return;
+    active_frame_ = node;
+    if (!by_user) return;
+    BrowserWindow* window = DocumentBase::GetWindow();
+    DocumentHolder* window_holder = window ? window->Holder() : nullptr;
+    if (window_holder && window_holder->CurrentEntry()) window_holder->CurrentEntry()->SetUserData(node->Id());
+}
+
+int TopLevelDocument::MoveActiveFrame(bool forward) {
+    if (!frameset_root_) return 0;
+    FrameNode* next = NextShowingFrame(frameset_root_, active_frame_, forward);
+    if (!next || next == active_frame_) return 0;
+    // A frame of a frameset document inside a frame is active in that
+    // document; this document keeps the frame that holds it.
+    FrameNode* own = next;
+    while (own->Owner() != this) {
+        TopLevelDocument* owner = own->Owner();
+        owner->active_frame_ = own;
+        DocumentHolder* holder = owner->Holder();
+        FrameNode* holding = frameset_root_->FindNode(holder ? holder->GetFrameId() : -1);
+        if (!holding) break;
+        own = holding;
+    }
+    FrameNode* old = active_frame_;
+    active_frame_ = next;
+    for (FrameNode* frame : {old, next})
+        if (frame && frame->Device()) frame->Device()->RequestUpdate();
+    return 1;
+}
+
+DocumentBase* TopLevelDocument::GetActiveFrameDocument() {
+    return stack_frames_ || !active_frame_ ? nullptr : active_frame_->Document();
+}
+
+DocumentHolder* TopLevelDocument::GetActiveHolder() {
+    return active_frame_ ? active_frame_->Holder() : nullptr;
+}
+
+// Lookups.
+
+DocumentHolder* TopLevelDocument::GetHolderForFrameId(int frame_id) {
+    if (frame_id == frame_id_) return holder_;
+    if (!frameset_root_) return nullptr;
+    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
+        if (node->Id() == frame_id && node->Holder()) return node->Holder();
+        if (DocumentBase* document = node->Document())
+            if (DocumentHolder* found = document->GetHolderForFrameId(frame_id)) return found;
+    }
+    return nullptr;
+}
+
+DocumentBase* TopLevelDocument::GetDocumentForFrameId(int frame_id) {
+    if (frame_id == frame_id_) return this;
+    if (!frameset_root_) return nullptr;
+    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
+        DocumentBase* document = node->Document();
+        if (!document) continue;
+        if (node->Id() == frame_id) return document;
+        if (DocumentBase* found = document->GetDocumentForFrameId(frame_id)) return found;
+    }
+    return nullptr;
+}
+
+void TopLevelDocument::ResolveTargetName(const char16_t*& name, int& frame_id) {
+    frame_id = -1;
+    if (!name || !*name) {
+        frame_id = frame_id_;
+        name = nullptr;
+        return;
+    }
+    DocumentBase::ResolveTargetName(name, frame_id);
+    if (!name) return;
+    int found = FindFrameByName(name);
+    if (found < 0 && GetParentDocument()) {
+        BrowserWindow* window = DocumentBase::GetWindow();
+        TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
+        if (top && top != this) found = top->FindFrameByName(name);
+    }
+    if (found < 0) return;
+    frame_id = found;
+    name = nullptr;
+}
+
+int TopLevelDocument::IsShowingUrl(UrlRecord* record, int follow_redirects) {
+    if (DocumentBase::IsShowingUrl(record, follow_redirects)) return 1;
+    return frameset_root_ ? frameset_root_->IsShowingUrl(record) : 0;
+}
+
+// History and activity of the frames.
+
+void TopLevelDocument::RemoveHistoryFrom(int number) {
+    if (frameset_root_) frameset_root_->RemoveHistoryFrom(number);
+}
+
+void TopLevelDocument::RemoveHistoryBefore(int number) {
+    if (frameset_root_) frameset_root_->RemoveHistoryBefore(number);
+}
+
+void TopLevelDocument::CompactHistoryNumbers(int& highest, int& shift, int& lowest_seen, int& highest_seen) {
+    if (frameset_root_) frameset_root_->CompactHistoryNumbers(highest, shift, lowest_seen, highest_seen);
+}
+
+int TopLevelDocument::FindHistoryEntry(int number, int forward) {
+    return frameset_root_ ? frameset_root_->FindHistoryEntry(number, forward) : 0;
+}
+
+void TopLevelDocument::MoveFramesInHistory(int number) {
+    if (frameset_root_) frameset_root_->MoveInHistory(number);
+}
+
+void TopLevelDocument::SetActive(int active) {
+    if (frameset_root_) frameset_root_->SetActive(active);
+}
+
+}  // namespace velka
