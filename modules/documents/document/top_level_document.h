@@ -13,6 +13,7 @@
 #include "documents/document/document_counters.h"
 #include "documents/document/layout_pages.h"
 #include "documents/document/view_font_device.h"
+#include "documents/frames/frame_node.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -31,7 +32,6 @@ class TopLevelDocument;
 
 // An action that waits for the document's style sheets (or for the
 // document to go): it runs once, and is unlinked by then.
-class FrameNode;
 
 class DeferredAction : public ListLink {
 public:
@@ -230,12 +230,9 @@ public:
     FrameNode* FramesetRoot() const { return frameset_root_; }
     FrameNode* ActiveFrame() const { return active_frame_; }
     int IsFrameset() override { return frameset_root_ != nullptr; }
-    // The next frame id of the window's frames, and the number of frame
-    // nodes the window holds (this document keeps them when it is the
-    // window's top document).
-    int TakeFrameId() { return next_frame_id_++; }
-    int CountFrameNodes() const { return frame_node_count_; }
-    void CountFrameNode() { ++frame_node_count_; }
+    // The ids of the window's frames and the number of its frame nodes
+    // (kept by the window's top document).
+    FrameCounter& GetFrameCounter() { return frame_counter_; }
     // A node goes: it is no longer the active frame.
     void ForgetFrame(FrameNode* node);
     // The frameset root reports all its frames loaded: the document's load
@@ -510,8 +507,7 @@ private:
     int destroying_ = 0;
     FrameNode* frameset_root_ = nullptr;
     FrameNode* active_frame_ = nullptr;
-    int next_frame_id_ = 1;
-    int frame_node_count_ = 0;
+    FrameCounter frame_counter_;
     int laying_out_frames_ = 0;
 };
 

@@ -80,8 +80,7 @@ int TopLevelDocument::CreateFrameset() {
         TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
         if (top) counter = top;
     } else {
-        next_frame_id_ = 1;
-        frame_node_count_ = 0;
+        frame_counter_ = FrameCounter();
     }
     auto* root = new (std::nothrow) FrameNode(0, this, false);
     if (!root) return kStatusOutOfMemory;
@@ -91,7 +90,7 @@ int TopLevelDocument::CreateFrameset() {
     }
     frameset_root_ = root;
     PlaceFramesetRoot();
-    int status = root->BuildFrameset(frameset, counter, frames_mode_, 0);
+    int status = root->BuildFrameset(frameset, counter->GetFrameCounter(), frames_mode_, 0);
     if (status == kStatusOutOfMemory) return status;
     VELKA_RETURN_IF_FAILED(root->LoadFrames(true, frames_mode_));
     VELKA_RETURN_IF_FAILED(root->SetShown(shown_ != 0));

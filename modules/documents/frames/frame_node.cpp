@@ -98,15 +98,16 @@ void FrameNode::InitFromElement(MarkupElement* element, FrameSizeType size_type,
 }
 
 int FrameNode::CreateDocumentHolder(MarkupElement* element, int frames_mode) {
+    if (!owner_) return kStatusOk;
     if (element) {
         if (name_.SetText(GetFrameName(element)) < 0) return kStatusOutOfMemory;
     }
-    holder_ = new (std::nothrow) DocumentHolder(owner_ ? owner_->DocumentBase::GetWindow() : nullptr, frame_id_, owner_);
+    holder_ = new (std::nothrow) DocumentHolder(owner_->DocumentBase::GetWindow(), frame_id_, owner_);
     if (!holder_) return kStatusOutOfMemory;
     const bool framed = element && element->IsHtml() &&
                         (element->Type() == kTagFrame || element->Type() == kTagIframe ||
                          element->Type() == kTagObject);
-    DrawingDevice* parent_device = owner_ ? owner_->GetDrawingDevice() : nullptr;
+    DrawingDevice* parent_device = owner_->GetDrawingDevice();
     if (!framed || !parent_device) return kStatusOk;
     int scrollbars = scrolling_;
     if (frames_mode == kFramesStacked || (frames_mode == kFramesExpanded && !HasFlag(kInlineFrame)))

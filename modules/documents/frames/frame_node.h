@@ -16,6 +16,13 @@ class TopLevelDocument;
 class UrlHandle;
 class UrlRecord;
 
+// The ids a window gives its frames and the number of frame nodes it
+// holds.
+struct FrameCounter {
+    int next_id = 1;
+    int nodes = 0;
+};
+
 // One rectangle of a window's frames: an inner node is a frameset (or an
 // anonymous row of a frameset with both ROWS and COLS) that divides its
 // rectangle among its children; a leaf is a frame with a document holder
@@ -73,6 +80,7 @@ public:
     void InitFromElement(MarkupElement* element, FrameSizeType size_type, int size_value, FrameNode* parent);
     // Makes the frame's holder and, for a FRAME, IFRAME or OBJECT element,
     // its drawing device inside the parent's view: 0, or a failure status.
+    // A node of no document gets neither.
     [[nodiscard]] int CreateDocumentHolder(MarkupElement* element, int frames_mode);
 
     // The node's element: the element of the owning document whose frame
@@ -141,11 +149,10 @@ public:
     void ComputeBorderEdges();
 
     // Building (frame_node_build.cpp): the children of a frameset node from
-    // its FRAMESET element, ids taken from the counter document (the
-    // window's top document): 0, kIsFrame for a FRAME, kNoElement for
+    // its FRAMESET element, ids taken from the window's counter: 0, kIsFrame for a FRAME, kNoElement for
     // anything else, or -2. A frameset with both ROWS and COLS gets a row
     // node for each ROWS entry, holding the frames of that row.
-    [[nodiscard]] int BuildFrameset(MarkupElement* element, TopLevelDocument* counter, int frames_mode, int depth);
+    [[nodiscard]] int BuildFrameset(MarkupElement* element, FrameCounter& counter, int frames_mode, int depth);
     // Shares the frameset's rectangle among its children (stacked frames
     // take the full width and keep their heights), then the children do
     // the same; with load every leaf frame opens its element's URL. The
@@ -188,7 +195,7 @@ private:
     // A new child node for the element (none for a row of a frameset with
     // both ROWS and COLS) with its size entry: null without failure once
     // the window holds the most frames it may.
-    [[nodiscard]] int AddChild(MarkupElement* element, FrameSizeType type, int value, TopLevelDocument* counter,
+    [[nodiscard]] int AddChild(MarkupElement* element, FrameSizeType type, int value, FrameCounter& counter,
                                int frames_mode, FrameNode*& out);
     void ShareAmongChildren(int frames_mode);
 

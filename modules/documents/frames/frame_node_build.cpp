@@ -57,13 +57,14 @@ UrlRecord* FinalRecord(const UrlHandle& url) { return url.IsEmpty() ? nullptr : 
 
 }  // namespace
 
-int FrameNode::AddChild(MarkupElement* element, FrameSizeType type, int value, TopLevelDocument* counter,
+int FrameNode::AddChild(MarkupElement* element, FrameSizeType type, int value, FrameCounter& counter,
                         int frames_mode, FrameNode*& out) {
     out = nullptr;
-    if (!counter || counter->CountFrameNodes() >= kMaxFrameNodes) return kStatusOk;
-    auto* child = new (std::nothrow) FrameNode(counter->TakeFrameId(), owner_, false);
+    if (counter.nodes >= kMaxFrameNodes) return kStatusOk;
+    auto* child = new (std::nothrow) FrameNode(counter.next_id, owner_, false);
     if (!child) return kStatusOutOfMemory;
-    counter->CountFrameNode();
+    ++counter.next_id;
+    ++counter.nodes;
     child->AppendTo(&Children());
     if (child->BindElement(element, type, value, this) < 0 ||
         (element && element->IsHtmlType(kTagFrame) && child->CreateDocumentHolder(element, frames_mode) < 0)) {
@@ -75,7 +76,7 @@ int FrameNode::AddChild(MarkupElement* element, FrameSizeType type, int value, T
     return kStatusOk;
 }
 
-int FrameNode::BuildFrameset(MarkupElement* element, TopLevelDocument* counter, int frames_mode, int depth) {
+int FrameNode::BuildFrameset(MarkupElement* element, FrameCounter& counter, int frames_mode, int depth) {
     if (!element) return kNoElement;
     if (element->IsHtmlType(kTagFrame)) return kIsFrame;
     if (!element->IsHtmlType(kTagFrameset)) return kNoElement;
