@@ -66,7 +66,8 @@ bool DocumentScripting::IsSameOrigin(const UrlHandle& url) const {
 }
 
 DocumentTree* DocumentScripting::GetDocumentTree() const {
-    ParserDriver* driver = document_ ? document_->GetParserDriver() : nullptr;
+    if (!document_) return tree_;
+    ParserDriver* driver = document_->GetParserDriver();
     return driver ? driver->GetDocumentTree() : nullptr;
 }
 
@@ -90,7 +91,7 @@ int DocumentScripting::NamedElementChanged(MarkupElement*) {
     return kStatusOk;
 }
 
-int DocumentScripting::Build(TopLevelDocument* document) {
+int DocumentScripting::Build(TopLevelDocument* document, DocumentTree* tree) {
     auto* window = new (std::nothrow) DomWindow;
     runtime_ = new (std::nothrow) DomGlobalContext;
     if (!window || !runtime_) {
@@ -113,7 +114,8 @@ int DocumentScripting::Build(TopLevelDocument* document) {
     window_ = window;
     runtime_->document = document;
     document_ = document;
-    if (DocumentTree* tree = GetDocumentTree()) tree->SetScripting(this);
+    tree_ = document ? nullptr : tree;
+    if (DocumentTree* own_tree = GetDocumentTree()) own_tree->SetScripting(this);
     if (runtime_->SetOriginFromDocument(document) < 0) return kStatusOutOfMemory;
     scheduler_.reset(CreateScriptScheduler(runtime_, false));
     if (!scheduler_) return kStatusOutOfMemory;
@@ -141,9 +143,18 @@ int DocumentScripting::Build(TopLevelDocument* document) {
 int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out) {
     out = nullptr;
     if (!ScriptingPreferenceOn()) return kStatusFailed;
+    return DocumentScripting::Make(document, nullptr, out);
+}
+
+int CreateTreeScripting(DocumentTree* tree, DocumentScripting*& out) {
+    out = nullptr;
+    return tree ? DocumentScripting::Make(nullptr, tree, out) : kStatusFailed;
+}
+
+int DocumentScripting::Make(TopLevelDocument* document, DocumentTree* tree, DocumentScripting*& out) {
     auto* environment = new (std::nothrow) DocumentScripting;
     if (!environment) return kStatusOutOfMemory;
-    if (environment->Build(document) < 0) {
+    if (environment->Build(document, tree) < 0) {
         // A runtime that was made deletes the environment (and the engine
         // the objects bound to it) once collected.
         const bool owned_by_runtime = environment->runtime_ != nullptr;

@@ -63,8 +63,12 @@ public:
 
 private:
     friend int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out);
+    friend int CreateTreeScripting(DocumentTree* tree, DocumentScripting*& out);
+    // The environment of the document, or of the tree without document;
+    // 0 or -2 (nothing is left made).
+    [[nodiscard]] static int Make(TopLevelDocument* document, DocumentTree* tree, DocumentScripting*& out);
     // The runtime, its objects, scheduler and request runner; 0 or -2.
-    [[nodiscard]] int Build(TopLevelDocument* document);
+    [[nodiscard]] int Build(TopLevelDocument* document, DocumentTree* tree);
 
     DomGlobalContext* runtime_ = nullptr;
     std::unique_ptr<ScriptScheduler> scheduler_;
@@ -73,12 +77,19 @@ private:
     DomObject* document_object_ = nullptr;
     DomImplementation* implementation_ = nullptr;
     TopLevelDocument* document_ = nullptr;
+    // The tree of an environment without document.
+    DocumentTree* tree_ = nullptr;
     uint64_t change_count_ = 0;
 };
 
 // The environment of a document: 0, -1 when the "Scripting" preference is
 // off, -2 when out of memory (nothing is left made).
 [[nodiscard]] int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out);
+
+// The environment of a tree parsed apart from any document (the tree
+// outlives it: Shutdown before the tree goes), whose scripts the caller
+// runs in its runtime: 0, -1 without tree, -2.
+[[nodiscard]] int CreateTreeScripting(DocumentTree* tree, DocumentScripting*& out);
 
 // The thread the runtime's document's scheduler runs now, or null.
 [[nodiscard]] ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime);

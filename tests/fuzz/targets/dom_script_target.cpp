@@ -1,0 +1,157 @@
+// DOM calls in fuzz-chosen sequences on a fixed page: each three bytes of
+// the input pick a call (moves, removals, clones, attribute and text
+// changes, collection reads, dropping references and making the collector
+// run) and its nodes from a pool that the calls grow. The calls run as one
+// script in the DOM environment of the page's tree with a step limit;
+// DOMExceptions are the script's business, only faults of the DOM and of
+// the tree count. Afterwards the environment goes before the tree, as a
+// document's does.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "doctree/builder/html_tree_builder.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "doctree/tokenizer/token_pushback.h"
+#include "dom/environment/document_scripting.h"
+#include "dom/node/dom_node_objects.h"
+#include "dom/object/dom_global_context.h"
+#include "ecmascript/embedding/context_interface.h"
+#include "ecmascript/embedding/engine_collection.h"
+#include "ecmascript/embedding/program_interface.h"
+#include "ecmascript/embedding/source_segment.h"
+#include "ecmascript/embedding/syntax_error_report.h"
+#include "ecmascript/runtime/context_run.h"
+#include "fuzz_environment.h"
+#include "fuzz_input.h"
+
+using namespace velka;
+
+namespace {
+
+constexpr int kSlices = 8;
+constexpr int32_t kStepsPerSlice = 50000;
+
+constexpr const char16_t* kPage =
+    u"<html><head><title>t</title><style>p { color: red }</style></head><body>"
+    u"<div id=a><p id=b name=b>one <b>two</b> three</p><ul><li>1<li>2<li>3</ul></div>"
+    u"<table><tr><td>cell</td></tr></table><!-- note --><form><input name=i value=v></form>"
+    u"<p>tail <i>end</i></p></body></html>";
+
+// The script's set-up: the pool of nodes and its helpers.
+constexpr const char* kPrelude =
+    "var n = [document]; var all = document.getElementsByTagName('*');"
+    "for (var i = 0; i < all.length; i++) n.push(all[i]);"
+    "all = null;"
+    "function p(i) { return n[i % n.length]; }"
+    "function add(x) { if (x && n.length < 400) n.push(x); return x; }"
+    "function churn() { var x; for (var i = 0; i < 20000; i++) x = [i]; return x; }"
+    "var T = ['div', 'p', 'span', 'b', 'ul', 'li', 'table', 'tr', 'td', 'style', 'script', 'x-y'];"
+    "var A = ['id', 'name', 'title', 'style', 'class', 'value', 'href', 'zz'];\n";
+
+// One call of the sequence, as a statement of the script.
+constexpr const char* kCalls[] = {
+    "add(document.createElement(T[@2 % T.length]))",
+    "add(document.createTextNode('t' + @2))",
+    "add(document.createComment('c'))",
+    "add(document.createDocumentFragment())",
+    "p(@1).appendChild(p(@2))",
+    "p(@1).insertBefore(p(@2), p(@1).firstChild)",
+    "p(@1).removeChild(p(@2))",
+    "p(@1).parentNode.removeChild(p(@1))",
+    "p(@1).replaceChild(p(@2), p(@1).lastChild)",
+    "add(p(@1).cloneNode((@2 & 1) == 1))",
+    "p(@1).setAttribute(A[@2 % A.length], 'v' + @2)",
+    "p(@1).removeAttribute(A[@2 % A.length])",
+    "add(p(@1).splitText(@2 % 5))",
+    "p(@1).data = 'd' + @2",
+    "p(@1).normalize()",
+    "add(p(@1).childNodes[@2 % 4])",
+    "var l = p(@1).getElementsByTagName('*'); l.length; add(l[@2 % 8])",
+    "add(p(@1).getAttributeNode(A[@2 % A.length]))",
+    "p(@1).appendData('xy'); p(@1).deleteData(0, @2 % 3); p(@1).insertData(1, 'z')",
+    "n.splice(@1 % n.length, 1); churn()",
+    "add(document.importNode(p(@1), (@2 & 1) == 1))",
+    "p(@1).attributes.length; add(p(@1).attributes.item(@2 % 3))",
+    "p(@2).setAttributeNode(p(@1))",
+    "add(document.implementation.createDocument(null, 'r', null)).documentElement",
+    "n = n.slice(0, 4 + @2 % 8); churn()",
+    "p(@1).children.length; p(@1).all.length; add(p(@1).all[@2 % 6])",
+    "add(document.createAttribute('a' + @2 % 3))",
+    "p(@1).attributes.removeNamedItem(A[@2 % A.length])",
+    "p(@1).hasChildNodes(); p(@1).hasAttributes(); p(@1).nextSibling; p(@1).previousSibling",
+    "add(document.getElementById(@2 % 2 ? 'a' : 'b'))",
+};
+constexpr unsigned kCallCount = sizeof kCalls / sizeof kCalls[0];
+
+std::u16string ScriptOf(fuzz::FuzzInput& input) {
+    std::string script = kPrelude;
+    for (int call = 0; call < 200; ++call) {
+        const std::vector<std::uint8_t> bytes = input.TakeBytes(3);
+        if (bytes.size() < 3) break;
+        // @1 and @2 stand for the call's two numbers.
+        std::string statement = kCalls[bytes[0] % kCallCount];
+        for (std::size_t at = statement.find('@'); at != std::string::npos; at = statement.find('@'))
+            statement.replace(at, 2, std::to_string(bytes[statement[at + 1] == '1' ? 1 : 2]));
+        script += "try { " + statement + "; } catch (e) {}\n";
+    }
+    return std::u16string(script.begin(), script.end());
+}
+
+void Run(DomGlobalContext* runtime, const std::u16string& text) {
+    SourceSegment segment{text.data(), static_cast<int>(text.size())};
+    SyntaxErrorReport report;
+    CompiledProgram* program = nullptr;
+    // The script is built from fixed pieces: it always compiles (or memory
+    // ran out).
+    const int compiled = runtime->Compile(&segment, 1, false, &report, &program, u"fuzz:", u"inline", false);
+    if (compiled == -1) std::abort();
+    if (compiled < 0 || !program) return;
+    ExecutionContext* context = runtime->CreateExecutionContext(nullptr);
+    if (context && EsPrepareCall(runtime->global_object, context, program, nullptr, 0) == 0) {
+        for (int slice = 0; slice < kSlices; ++slice) {
+            int32_t budget = kStepsPerSlice;
+            RunStatus run = EsRunExecutionContext(context, &budget, false, false);
+            if (run != RunStatus::kPending && run != RunStatus::kSuspended) break;
+        }
+    }
+    EsReleaseExecutionContext(context);
+    EsReleaseProgram(program);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::SetUpEnvironment();
+    fuzz::FuzzInput input(data, size);
+    const std::u16string script = ScriptOf(input);
+
+    GlobalTokenPushback.Clear();
+    DocumentTree tree;
+    auto* root = new MarkupElement;
+    if (root->Construct(&tree, 0, kElementRoot, nullptr, 0) != 0) {
+        delete root;
+        return 0;
+    }
+    tree.SetRootElement(root);
+    const std::u16string page(kPage);
+    SourceSlice slice{page.data(), page.data() + page.size(), false};
+    if (ParseHtmlContent(root, &tree, slice, 0, false, nullptr) == kBuilderOutOfMemory) {
+        DeleteElementSubtree(root);
+        return 0;
+    }
+    DocumentScripting* environment = nullptr;
+    if (CreateTreeScripting(&tree, environment) != 0) std::abort();
+    Run(environment->GetRuntime(), script);
+    // As a document goes: the environment first, then its tree, whose nodes
+    // the scripts' objects forget.
+    environment->Shutdown();
+    DomForgetTreeWrappers(root);
+    DeleteElementSubtree(root);
+    (void)EsForceCollection();
+    return 0;
+}
