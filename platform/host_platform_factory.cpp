@@ -122,7 +122,7 @@ int HostPlatformFactory::CreateClipboard(Clipboard*& out) {
     return MakePlain(out);
 }
 
-int HostPlatformFactory::CreateFileDialog(void*&) {
+int HostPlatformFactory::CreateFileDialog(FileDialog*&) {
     return kNotOffered;
 }
 

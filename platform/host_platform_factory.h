@@ -23,7 +23,7 @@ public:
     [[nodiscard]] int CreateTimer(Timer*& out) override;
     [[nodiscard]] int CreateLibraryLoader(LibraryLoader*& out) override;
     [[nodiscard]] int CreateClipboard(Clipboard*& out) override;
-    [[nodiscard]] int CreateFileDialog(void*& out) override;
+    [[nodiscard]] int CreateFileDialog(FileDialog*& out) override;
     void CreateLanguageTable(LanguageTable*& out, SettingsFile* file) override;
     [[nodiscard]] int CreateMainThreadBridge(MainThreadBridge*& out) override;
     [[nodiscard]] int CreateCharTableStore(CharTableStore*& out) override;

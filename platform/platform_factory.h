@@ -4,6 +4,7 @@ namespace velka {
 
 class CharTableStore;
 class Clipboard;
+class FileDialog;
 class FileIconBitmap;
 class FontManager;
 class LanguageTable;
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] virtual int CreateLibraryLoader(LibraryLoader*& out) = 0;
     [[nodiscard]] virtual int CreateClipboard(Clipboard*& out) = 0;
     // This platform has no file-selection dialog: -1.
-    [[nodiscard]] virtual int CreateFileDialog(void*& out) = 0;
+    [[nodiscard]] virtual int CreateFileDialog(FileDialog*& out) = 0;
     // Takes ownership of the opened language file; failures are thrown.
     virtual void CreateLanguageTable(LanguageTable*& out, SettingsFile* file) = 0;
     // The caller runs the bridge's Init.

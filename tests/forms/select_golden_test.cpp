@@ -1,6 +1,7 @@
 // The standard look of list boxes, drop-downs and file choosers at zoom
 // 100 (left) and 150 (right), compared with golden pictures.
 
+#include <functional>
 #include <vector>
 
 #include "platform/input/action_names.h"
@@ -8,6 +9,7 @@
 
 #include "forms/dropdown/dropdown_popup.h"
 #include "forms/dropdown/dropdown_widget.h"
+#include "forms/filechooser/file_chooser_widget.h"
 #include "forms/list/list_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "widget_golden_fixture.h"
@@ -97,6 +99,32 @@ TEST_F(SelectGoldenTest, Dropdowns) {
         x += width + 6;
     }
     EXPECT_TRUE(MatchesGolden(Held(popups), "forms", "dropdown", kGlyphEdgeTolerance));
+}
+
+// Empty, with a chosen path, with the focus on its button, and disabled.
+TEST_F(SelectGoldenTest, FileChoosers) {
+    auto browse = [](FileChooserWidget* chooser) {
+        chooser->SetShowFocusTree(true);
+        chooser->SetButtonText(u"Browse...");
+    };
+    std::vector<std::function<void(FileChooserWidget*)>> states = {
+        browse,
+        [&](FileChooserWidget* chooser) {
+            browse(chooser);
+            EXPECT_EQ(chooser->SetText(u"\"\\My Documents\\photo.jpg\""), 0);
+        },
+        [&](FileChooserWidget* chooser) {
+            browse(chooser);
+            EXPECT_EQ(chooser->SetText(u"\\Temp\\notes.txt"), 0);
+            chooser->SetFocus(kFocusReasonKeyboard);
+        },
+        [&](FileChooserWidget* chooser) {
+            browse(chooser);
+            EXPECT_EQ(chooser->SetText(u"\\Temp\\notes.txt"), 0);
+            chooser->SetEnabled(false);
+        },
+    };
+    EXPECT_TRUE(MatchesGolden(PaintTextStates(states, 230, 24, 4), "forms", "file_chooser", kGlyphEdgeTolerance));
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ protected:
         Button("d", hidden);
         hidden->SetVisible(false);
         Widget* disabled = Add(root, new Widget, {0, 90, 200, 30});
-        Button("e", disabled);
+        ButtonWidget* enabled_again = Button("e", disabled);
         disabled->SetEnabled(false);
-        names_.rbegin()->first->SetEnabled(true);
+        enabled_again->SetEnabled(true);
         Button("f", root);
     }
     ButtonWidget* Button(const char* name, Widget* parent) {

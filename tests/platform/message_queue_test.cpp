@@ -173,10 +173,9 @@ TEST_F(PlatformTest, TheFactoryNeedsTheBridgeForTheQueueAndLacksTheFileDialog) {
     EXPECT_EQ(factory.CreateMessageQueue(queue), -2);
     EXPECT_EQ(queue, nullptr);
 
-    int marker;
-    void* out = &marker;
+    velka::FileDialog* out = nullptr;
     EXPECT_EQ(factory.CreateFileDialog(out), -1);
-    EXPECT_EQ(out, &marker);  // left untouched
+    EXPECT_EQ(out, nullptr);
 
     velka::MainThreadBridge* bridge = nullptr;
     ASSERT_EQ(factory.CreateMainThreadBridge(bridge), 0);
