@@ -622,4 +622,23 @@ TEST_F(Ssl2ConnectionTest, UnanswerableCertificateRequestsFail) {
     Drop();
 }
 
+// A server that closes on a hello offering TLS 1.0 gets a second hello on a
+// new socket offering 3.0, and so does every later connection to the port.
+TEST_F(Ssl2ConnectionTest, AServerClosingOnTls10GetsAnOlderHelloOnANewSocket) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartPeer({"--refuse-version", "769"}));
+    PageReader* reader = Load();
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->failure;
+    ASSERT_TRUE(WaitForEvent("hello", 2));
+    std::vector<std::string> hellos = Events("hello");
+    EXPECT_EQ(Field(hellos[0], "version"), "769");
+    EXPECT_EQ(Field(hellos[1], "version"), "768");
+    EXPECT_TRUE(SslPortInfo::FindOrCreate(host_, port_)->version_fallback);
+    Drop();
+    EXPECT_NE(Load()->answer.find(kPage), std::string::npos);
+    EXPECT_EQ(Field(Events("hello").back(), "version"), "768");
+    EXPECT_EQ(Events("hello").size(), 3u);
+    Drop();
+}
+
 }  // namespace

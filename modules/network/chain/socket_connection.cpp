@@ -177,6 +177,8 @@ int SocketConnection::Load() {
     }
     Stop();
     attempts_ = 0;
+    // A connection loaded again starts afresh, whoever closed the last one.
+    closed_by_peer_ = false;
     const int lookup = AsyncGetHostByName();
     HostRecord* host = host_.Get();
     if (lookup == 1 && host && host->HasValidAddress()) {

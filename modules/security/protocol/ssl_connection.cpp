@@ -206,7 +206,8 @@ void SslConnection::Start() {
     connection_flags_ &= ~0x7Fu;
     if (!hello_subscribed_) {
         if (Dispatcher()->Subscribe(this, MSG_SSL_SEND_HELLO, Id()) < 0 ||
-            Dispatcher()->Subscribe(this, MSG_SSL_CLOSE_STEP, Id()) < 0) {
+            Dispatcher()->Subscribe(this, MSG_SSL_CLOSE_STEP, Id()) < 0 ||
+            Dispatcher()->Subscribe(this, MSG_SSL_RESTART, Id()) < 0) {
             state_ = Fail(kSslClassInternal, kSslOutOfMemory, state_);
             return;
         }
@@ -252,6 +253,8 @@ int SslConnection::SendClientHello(int next_state, int retries) {
         }
         if (!session->resumable) DropSessionReference(pending.session);
     }
+    if (pending.session && port_info_->version_fallback) connection_flags_ &= ~kFallbackArmed;
+    else connection_flags_ |= kFallbackArmed;
     if (ConnectionBase* sink = GetSink()) sink->SetSendProgress(kProgressSending);
 
     SecurityStore* store = GlobalSecurityStore();
@@ -887,6 +890,7 @@ int SslConnection::ProcessFinished(SslHandshakeMessage* message, int state) {
     }
     if (IsRaised()) return kFailed;
     if (state == kConnected) {
+        connection_flags_ &= ~kFallbackArmed;
         connection_flags_ |= kHandshakeComplete;
         SslSession* session = pending.session;
         TakeSessionReference(CurrentState()->session, session);
@@ -1048,6 +1052,7 @@ void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
             AddAcceptedServerCertificate(server_, warning->certificate);
             state_ = state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
         } else {
+            connection_flags_ &= ~kFallbackArmed;
             state_ = HandleError(warning->refusal, kServerHelloTaken, true);
             if (!(connection_flags_ & kErrorTextMade)) ReportErrorText(warning->refusal, false);
         }
@@ -1088,6 +1093,9 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
         case MSG_COMM_FAILED:
         case MSG_COMM_FINISHED:
             if (first != Id()) {
+                // The old socket's end during a restart is no news.
+                if (state_ == kRestartPending) break;
+                if (!ended_ && TryVersionFallback()) break;
                 if (!ended_) {
                     // The socket ended: a handshake cut short fails.
                     if (!(connection_flags_ & kHandshakeComplete) && state_ != kIdle) connection_flags_ |= kFailedFlag;
@@ -1103,6 +1111,9 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
         case MSG_SSL_SEND_HELLO:
             if (state_ == kWaitingForSession) state_ = SendClientHello(kHelloSent, static_cast<int>(second));
             break;
+        case MSG_SSL_RESTART:
+            if (state_ == kRestartPending) Restart();
+            break;
         case MSG_SSL_CLOSE_STEP:
             if (state_ == kIdle || state_ == kClosing || state_ == kClosed) (void)Shutdown(state_);
             break;
@@ -1113,6 +1124,43 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
     if (IsRaised()) state_ = HandlePendingError(state_, false);
     --nesting_;
     return 0;
+}
+
+bool SslConnection::TryVersionFallback() {
+    if (fallback_tried_ || !(connection_flags_ & kFallbackArmed) || !port_info_ || port_info_->version_fallback)
+        return false;
+    if (state_ != kHelloSent && state_ != kServerHelloTaken && state_ != kFlightSent && state_ != kChangeCipherSpecTaken)
+        return false;
+    const SslConnectionState& pending = *PendingState();
+    if (pending.offered_version.Number() <= 0x0300) return false;
+    if (state_ != kHelloSent && const_cast<SslConnectionState&>(pending).NegotiatedVersion() == pending.offered_version)
+        return false;
+    SecurityStore* store = GlobalSecurityStore();
+    if (!store || (!store->IsVersionEnabled(kStoreSsl3) && !store->IsVersionEnabled(kStoreSsl2))) {
+        Raise(kSslClassFatal, kSslHandshakeFailure);
+        return false;
+    }
+    // The session of the failed try is not waited for.
+    if (SslSession* session = PendingState()->session; session && !session->complete) session->resumable = false;
+    port_info_->version_fallback = true;
+    fallback_tried_ = true;
+    restart_requested_ = true;
+    connection_flags_ &= ~0xFFu;
+    state_ = kRestartPending;
+    (void)Dispatcher()->PostMessage(MSG_SSL_RESTART, Id(), 0);
+    return true;
+}
+
+void SslConnection::Restart() {
+    ProtocolLayer::Stop();
+    DropQueues(true);
+    restart_requested_ = false;
+    state_ = kRestarting;
+    if (ProtocolLayer::Load() == 0 && state_ == kRestarting) {
+        connection_flags_ |= kFailedFlag;
+        Finish(true);
+        state_ = kIdle;
+    }
 }
 
 void SslConnection::CloseConnection() {

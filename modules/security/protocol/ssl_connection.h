@@ -43,6 +43,8 @@ public:
         kFailed = 10,
         kClosing = 11,
         kClosed = 12,
+        kRestarting = 14,
+        kRestartPending = 17,
         kStartFailed = 18,
         kHelloFailed = 19,
         kHandshakeFailed = 20,
@@ -63,6 +65,8 @@ public:
     static constexpr std::uint32_t kFailedWithText = 0x10;
     static constexpr std::uint32_t kErrorTextMade = 0x20;
     static constexpr std::uint32_t kSsl2Established = 0x40;
+    // A failure of this handshake may retry with an older version.
+    static constexpr std::uint32_t kFallbackArmed = 0x80;
     static constexpr std::uint32_t kShutdownRunning = 0x100;
     static constexpr std::uint32_t kCloseNotifyReceived = 0x800;
     static constexpr std::uint32_t kHandshakeComplete = 0x1000;
@@ -140,6 +144,12 @@ private:
     int Shutdown(int state);
     // The connection ends; report: the layer above hears how.
     void Finish(bool report);
+    // The server closed during a handshake that offered TLS 1.0: the port
+    // is marked to offer an older version and the handshake starts again
+    // on a new socket (state 17). False when the conditions do not hold.
+    bool TryVersionFallback();
+    // The restart on a new socket below.
+    void Restart();
 
     // The SSL 2.0 handshake: each step takes the message and the state to
     // answer on success, and answers the suspended state after raising.
@@ -178,6 +188,7 @@ private:
     std::uint32_t connection_flags_ = 0;
     bool hello_subscribed_ = false;
     bool ended_ = false;
+    bool fallback_tried_ = false;
     SslHandshakeMessage* reader_ = nullptr;
     std::vector<unsigned char> message_bytes_;
     std::vector<unsigned char> unhashed_;

@@ -207,6 +207,8 @@ int SslConnection::SendSsl2ClientHello(int state) {
 int SslConnection::ProcessSsl2ServerHello(Ssl2Message& message, int state) {
     const Ssl2ServerHello& hello = *message.GetServerHelloBody();
     SslConnectionState& pending = *PendingState();
+    // An SSL 2.0 server is no case for the TLS fallback.
+    connection_flags_ &= ~kFallbackArmed;
     if (state_ == kHelloSent && !IsEnabled(kStoreSsl2)) {
         Raise(kSslClassFatal, kSslV2Disabled);
         return SuspendedState(state_);

@@ -17,6 +17,9 @@ RSA key (PEM, unencrypted). Options:
     --errors LIST       answer the n-th CLIENT-HELLO with an ERROR of the n-th
                         code of the list (comma-separated), the hellos after
                         the list's end as usual
+    --refuse-version V  close without an answer when the hello advertises
+                        version V (769 for TLS 1.0), as version-intolerant
+                        servers did
     --log FILE          append one JSON line per event (hellos, keys, client
                         certificates, errors)
 
@@ -176,6 +179,9 @@ class Connection:
         challenge = hello[at:at + challenge_length]
         self.log(event="hello", version=version, specs=[s.hex() for s in specs],
                  session_id=session_id.hex(), challenge=challenge.hex())
+        if version == self.server.refused_version:
+            self.log(event="refused", version=version)
+            return
         if self.server.errors:
             code = self.server.errors.pop(0)
             self.send_error(code)
@@ -326,6 +332,7 @@ class Server:
                 sys.exit("unknown cipher kind " + name)
         self.request_certificate = args.request_certificate
         self.authentication_type = args.authentication_type
+        self.refused_version = args.refuse_version
         self.errors = [int(code) for code in args.errors.split(",")] if args.errors else []
         self.log_path = args.log
         self.sessions = {}
@@ -374,6 +381,7 @@ def main():
     parser.add_argument("--request-certificate", action="store_true")
     parser.add_argument("--authentication-type", type=int, default=1)
     parser.add_argument("--errors")
+    parser.add_argument("--refuse-version", type=int)
     parser.add_argument("--log")
     args = parser.parse_args()
     Server(args).run(args.port)
