@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,47 @@ TEST_F(ReplacedContentTest, AFloatedImageShortensTheLinesBesideIt) {
         document.image = {64, 48, 48, true};
         std::string dump = LayOut(&document);
         EXPECT_NE(dump.find("line 64,0 80/176"), std::string::npos) << "mode " << mode << "\n" << dump;
+    }
+}
+
+// A floated image below the top of the page narrows every line beside it,
+// whether its size is known at the first layout or arrives later (the ALT
+// text stood in first), in every layout mode.
+TEST_F(ReplacedContentTest, AFloatedImageNarrowsEveryLineBesideIt) {
+    for (int mode : {0, 2}) {
+        for (bool late : {false, true}) {
+            root_ = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+            Text(Element(kTagP, root_, u"display:block;margin:0"), u"above");
+            MarkupElement* p = Element(kTagP, root_, u"display:block;margin:0");
+            MarkupElement* image = Element(kTagImg, p, u"float:left");
+            Text(p, u"aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt uu vv ww xx yy zz");
+            ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+            document.mode = mode;
+            document.has_image = !late;
+            document.image = {64, 48, 48, true};
+            LayOut(&document);
+            if (late) {
+                document.has_image = true;
+                image->MarkDirty(&tree_, true, true);
+                document_ = &document;
+                Relayout(root_);
+            }
+            std::ostringstream out;
+            DumpBox(out, p, 0);
+            document_ = nullptr;
+            // "line X,TOP USED/AVAILABLE": every line that starts beside the
+            // float (48 high, at the paragraph's top) starts after it.
+            std::istringstream lines(out.str());
+            int beside = 0;
+            for (std::string line; std::getline(lines, line);) {
+                int x = 0;
+                int top = 0;
+                if (std::sscanf(line.c_str(), " line %d,%d", &x, &top) != 2 || top >= 48) continue;
+                ++beside;
+                EXPECT_EQ(x, 64) << "mode " << mode << (late ? " late" : "") << "\n" << out.str();
+            }
+            EXPECT_GE(beside, 2) << "mode " << mode << "\n" << out.str();
+        }
     }
 }
 

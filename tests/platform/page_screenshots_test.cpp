@@ -273,8 +273,10 @@ const std::vector<Page>& FixturePages() {
          "<marquee behavior=\"slide\" scrollamount=\"2000\" bgcolor=\"#ffffcc\">Sliding news: the marquee "
          "has come to rest at its start edge.</marquee><p>Below the marquee.</p>",
          true},
+        // Its animated GIF may stand at any frame once the desktop
+        // rendering has laid the page out again: small screen only.
         {"images", ImagesPage(), false, ImageFiles()},
-        {"replaced_images", ReplacedImagesPage(), false, ReplacedImageFiles()},
+        {"replaced_images", ReplacedImagesPage(), true, ReplacedImageFiles()},
         // The first link highlighted by its key: its words are selected.
         {"highlighted_link",
          "<p>Words before <a href=\"next.html\">the first link</a> and <a href=\"other.html\">another</a>.</p>",

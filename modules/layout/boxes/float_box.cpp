@@ -72,6 +72,9 @@ int FloatBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     if (container) container->PlaceFloat(context, level, this, left);
     top_ = DeviceY(context) - top_margin_;
     inner_edge_ += DeviceX(context);
+    // The float area took the float with the place of its last layout
+    // (none for a new box): the lines that follow narrow beside the new.
+    if (FloatArea* area = level->float_area) area->Refresh(this);
     ApplyRelativeOffset(level, context);
 
     if (!changed) {
