@@ -9,6 +9,7 @@
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/sniffing_tag_names.h"
+#include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/history/history_files.h"
@@ -97,12 +98,14 @@ void StartDocumentModules() {
     ThrowIfFailed(StyleModule::Init());
     RegisterStyleServices();
     LayoutModule::Init();
+    RegisterBackgroundImages();
     // Pages get their view, which paints them.
     GlobalContentDocumentMaker = &ContentDocument::Create;
 }
 
 void ShutDownDocumentModules() {
     GlobalContentDocumentMaker = nullptr;
+    UnregisterBackgroundImages();
     LayoutModule::Shutdown();
     UnregisterStyleServices();
     StyleModule::Shutdown();

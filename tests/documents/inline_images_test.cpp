@@ -16,6 +16,8 @@
 #include "documents/window/browser_window.h"
 #include "doctree/document/parser_driver.h"
 #include "netbase/encoding/base64.h"
+#include "platform/host/surface.h"
+#include "platform/host/window_system.h"
 #include "render/device/drawing_device.h"
 #include "render/images/image_manager.h"
 #include "viewed_page_fixture.h"
@@ -80,6 +82,33 @@ TEST_F(InlineImagesTest, ImagesTakeTheirSizeAndOneUrlIsOneRecordForEveryUse) {
     EXPECT_EQ(InlineImageRecord::Count(), 3);
     EXPECT_EQ(Size(second, u"again"), badge_size);
     EXPECT_TRUE(window_ != first);
+}
+
+// A CSS background image loads as an inline load of the page, sharing the
+// record of an IMG of the same URL, and is drawn where its position puts
+// it: the same pixels as the IMG's.
+TEST_F(InlineImagesTest, BackgroundImagesShareTheImageAndPaintItWherePlaced) {
+    const std::string paeth = ImageUrl("png/filter_paeth.png", "png");
+    TopLevelDocument* document =
+        Show("<div id=back style=\"background: white url('" + paeth +
+                 "') no-repeat 20px 4px; height: 30px\"></div><p>" + Img("img", paeth) + "</p>",
+             0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(InlineImageRecord::Count(), 1) << "the background and the IMG share one record";
+    EXPECT_EQ(Counts(document).total, 1);
+    const ElementRectangle back = BoxOf(document, u"back");
+    const ElementRectangle image = BoxOf(document, u"img");
+    ASSERT_GE(image.right - image.left, 17);
+    const host::Surface& screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
+    auto same_pixels = [&] {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 17; ++x)
+                if (screen.GetPixel(back.left + 20 + x, back.top + 4 + y) !=
+                    screen.GetPixel(image.left + x, image.top + y))
+                    return false;
+        return screen.GetPixel(back.left + 20, back.top + 4) != screen.GetPixel(back.left + 2, back.top + 2);
+    };
+    EXPECT_TRUE(RunUntil(same_pixels)) << "the background shows the image at 20,4";
 }
 
 TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCompletes) {

@@ -6,6 +6,7 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/element/markup_element.h"
+#include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
 #include "layout/layout_module.h"
 #include "platform/platform_factory.h"
@@ -50,6 +51,7 @@ void ViewedPageTest::SetUp() {
     ASSERT_EQ(StyleModule::Init(), 0);
     RegisterStyleServices();
     LayoutModule::Init();
+    RegisterBackgroundImages();
     ASSERT_EQ(StartBrowserStyles(), 0);
     // The browser's own default sheet, from the source tree.
     std::filesystem::copy_file(VELKA_SOURCE_DIR "/modules/style/defaults/browser.css", root_ + "/browser.css");
@@ -66,6 +68,7 @@ void ViewedPageTest::TearDown() {
     viewing_.CloseWindows();
     GlobalContentDocumentMaker = nullptr;
     StopBrowserStyles();
+    UnregisterBackgroundImages();
     LayoutModule::Shutdown();
     UnregisterStyleServices();
     StyleModule::Shutdown();

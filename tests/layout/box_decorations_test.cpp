@@ -215,12 +215,13 @@ public:
         image.drawable = drawable;
         return true;
     }
-    void SetImagePaintedArea(LayoutDocument*, MarkupElement*, int x, int y, int width, int height) override {
+    void SetImagePaintedArea(LayoutDocument*, MarkupElement*, const char16_t*, int x, int y, int width,
+                             int height) override {
         areas.push_back({x, y, width, height});
     }
     void MarkFixedBackground(LayoutDocument*) override { ++fixed; }
-    void DrawTiled(LayoutDocument*, MarkupElement*, DrawingDevice*, int x, int y, int width, int height, int origin_x,
-                   int origin_y, int) override {
+    void DrawTiled(LayoutDocument*, MarkupElement*, const char16_t*, DrawingDevice*, int x, int y, int width,
+                   int height, int origin_x, int origin_y, int) override {
         draws.push_back({x, y, width, height, origin_x, origin_y});
     }
 

@@ -30,9 +30,10 @@ public:
         image.height = 6;
         return true;
     }
-    void SetImagePaintedArea(LayoutDocument*, MarkupElement*, int, int, int, int) override {}
+    void SetImagePaintedArea(LayoutDocument*, MarkupElement*, const char16_t*, int, int, int, int) override {}
     void MarkFixedBackground(LayoutDocument*) override {}
-    void DrawTiled(LayoutDocument*, MarkupElement*, DrawingDevice*, int, int, int, int, int, int, int) override {}
+    void DrawTiled(LayoutDocument*, MarkupElement*, const char16_t*, DrawingDevice*, int, int, int, int, int, int,
+                   int) override {}
     bool known = true;
 };
 

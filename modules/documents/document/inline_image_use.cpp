@@ -19,7 +19,16 @@ namespace {
 constexpr int kShortestFrameDelay = 1;
 constexpr int kMillisecondsPerDelay = 10;
 
+// The most pixels an image may have to be decoded and shown (64 MB of
+// 32-bit pixels); a larger one stands as its alternative text.
+constexpr long long kLargestImagePixels = 16LL * 1024 * 1024;
+
 }  // namespace
+
+bool IsShowableImage(Image& image) {
+    return !image.IsEmpty() && (!image.HasFailed() || image.GetDecodedLineCount() > 0) && image.Width() > 0 &&
+           image.Height() > 0 && static_cast<long long>(image.Width()) * image.Height() <= kLargestImagePixels;
+}
 
 InlineImageUse::~InlineImageUse() {
     if (subscribed_) {
@@ -38,21 +47,35 @@ int InlineImageUse::Draw(DrawingDevice* device, const PlatformRect& area, const 
     Image& image = GetImage();
     if (image.IsEmpty() || image.Width() <= 0 || image.Height() <= 0 || area.width <= 0 || area.height <= 0)
         return kStatusOk;
+    VELKA_RETURN_IF_FAILED(ShowAt({area.x + device->GetViewOffsetX(), area.y + device->GetViewOffsetY(), area.width,
+                                   area.height}));
+    // Nothing decoded yet: the image is only registered where it shows.
+    const int status =
+        source.width > 0 && source.height > 0 ? device->DrawImage(image, source, destination, this) : kStatusOk;
+    if (image.IsAnimated()) ScheduleNextFrame(image);
+    return status;
+}
+
+int InlineImageUse::ShowAt(const PlatformRect& shown) {
+    Image& image = GetImage();
+    if (image.IsEmpty() || shown.width <= 0 || shown.height <= 0) return kStatusOk;
     if (!visible_) {
         // Shown for the first time: decoding of the whole image starts.
         VELKA_RETURN_IF_FAILED(image.AddVisibleUser(this));
         visible_ = true;
     }
-    const PlatformRect shown{area.x + device->GetViewOffsetX(), area.y + device->GetViewOffsetY(), area.width,
-                             area.height};
     bool known = false;
     for (const PlatformRect& area : painted_)
         known = known || (area.x == shown.x && area.y == shown.y && area.width == shown.width &&
                           area.height == shown.height);
     if (!known) painted_.push_back(shown);
-    // Nothing decoded yet: the image is only registered where it shows.
-    const int status =
-        source.width > 0 && source.height > 0 ? device->DrawImage(image, source, destination, this) : kStatusOk;
+    return kStatusOk;
+}
+
+int InlineImageUse::DrawTiled(DrawingDevice* device, const PlatformRect& rect, PlatformPoint offset, int percent) {
+    Image& image = GetImage();
+    if (image.IsEmpty() || image.Width() <= 0 || image.Height() <= 0) return kStatusOk;
+    const int status = device->DrawBackgroundImage(image, rect, offset, this, percent);
     if (image.IsAnimated()) ScheduleNextFrame(image);
     return status;
 }

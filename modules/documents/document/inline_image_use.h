@@ -13,6 +13,11 @@ class Image;
 class InlineImageRecord;
 class TopLevelDocument;
 
+// An image that can be shown: its size is known and small enough to
+// decode, and it has not failed, or failed after some rows (a cut or
+// damaged file shows what was decoded of it).
+bool IsShowableImage(Image& image);
+
 // A page's use of the shared image of one URL: where the page painted it
 // (document coordinates, one area per element), the rows already repainted,
 // and the page's place among the image's visible users, so that decoding
@@ -38,6 +43,15 @@ public:
     // visible user of the image: 0, or a negative status.
     [[nodiscard]] int Draw(DrawingDevice* device, const PlatformRect& area, const PlatformRect& source,
                            const PlatformRect& destination);
+    // Registers the area (document coordinates) where the image shows, as
+    // a background does before its tiles are drawn: the page becomes a
+    // visible user of the image and the area is repainted as rows arrive.
+    // 0, or a negative status.
+    [[nodiscard]] int ShowAt(const PlatformRect& shown);
+    // Tiles the document rectangle (at the device's view offset) with the
+    // image scaled by the percent, the tile grid moved left and up by the
+    // offset.
+    [[nodiscard]] int DrawTiled(DrawingDevice* device, const PlatformRect& rect, PlatformPoint offset, int percent);
     // Forgets where the image was painted (a new layout paints it again).
     void ClearPaintedAreas();
 

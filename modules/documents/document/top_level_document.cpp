@@ -129,7 +129,9 @@ int TopLevelDocument::HasScrollDependentContent() {
     return content_document_ ? content_document_->HasScrollDependentContent() : 0;
 }
 
-int TopLevelDocument::HasFixedContent() { return content_document_ ? content_document_->HasFixedContent() : 0; }
+int TopLevelDocument::HasFixedContent() {
+    return fixed_background_ || (content_document_ && content_document_->HasFixedContent()) ? 1 : 0;
+}
 
 void TopLevelDocument::InvalidateView() {
     DrawingDevice* device = GetDrawingDevice();

@@ -202,6 +202,13 @@ public:
     // The page's use of the image of the element's resource, null when no
     // load of it is recorded.
     InlineImageUse* GetImageUseOf(const MarkupElement* element);
+    // CSS background and list-style images: the page's use of the image
+    // the URL text names (resolved against the page's base), its load
+    // started by the first request, which created tells; null when the text
+    // names no URL, memory ran out or the load is refused.
+    InlineImageUse* FindStyleImageUse(const char16_t* url_text, bool& created);
+    // A background is fixed to the view: scrolling repaints the view.
+    void MarkFixedBackground();
     // The image of a record is known (its size read) or failed: the
     // elements that show it are laid out again.
     void ImageSizeKnown(InlineImageRecord* record);
@@ -485,6 +492,8 @@ private:
     int pending_style_sheets_ = 0;
     int first_load_pending_ = 1;
     int has_blinking_text_ = 0;
+    // A background fixed to the view was painted.
+    int fixed_background_ = 0;
     int mobile_profile_ = 0;
     int mobile_rendering_mode_ = 0;
     int frames_mode_ = 0;

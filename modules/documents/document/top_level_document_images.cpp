@@ -5,7 +5,9 @@
 // elements that show it, and painting draws its decoded rows.
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <strings.h>
 
 #include "core/messages/message_dispatcher.h"
@@ -13,6 +15,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/values/url_value.h"
 #include "documents/document/document_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
@@ -35,23 +38,12 @@ constexpr int kApplied = 2;
 // The loads a layout mode with the image limit ("isi" 1) starts; the
 // images after them are only recorded.
 constexpr int kImageLoadLimit = 4;
-// The most pixels an image may have to be decoded and shown (64 MB of
-// 32-bit pixels); a larger one stands as its alternative text.
-constexpr long long kLargestImagePixels = 16LL * 1024 * 1024;
 // The "rfu" values: inline frames of every source, or of the page's host.
 constexpr int kAdmitsEveryFrame = 2;
 constexpr int kAdmitsOwnHostFrames = 1;
 
 UrlRecord* Target(const UrlHandle& url) {
     return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
-}
-
-// An image that can be shown: its size is known and small enough to
-// decode, and it has not failed, or failed after some rows (a cut or
-// damaged file shows what was decoded of it).
-bool IsShowable(Image& image) {
-    return !image.IsEmpty() && (!image.HasFailed() || image.GetDecodedLineCount() > 0) && image.Width() > 0 &&
-           image.Height() > 0 && static_cast<long long>(image.Width()) * image.Height() <= kLargestImagePixels;
 }
 
 }  // namespace
@@ -175,7 +167,7 @@ bool TopLevelDocument::GetKnownImageSize(const MarkupElement* element, int& widt
     InlineLoadRecord* load = element ? FindImageLoadOf(element) : nullptr;
     if (!load) return false;
     Image& image = load->ImageUse()->GetImage();
-    if (!IsShowable(image)) return false;
+    if (!IsShowableImage(image)) return false;
     width = image.Width();
     height = image.Height();
     return true;
@@ -196,7 +188,7 @@ bool TopLevelDocument::GetElementImage(const MarkupElement* element, ElementImag
     if (!load) return false;
     Image& shared = load->ImageUse()->GetImage();
     image = {};
-    if (!IsShowable(shared)) return true;
+    if (!IsShowableImage(shared)) return true;
     image.width = shared.Width();
     image.height = shared.Height();
     image.decoded_lines = shared.GetDecodedLineCount();
@@ -208,7 +200,7 @@ int TopLevelDocument::DrawElementImage(const MarkupElement* element, DrawingDevi
                                        const PlatformRect& source, const PlatformRect& destination) {
     if (!element || !device || !ShowsImages()) return kStatusOk;
     InlineLoadRecord* load = FindImageLoadOf(element);
-    if (!load || !IsShowable(load->ImageUse()->GetImage())) return kStatusOk;
+    if (!load || !IsShowableImage(load->ImageUse()->GetImage())) return kStatusOk;
     return load->ImageUse()->Draw(device, area, source, destination);
 }
 
@@ -222,6 +214,28 @@ bool TopLevelDocument::AdmitsInlineFrame(const MarkupElement* frame) {
     const char* host = source.Record()->Name().GetHostName();
     const char* own = url_.Record()->Name().GetHostName();
     return host && own && *host && std::strcmp(host, own) == 0;
+}
+
+InlineImageUse* TopLevelDocument::FindStyleImageUse(const char16_t* url_text, bool& created) {
+    created = false;
+    DocumentTree* tree = GetDocumentTree();
+    if (!url_text || !*url_text || !tree) return nullptr;
+    const int length = static_cast<int>(std::char_traits<char16_t>::length(url_text));
+    std::unique_ptr<UrlHandle> url(ResolveUrlAttribute(url_text, length, tree->BaseUrl(), tree, true, false));
+    if (!url || url->IsEmpty()) return nullptr;
+    InlineLoadRecord* load = FindInlineLoad(Target(*url));
+    if (!load) {
+        // The first painting of the image starts its load (layout asks for
+        // it when the box is made, so this is a style changed since).
+        if (LoadInlineResource(*url, InlineLoadRecord::kBackgroundImage) == kStatusOutOfMemory) return nullptr;
+        load = FindInlineLoad(Target(*url));
+        created = load != nullptr;
+    }
+    return load ? load->ImageUse() : nullptr;
+}
+
+void TopLevelDocument::MarkFixedBackground() {
+    fixed_background_ = 1;
 }
 
 void TopLevelDocument::ImageSizeKnown(InlineImageRecord* record) {

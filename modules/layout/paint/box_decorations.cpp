@@ -113,11 +113,11 @@ void PaintBackgroundImage(LayoutDocument* document, DrawingDevice* device, const
     BackgroundTiles tiles = PlaceBackgroundImage(*d.background, image_width, image_height, area_x, area_y,
                                                  area_width, area_height, d.image_shift, d.width, d.height);
     if (tiles.width < 1 || tiles.height < 1) return;
-    port->SetImagePaintedArea(document, d.element, tiles.x + device->GetViewOffsetX(),
+    port->SetImagePaintedArea(document, d.element, d.image, tiles.x + device->GetViewOffsetX(),
                               tiles.y + device->GetViewOffsetY(), tiles.width, tiles.height);
     if (image.just_created) device->InvalidateRect(tiles.x, tiles.y, tiles.width, tiles.height);
     if (!image.drawable) return;
-    port->DrawTiled(document, d.element, device, tiles.x, tiles.y, tiles.width, tiles.height, tiles.image_x,
+    port->DrawTiled(document, d.element, d.image, device, tiles.x, tiles.y, tiles.width, tiles.height, tiles.image_x,
                     tiles.image_y, kPercent);
 }
 

@@ -67,15 +67,16 @@ public:
     virtual bool FindImage(LayoutDocument* document, MarkupElement* element, const char16_t* url,
                            BackgroundImage& image) = 0;
     // The document repaints the area (document coordinates) when the image
-    // makes progress.
-    virtual void SetImagePaintedArea(LayoutDocument* document, MarkupElement* element, int x, int y, int width,
-                                     int height) = 0;
+    // of the URL makes progress.
+    virtual void SetImagePaintedArea(LayoutDocument* document, MarkupElement* element, const char16_t* url, int x,
+                                     int y, int width, int height) = 0;
     // The document has a fixed background: scrolling repaints it.
     virtual void MarkFixedBackground(LayoutDocument* document) = 0;
-    // Draws the image tiled over the tile area (device coordinates), a tile
-    // starting at the origin, scaled by the percent.
-    virtual void DrawTiled(LayoutDocument* document, MarkupElement* element, DrawingDevice* device, int x, int y,
-                           int width, int height, int origin_x, int origin_y, int percent) = 0;
+    // Draws the image of the URL tiled over the tile area (device
+    // coordinates), a tile starting at the origin, scaled by the percent.
+    virtual void DrawTiled(LayoutDocument* document, MarkupElement* element, const char16_t* url,
+                           DrawingDevice* device, int x, int y, int width, int height, int origin_x, int origin_y,
+                           int percent) = 0;
 };
 
 BackgroundImagePort* GetBackgroundImagePort();

@@ -12,9 +12,7 @@ void ResolveCssUrl(UrlHandle& out, const UrlHandle* base, const char16_t* text);
 
 // The absolute address of a url() text resolved against a base URL (null
 // for none), as a new block of the allocation function; null when the URL
-// has no name. Nothing loads what url() values name yet (background and
-// list images are not drawn): until something does, no address is made and
-// url() values build nothing.
+// has no name or memory ran out (the value is then left out).
 char16_t* CssUrlAddress(const UrlHandle* base, const char16_t* text);
 
 }  // namespace velka
