@@ -265,6 +265,16 @@ const std::vector<Group>& Groups() {
              {"var t = document.createTextNode('hello'); try { t.insertData(-1, 'x'); 'none' } catch (e) { "
               "e.code }",
               "1"},
+             // A text node holds at most 32766 units: an edit past that is
+             // refused whole, and normalize joins only what fits.
+             {"var t = text('x'); var big = 'y'; while (big.length < 40000) big += big;"
+              "try { t.appendData(big); 'none' } catch (e) { e.code + ' ' + t.length }",
+              "2 1"},
+             {"var s = 'z'; while (s.length < 20000) s += s; s = s.substring(0, 20000); var p = "
+              "document.createElement('p');"
+              "p.appendChild(text(s)); p.appendChild(text(s)); p.normalize();"
+              "p.childNodes.length + ' ' + (p.firstChild.length + p.lastChild.length)",
+              "2 40000"},
          }},
         {"Text",
          {

@@ -1,6 +1,7 @@
 // The Node methods: the tree changes of scripts with their DOMException
 // codes, cloning, normalising and the node queries.
 
+#include <new>
 #include <string>
 
 #include "core/status.h"
@@ -130,7 +131,11 @@ int Normalize(DomNode* node) {
         MarkupElement* sibling = walk->NextSiblingElement();
         if (sibling && sibling->IsTextNode() && !sibling->IsCdata()) {
             std::u16string joined(walk->Text(), walk->TextLength());
-            while (sibling && sibling->IsTextNode() && !sibling->IsCdata()) {
+            // A run longer than a text node holds is joined as far as it
+            // fits; the rest stays in the nodes that follow.
+            while (sibling && sibling->IsTextNode() && !sibling->IsCdata() &&
+                   joined.size() + static_cast<std::size_t>(sibling->TextLength()) <=
+                       static_cast<std::size_t>(MarkupElement::kMaxTextLength)) {
                 MarkupElement* next = sibling->NextSiblingElement();
                 joined.append(sibling->Text(), sibling->TextLength());
                 VELKA_RETURN_IF_FAILED(RemoveTreeNode(sibling, tree));
@@ -191,7 +196,11 @@ unsigned CallNodeMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
         case kCloneNode:
             return DomCopyNode(node, node, arguments[0].payload.boolean != 0, result);
         case kNormalize:
-            return DomStatusToCallFlags(Normalize(node));
+            try {
+                return DomStatusToCallFlags(Normalize(node));
+            } catch (const std::bad_alloc&) {
+                return kCallNoMemory;
+            }
         case kIsSupported:
             DomSetReturnBoolean(result,
                                 DomHasFeature(arguments[0].payload.string, arguments[1].payload.string));

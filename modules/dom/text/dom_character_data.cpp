@@ -28,6 +28,14 @@ enum CharacterDataMethod : int32_t {
 
 constexpr const char* kSignatures[] = {"nn", "s", "ns", "nn", "nns"};
 
+// The edited text as the node's data; a text longer than the node can
+// hold is refused whole (DOMSTRING_SIZE_ERR) rather than cut.
+unsigned StoreData(DomCharacterData* node, const std::u16string& data, HostValue* result) {
+    if (!node->Holds(data.size()))
+        return DomThrowExceptionForCall(node, DomExceptionCode::kDomStringSize, result);
+    return node->SetData(data) == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
+}
+
 unsigned EditData(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
                   ScriptGlobalContext* runtime, int32_t method) {
     *result = HostValue::Undefined();
@@ -44,7 +52,7 @@ unsigned EditData(DomObject* self, HostValue* arguments, int32_t count, HostValu
         } catch (const std::bad_alloc&) {
             return kCallNoMemory;
         }
-        return node->SetData(data) == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
+        return StoreData(node, data, result);
     }
     const double offset = arguments[0].payload.number;
     const bool counted = method != kInsertData;
@@ -73,7 +81,7 @@ unsigned EditData(DomObject* self, HostValue* arguments, int32_t count, HostValu
     } catch (const std::bad_alloc&) {
         return kCallNoMemory;
     }
-    return node->SetData(data) == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
+    return StoreData(node, data, result);
 }
 
 // splitText: the text from the offset on moves into a new text node put
@@ -146,6 +154,11 @@ int DomCharacterData::GetData(std::u16string& out) const {
     return kStatusOk;
 }
 
+bool DomCharacterData::Holds(std::size_t length) const {
+    return !element_ || !element_->IsTextNode() ||
+           length <= static_cast<std::size_t>(MarkupElement::kMaxTextLength);
+}
+
 int DomCharacterData::SetData(const std::u16string& text) {
     if (!element_) return kStatusFailed;
     return element_->DomSetTextContent(Tree(), text.c_str());
@@ -183,6 +196,8 @@ int DomCharacterData::PutAtom(int atom, HostValue* value, ScriptObject* origin,
             } catch (const std::bad_alloc&) {
                 return kPutNoMemory;
             }
+            if (!Holds(text.size()))
+                return DomThrowExceptionForPut(this, DomExceptionCode::kDomStringSize, value);
             const int status = SetData(text);
             if (status == kStatusOutOfMemory) return kPutNoMemory;
             return status < 0 ? kPutNotHandled : kPutDone;

@@ -21,6 +21,9 @@ public:
 
     // The node's text into out; 0 or -2.
     [[nodiscard]] int GetData(std::u16string& out) const;
+    // Whether the node can hold a text of that many units (a text node
+    // holds at most MarkupElement::kMaxTextLength).
+    bool Holds(std::size_t length) const;
     // Replaces the text (the view follows); 0 or a negative status.
     [[nodiscard]] int SetData(const std::u16string& text);
 
