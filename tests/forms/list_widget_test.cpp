@@ -2,12 +2,15 @@
 // pages, the scrollbar that shows only when rows do not fit, and the
 // change reports.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "forms/list/list_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
+#include "render/device/drawing_device.h"
 #include "widget_fixture.h"
 
 namespace velka {
@@ -178,6 +181,51 @@ TEST_F(ListWidgetTest, TheScrollbarShowsOnlyWhenTheRowsDoNotFit) {
     // Removing rows until they fit hides it again.
     while (list->GetItemCount() > 3) list->RemoveItem(list->GetItemCount() - 1);
     EXPECT_FALSE(list->IsScrollbarVisible());
+}
+
+// After the keyboard scrolled the list, it shows what a whole repaint
+// shows.
+TEST_F(ListWidgetTest, ScrolledRowsMatchAWholeRepaint) {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back(u"row " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+    std::vector<const char16_t*> rows;
+    for (const std::u16string& text : texts) rows.push_back(text.c_str());
+    ListWidget* list = MakeList(false, rows, 120);
+    list->SelectItem(0, true);
+    PaintAll();
+    auto pixels = [&] {
+        host::Surface surface = test::DeviceWindows::ViewSurface(list->GetDevice()->GetViewWindow());
+        std::vector<std::uint8_t> copy;
+        for (int y = 0; y < surface.height; ++y) copy.insert(copy.end(), surface.Row(y), surface.Row(y) + 4 * surface.width);
+        return copy;
+    };
+    for (int step = 0; step < 3; ++step) {
+        Act(list, kActionPageDown);
+        Act(list, kActionNextItem);
+        test::DeviceWindows::Drain();
+        ASSERT_GT(list->GetScrollPosition(), 0);
+        std::vector<std::uint8_t> scrolled = pixels();
+        PaintAll();
+        EXPECT_EQ(scrolled, pixels()) << step;
+    }
+}
+
+// Option texts of 10 000 characters in groups never closed, measured and
+// painted.
+TEST_F(ListWidgetTest, LongTextsInOpenGroupsPaint) {
+    ListWidget* list = MakeList(true, {});
+    std::u16string long_text(10000, u'W');
+    int index = -1;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(list->BeginGroup(long_text.c_str()), 0);
+        ASSERT_EQ(list->AddItem(long_text.c_str(), -1, index, 0, true), 0);
+    }
+    EXPECT_EQ(list->EndGroup(), 0);
+    EXPECT_GT(list->Options().GetItemWidth(), 10000);
+    PaintAll();
+    Act(list, kActionSelectAll);
+    PaintAll();
+    EXPECT_EQ(Selected(list), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ListWidgetTest, PagesMoveByTheRowsTheListHolds) {

@@ -56,7 +56,7 @@ int DefaultWidgetPainter::DrawListItem(const PlatformRect& rect, OptionItem* ite
     if (second)
         second->Draw(area.x + area.width - second->GetWidth(), area.y, second->GetWidth(), area.height, device_, text,
                      kNoCaret, kTruncateNone, false);
-    if (focused && focus_rect && widget_->ShowsFocus()) FocusRect(rect);
+    if (focused && focus_rect) FocusRect(rect);
     return 1;
 }
 

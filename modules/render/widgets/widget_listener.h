@@ -20,7 +20,7 @@ inline constexpr int kScrollReasonProgram = 0;
 inline constexpr int kScrollReasonUser = 1;
 
 // How a widget reports to its owner: enabling, clicks, value changes,
-// selection changes, typed keys and scrolling. Form objects, the scrollable
+// selection changes, typed keys, scrolling and a drop-down's popup. Form objects, the scrollable
 // containers of layout, the drawing device and the document views implement
 // the calls they need; the others do nothing. A listener may delete the widget that
 // calls it (through the widget's deferred deletion), so the widget is never
