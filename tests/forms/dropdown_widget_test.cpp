@@ -231,5 +231,16 @@ TEST_F(DropdownWidgetTest, ItemsRemovedWhileThePopupIsOpen) {
     EXPECT_FALSE(dropdown->IsPopupOpen());
 }
 
+TEST_F(DropdownWidgetTest, ADropdownDeletedWhileItsPopupIsOpen) {
+    DropdownWidget* dropdown = MakeDropdown({u"a", u"b"});
+    Act(dropdown, kActionShowDropdown);
+    ASSERT_TRUE(dropdown->IsPopupOpen());
+    Act(dropdown, kActionNextItem);
+    dropdown->Delete();
+    Pump();
+    test::DeviceWindows::Drain();
+    Pump();
+}
+
 }  // namespace
 }  // namespace velka

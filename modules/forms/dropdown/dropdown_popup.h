@@ -28,6 +28,8 @@ public:
     // Shows the popup there, the list filling it inside the frame.
     void ShowAt(const PlatformRect& rect);
     ListWidget* GetList() const { return list_; }
+    // The drop-down goes first: the popup closes without telling it.
+    void ForgetOwner() { owner_ = nullptr; }
     int GetZoom() const { return zoom_; }
 
     void OnResize(int width, int height) override;

@@ -38,6 +38,11 @@ DropdownWidget::DropdownWidget() {
 
 DropdownWidget::~DropdownWidget() {
     ClosePopup(true);
+    // A window that closes later must not find this widget.
+    if (popup_) {
+        popup_->ForgetOwner();
+        popup_ = nullptr;
+    }
 }
 
 // Items.
