@@ -322,4 +322,34 @@ TEST_F(RecordProtectionTest, Ssl2RecordsCarryTheirPaddingInTheHeader) {
     EXPECT_EQ(Of(*plain), data);
 }
 
+TEST_F(RecordProtectionTest, TheLongestSentSsl2FragmentFitsItsPaddedHeader) {
+    // DES with the MD5 MAC: 16 MAC bytes and padding to the next block still
+    // fit the 14 bits of the 3-byte header.
+    SslCipherState writer;
+    auto* cipher = new SslSymmetricCipher(EVP_des_cbc());
+    (void)cipher->SetKey(Bytes(8, 1).data());
+    (void)cipher->SetIv(Bytes(8, 2).data());
+    writer.SetCipher(cipher);
+    auto* mac = new Ssl2Mac();
+    MessageDigest md5(EVP_md5());
+    ASSERT_TRUE(mac->SetAlgorithm(&md5));
+    (void)mac->SetKey(Bytes(8, 1).data(), 8);
+    writer.SetMac(mac);
+    for (std::uint32_t length : {Ssl2Record::kMaxSentFragment, Ssl2Record::kMaxSentFragment - 1}) {
+        SCOPED_TRACE(length);
+        Ssl2Record record;
+        const Bytes data = Pattern(length, 5);
+        record.Assign(data.data(), length);
+        record.BeginProtect();
+        std::unique_ptr<SslRecord> out(record.Protect(writer, 0x8000));
+        ASSERT_TRUE(out);
+        const Bytes wire = Encode(*out);
+        const bool padded = (wire[0] & 0x80) == 0;
+        EXPECT_EQ(padded, (length + 16) % 8 != 0);
+        ASSERT_EQ(wire.size(), (padded ? 3 : 2) + out->Length());
+        EXPECT_LE(out->Length(), 0x3FFFu);
+        EXPECT_EQ(((wire[0] & (padded ? 0x3F : 0x7F)) << 8) | wire[1], static_cast<int>(out->Length()));
+    }
+}
+
 }  // namespace

@@ -13,6 +13,9 @@ namespace velka {
 class Ssl2Record : public SslRecord {
 public:
     static constexpr std::uint32_t kMaxFragment = 32768;
+    // The 3-byte header of a padded record counts 14 bits, MD5 MAC and up to
+    // 7 bytes of block padding included.
+    static constexpr std::uint32_t kMaxSentFragment = 0x3FFF - 16 - 7;
 
     Ssl2Record();
 
@@ -20,6 +23,7 @@ public:
     void SetContentType(int /*type*/) override {}
     void SetVersion(const SslProtocolVersion& /*version*/) override {}
     [[nodiscard]] std::uint32_t GetMaxFragment() const override { return kMaxFragment; }
+    [[nodiscard]] std::uint32_t GetMaxSentFragment() const override { return kMaxSentFragment; }
 
     [[nodiscard]] bool IsThreeByteForm() const { return three_byte_; }
     [[nodiscard]] bool IsEscaped() const { return escape_; }

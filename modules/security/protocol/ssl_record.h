@@ -45,6 +45,9 @@ public:
     virtual void SetVersion(const SslProtocolVersion& version) { version_ = version; }
     // The longest fragment the record takes.
     [[nodiscard]] virtual std::uint32_t GetMaxFragment() const = 0;
+    // The longest plaintext fragment that still fits the record once it is
+    // protected.
+    [[nodiscard]] virtual std::uint32_t GetMaxSentFragment() const { return GetMaxFragment(); }
     // True when the MAC stands before the data (SSL 2.0).
     [[nodiscard]] bool IsMacFirst() const { return mac_first_; }
 

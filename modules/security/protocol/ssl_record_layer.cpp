@@ -433,7 +433,7 @@ SslRecord* SslRecordLayer::BuildPlaintextRecord(ListHead& queue) {
         return nullptr;
     }
     record->SetParent(this);
-    const std::uint32_t most = std::min(record->GetMaxFragment(), buffer_size_);
+    const std::uint32_t most = std::min(record->GetMaxSentFragment(), buffer_size_);
     auto* first = static_cast<SslDataBlock*>(queue.First());
     const int type = first->ContentType();
     std::uint32_t gathered = 0;
