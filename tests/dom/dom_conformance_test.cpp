@@ -109,6 +109,18 @@ const std::vector<Group>& Groups() {
              {"var lis = $('l').childNodes; var n = lis.length; for (var i = 0; i < n - 1; i++) "
               "$('l').insertBefore(lis[n - 1], lis[i]); lis[0].firstChild.data + lis[2].firstChild.data",
               "31"},
+             // Collections by name: two elements of one name answer a
+             // collection of both, the same object on every read.
+             {"var x = fix.appendChild(document.createElement('i')); x.setAttribute('id', 'x');"
+              "var y = $('l').appendChild(document.createElement('b')); y.setAttribute('id', 'x');"
+              "var c = fix.all.x; c.length + ' ' + (fix.all.x === c) + ' ' + c[1].nodeName",
+              "2 true I"},
+             {"fix.all.item('1').nodeName + ' ' + fix.all(1).nodeName + ' ' + fix.all('b').nodeName + ' ' + "
+              "fix.all.namedItem('nothing')",
+              "P P P null"},
+             {"var c = fix.children; var n = c.length; fix.appendChild(text('t')); fix.appendChild("
+              "document.createElement('hr')); n + ' ' + c.length + ' ' + fix.childNodes.length",
+              "3 4 5"},
          }},
         {"NamedNodeMap",
          {
