@@ -8,7 +8,7 @@
 #include "documents_fixture.h"
 #include "platform/host/message_box.h"
 #include "url/loading/loading_information.h"
-#include "url/loading/upload_element.h"
+#include "url/upload/upload_element.h"
 #include "url/names/url_type.h"
 
 namespace velka::testing {

@@ -1,5 +1,7 @@
 #include "netbase/headers/header_element.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -128,9 +130,16 @@ bool HeaderValueElement::IsEmpty() const {
     return name_.IsEmpty() && value_.IsEmpty();
 }
 
-void HeaderElementList::AddBareValue(const char* value) {
+bool HeaderValueElement::IsParameter(const char* name) const {
+    const std::size_t length = std::strlen(name);
+    return !name_.IsEmpty() && strncasecmp(name_.Text(), name, length) == 0 &&
+           (name_.CharAt(static_cast<int>(length)) == '\0' || name_.CharAt(static_cast<int>(length)) == '*');
+}
+
+void HeaderElementList::AddBareValue(const char* value, bool first) {
     auto* element = new HeaderValueElement;
-    element->AppendTo(&children_);
+    if (first) element->PrependTo(&children_);
+    else element->AppendTo(&children_);
     element->SetBareValue(value);
 }
 
@@ -144,6 +153,19 @@ void HeaderElementList::AddElement(HeaderElement* element) {
     if (!element) return;
     element->Unlink();
     element->AppendTo(&children_);
+}
+
+void HeaderElementList::RemoveParameter(const char* name) {
+    for (HeaderElement* child = FirstElement(); child;) {
+        HeaderElement* next = child->NextElement();
+        if (child->IsParameter(name)) delete child;
+        child = next;
+    }
+}
+
+bool HeaderElementList::IsParameter(const char* name) const {
+    const HeaderElement* first = FirstElement();
+    return first && first->IsParameter(name);
 }
 
 std::size_t HeaderElementList::GetLength() const {

@@ -26,6 +26,9 @@ public:
     virtual char* Write(char* out) const = 0;
     // True when nothing would be written.
     virtual bool IsEmpty() const = 0;
+    // True when the element is the named parameter or one of its RFC 2231
+    // sections (the name followed by "*").
+    virtual bool IsParameter(const char* name) const = 0;
 
     HeaderElement* NextElement() const { return static_cast<HeaderElement*>(Next()); }
 };
@@ -48,6 +51,8 @@ public:
     std::size_t GetLength() const override;
     char* Write(char* out) const override;
     bool IsEmpty() const override;
+    bool IsParameter(const char* name) const override;
+    bool HasName() const { return !name_.IsEmpty(); }
 
 private:
     ByteString name_;
@@ -72,10 +77,14 @@ public:
     explicit HeaderElementList(HeaderSeparator separator) : separator_(separator) {}
     ~HeaderElementList() override { children_.DeleteAll(); }
 
-    void AddBareValue(const char* value);
+    // With first the value goes ahead of the other elements.
+    void AddBareValue(const char* value, bool first = false);
     void AddParameter(const char* name, const char* value, bool quote);
     // Takes the element out of its list and appends it; null is ignored.
     void AddElement(HeaderElement* element);
+    // Deletes the elements that are the named parameter.
+    void RemoveParameter(const char* name);
+    void Clear() { children_.DeleteAll(); }
 
     HeaderElement* FirstElement() const { return static_cast<HeaderElement*>(children_.First()); }
     bool HasElements() const { return !children_.IsEmpty(); }
@@ -84,6 +93,8 @@ public:
     std::size_t GetLength() const override;
     char* Write(char* out) const override;
     bool IsEmpty() const override;
+    // A list of sections is the parameter its first section names.
+    bool IsParameter(const char* name) const override;
 
 private:
     ListHead children_;

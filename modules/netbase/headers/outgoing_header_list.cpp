@@ -90,6 +90,16 @@ void OutgoingHeaderList::AddHeaderElement(const char* header, HeaderElement* ele
     LastOrNew(header).AddElement(element);
 }
 
+void OutgoingHeaderList::SetHeaderValue(const char* header, const char* value) {
+    OutgoingHeader& found = LastOrNew(header);
+    found.Values().Clear();
+    found.AddValue(value);
+}
+
+void OutgoingHeaderList::RemoveHeaderParameter(const char* header, const char* name) {
+    if (OutgoingHeader* found = FindHeader(header, true)) found->Values().RemoveParameter(name);
+}
+
 void OutgoingHeaderList::AddHeaderParameter2231(const char* header, const char* name, const char16_t* value,
                                                 const char* charset) {
     auto* parameter = new ExtendedParameterList;

@@ -54,6 +54,11 @@ public:
     void AddHeaderValue(const char* header, const char* value);
     void AddHeaderParameter(const char* header, const char* name, const char* value, bool quote);
     void AddHeaderElement(const char* header, HeaderElement* element);
+    // Replaces every value of the last header of the name (appended when
+    // missing) by the one given.
+    void SetHeaderValue(const char* header, const char* value);
+    // Deletes the named parameter from the last header of the name.
+    void RemoveHeaderParameter(const char* header, const char* name);
     // The parameter as RFC 2231 sections of the value in the charset.
     void AddHeaderParameter2231(const char* header, const char* name, const char16_t* value, const char* charset);
 

@@ -1,6 +1,6 @@
 #include "url/loading/load_state_extras.h"
 
-#include "url/loading/upload_element.h"
+#include "url/upload/upload_element.h"
 
 namespace velka {
 

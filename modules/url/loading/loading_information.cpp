@@ -7,7 +7,7 @@
 #include "core/status.h"
 #include "url/loading/multipart_parser.h"
 #include "url/loading/proxy_auth_record.h"
-#include "url/loading/upload_element.h"
+#include "url/upload/upload_element.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
 

@@ -11,7 +11,7 @@
 #include "url/loading/load_state_extras.h"
 #include "url/loading/loading_information.h"
 #include "url/loading/multipart_parser.h"
-#include "url/loading/upload_element.h"
+#include "url/upload/upload_element.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_record.h"
 #include "url/names/url_type.h"

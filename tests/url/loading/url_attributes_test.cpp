@@ -5,7 +5,7 @@
 #include "url/cache/cache_store.h"
 #include "url/loading/load_state_extras.h"
 #include "url/loading/loading_information.h"
-#include "url/loading/upload_element.h"
+#include "url/upload/upload_element.h"
 #include "url/names/url_type.h"
 
 namespace velka::testing {

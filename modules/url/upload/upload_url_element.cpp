@@ -1,0 +1,180 @@
+#include "url/upload/upload_url_element.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/status.h"
+#include "core/text/byte_string.h"
+#include "core/url/url_extension.h"
+#include "url/loading/content_reader.h"
+#include "url/loading/url_load_state.h"
+#include "url/names/typed_address.h"
+#include "url/names/url_type.h"
+#include "url/records/content_type.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
+#include "url/viewers/viewer_list.h"
+
+namespace velka {
+
+namespace {
+
+// Files above this size read through a larger working buffer.
+constexpr std::uint32_t kLargeFile = 1000000;
+constexpr std::uint32_t kLargeBuffer = 131072;
+const char* const kFileHeaderOrder[] = {"Content-Disposition", "Content-Type", nullptr};
+
+// The MIME type the viewers give the extension of a file name; nothing when
+// none does.
+void TypeOfFileName(const char16_t* name, ByteString& type) {
+    const char16_t* extension = name ? FindUrlExtension(name) : nullptr;
+    if (!extension || !*extension) return;
+    const char16_t* wide = nullptr;
+    if (GlobalViewerList) {
+        const int index = GlobalViewerList->FindViewerByExtension(extension);
+        if (index >= 0) wide = GlobalViewerList->GetViewerType(index);
+    }
+    if (wide) {
+        type.SetNarrowedOrThrow(wide);
+        return;
+    }
+    ByteString narrow;
+    narrow.SetNarrowedOrThrow(extension);
+    type.SetTextOrThrow(MimeTypeOfExtension(narrow.Text()));
+}
+
+}  // namespace
+
+UploadUrlElement::~UploadUrlElement() {
+    DeleteReader();
+    ReleaseUse();
+}
+
+void UploadUrlElement::DeleteReader() {
+    delete reader_;
+    reader_ = nullptr;
+}
+
+void UploadUrlElement::ReleaseUse() {
+    if (holds_use_ && url_.Record()) url_.Record()->DecUsed();
+    holds_use_ = false;
+}
+
+void UploadUrlElement::InitFromUrl(const UrlHandle& url, const char16_t* file_name, const char* disposition,
+                                   const char* field_name, const char* file_name_charset,
+                                   TransferEncodingCode encoding, const char* const* header_names) {
+    DeleteReader();
+    ReleaseUse();
+    url_ = url;
+    UrlRecord* record = url_.IsEmpty() ? nullptr : url_.Record();
+    if (record) {
+        record->IncUsed();
+        holds_use_ = true;
+        const int type = record->Name().GetType();
+        if ((type == kUrlTypeFile || type == kUrlTypeData) && record->GetLoadStatus() != kUrlLoaded)
+            (void)record->LoadLocalContent(false);
+    }
+    SetTransferEncoding(encoding, header_names ? header_names : kFileHeaderOrder);
+    file_name_.SetTextOrThrow(file_name);
+    file_name_charset_.SetTextOrThrow(file_name_charset);
+
+    ByteString type;
+    const UrlLoadState* state = record ? record->LoadState() : nullptr;
+    if (state && state->GetMimeType() && *state->GetMimeType()) type.SetTextOrThrow(state->GetMimeType());
+    if (type.IsEmpty() && record) TypeOfFileName(record->GetSuggestedFileName(true).Text(), type);
+    if (type.IsEmpty()) TypeOfFileName(file_name, type);
+    ThrowIfFailed(SetContentType(type.IsEmpty() ? "application/octet-stream" : type.Text()));
+    ThrowIfFailed(SetContentDisposition(disposition && *disposition ? disposition : "attachment"));
+    if (field_name && *field_name) ThrowIfFailed(SetDispositionParameter("name", field_name, true));
+    if (record && record->GetContentSize(true) > kLargeFile) SetMinimumBuffer(kLargeBuffer);
+}
+
+void UploadUrlElement::InitFromFileName(const char16_t* file_name, const char* disposition, const char* field_name,
+                                        const char* file_name_charset, TransferEncodingCode encoding,
+                                        const char* const* header_names) {
+    UrlHandle url;
+    UniText text;
+    if (file_name && GlobalUrlManager && CompleteTypedAddress(file_name, text) == 1)
+        GlobalUrlManager->GetUrl(text.Text(), url);
+    InitFromUrl(url, nullptr, disposition, field_name, file_name_charset, encoding, header_names);
+}
+
+std::u16string UploadUrlElement::ChooseFileName() {
+    if (!file_name_.IsEmpty()) return file_name_.Text();
+    UrlRecord* record = url_.IsEmpty() ? nullptr : url_.Record();
+    if (!record) return {};
+    UniText suggested = record->GetSuggestedFileName(true);
+    if (!suggested.IsEmpty()) return suggested.Text();
+    std::u16string path = record->GetCacheFilePath(true);
+    const std::size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+std::uint32_t UploadUrlElement::PrepareBody(UploadBoundaryList* boundaries, UploadMode mode) {
+    const std::u16string name = ChooseFileName();
+    const char* charset = file_name_charset_.Text();
+    if (mode != UploadMode::kHttp) {
+        if (Encoding() == TransferEncodingCode::kAutomatic && ContentType() &&
+            strncasecmp(ContentType(), "application/", 12) == 0)
+            SetTransferEncoding(TransferEncodingCode::kBase64);
+        headers_.RemoveHeaderParameter("Content-Disposition", "filename");
+        headers_.AddHeaderParameter2231("Content-Disposition", "filename", name.c_str(), charset);
+        headers_.RemoveHeaderParameter("Content-Type", "name");
+        headers_.AddHeaderParameter2231("Content-Type", "name", name.c_str(), charset);
+    } else {
+        const char* used = !charset || !*charset || strcasecmp(charset, "utf-16") == 0 ? "utf-8" : charset;
+        ByteString encoded;
+        (void)encoded.SetEncoded(used, name.c_str());
+        ThrowIfFailed(SetDispositionParameter("filename", encoded.Text() ? encoded.Text() : "", true));
+    }
+    return UploadEncodedElement::PrepareBody(boundaries, mode);
+}
+
+void UploadUrlElement::Reset() {
+    UploadEncodedElement::Reset();
+    DeleteReader();
+}
+
+void UploadUrlElement::Release() {
+    UploadEncodedElement::Release();
+    DeleteReader();
+    ReleaseUse();
+}
+
+int UploadUrlElement::CountFilePartsStarted() const {
+    return reader_ && reader_->IsComplete() == 1 ? 1 : 0;
+}
+
+std::uint64_t UploadUrlElement::GetSourceLength() {
+    UrlRecord* record = url_.IsEmpty() ? nullptr : url_.Record();
+    return record ? record->GetContentSize(true) : 0;
+}
+
+std::uint32_t UploadUrlElement::ReadSource(char* buffer, std::uint32_t size, bool& more) {
+    more = false;
+    UrlRecord* record = url_.IsEmpty() ? nullptr : url_.Record();
+    if (!record) return 0;
+    if (!reader_) {
+        UrlLoadState* state = record->GetFinalRecord(true)->LoadState();
+        reader_ = state ? state->CreateContentReader(nullptr, true, false, nullptr) : nullptr;
+        if (!reader_) return 0;
+    }
+    std::uint32_t copied = 0;
+    while (copied < size) {
+        bool source_more = false;
+        const std::uint32_t available = reader_->RetrieveData(source_more);
+        const std::uint32_t count = std::min(available, size - copied);
+        if (count) {
+            std::memcpy(buffer + copied, reader_->Buffer(), count);
+            reader_->ConsumeData(count);
+            copied += count;
+        }
+        more = source_more || reader_->BufferedCount() > 0;
+        if (available == 0 || !more) break;
+    }
+    return copied;
+}
+
+}  // namespace velka
