@@ -192,6 +192,13 @@ bool ScriptedServer::Start(const std::string& table_json) {
     return port_ != 0;
 }
 
+bool EchoServer::Start() {
+    const std::string script = std::string(VELKA_SOURCE_DIR) + "/tests/network/multipart_echo_server.py";
+    if (!process_.Start({"python3", script, folder_.Path() + "/heads.log"}, true)) return false;
+    port_ = static_cast<std::uint16_t>(std::atoi(process_.FirstLine().c_str()));
+    return port_ != 0;
+}
+
 std::vector<ScriptedServer::Request> ScriptedServer::Requests() const {
     std::vector<Request> requests;
     std::istringstream log(folder_.Read("requests.log"));

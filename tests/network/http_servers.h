@@ -107,6 +107,21 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// The server of multipart_echo_server.py: request bodies read by Python's
+// email package and answered as lines; server-push pages on /push.
+class EchoServer {
+public:
+    bool Start();
+    std::uint16_t Port() const { return port_; }
+    // The request heads received so far, one JSON string each.
+    std::string Heads() const { return folder_.Read("heads.log"); }
+
+private:
+    TemporaryFolder folder_;
+    ChildProcess process_;
+    std::uint16_t port_ = 0;
+};
+
 // tinyproxy from Debian with a configuration of its own.
 class TinyProxy {
 public:

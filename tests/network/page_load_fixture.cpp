@@ -58,16 +58,16 @@ UrlHandle PageLoadTest::Url(const std::string& text) {
     return handle;
 }
 
-bool PageLoadTest::LoadAndWait(const UrlHandle& url, PageWindow& window, bool reload) {
+bool PageLoadTest::LoadAndWait(const UrlHandle& url, PageWindow& window, bool reload, int timeout_ms) {
     window.heard.clear();
     const int answer = reload ? url.Record()->Reload(window.Dispatcher(), UrlHandle(), LoadOptions(),
                                                      ReloadOptions{.conditional = true})
                               : url.Record()->Load(window.Dispatcher(), UrlHandle(), LoadOptions());
     if (answer == 0) return false;
-    return WaitLoaded(url, window);
+    return WaitLoaded(url, window, timeout_ms);
 }
 
-bool PageLoadTest::WaitLoaded(const UrlHandle& url, PageWindow& window) {
+bool PageLoadTest::WaitLoaded(const UrlHandle& url, PageWindow& window, int timeout_ms) {
     // Done when every record of the chain is no longer loading and has let
     // its windows go (it does so once its loader has ended), and the window
     // heard how it ended.
@@ -82,7 +82,7 @@ bool PageLoadTest::WaitLoaded(const UrlHandle& url, PageWindow& window) {
                window.Count(MSG_URL_NOT_RELOADED) > 0;
     };
     return PumpUntil([&] { return done(url.Record()) && done(url.Record()->GetFinalRecord(true)) && told(); },
-                     30000);
+                     timeout_ms);
 }
 
 std::string PageLoadTest::Content(const UrlHandle& url, bool decode, MessageDispatcher* consumer) {

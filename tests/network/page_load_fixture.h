@@ -52,10 +52,10 @@ protected:
     // Loads the URL for the window (a conditional reload with reload) and
     // waits until the URL and the one it ends at are done; whether they
     // ended in time.
-    bool LoadAndWait(const velka::UrlHandle& url, PageWindow& window, bool reload = false);
+    bool LoadAndWait(const velka::UrlHandle& url, PageWindow& window, bool reload = false, int timeout_ms = 30000);
     // Waits until the URL and the one it ends at are done and the window
     // heard how the load ended; whether that happened in time.
-    bool WaitLoaded(const velka::UrlHandle& url, PageWindow& window);
+    bool WaitLoaded(const velka::UrlHandle& url, PageWindow& window, int timeout_ms = 30000);
     // The stored content of the URL, decoded or as it came, read for the
     // consumer (none by default).
     static std::string Content(const velka::UrlHandle& url, bool decode = true,

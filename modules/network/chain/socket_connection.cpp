@@ -474,9 +474,22 @@ int SocketConnection::SendData(char* buffer, std::uint32_t length) {
 
 int SocketConnection::SendQueued() {
     sending_ = true;
+    std::uint32_t sent_in_turn = 0;
     for (;;) {
         if (!socket_) return 0;
         if (!current_ || current_position_ >= current_length_) {
+            // A block the platform took at once is done with; the next one
+            // follows in the same turn until the turn has sent its share.
+            if (current_ && !awaiting_sent_) {
+                sent_in_turn += current_length_;
+                FreeCurrent();
+                if (sent_in_turn >= kSendPerTurn) {
+                    sending_ = false;
+                    if (MessageDispatcher* dispatcher = OwnDispatcher())
+                        (void)dispatcher->PostMessage(MSG_SOCKET_SEND_READY, Id(), 0);
+                    return 3;
+                }
+            }
             if (queue_.IsEmpty()) (void)RequestMoreData();
             if (!current_ && !queue_.IsEmpty()) {
                 auto* element = static_cast<SendQueueElement*>(queue_.First());
@@ -493,13 +506,18 @@ int SocketConnection::SendQueued() {
             return 3;
         }
         awaiting_sent_ = true;
-        if (socket_->Send(current_ + current_position_, current_length_ - current_position_) != 0) return 4;
+        in_send_ = true;
+        const int result = socket_->Send(current_ + current_position_, current_length_ - current_position_);
+        in_send_ = false;
+        if (result != 0) return 4;
         current_position_ = current_length_;
     }
 }
 
 void SocketConnection::OnSent(Socket*, std::uint32_t) {
     awaiting_sent_ = false;
+    // Sent inside the call: the send loop goes on by itself.
+    if (in_send_) return;
     if (MessageDispatcher* dispatcher = OwnDispatcher()) (void)dispatcher->PostMessage(MSG_SOCKET_SEND_READY, Id(), 0);
 }
 

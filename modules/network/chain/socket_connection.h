@@ -128,6 +128,11 @@ private:
     bool owns_lookup_mark_ = false;
     // The platform socket holds the current buffer until it reports it sent.
     bool awaiting_sent_ = false;
+    // A send call of the platform socket runs.
+    bool in_send_ = false;
+    // What one turn of the send loop hands to the platform at most before
+    // it lets other work run.
+    static constexpr std::uint32_t kSendPerTurn = 1u << 20;
     int last_error_ = 0;
     int attempts_ = 0;
     int send_progress_code_;

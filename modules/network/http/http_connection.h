@@ -109,6 +109,9 @@ private:
     void PostResponseWait(HttpRequest* request);
     void RecordActivity();
     void SendBody(HttpRequest* request);
+    // The next block of a request's upload element, or the end of the
+    // upload once the element has finished.
+    void SendUploadBlock(HttpRequest* request);
 
     // Reading the header.
     bool ReadHeaders();

@@ -6,8 +6,10 @@
 #include "network/chain/http_server_entry.h"
 #include "network/chain/socket_errors.h"
 #include "network/http/http_connection.h"
+#include "network/http/http_receive_buffer.h"
 #include "network/http/http_request.h"
 #include "network/http/request_slot.h"
+#include "url/upload/upload_element.h"
 
 namespace velka {
 
@@ -24,8 +26,56 @@ int HttpConnection::RequestMoreData() {
         if (sending_->header_complete) return ConnectionBase::RequestMoreData();
         return 0;
     }
-    SendBody(sending_);
+    if (sending_->Upload()) SendUploadBlock(sending_);
+    else SendBody(sending_);
     return 0;
+}
+
+void HttpConnection::SendUploadBlock(HttpRequest* request) {
+    RecordActivity();
+    if (request->wait_for_continue && !request->body_may_go) return;
+    if (request->upload_finished || request->header_complete) {
+        // Done, or the final answer came while the body was going: what is
+        // left stays unsent and the connection is not used again.
+        if (!request->upload_finished) MarkNoReuse();
+        if (uploading_) {
+            Progress(request, kProgressBodySent);
+            ProtocolLayer::SetSendProgress(kProgressUploadDone);
+        }
+        uploading_ = false;
+        request->upload_finished = true;
+        request->fully_sent = true;
+        sending_ = nullptr;
+        return;
+    }
+    ProtocolLayer::SetSendProgress(kProgressUploading);
+    UploadElement* upload = request->Upload();
+    const std::uint32_t size = NetworkBufferBytes();
+    auto* block = static_cast<char*>(AllocateOrNull(size));
+    std::uint32_t written = 0;
+    bool done = false;
+    if (block) {
+        try {
+            written = upload->WriteSome(block, size, done);
+        } catch (int) {
+            written = 0;
+            done = false;
+        }
+    }
+    // A block that takes nothing (no memory, a part's header block larger
+    // than the block, a source that cannot be read) would never end.
+    if (!block || (written == 0 && !done)) {
+        Deallocate(block);
+        Stop();
+        (void)PostToDispatcher(MSG_COMM_FAILED, kErrorGeneral);
+        return;
+    }
+    request->upload_finished = done;
+    const auto files = static_cast<std::uint32_t>(upload->CountFileParts() & 0xFFFF);
+    const auto started = static_cast<std::uint32_t>(upload->CountFilePartsStarted() & 0xFFFF);
+    Progress(request, kProgressUploadStep, static_cast<std::int32_t>(files << 16 | started));
+    uploading_ = true;
+    (void)ProtocolLayer::SendData(block, written);
 }
 
 // A text body held back for a 100 Continue goes once it may.
@@ -103,7 +153,7 @@ void HttpConnection::SendRequests() {
         if (still_sending) {
             // A body held back without a wait (the timer could not be set)
             // goes at once.
-            if (sending_ && !sending_->wait_for_continue) {
+            if (sending_ && !sending_->wait_for_continue && !sending_->Upload()) {
                 sending_->wait_for_continue = true;
                 sending_->body_may_go = true;
                 SendBody(sending_);

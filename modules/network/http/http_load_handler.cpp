@@ -28,6 +28,8 @@
 #include "url/hosts/host_record.h"
 #include "url/loading/load_handler_factory.h"
 #include "url/loading/loading_information.h"
+#include "url/upload/upload_element.h"
+#include "network/http/multipart_response_parser.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
@@ -206,10 +208,14 @@ int HttpLoadHandler::Load() {
                 AnswerWithoutSending(*state);
                 return 1;
             }
-            // Upload elements are not sent yet: only a text body goes.
-            if (info->BodyData() && *info->BodyData() &&
-                request_->SetBody(info->BodyData(), info->HasFlags(LoadingInformation::kBodyOption)) != kStatusOk)
+            if (UploadElement* upload = info->Upload()) {
+                upload->Reset();
+                request_->SetUpload(upload);
+            } else if (info->BodyData() && *info->BodyData() &&
+                       request_->SetBody(info->BodyData(), info->HasFlags(LoadingInformation::kBodyOption)) !=
+                           kStatusOk) {
                 return fail(kStatusOutOfMemory);
+            }
             if (request_->SetContentType(info->body_content_type.Text()) != kStatusOk)
                 return fail(kStatusOutOfMemory);
             info->SetFlags(LoadingInformation::kHasBody | LoadingInformation::kConditionalReload, false);
@@ -443,6 +449,10 @@ int HttpLoadHandler::OnMessage(unsigned message, std::uintptr_t first, std::intp
             HandleFailed(static_cast<int>(second));
             break;
         case MSG_COMM_DATA_READY:
+            if (MultipartResponseParser* parser = ActiveMultipart())
+                parser->FillFromSource([this](char* buffer, std::uint32_t size) {
+                    return request_ ? request_->ReadData(buffer, size) : 0u;
+                });
             ProcessReceivedData();
             break;
         case MSG_COMM_FINISHED:
@@ -464,6 +474,8 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
             dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, kHeaderWaitMs);
         return 0;
     }
+    MultipartResponseParser* parser = ActiveMultipart();
+    if (parser && state->Info()) return ReadMultipart(*parser, *state->Info(), buffer, size);
     const std::uint32_t count = request_->ReadData(buffer, size);
     if (count && request_) request_->UpdateDigestChecks(buffer, count);
     if (count && request_) {
@@ -472,6 +484,24 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
         if (host.SetLatin1(server && request_->GetHostName() ? request_->GetHostName() : "") < 0) host.Empty();
         ProgressInformation(kProgressLoadedWithoutFlag, static_cast<std::int32_t>(count), host.Text());
     }
+    return error_body_ ? 0 : count;
+}
+
+std::uint32_t HttpLoadHandler::ReadMultipart(MultipartResponseParser& parser, LoadingInformation& info, char* buffer,
+                                            std::uint32_t size) {
+    // Nothing is read while the load state has not taken the next part or
+    // holds it back.
+    const bool holding = info.HasFlags(LoadingInformation::kHoldNextPart);
+    if (holding || info.HasFlags(LoadingInformation::kReplacementPending)) {
+        if (MessageDispatcher* dispatcher = Dispatcher())
+            dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, holding ? kHeaderWaitMs : 0);
+        return 0;
+    }
+    parser.FillFromSource(
+        [this](char* block, std::uint32_t room) { return request_ ? request_->ReadData(block, room) : 0u; });
+    const std::uint32_t count = parser.ReadPartData(buffer, size);
+    if (count && request_) request_->UpdateDigestChecks(buffer, count);
+    if (parser.SourceEnded() && parser.IsFinished()) HandleFinished();
     return error_body_ ? 0 : count;
 }
 

@@ -27,6 +27,8 @@ class UrlLoadState;
 // The request is not its sink: the handler owns it and hears its messages
 // under the request's id; it posts its own under its own id, where the URL's
 // load state hears them.
+class MultipartResponseParser;
+
 class HttpLoadHandler : public LoadHandler {
 public:
     // Program error codes of the handler (language strings).
@@ -121,6 +123,13 @@ private:
     // 0, or the failure status (posted as MSG_COMM_FAILED already).
     [[nodiscard]] int DecideContentType(UrlLoadState& state, LoadingInformation& info,
                                         const ReceivedHeaderList& headers);
+    // A multipart answer is read through a parser that hands its parts to
+    // the load state one after the other.
+    void StartMultipart(UrlLoadState& state, LoadingInformation& info, const char* boundary);
+    // The parser of a multipart answer being read, null otherwise.
+    MultipartResponseParser* ActiveMultipart() const;
+    std::uint32_t ReadMultipart(MultipartResponseParser& parser, LoadingInformation& info, char* buffer,
+                                std::uint32_t size);
     void DecideFileName(UrlLoadState& state, LoadingInformation& info, const char* candidate);
     void SendHeaderMessage(UrlLoadState& state, LoadingInformation& info);
     void HandleRedirectAnswer(UrlLoadState& state, LoadingInformation& info, const HttpResponse& response);

@@ -22,6 +22,7 @@
 #include "network/auth/authentication_manager.h"
 #include "netbase/headers/received_header.h"
 #include "netbase/headers/received_header_list.h"
+#include "network/http/multipart_response_parser.h"
 #include "network/http/http_load_handler.h"
 #include "network/http/http_errors.h"
 #include "network/http/http_prefs.h"
@@ -510,10 +511,51 @@ int HttpLoadHandler::DecideContentType(UrlLoadState& state, LoadingInformation& 
     } else {
         code = state.DecideContentTypeOf(mime_type);
     }
-    // Multipart bodies are stored whole until a multipart parser reads them
-    // part by part.
     record->SetContentType(octet_stream ? kContentNoViewer : code);
+    if (!octet_stream && code == kContentMultipart) {
+        const HeaderParameter* boundary = parameters.GetParameter("boundary", HeaderParameterList::kWithValue);
+        const char* text = boundary ? boundary->Value() : nullptr;
+        if (!text) {
+            // Some servers name it in a header of its own after the type.
+            const ReceivedHeader* type = headers.FindHeader("Content-Type");
+            const ReceivedHeader* own = type ? headers.FindHeader("Boundary", type, ReceivedHeaderList::kByText) : nullptr;
+            text = own ? own->Value() : nullptr;
+        }
+        StartMultipart(state, info, text);
+    }
     return kStatusOk;
+}
+
+void HttpLoadHandler::StartMultipart(UrlLoadState& state, LoadingInformation& info, const char* boundary) {
+    // A load that keeps every header keeps the body whole.
+    if (state.HasFlags(UrlLoadState::kKeepAllHeaders)) return;
+    MessageDispatcher* dispatcher = Dispatcher();
+    auto* parser = NewOrNull<MultipartResponseParser>(dispatcher);
+    int status = parser && dispatcher ? kStatusOk : kStatusOutOfMemory;
+    if (status == kStatusOk) {
+        try {
+            parser->Init(boundary, Id(), UrlHandle(Record(), nullptr));
+        } catch (int thrown) {
+            status = thrown;
+        }
+    }
+    const unsigned messages[] = {MSG_MULTIPART_NEW_PART, MSG_MULTIPART_DATA, MSG_MULTIPART_FINISHED};
+    for (unsigned message : messages)
+        if (status == kStatusOk) status = dispatcher->Subscribe(Record(), message, Id());
+    if (status < 0) {
+        MemoryManager::ReportStatus(status);
+        delete parser;
+        return;
+    }
+    info.SetMultipartParser(parser);
+    info.SetFlags(LoadingInformation::kMultipartActive, true);
+}
+
+MultipartResponseParser* HttpLoadHandler::ActiveMultipart() const {
+    UrlLoadState* state = State();
+    LoadingInformation* info = state ? state->Info() : nullptr;
+    if (!info || !info->HasFlags(LoadingInformation::kMultipartActive)) return nullptr;
+    return static_cast<MultipartResponseParser*>(info->Multipart());
 }
 
 void HttpLoadHandler::DecideFileName(UrlLoadState& state, LoadingInformation& info, const char* candidate) {
@@ -531,6 +573,8 @@ void HttpLoadHandler::DecideFileName(UrlLoadState& state, LoadingInformation& in
 }
 
 void HttpLoadHandler::SendHeaderMessage(UrlLoadState& state, LoadingInformation& info) {
+    // Each part of a multipart answer announces itself.
+    if (info.HasFlags(LoadingInformation::kMultipartActive)) return;
     const int code = Record()->ContentTypeCode();
     const int status = info.response_code;
     bool send;
@@ -613,6 +657,10 @@ void HttpLoadHandler::HandleFinished() {
         PostFailure(kErrorGeneric);
         ReleaseRequest();
         return;
+    }
+    if (MultipartResponseParser* parser = ActiveMultipart()) {
+        parser->SetSourceEnded();
+        if (!parser->IsFinished()) return;
     }
     HttpResponse* response = request_ ? request_->GetResponse() : nullptr;
     if (!response) return;

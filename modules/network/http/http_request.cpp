@@ -135,6 +135,7 @@ void HttpRequest::ClearBody() {
 // announces its length (and no transfer coding) and is cut to it; in every
 // other case the block goes and only what follows it is the body.
 int HttpRequest::SetBody(const char* text, bool own_headers) {
+    upload_ = nullptr;
     ClearBody();
     if (const int status = body_.SetText(text); status != 0) return status;
     if (!own_headers || body_.IsEmpty()) return 0;
@@ -177,10 +178,16 @@ std::uint16_t HttpRequest::GetPort() const {
     return target_ ? target_->origin_port : 0;
 }
 
+void HttpRequest::SetUpload(UploadElement* upload) {
+    ClearBody();
+    upload_ = upload;
+}
+
 void HttpRequest::ResetForResend() {
     wait_previous_header = false;
     sending_started = false;
     fully_sent = false;
+    upload_finished = false;
     header_complete = false;
     tunnel_open = false;
     followed = false;

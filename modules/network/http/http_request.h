@@ -17,6 +17,7 @@ namespace velka {
 class HttpConnection;
 class HttpServerEntry;
 class RequestTarget;
+class UploadElement;
 
 // One HTTP exchange: what the request says (method, target, header values,
 // body), the text composed when its connection sends it, and the response
@@ -74,6 +75,11 @@ public:
     // header block of its own (a form submission that brings it).
     [[nodiscard]] int SetBody(const char* text, bool own_headers);
     void ClearBody();
+    // A body element (kept by the URL's loading information, not owned):
+    // its header lines end the request's header block and the connection
+    // pulls its body block by block. The text body is forgotten.
+    void SetUpload(UploadElement* upload);
+    UploadElement* Upload() const { return upload_; }
     void SetNoCache(bool flag) { no_cache_ = flag; }
     void SetRange(std::uint32_t first) {
         range_from_ = true;
@@ -150,6 +156,8 @@ public:
     bool tunnel_open = false;
     bool wait_for_continue = false;
     bool body_may_go = false;
+    // The upload element has written its last byte.
+    bool upload_finished = false;
     bool resent = false;
     bool skip_delivered = false;
     bool followed = false;
@@ -197,6 +205,7 @@ private:
     int cookie_version_ = 0;
     std::uint32_t range_first_ = 0;
     ByteString body_;
+    UploadElement* upload_ = nullptr;
     ByteString content_type_;
     ByteString if_modified_since_;
     ByteString if_none_match_;

@@ -13,6 +13,7 @@
 #include "network/http/http_request.h"
 #include "network/http/request_target.h"
 #include "url/hosts/host_record.h"
+#include "url/upload/upload_element.h"
 
 namespace velka {
 
@@ -35,15 +36,18 @@ struct HeaderPair {
 };
 
 // The request text: the request line, every pair with a value, the blank
-// line when asked for, then the body. Allocated with the program's
+// line when asked for, the body, then the header lines of an upload element
+// with the blank line that ends them. Allocated with the program's
 // allocation function; null when memory runs out.
 char* BuildRequestText(const char* request_line, const HeaderPair* pairs, int count, bool end_of_header,
-                       std::string_view body, std::uint32_t& length) {
+                       std::string_view body, UploadElement* upload, std::uint32_t& length) {
     std::size_t size = std::strlen(request_line);
     for (int i = 0; i < count; ++i)
         if (pairs[i].value) size += std::strlen(pairs[i].name) + 2 + std::strlen(pairs[i].value) + 2;
     if (end_of_header) size += 2;
     size += body.size();
+    const std::uint32_t upload_room = upload ? upload->GetHeadersLength() + 1 : 0;
+    size += upload_room;
     auto* text = static_cast<char*>(AllocateOrNull(size + 1));
     if (!text) return nullptr;
     char* at = text;
@@ -64,6 +68,11 @@ char* BuildRequestText(const char* request_line, const HeaderPair* pairs, int co
     }
     if (end_of_header) put("\r\n");
     put(body);
+    if (upload) {
+        std::uint32_t room = upload_room;
+        bool done = false;
+        at = upload->WriteHeaders(at, room, done);
+    }
     *at = '\0';
     length = static_cast<std::uint32_t>(at - text);
     return text;
@@ -111,7 +120,20 @@ char* HttpRequest::ComposeRequest(std::uint32_t& length) {
     if (has_body_method) {
         body_may_go = false;
         const auto body_length = static_cast<std::uint32_t>(body_.Length());
-        if (raw_body_) {
+        const HttpServerFlags* flags = server_ ? &server_->Flags() : nullptr;
+        if (upload_) {
+            // The element's header lines end the block; its body follows
+            // them, held back for a 100 Continue when it is large.
+            upload_->Reset();
+            const std::uint64_t upload_length = upload_->GetLength() - upload_->GetHeadersLength();
+            std::snprintf(content_length, sizeof content_length, "%llu",
+                          static_cast<unsigned long long>(upload_length));
+            end_of_header = false;
+            if (!proxy_http10 && upload_length > 0 && flags &&
+                (flags->non_compliant_continue ||
+                 (upload_length > kContinueThreshold && flags->may_speak_http11 && flags->continue_works)))
+                wait_for_continue = true;
+        } else if (raw_body_) {
             body = std::string_view(body_.Text() ? body_.Text() : "", body_length);
             end_of_header = false;
             body_appended = true;
@@ -120,7 +142,6 @@ char* HttpRequest::ComposeRequest(std::uint32_t& length) {
             content_type = content_type_.IsEmpty() || content_type_.FindChar('/') < 0
                                ? "application/x-www-form-urlencoded"
                                : content_type_.Text();
-            const HttpServerFlags* flags = server_ ? &server_->Flags() : nullptr;
             if (!proxy_http10 && body_length > 0 && flags &&
                 (flags->non_compliant_continue ||
                  (body_length >= kContinueThreshold && flags->may_speak_http11 && flags->continue_works)))
@@ -205,9 +226,9 @@ char* HttpRequest::ComposeRequest(std::uint32_t& length) {
         {"Content-Length", *content_length ? content_length : nullptr},
     };
     char* text = BuildRequestText(request_line.Text(), pairs, static_cast<int>(std::size(pairs)), end_of_header,
-                                  body, length);
+                                  body, has_body_method ? upload_ : nullptr, length);
     if (!text) return nullptr;
-    fully_sent = body_appended || !wait_for_continue;
+    fully_sent = !(has_body_method && upload_) && (body_appended || !wait_for_continue);
     const HostRecord* server_host = server_ ? server_->Host() : nullptr;
     ProtocolLayer::ProgressInformation(kProgressSending, 0, server_host ? server_host->GetUniName() : nullptr);
     return text;
@@ -229,7 +250,7 @@ char* HttpRequest::ComposeConnectRequest(std::uint32_t& length) {
         {"Proxy-Connection", "close"},
         {"Connection", "close"},
     };
-    char* text = BuildRequestText(request_line, pairs, static_cast<int>(std::size(pairs)), true, {}, length);
+    char* text = BuildRequestText(request_line, pairs, static_cast<int>(std::size(pairs)), true, {}, nullptr, length);
     if (text) fully_sent = true;
     return text;
 }

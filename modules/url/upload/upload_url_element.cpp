@@ -4,10 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/status.h"
 #include "core/text/byte_string.h"
-#include "core/url/url_extension.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/typed_address.h"
@@ -29,8 +29,12 @@ const char* const kFileHeaderOrder[] = {"Content-Disposition", "Content-Type", n
 // The MIME type the viewers give the extension of a file name; nothing when
 // none does.
 void TypeOfFileName(const char16_t* name, ByteString& type) {
-    const char16_t* extension = name ? FindUrlExtension(name) : nullptr;
-    if (!extension || !*extension) return;
+    const std::u16string_view text(name ? name : u"");
+    const std::size_t dot = text.rfind(u'.');
+    const std::size_t separator = text.find_last_of(u"/\\");
+    if (dot == std::u16string_view::npos || (separator != std::u16string_view::npos && separator > dot)) return;
+    const char16_t* extension = name + dot + 1;
+    if (!*extension) return;
     const char16_t* wide = nullptr;
     if (GlobalViewerList) {
         const int index = GlobalViewerList->FindViewerByExtension(extension);

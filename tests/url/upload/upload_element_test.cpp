@@ -299,6 +299,12 @@ TEST_F(UploadUrlElementTest, FilesAreReadFromTheirUrlWithTheirNameAndType) {
               "Content-Type: application/octet-stream; name*=iso-8859-1''caf%E9.bin\r\n"
               "Content-Transfer-Encoding: Base64\r\n\r\nAQID");
 
+    // The type comes from the content, else from the extension.
+    Put("pixel.png", "\x89PNG");
+    UploadUrlElement image;
+    image.InitFromUrl(Get("file://localhost/pixel.png"), nullptr, "form-data", "p", nullptr);
+    EXPECT_STREQ(image.ContentType(), "image/png");
+
     // A URL without content gives an empty body.
     UploadUrlElement missing;
     missing.InitFromUrl(Get("file://localhost/none.txt"), nullptr, "form-data", "f", nullptr);
