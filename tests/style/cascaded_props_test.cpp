@@ -20,7 +20,7 @@ TEST(CascadedPropsTest, ResetWithoutParentGivesTheInitialValues) {
     EXPECT_EQ(record.height, CascadedProps::kAuto32);
     EXPECT_EQ(record.z_index, CascadedProps::kAutoZIndex);
     EXPECT_EQ(record.marquee_speed, 85);
-    EXPECT_EQ(record.empty_cells, kCssKeywordHide);
+    EXPECT_EQ(record.empty_cells, kCssKeywordShow);
     EXPECT_EQ(record.outline_color, 0x7000000);
     for (const BorderSide* side : record.border.Sides()) {
         EXPECT_EQ(side->width, 3);

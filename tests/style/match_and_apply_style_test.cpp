@@ -151,7 +151,7 @@ TEST_F(MatchAndApplyStyleTest, ChangeMaskOfDeclarationPairs) {
         {u"", u"font-weight: bold", 2},
         {u"font-weight: bold", u"font-weight: normal", 3},
         {u"", u"text-transform: uppercase", 3},
-        {u"", u"empty-cells: show", 1},
+        {u"", u"empty-cells: hide", 1},
         {u"", u"caption-side: bottom", 5},
         {u"caption-side: top", u"caption-side: bottom", 4},
         {u"list-style-type: disc", u"list-style-type: square", 1},

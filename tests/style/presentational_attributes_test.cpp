@@ -368,6 +368,8 @@ TEST_F(PresentationalAttributesTest, TablesAndCells) {
         {"a quirks TABLE does not inherit white-space", {{kTagPre, {}}, {kTagTable, {}}}, nullptr, WhiteSpace,
          kCssKeywordNormal},
         {"a quirks TABLE hides empty cells", {{kTagTable, {}}}, nullptr, EmptyCells, kCssKeywordHide},
+        {"its cells inherit hiding", {{kTagTable, {}}, {kTagTd, {}}}, nullptr, EmptyCells, kCssKeywordHide},
+        {"a cell outside a table shows them", {{kTagTd, {}}}, nullptr, EmptyCells, kCssKeywordShow},
         {"a quirks TABLE resets the line height", {{kTagTable, {}}}, nullptr, LineHeight, -1200},
         {"TABLE RULES", {{kTagTable, {{kAttrRules, kKeywordCols}}}}, nullptr, TableRules, kKeywordCols},
         {"TABLE RULES collapse the borders", {{kTagTable, {{kAttrRules, kKeywordCols}}}}, nullptr, BorderCollapse,

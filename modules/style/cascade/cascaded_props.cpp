@@ -82,7 +82,9 @@ void CascadedProps::Reset(const CascadedProps* parent, const CascadeRootFacts* r
     cursor = 20;
     border_collapse = kCssKeywordSeparate;
     border_spacing_x = border_spacing_y = 0;
-    empty_cells = kCssKeywordHide;
+    // CSS starts at "show"; tables of pages outside standards mode hide
+    // their empty cells through the TABLE defaults.
+    empty_cells = kCssKeywordShow;
     background.Reset();
     containing_width = containing_height = 0;
     font_ascent = font_descent = font_internal_leading = font_average_char_width = 0;
