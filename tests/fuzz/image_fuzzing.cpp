@@ -98,16 +98,27 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     Image image = GlobalImageManager->GetImage(&source);
     Viewer viewer;
     if (image.AddVisibleUser(&viewer) < 0) return 0;
+    // A picture of more than 4 M pixels (the decoders take up to 16 M) is
+    // followed only until its size is known: decoding it takes seconds
+    // under the sanitizers and reaches no code a smaller one does not.
+    auto feed = [&] {
+        image.FeedData(&source);
+        if (static_cast<long>(image.Width()) * image.Height() > (1L << 22)) {
+            image.RemoveVisibleUser(&viewer);
+            environment.queue.Pump();
+            return false;
+        }
+        environment.queue.Pump();
+        return true;
+    };
     std::size_t at = 0;
     for (std::size_t piece : pieces) {
         if (!source.Arrive(bytes.data() + at, piece)) break;
         at += piece;
-        image.FeedData(&source);
-        environment.queue.Pump();
+        if (!feed()) return 0;
     }
     source.Finish();
-    image.FeedData(&source);
-    environment.queue.Pump();
+    if (!feed()) return 0;
 
     // A first frame may reach below the image (the screen-size rule keeps
     // its place when the screen takes its size), so its decoded rows may
@@ -119,12 +130,10 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     }
     const int lines = image.GetDecodedLineCount();
     if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
-    // Composing a huge image takes long under the sanitizers without
-    // finding more: such pictures are not composed, and such animations,
-    // whose canvases are full-size, are not played.
-    const long pixels = static_cast<long>(image.Width()) * image.Height();
-    if (pixels <= (1L << 22)) ComposeOntoBitmap(image, viewer);
-    const bool small = pixels <= (1L << 20);
+    ComposeOntoBitmap(image, viewer);
+    // Animations of more than 1 M pixels, whose canvases are full-size, are
+    // not played: that takes long under the sanitizers without finding more.
+    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
     for (unsigned frame = 0; small && frame <= frames_to_play; ++frame) {
         if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
         static_cast<void>(image.GetUpdateRect(&viewer));
