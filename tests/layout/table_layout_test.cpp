@@ -214,6 +214,20 @@ TEST_F(TableLayoutTest, ASpecifiedHeightIsSharedAmongTheRows) {
               "  TABLE 0,320 100x100\n");
 }
 
+TEST_F(TableLayoutTest, APercentageHeightIsAPartOfTheEnclosingHeight) {
+    // Half of the 200 given to the DIV (its 10 of padding outside it) goes
+    // to the rows; inside a DIV without a height the percentage is unset
+    // and the table is as high as its row.
+    MarkupElement* root = Root();
+    MarkupElement* sized = Element(kTagDiv, root, u"display:block;height:200px;padding:5px 0");
+    Row(Body(Table(sized, std::u16string(kTight) + u";height:50%")), u"height:20px");
+    MarkupElement* open = Element(kTagDiv, root, u"display:block");
+    Row(Body(Table(open, std::u16string(kTight) + u";height:50%")), u"height:20px");
+    const std::string dump = BelowRoot(root, 240);
+    EXPECT_NE(dump.find("    TABLE 0,5 0x100\n      TBODY 0 h100\n        TR 0 h100\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    TABLE 0,0 0x20\n      TBODY 0 h20\n        TR 0 h20\n"), std::string::npos) << dump;
+}
+
 TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
     // A box that shrinks to its content wants the table's width without
     // line breaks, not the width the table was first offered.

@@ -363,9 +363,13 @@ int ClampWidth(int width, const CascadedProps& props);
 // view's visible width (0 without a device).
 int ContainingWidth(const CascadedProps& props, LayoutContext* context);
 
-// The part (percent) of the height the level's container was given to lay
-// its lines out in: -1 when it was given none.
-int PercentOfHeightLimit(CascadeEntry* level, int percent);
+// A percentage height in pixels: that part (percent) of the height given to
+// the nearest enclosing container from the one given (less the edges of the
+// containers passed on the way), the view's height at the page's root;
+// CascadedProps::kAuto32 when none has one. A table cell lets the question
+// through, and outside standards mode so do BODY and HTML; any other
+// container without a height ends it.
+int ResolvePercentageHeight(ContainerContent* enclosing, int percent, LayoutContext* context);
 
 // Moves the drawing device's layout origin (its view offset) while boxes
 // are placed; nothing without a device.

@@ -75,7 +75,8 @@ int ResolveHeightStyle(ReplacedContent* content, CascadeEntry* level, LayoutCont
     if (auto* holder = dynamic_cast<ContentHolderBox*>(content->Owner())) holder->ResolveHeight(level, height, context);
     if (height == CascadedProps::kAuto32) return -1;
     if (height >= 0) return height;
-    return std::max(PercentOfHeightLimit(level, -height), 0);
+    const int resolved = ResolvePercentageHeight(level->container, -height, context);
+    return resolved == CascadedProps::kAuto32 ? 0 : std::max(resolved, 0);
 }
 
 }  // namespace

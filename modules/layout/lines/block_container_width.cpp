@@ -22,13 +22,6 @@ int ContainingWidth(const CascadedProps& props, LayoutContext* context) {
     return device ? device->GetVisibleWidth() : 0;
 }
 
-int PercentOfHeightLimit(CascadeEntry* level, int percent) {
-    ContainerContent* container = level ? level->container : nullptr;
-    LineLayoutState* state = container ? container->GetState() : nullptr;
-    if (!state || state->height_limit == LineLayoutState::kUnset32) return -1;
-    return static_cast<int>(static_cast<long long>(std::max(state->height_limit, 0)) * percent / 100);
-}
-
 int ClampWidth(int width, const CascadedProps& props) {
     if (props.max_width >= 0 && props.max_width < width) width = props.max_width;
     return std::max<int>(width, props.min_width);

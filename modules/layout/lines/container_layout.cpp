@@ -5,7 +5,6 @@
 
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/names/element_types.h"
 #include "layout/boxes/block_box.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
@@ -39,43 +38,6 @@ bool IsStandardsMode(const LayoutContext* context) {
 bool HasTopEdge(const CascadedProps& props) { return props.padding_top != 0 || props.border.top.width > 0; }
 bool HasBottomEdge(const CascadedProps& props) {
     return props.padding_bottom != 0 || props.border.bottom.width > 0;
-}
-
-// The container of the nearest ancestor of the container's element that
-// has one, null at the top.
-ContainerContent* EnclosingContainerOf(const ContainerContent* container) {
-    MarkupElement* element = container->OwnerElement();
-    for (MarkupElement* up = element ? element->ParentElement() : nullptr; up; up = up->ParentElement()) {
-        LayoutBox* box = up->GetLayoutBox();
-        BoxContent* content = box ? box->GetContent() : nullptr;
-        if (ContainerContent* found = content ? content->GetContainer() : nullptr) return found;
-    }
-    return nullptr;
-}
-
-// A percentage height in pixels: that part of the height given to the
-// nearest enclosing container (less the edges of the containers passed on
-// the way); auto when none has one. Outside standards mode BODY and HTML let
-// the question through to the view's height; other containers without a
-// height end it, as every one does in standards mode.
-int PercentageHeight(ContainerContent* enclosing, int percent, bool standards) {
-    int edges = 0;
-    for (ContainerContent* container = enclosing; container; container = EnclosingContainerOf(container)) {
-        const LineLayoutState* state = container->GetState();
-        if (state && state->height_limit != LineLayoutState::kUnset32) {
-            int room = state->height_limit - edges;
-            return room < 0 ? 0 : static_cast<int>(static_cast<long long>(room) * percent / 100);
-        }
-        LayoutBox* owner = container->Owner();
-        const MarkupElement* element = container->OwnerElement();
-        bool passes = owner->IsTableCell() || (!standards && element &&
-                                               (element->IsHtmlType(kTagBody) || element->IsHtmlType(kTagHtml)));
-        const CascadedProps* props = owner->GetLayoutProperties();
-        if (!passes || !props) break;
-        edges += std::max<int>(props->border.top.width, 0) + std::max<int>(props->border.bottom.width, 0) +
-                 props->padding_top + props->padding_bottom;
-    }
-    return CascadedProps::kAuto32;
 }
 
 // Repaints a rectangle of container coordinates on the device.
@@ -172,7 +134,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     int height = props.height;
     if (box->IsContentHolder()) static_cast<ContentHolderBox*>(box)->ResolveHeight(level, height, context);
     if (height < 0 && height != CascadedProps::kAuto32)
-        height = PercentageHeight(enclosing, -height, IsStandardsMode(context));
+        height = ResolvePercentageHeight(enclosing, -height, context);
     int initial_bottom = 0;
     if (height < 0) {
         state.height_limit = LineLayoutState::kUnset32;

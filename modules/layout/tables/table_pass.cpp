@@ -133,14 +133,10 @@ int TableContent::ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* con
     if (height == CascadedProps::kAuto32) {
         height = -1;
     } else if (height < 0) {
-        // A percentage of the height the container was given; unset when
-        // it has none.
-        ContainerContent* container = level->container;
-        LineLayoutState* state = container ? container->GetState() : nullptr;
-        if (state && state->height_limit != LineLayoutState::kUnset32)
-            height = static_cast<int>(static_cast<long long>(std::max(state->height_limit, 0)) * -height / 100);
-        else
-            height = -1;
+        // A percentage of the height an enclosing container was given;
+        // unset when none has one.
+        height = ResolvePercentageHeight(level->container, -height, context);
+        if (height == CascadedProps::kAuto32) height = -1;
     }
     if (props.min_height > 0 && props.min_height > height) height = props.min_height;
     return height;
