@@ -17,6 +17,7 @@
 #include "url/hosts/host_record.h"
 #include "url/loading/loading_information.h"
 #include "url/loading/url_load_state.h"
+#include "url/names/url_type.h"
 #include "url/records/url_record.h"
 #include "url/upload/form_data_parts.h"
 #include "url/upload/upload_multipart.h"
@@ -200,6 +201,37 @@ TEST_F(NginxUploadTest, ABodyOverTheLimitGetsTheServersAnswer) {
     ASSERT_TRUE(LoadAndWait(url, window));
     EXPECT_EQ(url.Record()->GetHttpResponseCode(), 413);
     EXPECT_NE(Content(url).find("413 Request Entity Too Large"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace velka;
+
+// Server push: a multipart/x-mixed-replace answer whose parts replace each
+// other in the window.
+class ServerPushTest : public PageLoadTest {
+protected:
+    void SetUp() override {
+        PageLoadTest::SetUp();
+        ASSERT_TRUE(echo_.Start()) << "the echo server did not start";
+    }
+    EchoServer echo_;
+};
+
+TEST_F(ServerPushTest, EachPartReplacesTheOneBefore) {
+    UrlHandle url = Url("http://127.0.0.1:" + std::to_string(echo_.Port()) + "/push?parts=3&delay=200");
+    PageWindow window;
+    ASSERT_TRUE(LoadAndWait(url, window));
+    EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoaded);
+    // Every part after the first replaced the content shown.
+    EXPECT_EQ(window.Count(MSG_URL_CONTENT_REPLACED), 2);
+    EXPECT_GE(window.Count(MSG_URL_HEADER_LOADED), 3);
+    const std::string content = Content(url);
+    EXPECT_EQ(content, "<html><body style=\"background:white\"><h1>Part 3</h1><p>Server push page 3 of 3.</p>"
+                       "</body></html>\r\n");
+    EXPECT_STREQ(url.Record()->LoadState()->MimeType(), "text/html");
 }
 
 }  // namespace

@@ -469,13 +469,15 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
     UrlLoadState* state = State();
     if (!state) return 0;
     CallGuard guard(this);
+    // Each part of a multipart answer announces itself as the parser finds
+    // it.
+    MultipartResponseParser* parser = ActiveMultipart();
+    if (parser && state->Info()) return ReadMultipart(*parser, *state->Info(), buffer, size);
     if (!state->HasFlags(UrlLoadState::kDataAnnounced)) {
         if (MessageDispatcher* dispatcher = Dispatcher())
             dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, kHeaderWaitMs);
         return 0;
     }
-    MultipartResponseParser* parser = ActiveMultipart();
-    if (parser && state->Info()) return ReadMultipart(*parser, *state->Info(), buffer, size);
     const std::uint32_t count = request_->ReadData(buffer, size);
     if (count && request_) request_->UpdateDigestChecks(buffer, count);
     if (count && request_) {
