@@ -106,6 +106,9 @@ public:
     // entry owns it); it becomes current and the document's entry.
     [[nodiscard]] int AppendEntry(const UrlHandle& url, DocumentBase* document, int number, bool owns);
     void RemoveEntry(int number, bool keep);
+    // Removes that entry; when another entry has the same number (a page
+    // loaded again in its place), the window's current number stays.
+    void RemoveEntry(WindowHistoryEntry* entry, bool keep);
     void DropEntriesFrom(int number, bool keep);
     void DropEntriesBefore(int number, bool keep);
     int HasHistoryNumber(int number, int forward) const;

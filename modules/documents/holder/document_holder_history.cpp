@@ -59,12 +59,15 @@ WindowHistoryEntry* DocumentHolder::FindEntry(int number) const {
 }
 
 void DocumentHolder::RemoveEntry(int number, bool keep) {
-    WindowHistoryEntry* entry = FindEntry(number);
-    if (!entry) return;
+    if (WindowHistoryEntry* entry = FindEntry(number)) RemoveEntry(entry, keep);
+}
+
+void DocumentHolder::RemoveEntry(WindowHistoryEntry* entry, bool keep) {
+    const int number = entry->Number();
     --entry_count_;
     bool last = entry == LastEntry();
     bool first = entry == FirstEntry();
-    if (window_ && number == window_->HistoryCurrent()) {
+    if (window_ && number == window_->HistoryCurrent() && FindEntry(number) == entry) {
         WindowHistoryEntry* previous = entry->PrevEntry();
         window_->SetHistoryCurrent(previous ? previous->Number() : 0);
     }

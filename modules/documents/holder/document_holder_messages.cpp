@@ -277,8 +277,11 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     }
     MarkWmlHistory(wml_marks, number);
     if (status == DocumentBase::kNotApplicable) document->ResetScriptState(false);
+    // The page loaded again under its number (its answer broke off and was
+    // asked for again) replaces the entry it had; that entry, not the new
+    // one of the same number, goes.
     if (number == old_number && previous && previous->Number() >= old_number && previous != current_entry_)
-        RemoveEntry(previous->Number(), false);
+        RemoveEntry(previous, false);
     document->RefreshView();
     if (record) record->DecUsed();
     if (document->IsBusy() && window_->WindowState() == BrowserWindow::kNotLoading) {
