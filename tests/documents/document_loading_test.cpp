@@ -184,10 +184,9 @@ TEST_F(DocumentLoadingTest, AMetaRefreshLoadsItsUrlWhenItsTimeHasCome) {
     UrlHandle refresh;
     document->GetRefreshUrl(refresh);
     EXPECT_EQ(Text(refresh), "http://a.test/next.html");
-    SlicedHandler::current = nullptr;
-    ASSERT_EQ(document->StartClientRefresh(), 0);
+    // The refresh started by itself once the page had loaded.
     RunFor(100);
-    ASSERT_NE(SlicedHandler::current, nullptr) << "the refresh URL is loading";
+    ASSERT_NE(SlicedHandler::current, handler) << "the refresh URL is loading";
     EXPECT_EQ(Text(window_->Holder()->CurrentUrl()), "http://a.test/next.html");
     SlicedHandler::current->Finish();
     Drain();

@@ -426,6 +426,8 @@ int TopLevelDocument::OnAllLoaded() {
     // The frame that shows this document hears of it.
     if (DocumentBase* parent = GetParentDocument(); parent && parent->GetKind() == kKindTopLevel)
         static_cast<TopLevelDocument*>(parent)->FrameDocumentLoaded(frame_id_);
+    // A META refresh counts from the end of the page's load.
+    if (StartClientRefresh() == kStatusOutOfMemory) return kStatusOutOfMemory;
     if (!IsLoaded(1)) return 0;
     return FireLoadEvents(false);
 }
