@@ -8,6 +8,7 @@
 #include "platform/application/application.h"
 #include "platform/bookmarks/bookmark_manager.h"
 #include "platform/host/file_system.h"
+#include "platform/host/quit_signals.h"
 #include "platform/host/task_bar.h"
 #include "platform/host/utf16.h"
 #include "platform/host/window_messages.h"
@@ -126,7 +127,11 @@ int RunApplication(const host::DeviceConfig& config) {
     PostStartMessage(start_url.empty());
     if (!start_url.empty())
         host::PostMessage(MainWindowHandle, FocusMessageId, 0, reinterpret_cast<host::LParam>(start_url.c_str()));
-    GlobalMessageQueue->Run();
+    {
+        // A kill or the session's end closes the program as Exit does.
+        host::QuitSignals quit_signals;
+        GlobalMessageQueue->Run();
+    }
     later_starts.Close();
     delete GlobalPlatformFactory;
     ShutDownApplication(&GlobalApplication);
