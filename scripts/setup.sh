@@ -14,6 +14,7 @@ packages=(
     unicode-data
     nginx-light tinyproxy lighttpd python3 curl
     openssl python3-cryptography ca-certificates
+    python3-doc
 )
 
 # One query for every package: a package that dpkg does not know is missing.

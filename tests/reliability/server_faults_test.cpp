@@ -1,0 +1,173 @@
+// Servers that misbehave, met through the whole program: each page is opened
+// by a launcher of its own, which must end by itself within its time, with
+// exit status 0 (AddressSanitizer's leak check included), and show the page
+// or the error page the fault calls for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "http_servers.h"
+#include "page_golden.h"
+#include "processes.h"
+
+namespace {
+
+// The longest a faulty page may take, start-up and shut-down included: a
+// refused connection is tried three times 5 s apart, and a page that never
+// ends is shot after 15 s.
+constexpr int kFaultTimeLimitMs = 45000;
+// The task bar's height at the small-screen profile.
+constexpr int kTaskBarRows = 26;
+
+// How fast the dripping server sends: one byte a second in the full run
+// (scripts/reliability.sh), faster in CI.
+int DripMs() {
+    const char* value = std::getenv("VELKA_RELIABILITY_DRIP_MS");
+    return value ? std::atoi(value) : 20;
+}
+
+// How many images the page has on the hanging host: 10 000 in the full run,
+// fewer in CI.
+int ImageCount() {
+    const char* value = std::getenv("VELKA_RELIABILITY_IMAGES");
+    return value ? std::atoi(value) : 1000;
+}
+
+// The time a launcher run may take: 45 s, and more in a run whose counts
+// are raised.
+int TimeLimitMs() {
+    const char* value = std::getenv("VELKA_RELIABILITY_TIME_LIMIT_MS");
+    return value ? std::atoi(value) : kFaultTimeLimitMs;
+}
+
+std::string Golden() {
+    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
+}
+
+class ServerFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.Path().empty());
+        ASSERT_TRUE(server_.Start({"--drip-ms", std::to_string(DripMs())})) << "the fault server did not start";
+        site_ = "http://127.0.0.1:" + std::to_string(server_.HttpPort());
+    }
+
+    struct Case {
+        std::string name;
+        std::string url;
+        // The rows of the screen compared with the golden picture "fault_NAME"
+        // (none when end is 0): what the page shows above any text that holds
+        // a port.
+        int first = 0;
+        int end = 0;
+        // Commands run before the launcher (in a mount namespace of its own).
+        std::string prepare = {};
+    };
+
+    // Opens every case's URL in a launcher of its own, all at once.
+    void Check(const std::vector<Case>& cases) {
+        std::vector<std::future<LauncherResult>> runs;
+        for (const Case& c : cases) {
+            LauncherOptions options;
+            options.root = folder_.Path() + "/" + c.name;
+            options.url = c.url;
+            options.screenshot = folder_.Path() + "/" + c.name + ".png";
+            options.prepare = c.prepare;
+            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, TimeLimitMs()); }));
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const LauncherResult result = runs[i].get();
+            EXPECT_EQ(result.status, 0) << c.url << " (" << result.seconds << " s)\n" << result.output;
+            if (c.end == 0) continue;
+            const std::string part = folder_.Path() + "/" + c.name + "_part.png";
+            ASSERT_TRUE(CropPicture(folder_.Path() + "/" + c.name + ".png", part, c.first, c.end))
+                << "no screenshot of " << c.url;
+            EXPECT_TRUE(MatchesPageGolden(part, Golden(), "fault_" + c.name));
+        }
+    }
+
+    // How many requests for the path (with any query) the server saw.
+    long Requests(const std::string& path) {
+        const std::vector<std::string> lines = server_.Process().Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line == "GET " + path || line.rfind("GET " + path + "?", 0) == 0;
+        });
+    }
+
+    TemporaryFolder folder_;
+    FaultServer server_;
+    std::string site_;
+};
+
+TEST_F(ServerFaultsTest, BrokenAnswersEndInTheirPageOrErrorPage) {
+    Check({
+        // A header block of 1 MB is not read: the error page.
+        {"big_header", site_ + "/big-header", 0, 75},
+        // Bytes past the length are not part of the page.
+        {"longer", site_ + "/longer", 0, 75},
+        // One byte at a time still makes the page.
+        {"drip", site_ + "/drip", 0, 75},
+        // A chunk cut short: the page as far as it came.
+        {"mid_chunk", site_ + "/mid-chunk", kTaskBarRows, 90},
+        // Nobody listens on the port: the error page after the retries.
+        {"refused", "http://127.0.0.1:" + std::to_string(FreePort()) + "/", 0, 75},
+        // Closed inside the body, or before the announced length: asked for
+        // once more, then given up.
+        {"mid_body", site_ + "/mid-body"},
+        {"shorter", site_ + "/shorter"},
+        // Closed inside the header block, and a redirect to itself: the
+        // program still ends by itself, in time, with nothing leaked.
+        {"mid_header", site_ + "/mid-header"},
+        {"loop", site_ + "/loop"},
+    });
+    EXPECT_EQ(Requests("/mid-body"), 2);
+    EXPECT_EQ(Requests("/shorter"), 2);
+    // A loop is broken off by the requests' attempt count.
+    EXPECT_GE(Requests("/loop"), 2);
+    EXPECT_LE(Requests("/loop"), 10);
+}
+
+TEST_F(ServerFaultsTest, TlsAlertsAndUnknownNamesShowTheirErrorPage) {
+    std::vector<Case> cases = {
+        // A fatal alert in answer to the client's first handshake message ends
+    // the load (the window stays empty: no error page is shown for it yet).
+        {"tls_alert", "https://127.0.0.1:" + std::to_string(server_.AlertPort()) + "/"},
+    };
+    // The name service asks a server on 127.0.0.1 where nothing listens:
+    // no query leaves the machine, and the name is not found.
+    if (RunsAsRoot()) {
+        const std::string resolver = folder_.Path() + "/resolv.conf";
+        cases.push_back({"unknown_name", "http://nowhere.invalid/", 0, 90,
+                         "printf 'nameserver 127.0.0.1\\n' > '" + resolver + "' && mount --bind '" + resolver +
+                             "' /etc/resolv.conf"});
+    } else if (std::getenv("CI")) {
+        ADD_FAILURE() << "the unknown-name case needs root for its own name service";
+    }
+    Check(cases);
+    EXPECT_TRUE(server_.Process().WaitForLine([](const std::string& line) { return line == "ALERT"; }, 0));
+}
+
+TEST_F(ServerFaultsTest, ImagesOnAHangingHostLeaveTheOtherHostLoading) {
+    // The hanging host is 127.0.0.1; the same server under the name
+    // localhost is another host, whose picture comes after all of them.
+    std::string page = "<html><head><title>Many images</title></head><body><h1>Many images</h1>";
+    for (int i = 0; i < ImageCount(); ++i) page += "<img src=\"" + site_ + "/hang?" + std::to_string(i) + "\" alt=\"\">";
+    page += "<img src=\"http://localhost:" + std::to_string(server_.HttpPort()) + "/soak/image/7.gif\"></body></html>";
+    folder_.Write("many.html", page);
+    const std::string file = folder_.Path() + "/many.html";
+    Check({{"many_images", file}});
+    EXPECT_TRUE(server_.Process().WaitForLine(
+        [](const std::string& line) { return line == "GET /soak/image/7.gif"; }, 0));
+    // The hanging host got no more connections than one server may have.
+    EXPECT_GE(Requests("/hang"), 1);
+    EXPECT_LE(Requests("/hang"), 8);
+}
+
+}  // namespace
