@@ -9,6 +9,8 @@
 #include "core/files/replace_file_safely.h"
 #include "core/files/safe_file_writer.h"
 #include "core/files/temp_file.h"
+#include "core/records/record_file.h"
+#include "core/records/tagged_record.h"
 #include "core/status.h"
 #include "file_test_support.h"
 
@@ -109,6 +111,47 @@ TEST_F(SafeReplacementTest, FinishAfterAFailedWriteKeepsTheTarget) {
     EXPECT_EQ(writer.Finish(), kStatusFailed);
     EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "old content\n");
     EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+}
+
+// A record file written under a new name replaces its target only when
+// every write and the close went through: a full storage at either keeps
+// the old file and removes the new one.
+TEST_F(SafeReplacementTest, ARecordFileReplacesItsTargetOnlyWhenWhollyWritten) {
+    for (FileStep step : {FileStep::kWrite, FileStep::kClose, FileStep::kMoveNew}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        std::filesystem::remove_all(Host("data"));
+        MakeFile("data/records.dat", "old records");
+        auto* file = new DiskFile();
+        file->SetPath(u"\\data\\records.new");
+        ASSERT_EQ(file->Open(kFileKindData, kFileModeWrite, 0, 0), kStatusOk);
+        RecordFile records;
+        ASSERT_TRUE(records.OpenForWriting(file, 1, 1, 2));
+        failing_step = step;
+        failing_fault = FileFault::kFail;
+        SetFileFaultHook(FailOneStep);
+        TaggedRecord record(5);
+        record.AddString("payload");
+        (void)records.WriteRecord(record);
+        const int status = CommitRecordFile(records, u"\\data", u"records.dat", u"records.new", u"records.old");
+        SetFileFaultHook(nullptr);
+        EXPECT_LT(status, 0);
+        EXPECT_EQ(ReadHostFile(Host("data/records.dat")), "old records");
+        EXPECT_EQ(ListHostFolder(Host("data")), "records.dat");
+    }
+    // Without a fault the new records take the target's place.
+    std::filesystem::remove_all(Host("data"));
+    MakeFile("data/records.dat", "old records");
+    auto* file = new DiskFile();
+    file->SetPath(u"\\data\\records.new");
+    ASSERT_EQ(file->Open(kFileKindData, kFileModeWrite, 0, 0), kStatusOk);
+    RecordFile records;
+    ASSERT_TRUE(records.OpenForWriting(file, 1, 1, 2));
+    TaggedRecord record(5);
+    record.AddString("payload");
+    EXPECT_TRUE(records.WriteRecord(record));
+    EXPECT_EQ(CommitRecordFile(records, u"\\data", u"records.dat", u"records.new", u"records.old"), kStatusOk);
+    EXPECT_NE(ReadHostFile(Host("data/records.dat")).find("payload"), std::string::npos);
+    EXPECT_EQ(ListHostFolder(Host("data")), "records.dat");
 }
 
 TEST_F(SafeReplacementTest, TheWriterNeedsAClosedDiskFileTarget) {

@@ -1,9 +1,14 @@
 #include "core/records/record_file.h"
 
+#include <string>
+
 #include "core/files/abstract_file.h"
 #include "core/files/disk_file.h"
+#include "core/files/replace_file_safely.h"
 #include "core/records/big_endian.h"
 #include "core/records/tagged_record.h"
+#include "core/status.h"
+#include "platform/clib/file_access.h"
 
 namespace velka {
 
@@ -15,6 +20,12 @@ void RecordFile::Close() {
     file_version_ = 0;
     application_version_ = 0;
     sizes_ = kDefaultRecordFieldSizes;
+}
+
+bool RecordFile::FinishWriting() {
+    const bool written = writer_ && !writer_->HasWriteFailed() && writer_->Close();
+    Close();
+    return written;
 }
 
 bool RecordFile::OpenForReading(AbstractFile* file) {
@@ -80,6 +91,18 @@ bool RecordFile::WriteRecord(const TaggedRecord& record) {
         return false;
     }
     return true;
+}
+
+int CommitRecordFile(RecordFile& records, const char16_t* folder_path, const char16_t* target_name,
+                     const char16_t* new_name, const char16_t* temp_name) {
+    const int status = records.FinishWriting() ? ReplaceFileSafely(folder_path, target_name, new_name, temp_name)
+                                               : kStatusWriteFailed;
+    if (status < 0 && new_name && *new_name) {
+        std::u16string unfinished = folder_path ? folder_path : u"";
+        if (unfinished.empty() || unfinished.back() != u'\\') unfinished += u'\\';
+        (void)clib::uni_remove((unfinished + new_name).c_str());
+    }
+    return status;
 }
 
 }  // namespace velka

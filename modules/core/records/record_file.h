@@ -42,6 +42,9 @@ public:
     bool WriteRecord(const TaggedRecord& record);
     // Deletes the file object; versions 0, field sizes 1 and 2.
     void Close();
+    // Ends writing as Close does; true when every write and the file's own
+    // close went through (false after a failed write, which closed it).
+    [[nodiscard]] bool FinishWriting();
 
     bool IsOpen() const { return file_ != nullptr; }
     std::uint32_t FileVersion() const { return file_version_; }
@@ -55,5 +58,13 @@ private:
     std::uint32_t application_version_ = 0;
     RecordFieldSizes sizes_ = kDefaultRecordFieldSizes;
 };
+
+// Ends the writing of a record file made under new_name in the folder and
+// puts it in place of target_name (ReplaceFileSafely, with temp_name for the
+// old file meanwhile). When a write failed (a full disk), the new file is
+// removed and the target keeps its old content: -8. Else what the
+// replacement answers; a failed replacement removes the new file too.
+[[nodiscard]] int CommitRecordFile(RecordFile& records, const char16_t* folder_path, const char16_t* target_name,
+                                   const char16_t* new_name, const char16_t* temp_name);
 
 }  // namespace velka

@@ -11,7 +11,6 @@
 
 #include "core/files/disk_file.h"
 #include "core/files/file_kind.h"
-#include "core/files/replace_file_safely.h"
 #include "core/prefs/preference_store.h"
 #include "core/records/record_file.h"
 #include "core/records/tagged_record.h"
@@ -283,15 +282,12 @@ int UrlManager::WritePeriodicFiles() {
         }
         if (index_open) {
             WriteCounter(index);
-            index.Close();
-            ThrowIfFailed(ReplaceFileSafely(cache_folder_.c_str(), kIndexName, kNewIndexName, kOldIndexName));
+            ThrowIfFailed(CommitRecordFile(index, cache_folder_.c_str(), kIndexName, kNewIndexName, kOldIndexName));
         }
         if (visited_open) {
             for (UrlRecord* record = url_table_->First(); record; record = url_table_->Next())
                 if (BelongsInVisitedLinks(record)) WriteEntry(visited, record, kVisitedEntryTag, true);
-            visited.Close();
-            ThrowIfFailed(
-                ReplaceFileSafely(DataFolder().c_str(), kVisitedName, kNewVisitedName, kOldVisitedName));
+            ThrowIfFailed(CommitRecordFile(visited, DataFolder().c_str(), kVisitedName, kNewVisitedName, kOldVisitedName));
         }
         PruneUrlTable();
         url_data_changed_ = loading_seen;
@@ -357,8 +353,7 @@ int UrlManager::WriteCacheIndex() {
         }
         for (UrlRecord* record : selected) WriteEntry(index, record, kUrlEntryTag, false);
         WriteCounter(index);
-        index.Close();
-        int status = ReplaceFileSafely(cache_folder_.c_str(), kIndexName, kNewIndexName, kOldIndexName);
+        int status = CommitRecordFile(index, cache_folder_.c_str(), kIndexName, kNewIndexName, kOldIndexName);
         // The written files are kept for the next run.
         for (UrlRecord* record : selected) DropContent(record);
         return status;
@@ -377,8 +372,7 @@ int UrlManager::WriteVisitedLinks() {
         if (!CreateRecordFile(visited, folder, kNewVisitedName)) return kStatusOk;
         for (UrlRecord* record = url_table_->First(); record; record = url_table_->Next())
             if (BelongsInVisitedLinks(record)) WriteEntry(visited, record, kVisitedEntryTag, false);
-        visited.Close();
-        return ReplaceFileSafely(folder.c_str(), kVisitedName, kNewVisitedName, kOldVisitedName);
+        return CommitRecordFile(visited, folder.c_str(), kVisitedName, kNewVisitedName, kOldVisitedName);
     } catch (int status) {
         return status;
     } catch (const std::bad_alloc&) {

@@ -9,7 +9,6 @@
 
 #include "core/files/disk_file.h"
 #include "core/files/file_kind.h"
-#include "core/files/replace_file_safely.h"
 #include "core/memory/memory_manager.h"
 #include "core/records/record_file.h"
 #include "core/records/tagged_record.h"
@@ -267,15 +266,14 @@ void CookieStore::WriteCookieFile() {
     std::u16string folder = Folder();
     if (folder.empty()) ThrowStatus(kStatusFailed);
     try {
-        {
-            DiskFile* file = OpenFile(folder, kNewCookieFileName, kFileModeWrite);
-            if (!file) ThrowStatus(kStatusWriteFailed);
-            RecordFile records;
-            if (!records.OpenForWriting(file, kCookieFileApplicationVersion, kCookieFileSizes.tag_size, kCookieFileSizes.length_size))
-                ThrowStatus(kStatusWriteFailed);
-            CookieFileWriter(records, CookieNow()).WriteDomainLevel(*root_);
-        }
-        ThrowIfFailed(ReplaceFileSafely(folder.c_str(), kCookieFileName, kNewCookieFileName, kOldCookieFileName));
+        DiskFile* file = OpenFile(folder, kNewCookieFileName, kFileModeWrite);
+        if (!file) ThrowStatus(kStatusWriteFailed);
+        RecordFile records;
+        if (!records.OpenForWriting(file, kCookieFileApplicationVersion, kCookieFileSizes.tag_size, kCookieFileSizes.length_size))
+            ThrowStatus(kStatusWriteFailed);
+        CookieFileWriter(records, CookieNow()).WriteDomainLevel(*root_);
+        // A write that failed (a full disk) leaves the file as it was.
+        ThrowIfFailed(CommitRecordFile(records, folder.c_str(), kCookieFileName, kNewCookieFileName, kOldCookieFileName));
     } catch (const std::bad_alloc&) {
         ThrowStatus(kStatusOutOfMemory);
     }
