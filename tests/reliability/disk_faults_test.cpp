@@ -213,13 +213,8 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
         EXPECT_NE(output.find(std::string(step) + " 0\n"), std::string::npos)
             << output << ReadFile(folder_.Path() + "/" + step + ".log");
         EXPECT_TRUE(fs::exists(folder_.Path() + "/" + step + ".png"));
-        // The text files kept are whole. (The record files, cookies4.dat,
-        // dcache4.url and vlink4.dat, are still written over with what fit:
-        // their writers do not check the writes yet.)
-        Contents kept = ReadKeptFiles(folder_.Path() + "/" + step);
-        for (const KeptFile& file : kKeptFiles)
-            if (file.records) kept.erase(file.name);
-        ExpectOldOrWhole({}, kept, "on the full disk");
+        // Every kept file that is there is whole.
+        ExpectOldOrWhole({}, ReadKeptFiles(folder_.Path() + "/" + step), "on the full disk");
     }
     // The disk did fill up.
     EXPECT_NE(output.find(" 100% "), std::string::npos) << output;

@@ -35,7 +35,7 @@ Anything else gets a 404 page.
 The TLS port serves the paths above over TLS 1.0 with the first
 certificate to odd connections and the second to even ones (no session is
 resumed): a certificate swapped between two connections. The ALERT port
-reads the client's first TLS record and answers with a fatal
+reads the client's first hello and answers with a fatal
 handshake_failure alert.
 
 Each request's path is printed on a line of its own, "GET PATH", so that a
@@ -240,18 +240,9 @@ class Server:
     @staticmethod
     def serve_alert(conn):
         try:
-            head = b""
-            while len(head) < 5:
-                piece = conn.recv(5 - len(head))
-                if not piece:
-                    return
-                head += piece
-            length = int.from_bytes(head[3:5], "big")
-            while length > 0:
-                piece = conn.recv(min(length, 65536))
-                if not piece:
-                    return
-                length -= len(piece)
+            # The client's first hello, whatever its record format.
+            if not conn.recv(65536):
+                return
             say("ALERT")
             # A fatal handshake_failure alert in a TLS 1.0 record.
             conn.sendall(b"\x15\x03\x01\x00\x02\x02\x28")

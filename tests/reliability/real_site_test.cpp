@@ -1,0 +1,219 @@
+// A real site end to end: the Python documentation Debian ships (python3-doc),
+// with its style sheets and pictures, served by nginx over http:// and by
+// openssl s_server over https:// (TLS 1.0, a certificate made here that the
+// user accepts), opened headless with the launcher's keys and menu
+// commands as a user would: the index, a link followed by keyboard, back
+// and reload, each screen compared with its golden picture. The
+// server's cookie comes back with the next request, and the history is
+// still there when the program starts again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "http_servers.h"
+#include "page_golden.h"
+#include "processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDocumentation[] = "/usr/share/doc/python3.11/html";
+constexpr int kRunLimitMs = 90000;
+// The menu command that accepts a certificate the program does not trust.
+constexpr char kAccept[] = "40032";
+
+std::string Golden() {
+    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
+}
+
+// The quoted fields of an access-log line of NginxServer: the request line,
+// then "Connection", "TE", "Accept-Encoding", "Host", "Cookie",
+// "If-None-Match", "If-Modified-Since" and "Range".
+std::vector<std::string> QuotedFields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (std::size_t open = line.find('"'); open != std::string::npos;) {
+        const std::size_t close = line.find('"', open + 1);
+        if (close == std::string::npos) break;
+        fields.push_back(line.substr(open + 1, close - open - 1));
+        open = line.find('"', close + 1);
+    }
+    return fields;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text without its linked script elements (<script ... src=...>
+// </script>).
+std::string WithoutScriptFiles(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = text.find("<script", at);
+        const std::size_t tag_end = text.find('>', open);
+        const std::size_t close = text.find("</script>", open);
+        if (open == std::string::npos || tag_end == std::string::npos || close == std::string::npos) break;
+        const bool linked = text.find(" src=", open) < tag_end;
+        out.append(text, at, (linked ? open : close + 9) - at);
+        at = close + 9;
+    }
+    return out.append(text, at, std::string::npos);
+}
+
+// The text with every quoted http:// or https:// address sent to port 9 of
+// 127.0.0.1.
+std::string Localised(std::string text) {
+    for (const char* scheme : {"\"https://", "\"http://"}) {
+        const std::string from = scheme;
+        const std::string to = "\"http://127.0.0.1:9/";
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class RealSiteTest : public ::testing::Test {
+protected:
+    // A copy of the documentation whose pages leave out their script files
+    // (a page waits for its script files, which are not loaded yet, and
+    // would show nothing) and whose addresses of other sites lead to a
+    // port of 127.0.0.1 where nothing listens: no name is looked up and
+    // nothing leaves the machine, whatever link a key reaches.
+    static void SetUpTestSuite() {
+        if (!fs::exists(std::string(kDocumentation) + "/index.html")) return;
+        site_ = new TemporaryFolder();
+        fs::copy(kDocumentation, site_->Path() + "/py", fs::copy_options::recursive);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(site_->Path() + "/py")) {
+            if (entry.path().extension() != ".html") continue;
+            const std::string text = ReadFile(entry.path().string());
+            std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << Localised(WithoutScriptFiles(text));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!site_) {
+            if (std::getenv("CI")) FAIL() << kDocumentation << " is missing: scripts/setup.sh installs python3-doc";
+            GTEST_SKIP() << kDocumentation << " is missing: scripts/setup.sh installs python3-doc";
+        }
+        ASSERT_FALSE(folder_.Path().empty());
+    }
+    static std::string Site() { return site_->Path() + "/py"; }
+
+    struct Step {
+        std::string name;
+        std::vector<std::string> keys;
+        std::vector<std::string> menu_commands;
+        // The golden picture the screen must match.
+        std::string golden;
+        // The device root, shared by steps that follow each other.
+        std::string root;
+    };
+
+    // Runs the steps, each a launcher of its own, all at once.
+    void Run(const std::string& url, const std::vector<Step>& steps) {
+        std::vector<std::future<LauncherResult>> runs;
+        for (const Step& step : steps) {
+            LauncherOptions options;
+            options.root = folder_.Path() + "/" + (step.root.empty() ? step.name : step.root);
+            options.url = url;
+            options.keys = step.keys;
+            options.menu_commands = step.menu_commands;
+            options.screenshot = folder_.Path() + "/" + step.name + ".png";
+            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, kRunLimitMs); }));
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(steps[i].name);
+            const LauncherResult result = runs[i].get();
+            EXPECT_EQ(result.status, 0) << result.output;
+            EXPECT_TRUE(MatchesPageGolden(folder_.Path() + "/" + steps[i].name + ".png", Golden(), steps[i].golden));
+        }
+    }
+
+    TemporaryFolder folder_;
+    static inline TemporaryFolder* site_ = nullptr;
+};
+
+TEST_F(RealSiteTest, TheDocumentationOverHttpByKeyboardAndMenu) {
+    NginxServer nginx;
+    nginx.locations = "    location /py/ { alias " + Site() +
+                      "/; types { text/html html; text/css css; image/png png; image/svg+xml svg;"
+                      " application/javascript js; } }\n"
+                      "    location = /py/index.html { alias " +
+                      Site() + "/index.html; add_header Set-Cookie \"reader=velka; Path=/py/\"; }\n";
+    ASSERT_TRUE(nginx.Start()) << "nginx did not start";
+    const std::string url = "http://127.0.0.1:" + std::to_string(nginx.Port()) + "/py/index.html";
+    // U highlights the next link (the second is "Download these
+    // documents"), ENTER follows it; Alt LEFT goes back, F5 reloads. (Alt
+    // RIGHT, forward, does not go forward yet: see the closing report.)
+    const std::vector<std::string> follow = {"U", "U", "ENTER"};
+    Run(url, {
+                 {"index", {}, {}, "site_index", ""},
+                 {"followed", follow, {}, "site_followed", ""},
+                 {"back", {"U", "U", "ENTER", "Alt LEFT"}, {}, "site_back", ""},
+             });
+    // In one device, one start after the other: the followed page (the
+    // server's cookie comes back with it), its reload, then a new start
+    // that shows the index again and has the pages in its history. (This
+    // site's style sheet gives the visited link of the index its own colour
+    // only in the page body, so the index looks as before.)
+    const std::size_t before = nginx.AccessLog().size();
+    Run(url, {{"before_reload", follow, {}, "site_followed", "device"}});
+    Run(url, {{"reload", {"U", "U", "ENTER", "F5"}, {}, "site_followed", "device"}});
+    Run(url, {{"restarted", {}, {}, "site_index", "device"}});
+
+    const std::vector<std::string> log = nginx.AccessLog();
+    int with_cookie = 0;
+    for (std::size_t i = before; i < log.size(); ++i) {
+        const std::vector<std::string> fields = QuotedFields(log[i]);
+        if (fields.size() < 9) continue;
+        if (fields[5].find("reader=velka") != std::string::npos) ++with_cookie;
+    }
+    EXPECT_GT(with_cookie, 0) << "the server's cookie never came back";
+
+    const std::string history = ReadFile(DataFolder(folder_.Path() + "/device") + "/global.dat");
+    EXPECT_NE(history.find("3.11.2 Documentation"), std::string::npos) << history.substr(0, 300);
+}
+
+TEST_F(RealSiteTest, TheDocumentationOverHttpsLooksAsOverHttp) {
+    TemporaryFolder certificate;
+    int status = -1;
+    LineProcess maker;
+    ASSERT_TRUE(maker.Start({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                             certificate.Path() + "/key.pem", "-out", certificate.Path() + "/cert.pem", "-days", "30",
+                             "-subj", "/CN=localhost"}));
+    status = maker.WaitExit(60000);
+    ASSERT_EQ(status, 0) << maker.Output();
+    const std::uint16_t port = FreePort();
+    LineProcess server;
+    ASSERT_TRUE(server.Start({"/bin/sh", "-c",
+                              "cd " + Quoted(Site()) + " && exec openssl s_server -quiet -accept 127.0.0.1:" +
+                                  std::to_string(port) +
+                                  " -WWW -tls1 -cipher 'AES128-SHA:AES256-SHA:@SECLEVEL=0' -cert " +
+                                  Quoted(certificate.Path() + "/cert.pem") + " -key " +
+                                  Quoted(certificate.Path() + "/key.pem")}));
+    ASSERT_TRUE(WaitForPort(port)) << server.Output();
+    // The certificate's warning is accepted, then the pages show. (s_server
+    // sends its style sheets as text/plain, which pages do not take: the
+    // pages show without their styles.)
+    Run("https://localhost:" + std::to_string(port) + "/index.html",
+        {{"https_index", {}, {kAccept}, "site_https_index", ""},
+         {"https_followed", {"U", "U", "ENTER"}, {kAccept}, "site_https_followed", ""}});
+}
+
+}  // namespace
