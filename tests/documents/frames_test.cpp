@@ -13,6 +13,7 @@
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
 #include "documents/window/window_manager.h"
+#include "render/device/drawing_device.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
 #include "viewed_page_fixture.h"
@@ -220,7 +221,7 @@ TEST_F(FramesTest, HostileFramesetsStayBounded) {
             EXPECT_GE(node->Width(), 0) << page;
             EXPECT_GE(node->Height(), 0) << page;
         }
-        EXPECT_LE(nodes, 257) << page;
+        EXPECT_LE(nodes, FrameCounter::kMaxNodes + 1) << page;
     }
 }
 
@@ -232,6 +233,48 @@ TEST_F(FramesTest, ALocalFrameInAPageFromElsewhereIsNotLoaded) {
     FrameNode* local = document->FramesetRoot()->FirstChildNode();
     EXPECT_EQ(local->Document(), nullptr);
     EXPECT_NE(local->NextSiblingNode()->Document(), nullptr) << "a frame without SRC shows about:blank";
+}
+
+}  // namespace
+}  // namespace velka::testing
+
+namespace velka::testing {
+namespace {
+
+class InlineFramesTest : public FramesTest {};
+
+TEST_F(InlineFramesTest, AnIframeShowsItsPageInAFramePlacedOnItsBox) {
+    Write("a.html", "<title>A</title><p>Page A.</p>");
+    Write("iframe.html",
+          "<p>Before <iframe id=frame name=inner src=a.html width=100 height=60 style=\"border: 2px solid\">"
+          "</iframe> after.</p><p id=next>Next paragraph.</p>");
+    TopLevelDocument* document = ShowFile("iframe.html", 0);
+    ASSERT_NE(document, nullptr);
+    FrameNode* root = document->InlineFrameRoot();
+    ASSERT_NE(root, nullptr);
+    FrameNode* frame = root->FirstChildNode();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->NextSiblingNode(), nullptr);
+    ASSERT_NE(frame->TopDocument(), nullptr);
+    EXPECT_EQ(Narrow(frame->TopDocument()->GetTitle()), "A");
+    EXPECT_EQ(frame->Width(), 100);
+    EXPECT_EQ(frame->Height(), 60);
+    EXPECT_EQ(document->FindFrameByName(u"inner"), frame->Id());
+    // Painted: the frame's view lies inside the element's borders.
+    document->GetDrawingDevice()->PaintPending();
+    const ElementRectangle box = BoxOf(document, u"frame");
+    EXPECT_EQ(frame->GetAbsoluteX(), box.left + 2);
+    EXPECT_EQ(frame->GetAbsoluteY(), box.top + 2);
+    EXPECT_TRUE(window_->Holder()->IsLoaded());
+}
+
+TEST_F(InlineFramesTest, AnIframeOfItsOwnPageStaysEmpty) {
+    Write("self.html", "<p><iframe src=self.html></iframe></p>");
+    TopLevelDocument* document = ShowFile("self.html", 0);
+    ASSERT_NE(document, nullptr);
+    FrameNode* frame = document->InlineFrameRoot() ? document->InlineFrameRoot()->FirstChildNode() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Document(), nullptr);
 }
 
 }  // namespace

@@ -303,6 +303,13 @@ const std::vector<Page>& FixturePages() {
          {{"frame_inner.html",
            "<frameset cols=\"*,2*\" border=\"0\"><frame src=\"frame_menu.html\">"
            "<frame src=\"frame_main.html\"></frameset>"}}},
+        // An inline frame in a paragraph shows its page inside its
+        // borders (the small screen lays the IFRAME out as its content).
+        {"inline_frame",
+         "<title>Inline frame</title><p>A paragraph with an inline frame <iframe src=\"frame_main.html\" "
+         "width=\"140\" height=\"90\"></iframe> in the middle of its words, which go on after it.</p>"
+         "<p>The next paragraph.</p>",
+         true},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
     };

@@ -206,7 +206,8 @@ int TopLevelDocument::Unload(int keep_state) {
 }
 
 int TopLevelDocument::StopLoading(int) {
-    if (frameset_root_) frameset_root_->StopLoading();
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->StopLoading();
     FinishStoppedLoad();
     return 0;
 }
@@ -234,7 +235,8 @@ int TopLevelDocument::SetShown(int shown) {
     }
     int answer = DocumentBase::SetShown(shown);
     if (content_document_ && answer >= 0) answer = content_document_->SetShown(shown);
-    if (frameset_root_ && answer >= 0) answer = frameset_root_->SetShown(shown != 0);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root && answer >= 0) answer = root->SetShown(shown != 0);
     --busy_count_;
     return answer;
 }
@@ -399,9 +401,16 @@ void TopLevelDocument::DeleteContentDocument() {
 }
 
 int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) {
-    if (record && record != TargetRecord() && frameset_root_)
-        return frameset_root_->PassUrlMessage(message, reinterpret_cast<std::uintptr_t>(record), second);
-    if (!record || record != TargetRecord()) return 0;
+    if (record && record != TargetRecord()) {
+        // A message about another URL may be a frame's.
+        int answer = 0;
+        for (FrameNode* root : {frameset_root_, inline_frame_root_}) {
+            int status = root ? root->PassUrlMessage(message, reinterpret_cast<std::uintptr_t>(record), second) : 0;
+            if (status < 0 && answer == 0) answer = status;
+        }
+        return answer;
+    }
+    if (!record) return 0;
     if (message == MSG_URL_NOT_RELOADED) return StartClientRefresh();
     if (message != MSG_URL_DATA_LOADED) return 0;
     if (!driver_) VELKA_RETURN_IF_FAILED(CreateParserDriver());
@@ -410,7 +419,8 @@ int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std:
 
 int TopLevelDocument::IsLoaded(int) {
     if (!driver_ || !driver_->IsFinished()) return 0;
-    if (frameset_root_ && !frameset_root_->IsLoaded()) return 0;
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root && !root->IsLoaded()) return 0;
     if (holder_ && !holder_->CurrentUrl().IsEmpty() && holder_->CurrentUrl().Record()->GetFinalRecord(true) != TargetRecord())
         return 0;
     return !IsUrlLoading();

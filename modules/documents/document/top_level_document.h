@@ -240,6 +240,18 @@ public:
     // The ids of the window's frames and the number of its frame nodes
     // (kept by the window's top document).
     FrameCounter& GetFrameCounter() { return frame_counter_; }
+    // The counter of the window this document is shown in: its top
+    // document's, this document's own when it is the window's.
+    FrameCounter& WindowFrameCounter();
+    // Inline frames: the frames of the page's admitted IFRAMEs, children of
+    // a root that covers the page's view. A frame is made (and its page
+    // loaded) when layout first sizes its element, placed where its element
+    // is painted, and found again by the element's frame key.
+    FrameNode* InlineFrameRoot() const { return inline_frame_root_; }
+    FrameNode* FindInlineFrame(const MarkupElement* element) const;
+    [[nodiscard]] int SizeInlineFrame(MarkupElement* frame, int width, int height) override;
+    void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) override;
+    [[nodiscard]] int GetOrCreateInlineFrame(MarkupElement* element, int width, int height) override;
     // A node goes: it is no longer the active frame.
     void ForgetFrame(FrameNode* node);
     // The frameset root reports all its frames loaded: the document's load
@@ -515,6 +527,7 @@ private:
     ViewFontDevice font_device_;
     int destroying_ = 0;
     FrameNode* frameset_root_ = nullptr;
+    FrameNode* inline_frame_root_ = nullptr;
     FrameNode* active_frame_ = nullptr;
     FrameCounter frame_counter_;
     int laying_out_frames_ = 0;

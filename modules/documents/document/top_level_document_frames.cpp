@@ -10,6 +10,9 @@
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/attribute_entry.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "documents/document/document_prefs.h"
 #include "documents/document/top_level_document.h"
@@ -72,16 +75,8 @@ int TopLevelDocument::CreateFrameset() {
     MarkupElement* frameset = driver_->FindElementOfType(kTagFrameset);
     DocumentTree* tree = GetDocumentTree();
     if (!frameset || !tree || !tree->IsOutsideParsePoint(frameset)) return 0;
-    // A window's own document numbers the window's frames; a frame's
-    // document takes ids from the window's top document.
-    TopLevelDocument* counter = this;
-    if (GetParentDocument()) {
-        BrowserWindow* window = DocumentBase::GetWindow();
-        TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
-        if (top) counter = top;
-    } else {
-        frame_counter_ = FrameCounter();
-    }
+    // A window's own document numbers the window's frames afresh.
+    if (!GetParentDocument()) frame_counter_ = FrameCounter();
     auto* root = new (std::nothrow) FrameNode(0, this, false);
     if (!root) return kStatusOutOfMemory;
     if (root->BindElement(frameset, FrameSizeType::kPixels, 0, nullptr) < 0) {
@@ -90,7 +85,7 @@ int TopLevelDocument::CreateFrameset() {
     }
     frameset_root_ = root;
     PlaceFramesetRoot();
-    int status = root->BuildFrameset(frameset, counter->GetFrameCounter(), frames_mode_, 0);
+    int status = root->BuildFrameset(frameset, WindowFrameCounter(), frames_mode_, 0);
     if (status == kStatusOutOfMemory) return status;
     VELKA_RETURN_IF_FAILED(root->LoadFrames(true, frames_mode_));
     VELKA_RETURN_IF_FAILED(root->SetShown(shown_ != 0));
@@ -99,12 +94,85 @@ int TopLevelDocument::CreateFrameset() {
     return 0;
 }
 
+FrameCounter& TopLevelDocument::WindowFrameCounter() {
+    BrowserWindow* window = GetParentDocument() ? DocumentBase::GetWindow() : nullptr;
+    TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
+    return top ? top->frame_counter_ : frame_counter_;
+}
+
 void TopLevelDocument::DeleteFrames() {
-    if (!frameset_root_) return;
-    FrameNode* root = frameset_root_;
+    FrameNode* roots[] = {frameset_root_, inline_frame_root_};
     frameset_root_ = nullptr;
+    inline_frame_root_ = nullptr;
     active_frame_ = nullptr;
-    delete root;
+    for (FrameNode* root : roots) delete root;
+}
+
+// Inline frames.
+
+FrameNode* TopLevelDocument::FindInlineFrame(const MarkupElement* element) const {
+    if (!inline_frame_root_ || !element || !element->HasAttr(kAttrFrameKey, element->NamespaceIndex())) return nullptr;
+    const auto key = static_cast<int>(element->GetAttr(kAttrFrameKey, kValueNumber, -1, element->NamespaceIndex()));
+    for (FrameNode* node = inline_frame_root_->FirstChildNode(); node; node = node->NextSiblingNode())
+        if (node->Id() == key) return node;
+    return nullptr;
+}
+
+int TopLevelDocument::SizeInlineFrame(MarkupElement* frame, int width, int height) {
+    if (destroying_ || !frame || !AdmitsInlineFrame(frame)) return 0;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (FrameNode* node = FindInlineFrame(frame)) {
+        if (node->Width() != width || node->Height() != height) {
+            node->SetRect(node->X(), node->Y(), width, height);
+            node->ApplyGeometry();
+        }
+        return 0;
+    }
+    FrameCounter& counter = WindowFrameCounter();
+    if (counter.nodes >= FrameCounter::kMaxNodes) return 0;
+    if (!inline_frame_root_) {
+        inline_frame_root_ = new (std::nothrow) FrameNode(0, this, true);
+        if (!inline_frame_root_) return kStatusOutOfMemory;
+    }
+    auto* node = new (std::nothrow) FrameNode(counter.next_id, this, true);
+    if (!node) return kStatusOutOfMemory;
+    ++counter.next_id;
+    ++counter.nodes;
+    node->AppendTo(&inline_frame_root_->Children());
+    // Off the view until its element is painted.
+    if (node->BindElement(frame, FrameSizeType::kPixels, width, nullptr) < 0 ||
+        node->CreateDocumentHolder(frame, frames_mode_) < 0) {
+        delete node;
+        return kStatusOutOfMemory;
+    }
+    node->SetRect(-width, -height, width, height);
+    int status = node->LoadFrames(true, frames_mode_);
+    if (status == kStatusOutOfMemory) {
+        delete node;
+        return status;
+    }
+    return node->SetShown(shown_ != 0);
+}
+
+void TopLevelDocument::PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) {
+    FrameNode* node = FindInlineFrame(frame);
+    if (!node || device != GetDrawingDevice()) return;
+    // The node's place is in the page (screen pixels); its view lies there
+    // less the page's scroll position.
+    const PlatformPoint shown = device->DocumentToScreen(area.x, area.y);
+    const int x = shown.x + device->ToScreenLength(device->GetScrollX());
+    const int y = shown.y + device->ToScreenLength(device->GetScrollY());
+    const int width = device->ToScreenLength(area.width);
+    const int height = device->ToScreenLength(area.height);
+    if (node->X() == x && node->Y() == y && node->Width() == width && node->Height() == height) return;
+    node->SetRect(x, y, width, height);
+    node->ApplyGeometry();
+}
+
+int TopLevelDocument::GetOrCreateInlineFrame(MarkupElement* element, int width, int height) {
+    if (!element || !AdmitsInlineFrame(element)) return -1;
+    return SizeInlineFrame(element, width, height);
 }
 
 void TopLevelDocument::ForgetFrame(FrameNode* node) {
@@ -119,6 +187,9 @@ int TopLevelDocument::OnFramesLoaded() {
 void TopLevelDocument::FrameDocumentLoaded(int frame_id) {
     FrameNode* node = frameset_root_ ? frameset_root_->FindNode(frame_id) : nullptr;
     if (node) ReportError(node->OnLoaded());
+    // The page's load completes once its inline frames have loaded.
+    if (inline_frame_root_ && inline_frame_root_->FindNode(frame_id) && load_finished_ && IsLoaded(1))
+        ReportError(FireLoadEvents(true));
     FrameDocumentSized();
 }
 
@@ -127,7 +198,8 @@ void TopLevelDocument::FrameDocumentSized() {
 }
 
 int TopLevelDocument::FindFrameByName(const char16_t* name) {
-    return frameset_root_ ? frameset_root_->FindFrameByName(name) : -1;
+    FrameNode* root = frameset_root_ ? frameset_root_ : inline_frame_root_;
+    return root ? root->FindFrameByName(name) : -1;
 }
 
 void TopLevelDocument::PlaceFramesetRoot() {
@@ -245,8 +317,9 @@ void TopLevelDocument::SetActiveFrame(FrameNode* node, bool by_user) {
 }
 
 int TopLevelDocument::MoveActiveFrame(bool forward) {
-    if (!frameset_root_) return 0;
-    FrameNode* next = NextShowingFrame(frameset_root_, active_frame_, forward);
+    FrameNode* root = frameset_root_ ? frameset_root_ : inline_frame_root_;
+    if (!root) return 0;
+    FrameNode* next = NextShowingFrame(root, active_frame_, forward);
     if (!next || next == active_frame_) return 0;
     // A frame of a frameset document inside a frame is active in that
     // document; this document keeps the frame that holds it.
@@ -255,7 +328,7 @@ int TopLevelDocument::MoveActiveFrame(bool forward) {
         TopLevelDocument* owner = own->Owner();
         owner->active_frame_ = own;
         DocumentHolder* holder = owner->Holder();
-        FrameNode* holding = frameset_root_->FindNode(holder ? holder->GetFrameId() : -1);
+        FrameNode* holding = root->FindNode(holder ? holder->GetFrameId() : -1);
         if (!holding) break;
         own = holding;
     }
@@ -278,23 +351,25 @@ DocumentHolder* TopLevelDocument::GetActiveHolder() {
 
 DocumentHolder* TopLevelDocument::GetHolderForFrameId(int frame_id) {
     if (frame_id == frame_id_) return holder_;
-    if (!frameset_root_) return nullptr;
-    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
-        if (node->Id() == frame_id && node->Holder()) return node->Holder();
-        if (DocumentBase* document = node->Document())
-            if (DocumentHolder* found = document->GetHolderForFrameId(frame_id)) return found;
+    for (FrameNode* root : {frameset_root_, inline_frame_root_}) {
+        for (FrameNode* node = root; node; node = node->NextInTree(root)) {
+            if (node->Id() == frame_id && node != root && node->Holder()) return node->Holder();
+            if (DocumentBase* document = node->Document())
+                if (DocumentHolder* found = document->GetHolderForFrameId(frame_id)) return found;
+        }
     }
     return nullptr;
 }
 
 DocumentBase* TopLevelDocument::GetDocumentForFrameId(int frame_id) {
     if (frame_id == frame_id_) return this;
-    if (!frameset_root_) return nullptr;
-    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
-        DocumentBase* document = node->Document();
-        if (!document) continue;
-        if (node->Id() == frame_id) return document;
-        if (DocumentBase* found = document->GetDocumentForFrameId(frame_id)) return found;
+    for (FrameNode* root : {frameset_root_, inline_frame_root_}) {
+        for (FrameNode* node = root; node; node = node->NextInTree(root)) {
+            DocumentBase* document = node->Document();
+            if (!document) continue;
+            if (node->Id() == frame_id && node != root) return document;
+            if (DocumentBase* found = document->GetDocumentForFrameId(frame_id)) return found;
+        }
     }
     return nullptr;
 }
@@ -324,30 +399,39 @@ int TopLevelDocument::IsShowingUrl(UrlRecord* record, int follow_redirects) {
     return frameset_root_ ? frameset_root_->IsShowingUrl(record) : 0;
 }
 
+// The history methods and the activity reach the frames of both roots.
+
 // History and activity of the frames.
 
 void TopLevelDocument::RemoveHistoryFrom(int number) {
-    if (frameset_root_) frameset_root_->RemoveHistoryFrom(number);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->RemoveHistoryFrom(number);
 }
 
 void TopLevelDocument::RemoveHistoryBefore(int number) {
-    if (frameset_root_) frameset_root_->RemoveHistoryBefore(number);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->RemoveHistoryBefore(number);
 }
 
 void TopLevelDocument::CompactHistoryNumbers(int& highest, int& shift, int& lowest_seen, int& highest_seen) {
-    if (frameset_root_) frameset_root_->CompactHistoryNumbers(highest, shift, lowest_seen, highest_seen);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->CompactHistoryNumbers(highest, shift, lowest_seen, highest_seen);
 }
 
 int TopLevelDocument::FindHistoryEntry(int number, int forward) {
-    return frameset_root_ ? frameset_root_->FindHistoryEntry(number, forward) : 0;
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root && root->FindHistoryEntry(number, forward)) return 1;
+    return 0;
 }
 
 void TopLevelDocument::MoveFramesInHistory(int number) {
-    if (frameset_root_) frameset_root_->MoveInHistory(number);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->MoveInHistory(number);
 }
 
 void TopLevelDocument::SetActive(int active) {
-    if (frameset_root_) frameset_root_->SetActive(active);
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root) root->SetActive(active);
 }
 
 }  // namespace velka

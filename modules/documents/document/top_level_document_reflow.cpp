@@ -121,6 +121,7 @@ int TopLevelDocument::IsLayoutPending() {
 }
 
 bool TopLevelDocument::IsShowingDone() {
+    if (inline_frame_root_ && !inline_frame_root_->IsShowingDone()) return false;
     if (frameset_root_)
         return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && frameset_root_->IsShowingDone();
     return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && pending_style_sheets_ <= 0 &&

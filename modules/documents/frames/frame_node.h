@@ -19,6 +19,8 @@ class UrlRecord;
 // The ids a window gives its frames and the number of frame nodes it
 // holds.
 struct FrameCounter {
+    // A window holds at most this many frame nodes.
+    static constexpr int kMaxNodes = 100;
     int next_id = 1;
     int nodes = 0;
 };

@@ -22,10 +22,8 @@ namespace velka {
 
 namespace {
 
-// Framesets nested deeper than this in one document get no frames; a
-// document holds at most this many frame nodes.
+// Framesets nested deeper than this in one document get no frames.
 constexpr int kMaxFramesetDepth = 24;
-constexpr int kMaxFrameNodes = 256;
 // Expanded frames scale pixel sizes from a screen of this size.
 constexpr int kExpandedWidth = 800;
 constexpr int kExpandedHeight = 600;
@@ -60,7 +58,7 @@ UrlRecord* FinalRecord(const UrlHandle& url) { return url.IsEmpty() ? nullptr : 
 int FrameNode::AddChild(MarkupElement* element, FrameSizeType type, int value, FrameCounter& counter,
                         int frames_mode, FrameNode*& out) {
     out = nullptr;
-    if (counter.nodes >= kMaxFrameNodes) return kStatusOk;
+    if (counter.nodes >= FrameCounter::kMaxNodes) return kStatusOk;
     auto* child = new (std::nothrow) FrameNode(counter.next_id, owner_, false);
     if (!child) return kStatusOutOfMemory;
     ++counter.next_id;

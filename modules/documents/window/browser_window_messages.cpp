@@ -13,6 +13,7 @@
 #include "documents/window/window_manager.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
+#include "render/device/drawing_device.h"
 #include "url/names/typed_address.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
@@ -117,6 +118,14 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
                 busy_ = 0;
                 int finished = FinishedAnswer(holder_ ? holder_->CurrentUrl() : UrlHandle());
                 if (LoadingListener()) LoadingListener()->OnLoadingFinished(controller_, finished);
+                // The loading display left the view: what it covered is
+                // painted again (a frame's late load ends after its page
+                // painted).
+                if (drawing_device_) {
+                    drawing_device_->InvalidateRect(0, 0, drawing_device_->GetVisibleWidth(),
+                                                    drawing_device_->GetVisibleHeight());
+                    drawing_device_->RequestUpdate();
+                }
             }
             break;
         default:

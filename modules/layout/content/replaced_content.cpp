@@ -5,11 +5,14 @@
 
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
+#include "core/status.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/inline_holder_fitting.h"
 #include "layout/content/container_content.h"
 #include "layout/walkers/box_walker.h"
+#include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -159,7 +162,7 @@ int ReplacedContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     vertical_extras_ = VerticalExtras(props);
     fixed_width_ = props.width >= 0;
     StoreInsets(props);
-    // No frame shows a document yet: its own size is the default one.
+    // The frame's own size is the default one.
     int width = props.width == CascadedProps::kAuto16 ? kFrameWidth : std::max(width_ - horizontal_extras_, 0);
     int height = props.height == CascadedProps::kAuto32 ? kFrameHeight : std::max(height_ - vertical_extras_, 0);
     int extras = horizontal_extras_;
@@ -170,7 +173,26 @@ int ReplacedContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
         int offered = width;
         holder->ResolveWidth(level, offered, context ? context->document : nullptr);
     }
+    // The document's frame for the element takes the size.
+    MarkupElement* element = OwnerElement();
+    LayoutDocument* document = context ? context->document : nullptr;
+    if (document && element && element->IsHtmlType(kTagIframe)) {
+        DrawingDevice* device = document->GetDrawingDevice();
+        const int screen_width = device ? device->ToScreenLength(width) : width;
+        const int screen_height = device ? device->ToScreenLength(height) : height;
+        if (document->SizeInlineFrame(element, screen_width, screen_height) == kStatusOutOfMemory) return -2;
+    }
     return StoreSize(Side(static_cast<long long>(width) + extras), Side(static_cast<long long>(height) + vertical_extras_));
+}
+
+int ReplacedContent::Paint(LayoutContext* context) {
+    MarkupElement* element = OwnerElement();
+    LayoutDocument* document = context ? context->document : nullptr;
+    if (!document || !element || !context->device || !element->IsHtmlType(kTagIframe)) return 0;
+    document->PlaceInlineFrame(element, context->device,
+                               {inset_x_, inset_y_, std::max(width_ - horizontal_extras_, 0),
+                                std::max(height_ - vertical_extras_, 0)});
+    return 0;
 }
 
 int ReplacedContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {

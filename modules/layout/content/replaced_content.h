@@ -13,8 +13,8 @@ struct CascadedProps;
 // content. The box keeps its size with borders and paddings, which of its
 // sides are percentages, where the size came from and the width it reports
 // as preferred. An inline frame is 300 x 150 unless its styles say
-// otherwise; until documents can be framed it shows its borders and nothing
-// inside.
+// otherwise; its document's frame shows the IFRAME's source inside its
+// borders.
 class ReplacedContent : public BoxContent {
 public:
     // The largest side a replaced object gets.
@@ -57,6 +57,8 @@ public:
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
     // The walker is offered the replaced item at its place.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
+    // An inline frame's view goes where its content box is painted.
+    int Paint(LayoutContext* context) override;
 
 protected:
     // Stores the size with borders and paddings and the percentage marks:

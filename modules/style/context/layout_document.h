@@ -68,6 +68,19 @@ public:
         (void)frame;
         return false;
     }
+    // The inline frame that shows an admitted IFRAME: made on first use
+    // (its page starts loading) and given the size, in screen pixels; 0,
+    // or -2 when it cannot be made. A document that cannot frame documents
+    // keeps none.
+    [[nodiscard]] virtual int SizeInlineFrame(MarkupElement* frame, int width, int height) {
+        (void)frame, (void)width, (void)height;
+        return 0;
+    }
+    // The IFRAME's content box is painted at the rectangle (document units)
+    // of the device: its inline frame's view goes there.
+    virtual void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) {
+        (void)frame, (void)device, (void)area;
+    }
     // Whether the document shows images (the user may switch them off).
     virtual bool ShowsImages() { return true; }
     // The image of an element's resource as it is now: false when the
