@@ -65,6 +65,13 @@ int DocumentHolder::PaintDocument(DrawingDevice* device, int x1, int y1, int x2,
     // names the area to paint in the view; documents paint document areas,
     // which lie further down and right by the scroll position.
     DocumentBase* document = GetCurrentDocument();
+    // A frame without a document (not loaded yet, or refused) shows its
+    // background.
+    if (!document && frame_id_ >= 0 && device) {
+        ViewToDocument(device, x1, y1);
+        ViewToDocument(device, x2, y2);
+        device->FillBackground(x1, y1, x2, y2);
+    }
     if (!document) return DocumentBase::kNotDone;
     ViewToDocument(device, x1, y1);
     ViewToDocument(device, x2, y2);
