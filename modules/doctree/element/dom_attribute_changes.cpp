@@ -209,7 +209,7 @@ int MarkupElement::DomReloadImage(DocumentTree* tree) {
     DocumentHooks* document = tree->Document();
     if (!src || src->IsEmpty() || !document) return kStatusOk;
     const int status = document->LoadInlineResource(*src, kImageResource);
-    if (status >= 0 || status == kResourcePresent) return kStatusOk;
+    if (status >= 0) return kStatusOk;
     document->ReportLoadError(this);
     return status;
 }

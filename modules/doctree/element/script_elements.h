@@ -31,11 +31,13 @@ bool IsInertScript(const MarkupElement* script, const DocumentTree* tree);
 // A SCRIPT with a SRC that names a URL.
 bool IsExternalScript(const MarkupElement* script);
 
-// The resource kind under which the document loads a script's SRC, and
-// its answers when the resource is there already or cannot be loaded.
-inline constexpr int kScriptResource = 2;
-inline constexpr int kResourcePresent = -4096;
-inline constexpr int kResourceUnavailable = -4095;
+// The load type under which the document loads a script's SRC, and its
+// answers when the content is there already and when it is not loaded
+// (refused by a rule, nothing to load, or the URL layer refused; -4095,
+// refused for security, counts the same).
+inline constexpr int kScriptResource = 64;
+inline constexpr int kResourcePresent = 2;
+inline constexpr int kResourceUnavailable = -4096;
 
 // Starts the load of a SCRIPT's SRC through the document: 0 when it was
 // started or is under way, kResourcePresent when the source is loaded,
