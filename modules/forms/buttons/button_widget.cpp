@@ -1,12 +1,12 @@
 #include "forms/buttons/button_widget.h"
 
-#include <new>
 #include <string>
 
 #include "core/status.h"
 #include "core/text/uni_string.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget_factory.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 
@@ -16,15 +16,7 @@ namespace {
 
 template <typename Button>
 int CreateButton(ButtonWidget*& out) {
-    out = nullptr;
-    auto* button = new (std::nothrow) Button;
-    if (!button) return kStatusOutOfMemory;
-    if (button->GetConstructionStatus() < 0) {
-        delete button;
-        return kStatusOutOfMemory;
-    }
-    out = button;
-    return kStatusOk;
+    return CreateConstructedWidget<Button>(out);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "forms/list/list_widget.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget_factory.h"
 #include "forms/widgets/widget_messages.h"
 #include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
@@ -17,15 +18,7 @@
 namespace velka {
 
 int CreateDropdownWidget(DropdownWidget*& out, bool) {
-    out = nullptr;
-    auto* widget = new (std::nothrow) DropdownWidget;
-    if (!widget) return kStatusOutOfMemory;
-    if (widget->GetConstructionStatus() < 0) {
-        delete widget;
-        return kStatusOutOfMemory;
-    }
-    out = widget;
-    return kStatusOk;
+    return CreateConstructedWidget<DropdownWidget>(out);
 }
 
 DropdownWidget::DropdownWidget() {

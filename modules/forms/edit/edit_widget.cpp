@@ -11,6 +11,7 @@
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/widgets/page_scroll.h"
+#include "forms/widgets/widget_factory.h"
 #include "platform/windows/view_window.h"
 #include "render/device/drawing_device.h"
 
@@ -34,15 +35,7 @@ bool IsLineBreak(char16_t c) {
 }  // namespace
 
 int CreateEditWidget(EditWidget*& out) {
-    out = nullptr;
-    auto* widget = new (std::nothrow) EditWidget;
-    if (!widget) return kStatusOutOfMemory;
-    if (widget->GetConstructionStatus() < 0) {
-        delete widget;
-        return kStatusOutOfMemory;
-    }
-    out = widget;
-    return kStatusOk;
+    return CreateConstructedWidget<EditWidget>(out);
 }
 
 EditWidget::EditWidget() {

@@ -12,6 +12,7 @@
 #include "forms/buttons/button_widget.h"
 #include "forms/edit/edit_widget.h"
 #include "forms/filechooser/file_accept_filter.h"
+#include "forms/widgets/widget_factory.h"
 #include "platform/platform_factory.h"
 
 namespace velka {
@@ -35,15 +36,7 @@ std::u16string Trimmed(const char16_t* text) {
 }  // namespace
 
 int CreateFileChooserWidget(FileChooserWidget*& out) {
-    out = nullptr;
-    auto* widget = new (std::nothrow) FileChooserWidget;
-    if (!widget) return kStatusOutOfMemory;
-    if (widget->GetConstructionStatus() < 0) {
-        delete widget;
-        return kStatusOutOfMemory;
-    }
-    out = widget;
-    return kStatusOk;
+    return CreateConstructedWidget<FileChooserWidget>(out);
 }
 
 FileChooserWidget::FileChooserWidget() {

@@ -8,6 +8,7 @@
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/widgets/widget_factory.h"
 #include "render/device/drawing_device.h"
 
 namespace velka {
@@ -32,15 +33,7 @@ private:
 };
 
 int CreateListWidget(ListWidget*& out, bool multiple) {
-    out = nullptr;
-    auto* widget = new (std::nothrow) ListWidget(multiple);
-    if (!widget) return kStatusOutOfMemory;
-    if (widget->GetConstructionStatus() < 0) {
-        delete widget;
-        return kStatusOutOfMemory;
-    }
-    out = widget;
-    return kStatusOk;
+    return CreateConstructedWidget<ListWidget>(out, multiple);
 }
 
 ListWidget::ListWidget(bool multiple) : options_(multiple) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 
 #include "core/status.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/scrollbar/scrollbar_clock.h"
+#include "forms/widgets/widget_factory.h"
 #include "platform/graphics/integer_pref_value.h"
 
 namespace velka {
@@ -40,15 +40,7 @@ std::uint32_t ShadeColor(std::uint32_t color, double factor) {
 }
 
 int CreateScrollbarWidget(ScrollbarWidget*& out, bool horizontal) {
-    out = nullptr;
-    auto* scrollbar = new (std::nothrow) ScrollbarWidget(horizontal);
-    if (!scrollbar) return kStatusOutOfMemory;
-    if (scrollbar->GetConstructionStatus() < 0) {
-        delete scrollbar;
-        return kStatusOutOfMemory;
-    }
-    out = scrollbar;
-    return kStatusOk;
+    return CreateConstructedWidget<ScrollbarWidget>(out, horizontal);
 }
 
 ScrollbarWidget::ScrollbarWidget(bool horizontal) : horizontal_(horizontal) {}

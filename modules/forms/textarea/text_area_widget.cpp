@@ -9,6 +9,7 @@
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "forms/widgets/page_scroll.h"
+#include "forms/widgets/widget_factory.h"
 #include "platform/windows/view_window.h"
 #include "render/device/drawing_device.h"
 
@@ -37,15 +38,7 @@ private:
 };
 
 int CreateTextAreaWidget(TextAreaWidget*& out) {
-    out = nullptr;
-    auto* widget = new (std::nothrow) TextAreaWidget;
-    if (!widget) return kStatusOutOfMemory;
-    if (widget->GetConstructionStatus() < 0) {
-        delete widget;
-        return kStatusOutOfMemory;
-    }
-    out = widget;
-    return kStatusOk;
+    return CreateConstructedWidget<TextAreaWidget>(out);
 }
 
 TextAreaWidget::TextAreaWidget() {
