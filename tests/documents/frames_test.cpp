@@ -5,7 +5,6 @@
 // frames, the small screen stacks the frames, and hostile framesets stay
 // bounded.
 
-#include <fstream>
 #include <string>
 
 #include "documents/document/top_level_document.h"
@@ -23,19 +22,6 @@ namespace {
 
 class FramesTest : public ViewedPageTest {
 protected:
-    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ + "/" + name) << text; }
-
-    // Opens the file of the device root in a new window of the layout mode
-    // and waits until it and its frames are done.
-    TopLevelDocument* ShowFile(const std::string& name, int layout_mode) {
-        window_ = NewWindow();
-        if (!window_) return nullptr;
-        window_->SetLayoutMode(layout_mode);
-        EXPECT_EQ(window_->OpenUrlText(Wide("file:///" + name).c_str(), 1), 0);
-        EXPECT_TRUE(RunUntilPagesDone());
-        return window_->Holder()->GetCurrentTopLevelDocument();
-    }
-
     // The leaf frames in tree order as "x,y wxh name:title" lines.
     static std::string Frames(TopLevelDocument* document) {
         std::string out;

@@ -1,6 +1,7 @@
 #include "viewed_page_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/files/disk_file.h"
 #include "doctree/document/parser_driver.h"
@@ -86,6 +87,19 @@ TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode)
     std::string url = "data:text/html," + page;
     EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
     // The load, its reflows and a narrow fit's second layout.
+    EXPECT_TRUE(RunUntilPagesDone());
+    return window_->Holder()->GetCurrentTopLevelDocument();
+}
+
+void ViewedPageTest::Write(const std::string& name, const std::string& text) {
+    std::ofstream(root_ + "/" + name) << text;
+}
+
+TopLevelDocument* ViewedPageTest::ShowFile(const std::string& name, int layout_mode) {
+    window_ = NewWindow();
+    if (!window_) return nullptr;
+    window_->SetLayoutMode(layout_mode);
+    EXPECT_EQ(window_->OpenUrlText(Wide("file:///" + name).c_str(), 1), 0);
     EXPECT_TRUE(RunUntilPagesDone());
     return window_->Holder()->GetCurrentTopLevelDocument();
 }

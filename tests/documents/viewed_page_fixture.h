@@ -45,6 +45,11 @@ protected:
     // until its layout has settled: the page's top-level document, null
     // when it did not come.
     TopLevelDocument* Show(const std::string& page, int layout_mode);
+    // Writes a file into the device root.
+    void Write(const std::string& name, const std::string& text);
+    // Opens the file of the device root in a new window of the layout mode
+    // and waits until it and its frames are done.
+    TopLevelDocument* ShowFile(const std::string& name, int layout_mode);
     // The page with every "%" and "#" escaped, so that a data: URL keeps
     // them in its text rather than decoding them or starting its fragment.
     static std::string EscapeForDataUrl(const std::string& page);
