@@ -45,4 +45,28 @@ int MakeAsciiHostName(const char* name, std::string& out) {
     }
 }
 
+int DecodeIdnText(const char* text, std::size_t length, std::u16string& out) {
+    try {
+        std::size_t start = 0;
+        while (start <= length) {
+            std::size_t end = start;
+            while (end < length && text[end] != '.' && text[end] != '@') ++end;
+            const std::size_t mark = out.size();
+            bool used_news = false;
+            const int status = ToUnicodeLabel(text + start, end - start, false, used_news, out);
+            if (status == kStatusOutOfMemory) return status;
+            if (status < 0) {
+                out.resize(mark);
+                for (std::size_t i = start; i < end; ++i) out += static_cast<unsigned char>(text[i]);
+            }
+            if (end >= length) break;
+            out += static_cast<unsigned char>(text[end]);
+            start = end + 1;
+        }
+        return kStatusOk;
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
 }  // namespace velka

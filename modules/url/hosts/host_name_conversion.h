@@ -15,4 +15,10 @@ namespace velka {
 // read as UTF-8 first.
 [[nodiscard]] int MakeAsciiHostName(const char* name, std::string& out);
 
+// Appends the display form of an 8-bit address or host text: labels
+// separated by "." or "@" that begin with "xn--" are decoded from Punycode
+// (a label that does not decode is copied), every other byte is widened as
+// it stands. 0, or -2 when out of memory.
+[[nodiscard]] int DecodeIdnText(const char* text, std::size_t length, std::u16string& out);
+
 }  // namespace velka
