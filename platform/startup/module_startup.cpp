@@ -41,6 +41,7 @@
 #include "security/setup/ssl_connection_makers.h"
 #include "security/setup/security_dialog_queue.h"
 #include "security/setup/ssl_library.h"
+#include "security/transfer/certificate_import.h"
 #include "security/store/security_store.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
@@ -334,6 +335,8 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterHttpDigestMakers, &UnregisterHttpDigestMakers});
     // https chains take their secure layer from the security module.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterSslConnectionMakers, &UnregisterSslConnectionMakers});
+    // Certificate documents are installed through the secure layer.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterCertificateImport, &UnregisterCertificateImport});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});

@@ -8,6 +8,7 @@
 #include "doctree/wml/wml_context.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
+#include "documents/holder/certificate_import_port.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
 #include "documents/document/document_prefs.h"
@@ -356,8 +357,14 @@ void DocumentHolder::OnUrlLoadingFinished(UrlRecord* record) {
         (void)PassToDocument(MSG_HAND_OFF_COMPLETE, record, 0);
         return;
     }
+    // A certificate document is offered for installation; when it is not
+    // installed the load stops and the page shown stays.
+    const bool certificate = load_state_ == kHandedOff && IsCertificateOrKey(record->GetContentType());
     load_state_ = kIdle;
     immediate_document_ = 0;
+    if (certificate && (!GlobalCertificateImport ||
+                        GlobalCertificateImport->ImportCertificateFromDocument(window_, current_url_) == 0))
+        StopLoading(false, false);
     EndLoading(true);
     record->DecUsed();
     if (window_) window_->SetWindowState(BrowserWindow::kNotLoading);

@@ -50,8 +50,11 @@ public:
 
 StoreAuthoritySource store_authorities;
 
+// Personal entries are their private keys: a key that gained its
+// certificate is still the same entry.
 bool SameCertificateEntry(const CertificateListEntry& a, const CertificateListEntry& b) {
-    if (a.certificate.Length() == 0) return SslByteVector::Equals(a.key_identifier, b.key_identifier);
+    if (a.certificate.Length() == 0 || a.key_identifier.Length() > 0)
+        return SslByteVector::Equals(a.key_identifier, b.key_identifier);
     const std::u16string name_a = a.name.Text() ? a.name.Text() : u"";
     const std::u16string name_b = b.name.Text() ? b.name.Text() : u"";
     return name_a == name_b && SslByteVector::Equals(a.certificate, b.certificate);
@@ -507,6 +510,17 @@ void ReleaseSecurityStore() {
     global_store = nullptr;
     if (GetAuthoritySource() == &store_authorities) SetAuthoritySource(nullptr);
     if (store) store->Release();
+}
+
+SecurityStore* MakeWorkingSecurityStore() {
+    auto* store = new (std::nothrow) SecurityStore();
+    if (!store) return nullptr;
+    if (store->Load(0) < 0 || store->HasFailed()) {
+        store->Release();
+        return nullptr;
+    }
+    store->SetDeferred(true);
+    return store;
 }
 
 bool CommitSecurityStore(SecurityStore& copy) {

@@ -26,6 +26,34 @@ void SetSecurityClock(SecurityClock clock);
 inline constexpr int kLoadPersonal = 1;
 inline constexpr int kLoadAuthorities = 2;
 
+// What certificates being installed become: authorities, the certificate
+// of a stored private key (with its issuers), or whichever of the two the
+// store decides (a user certificate when it holds the first one's key).
+enum class CertificateImportKind : int { kAuthority = 0, kUser = 1, kDecidedByStore = 2 };
+
+// Result flags of SecurityStore::InstallCertificates (0: installed).
+// A user certificate whose private key the store lacks (answered alone).
+inline constexpr std::uint32_t kInstallNoPrivateKey = 0x01;
+// The chain could not be made, loaded or verified, or storing failed.
+inline constexpr std::uint32_t kInstallFailed = 0x02;
+inline constexpr std::uint32_t kInstallNoCertificates = 0x04;
+// The top certificate is not self-signed and its issuer is not stored.
+inline constexpr std::uint32_t kInstallUserIssuerUnknown = 0x08;
+inline constexpr std::uint32_t kInstallAuthorityIssuerUnknown = 0x10;
+// Walking up the stored authorities ended at one whose issuer is unknown.
+inline constexpr std::uint32_t kInstallStoredChainOpen = 0x20;
+// An issuer of the chain differs from the stored authority of its subject
+// (the stored one is kept).
+inline constexpr std::uint32_t kInstallKeptStoredAuthority = 0x40;
+inline constexpr std::uint32_t kInstallIssuerExpired = 0x80;
+// The private key's entry holds another certificate already.
+inline constexpr std::uint32_t kInstallKeyHasOtherCertificate = 0x100;
+inline constexpr std::uint32_t kInstallUnsupported = 0x200;
+inline constexpr std::uint32_t kInstallExpired = 0x400;
+// Option of InstallCertificates: an unknown issuer of the top certificate
+// is no problem.
+inline constexpr int kInstallAllowUnknownIssuer = 1;
+
 // Everything of the security subsystem that outlives a connection: the
 // protocol versions, the enabled and offered cipher suites, the personal
 // certificates with their keys, the certificate authorities and the
@@ -75,6 +103,14 @@ public:
     [[nodiscard]] CertificateListEntry* FindAuthorityBySubject(const SslByteVector& subject,
                                                                CertificateListEntry* previous);
     [[nodiscard]] CertificateListEntry* FindPersonalByKeyId(const SslByteVector& key_identifier);
+    // Installs the DER certificates of the list (the first one to install,
+    // then its issuers as given) after verifying the chain: authorities are
+    // added or replaced, a user certificate goes into the entry of its
+    // private key. Flag 1 and flag 2 are the user flags of the list's last
+    // certificate. Answers the result flags above; problems with an issuer
+    // are described into the details.
+    [[nodiscard]] std::uint32_t InstallCertificates(CertificateImportKind kind, const SslVector24List& list, bool flag_1,
+                                                    bool flag_2, int options, CertificateDetails& details);
 
     // The index-th available suite of a family (ssl2: the SSL 2.0 kinds):
     // its name and whether it is enabled.
@@ -124,6 +160,8 @@ public:
     // The configuration connections take at their start (not counted).
     [[nodiscard]] CipherConfiguration* Configuration() const { return configuration_; }
     [[nodiscard]] bool HasFailed() const { return failed_; }
+    // Certificates can be decoded and keys protected (triple-DES present).
+    [[nodiscard]] bool CertificatesSupported() const { return certificates_supported_; }
     [[nodiscard]] bool IsVersionEnabled(int version) const;
     [[nodiscard]] std::uint16_t PasswordPolicy() const { return password_policy_; }
     void SetPasswordPolicy(std::uint16_t policy) { password_policy_ = policy; }
@@ -146,6 +184,16 @@ private:
     void LoadCertificates(bool personal, bool& save);
     ListHead& List(bool personal) { return personal ? personal_ : authorities_; }
     void ClearChangeMarks();
+    // Steps of InstallCertificates.
+    [[nodiscard]] std::uint32_t CheckStoredIssuers(X509* top, CertificateDetails& details);
+    // Finds the entry of the first certificate's key (kInstallNoPrivateKey
+    // without one) and, with store set, puts the certificate into it.
+    [[nodiscard]] std::uint32_t StoreUserCertificate(SslCertificate& chain, const SslVector24List& list, bool store);
+    [[nodiscard]] std::uint32_t StoreAuthorities(CertificateImportKind kind, SslCertificate& chain,
+                                                 const SslVector24List& list, bool flag_1, bool flag_2);
+    // The stored authority that issued the certificate (null: none; an
+    // authority of that subject that did not issue it sets failed).
+    [[nodiscard]] CertificateListEntry* FindIssuingAuthority(X509* certificate, bool& failed);
     // Builds the offered list from the available codes that are enabled,
     // taken from the last to the first.
     void OfferEnabled();
@@ -200,6 +248,9 @@ void ReleaseSecurityPassword();
 [[nodiscard]] SecurityStore* GlobalSecurityStore();
 // Drops the global reference (shut-down).
 void ReleaseSecurityStore();
+// A working copy: a fresh store with its settings loaded, in deferred mode;
+// null when it cannot be made. The caller releases it.
+[[nodiscard]] SecurityStore* MakeWorkingSecurityStore();
 // Makes a working copy's changes global (see SecurityStore); answers whether
 // they were committed.
 bool CommitSecurityStore(SecurityStore& copy);

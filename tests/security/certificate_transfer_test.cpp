@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/files/folder.h"
+#include "core/files/folder_table.h"
+#include "core/language/language_table.h"
+#include "platform/host/dialog_box.h"
+#include "platform/host/file_system.h"
+#include "platform/host/message_box.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
+#include "security/objects/ssl_public_key.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/password_protection.h"
+#include "security/store/security_store.h"
+#include "security/transfer/certificate_container.h"
+#include "security/transfer/certificate_export.h"
+#include "security/transfer/certificate_import.h"
+
+namespace {
+
+using namespace velka;
+
+// Every text is its number: a box's text tells which box it is.
+class NumberTexts : public LanguageTable {
+public:
+    int GetString(int id, UniString& out) const override {
+        out.SetLatin1OrThrow(("#" + std::to_string(id)).c_str());
+        return out.Length();
+    }
+};
+
+std::deque<std::string> passwords;
+bool AnswerPassword(int /*text_id*/, SslByteVector& password) {
+    if (passwords.empty()) return false;
+    password.Assign(reinterpret_cast<const unsigned char*>(passwords.front().data()),
+                    static_cast<std::uint32_t>(passwords.front().size()));
+    passwords.pop_front();
+    return true;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    return pclose(pipe) == 0 ? output : "FAILED: " + output;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The files made once with openssl's commands.
+std::filesystem::path FixtureFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velka-transfer-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) return std::filesystem::path();
+        const std::string command =
+            "bash \"" VELKA_SOURCE_DIR "/tests/security/fixtures/make_transfer_fixtures.sh\" \"" + pattern + "\"";
+        return std::system(command.c_str()) == 0 ? std::filesystem::path(pattern) : std::filesystem::path();
+    }();
+    return folder;
+}
+
+// A store in a fresh data folder, a headless screen whose certificate
+// dialogs are answered by the test, message boxes recorded by text, and
+// passwords from a queue.
+class CertificateTransferTest : public ::testing::Test {
+protected:
+    CertificateTransferTest() : system_(host::DeviceConfig()) {}
+
+    void SetUp() override {
+        ASSERT_FALSE(FixtureFolder().empty()) << "the openssl fixture script failed";
+        std::string pattern = (std::filesystem::temp_directory_path() / "velka-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directories(root_ / "data");
+        host::SetDeviceRoot(root_.string());
+        CreateFolderTable();
+        GetFolder(kFolderData)->SetPath(u"\\data\\");
+        saved_texts_ = GlobalLanguageTable;
+        GlobalLanguageTable = &texts_;
+        SetPasswordPrompt(AnswerPassword);
+        passwords.clear();
+        host::SetMessageBoxAnswerer([this](const host::MessageBoxRequest& request) {
+            boxes_.emplace_back(request.text.begin(), request.text.end());
+            return host::DefaultMessageBoxAnswer(request.style);
+        });
+        host::SetDialogAnswerer([this](host::WindowHandle dialog) {
+            ++dialogs_;
+            host::SendMessage(dialog, host::kWmCommand, accept_ ? 1 : 2, 0);
+            return 0;
+        });
+        ASSERT_TRUE(EnsureSecurityStore());
+    }
+    void TearDown() override {
+        host::SetDialogAnswerer(nullptr);
+        host::SetMessageBoxAnswerer(nullptr);
+        SetPasswordPrompt(nullptr);
+        GlobalLanguageTable = saved_texts_;
+        ReleaseSecurityStore();
+        ShutdownSslLibrary();
+        DestroyFolderTable();
+        host::SetDeviceRoot("");
+        std::filesystem::remove_all(root_);
+    }
+
+    static SslVector32 Content(const std::string& bytes) {
+        SslVector32 content;
+        content.Assign(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+        return content;
+    }
+    static SslVector32 Fixture(const std::string& name) { return Content(ReadFile(FixtureFolder() / name)); }
+
+    int Import(const std::string& name, CertificateImportKind kind) {
+        return ImportCertificateContent(nullptr, kind, Fixture(name), nullptr);
+    }
+
+    // The names of the global store's entries of a list.
+    static std::vector<std::string> Names(bool personal) {
+        std::vector<std::string> names;
+        SecurityStore* store = GlobalSecurityStore();
+        for (int i = 0;; ++i) {
+            CertificateListEntry* entry = store->GetEntry(personal, i);
+            if (!entry) break;
+            std::string name;
+            for (const char16_t* unit = entry->name.Text(); unit && *unit; ++unit) name += static_cast<char>(*unit);
+            names.push_back(name + (entry->certificate.Length() ? "" : " (key)"));
+        }
+        return names;
+    }
+    static bool HasAuthority(const std::string& name) {
+        for (const std::string& stored : Names(false))
+            if (stored == name) return true;
+        return false;
+    }
+
+    // Imports the user's PKCS #12 file made by openssl, creating the
+    // security password "secret1".
+    void ImportUserBundle() {
+        passwords = {"export1", "secret1", "secret1"};
+        ASSERT_EQ(Import("user.p12", CertificateImportKind::kAuthority), 1);
+        boxes_.clear();
+    }
+
+    host::WindowSystem system_;
+    NumberTexts texts_;
+    LanguageTable* saved_texts_ = nullptr;
+    std::filesystem::path root_;
+    std::vector<std::string> boxes_;
+    int dialogs_ = 0;
+    bool accept_ = true;
+};
+
+TEST_F(CertificateTransferTest, OpensslFilesInstallAsTheirKindsSay) {
+    struct Case {
+        const char* file;
+        CertificateImportKind kind;
+        const char* authority;
+    };
+    const Case cases[] = {
+        {"root.der", CertificateImportKind::kAuthority, "Transfer Root"},
+        {"root.pem", CertificateImportKind::kAuthority, "Transfer Root"},
+        // The key block before the certificate is skipped.
+        {"key_then_root.pem", CertificateImportKind::kDecidedByStore, "Transfer Root"},
+    };
+    for (const Case& test : cases) {
+        ReleaseSecurityStore();
+        std::filesystem::remove_all(root_ / "data");
+        std::filesystem::create_directories(root_ / "data");
+        ASSERT_TRUE(EnsureSecurityStore());
+        boxes_.clear();
+        EXPECT_EQ(Import(test.file, test.kind), 1) << test.file;
+        EXPECT_TRUE(boxes_.empty()) << test.file << ": " << (boxes_.empty() ? "" : boxes_[0]);
+        EXPECT_TRUE(HasAuthority(test.authority)) << test.file;
+    }
+}
+
+TEST_F(CertificateTransferTest, ARefusedDialogInstallsNothing) {
+    accept_ = false;
+    EXPECT_EQ(Import("root.der", CertificateImportKind::kAuthority), 0);
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(HasAuthority("Transfer Root"));
+}
+
+TEST_F(CertificateTransferTest, AWrongPkcs12PasswordShowsTwoBoxes) {
+    passwords = {"not the password"};
+    EXPECT_EQ(Import("user.p12", CertificateImportKind::kAuthority), 0);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"#21754", "#21329"}));
+    EXPECT_TRUE(Names(true).empty());
+}
+
+TEST_F(CertificateTransferTest, AUserCertificateNeedsItsKey) {
+    // No security password yet: the user is asked for one and refuses.
+    EXPECT_EQ(Import("user.der", CertificateImportKind::kUser), 0);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"#21323"});
+    // With a password but without the key.
+    ImportUserBundle();
+    boxes_.clear();
+    EXPECT_EQ(Import("user2.der", CertificateImportKind::kUser), 0);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"#21317"});
+    EXPECT_EQ(Names(true), std::vector<std::string>{"Transfer User"});
+}
+
+TEST_F(CertificateTransferTest, APkcs12FileInstallsKeyCertificateAndIssuers) {
+    ImportUserBundle();
+    EXPECT_EQ(Names(true), std::vector<std::string>{"Transfer User"});
+    EXPECT_TRUE(HasAuthority("Transfer Intermediate"));
+    // The stored key opens under the password to the certificate's key.
+    CertificateListEntry* entry = GlobalSecurityStore()->GetEntry(true, 0);
+    ASSERT_NE(entry, nullptr);
+    passwords = {"secret1"};
+    SslPublicKey* key = entry->Certificate()->GetPublicKey(0);
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(GlobalSecurityStore()->UnprotectPrivateKey(entry->encrypted_key, entry->key_check, *key));
+    delete key;
+}
+
+TEST_F(CertificateTransferTest, AnIntermediateDifferingFromTheStoredOneKeepsTheStoredOne) {
+    ASSERT_EQ(Import("intermediate.der", CertificateImportKind::kAuthority), 1);
+    boxes_.clear();
+    // user2, the other intermediate of the same name, and the root.
+    EXPECT_EQ(Import("user2_chain.p7b", CertificateImportKind::kAuthority), 1);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"#21325"});
+    SslVector16 subject;
+    SslCertificate intermediate;
+    const SslVector32 der = Fixture("intermediate.der");
+    intermediate.SetCertificate(der);
+    intermediate.GetSubjectName(0, subject);
+    CertificateListEntry* kept = GlobalSecurityStore()->FindAuthorityBySubject(subject, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(SslByteVector::Equals(kept->certificate, der));
+    EXPECT_TRUE(HasAuthority("Transfer Root"));
+}
+
+TEST_F(CertificateTransferTest, BrokenInputEndsInABox) {
+    const std::string root = ReadFile(FixtureFolder() / "root.der");
+    const std::string pem = ReadFile(FixtureFolder() / "root.pem");
+    const std::string inputs[] = {
+        root.substr(0, root.size() / 2),                  // truncated DER
+        pem.substr(0, pem.find("-----END")),              // PEM without its end line
+        "-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n",
+        std::string("\x30\x03\x02\x01\x01", 5),            // a SEQUENCE of something else
+        "just some text, not a certificate at all",
+    };
+    for (const std::string& input : inputs) {
+        boxes_.clear();
+        EXPECT_EQ(ImportCertificateContent(nullptr, CertificateImportKind::kAuthority, Content(input), nullptr), 0);
+        EXPECT_EQ(boxes_, std::vector<std::string>{"#21329"}) << input.size();
+        EXPECT_EQ(dialogs_, 0);
+    }
+}
+
+TEST_F(CertificateTransferTest, ThousandsOfCertificatesAreRefusedWithABox) {
+    X509* certificate = nullptr;
+    const SslVector32 der = Fixture("root.der");
+    const unsigned char* cursor = der.Data();
+    certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.Length()));
+    ASSERT_NE(certificate, nullptr);
+    PKCS7* p7 = PKCS7_new();
+    ASSERT_EQ(PKCS7_set_type(p7, NID_pkcs7_signed), 1);
+    ASSERT_EQ(PKCS7_content_new(p7, NID_pkcs7_data), 1);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(PKCS7_add_certificate(p7, certificate), 1);
+    SslVector32 container;
+    ASSERT_TRUE(container.EncodeWith(i2d_PKCS7, p7));
+    PKCS7_free(p7);
+    X509_free(certificate);
+    EXPECT_EQ(ImportCertificateContent(nullptr, CertificateImportKind::kAuthority, container, nullptr), 0);
+    EXPECT_EQ(dialogs_, 0);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"#21316"});
+}
+
+TEST_F(CertificateTransferTest, ExportsAreReadByOpensslsCommands) {
+    ImportUserBundle();
+    ASSERT_EQ(Import("root.der", CertificateImportKind::kAuthority), 1);
+    const std::filesystem::path out = root_ / "out";
+    struct Case {
+        CertificateExportForm form;
+        const char* command;
+        const char* expected;
+        int certificates;
+    };
+    const Case cases[] = {
+        {CertificateExportForm::kDer, "openssl x509 -inform DER -noout -subject -in ", "CN = Transfer User", 0},
+        {CertificateExportForm::kPem, "openssl x509 -noout -subject -in ", "CN = Transfer User", 0},
+        {CertificateExportForm::kPkcs7, "openssl pkcs7 -inform DER -print_certs -noout -in ", "CN = Transfer Root", 3},
+    };
+    for (const Case& test : cases) {
+        ASSERT_EQ(ExportCertificate(*GlobalSecurityStore(), out.c_str(), true, 0, test.form), 1);
+        const std::string text = RunCommand(test.command + out.string());
+        EXPECT_NE(text.find(test.expected), std::string::npos) << text;
+        if (test.certificates) {
+            EXPECT_EQ(CountOf(text, "subject="), test.certificates) << text;
+        }
+    }
+    // The signed data alone is a container of its own.
+    ASSERT_EQ(ExportCertificate(*GlobalSecurityStore(), out.c_str(), true, 0, CertificateExportForm::kSignedData), 1);
+    const std::string bare = ReadFile(out);
+    std::unique_ptr<CertificateContainer> container =
+        DecodeCertificateSequence(reinterpret_cast<const unsigned char*>(bare.data()),
+                                  static_cast<std::uint32_t>(bare.size()));
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->Kind(), CertificateContainerKind::kSignedData);
+    EXPECT_EQ(sk_X509_num(container->Certificates()), 3);
+    // PKCS #12 with the key, under a new password.
+    passwords = {"secret1", "Export2x", "Export2x"};
+    ASSERT_EQ(ExportPkcs12(*GlobalSecurityStore(), out.c_str(), 0), 1);
+    const std::string bundle = RunCommand("openssl pkcs12 -nodes -passin pass:Export2x -in " + out.string());
+    EXPECT_EQ(CountOf(bundle, "BEGIN PRIVATE KEY"), 1) << bundle;
+    EXPECT_EQ(CountOf(bundle, "BEGIN CERTIFICATE"), 3) << bundle;
+    const std::string key_modulus = RunCommand("openssl pkcs12 -nodes -nocerts -passin pass:Export2x -in " + out.string() +
+                                        " | openssl rsa -noout -modulus");
+    const std::string user_modulus =
+        RunCommand("openssl x509 -noout -modulus -in " + (FixtureFolder() / "user.pem").string());
+    EXPECT_EQ(key_modulus, user_modulus);
+    // A missing entry writes nothing.
+    EXPECT_EQ(ExportCertificate(*GlobalSecurityStore(), out.c_str(), true, 5, CertificateExportForm::kDer), 0);
+}
+
+}  // namespace
