@@ -37,6 +37,7 @@
 #include "render/images/image_manager.h"
 #include "security/protocol/ssl_port_info.h"
 #include "security/random/random_seed.h"
+#include "security/keygen/key_generation.h"
 #include "security/setup/http_digest_makers.h"
 #include "security/setup/ssl_connection_makers.h"
 #include "security/setup/security_dialog_queue.h"
@@ -337,6 +338,8 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterSslConnectionMakers, &UnregisterSslConnectionMakers});
     // Certificate documents are installed through the secure layer.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterCertificateImport, &UnregisterCertificateImport});
+    // KEYGEN controls take their key sizes and requests from the secure layer.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterKeyGeneration, &UnregisterKeyGeneration});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartPeriodicWrites, nullptr});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartDefaultStyles, &StopBrowserStyles});
     RegisterStartupStep({StartupStage::kCorePeriodic, &StartScriptEngineManager, &DeleteScriptEngineManager});
