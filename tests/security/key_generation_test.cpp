@@ -16,28 +16,15 @@
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
 #include "security/transfer/key_identifier.h"
+#include "transfer_fixture.h"
 
 namespace {
 
 using namespace velka;
 
-std::deque<std::string> passwords;
-bool AnswerPassword(int /*text_id*/, SslByteVector& password) {
-    if (passwords.empty()) return false;
-    password.Assign(reinterpret_cast<const unsigned char*>(passwords.front().data()),
-                    static_cast<std::uint32_t>(passwords.front().size()));
-    passwords.pop_front();
-    return true;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    return pclose(pipe) == 0 ? output : "FAILED: " + output;
-}
+using velka::testing::AnswerPassword;
+using velka::testing::passwords;
+using velka::testing::RunCommand;
 
 TEST(KeyGeneration, SizesRunFrom512To3072) {
     const int cases[][2] = {{0, 0}, {1, 512}, {2, 768}, {3, 1024}, {11, 3072}, {12, 0}, {-1, 0}};
