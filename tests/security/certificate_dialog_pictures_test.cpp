@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "core/containers/list_head.h"
+#include "security/certificates/ssl_certificate.h"
+#include "security/dialogs/certificate_dialog_context.h"
+#include "security/protocol/client_certificate_choice.h"
+#include "security/protocol/ssl_key_exchange.h"
+#include "tests/host/golden_image.h"
+#include "transfer_fixture.h"
+
+namespace {
+
+using namespace velka;
+
+// The shipped English texts, read from the language file.
+class EnglishTexts : public LanguageTable {
+public:
+    EnglishTexts() {
+        std::ifstream in(VELKA_SOURCE_DIR "/modules/core/language/english.lng");
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos || line.empty() || line[0] < '0' || line[0] > '9') continue;
+            texts_[std::stoi(line.substr(0, equals))] = line.substr(equals + 1);
+        }
+    }
+    int GetString(int id, UniString& out) const override {
+        const auto found = texts_.find(id);
+        out.SetUtf8OrThrow(found == texts_.end() ? "" : found->second.c_str());
+        return out.Length();
+    }
+
+private:
+    std::map<int, std::string> texts_;
+};
+
+class CertificateDialogPicturesTest : public velka::testing::TransferStoreTest {
+protected:
+    void SetUp() override {
+        TransferStoreTest::SetUp();
+        GlobalLanguageTable = &english_;
+    }
+
+    // Shows the record and compares the screen while it waits; accepts it.
+    void ShowAndCompare(SecurityDialogRecord& record, const char* golden) {
+        bool compared = false;
+        host::SetDialogAnswerer([&](host::WindowHandle dialog) {
+            compared = true;
+            EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "security", golden,
+                                      64));
+            host::SendMessage(dialog, host::kWmCommand, 1, 0);
+            return 0;
+        });
+        (void)QueueSecurityDialog(&record, true);
+        EXPECT_TRUE(compared);
+    }
+
+    EnglishTexts english_;
+};
+
+TEST_F(CertificateDialogPicturesTest, TheInstallationDialogListsTheChain) {
+    const std::string names[] = {"intermediate.der", "root.der"};
+    SslVector24List list;
+    list.SetCount(2);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const std::string der = velka::testing::ReadFile(velka::testing::FixtureFolder() / names[i]);
+        list.At(i)->Assign(reinterpret_cast<const unsigned char*>(der.data()), static_cast<std::uint32_t>(der.size()));
+    }
+    CertificateDialogContext dialog(kDialogInstallAuthority);
+    dialog.SetDialogCertificateList(list);
+    auto* chain = new SslCertificate();
+    chain->SetCertificateList(list);
+    dialog.SetDialogChain(chain, false);
+    ShowAndCompare(dialog, "install_authority_dialog");
+    EXPECT_EQ(dialog.Answer(), 1);
+}
+
+TEST_F(CertificateDialogPicturesTest, TheClientCertificateChoiceListsTheCandidates) {
+    ImportUserBundle();
+    auto* candidates = new ListHead();
+    auto* candidate = new ClientCertificateCandidate();
+    candidate->entry = GlobalSecurityStore()->GetEntry(true, 0);
+    candidate->AppendTo(candidates);
+    ClientCertificateChoice choice(candidates);
+    choice.server_name = u"secure.example.com";
+    choice.cipher_text = u"TLS v1.0 128 bit AES (RSA/SHA)";
+    ShowAndCompare(choice, "client_certificate_choice_dialog");
+    ClientCertificateCandidate* chosen = choice.TakeChosen();
+    EXPECT_NE(chosen, nullptr);
+    delete chosen;
+}
+
+}  // namespace
