@@ -133,7 +133,7 @@ bool NginxServer::Start() {
          << "  fastcgi_temp_path " << prefix << "/fastcgi;\n"
          << "  uwsgi_temp_path " << prefix << "/uwsgi;\n"
          << "  scgi_temp_path " << prefix << "/scgi;\n"
-         << "  types { text/plain txt; text/html html; text/css css; application/octet-stream bin; }\n"
+         << "  types { text/plain txt; text/html html; text/css css; image/gif gif; image/png png; application/octet-stream bin; }\n"
          << "  keepalive_requests 1000;\n  keepalive_timeout 60;\n"
          << "  gzip_types text/plain text/css;\n  gzip_min_length 1;\n"
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << prefix << "/html;\n"

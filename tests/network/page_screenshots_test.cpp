@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 #include "platform_fixture.h"
 
 namespace {
+
+std::string SampleImage(const std::string& name) {
+    std::ifstream file(std::string(VELKA_SOURCE_DIR "/tests/render/images/") + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 const char kPlainPage[] =
     "<html><head><title>Plain page</title></head><body><h1>Plain page</h1>"
@@ -61,6 +67,14 @@ TEST_F(HttpPageScreenshotTest, PagesOverHttpLookAsTheyShould) {
                   "body { background-color: #ffffee }\n"
                   "h1 { color: #ffffff; background-color: #336699; padding: 4px }\n"
                   "p.note { color: #990000; background-color: #ffdddd }\n");
+    // Images arrive after the page: one given its size by the page, one
+    // taking its own, both drawn once they are there.
+    nginx.AddFile("images.html",
+                  "<html><head><title>Images</title></head><body><h1>Images</h1>"
+                  "<p><img src=\"badge.gif\" width=48 height=36 alt=\"sized badge\"> "
+                  "<img src=\"paeth.png\" alt=\"paeth\"></p></body></html>\n");
+    nginx.AddFile("badge.gif", SampleImage("gif/badge.gif"));
+    nginx.AddFile("paeth.png", SampleImage("png/filter_paeth.png"));
     ScriptedServer scripted;
     // A redirect the browser does not follow (to a local file) shows the
     // page written for it.
@@ -72,6 +86,7 @@ TEST_F(HttpPageScreenshotTest, PagesOverHttpLookAsTheyShould) {
         {"http_plain", site + "/plain.html"},
         {"http_redirected", site + "/old.html"},
         {"http_gzip_styled", site + "/gz/styled.html"},
+        {"http_images", site + "/images.html"},
         {"http_not_found", site + "/missing.html"},
         {"http_redirect_page", "http://127.0.0.1:" + std::to_string(scripted.Port()) + "/away"},
         {"file_plain", "file://localhost" + nginx.Folder() + "/html/plain.html"},

@@ -183,11 +183,12 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
         GTEST_SKIP() << "mounting a small file system needs root";
     }
     // The device root on a file system of 1.2 MB: the program's own files
-    // take part of it, and the stored pictures of a page of 300 of 20 KB
-    // each fill it.
+    // take part of it, and the stored pictures of a page of 60 of 80 KB
+    // each fill it. Content above 64 KB goes to its cache file while it
+    // loads, so the disk fills however quickly the run ends.
     std::string page = "<html><head><title>Many pictures</title></head><body><h1>Many pictures</h1>";
     const std::string site = "http://127.0.0.1:" + std::to_string(server_.HttpPort());
-    for (int i = 0; i < 300; ++i) page += "<img src=\"" + site + "/big/" + std::to_string(i) + ".gif\" width=4 height=4>";
+    for (int i = 0; i < 60; ++i) page += "<img src=\"" + site + "/big/" + std::to_string(i) + ".gif\" width=4 height=4>";
     page += "</body></html>\n";
     folder_.Write("pictures.html", page);
     LauncherOptions options;

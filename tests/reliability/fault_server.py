@@ -27,7 +27,7 @@ HTTP (plain, and inside TLS on the TLS port) answers by path:
                     the same refresh put into its head and without its
                     script files
   /soak/image/N.gif a small GIF picture, its colour by N
-  /big/N.gif        the picture of /soak/image/N.gif with a comment of 20 KB
+  /big/N.gif        the picture of /soak/image/N.gif with a comment of 80 KB
   /visit            a page with twelve of those pictures that sets the
                     cookie "visit" to the number of visits so far
 Anything else gets a 404 page.
@@ -212,7 +212,7 @@ class Server:
         match = re.fullmatch(r"/big/(\d+)\.gif", path)
         if match:
             picture = gif(int(match.group(1)))
-            comment = b"!\xfe" + (b"\xff" + b"c" * 255) * 80 + b"\x00"
+            comment = b"!\xfe" + (b"\xff" + b"c" * 255) * 320 + b"\x00"
             conn.sendall(answer(picture[:-1] + comment + picture[-1:], "image/gif", "Cache-Control: max-age=3600\r\n"))
             return True
         match = re.fullmatch(r"/soak/image/(\d+)\.gif", path)

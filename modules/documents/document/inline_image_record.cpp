@@ -76,7 +76,6 @@ void InlineImageRecord::FeedData() {
 
 void InlineImageRecord::Reset() {
     reader_.reset();
-    complete_ = false;
     if (!image_.IsEmpty() && GlobalImageManager) GlobalImageManager->ResetImage(this);
 }
 
@@ -99,14 +98,13 @@ int InlineImageRecord::GetData(const std::uint8_t*& chunk, int& length, int& mor
     } catch (int status) {
         return status == kStatusOutOfMemory ? kStatusOutOfMemory : -1;
     }
-    if (!more && IsLoaded()) complete_ = true;
     if (count) {
         chunk = reinterpret_cast<const std::uint8_t*>(reader_->Buffer());
         length = static_cast<int>(count);
         more_follows = more ? 1 : 0;
         return 0;
     }
-    return complete_ ? 0 : -1;
+    return IsLoaded() ? 0 : -1;
 }
 
 int InlineImageRecord::SniffType(const std::uint8_t*, int) {

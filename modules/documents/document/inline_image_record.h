@@ -55,7 +55,9 @@ public:
     int GetContentType() override;
     void SetContentType(int code) override;
     void ReleaseData() override;
-    bool IsComplete() override { return complete_; }
+    // The URL's load has ended: everything is stored, even where an
+    // earlier read came before the end.
+    bool IsComplete() override { return IsLoaded(); }
 
 private:
     // Whether the URL (after redirects) is loaded.
@@ -63,7 +65,6 @@ private:
 
     UrlHandle url_;
     std::unique_ptr<ContentReader> reader_;
-    bool complete_ = false;
     Image image_;
     int uses_ = 0;
 };

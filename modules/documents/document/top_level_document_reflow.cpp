@@ -121,6 +121,10 @@ int TopLevelDocument::IsLayoutPending() {
 }
 
 bool TopLevelDocument::IsShowingDone() {
+    // Images are asked for as their boxes are laid out, often after the
+    // page itself has finished loading: a page is shown whole only once
+    // they have arrived too.
+    if (!AreInlineLoadsDone()) return false;
     if (inline_frame_root_ && !inline_frame_root_->IsShowingDone()) return false;
     if (frameset_root_)
         return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && frameset_root_->IsShowingDone();
