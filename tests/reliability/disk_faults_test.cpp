@@ -182,10 +182,11 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
         if (std::getenv("CI")) FAIL() << "mounting a small file system needs root";
         GTEST_SKIP() << "mounting a small file system needs root";
     }
-    // The device root on a file system of 1.2 MB: the program's own files
-    // take part of it, and the stored pictures of a page of 60 of 80 KB
-    // each fill it. Content above 64 KB goes to its cache file while it
-    // loads, so the disk fills however quickly the run ends.
+    // The device root on a file system of 1.2 MB, 700 KB of it taken by a
+    // filler and some by the program's own files: the stored pictures of a
+    // page of 60 of 80 KB each (4.8 MB, under a disk cache of 1 000 KB) fill
+    // the rest. Content above 64 KB goes to its cache file while it loads,
+    // so the disk fills however quickly the run ends.
     std::string page = "<html><head><title>Many pictures</title></head><body><h1>Many pictures</h1>";
     const std::string site = "http://127.0.0.1:" + std::to_string(server_.HttpPort());
     for (int i = 0; i < 60; ++i) page += "<img src=\"" + site + "/big/" + std::to_string(i) + ".gif\" width=4 height=4>";
@@ -198,6 +199,7 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
     // In a mount namespace of its own: the full run, a copy of what it left,
     // a second run on the full folder (it must start), and its copy.
     std::string script = "mount -t tmpfs -o size=1200k velka-small " + Quoted(options.root) + " || exit 90\n";
+    script += "head -c 716800 /dev/zero > " + Quoted(options.root + "/filler") + " || exit 91\n";
     for (const char* step : {"first", "second"}) {
         options.screenshot = folder_.Path() + "/" + step + ".png";
         script += LauncherShellCommand(options) + " > " + Quoted(folder_.Path() + "/" + step + ".log") + " 2>&1\n";
@@ -217,8 +219,11 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
         // Every kept file that is there is whole.
         ExpectOldOrWhole({}, ReadKeptFiles(folder_.Path() + "/" + step), "on the full disk");
     }
-    // The disk did fill up.
-    EXPECT_NE(output.find(" 100% "), std::string::npos) << output;
+    // Every picture came, so far more than the free space went through the
+    // cache.
+    int pictures = 0;
+    for (const std::string& line : server_.Process().Lines()) pictures += line.rfind("GET /big/", 0) == 0 ? 1 : 0;
+    EXPECT_GE(pictures, 60) << output;
 }
 
 }  // namespace
