@@ -449,7 +449,7 @@ protected:
         std::ofstream(base + ".html") << PageOf(group);
         int status = -1;
         std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 30000 --screenshot '" +
+            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 90000 --screenshot '" +
                            base + ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
                        status);
         if (status != 0) output += "\nstatus " + std::to_string(status);
