@@ -18,6 +18,9 @@ inline constexpr int kSegmentSlots = 4;
 struct PropertySegment {
     PropertySegment* next;
     uint8_t attributes[kSegmentSlots];
+    // Root segment of a table only: one bit for each name the table holds
+    // or held (NameFilterBit); see PropertyTable::FindName.
+    uint32_t name_filter;
     uintptr_t keys[kSegmentSlots];
     uint64_t payloads[kSegmentSlots];
 

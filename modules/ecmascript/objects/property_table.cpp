@@ -61,7 +61,7 @@ void PropertyTable::SetRootWord(int word, const void* cell) {
     root_.attributes[word] = kRootSplitLayout | (cell ? kRootWordInUse : 0);
 }
 
-bool PropertyTable::FindName(const InternedName* name, PropertySlot* out) const {
+bool PropertyTable::FindListedName(const InternedName* name, PropertySlot* out) const {
     const NameSlotCache::Entry& cached = EngineState().name_slots.EntryFor(this, name);
     if (cached.Holds(this, name)) {
         *out = {cached.segment, cached.slot, 0};
@@ -226,6 +226,8 @@ void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue
                       value.payload};
     if (!IsSplit()) {
         AppendLinear(entry);
+        // A table that became split keeps no filter (its names are hashed).
+        if (!IsSplit()) root_.name_filter |= NameFilterBit(name);
         return;
     }
     // Everything that can fail is allocated before the table changes.

@@ -36,8 +36,14 @@ public:
 
     bool IsSplit() const { return (root_.attributes[0] & kRootSplitLayout) != 0; }
 
-    // Names get no position.
-    bool FindName(const InternedName* name, PropertySlot* out) const;
+    // Names get no position. A table in the linear layout answers that it
+    // has no such name at once when the name's bit is clear in its filter:
+    // a read that goes on to the prototypes then costs no search of the
+    // object's own slots.
+    bool FindName(const InternedName* name, PropertySlot* out) const {
+        if (!IsSplit() && !(root_.name_filter & NameFilterBit(name))) return false;
+        return FindListedName(name, out);
+    }
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
     // Finds a present index only where an array dense from 0 keeps it in
@@ -82,6 +88,15 @@ public:
     void GcTrace() const;
 
 private:
+    // The filter bit of a name: names are interned, so their addresses
+    // tell them apart.
+    static uint32_t NameFilterBit(const InternedName* name) {
+        auto bits = reinterpret_cast<uintptr_t>(name);
+        return 1u << (((bits >> 3) ^ (bits >> 8)) & 31);
+    }
+    // FindName once the filter lets the name through.
+    bool FindListedName(const InternedName* name, PropertySlot* out) const;
+
     struct Entry {
         uint8_t attributes;
         uintptr_t key;

@@ -61,5 +61,35 @@ TEST_F(RememberedLookupTest, NamesReadBeforeTheTableSplitsAreFoundWhereTheyMoved
     EXPECT_EQ(Read(object, "d"), 203);
 }
 
+// A small table answers at once for most names it never held. With far
+// more names about than filter bits, every name it holds is still found,
+// after deletes and re-adds too, and no other is.
+TEST_F(RememberedLookupTest, ASmallTableFindsExactlyTheNamesItHolds) {
+    constexpr int kNames = 200;
+    InternedName* names[kNames];
+    for (int n = 0; n < kNames; ++n) names[n] = NameOf(("name" + std::to_string(n)).c_str());
+    ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+    auto held = [](int n) { return n % 17 == 3; };
+    for (int n = 0; n < kNames; ++n) {
+        if (held(n)) object->PutName(names[n], ScriptValue::Number(n), object, 0);
+    }
+    ASSERT_FALSE(object->properties.IsSplit());
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < kNames; ++n) {
+            ScriptValue value;
+            GetAnswer answer = object->GetName(names[n], &value, object);
+            EXPECT_EQ(answer, held(n) ? GetAnswer::kFound : GetAnswer::kAbsent) << n;
+            if (held(n)) {
+                EXPECT_EQ(value.AsNumber(), n);
+            }
+        }
+        // The first held name goes and comes back at the end of the order.
+        EXPECT_EQ(object->DeleteName(names[3]), 1);
+        ScriptValue value;
+        EXPECT_EQ(object->GetName(names[3], &value, object), GetAnswer::kAbsent);
+        object->PutName(names[3], ScriptValue::Number(3), object, 0);
+    }
+}
+
 }  // namespace
 }  // namespace velka
