@@ -131,6 +131,13 @@ private:
     // counted), without its frames.
     bool QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                    uint32_t argument_count);
+    // A call of apply or call whose this is a script function, made as
+    // the call of that function with the this and arguments apply or call
+    // would give it (its frames pushed here instead of by the built-in's);
+    // false when the built-in must run itself (an array that is no engine
+    // object or is too long: the built-in raises what is raised).
+    bool ForwardsCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
+                      uint32_t argument_count, StepAnswer* answer);
     StepAnswer StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     // After the call frame's step answered the frame result: EnterCallee
     // when the call pushed a code frame of its own (the only frame above

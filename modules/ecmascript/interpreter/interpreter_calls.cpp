@@ -1,3 +1,5 @@
+#include "ecmascript/functions/activation_record.h"
+#include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/functions/script_function_call.h"
 #include "ecmascript/interpreter/interpreter.h"
@@ -43,6 +45,12 @@ namespace {
         QuickCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count)) {
         return StepAnswer::Next();
     }
+    if (StepAnswer forwarded = StepAnswer::Next();
+        kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
+        ForwardsCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count,
+                     &forwarded)) {
+        return forwarded;
+    }
     ScriptObject* this_object = nullptr;
     bool primitive_this = false;
     if (this_value.IsObject()) {
@@ -65,6 +73,67 @@ namespace {
         context_->PushThis(this_object);
     }
     return StartCall(continuation, own, argument_count);
+}
+
+namespace {
+
+// The elements an apply passes: the array's length (a number, else none)
+// and the elements read by GetIndex as the built-in reads them. False when
+// the built-in must read them itself: a host may answer an engine object's
+// reads later, and a count past what a call can pass raises its error.
+bool ApplyCount(ScriptValue array, uint32_t* count) {
+    *count = 0;
+    if (array.IsUndefined() || array.IsNull()) return true;
+    if (!array.IsObject() || !array.AsObject()) return false;
+    ScriptObject* elements = array.AsObject();
+    HeaderWord header = *HeaderOfCell(elements);
+    if ((header & kHeaderHostBacked) || HeaderCellType(header) != CellType::kObject) return false;
+    ScriptValue length;
+    elements->GetName(Predefined(PredefinedName::kLength), &length, elements);
+    *count = length.IsNumber() ? ValueToUint32(length) : 0;
+    return *count <= ActivationRecord::kMostArguments;
+}
+
+}  // namespace
+
+bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
+                               uint32_t argument_count, StepAnswer* answer) {
+    const bool apply = function->call_routine == FunctionPrototypeApply;
+    if ((!apply && function->call_routine != FunctionPrototypeCall) || !this_value.IsObject() ||
+        !this_value.AsObject() || !AsScriptFunction(this_value.AsObject())) {
+        return false;
+    }
+    uint32_t count = argument_count > 0 ? argument_count - 1 : 0;
+    ScriptValue array = argument_count >= 2 ? arguments[1] : ScriptValue::Undefined();
+    if (apply && !ApplyCount(array, &count)) return false;
+    // The this as the built-ins make it: an object as it is, a primitive's
+    // wrapper, else the global object (and the call supplies no this).
+    ScriptValue this_argument = argument_count >= 1 ? arguments[0] : ScriptValue::Undefined();
+    ScriptObject* this_object = context_->GlobalObject();
+    int32_t sub_kind = 1;
+    if (this_argument.IsObject()) {
+        this_object = this_argument.AsObject();
+    } else if (!this_argument.IsUndefined() && !this_argument.IsNull()) {
+        this_object = PrimitiveToObject(context_->GlobalObject(), this_argument);
+    } else {
+        sub_kind = 0;
+    }
+    ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
+    if (count > continuation->stack_capacity) continuation->Reserve(count);
+    if (apply) {
+        ScriptObject* elements = array.IsObject() ? array.AsObject() : nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            continuation->stack_data[i] = ScriptValue::Undefined();
+            elements->GetIndex(i, &continuation->stack_data[i], elements);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i) continuation->stack_data[i] = arguments[i + 1];
+    }
+    continuation->stack_count = count;
+    ScriptFrame* own = context_->PushFrame(FrameKind::kCall, this_value.AsObject(), sub_kind);
+    context_->PushThis(this_object);
+    *answer = StartCall(continuation, own, argument_count);
+    return true;
 }
 
 bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
