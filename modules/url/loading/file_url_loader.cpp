@@ -17,6 +17,7 @@
 #include "core/url/url_escapes.h"
 #include "platform/clib/directory_search.h"
 #include "url/cache/cache_store_kinds.h"
+#include "url/cache/mime_decoding_store.h"
 #include "url/loading/content_sniffing.h"
 #include "url/records/content_type.h"
 #include "url/loading/file_load_handler.h"
@@ -200,10 +201,19 @@ void UrlLoadState::ReadLocalFile(const std::u16string& path, std::uint32_t size,
     content_length_ = size;
     SetFlags(kDataAnnounced, true);
     charset_.Free();
-    ReadOnlyFileStore* store = ReadOnlyFileStore::Create(record_, path.c_str());
+    CacheStore* store = ReadOnlyFileStore::Create(record_, path.c_str());
     if (!store) {
         FailFileLoad(kErrorFileNotFound);
         return;
+    }
+    // A MIME document shows as its display markup; the file stays the raw
+    // document, which saving the page saves.
+    if (record_->ContentTypeCode() == kContentMimeDocument) {
+        store = MimeDocumentStore::Create(record_, store);
+        if (!store) {
+            FailFileLoad(kErrorGeneric);
+            return;
+        }
     }
     DeleteStore(store_);
     store_ = store;

@@ -244,6 +244,17 @@ int UrlLoadState::AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptio
     int type = record_->Name().GetType();
     auto first = reinterpret_cast<std::uintptr_t>(record_);
     std::intptr_t first_visit = record_->LastVisited() == 0 ? 1 : 0;
+    // An alias of a MIME part (its cid: or Content-Location name) shows the
+    // part's content, which readers reach through the alias.
+    if (record_->Flags() & UrlRecord::kAttachedUrl) {
+        UrlHandle target;
+        record_->GetAliasTarget(target);
+        if (!target.IsEmpty() && target.Record()->GetLoadStatus() != kUrlNotLoaded) {
+            dispatcher->PostMessage(MSG_URL_HEADER_LOADED, first, first_visit);
+            dispatcher->PostMessage(MSG_URL_DATA_LOADED, first, HasFlags(kInlineRequester) ? 1 : 0);
+            return 1;
+        }
+    }
     switch (type) {
         case kUrlTypeNewsAtt:
         case kUrlTypeSnewsAtt: {

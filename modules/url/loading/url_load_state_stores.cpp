@@ -9,6 +9,7 @@
 #include "core/status.h"
 #include "url/cache/cache_store.h"
 #include "url/cache/cache_store_kinds.h"
+#include "url/cache/mime_decoding_store.h"
 #include "url/loading/content_reader.h"
 #include "url/records/content_type.h"
 #include "url/loading/loading_information.h"
@@ -54,6 +55,15 @@ int UrlLoadState::EnsureStore() {
         return 0;
     }
     if (!store_) return 0;
+    // A MIME document keeps its raw bytes in the chosen store and shows its
+    // display markup.
+    if (record_->ContentTypeCode() == kContentMimeDocument) {
+        store_ = MimeDocumentStore::Create(record_, store_);
+        if (!store_) {
+            MemoryManager::ReportStatus(kStatusOutOfMemory);
+            return 0;
+        }
+    }
     DeleteStore(previous_store_);
     if (GlobalUrlManager) GlobalUrlManager->TouchCacheEntry(this);
     if (info_ && !info_->content_coding.IsEmpty() && store_->SetContentCodings(info_->content_coding.Text()) < 0)

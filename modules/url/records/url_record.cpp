@@ -75,6 +75,12 @@ UrlRecord* UrlRecord::GetFinalRecord(bool follow) {
 
 UrlRecord* UrlRecord::GetMovedToRecord(bool to_end) {
     if (!load_state_) return nullptr;
+    if (flags_ & kAttachedUrl) {
+        // An alias reads its target's content.
+        UrlHandle alias;
+        GetAliasTarget(alias);
+        if (!alias.IsEmpty() && alias.Record() != this) return alias.Record();
+    }
     UrlHandle* target = load_state_->GetMovedToUrl(to_end);
     if (!target || target->IsEmpty()) return nullptr;
     return target->Record();
