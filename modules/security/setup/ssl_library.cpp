@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/status.h"
+#include "security/certificates/code_signing_purpose.h"
 #include "security/certificates/ssl_certificate.h"
 #include "security/objects/crypto_library.h"
 #include "security/objects/message_digest.h"
@@ -54,7 +55,7 @@ std::unique_ptr<SslCipher> MakeSlotCipher(int slot) {
 bool InitSslLibrary() {
     LibraryState& state = State();
     if (state.initialised) return true;
-    if (!LoadCryptoProviders()) ThrowStatus(kStatusFailed);
+    if (!LoadCryptoProviders() || !AddCodeSigningPurpose()) ThrowStatus(kStatusFailed);
     for (int slot = 0; slot < kCipherSlotCount; ++slot) state.ciphers[slot] = MakeSlotCipher(slot);
     state.digests[kDigestSlotMd5] = std::make_unique<MessageDigest>(EVP_md5());
     state.digests[kDigestSlotSha1] = std::make_unique<MessageDigest>(EVP_sha1());
