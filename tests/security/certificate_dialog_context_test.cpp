@@ -72,14 +72,15 @@ TEST_F(CertificateDialogContextTest, AskingPastTheLastLineCountsTheLines) {
     std::u16string issuer;
     ASSERT_TRUE(dialog.GetCertificateIssuerText(issuer, 0));
     EXPECT_EQ(Narrow(issuer), "Transfer Intermediate");
-    // The installation dialog reports its default flags.
+    // The installation dialog reports its default flags: allowed, no
+    // warning.
     std::u16string subject;
     std::u16string summary;
     bool output_a = false;
     bool output_b = false;
     dialog.FormatSecuritySummary(subject, issuer, summary, output_a, output_b);
     EXPECT_TRUE(output_a);
-    EXPECT_TRUE(output_b);
+    EXPECT_FALSE(output_b);
 }
 
 TEST_F(CertificateDialogContextTest, AcceptingTheFirstCandidateChoosesOne) {

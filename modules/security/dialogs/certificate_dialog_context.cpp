@@ -27,8 +27,11 @@ struct DialogKindRow {
     bool flag_outputs;
 };
 
+// The authority installations (kinds 1 and 9) default to neither flag:
+// this shell's dialog has no controls for them and the certificate manager
+// is not opened, so a default "warn before use" could never be cleared.
 constexpr DialogKindRow kKinds[] = {
-    {1, 21303, 21288, DialogListMode::kChain, true, true, false, false, true},
+    {1, 21303, 21288, DialogListMode::kChain, true, false, false, false, true},
     {2, 21304, 21289, DialogListMode::kChain, true, true, true, false, true},
     {3, 21305, 21309, DialogListMode::kCandidates, false, false, false, false, false},
     {4, 21306, 21291, DialogListMode::kChain, false, false, false, false, false},
@@ -36,7 +39,7 @@ constexpr DialogKindRow kKinds[] = {
     {6, 21308, 21312, DialogListMode::kSingleView, false, false, false, false, false},
     {7, 21314, 21321, DialogListMode::kChain, false, false, false, false, false},
     {8, 21314, 21315, DialogListMode::kSingleView, false, false, false, false, false},
-    {9, 21336, 21330, DialogListMode::kChain, true, true, false, false, true},
+    {9, 21336, 21330, DialogListMode::kChain, true, false, false, false, true},
     {10, 21377, 21378, DialogListMode::kChain, false, false, false, false, false},
     {11, 22221, 22222, DialogListMode::kChain, false, false, false, false, false},
     {12, 21751, 21752, DialogListMode::kChain, false, false, false, false, false},
