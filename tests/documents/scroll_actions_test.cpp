@@ -93,17 +93,18 @@ TEST_F(ScrollActionsTest, TheWindowsBrowserWidgetScrollsItsCurrentDocumentByTheK
     UserAction page_down(kActionPageDown);
     EXPECT_EQ(target->OnUserAction(&page_down), 1);
     EXPECT_EQ(Position(), (std::pair<int, int>{0, 280}));
-    // The arrow keys navigate; with nothing to highlight they scroll a line.
+    // The arrow keys navigate; with nothing to highlight they scroll by
+    // "Scroll Step" (half) of the view.
     UserAction down(kActionNavigateDown);
     EXPECT_EQ(target->OnUserAction(&down), 1);
     UserAction right(kActionNavigateRight);
     EXPECT_EQ(target->OnUserAction(&right), 1);
-    EXPECT_EQ(Position(), (std::pair<int, int>{40, 320}));
+    EXPECT_EQ(Position(), (std::pair<int, int>{100, 430}));
     // At the end the key is still taken, and nothing moves.
     UserAction end(kActionGoToEnd);
     EXPECT_EQ(target->OnUserAction(&end), 1);
     EXPECT_EQ(target->OnUserAction(&page_down), 1);
-    EXPECT_EQ(Position(), (std::pair<int, int>{40, 700}));
+    EXPECT_EQ(Position(), (std::pair<int, int>{100, 700}));
     UserAction back(kActionBack);
     EXPECT_EQ(target->OnUserAction(&back), 0) << "other actions go on to the application";
 }

@@ -44,6 +44,8 @@ DocumentBase::DocumentBase(DocumentHolder* holder, const UrlHandle& url, int wid
 }
 
 DocumentBase::~DocumentBase() {
+    // The highlight of the window keeps nothing of a document that goes.
+    if (BrowserWindow* window = GetWindow()) window->OnDocumentGone(this);
     if (GlobalMemoryManager) GlobalMemoryManager->CachedDocuments().Remove(ListValue(this));
     if (url_used_ && !url_.IsEmpty()) url_.Record()->DecUsed();
 }

@@ -89,4 +89,20 @@ int HandleScrollAction(DocumentBase* document, int action, int count) {
     return 1;
 }
 
+int ScrollByViewPercent(DocumentBase* document, int horizontal_percent, int vertical_percent) {
+    DrawingDevice* device = document ? document->GetDrawingDevice() : nullptr;
+    if (!device) return 0;
+    int width = device->ToDocumentLength(device->GetWidthWithoutScrollbar());
+    int height = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
+    int x = device->GetScrollX();
+    int y = device->GetScrollY();
+    int new_x = std::clamp(x + width * horizontal_percent / 100, 0,
+                           std::max(MaxPosition(device, document->GetDocumentWidth(), width), x));
+    int new_y = std::clamp(y + height * vertical_percent / 100, 0,
+                           std::max(MaxPosition(device, document->GetDocumentHeight(), height), y));
+    if (new_x == x && new_y == y) return 0;
+    device->ScrollTo(new_x, new_y, false);
+    return device->GetScrollX() != x || device->GetScrollY() != y ? 1 : 0;
+}
+
 }  // namespace velka

@@ -13,4 +13,9 @@ class DocumentBase;
 // there in steps.
 int HandleScrollAction(DocumentBase* document, int action, int count);
 
+// Moves the document's view by percentages of its width and height
+// (negative: left and up), never past the document's edges; 1 when the
+// view moved.
+int ScrollByViewPercent(DocumentBase* document, int horizontal_percent, int vertical_percent);
+
 }  // namespace velka

@@ -280,6 +280,9 @@ public:
     void DrawFrameBorders(FrameNode* node, DrawingDevice* device);
     // The frame that has the keyboard: the user's choice makes it visible.
     void SetActiveFrame(FrameNode* node, bool by_user);
+    // The keyboard's action key reaches the page of the frame (null: this
+    // document's own page), where the highlight moved to.
+    void SetKeyboardFrame(FrameNode* node);
     // The next (previous) frame that shows a document becomes active,
     // wrapping around: 1 when the active frame changed.
     int MoveActiveFrame(bool forward);

@@ -316,6 +316,14 @@ void TopLevelDocument::SetActiveFrame(FrameNode* node, bool by_user) {
     if (window_holder && window_holder->CurrentEntry()) window_holder->CurrentEntry()->SetUserData(node->Id());
 }
 
+void TopLevelDocument::SetKeyboardFrame(FrameNode* node) {
+    if (node == active_frame_ || (node && node->HasFlag(FrameNode::kBeingDeleted))) return;
+    FrameNode* old = active_frame_;
+    active_frame_ = node;
+    for (FrameNode* frame : {old, node})
+        if (frame && frame->Device()) frame->Device()->RequestUpdate();
+}
+
 int TopLevelDocument::MoveActiveFrame(bool forward) {
     FrameNode* root = frameset_root_ ? frameset_root_ : inline_frame_root_;
     if (!root) return 0;

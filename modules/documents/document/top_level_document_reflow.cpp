@@ -232,6 +232,8 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         if (result >= 0) result = GoToFragment(name.c_str());
     }
     RunAfterReflowList();
+    // A highlight that waited for the layout is placed now.
+    if (BrowserWindow* window = DocumentBase::GetWindow(); window && !IsLayoutPending()) window->OnDocumentLaidOut();
     return result;
 }
 

@@ -71,19 +71,18 @@ Rect FrameEntry::ElementRect(int position) const {
 }
 
 int NavigationCandidateStore::Rebuild(TopLevelDocument* document, bool full, bool visible_only) {
+    // The position follows its frame's document to its new number.
+    const FrameEntry* current = CurrentEntry();
+    TopLevelDocument* current_document = current && document == document_ ? current->document : nullptr;
     std::vector<FrameEntry> old;
     old.swap(frames_);
-    if (document != document_) {
-        old.clear();
-        current_frame_ = 0;
-        current_index_ = 0;
-    }
+    if (document != document_) old.clear();
     document_ = document;
     needs_rebuild_ = false;
     has_fixed_ = false;
     status_ = kStatusOk;
     try {
-        if (document) AddFrames(document, nullptr, 0, 0, full, visible_only, old);
+        if (document) AddFrames(document, {nullptr, nullptr, 0, 0}, full, visible_only, old);
     } catch (const std::bad_alloc&) {
         status_ = kStatusOutOfMemory;
     }
@@ -91,12 +90,13 @@ int NavigationCandidateStore::Rebuild(TopLevelDocument* document, bool full, boo
         frames_.clear();
         needs_rebuild_ = true;
     }
-    if (current_frame_ > static_cast<int>(frames_.size())) SetCurrent(0, 0);
+    current_frame_ = current_document ? FrameNumberOf(current_document) : 0;
+    if (current_frame_ == 0) current_index_ = 0;
     return status_;
 }
 
-void NavigationCandidateStore::AddFrames(TopLevelDocument* document, TopLevelDocument* parent, int x, int y,
-                                         bool full, bool visible_only, std::vector<FrameEntry>& old) {
+void NavigationCandidateStore::AddFrames(TopLevelDocument* document, const Placement& place, bool full,
+                                         bool visible_only, std::vector<FrameEntry>& old) {
     if (status_ < 0) return;
     if (FrameNode* root = document->FramesetRoot()) {
         DrawingDevice* device = DeviceOf(document);
@@ -105,12 +105,12 @@ void NavigationCandidateStore::AddFrames(TopLevelDocument* document, TopLevelDoc
             if (!frame) continue;
             const int frame_x = device ? device->ToDocumentLength(node->GetAbsoluteX()) : node->GetAbsoluteX();
             const int frame_y = device ? device->ToDocumentLength(node->GetAbsoluteY()) : node->GetAbsoluteY();
-            AddFrames(frame, document, x + frame_x, y + frame_y, full, visible_only, old);
+            AddFrames(frame, {document, node, place.x + frame_x, place.y + frame_y}, full, visible_only, old);
         }
         return;
     }
     if (!ContentOf(document)) return;
-    if (AddEntry(document, parent, x, y, full, visible_only, old) <= 0) return;
+    if (AddEntry(document, place, full, visible_only, old) <= 0) return;
     // The inline frames of the page, where the page shows them.
     FrameNode* inline_root = document->InlineFrameRoot();
     const int scroll_x = frames_.back().ScrollX();
@@ -121,12 +121,13 @@ void NavigationCandidateStore::AddFrames(TopLevelDocument* document, TopLevelDoc
         MarkupElement* element = node->FindFrameElement();
         Rect box;
         if (!frame || !element || !GetBoxRectangle(document, element, true, box)) continue;
-        AddFrames(frame, document, x + box.x - scroll_x, y + box.y - scroll_y, full, visible_only, old);
+        AddFrames(frame, {document, node, place.x + box.x - scroll_x, place.y + box.y - scroll_y}, full, visible_only,
+                  old);
     }
 }
 
-int NavigationCandidateStore::AddEntry(TopLevelDocument* document, TopLevelDocument* parent, int x, int y,
-                                       bool full, bool visible_only, std::vector<FrameEntry>& old) {
+int NavigationCandidateStore::AddEntry(TopLevelDocument* document, const Placement& place, bool full,
+                                       bool visible_only, std::vector<FrameEntry>& old) {
     DrawingDevice* device = DeviceOf(document);
     if (!device || document->IsLayoutPending()) {
         // Navigated once it is laid out.
@@ -135,9 +136,10 @@ int NavigationCandidateStore::AddEntry(TopLevelDocument* document, TopLevelDocum
     }
     FrameEntry entry;
     entry.document = document;
-    entry.parent = parent;
-    entry.left = x;
-    entry.top = y;
+    entry.parent = place.parent;
+    entry.node = place.node;
+    entry.left = place.x;
+    entry.top = place.y;
     entry.view_width = device->ToDocumentLength(device->GetWidthWithoutScrollbar());
     entry.view_height = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
     entry.shown = entry.view_width > 0 && entry.view_height > 0;

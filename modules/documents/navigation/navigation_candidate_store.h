@@ -19,6 +19,8 @@ class TopLevelDocument;
 struct FrameEntry {
     TopLevelDocument* document = nullptr;
     TopLevelDocument* parent = nullptr;
+    // The frame node that shows the document (null for the window's page).
+    FrameNode* node = nullptr;
     // The frame's view in the coordinates of the window's view.
     int left = 0;
     int top = 0;
@@ -112,10 +114,18 @@ public:
     void CopyCandidate(int frame, int position, NavigationResult& out) const;
 
 private:
-    void AddFrames(TopLevelDocument* document, TopLevelDocument* parent, int x, int y, bool full,
-                   bool visible_only, std::vector<FrameEntry>& old);
-    [[nodiscard]] int AddEntry(TopLevelDocument* document, TopLevelDocument* parent, int x, int y, bool full,
-                               bool visible_only, std::vector<FrameEntry>& old);
+    // Where a frame document goes: its parent page, its frame node and
+    // the place of its view in the window's view.
+    struct Placement {
+        TopLevelDocument* parent;
+        FrameNode* node;
+        int x;
+        int y;
+    };
+    void AddFrames(TopLevelDocument* document, const Placement& place, bool full, bool visible_only,
+                   std::vector<FrameEntry>& old);
+    [[nodiscard]] int AddEntry(TopLevelDocument* document, const Placement& place, bool full, bool visible_only,
+                               std::vector<FrameEntry>& old);
 
     std::vector<FrameEntry> frames_;
     TopLevelDocument* document_ = nullptr;

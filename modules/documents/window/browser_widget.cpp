@@ -5,6 +5,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/scroll_actions.h"
+#include "documents/navigation/navigation_rects.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 
@@ -12,15 +13,15 @@ namespace velka {
 
 namespace {
 
-// The scroll action a navigation action stands for while nothing can take
-// the highlight; other actions stay as they are.
-int ScrollActionOf(int action) {
+// The direction a navigation action moves the highlight in (an angle),
+// -1 for other actions.
+int DirectionOf(int action) {
     switch (action) {
-        case kActionNavigateUp: return kActionScrollUp;
-        case kActionNavigateDown: return kActionScrollDown;
-        case kActionNavigateLeft: return kActionScrollLeft;
-        case kActionNavigateRight: return kActionScrollRight;
-        default: return action;
+        case kActionNavigateRight: return kNavigateRight;
+        case kActionNavigateUp: return kNavigateUp;
+        case kActionNavigateLeft: return kNavigateLeft;
+        case kActionNavigateDown: return kNavigateDown;
+        default: return -1;
     }
 }
 
@@ -71,7 +72,11 @@ bool HandleHighlightAction(BrowserWindow* window, int action) {
 
 int BrowserWidget::OnUserAction(UserAction* action) {
     if (HandleHighlightAction(window_, action->Number())) return 1;
-    int number = ScrollActionOf(action->Number());
+    if (int direction = DirectionOf(action->Number()); direction >= 0) {
+        (void)window_->MoveHighlightByKey(direction);
+        return 1;
+    }
+    int number = action->Number();
     if (!IsScrollAction(number)) return 0;
     // The pixels of Scroll, the lines of the others; at least one.
     int count = action->data() > 0 ? action->data() : 1;

@@ -10,9 +10,9 @@ class BrowserWindow;
 // file's "Browser Widget" section applies while it holds the focus. It
 // scrolls the window's current document by the scroll, page and end
 // actions, moves the highlight to the next or previous link, heading,
-// element in tab order or text block, and opens the highlighted link.
-// Until the navigation handler moves the highlight in a direction, the
-// four navigation actions scroll by a line in their direction.
+// element in tab order or text block, and opens the highlighted link. The
+// four navigation actions move the highlight in their direction through
+// the window's navigation handler.
 class BrowserWidget : public FocusTarget {
 public:
     explicit BrowserWidget(BrowserWindow* window) : window_(window) {}

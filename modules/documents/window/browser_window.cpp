@@ -16,6 +16,7 @@
 #include "documents/document/document_prefs.h"
 #include "documents/history/global_history.h"
 #include "documents/history/global_history_item.h"
+#include "documents/navigation/navigation_handler.h"
 #include "documents/window/window_manager.h"
 #include "platform/windows/top_level_window.h"
 #include "platform/windows/window_controller.h"
@@ -87,6 +88,7 @@ void BrowserWindow::OnViewResized(int width, int height) {
 }
 
 BrowserWindow::~BrowserWindow() {
+    navigation_handler_.reset();
     // No load may tell the dispatcher of a window that has gone.
     if (GlobalUrlManager && dispatcher_) GlobalUrlManager->RemoveMessageDispatcherFromAll(dispatcher_);
     if (holder_) holder_->StopAndUnload();
@@ -122,6 +124,35 @@ DocumentHolder* BrowserWindow::GetDocumentHolder(int frame_id) {
 
 DocumentBase* BrowserWindow::GetCurrentDocument() const {
     return holder_ ? holder_->GetCurrentDocument() : nullptr;
+}
+
+NavigationHandler* BrowserWindow::GetNavigationHandler() {
+    if (navigation_handler_) return navigation_handler_.get();
+    auto* handler = new (std::nothrow) NavigationHandler(this);
+    if (!handler) return nullptr;
+    if (handler->Init() < 0) {
+        delete handler;
+        return nullptr;
+    }
+    navigation_handler_.reset(handler);
+    return handler;
+}
+
+int BrowserWindow::MoveHighlightByKey(int direction) {
+    NavigationHandler* handler = GetNavigationHandler();
+    if (!handler) {
+        (void)ReportError(kStatusOutOfMemory);
+        return 0;
+    }
+    return handler->Move(direction) > 0 ? 1 : 0;
+}
+
+void BrowserWindow::OnDocumentGone(const DocumentBase* document) {
+    if (navigation_handler_) navigation_handler_->OnDocumentGone(document);
+}
+
+void BrowserWindow::OnDocumentLaidOut() {
+    if (navigation_handler_) navigation_handler_->RetryPendingHighlight();
 }
 
 int BrowserWindow::HighlightNextLink(bool forward) {

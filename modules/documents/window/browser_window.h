@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 #include "core/containers/list_link.h"
 #include "core/messages/message_dispatcher.h"
@@ -18,6 +19,7 @@ namespace velka {
 class DocumentBase;
 class DocumentHolder;
 class DrawingDevice;
+class NavigationHandler;
 class TopLevelDocument;
 class TopLevelWindow;
 class WindowController;
@@ -124,6 +126,16 @@ public:
     // Moves the highlight of the current document to its next (previous)
     // link: 1 when one took it.
     int HighlightNextLink(bool forward);
+    // The window's navigation handler, made on first use; null when it
+    // could not be made.
+    NavigationHandler* GetNavigationHandler();
+    // A direction key (0 right, 90 up, 180 left, 270 down) moves the
+    // highlight, or scrolls when nothing lies in the direction: 1 when
+    // something moved.
+    int MoveHighlightByKey(int direction);
+    // A document of the window goes away; a page was laid out.
+    void OnDocumentGone(const DocumentBase* document);
+    void OnDocumentLaidOut();
     DrawingDevice* GetDrawingDevice() const { return drawing_device_; }
     WindowController* Controller() const { return controller_; }
     // The window stops telling its controller anything (the controller is
@@ -286,6 +298,7 @@ private:
     int opener_frame_id_ = -1;
     int close_lock_ = 0;
     int close_pending_ = 0;
+    std::unique_ptr<NavigationHandler> navigation_handler_;
 };
 
 }  // namespace velka

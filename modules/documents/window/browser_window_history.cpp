@@ -3,6 +3,7 @@
 // historyMax, with historyCurrent the number shown.
 
 #include "documents/window/browser_window.h"
+#include "documents/navigation/navigation_handler.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/top_level_document.h"
@@ -123,6 +124,8 @@ void BrowserWindow::AfterHistoryMove() {
     bool differs = follow_document_mode_ ? document->AutoLayoutMode() != follow_document_mode_
                                          : document->LayoutMode() != layout_mode_;
     if (differs) ReportError(holder_->Relayout());
+    // The highlight goes back to the candidate the page had.
+    if (navigation_handler_) (void)navigation_handler_->HighlightCurrent(true);
 }
 
 int BrowserWindow::FindHistoryEntry(int number, HistoryEntryRecord& out) {

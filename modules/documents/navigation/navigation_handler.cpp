@@ -1,0 +1,311 @@
+#include "documents/navigation/navigation_handler.h"
+
+#include <new>
+
+#include "core/status.h"
+#include "documents/document/content_document.h"
+#include "documents/document/document_prefs.h"
+#include "documents/document/scroll_actions.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
+#include "documents/holder/window_history_entry.h"
+#include "documents/navigation/navigation_rects.h"
+#include "documents/window/browser_window.h"
+#include "render/device/drawing_device.h"
+
+namespace velka {
+
+namespace {
+
+bool IsVertical(int direction) { return direction == kNavigateUp || direction == kNavigateDown; }
+
+}  // namespace
+
+NavigationHandler::NavigationHandler(BrowserWindow* window) : window_(window) {}
+
+NavigationHandler::~NavigationHandler() = default;
+
+int NavigationHandler::Init() { return UpdateEngine() ? kStatusOk : kStatusOutOfMemory; }
+
+bool NavigationHandler::UpdateEngine() {
+    const bool list = window_->Handheld() != 0;
+    if (engine_ && list == list_mode_) return true;
+    try {
+        if (list)
+            engine_ = std::make_unique<ListEngine>();
+        else
+            engine_ = std::make_unique<GeometricEngine>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    list_mode_ = list;
+    horizontal_step_ = vertical_step_ = IntegerPrefOrDefault(list ? kPrefScrollStepHandheld : kPrefScrollStep);
+    needs_sync_ = true;
+    return true;
+}
+
+TopLevelDocument* NavigationHandler::WindowDocument() const {
+    return window_->Holder() ? window_->Holder()->GetCurrentTopLevelDocument() : nullptr;
+}
+
+WindowHistoryEntry* NavigationHandler::Entry() const {
+    return window_->Holder() ? window_->Holder()->CurrentEntry() : nullptr;
+}
+
+ContentDocument* NavigationHandler::ContentOf(TopLevelDocument* document) {
+    DocumentBase* content = document ? document->GetContentDocument() : nullptr;
+    return content && content->GetKind() == DocumentBase::kKindContent ? static_cast<ContentDocument*>(content)
+                                                                       : nullptr;
+}
+
+MarkupElement* NavigationHandler::GetCurrentElement() const {
+    const int position = store_.CurrentPosition();
+    return position >= 0 ? store_.CurrentEntry()->candidates[position].element : nullptr;
+}
+
+TopLevelDocument* NavigationHandler::GetCurrentDocument() const {
+    const FrameEntry* entry = store_.CurrentEntry();
+    return entry ? entry->document : nullptr;
+}
+
+int NavigationHandler::EnsureSynced() {
+    TopLevelDocument* document = WindowDocument();
+    if (document != document_) {
+        document_ = document;
+        needs_sync_ = true;
+    }
+    if (!document) return -1;
+    if (document->IsLayoutPending()) {
+        needs_sync_ = true;
+        retry_pending_ = true;
+        return -1;
+    }
+    if (!document->NavigationStarted()) {
+        // A page navigated for the first time starts from its view.
+        document->SetNavigationStarted(1);
+        if (WindowHistoryEntry* entry = Entry()) entry->SetSavedCandidate(0, 0);
+    }
+    const int status = store_.Rebuild(document, needs_sync_, false);
+    if (status < 0) {
+        (void)window_->ReportError(status);
+        return status;
+    }
+    if (needs_sync_) RestorePosition();
+    needs_sync_ = false;
+    return 0;
+}
+
+void NavigationHandler::RestorePosition() {
+    WindowHistoryEntry* entry = Entry();
+    const FrameEntry* frame = entry ? store_.Frame(entry->SavedFrameNumber()) : nullptr;
+    if (!frame) {
+        // A saved position that no longer exists is dropped.
+        store_.SetCurrent(0, 0);
+        return;
+    }
+    const int index = entry->SavedCandidateIndex();
+    store_.SetCurrent(entry->SavedFrameNumber(), index > 0 && frame->FindIndex(index) >= 0 ? index : 0);
+}
+
+void NavigationHandler::SavePosition() {
+    if (WindowHistoryEntry* entry = Entry()) entry->SetSavedCandidate(store_.CurrentIndex(), store_.CurrentFrame());
+}
+
+int NavigationHandler::Move(int direction) {
+    scrolled_this_move_ = false;
+    if (!UpdateEngine()) return 0;
+    if (!WindowDocument()) {
+        // A page still to come answers the key once it is laid out; a
+        // document that is no page (nothing to highlight) only scrolls.
+        if (!window_->GetCurrentDocument() && window_->WindowState() != BrowserWindow::kNotLoading) {
+            pending_direction_ = direction;
+            return -1;
+        }
+        return ScrollInDirection(direction, window_->GetCurrentDocument());
+    }
+    if (int status = EnsureSynced(); status < 0) {
+        if (status == -1) pending_direction_ = direction;
+        return status == kStatusOutOfMemory ? 0 : -1;
+    }
+    retry_pending_ = false;
+    if (list_mode_) {
+        if (IsVertical(direction)) return ScrollAndRefind(direction == kNavigateUp);
+        // Right and left step through the reading order.
+        direction = direction == kNavigateRight ? kNavigateDown : kNavigateUp;
+    }
+    const int moved = MoveTo(direction);
+    if (GetCurrentElement() && !IsHighlightVisible()) {
+        // Scrolled away: the next move starts from the view.
+        Hide();
+        store_.SetCurrent(store_.CurrentFrame(), 0);
+        SavePosition();
+    }
+    return moved;
+}
+
+int NavigationHandler::MoveWithFilter(ElementFilter::Kind kind, int direction) {
+    SetFilter(kind, false);
+    return Move(direction);
+}
+
+void NavigationHandler::SetFilter(ElementFilter::Kind kind, bool apply) {
+    filter_ = kind;
+    if (!apply || EnsureSynced() < 0) return;
+    const int position = store_.CurrentPosition();
+    if (position >= 0 && !GetFilter().Matches(store_.CurrentEntry()->candidates[position])) {
+        Hide();
+        scrolled_this_move_ = false;
+        (void)MoveTo(kNavigateDown);
+    }
+}
+
+int NavigationHandler::MoveTo(int direction) {
+    NavigationResult result;
+    if (!FindNext(result, direction)) return scrolled_this_move_ ? 1 : 0;
+    if (!result.element) {
+        // A frame as a whole: its first candidate in the direction, seen
+        // from its edge; a frame without one becomes current, so that the
+        // next moves scroll it.
+        Hide();
+        store_.SetCurrent(result.frame, 0);
+        SavePosition();
+        FollowFrame(result.frame);
+        if (!Search(result, direction, true, nullptr) || !result.element) return 1;
+    }
+    Show(result, true);
+    return 1;
+}
+
+bool NavigationHandler::Search(NavigationResult& result, int direction, bool from_current_frame,
+                               const StartPoint* start) {
+    if (engine_->Find(store_, direction, result, GetFilter(), from_current_frame, start, true) < 0) return false;
+    return result.Found();
+}
+
+bool NavigationHandler::FindNext(NavigationResult& result, int direction) {
+    const bool has_frame = store_.CurrentFrame() != 0;
+    if (Search(result, direction, has_frame, nullptr)) return true;
+    TopLevelDocument* document = has_frame ? GetCurrentDocument() : WindowDocument();
+    if (ScrollInDirection(direction, document)) {
+        if (store_.Rebuild(WindowDocument(), false, false) < 0) return false;
+        return Search(result, direction, has_frame, nullptr);
+    }
+    // The current frame cannot scroll on: the other frames, then the page
+    // around the frame.
+    if (has_frame && Search(result, direction, false, nullptr)) return true;
+    if (document != WindowDocument() && ScrollInDirection(direction, WindowDocument())) {
+        if (store_.Rebuild(WindowDocument(), false, false) < 0) return false;
+        return Search(result, direction, false, nullptr);
+    }
+    return false;
+}
+
+int NavigationHandler::ScrollInDirection(int direction, DocumentBase* document) {
+    if (scrolled_this_move_) return 1;
+    if (!document) return 0;
+    int horizontal = 0;
+    int vertical = 0;
+    switch (direction) {
+        case kNavigateRight: horizontal = horizontal_step_; break;
+        case kNavigateLeft: horizontal = -horizontal_step_; break;
+        case kNavigateUp: vertical = -vertical_step_; break;
+        default: vertical = vertical_step_; break;
+    }
+    if (!ScrollByViewPercent(document, horizontal, vertical)) return 0;
+    scrolled_this_move_ = true;
+    return 1;
+}
+
+int NavigationHandler::ScrollAndRefind(bool up) {
+    MarkupElement* before = GetCurrentElement();
+    TopLevelDocument* document = store_.CurrentFrame() ? GetCurrentDocument() : WindowDocument();
+    const int direction = up ? kNavigateUp : kNavigateDown;
+    NavigationResult result;
+    if (ScrollInDirection(direction, document)) {
+        if (store_.Rebuild(WindowDocument(), false, false) < 0) return 0;
+        if (!before || !IsHighlightVisible()) {
+            // The highlight follows to the first (last) candidate shown.
+            Hide();
+            store_.SetCurrent(0, 0);
+            if (Search(result, direction, false, nullptr) && result.element)
+                Show(result, false);
+            else
+                SavePosition();
+        }
+        return 1;
+    }
+    // At the page's end the highlight goes to the last (first) candidate
+    // shown.
+    Hide();
+    store_.SetCurrent(0, 0);
+    if (Search(result, up ? kNavigateDown : kNavigateUp, false, nullptr) && result.element)
+        Show(result, false);
+    else
+        SavePosition();
+    return GetCurrentElement() != before ? 1 : 0;
+}
+
+void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_view) {
+    ContentDocument* content = ContentOf(result.document);
+    if (shown_document_ && shown_document_ != result.document) Hide();
+    store_.SetCurrent(result.frame, result.index);
+    SavePosition();
+    FollowFrame(result.frame);
+    if (!content) return;
+    shown_document_ = result.document;
+    if (content->HighlightTarget() != result.element) content->RefreshHighlight(0, 1);
+    (void)content->HighlightElement(result.element, 1, 0, scroll_into_view ? 1 : 0, 1);
+}
+
+void NavigationHandler::Hide() {
+    if (ContentDocument* content = ContentOf(shown_document_)) content->RefreshHighlight(0, 1);
+    shown_document_ = nullptr;
+}
+
+bool NavigationHandler::IsHighlightVisible() const {
+    const FrameEntry* frame = store_.CurrentEntry();
+    const int position = store_.CurrentPosition();
+    if (!frame || position < 0) return false;
+    const LinkCandidate& candidate = frame->candidates[position];
+    const Rect placed = MoveRect({candidate.left, candidate.top, candidate.Width(), candidate.Height()},
+                                 frame->ContentX(), frame->ContentY());
+    return RectsTouchOrOverlap(placed, frame->ViewRect());
+}
+
+void NavigationHandler::FollowFrame(int frame) {
+    const FrameEntry* entry = store_.Frame(frame);
+    TopLevelDocument* top = WindowDocument();
+    if (entry && top) top->SetKeyboardFrame(entry->document == top ? nullptr : entry->node);
+}
+
+int NavigationHandler::HighlightCurrent(bool scroll) {
+    needs_sync_ = true;
+    if (!UpdateEngine() || EnsureSynced() < 0) return -1;
+    retry_pending_ = false;
+    const FrameEntry* frame = store_.CurrentEntry();
+    const int position = store_.CurrentPosition();
+    if (!frame || position < 0) return 0;
+    NavigationResult result;
+    store_.CopyCandidate(store_.CurrentFrame(), position, result);
+    Show(result, scroll);
+    return 0;
+}
+
+void NavigationHandler::RetryPendingHighlight() {
+    const int direction = pending_direction_;
+    pending_direction_ = -1;
+    // A key pressed while the page was laid out is answered now.
+    if (direction >= 0)
+        (void)Move(direction);
+    else if (retry_pending_)
+        (void)HighlightCurrent(true);
+}
+
+void NavigationHandler::OnDocumentGone(const DocumentBase* document) {
+    if (document == shown_document_) shown_document_ = nullptr;
+    if (document == document_) document_ = nullptr;
+    store_.Forget(document);
+    needs_sync_ = true;
+}
+
+}  // namespace velka

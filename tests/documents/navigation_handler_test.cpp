@@ -1,0 +1,182 @@
+// The arrow keys of a browser window over shown pages: the highlight moves
+// between links, areas and frames through the window's navigation handler
+// (the geometric engine in the normal layout, reading order in the
+// single-column one), the view scrolls by the scroll step where nothing
+// lies in the direction, the action key opens the highlighted link, going
+// back highlights the same link again, and a key pressed before the page
+// is laid out is answered once it is.
+
+#include <string>
+
+#include "doctree/element/markup_element.h"
+#include "documents/document/content_document.h"
+#include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
+#include "documents/navigation/navigation_handler.h"
+#include "documents/window/browser_window.h"
+#include "platform/input/action_names.h"
+#include "platform/input/focus_target.h"
+#include "platform/input/user_action.h"
+#include "render/device/drawing_device.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+struct KeyCase {
+    const char* name;
+    const char* file;
+    int width;
+    // The window's layout mode: 0 normal, 1 the single column.
+    int layout_mode;
+    const char* keys;
+    const char* reached;
+};
+
+constexpr char kLinks[] =
+    "<p><a id=one href=1.html>One</a> <a id=two href=2.html>Two</a></p>"
+    "<p><a id=three href=3.html>Three</a></p>";
+constexpr char kMap[] =
+    "<p><a id=top href=1.html>top</a></p>"
+    "<p><img usemap=#m width=100 height=60 alt=''>"
+    "<map name=m><area id=circle shape=circle coords='20,30,15' href=c.html>"
+    "<area id=poly shape=poly coords='50,10,90,20,70,50' href=p.html></map></p>";
+constexpr char kFrameset[] = "<frameset cols='*,*'><frame src=fa.html><frame src=fb.html></frameset>";
+constexpr char kFrameA[] = "<a id=fa href=x.html>A</a><p><a id=fa2 href=y.html>A2</a></p>";
+constexpr char kFrameB[] = "<p>Text</p><a id=fb href=y.html>B</a>";
+constexpr char kIframe[] =
+    "<p><a id=top href=x.html>Top</a></p><iframe src=fb.html width=200 height=100></iframe>"
+    "<p><a id=after href=z.html>After</a></p>";
+
+const KeyCase kCases[] = {
+    {"links", "links.html", 240, 0, "DRDUL", "one two three two one"},
+    {"links at 480", "links.html", 480, 0, "DDR", "one three three"},
+    {"links in a column", "links.html", 240, 1, "RRRL", "one two three two"},
+    {"areas", "map.html", 240, 0, "DDRU", "top circle poly top"},
+    {"areas in a column", "map.html", 480, 1, "RRR", "top circle poly"},
+    {"frameset", "set.html", 480, 0, "DRLU", "fa fb fa2 fa"},
+    {"iframe", "iframe.html", 240, 0, "DDDUU", "top fb after fb top"},
+    {"iframe at 480", "iframe.html", 480, 0, "DDD", "top fb after"},
+};
+
+class NavigationHandlerTest : public ViewedPageTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    void WriteFixtures() {
+        Write("links.html", kLinks);
+        Write("map.html", kMap);
+        Write("set.html", kFrameset);
+        Write("fa.html", kFrameA);
+        Write("fb.html", kFrameB);
+        Write("iframe.html", kIframe);
+    }
+    static std::string Id(const MarkupElement* element) {
+        int length = 0;
+        const char16_t* id = element ? element->GetId(length) : nullptr;
+        return id ? std::string(id, id + length) : "-";
+    }
+    static int DirectionOf(char key) {
+        switch (key) {
+            case 'R': return kNavigateRight;
+            case 'U': return kNavigateUp;
+            case 'L': return kNavigateLeft;
+            default: return kNavigateDown;
+        }
+    }
+    // The highlighted element as its page shows it.
+    std::string Highlighted() {
+        NavigationHandler* handler = window_->GetNavigationHandler();
+        TopLevelDocument* document = handler ? handler->GetCurrentDocument() : nullptr;
+        auto* content = document ? static_cast<ContentDocument*>(document->GetContentDocument()) : nullptr;
+        return content ? Id(content->HighlightTarget()) : "-";
+    }
+    std::string Press(const std::string& keys) {
+        std::string out;
+        for (char key : keys) {
+            (void)window_->MoveHighlightByKey(DirectionOf(key));
+            out += (out.empty() ? "" : " ") + Highlighted();
+        }
+        return out;
+    }
+    void PressAction(int action) {
+        UserAction user_action(action);
+        EXPECT_EQ(window_->GetFocusTarget()->OnUserAction(&user_action), 1);
+    }
+    std::string Title() {
+        TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+        const char16_t* title = document ? document->GetTitle() : nullptr;
+        return title ? Narrow(title) : "-";
+    }
+};
+
+TEST_P(NavigationHandlerTest, ArrowKeysReachTheExpectedElements) {
+    const KeyCase& c = GetParam();
+    WriteFixtures();
+    viewing_.width = c.width;
+    ASSERT_NE(ShowFile(c.file, c.layout_mode), nullptr);
+    EXPECT_EQ(Press(c.keys), c.reached) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+class NavigationHandlerPagesTest : public NavigationHandlerTest {};
+
+TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {
+    WriteFixtures();
+    Write("2.html", "<title>Two</title><p>Page two.</p>");
+    ASSERT_NE(ShowFile("links.html", 0), nullptr);
+    EXPECT_EQ(Press("DR"), "one two");
+    PressAction(kActionOpenLink);
+    ASSERT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Title(), "Two");
+    window_->GoBack();
+    ASSERT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Highlighted(), "two") << "the highlight stands where it stood";
+    EXPECT_EQ(Press("L"), "one");
+}
+
+TEST_F(NavigationHandlerPagesTest, WithNothingInTheDirectionTheViewScrollsByTheStep) {
+    std::string page = "<p><a id=first href=1.html>First</a></p>";
+    for (int i = 0; i < 40; ++i) page += "<p>Line of text without links.</p>";
+    page += "<p><a id=last href=2.html>Last</a></p>";
+    Write("long.html", page);
+    ASSERT_NE(ShowFile("long.html", 0), nullptr);
+    DrawingDevice* device = window_->GetDrawingDevice();
+    EXPECT_EQ(Press("D"), "first");
+    const int view = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
+    EXPECT_EQ(Press("D"), "-") << "scrolled away, the highlight goes";
+    EXPECT_EQ(device->GetScrollY(), view / 2);
+    EXPECT_EQ(Press("U"), "first") << "back in view from the view's edge";
+}
+
+TEST_F(NavigationHandlerPagesTest, TheColumnsDownKeyScrollsAndTheHighlightFollows) {
+    std::string page;
+    for (int i = 0; i < 30; ++i) page += "<p><a id=l" + std::to_string(i) + " href=1.html>Link " + std::to_string(i) + "</a></p>";
+    Write("column.html", page);
+    ASSERT_NE(ShowFile("column.html", 1), nullptr);
+    DrawingDevice* device = window_->GetDrawingDevice();
+    EXPECT_EQ(Press("R"), "l0");
+    const int view = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
+    (void)window_->MoveHighlightByKey(kNavigateDown);
+    EXPECT_EQ(device->GetScrollY(), view / 4) << "\"Scroll Step Handheld\" of the view";
+    EXPECT_NE(Highlighted(), "l0") << "the highlight left the view and follows";
+    EXPECT_NE(Highlighted(), "-");
+}
+
+TEST_F(NavigationHandlerPagesTest, AKeyBeforeTheLayoutIsAnsweredOnceThePageIsLaidOut) {
+    WriteFixtures();
+    window_ = NewWindow();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(window_->OpenUrlText(u"file:///links.html", 1), 0);
+    EXPECT_EQ(window_->MoveHighlightByKey(kNavigateDown), 0) << "nothing laid out to move to";
+    ASSERT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Highlighted(), "one");
+}
+
+}  // namespace
+}  // namespace velka::testing
