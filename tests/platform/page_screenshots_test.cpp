@@ -312,6 +312,23 @@ const std::vector<Page>& FixturePages() {
          true},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
+        // The arrow keys move the highlight: two presses to the right step
+        // through the links in reading order on the small screen (the
+        // second link of the line), and go rightward from the view's left
+        // edge in the desktop rendering.
+        {"arrow_keys_link",
+         "<p>Words before <a href=\"next.html\">the first link</a> and <a href=\"other.html\">another</a>.</p>"
+         "<p><a href=\"next.html\">A third link</a></p>",
+         true, {}, {"RIGHT", "RIGHT"}},
+        // An area of an image map reached by the arrow keys: the last one
+        // shown on the small screen (its down key scrolls, and at the end
+        // of the page the highlight goes to the last candidate), the circle
+        // below the link in the desktop rendering.
+        {"arrow_keys_area",
+         "<p><a href=\"next.html\">Above the map</a></p><p><img src=\"map.jpg\" usemap=\"#m\" width=\"120\" "
+         "height=\"80\" alt=\"map\"><map name=\"m\"><area shape=\"circle\" coords=\"30,40,25\" "
+         "href=\"next.html\"><area shape=\"poly\" coords=\"70,10,110,30,90,70\" href=\"other.html\"></map></p>",
+         true, {{"map.jpg", Photo(120, 80)}}, {"DOWN", "DOWN"}},
     };
     return pages;
 }
