@@ -253,8 +253,13 @@ void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_vi
     FollowFrame(result.frame);
     if (!content) return;
     shown_document_ = result.document;
-    if (content->HighlightTarget() != result.element) content->RefreshHighlight(0, 1);
-    (void)content->HighlightElement(result.element, 1, 0, scroll_into_view ? 1 : 0, 1);
+    // Highlighting takes the old highlight of the page away; one the user
+    // moved to in tab order goes first.
+    if (content->FocusHighlight() && content->FocusHighlight() != result.element) content->RefreshHighlight(0, 1);
+    (void)content->HighlightElement(result.element, 1, 0, 0, 1);
+    // The element's rectangle is known: no walk of the page to find it.
+    const Rect& rect = result.element_rect;
+    if (scroll_into_view) (void)content->ScrollToRect(rect.x, rect.y, rect.width, rect.height, true, ScrollAlign::kNearest);
 }
 
 void NavigationHandler::Hide() {
