@@ -21,14 +21,20 @@ const char kPlainPage[] =
     "<ul><li>One</li><li>Two</li></ul></body></html>\n";
 
 // openssl s_server -WWW over TLS 1.0 with the suites the browser offers, in
-// a folder of its own with a self-signed certificate for localhost.
+// a folder of its own with a certificate for localhost: self-signed, or
+// issued by an authority made beside it (ca.crt).
 class TlsPageServer {
 public:
-    bool Start() {
+    bool Start(bool with_authority = false) {
         int status = -1;
-        (void)RunCommand("cd '" + folder_.Path() +
-                             "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem"
-                             " -days 30 -subj /CN=localhost 2>&1",
+        const std::string self_signed =
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 30 -subj /CN=localhost";
+        const std::string issued =
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 30"
+            " -subj '/CN=Test Authority' -addext basicConstraints=critical,CA:TRUE"
+            " && openssl req -newkey rsa:2048 -nodes -keyout key.pem -out cert.csr -subj /CN=localhost"
+            " && openssl x509 -req -in cert.csr -CA ca.crt -CAkey ca.key -set_serial 2 -days 30 -out cert.pem";
+        (void)RunCommand("cd '" + folder_.Path() + "' && (" + (with_authority ? issued : self_signed) + ") 2>&1",
                          status);
         if (status != 0) return false;
         port_ = FreePort();
@@ -87,6 +93,27 @@ TEST_F(HttpsPageTest, ARefusedCertificateDoesNotShowThePage) {
     const std::string shot = Shoot(server.Url("plain.html"), "https_refused", "40033");
     ASSERT_FALSE(shot.empty());
     EXPECT_FALSE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/network/golden", "http_plain"));
+}
+
+// An authority installed from its certificate document (served over http
+// and accepted in the installation dialog) vouches for its servers: their
+// pages open with no warning, even when a warning would be refused.
+TEST_F(HttpsPageTest, AnInstalledAuthorityLetsItsServersPagesOpen) {
+    TlsPageServer server;
+    ASSERT_TRUE(server.Start(true)) << "openssl s_server did not start";
+    server.AddFile("plain.html", kPlainPage);
+    const std::uint16_t port = FreePort();
+    ChildProcess authority;
+    ASSERT_TRUE(authority.Start({"python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
+                                 "--directory", server.Folder()},
+                                false));
+    ASSERT_TRUE(WaitForPort(port));
+    const std::string device = "https_authority";
+    ASSERT_FALSE(Shoot("http://127.0.0.1:" + std::to_string(port) + "/ca.crt", device, "40032").empty());
+    // The same device again, now with the authority in its store.
+    const std::string shot = Shoot(server.Url("plain.html"), device, "40033");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/network/golden", "http_plain"));
 }
 
 }  // namespace
