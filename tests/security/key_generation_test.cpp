@@ -138,6 +138,13 @@ TEST_F(KeyGenerationTest, APkcs10RequestVerifiesAndCarriesTheStoredKey) {
     }
 }
 
+TEST_F(KeyGenerationTest, WithoutAPasswordNothingIsSubmitted) {
+    passwords.clear();
+    EXPECT_EQ(GenerateKeyRequest(KeyRequestFormat::kPkcs10, "x", 512, output_, sizeof output_, nullptr, nullptr), 0);
+    EXPECT_EQ(output_[0], '\0');
+    EXPECT_EQ(GlobalSecurityStore()->GetEntry(true, 0), nullptr);
+}
+
 TEST_F(KeyGenerationTest, AChallengeThatDoesNotFitFailsAndStoresNothing) {
     const std::string challenge(12000, 'c');
     EXPECT_EQ(GenerateKeyRequest(KeyRequestFormat::kSignedPublicKeyAndChallenge, challenge.c_str(), 512, output_,

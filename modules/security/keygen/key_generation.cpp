@@ -122,10 +122,14 @@ int GenerateAndStoreKey(SecurityStore& store, KeyRequestFormat format, int bits,
     SslVector16 identifier;
     SslSecretVector32 private_der;
     if (!GenerateKeyAndRequest(format, bits, challenge, output, output_size, identifier, private_der)) return 0;
-    const int stored =
-        store.AddPrivateKey(StoredKeyType::kRsa, static_cast<std::uint32_t>(bits), private_der, identifier, site);
-    if (stored != 1 && output) output[0] = '\0';
-    return stored == 1 ? 1 : 0;
+    // Without a security password the store answers 1 but keeps nothing: a
+    // request whose key is lost would only bring a useless certificate.
+    const bool stored =
+        store.AddPrivateKey(StoredKeyType::kRsa, static_cast<std::uint32_t>(bits), private_der, identifier, site) ==
+            1 &&
+        store.FindPersonalByKeyId(identifier);
+    if (!stored && output) output[0] = '\0';
+    return stored ? 1 : 0;
 }
 
 int GenerateKeyRequest(KeyRequestFormat format, const char* challenge, int bits, char* output,

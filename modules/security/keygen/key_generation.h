@@ -17,12 +17,12 @@ class SecurityStore;
 // Makes an RSA key pair of the bits, keeps the private key in the store
 // under the security password (committed from a working copy) and writes
 // the request text into the output: 1 when the text is there and the key
-// stored (or the user set no password), else 0 with nothing stored.
+// stored, else 0 with nothing stored (also when the user gives no password).
 [[nodiscard]] int GenerateKeyRequest(KeyRequestFormat format, const char* challenge, int bits, char* output,
                                      std::size_t output_size, const char16_t* site, BrowserWindow* window);
 
-// GenerateKeyAndRequest, then the private key into the store: the answer of
-// SecurityStore::AddPrivateKey, 0 when no key was made.
+// GenerateKeyAndRequest, then the private key into the store: 1 when the
+// store keeps it, else 0 (the output emptied).
 [[nodiscard]] int GenerateAndStoreKey(SecurityStore& store, KeyRequestFormat format, int bits, const char* challenge,
                                       char* output, std::size_t output_size, const char16_t* site);
 
