@@ -15,6 +15,7 @@
 #include "security/setup/ssl_library.h"
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
+#include "security/transfer/certificate_import.h"
 #include "security/transfer/key_identifier.h"
 #include "transfer_fixture.h"
 
@@ -136,6 +137,47 @@ TEST_F(KeyGenerationTest, APkcs10RequestVerifiesAndCarriesTheStoredKey) {
             RunCommand("openssl req -noout -pubkey -in " + path + " | openssl rsa -pubin -RSAPublicKey_out -outform DER 2>/dev/null");
         EXPECT_EQ(request_key, StoredPublicKeyIdentifier());
     }
+}
+
+// The whole round: the request goes to an authority (openssl x509 -req
+// signs it), and the certificate it issues, imported as a user certificate,
+// joins the stored key in one personal entry.
+TEST_F(KeyGenerationTest, TheIssuedCertificateJoinsItsStoredKey) {
+    ASSERT_EQ(GenerateKeyRequest(KeyRequestFormat::kPkcs10, "Key Holder", 1024, output_, sizeof output_, u"ca.example",
+                                 nullptr),
+              1);
+    const std::string folder = root_.string();
+    const std::string issued = RunCommand(
+        "cd '" + folder + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 30"
+        " -subj '/CN=Key Authority' -addext basicConstraints=critical,CA:TRUE"
+        " && openssl x509 -req -in '" + WriteRequest(output_, false) + "' -CA ca.pem -CAkey ca.key -set_serial 9"
+        " -days 30 -outform DER -out user.der");
+    ASSERT_EQ(issued.find("FAILED"), std::string::npos) << issued;
+    std::ifstream in(root_ / "user.der", std::ios::binary);
+    const std::string der((std::istreambuf_iterator<char>(in)), {});
+    SslVector32 content;
+    content.Assign(reinterpret_cast<const unsigned char*>(der.data()), static_cast<std::uint32_t>(der.size()));
+    host::WindowSystem system{host::DeviceConfig()};
+    host::SetDialogAnswerer([](host::WindowHandle dialog) {
+        host::SendMessage(dialog, host::kWmCommand, 1, 0);
+        return 0;
+    });
+    std::vector<std::string> boxes;
+    host::SetMessageBoxAnswerer([&boxes](const host::MessageBoxRequest& request) {
+        boxes.emplace_back(request.text.begin(), request.text.end());
+        return host::DefaultMessageBoxAnswer(request.style);
+    });
+    const int installed = ImportCertificateContent(nullptr, CertificateImportKind::kUser, content, nullptr);
+    host::SetDialogAnswerer(nullptr);
+    host::SetMessageBoxAnswerer(nullptr);
+    // The issuer is not stored: the issuer-problem dialog was accepted.
+    EXPECT_EQ(installed, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    SecurityStore* store = GlobalSecurityStore();
+    ASSERT_NE(store->GetEntry(true, 0), nullptr);
+    EXPECT_EQ(store->GetEntry(true, 1), nullptr);
+    EXPECT_TRUE(SslByteVector::Equals(store->GetEntry(true, 0)->certificate, content));
+    EXPECT_EQ(StoredPublicKeyIdentifier().size() > 20, true);
 }
 
 TEST_F(KeyGenerationTest, WithoutAPasswordNothingIsSubmitted) {
