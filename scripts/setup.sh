@@ -15,6 +15,7 @@ packages=(
     nginx-light tinyproxy lighttpd python3 curl
     openssl python3-cryptography ca-certificates
     python3-doc
+    tnef mpack
 )
 
 # One query for every package: a package that dpkg does not know is missing.

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "network/mime/mime_decoder.h"
+#include "tests/network/http_servers.h"
 #include "tests/url/content_test_support.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/url_load_state.h"
@@ -78,6 +83,41 @@ TEST_F(TnefMimeDecoderTest, AttachmentsBecomePartsAtAnySplit) {
         EXPECT_EQ(Content(tnef->Child(1)->PartUrl()), "plain notes") << split;
         EXPECT_FALSE(root->HasErrors()) << split;
     }
+}
+
+// A stream of the published format, as mail programs write it: Debian's
+// tnef tool takes the same files out of it as the decoder.
+TEST_F(TnefMimeDecoderTest, SameFilesAsTheTnefTool) {
+    if (std::system("command -v tnef >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI")) FAIL() << "the tnef tool is missing (scripts/setup.sh installs it)";
+        GTEST_SKIP() << "the tnef tool is missing (scripts/setup.sh installs it)";
+    }
+    // attAttachRenddata begins every attachment; attMAPIProps-like
+    // attributes are passed over.
+    const std::string rendering = Number(1, 2) + Number(0xFFFFFFFFu, 4) + Number(0, 2) + Number(0, 2) + Number(0, 4);
+    const std::string stream =
+        Stream(Record(1, 0x00089006, Number(1, 4)) + Record(2, 0x00069002, rendering) +
+               Record(2, TnefMimeDecoder::kAttachTitle, std::string("report.pdf\0", 11)) +
+               Record(2, TnefMimeDecoder::kAttachData, "%PDF-1.4 data") + Record(2, 0x00069002, rendering) +
+               Record(2, TnefMimeDecoder::kAttachTitle, std::string("notes.txt\0", 10)) +
+               Record(2, TnefMimeDecoder::kAttachData, "plain notes"));
+    TemporaryFolder folder;
+    folder.Write("winmail.dat", stream);
+    std::filesystem::create_directories(folder.Path() + "/out");
+    ASSERT_EQ(std::system(("tnef -C " + folder.Path() + "/out " + folder.Path() + "/winmail.dat").c_str()), 0);
+    auto root = Decode(Message(stream), 0);
+    MimeDecoder* tnef = root->Child(0);
+    ASSERT_EQ(tnef->ChildCount(), 2u);
+    for (std::size_t i = 0; i < tnef->ChildCount(); ++i) {
+        const std::u16string& wide = tnef->Child(i)->FileName();
+        const std::string name(wide.begin(), wide.end());
+        std::ifstream file(folder.Path() + "/out/" + name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        EXPECT_EQ(Content(tnef->Child(i)->PartUrl()), bytes.str()) << name;
+    }
+    EXPECT_FALSE(root->HasErrors());
 }
 
 TEST_F(TnefMimeDecoderTest, MalformedStreams) {
