@@ -104,11 +104,12 @@ std::size_t MimeDecoder::DecodeQuotedPrintable(std::size_t offset, bool final) {
 
 std::size_t MimeDecoder::DecodeBase64Body(std::size_t offset, bool final) {
     const std::size_t length = input_.size() - offset;
-    std::string out(Base64DecodedCapacity(length), '\0');
+    // The output buffer is kept for the next block.
+    if (decoded_.size() < Base64DecodedCapacity(length)) decoded_.resize(Base64DecodedCapacity(length));
     std::size_t consumed = 0;
     bool bad = false;
     const std::size_t count = DecodeBase64(input_.data() + offset, length, consumed,
-                                           reinterpret_cast<unsigned char*>(out.data()), bad);
+                                           reinterpret_cast<unsigned char*>(decoded_.data()), bad);
     if (bad) SetFlags(kDecodeError, true);
     if (final && consumed < length) {
         // Characters of a cut quantum are only white space or an error.
@@ -116,7 +117,7 @@ std::size_t MimeDecoder::DecodeBase64Body(std::size_t offset, bool final) {
             if (!IsAsciiSpace(input_[i])) SetFlags(kDecodeError, true);
         consumed = length;
     }
-    if (count) ProcessBodyData(out.data(), count);
+    if (count) ProcessBodyData(decoded_.data(), count);
     return consumed;
 }
 

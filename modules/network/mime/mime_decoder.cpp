@@ -26,8 +26,10 @@ unsigned part_counter = 0;
 bool GetLine(const std::string& input, std::size_t offset, std::size_t& next, std::size_t& length, bool final) {
     const char* start = input.data() + offset;
     const std::size_t size = input.size() - offset;
-    std::size_t i = 0;
-    while (i < size && start[i] != '\r' && start[i] != '\n') ++i;
+    const void* lf = std::memchr(start, '\n', size);
+    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : size;
+    const void* cr = std::memchr(start, '\r', lf_at);
+    const std::size_t i = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lf_at;
     length = i;
     if (i == size) {
         next = input.size();
@@ -214,7 +216,8 @@ void MimeDecoder::ProcessBuffer(bool final) {
         if (offset > input_.size()) offset = input_.size();
     }
     if (offset >= input_.size()) {
-        std::string().swap(input_);
+        // The buffer is kept for the next block.
+        input_.clear();
         header_scan_ = 0;
     } else if (offset) {
         input_.erase(0, offset);
@@ -309,11 +312,41 @@ void MimeDecoder::FlushPartData() {
 std::size_t MimeDecoder::ProcessMultipartBody(std::size_t offset, bool final) {
     if (HasFlags(kEpilogue)) return input_.size() - offset;
     const std::size_t start = offset;
-    auto gather = [this](const char* bytes, std::size_t length) {
+    // Part data is a run of consecutive lines of the input, fed to the
+    // current child in one piece; the line end after the run is held back
+    // until the next line shows whether a boundary follows.
+    std::size_t run_begin = std::string::npos;
+    std::size_t run_end = 0;
+    std::size_t run_line_end = 0;
+    auto extend = [&](std::size_t line_start, std::size_t length, std::size_t line_end) {
         if (HasFlags(kPreamble)) return;
-        part_data_.append(held_line_end_);
-        held_line_end_.clear();
-        part_data_.append(bytes, length);
+        if (run_begin == std::string::npos) {
+            run_begin = line_start;
+            // The line end held from the last pass comes first.
+            part_data_.append(held_line_end_);
+            held_line_end_.clear();
+        }
+        run_end = line_start + length;
+        run_line_end = line_end;
+    };
+    // Feeds the run; with keep_line_end its last line end is held back.
+    auto flush = [&](bool keep_line_end) {
+        if (run_begin != std::string::npos) {
+            if (!part_data_.empty()) FlushPartData();
+            FeedChild(input_.data() + run_begin, run_end - run_begin);
+            held_line_end_.assign(keep_line_end ? input_.substr(run_end, run_line_end) : std::string());
+            run_begin = std::string::npos;
+        } else if (!keep_line_end) {
+            held_line_end_.clear();
+        }
+    };
+    auto boundary = [&](const char* line, std::size_t length) {
+        flush(false);
+        if (!HasFlags(kPreamble)) FinishCurrentChild();
+        SetFlags(kPreamble, false);
+        const std::size_t prefix = boundary_.size() + 2;
+        const bool closing = length >= prefix + 2 && line[prefix] == '-' && line[prefix + 1] == '-';
+        SetFlags(closing ? kEpilogue : kExpectPartHeaders, true);
     };
     while (offset < input_.size()) {
         if (HasFlags(kExpectPartHeaders) || HasFlags(kEpilogue)) break;
@@ -333,18 +366,12 @@ std::size_t MimeDecoder::ProcessMultipartBody(std::size_t offset, bool final) {
             if (waiting <= kMaxWaitingLine && !final) break;
             if (!HasFlags(kPartialLine) && !HasFlags(kLearnBoundary) && IsBoundaryLine(line, length, false)) {
                 SetFlags(kInBoundaryLine, true);
-                held_line_end_.clear();
-                FlushPartData();
-                if (!HasFlags(kPreamble)) FinishCurrentChild();
-                SetFlags(kPreamble, false);
-                const bool closing = length >= boundary_.size() + 4 && line[boundary_.size() + 2] == '-' &&
-                                     line[boundary_.size() + 3] == '-';
-                SetFlags(closing ? kEpilogue : kExpectPartHeaders, true);
+                boundary(line, length);
                 offset = next;
                 continue;
             }
             // A long line: body data as far as it goes.
-            gather(line, length);
+            extend(offset, length, 0);
             SetFlags(kPartialLine, true);
             if (next == offset) break;
             offset = next;
@@ -353,32 +380,25 @@ std::size_t MimeDecoder::ProcessMultipartBody(std::size_t offset, bool final) {
         const std::size_t line_end = next - offset - length;
         if (HasFlags(kPartialLine)) {
             SetFlags(kPartialLine, false);
-            gather(line, length);
-            held_line_end_.assign(line + length, line_end);
+            extend(offset, length, line_end);
             offset = next;
             continue;
         }
-        if (HasFlags(kLearnBoundary) && length >= 2 && line[0] == '-' && line[1] == '-') {
-            boundary_.assign(line + 2, std::min<std::size_t>(length - 2, kMaxBoundary));
-            SetFlags(kLearnBoundary, false);
+        if (length >= 2 && line[0] == '-' && line[1] == '-') {
+            if (HasFlags(kLearnBoundary)) {
+                boundary_.assign(line + 2, std::min<std::size_t>(length - 2, kMaxBoundary));
+                SetFlags(kLearnBoundary, false);
+            }
+            if (!HasFlags(kLearnBoundary) && IsBoundaryLine(line, length, true)) {
+                boundary(line, length);
+                offset = next;
+                continue;
+            }
         }
-        if (!HasFlags(kLearnBoundary) && IsBoundaryLine(line, length, true)) {
-            held_line_end_.clear();
-            FlushPartData();
-            if (!HasFlags(kPreamble)) FinishCurrentChild();
-            SetFlags(kPreamble, false);
-            const std::size_t prefix = boundary_.size() + 2;
-            const bool closing = length >= prefix + 2 && line[prefix] == '-' && line[prefix + 1] == '-';
-            SetFlags(closing ? kEpilogue : kExpectPartHeaders, true);
-            offset = next;
-            continue;
-        }
-        gather(line, length);
-        if (!HasFlags(kPreamble)) held_line_end_.assign(line + length, line_end);
+        extend(offset, length, line_end);
         offset = next;
-        if (part_data_.size() >= 65536) FlushPartData();
     }
-    FlushPartData();
+    flush(true);
     if (final && offset >= input_.size() && !HasFlags(kEpilogue)) {
         // The message ended before its closing boundary.
         SetFlags(kDecodeError, true);

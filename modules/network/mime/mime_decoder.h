@@ -258,6 +258,8 @@ private:
     // the part data gathered in one pass.
     std::string held_line_end_;
     std::string part_data_;
+    // The output of the Base64 decoder, kept between blocks.
+    std::string decoded_;
     // Uuencoded text part: a file is being read by the current child.
     bool in_uu_file_ = false;
     bool header_announced_ = false;
