@@ -2,27 +2,13 @@
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/files/folder.h"
-#include "core/files/folder_table.h"
-#include "core/language/language_table.h"
-#include "platform/host/dialog_box.h"
-#include "platform/host/file_system.h"
-#include "platform/host/message_box.h"
-#include "platform/host/window_messages.h"
-#include "platform/host/window_system.h"
 #include "security/objects/ssl_public_key.h"
-#include "security/setup/ssl_library.h"
-#include "security/store/password_protection.h"
-#include "security/store/security_store.h"
 #include "security/transfer/certificate_container.h"
 #include "security/transfer/certificate_export.h"
 #include "security/transfer/certificate_import.h"
@@ -33,11 +19,11 @@ namespace {
 using namespace velka;
 
 using CertificateTransferTest = velka::testing::TransferStoreTest;
+using velka::testing::CountOf;
 using velka::testing::FixtureFolder;
+using velka::testing::passwords;
 using velka::testing::ReadFile;
 using velka::testing::RunCommand;
-using velka::testing::CountOf;
-using velka::testing::passwords;
 
 TEST_F(CertificateTransferTest, OpensslFilesInstallAsTheirKindsSay) {
     struct Case {
@@ -139,23 +125,28 @@ TEST_F(CertificateTransferTest, BrokenInputEndsInABox) {
     }
 }
 
-TEST_F(CertificateTransferTest, ThousandsOfCertificatesAreRefusedWithABox) {
-    X509* certificate = nullptr;
+// Containers of no certificate and of thousands end in a box before any
+// dialog.
+TEST_F(CertificateTransferTest, EmptyAndHugeContainersAreRefusedWithABox) {
     const SslVector32 der = Fixture("root.der");
     const unsigned char* cursor = der.Data();
-    certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.Length()));
+    X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.Length()));
     ASSERT_NE(certificate, nullptr);
-    PKCS7* p7 = PKCS7_new();
-    ASSERT_EQ(PKCS7_set_type(p7, NID_pkcs7_signed), 1);
-    ASSERT_EQ(PKCS7_content_new(p7, NID_pkcs7_data), 1);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(PKCS7_add_certificate(p7, certificate), 1);
-    SslVector32 container;
-    ASSERT_TRUE(container.EncodeWith(i2d_PKCS7, p7));
-    PKCS7_free(p7);
+    const std::pair<int, const char*> cases[] = {{0, "#21329"}, {1000, "#21316"}};
+    for (const auto& [count, box] : cases) {
+        PKCS7* p7 = PKCS7_new();
+        ASSERT_EQ(PKCS7_set_type(p7, NID_pkcs7_signed), 1);
+        ASSERT_EQ(PKCS7_content_new(p7, NID_pkcs7_data), 1);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(PKCS7_add_certificate(p7, certificate), 1);
+        SslVector32 container;
+        ASSERT_TRUE(container.EncodeWith(i2d_PKCS7, p7));
+        PKCS7_free(p7);
+        boxes_.clear();
+        EXPECT_EQ(ImportCertificateContent(nullptr, CertificateImportKind::kAuthority, container, nullptr), 0);
+        EXPECT_EQ(dialogs_, 0);
+        EXPECT_EQ(boxes_, std::vector<std::string>{box}) << count;
+    }
     X509_free(certificate);
-    EXPECT_EQ(ImportCertificateContent(nullptr, CertificateImportKind::kAuthority, container, nullptr), 0);
-    EXPECT_EQ(dialogs_, 0);
-    EXPECT_EQ(boxes_, std::vector<std::string>{"#21316"});
 }
 
 TEST_F(CertificateTransferTest, ExportsAreReadByOpensslsCommands) {

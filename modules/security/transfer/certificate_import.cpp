@@ -75,6 +75,10 @@ bool CertificateList(const SslByteVector& der, SslVector24List& list) {
     }
     const STACK_OF(X509)* certificates = container->Certificates();
     const int count = certificates ? sk_X509_num(certificates) : 0;
+    if (count == 0) {
+        InformationBox(kBoxNotCertificates);
+        return false;
+    }
     if (count > kMostImportedCertificates) {
         InformationBox(kBoxInstallationFailed);
         return false;
