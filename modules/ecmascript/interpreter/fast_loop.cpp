@@ -29,18 +29,85 @@ PropertyTable* PlainElements(ScriptValue value) {
     return &object->properties;
 }
 
+// Where the named property read or written at one instruction was found
+// last: how many prototypes above the object, and its place in that
+// object's linear table. Objects made alike keep their names at the same
+// places, so the place is tried first; a slot that holds another key only
+// sends the instruction the long way. The entries are hints checked on
+// use: they keep no cell and stay valid through collections.
+struct PropertySite {
+    const uint32_t* site = nullptr;
+    uint32_t depth = 0;
+    uint32_t place = 0;
+};
+
+constexpr uint32_t kPropertySites = 1024;
+PropertySite GlobalPropertySites[kPropertySites];
+
+PropertySite& SiteEntry(const uint32_t* site) {
+    return GlobalPropertySites[(reinterpret_cast<uintptr_t>(site) >> 2) & (kPropertySites - 1)];
+}
+
+// Remembers where a read or write at the site found its property, when its
+// holder keeps it in the linear layout.
+void Remember(PropertySite& entry, const uint32_t* site, uint32_t depth, const ScriptObject* holder,
+              const PropertySlot& slot) {
+    int32_t place = holder->properties.PlaceOf(slot);
+    if (place >= 0) entry = {site, depth, static_cast<uint32_t>(place)};
+}
+
+// The read at the site's remembered place: every object below the holder
+// reads names plainly and its filter refuses the name. False when that
+// does not find it (nothing is stored).
+bool ReadAtSite(const PropertySite& entry, ScriptObject* object, InternedName* name, ScriptValue* out) {
+    for (uint32_t depth = entry.depth; depth > 0; --depth) {
+        if (!ReadsNamePlainly(object, name) || object->properties.MayHoldName(name)) return false;
+        object = object->prototype;
+        if (!object) return false;
+    }
+    PropertySlot slot;
+    if (!ReadsNamePlainly(object, name) || !object->properties.FindNameAtPlace(name, entry.place, &slot)) {
+        return false;
+    }
+    *out = slot.Value();
+    return true;
+}
+
+// The read as ReadPlainProperty makes it, remembering where it found the
+// property.
+bool ReadAndRemember(PropertySite& entry, const uint32_t* site, ScriptObject* object, InternedName* name,
+                     ScriptValue* out) {
+    for (uint32_t depth = 0; object; object = object->prototype, ++depth) {
+        if (!ReadsNamePlainly(object, name)) return false;
+        PropertySlot slot;
+        if (object->properties.FindName(name, &slot)) {
+            *out = slot.Value();
+            Remember(entry, site, depth, object, slot);
+            return true;
+        }
+    }
+    *out = ScriptValue::Undefined();
+    return true;
+}
+
 // The object's own property of that name when a put overwrites it as every
 // engine object's put does: writable, in an object no host backs, and not
-// an Array's length (which drops elements); null for every other.
-PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name) {
+// an Array's length (which drops elements); null for every other. The
+// site's remembered place is tried first.
+PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name, const uint32_t* site) {
     HeaderWord header = *HeaderOfCell(object);
     PropertySlot slot;
     if ((header & kHeaderHostBacked) || HeaderCellType(header) != CellType::kObject ||
         (HeaderClassId(header) == static_cast<unsigned>(ClassId::kArray) &&
-         name == Predefined(PredefinedName::kLength)) ||
-        !object->properties.FindName(name, &slot) || (slot.Attributes() & kAttributeReadOnly)) {
+         name == Predefined(PredefinedName::kLength))) {
         return {};
     }
+    PropertySite& entry = SiteEntry(site);
+    if (entry.site != site || entry.depth != 0 || !object->properties.FindNameAtPlace(name, entry.place, &slot)) {
+        if (!object->properties.FindName(name, &slot)) return {};
+        Remember(entry, site, 0, object, slot);
+    }
+    if (slot.Attributes() & kAttributeReadOnly) return {};
     return slot;
 }
 
@@ -366,18 +433,15 @@ get_property: {
     ScriptObject* holder = nullptr;
     ScriptValue value;
     if (top[-1].IsObject()) {
+        // Read where the site found it last, else along the chain.
         holder = top[-1].AsObject();
-        // The object's own property is looked up here; the prototypes'
-        // ones through the chain.
-        PropertySlot slot;
-        if (holder && ReadsNamePlainly(holder, name)) {
-            if (holder->properties.FindName(name, &slot)) {
-                value = slot.Value();
-                goto get_property_found;
-            }
-            holder = holder->prototype;
-            if (!holder) goto get_property_found;
+        const uint32_t* site = words + ip - 1;
+        PropertySite& entry = SiteEntry(site);
+        if (holder && ((entry.site == site && ReadAtSite(entry, holder, name, &value)) ||
+                       ReadAndRemember(entry, site, holder, name, &value))) {
+            goto get_property_found;
         }
+        goto step;
     } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
         holder = PrimitivePrototype(top[-1]);
     }
@@ -391,7 +455,7 @@ put_property: {
     // A present, writable property of an object put plainly.
     PropertySlot slot;
     if (top[-2].IsObject() && top[-2].AsObject()) {
-        slot = PlainOwnProperty(top[-2].AsObject(), NameConstant(InstructionU24(word)));
+        slot = PlainOwnProperty(top[-2].AsObject(), NameConstant(InstructionU24(word)), words + ip - 1);
     }
     if (!slot.segment) goto step;
     slot.segment->SetValue(slot.slot, top[-1]);

@@ -70,6 +70,16 @@ bool PropertyTable::FindListedName(const InternedName* name, PropertySlot* out) 
     return FindUncachedName(name, out);
 }
 
+int32_t PropertyTable::PlaceOf(const PropertySlot& found) const {
+    if (IsSplit()) return -1;
+    int32_t place = found.slot;
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+        if (segment == found.segment) return place;
+        place += kSegmentSlots;
+    }
+    return -1;
+}
+
 bool PropertyTable::FindUncachedName(const InternedName* name, PropertySlot* out) const {
     if (!FindNameInSegments(reinterpret_cast<uintptr_t>(name), out)) return false;
     EngineState().name_slots.EntryFor(this, name) = {this, name, out->segment, out->slot};

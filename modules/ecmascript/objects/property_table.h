@@ -44,6 +44,26 @@ public:
         if (!IsSplit() && !(root_.name_filter & NameFilterBit(name))) return false;
         return FindListedName(name, out);
     }
+    // Whether the table may hold the name: false when its filter refuses it.
+    bool MayHoldName(const InternedName* name) const {
+        return IsSplit() || (root_.name_filter & NameFilterBit(name)) != 0;
+    }
+    // The named property at a place of the linear layout (the n-th slot of
+    // its chain): false when that slot holds another key, or the table is
+    // split. Places of a found name are remembered by the interpreter.
+    bool FindNameAtPlace(const InternedName* name, uint32_t place, PropertySlot* out) const {
+        if (IsSplit()) return false;
+        const PropertySegment* segment = &root_;
+        for (uint32_t s = place / kSegmentSlots; s > 0 && segment; --s) segment = segment->next;
+        auto slot = static_cast<int>(place % kSegmentSlots);
+        if (!segment || segment->keys[slot] != reinterpret_cast<uintptr_t>(name) || segment->IsIndex(slot)) {
+            return false;
+        }
+        *out = {const_cast<PropertySegment*>(segment), slot, 0};
+        return true;
+    }
+    // The place of a found slot in the linear layout, or -1 (split layout).
+    int32_t PlaceOf(const PropertySlot& found) const;
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
     // Finds a present index only where an array dense from 0 keeps it in

@@ -22,6 +22,17 @@ constexpr ProgramCase kPropertyReads[] = {
      u"function C() {} C.prototype = new A(); var list = [new A(), new B(), new C(), {v: 'plain'}, {}];"
      u"var s = ''; for (var i = 0; i < list.length; i++) s += list[i].v + ';'; s",
      u"A;B;A;plain;undefined;"},
+    // Names at other places of the table: moved by a delete, in a later
+    // segment, in a table of the split layout.
+    {u"function r(o) { return o.c } var o1 = {a: 1, b: 2, c: 3}, o2 = {c: 'c0', x: 0}; var s = r(o1) + r(o2) + r(o1);"
+     u"delete o1.a; s += r(o1); var big = {}; for (var i = 0; i < 20; i++) big['p' + i] = i; big.c = 'big';"
+     u"s + r(big) + r({a: 0, b: 0, d: 0, e: 0, f: 0, c: 'second'})",
+     u"3c033bigsecond"},
+    // Found two prototypes up, then shadowed on the way and uncovered.
+    {u"function A() {} A.prototype.m = 'A'; function B() {} B.prototype = new A(); var b = new B();"
+     u"function r(o) { return o.m } var s = r(b) + r(b); B.prototype.m = 'B'; s += r(b); b.m = 'own'; s += r(b);"
+     u"delete B.prototype.m; delete b.m; s + r(b)",
+     u"AABownA"},
     // A property added far down the chain after reads missed it.
     {u"var o = {}; function r() { return o.late } var s = String(r());"
      u"Object.prototype.late = 'found'; s += r(); delete Object.prototype.late; s + r()",

@@ -29,6 +29,12 @@ constexpr ProgramCase kPropertyWrites[] = {
      u"var t = (function () { return typeof this + ':' + (this == 's') + ':' + (this.x = 1) + ':' + this.x }).call('s');"
      u"c.n + ':' + t + ':' + (function () { return this === g0 })() + ':' + (function () { return this }).call(null).n0",
      u"2:object:true:1:1:true:undefined"},
+    // One write to the same place of different objects: a ReadOnly one
+    // there keeps its value; a moved name is found where it went.
+    {u"function w(o) { o.length = 9; return o.length } var s = w({length: 1}) + ':' + w(function (a) {}) + ':';"
+     u"function v(o, x) { o.b = x; return o.b } var p = {a: 1, b: 2}; s += v(p, 3); delete p.a; s += v(p, 4);"
+     u"s + ':' + p.b + ':' + v({b: 0, a: 1}, 5) + (p.a === undefined)",
+     u"9:1:34:4:5true"},
     // Primitive bases and the global object.
     {u"var str = 'abc'; for (var i = 0; i < 3; i++) { str.x = i; this.g = 'global' + i }"
      u"str.x + ':' + g + ':' + this.g",
