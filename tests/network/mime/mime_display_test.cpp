@@ -1,11 +1,14 @@
 // The display markup written for decoded messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 
 #include "network/mime/mime_decoder.h"
+#include "tests/network/http_servers.h"
 #include "tests/url/content_test_support.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/url_load_state.h"
@@ -151,6 +154,22 @@ TEST_F(MimeDisplayTest, Table) {
              "</vmf:mime>\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Display(c.message), c.expected) << c.name;
+}
+
+// Encoded words of several charsets in a message of the email package: the
+// header rows show the decoded texts, the attachment its RFC 2231 name.
+TEST_F(MimeDisplayTest, EmailPackageMessageHeaders) {
+    TemporaryFolder folder;
+    ASSERT_EQ(std::system(("python3 " VELKA_SOURCE_DIR "/tests/network/mime/make_messages.py " + folder.Path()).c_str()),
+              0);
+    std::ifstream in(folder.Path() + "/mixed.eml", std::ios::binary);
+    const std::string message((std::istreambuf_iterator<char>(in)), {});
+    const std::string markup = Display(message);
+    EXPECT_NE(markup.find("<vmf:v>Pozdrowienia \u0105\u0107 and \u041f\u0440\u0438\u0432\u0435\u0442</vmf:v>"),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find("<vmf:filename>na\u00efve data.bin</vmf:filename>"), std::string::npos) << markup;
+    EXPECT_NE(markup.find("<vmf:l>the caf\u00e9 r\u00e9sum\u00e9 = 3 \u20ac;"), std::string::npos) << markup;
 }
 
 }  // namespace
