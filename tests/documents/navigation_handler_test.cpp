@@ -17,6 +17,8 @@
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/user_action.h"
+#include "platform/windows/window_controller.h"
+#include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 
@@ -126,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kCase
 
 class NavigationHandlerPagesTest : public NavigationHandlerTest {};
 
+// Counts what the window tells its user interface of the highlight.
+struct HighlightCounts : WindowNavigationListener {
+    void OnHighlightMoved(WindowController*) override { ++moved; }
+    void OnHighlightCleared(WindowController*) override { ++cleared; }
+    int moved = 0;
+    int cleared = 0;
+};
+
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {
     WriteFixtures();
     Write("2.html", "<title>Two</title><p>Page two.</p>");
@@ -146,12 +156,17 @@ TEST_F(NavigationHandlerPagesTest, WithNothingInTheDirectionTheViewScrollsByTheS
     page += "<p><a id=last href=2.html>Last</a></p>";
     Write("long.html", page);
     ASSERT_NE(ShowFile("long.html", 0), nullptr);
+    HighlightCounts counts;
+    window_->Controller()->SetNavigationListener(&counts);
     DrawingDevice* device = window_->GetDrawingDevice();
     EXPECT_EQ(Press("D"), "first");
     const int view = device->ToDocumentLength(device->GetHeightWithoutScrollbar());
     EXPECT_EQ(Press("D"), "-") << "scrolled away, the highlight goes";
     EXPECT_EQ(device->GetScrollY(), view / 2);
     EXPECT_EQ(Press("U"), "first") << "back in view from the view's edge";
+    EXPECT_EQ(counts.moved, 2);
+    EXPECT_EQ(counts.cleared, 1);
+    window_->Controller()->SetNavigationListener(nullptr);
 }
 
 TEST_F(NavigationHandlerPagesTest, TheColumnsDownKeyScrollsAndTheHighlightFollows) {

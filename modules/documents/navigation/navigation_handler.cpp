@@ -129,10 +129,16 @@ int NavigationHandler::Move(int direction) {
     }
     retry_pending_ = false;
     if (list_mode_) {
-        if (IsVertical(direction)) return ScrollAndRefind(direction == kNavigateUp);
+        if (IsVertical(direction)) {
+            MarkupElement* before = GetCurrentElement();
+            const int moved = ScrollAndRefind(direction == kNavigateUp);
+            ReportChange(before);
+            return moved;
+        }
         // Right and left step through the reading order.
         direction = direction == kNavigateRight ? kNavigateDown : kNavigateUp;
     }
+    MarkupElement* before = GetCurrentElement();
     const int moved = MoveTo(direction);
     if (GetCurrentElement() && !IsHighlightVisible()) {
         // Scrolled away: the next move starts from the view.
@@ -140,6 +146,7 @@ int NavigationHandler::Move(int direction) {
         store_.SetCurrent(store_.CurrentFrame(), 0);
         SavePosition();
     }
+    ReportChange(before);
     return moved;
 }
 
@@ -260,6 +267,11 @@ void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_vi
     // The element's rectangle is known: no walk of the page to find it.
     const Rect& rect = result.element_rect;
     if (scroll_into_view) (void)content->ScrollToRect(rect.x, rect.y, rect.width, rect.height, true, ScrollAlign::kNearest);
+}
+
+void NavigationHandler::ReportChange(const MarkupElement* before) {
+    MarkupElement* now = GetCurrentElement();
+    if (now != before) window_->ReportHighlight(now != nullptr);
 }
 
 void NavigationHandler::Hide() {

@@ -89,6 +89,9 @@ private:
     void Show(const NavigationResult& result, bool scroll_into_view);
     // Takes the highlight away from the current page.
     void Hide();
+    // Tells the user interface when the highlighted element is another
+    // than before the move.
+    void ReportChange(const MarkupElement* before);
     // Whether the current candidate still touches its frame's view.
     bool IsHighlightVisible() const;
     // The keyboard (the action key) goes to the frame of the document.

@@ -151,6 +151,15 @@ void BrowserWindow::OnDocumentGone(const DocumentBase* document) {
     if (navigation_handler_) navigation_handler_->OnDocumentGone(document);
 }
 
+void BrowserWindow::ReportHighlight(bool moved) {
+    WindowNavigationListener* listener = controller_ ? controller_->NavigationListener() : nullptr;
+    if (!listener) return;
+    if (moved)
+        listener->OnHighlightMoved(controller_);
+    else
+        listener->OnHighlightCleared(controller_);
+}
+
 void BrowserWindow::OnDocumentLaidOut() {
     if (navigation_handler_) navigation_handler_->RetryPendingHighlight();
 }

@@ -136,6 +136,9 @@ public:
     // A document of the window goes away; a page was laid out.
     void OnDocumentGone(const DocumentBase* document);
     void OnDocumentLaidOut();
+    // Tells the user interface that the keyboard highlight moved to
+    // another element (moved), or that none is highlighted any more.
+    void ReportHighlight(bool moved);
     DrawingDevice* GetDrawingDevice() const { return drawing_device_; }
     WindowController* Controller() const { return controller_; }
     // The window stops telling its controller anything (the controller is
