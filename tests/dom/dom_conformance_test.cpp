@@ -374,6 +374,125 @@ const std::vector<Group>& Groups() {
               "l[2].firstChild.data",
               "3 3"},
          }},
+        {"Event",
+         {
+             {"var e = document.createEvent('Events'); e.type + ' ' + e.returnValue + ' ' + e.bubbles", "null true false"},
+             {"var e = document.createEvent('HTMLEvents'); e.initEvent('CliCk', true, false); e.type + ' ' + "
+              "e.bubbles + ' ' + e.cancelable",
+              "click true false"},
+             {"var e = document.createEvent('Events'); e.initEvent('my-event', false, true); e.type", "my-event"},
+             {"var e = ev('click'); e.preventDefault(); e.returnValue", "false"},
+             {"var e = ev('click'); e.returnValue = false; e.returnValue + ' ' + $('a').dispatchEvent(e)",
+              "false false"},
+             {"var e = ev('click'); try { e.type = 'x'; 'none' } catch (x) { x.code }", "7"},
+             {"var e = ev('click'); e.cancelBubble = true; e.cancelBubble", "true"},
+             {"try { fix.dispatchEvent(document.createEvent('Events')); 'none' } catch (x) { x.code }", "0"},
+             {"var e = ev('click'); var t; fix.addEventListener('click', function (v) { t = (v.target === "
+              "$('a')) + ' ' + (v.srcElement === $('a')) + ' ' + (v.currentTarget === fix) + ' ' + "
+              "v.eventPhase; }, false); $('a').dispatchEvent(e); t + ' ' + (e.currentTarget === null) + ' ' + "
+              "e.timeStamp",
+              "true true true 3 true 0"},
+         }},
+        {"UIEvent",
+         {
+             {"var e = document.createEvent('UIEvents'); e.initUIEvent('DOMActivate', true, true, window, 2); "
+              "e.detail + ' ' + (e.view === window) + ' ' + e.type + ' ' + e.cancelable",
+              "2 true DOMActivate true"},
+             {"var e = document.createEvent('UIEvents'); e.initUIEvent('focus', false, false, {}, 1); e.view",
+              "null"},
+         }},
+        {"MouseEvent",
+         {
+             {"var e = document.createEvent('MouseEvents'); e.initMouseEvent('mouseover', true, true, window, "
+              "0, 1, 2, 3, 4, true, false, true, false, 2, $('b')); [e.screenX, e.screenY, e.clientX, e.clientY, "
+              "e.ctrlKey, e.altKey, e.shiftKey, e.metaKey, e.button, e.which, e.relatedTarget === $('b'), "
+              "e.fromElement === $('b'), e.toElement === null, e.keyCode].join()",
+              "1,2,3,4,true,false,true,false,2,3,true,true,true,0"},
+             {"var e = document.createEvent('MouseEvents'); e.initMouseEvent('click', true, true, window, 1, 0, "
+              "0, 0, 0, false, false, false, false, 0, null); typeof e.toElement + ' ' + e.relatedTarget",
+              "undefined null"},
+             {"var e = document.createEvent('MouseEvents'); var r = e.initMouseEvent('click', true, true, window, "
+              "1, 0, 0, 0, 0, false, false, false, false, 0, 'x'); typeof r + ' ' + e.type",
+              "undefined null"},
+         }},
+        {"EventTarget",
+         {
+             // A capture listener on the target is not called; one on the
+             // parent is called first.
+             {"var log = ''; var a = $('a'); a.addEventListener('click', function () { log += 'T'; }, true);"
+              "fix.addEventListener('click', function () { log += 'P'; }, true);"
+              "a.addEventListener('click', function () { log += 't'; }, false); a.dispatchEvent(ev('click')); log",
+              "Pt"},
+             {"var log = ''; var a = $('a'); a.addEventListener('click', function (e) { log += '1'; "
+              "e.stopPropagation(); }, false); a.addEventListener('click', function () { log += '2'; }, false);"
+              "fix.addEventListener('click', function () { log += 'P'; }, false); a.dispatchEvent(ev('click')); log",
+              "12"},
+             // focus does not bubble: the capture listener above and the
+             // target's own hear it.
+             {"var log = ''; fix.addEventListener('focus', function () { log += 'B'; }, false);"
+              "fix.addEventListener('focus', function () { log += 'C'; }, true);"
+              "$('a').addEventListener('focus', function () { log += 'T'; }, false);"
+              "var e = document.createEvent('HTMLEvents'); e.initEvent('focus', false, false);"
+              "$('a').dispatchEvent(e); log",
+              "CT"},
+             {"var outer = fix.appendChild(document.createElement('form'));"
+              "var inner = outer.appendChild(document.createElement('form')); var log = '';"
+              "outer.addEventListener('submit', function () { log += 'O'; }, false);"
+              "fix.addEventListener('submit', function (e) { log += 'F'; e.preventDefault(); }, false);"
+              "inner.addEventListener('submit', function () { log += 'I'; }, false);"
+              "inner.dispatchEvent(ev('submit')) + ' ' + log",
+              "false IF"},
+             {"var a = $('a'); a.onclick = function () { return false; }; var r = a.dispatchEvent(ev('click'));"
+              "a.onclick = null; a.addEventListener('click', function () { return false; }, false);"
+              "r + ' ' + a.dispatchEvent(ev('click'))",
+              "false true"},
+             {"var n = 0; var f = function () { n++; }; fix.addEventListener('click', f, true);"
+              "fix.removeEventListener('click', f, false); $('a').dispatchEvent(ev('click')); n",
+              "0"},
+             {"var n = 0; var f = function () { n++; }; $('a').addEventListener('click', f, false);"
+              "$('a').addEventListener('click', f, false); $('a').dispatchEvent(ev('click')); n",
+              "1"},
+             {"var n = 0; var f = function () { n++; }; $('a').attachEvent('onclick', f);"
+              "$('a').dispatchEvent(ev('click')); $('a').detachEvent('ONclick', f); $('a').dispatchEvent(ev('click')); n",
+              "1"},
+             {"var e = ev('click'); var inside = ''; $('a').addEventListener('click', function (x) { try { "
+              "$('a').dispatchEvent(x); } catch (y) { inside = y.code; } }, false); $('a').dispatchEvent(e); inside",
+              "1"},
+             {"var log = ''; var f = function (e) { log += e.eventPhase + (e.currentTarget === document ? 'D' : "
+              "'?'); }; document.addEventListener('click', f, false); $('a').dispatchEvent(ev('click'));"
+              "document.removeEventListener('click', f, false); log",
+              "3D"},
+             {"var n = ''; fix.addEventListener('My-Thing', function (e) { n = e.type; }, false);"
+              "var e = document.createEvent('Events'); e.initEvent('my-thing', true, false);"
+              "$('a').dispatchEvent(e); n",
+              "my-thing"},
+             {"var n = 0; var f = function () { n++; }; window.addEventListener('click', f, false);"
+              "$('a').dispatchEvent(ev('click')); window.removeEventListener('click', f, false);"
+              "$('a').dispatchEvent(ev('click')); n",
+              "1"},
+         }},
+        {"EventListener",
+         {
+             {"var o = {n: 0, handleEvent: function (e) { this.n++; } }; $('a').addEventListener('click', o, false);"
+              "$('a').dispatchEvent(ev('click')); o.n",
+              "1"},
+             {"$('a').onclick = 'window.hit = this.getAttribute(\"id\") + typeof event'; $('a').dispatchEvent(ev('click')); window.hit",
+              "aobject"},
+             {"$('a').onclick = 'return 1'; typeof $('a').onclick", "function"},
+             {"$('a').onclick = 'x'; $('a').onclick = null; typeof $('a').onclick", "undefined"},
+             {"$('a').onClick = function () {}; typeof $('a').onClick + ' ' + typeof $('a').onclick",
+              "function undefined"},
+             {"$('a').setAttribute('onclick', 'window.h = 1'); $('a').setAttribute('onclick', 'window.h = 2');"
+              "$('a').dispatchEvent(ev('click')); window.h",
+              "2"},
+         }},
+        {"DocumentEvent",
+         {
+             {"document.createEvent('UIEvents') + ' ' + document.createEvent('mouseevents')",
+              "[object UIEvent] [object MouseEvent]"},
+             {"typeof document.createEvent('HTMLEvents').initUIEvent", "undefined"},
+             {"try { document.createEvent('KeyEvents'); 'none' } catch (x) { x.code }", "9"},
+         }},
         {"DOMException",
          {
              {"try { fix.appendChild(fix); 'none' } catch (e) { e.code + ' ' + e.message }",
@@ -403,6 +522,7 @@ std::string PageOf(const Group& group) {
         "</title><div id=\"fix\"></div><script>\n"
         "function $(id) { return document.getElementById(id); }\n"
         "function text(t) { return document.createTextNode(t); }\n"
+        "function ev(t) { var e = document.createEvent('Events'); e.initEvent(t, true, true); return e; }\n"
         "function churn() { var x; for (var i = 0; i < 60000; i++) x = {a: [i, i + 1]}; return x; }\n"
         "var fix;\n"
         "function build() {\n"

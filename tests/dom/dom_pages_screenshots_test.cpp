@@ -19,6 +19,8 @@ namespace {
 struct Page {
     const char* name;
     std::string markup;
+    // Keys pressed once the page is shown (--key), in order.
+    std::vector<std::string> keys = {};
 };
 
 const std::vector<Page>& TreePages() {
@@ -56,6 +58,16 @@ const std::vector<Page>& TreePages() {
          "document.getElementById('box').setAttribute('style',"
          " 'background: #036; color: white; padding: 10px; border: 4px solid #fc0');</script>"
          "<p>Below the box.</p>"},
+        // The link is highlighted and activated through the window's keys:
+        // its onclick changes the paragraph and answers false, so the link
+        // is not followed.
+        {"click_changes_style",
+         "<p id=\"p\">Waiting for a click.</p>"
+         "<p><a href=\"elsewhere.html\" onclick=\"var p = document.getElementById('p');"
+         " p.setAttribute('style', 'background: #036; color: white');"
+         " p.firstChild.data = 'Clicked: the link was not followed.'; return false\">Click me</a></p>"
+         "<p>Below the link.</p>",
+         {"U", "ENTER"}},
     };
     return pages;
 }
@@ -68,10 +80,12 @@ protected:
         const std::string base = root_ + "/" + page.name + "_" + profile;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
         const std::string shot = base + ".png";
+        std::string keys;
+        for (const std::string& key : page.keys) keys += " --key '" + key + "'";
         int status = -1;
         const std::string output =
             RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
-                           " --headless --exit-after 60000 --profile " + profile + " --screenshot '" + shot +
+                           " --headless --exit-after 60000 --profile " + profile + keys + " --screenshot '" + shot +
                            "' --root '" + base + "_device' '" + base + ".html' 2>&1",
                        status);
         if (status != 0 || !std::filesystem::exists(shot)) {

@@ -279,6 +279,13 @@ public:
     // The script environment and the layout side, when the document has them.
     ScriptingHooks* Scripting() const { return scripting_; }
     void SetScripting(ScriptingHooks* scripting) { scripting_ = scripting; }
+    // The script environment for an event-handler attribute: made through
+    // the tracker when the page had no script yet; null when scripts do
+    // not run.
+    ScriptingHooks* ScriptingForHandlers() {
+        if (!scripting_ && script_tracker_ && !scripting_off_) (void)script_tracker_->IsScriptingEnabled();
+        return scripting_;
+    }
     // The script side's tracker of the document's scripts (not owned); the
     // stand-in that runs nothing when none was handed over.
     ScriptLoadTracker* ScriptTracker() const { return script_tracker_ ? script_tracker_ : NoScriptTracker(); }

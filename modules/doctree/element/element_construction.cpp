@@ -265,8 +265,8 @@ int MarkupElement::ConstructCopy(DocumentTree* tree, const MarkupElement& source
         if (copied == 0) continue;
         SetAttrEntry(i, entry.Key(), type, value, entry.NamespaceIndex(), true, entry.IsId());
         const int event_type = EventTypeOfKey(entry.Key());
-        if (type == kValueText && event_type != 32 && !no_registration && tree && tree->Scripting() &&
-            EffectiveNamespaceType(entry.NamespaceIndex()) == kNamespaceHtml) {
+        if (type == kValueText && event_type != 32 && !no_registration && tree &&
+            EffectiveNamespaceType(entry.NamespaceIndex()) == kNamespaceHtml && tree->ScriptingForHandlers()) {
             const auto* text = reinterpret_cast<const char16_t*>(value);
             if (tree->Scripting()->RegisterEventHandler(this, event_type, text, TerminatedLength(text)) == kStatusOutOfMemory)
                 return ReportBuildFailure(tree);

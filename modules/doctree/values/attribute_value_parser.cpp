@@ -477,7 +477,7 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
     case Row::kBooleanUnlessFalse: SetBoolean(out, LookupAttrKeyword(value, length) != kKeywordFalse); return kStatusOk;
     case Row::kCoords: return ParseCoordinates(out, token);
     case Row::kEventHandler: {
-        if (tree && tree->Scripting()) {
+        if (tree && tree->ScriptingForHandlers()) {
             const int status = tree->Scripting()->RegisterEventHandler(&element, EventTypeOfKey(key), value, length);
             if (status == kStatusOutOfMemory) return status;
         }

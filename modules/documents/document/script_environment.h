@@ -3,8 +3,40 @@
 namespace velka {
 
 class DocumentTree;
+class MarkupElement;
 class ScriptLoadTracker;
 class TopLevelDocument;
+
+// An event of the document for its scripts: the event type of the scripts'
+// table, the target and related elements, positions, button, key and
+// modifier bits (1 control, 2 shift, 4 alt, 8 meta).
+struct DomEventInfo {
+    int type = 32;
+    MarkupElement* target = nullptr;
+    MarkupElement* related = nullptr;
+    int modifiers = 0;
+    // The click count: 2 for dblclick, 1 for click, else 0.
+    int detail = 0;
+    int screen_x = 0;
+    int screen_y = 0;
+    int client_x = 0;
+    int client_y = 0;
+    // Platform numbering: 0 left, 1 middle, 2 right.
+    int button = 0;
+    unsigned key = 0;
+    // What the element's default action gets back (click position and
+    // sizes of a submission).
+    int numbers[4] = {};
+    // The document's listeners may take an event no element hears.
+    bool offer_to_document = true;
+};
+
+// What ScriptEnvironment::HandleEvent answers besides negative statuses.
+enum ScriptEventAnswer : int {
+    kScriptEventNotHandled = 2,
+    // The scripts' dispatch runs and performs the default action after it.
+    kScriptEventQueued = 3,
+};
 
 // A top-level document's script environment, which lies above the
 // documents layer: the DOM implements it. The script side deletes it once
@@ -16,6 +48,13 @@ public:
     // The document goes or is no longer shown: its scripts are cancelled
     // and it forgets the document.
     virtual void Shutdown() = 0;
+    // Hands an event to the page's listeners: kScriptEventQueued,
+    // kScriptEventNotHandled (the caller performs the default action), or a
+    // negative status.
+    [[nodiscard]] virtual int HandleEvent(const DomEventInfo& info) = 0;
+    // Whether the element, its ancestors or the document listen for the
+    // event type.
+    [[nodiscard]] virtual bool HasEventHandler(MarkupElement* element, int type) = 0;
 
 protected:
     virtual ~ScriptEnvironment() = default;

@@ -122,9 +122,9 @@ public:
     // The document the keyboard moves reach: the active frame's, else the
     // page's view; null without either.
     DocumentBase* KeyboardDocument();
-    // An event dispatched to the target element: its default action (the
-    // page's scripts do not hear events yet), with a related element and
-    // the click coordinates and sizes. 0, or a negative status.
+    // An event dispatched to the target element: the page's listeners,
+    // then its default action, with a related element and the click
+    // coordinates and sizes. 0, or a negative status.
     [[nodiscard]] int HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
                                   int modifiers);
     // A mouse event at a document point dispatched to the target element.

@@ -7,6 +7,7 @@
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
 #include "documents/document/content_document.h"
+#include "documents/document/script_environment.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
@@ -47,6 +48,21 @@ int TopLevelDocument::OpenHighlightedElement(int modifiers) {
 int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
                                   int modifiers) {
     if (!target) return kStatusOk;
+    if (script_environment_ && script_environment_->IsScriptingEnabled()) {
+        // The page's listeners hear the event first; their dispatch then
+        // performs the default action unless one of them prevents it.
+        DomEventInfo script_event;
+        script_event.type = event;
+        script_event.target = target;
+        script_event.related = related;
+        script_event.modifiers = modifiers & 0xFF;
+        script_event.detail = event == kEventClick ? 1 : 0;
+        script_event.client_x = numbers[0];
+        script_event.client_y = numbers[1];
+        for (int i = 0; i < 4; ++i) script_event.numbers[i] = numbers[i];
+        const int handled = script_environment_->HandleEvent(script_event);
+        if (handled == kScriptEventQueued) return kStatusOk;
+    }
     ElementEvent info;
     info.type = event;
     info.document = this;
@@ -113,9 +129,9 @@ void TopLevelDocument::ReportError(int status) {
     if (BrowserWindow* window = DocumentBase::GetWindow()) (void)window->ReportError(status);
 }
 
-int TopLevelDocument::HasEventHandler(MarkupElement*, int, int) {
-    // The page's scripts do not hear events yet: no element has a handler.
-    return 0;
+int TopLevelDocument::HasEventHandler(MarkupElement* node, int event_type, int) {
+    if (!script_environment_ || !script_environment_->IsScriptingEnabled()) return 0;
+    return script_environment_->HasEventHandler(node, event_type) ? 1 : 0;
 }
 
 int TopLevelDocument::GetNodeObject(MarkupElement*) {

@@ -2,6 +2,7 @@
 // getElementById and the tag-name lists.
 
 #include <string>
+#include <string_view>
 
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
@@ -14,6 +15,7 @@
 #include "dom/document/dom_document_fragment.h"
 #include "dom/element/dom_attr.h"
 #include "dom/element/dom_element.h"
+#include "dom/events/dom_event.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
@@ -183,6 +185,37 @@ unsigned GetElementsByTagName(DomObject* self, HostValue* arguments, int32_t cou
                           arguments[namespaced ? 1 : 0].payload.string, result);
 }
 
+// createEvent: an event of the module's class, made by script and without
+// type until initEvent.
+unsigned CreateEvent(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
+                     ScriptGlobalContext*, int32_t) {
+    *result = HostValue::Undefined();
+    if (!DomIsOfType(self, kDomDocument) || !DomCheckArguments("s", count, arguments)) return kCallValue;
+    const std::u16string_view module(arguments[0].payload.string);
+    auto equals = [&module](std::u16string_view name) {
+        if (module.size() != name.size()) return false;
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            char16_t unit = module[at];
+            if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - 32);
+            if (unit != name[at]) return false;
+        }
+        return true;
+    };
+    DomEventClass kind = DomEventClass::kEvent;
+    if (equals(u"UIEVENTS")) {
+        kind = DomEventClass::kUiEvent;
+    } else if (equals(u"MOUSEEVENTS")) {
+        kind = DomEventClass::kMouseEvent;
+    } else if (!equals(u"HTMLEVENTS") && !equals(u"EVENTS")) {
+        return DomThrowExceptionForCall(self, DomExceptionCode::kNotSupported, result);
+    }
+    DomEvent* event = nullptr;
+    if (DomMakeEvent(self->GetDomRuntime(), kind, event) < 0) return kCallNoMemory;
+    event->SetMadeByScript();
+    DomSetReturnObject(result, event);
+    return kCallValue;
+}
+
 }  // namespace
 
 unsigned DomCreateElementIn(DomDocument* document, const char16_t* uri, const char16_t* name, bool namespaced,
@@ -233,6 +266,7 @@ const DomValuedMethodRow kDocumentMethods[] = {
     {GetElementById, 0, "getElementById", "s-"},
     {GetElementsByTagName, 0, "getElementsByTagName", "s-"},
     {GetElementsByTagName, 1, "getElementsByTagNameNS", "ss-"},
+    {CreateEvent, 0, "createEvent", "s-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

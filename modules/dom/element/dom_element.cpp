@@ -9,6 +9,7 @@
 #include "dom/collections/dom_html_collection.h"
 #include "dom/element/dom_attr.h"
 #include "dom/element/dom_named_node_map.h"
+#include "dom/environment/document_scripting.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_results.h"
@@ -71,7 +72,14 @@ int DomElement::GetAttrNode(const char16_t* name, int namespace_index, bool crea
 
 int DomElement::SetAttribute(const char16_t* name, int namespace_index, const char16_t* value) {
     if (!element_) return kStatusFailed;
-    if (value) return element_->DomSetAttribute(Tree(), name, namespace_index, value);
+    if (value) {
+        // A handler attribute set by a script replaces the node's handler.
+        DocumentScripting* environment = Environment();
+        if (environment) environment->SetAttributeSetByScript(true);
+        const int status = element_->DomSetAttribute(Tree(), name, namespace_index, value);
+        if (environment) environment->SetAttributeSetByScript(false);
+        return status;
+    }
     DomAttr* attr = nullptr;
     if (const int status = GetAttrNode(name, namespace_index, false, attr); status < 0) return status;
     if (attr) attr->Detach();

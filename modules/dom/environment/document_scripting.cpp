@@ -6,6 +6,7 @@
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
 #include "documents/document/top_level_document.h"
 #include "dom/document/dom_html_document.h"
 #include "dom/document/dom_implementation.h"
@@ -71,13 +72,14 @@ DocumentTree* DocumentScripting::GetDocumentTree() const {
     return driver ? driver->GetDocumentTree() : nullptr;
 }
 
-int DocumentScripting::RegisterEventHandler(MarkupElement*, int, const char16_t*, int) {
-    // Handlers of attributes come with the events of the document.
-    return kStatusOk;
-}
-
-int DocumentScripting::NodeInserted(MarkupElement*, bool) {
+int DocumentScripting::NodeInserted(MarkupElement* node, bool) {
     CountChange();
+    // A wrapper made while its node was built (for the node's handler
+    // attributes) learns that the node is in the document now.
+    DomNode* wrapper = node ? node->ScriptNode() : nullptr;
+    auto* document = static_cast<DomDocument*>(document_object_);
+    MarkupElement* container = document ? document->GetContainer() : nullptr;
+    if (wrapper && container && container->IsAncestorOf(node)) wrapper->SetInDocument(true, true);
     return kStatusOk;
 }
 

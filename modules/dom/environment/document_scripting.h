@@ -9,7 +9,9 @@
 namespace velka {
 
 class DocumentTree;
+class DomEvent;
 class DomGlobalContext;
+class DomNode;
 class DomImplementation;
 class ScriptGlobalContext;
 class DomObject;
@@ -38,6 +40,26 @@ public:
     // Cancels every thread, forgets the document and closes the runtime.
     void Shutdown() override;
 
+    // Events (document_scripting_events.cpp). A document event becomes an
+    // event object dispatched to the target when it or an ancestor listens
+    // (else to the document object when that listens and the event may be
+    // offered to it).
+    int HandleEvent(const DomEventInfo& info) override;
+    bool HasEventHandler(MarkupElement* element, int type) override;
+    // Queues the dispatch of the event ahead of the interrupted thread:
+    // kThreadQueued, kThreadRefused or a negative status.
+    [[nodiscard]] int DispatchEvent(DomEvent* event, ScriptThread* interrupted);
+    // Counts of listeners of the pointer-movement types (mouseover,
+    // mousemove, mouseout); other types are not counted.
+    void AddHandlerCount(int type);
+    void RemoveHandlerCount(int type);
+    [[nodiscard]] bool MayHaveHandlers(int type) const;
+    // Shows a script error of the page with the document's address.
+    void ReportScriptError(const char16_t* message);
+    // Set while a script sets an attribute: a handler attribute then
+    // replaces the handler the node has.
+    void SetAttributeSetByScript(bool on) { attribute_set_by_script_ = on; }
+
     DomGlobalContext* GetRuntime() const { return runtime_; }
     ScriptScheduler* GetScheduler() const { return scheduler_.get(); }
     ScriptRequestRunner* GetRequestRunner() const { return request_runner_.get(); }
@@ -62,6 +84,13 @@ public:
     bool IsSameOrigin(const UrlHandle& url) const;
 
 private:
+    // Whether the node or, as the event's path sees them, its ancestors or
+    // the document object listen for the type.
+    [[nodiscard]] bool NodeListens(MarkupElement* element, int type);
+    // An event object for the document event, targeted at the node; 0 or
+    // -2.
+    [[nodiscard]] int MakeEvent(const DomEventInfo& info, DomNode* target, DomNode* related, DomEvent*& out);
+
     friend int CreateDocumentScripting(TopLevelDocument* document, DocumentScripting*& out);
     friend int CreateTreeScripting(DocumentTree* tree, DocumentScripting*& out);
     // The environment of the document, or of the tree without document;
@@ -80,6 +109,9 @@ private:
     // The tree of an environment without document.
     DocumentTree* tree_ = nullptr;
     uint64_t change_count_ = 0;
+    // Listener counts of mouseover, mousemove and mouseout.
+    uint16_t movement_handlers_[3] = {};
+    bool attribute_set_by_script_ = false;
 };
 
 // The environment of a document: 0, -1 when the "Scripting" preference is

@@ -7,6 +7,8 @@
 #include "dom/collections/dom_html_collection.h"
 #include "dom/document/dom_document.h"
 #include "dom/environment/document_scripting.h"
+#include "dom/events/dom_event_listener.h"
+#include "dom/events/event_types.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_global_context.h"
@@ -42,6 +44,66 @@ bool IsReadOnlyNodeAtom(int atom) {
 }
 
 }  // namespace
+
+DomNode::DomNode(int node_type) : node_word_(static_cast<uint32_t>(node_type) & kTypeMask) {}
+
+DomNode::~DomNode() = default;
+
+int DomHandlerPropertyType(const char16_t* name) {
+    if (!name || name[0] != u'o' || name[1] != u'n') return -1;
+    const int type = LookupEventType(name + 2, EventNameMode::kExact);
+    return type == kEventTypeNone ? -1 : type;
+}
+
+DomEventTarget* DomNode::GetEventTarget(bool create) {
+    if (!event_target_ && create) {
+        event_target_.reset(new (std::nothrow) DomEventTarget);
+        if (event_target_) SetKeepAlive();
+    }
+    return event_target_.get();
+}
+
+int DomNode::GetHandlerProperty(int type, HostValue* out) {
+    if (!event_target_) return kGetNotFound;
+    ScriptObject* function = nullptr;
+    const int status = event_target_->GetHandler(type, this, function);
+    if (status == kStatusOutOfMemory) return kGetNoMemory;
+    if (status != 3 || !function) return kGetNotFound;
+    DomSetReturnEngineObject(out, function);
+    return kGetFound;
+}
+
+int DomNode::SetHandlerProperty(int type, const char16_t* name, HostValue* value, DomObject* through,
+                                ScriptGlobalContext* runtime) {
+    if (!DomCheckSameOrigin(Runtime(), runtime)) return kPutSecurityError;
+    DomEventTarget* target = GetEventTarget(true);
+    if (!target) return kPutNoMemory;
+    if (const int status = DomPutHolderProperty(through, name, *value); status < 0)
+        return status == kStatusOutOfMemory ? kPutNoMemory : kPutNotHandled;
+    const bool from_window = through->IsOfType(kDomWindow);
+    const bool function = value->type == kHostObject && DomIsFunctionObject(value->payload.object);
+    if ((from_window && !function) || (value->type != kHostObject && value->type != kHostString)) {
+        target->RemoveHandler(type, Environment());
+        return kPutDone;
+    }
+    auto* listener = new (std::nothrow) DomEventListener;
+    if (!listener) return kPutNoMemory;
+    ScriptObject* this_object = from_window ? through->EngineObject() : nullptr;
+    int status = 0;
+    if (value->type == kHostObject) {
+        status = listener->Init(type, nullptr, false, true, this_object, value->payload.object);
+    } else {
+        const char16_t* text = value->payload.string;
+        status = listener->InitFromSource(type, text, static_cast<int>(std::char_traits<char16_t>::length(text)),
+                                          this_object);
+    }
+    if (status < 0) {
+        delete listener;
+        return kPutNoMemory;
+    }
+    target->AddListener(listener, Environment());
+    return kPutDone;
+}
 
 DocumentScripting* DomNode::Environment() const {
     DomGlobalContext* runtime = GetDomRuntime();
@@ -228,8 +290,19 @@ int DomNode::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalCont
     return kPutNotHandled;
 }
 
+int DomNode::GetName(const char16_t* name, HostValue* out, ScriptObject* origin,
+                     ScriptGlobalContext* runtime) {
+    if (const int type = DomHandlerPropertyType(name); type >= 0) {
+        const int found = GetHandlerProperty(type, out);
+        if (found != kGetNotFound) return found;
+    }
+    return DomObject::GetName(name, out, origin, runtime);
+}
+
 int DomNode::PutName(const char16_t* name, HostValue* value, ScriptObject* origin,
                      ScriptGlobalContext* runtime) {
+    if (const int type = DomHandlerPropertyType(name); type >= 0)
+        return SetHandlerProperty(type, name, value, this, runtime);
     const int result = DomObject::PutName(name, value, origin, runtime);
     // An ordinary property of the script's own: the wrapper must stay.
     if (result == kPutNotHandled) SetKeepAlive();
@@ -237,6 +310,7 @@ int DomNode::PutName(const char16_t* name, HostValue* value, ScriptObject* origi
 }
 
 void DomNode::GcTrace() {
+    if (event_target_) event_target_->GcTrace();
     if (owner_document_ && owner_document_ != this) (void)owner_document_->MarkEngineObject();
 }
 

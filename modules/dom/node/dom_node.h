@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dom/object/dom_function.h"
 
@@ -9,6 +10,7 @@ namespace velka {
 class DocumentScripting;
 class DocumentTree;
 class DomDocument;
+class DomEventTarget;
 class MarkupElement;
 
 // The node types of the DOM, as scripts read them in nodeType.
@@ -43,7 +45,9 @@ enum DomCachedIndex : uint32_t {
 // and is freed with the keep-alive wrapper at its top.
 class DomNode : public DomObject {
 public:
-    explicit DomNode(int node_type) : node_word_(static_cast<uint32_t>(node_type) & kTypeMask) {}
+    explicit DomNode(int node_type);
+    // Deletes the event target with its listeners.
+    ~DomNode() override;
 
     int IsOfType(int32_t type) override { return type == kDomNode || DomObject::IsOfType(type); }
 
@@ -91,6 +95,17 @@ public:
     // The object cached at the index, or null.
     ScriptObject* CachedObject(uint32_t index);
 
+    // The node's listeners; made on first need with create (the node then
+    // stays alive with its document); null when none or out of memory.
+    DomEventTarget* GetEventTarget(bool create);
+    // An on<type> handler property written through the object (this node,
+    // or the window passing its writes on): a put result.
+    [[nodiscard]] int SetHandlerProperty(int type, const char16_t* name, HostValue* value, DomObject* through,
+                                         ScriptGlobalContext* runtime);
+    // The handler function of an on<type> property; a get result
+    // (kGetNotFound when the node has none).
+    [[nodiscard]] int GetHandlerProperty(int type, HostValue* out);
+
     // The tree changes of scripts (Node methods): 0, -2, or another
     // negative status of the tree.
     [[nodiscard]] int InsertSubtree(DomNode* child, DomNode* reference);
@@ -98,6 +113,7 @@ public:
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutName(const char16_t* name, HostValue* value, ScriptObject* origin,
                 ScriptGlobalContext* runtime) override;
     void GcTrace() override;
@@ -117,7 +133,12 @@ private:
 
     uint32_t node_word_;
     DomDocument* owner_document_ = nullptr;
+    std::unique_ptr<DomEventTarget> event_target_;
 };
+
+// The event type of an on<type> handler property name; -1 for other
+// names.
+[[nodiscard]] int DomHandlerPropertyType(const char16_t* name);
 
 // The node object of an engine object, or null.
 [[nodiscard]] DomNode* DomNodeOf(const HostValue& value);

@@ -14,6 +14,7 @@
 #include "dom/element/dom_attr.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/node/dom_node.h"
+#include "dom/node/dom_node_events.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_results.h"
 
@@ -266,6 +267,11 @@ const DomValuedMethodRow kNodeMethods[] = {
     {CallNodeMethod, kNormalize, "normalize", "-"},
     {CallNodeMethod, kIsSupported, "isSupported", "ss-"},
     {CallNodeMethod, kHasAttributes, "hasAttributes", "-"},
+    {DomCallEventTargetMethod, kAddEventListener, "addEventListener", "s-b-"},
+    {DomCallEventTargetMethod, kRemoveEventListener, "removeEventListener", "s-b-"},
+    {DomCallEventTargetMethod, kAttachEvent, "attachEvent", "s-"},
+    {DomCallEventTargetMethod, kDetachEvent, "detachEvent", "s-"},
+    {DomCallEventTargetMethod, kDispatchEvent, "dispatchEvent", "-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

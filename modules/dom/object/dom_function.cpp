@@ -1,5 +1,6 @@
 #include "dom/object/dom_function.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -109,6 +110,11 @@ bool DomCheckArguments(const char* signature, int32_t count, const HostValue* ar
         if (at >= count || !Fits(*signature, arguments[at])) return false;
     }
     return true;
+}
+
+bool DomIsFunctionObject(ScriptObject* object) {
+    const char* name = object ? EsGetClassName(object) : nullptr;
+    return name && std::strcmp(name, "Function") == 0;
 }
 
 int DomPutHolderProperty(DomObject* object, const char16_t* name, const HostValue& value) {

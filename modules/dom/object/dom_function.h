@@ -60,6 +60,9 @@ private:
 // few arguments never fit.
 [[nodiscard]] bool DomCheckArguments(const char* signature, int32_t count, const HostValue* arguments);
 
+// Whether the engine object is a function (class name "Function").
+[[nodiscard]] bool DomIsFunctionObject(ScriptObject* object);
+
 // The extra-property holder of an object (reserved index 31 of its engine
 // object): stores a property there (made on first store; 0 or -2) and
 // reads it (1 found, else 0).

@@ -4,6 +4,7 @@
 #include "dom/document/dom_html_document.h"
 #include "dom/element/dom_element.h"
 #include "dom/element/dom_named_node_map.h"
+#include "dom/events/dom_event.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/text/dom_character_data.h"
 
@@ -33,9 +34,9 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, nullptr, kProtoNode},                   // Entity
     {nullptr, nullptr, kProtoNode},                   // EntityReference
     {nullptr, nullptr, kProtoNode},                   // ProcessingInstruction
-    {nullptr, nullptr, -1},                           // Event
-    {nullptr, nullptr, kProtoEvent},                  // UIEvent
-    {nullptr, nullptr, kProtoUiEvent},                // MouseEvent
+    {nullptr, kEventMethods, -1},                     // Event
+    {nullptr, kUiEventMethods, kProtoEvent},          // UIEvent
+    {nullptr, kMouseEventMethods, kProtoUiEvent},     // MouseEvent
     {nullptr, kCollectionMethods, -1},                // HTMLCollection
     {nullptr, nullptr, kProtoHtmlCollection},         // HTMLOptionsCollection
     {nullptr, kHtmlDocumentMethods, kProtoDocument},  // HTMLDocument

@@ -101,10 +101,11 @@ int ScriptGlobalContext::Compile(const SourceSegment* pieces, int32_t piece_coun
 
 int ScriptGlobalContext::CompileFunction(const char16_t* body, int32_t length, int32_t parameter_count,
                                          const char16_t* const* parameters, SyntaxErrorReport* report,
-                                         ScriptObject** function) {
+                                         ScriptObject** function, ScriptObject* const* scopes,
+                                         int32_t scope_count) {
     *function = nullptr;
     if (!ready || !global_object) return -1;
-    return EsCompileFunction(global_object, nullptr, 0, body, length, 0, parameter_count, parameters, report,
+    return EsCompileFunction(global_object, scopes, scope_count, body, length, 0, parameter_count, parameters, report,
                              function);
 }
 

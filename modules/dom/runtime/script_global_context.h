@@ -51,11 +51,13 @@ public:
     [[nodiscard]] int Compile(const SourceSegment* pieces, int32_t piece_count, bool function_body,
                               SyntaxErrorReport* report, CompiledProgram** program, const char16_t* origin_address,
                               const char16_t* origin_name, bool completion);
-    // A function of the body and parameter names in the global scope; -1
-    // and null when the runtime is not ready.
+    // A function of the body and parameter names in the global scope with
+    // the scope objects inside it (the last innermost); -1 and null when
+    // the runtime is not ready or the body does not compile.
     [[nodiscard]] int CompileFunction(const char16_t* body, int32_t length, int32_t parameter_count,
                                       const char16_t* const* parameters, SyntaxErrorReport* report,
-                                      ScriptObject** function);
+                                      ScriptObject** function, ScriptObject* const* scopes = nullptr,
+                                      int32_t scope_count = 0);
     // A context that runs in this runtime (with the this object when one is
     // given); null when the runtime is not ready or memory ran out.
     [[nodiscard]] ExecutionContext* CreateExecutionContext(ScriptObject* this_object);

@@ -89,6 +89,8 @@ public:
     bool IsRunning() const { return running_; }
     bool IsFirstBlocked() const;
     bool IsSuspended() const { return suspended_; }
+    // Whether the ready threads are being cancelled (the document goes).
+    bool IsClosing() const { return closing_; }
     // Whether AddTimeoutThread would take a thread now.
     bool AcceptsTimeouts() const;
     bool HasReadyThreads() const { return !ready_.IsEmpty(); }

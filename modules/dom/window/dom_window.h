@@ -11,6 +11,8 @@ namespace velka {
 class DomWindow : public DomObject {
 public:
     int IsOfType(int32_t type) override { return type == kDomWindow || DomObject::IsOfType(type); }
+    // Registers the window's methods on its engine object.
+    void Init(ScriptGlobalContext* runtime) override;
 
     // Puts window, self and the document object on the global object; 0
     // or -2.
