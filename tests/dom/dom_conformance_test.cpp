@@ -493,6 +493,29 @@ const std::vector<Group>& Groups() {
              {"typeof document.createEvent('HTMLEvents').initUIEvent", "undefined"},
              {"try { document.createEvent('KeyEvents'); 'none' } catch (x) { x.code }", "9"},
          }},
+        {"CSSStyleDeclaration",
+         {
+             {"$('a').style.color = 'red'; $('a').style.color + ' ' + $('a').style.length", "#ff0000 1"},
+             {"$('a').style.pixelLeft = 10.7; $('a').style.left", "10px"},
+             {"$('a').style.left = '1em'; $('a').style.posLeft = 2; $('a').style.left + ' ' + $('a').style.posLeft",
+              "2em 2"},
+             {"try { $('a').style.length = 3; 'none' } catch (e) { e.code }", "7"},
+             {"$('a').style.foo = 1; $('a').style.foo", "1"},
+             {"$('a').style.color = 'blue'; $('a').style.setProperty('color', 'no-such-colour', ''); "
+              "$('a').style.color",
+              "#0000ff"},
+             {"try { $('a').style.getPropertyPriority(); 'none' } catch (e) { e.code }", "9"},
+             {"$('a').style.item(-1) + '|' + $('a').style.item(1e10)", "|"},
+             {"$('a').style.cssFloat = 'left'; $('a').style.styleFloat", "left"},
+             {"$('a').setAttribute('style', 'color: red; margin-left: 3px'); $('a').style.length + ' ' + "
+              "$('a').style.item(1)",
+              "2 margin-left"},
+             {"var s = $('a').style; s.setProperty('margin-top', '4px', ''); s.getPropertyValue('margin-top') + "
+              "' ' + s.removeProperty('margin-top') + ' [' + s.marginTop + ']'",
+              "4px 4px []"},
+             {"$('a').style === $('a').style", "true"},
+             {"$('a').style.padding = '2px 3px'; $('a').style.paddingLeft + ' ' + $('a').style.padding", "3px 2px 3px"},
+         }},
         {"DOMException",
          {
              {"try { fix.appendChild(fix); 'none' } catch (e) { e.code + ' ' + e.message }",

@@ -68,6 +68,16 @@ const std::vector<Page>& TreePages() {
          " p.firstChild.data = 'Clicked: the link was not followed.'; return false\">Click me</a></p>"
          "<p>Below the link.</p>",
          {"U", "ENTER"}},
+        // element.style written by a click handler: the block is restyled
+        // and repainted (the small-screen rendering keeps colours and
+        // font weights).
+        {"click_sets_element_style",
+         "<div id=\"box\" onclick=\"this.style.background = '#9c3'; this.style.color = '#036';"
+         " this.style.fontWeight = 'bold'; this.style.textDecoration = 'underline';"
+         " this.firstChild.data = 'Restyled by its onclick.'\">A plain block.</div>"
+         "<p><a href=\"#\" onclick=\"document.getElementById('box').onclick(); return false\">"
+         "Restyle the block</a></p><p>Below the link.</p>",
+         {"U", "ENTER"}},
     };
     return pages;
 }

@@ -13,6 +13,7 @@
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_results.h"
+#include "dom/style/dom_css_style_declaration.h"
 
 namespace velka {
 
@@ -115,6 +116,21 @@ int DomElement::GetAttributesMap(HostValue* out) {
     return kGetFound;
 }
 
+int DomElement::GetStyle(HostValue* out) {
+    if (ScriptObject* cached = CachedObject(kCachedStyle)) {
+        DomSetReturnEngineObject(out, cached);
+        return kGetFound;
+    }
+    if (!out) return kGetFound;
+    DomCssStyleDeclaration* style = nullptr;
+    const int status = DomCssStyleDeclaration::Create(this, false, nullptr, style);
+    if (status == kStatusOutOfMemory) return kGetNoMemory;
+    if (status < 0) return kGetNotFound;
+    if (CacheObject(kCachedStyle, style) < 0) return kGetNoMemory;
+    DomSetReturnObject(out, style);
+    return kGetFound;
+}
+
 int DomElement::GetLayoutMetric(int atom, HostValue* out) {
     if (!out) return kGetFound;
     DocumentTree* tree = Tree();
@@ -185,6 +201,8 @@ int DomElement::GetLayoutMetric(int atom, HostValue* out) {
 
 int DomElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) {
     switch (atom) {
+        case kAtomStyle:
+            return GetStyle(out);
         case kAtomNodeName:
         case kAtomTagName: {
             if (!out) return kGetFound;

@@ -43,6 +43,8 @@ private:
     // A collection cached at the index, made on first read; a get result.
     [[nodiscard]] int GetCachedCollection(uint32_t index, int kind, const char* class_name, HostValue* out);
     [[nodiscard]] int GetAttributesMap(HostValue* out);
+    // element.style, made on first read and kept; a get result.
+    [[nodiscard]] int GetStyle(HostValue* out);
     [[nodiscard]] int GetLayoutMetric(int atom, HostValue* out);
 
     MarkupElement* element_;

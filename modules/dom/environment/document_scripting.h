@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "doctree/services/scripting_hooks.h"
+#include "doctree/services/style_object_environment.h"
 #include "documents/document/script_environment.h"
 
 namespace velka {
@@ -26,7 +27,7 @@ class UrlHandle;
 // the document's first script need; after Shutdown it waits for the
 // collector, which deletes it with the runtime. While the document lives
 // its tree tells the environment of its changes.
-class DocumentScripting final : public ScriptEnvironment, public ScriptingHooks {
+class DocumentScripting final : public ScriptEnvironment, public ScriptingHooks, public StyleObjectEnvironment {
 public:
     DocumentScripting() = default;
     // The scheduler and the request runner go; the objects bound to the
@@ -68,6 +69,9 @@ public:
     TopLevelDocument* GetDocument() const { return document_; }
     // The tree of the document, null once the document went.
     DocumentTree* GetDocumentTree() const;
+    // What the style objects of scripts ask.
+    bool IsDocumentAlive() override { return document_ || tree_; }
+    DocumentTree* GetDocumentTree() override { return static_cast<const DocumentScripting*>(this)->GetDocumentTree(); }
     DomImplementation* GetImplementation() const { return implementation_; }
     // Advanced by every change of the tree, the DOM's own and the
     // parser's.

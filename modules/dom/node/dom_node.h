@@ -34,6 +34,7 @@ enum DomCachedIndex : uint32_t {
     kCachedChildNodes = 8,
     kCachedChildren = 9,
     kCachedEntities = 22,
+    kCachedStyle = 38,
     kCachedNotations = 43,
 };
 

@@ -6,6 +6,7 @@
 #include "dom/element/dom_named_node_map.h"
 #include "dom/events/dom_event.h"
 #include "dom/object/dom_global_context.h"
+#include "dom/style/dom_css_style_declaration.h"
 #include "dom/text/dom_character_data.h"
 
 namespace velka {
@@ -41,7 +42,7 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, nullptr, kProtoHtmlCollection},         // HTMLOptionsCollection
     {nullptr, kHtmlDocumentMethods, kProtoDocument},  // HTMLDocument
     {nullptr, nullptr, kProtoElement},                // HTMLElement
-    {nullptr, nullptr, -1},                           // CSSStyleDeclaration
+    {nullptr, kStyleDeclarationMethods, -1},          // CSSStyleDeclaration
 };
 
 }  // namespace
