@@ -6,7 +6,8 @@ per-test times, scores, peak memory and the ratios.
 
 SunSpider: each program is run standalone, once per engine and repetition; the
 time is the CPU time (user + system) of the process, or its wall-clock time
-with --clock wall (best of --repeat runs). The table ends with the total and
+with --clock wall (best of --repeat runs), start-up included; each engine's
+start-up (an empty program) is printed after the table. The table ends with the total and
 the geometric mean of the per-test ratios over the tests both engines finish.
 V8 suite: base.js, then one benchmark file, then a small driver that runs the
 suite and prints its score; MIN_TIME (10 s per benchmark in base.js) is set to
@@ -222,6 +223,15 @@ def run_sunspider(shared, engines, args):
         rows.append((test, values))
         sys.stdout.flush()
     print_table("SunSpider 0.9.1", rows, engines, "%s seconds" % args.clock, "lower")
+    # Each test runs in a process of its own: its time includes the engine's
+    # start-up, shown here as the time of an empty program.
+    with tempfile.NamedTemporaryFile("w", suffix=".js") as empty:
+        startup = []
+        for name, command in engines:
+            runs = [run_file(command, empty.name, args.timeout, args.clock) for _ in range(args.repeat)]
+            times = [run.elapsed for run in runs if run.elapsed is not None]
+            startup.append("%s %s" % (name, "%.3f" % min(times) if times else "failed"))
+        print("start-up (an empty program, %s seconds): %s" % (args.clock, ", ".join(startup)))
 
 
 def run_v8(shared, engines, args, scratch):
