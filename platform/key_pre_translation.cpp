@@ -125,10 +125,15 @@ int PreTranslateKey(PlatformMessageQueue* queue, const host::Message& message) {
     } else {
         press = id != host::kWmSysChar && (modifiers & (kModifierControl | kModifierAlt)) != 0;
     }
+    // A focused widget's view passes it the characters itself.
+    if (press && id == host::kWmChar && GetFocusedWidget()) return PreTranslateEnd(message);
     if (press) {
         host::WindowHandle focus = host::GetFocus();
+        FocusTarget* target = router->GetFocusedTarget();
         int handled = router->OnKeyPress(key, modifiers, 1);
-        if (((modifiers == kModifierAlt || modifiers == kModifierControl) && handled) || host::GetFocus() != focus)
+        // A key that moved the focus is not typed into its new holder.
+        if (((modifiers == kModifierAlt || modifiers == kModifierControl) && handled) || host::GetFocus() != focus ||
+            (handled && router->GetFocusedTarget() != target))
             return 1;
     }
     return PreTranslateEnd(message);

@@ -19,6 +19,7 @@
 #include "dom/environment/document_scripting.h"
 #include "dom/home_page.h"
 #include "dom/runtime/script_engine_manager.h"
+#include "forms/contents/form_control_content.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/widgets/widget.h"
 #include "forms/widgets/widget_ime_listener.h"
@@ -124,9 +125,11 @@ void StartWidgets() {
     if (!GlobalImeListener) GlobalImeListener = new WidgetImeListener();
     if (!GlobalWidgetPainterRegistry) GlobalWidgetPainterRegistry = new WidgetPainterRegistry();
     WidgetModuleInit();
+    RegisterFormControls();
 }
 
 void DeleteWidgets() {
+    UnregisterFormControls();
     WidgetModuleShutdown();
     delete GlobalWidgetPainterRegistry;
     GlobalWidgetPainterRegistry = nullptr;

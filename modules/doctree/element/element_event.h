@@ -15,6 +15,7 @@ enum DomEventType : int {
     kEventKeyPress = 13,
     kEventKeyDown = 14,
     kEventKeyUp = 15,
+    kEventSelect = 20,
     kEventChange = 21,
     kEventSubmit = 22,
     kEventReset = 23,

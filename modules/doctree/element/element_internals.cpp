@@ -94,6 +94,14 @@ int MarkupElement::SetFormFieldObject(FormFieldObject* object) {
     return SetAttr(kAttrFormObject, kValueNumber, reinterpret_cast<std::intptr_t>(owned), false, kNsHtml, false);
 }
 
+FormFieldObject* MarkupElement::TakeStoredFormFieldObject() {
+    const int index = FindEntry(kAttrFormObject, kNsHtml);
+    if (index < 0) return nullptr;
+    auto* object = reinterpret_cast<ElementOwnedObject*>(Attributes()[index].value);
+    Attributes()[index].value = 0;
+    return static_cast<FormFieldObject*>(object);
+}
+
 void MarkupElement::DeleteStoredFormFieldObject() {
     const int index = FindEntry(kAttrFormObject, kNsHtml);
     if (index < 0) return;

@@ -340,6 +340,8 @@ public:
     // Stores a form object the element owns from now on; 0 or -2.
     [[nodiscard]] int SetFormFieldObject(FormFieldObject* object);
     void DeleteStoredFormFieldObject();
+    // Hands the stored form object to the caller (null when none).
+    FormFieldObject* TakeStoredFormFieldObject();
     // The inline image of internal key 228, or 229 with second.
     InlineImageRef* GetImageHolder(bool second) const;
     // Internal key 227: a copy of the SRC URL; 0 or -2.

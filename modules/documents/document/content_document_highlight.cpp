@@ -3,6 +3,7 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
+#include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
 #include "documents/document/image_maps.h"
@@ -325,8 +326,10 @@ int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int 
         (void)ScrollToElement(element, ScrollAlign::kNearest);
         // Without the control's form field object there is no widget to
         // take the focus.
-        if (!element->GetFormFieldObject()) return 0;
+        FormFieldObject* control = element->GetFormFieldObject();
+        if (!control) return 0;
         Remember(focus_highlight_, element);
+        control->Focus();
         return 1;
     }
     if (IsHtmlOf(element, kTagA) || IsHtmlOf(element, kTagArea) || IsHtmlOf(element, kTagButton) ||

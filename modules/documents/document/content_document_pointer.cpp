@@ -114,7 +114,12 @@ int ContentDocument::ActivateElement(MarkupElement* element, int modifiers) {
     const bool takes_focus = (input && input_type != kInputImage && input_type != kInputButton) ||
                              IsHtmlOf(element, kTagSelect) || IsHtmlOf(element, kTagKeygen) ||
                              IsHtmlOf(element, kTagTextarea);
-    if (takes_focus) return HighlightForKeyboard(element, 0, 1) ? kHandled : kNotApplicable;
+    if (takes_focus) {
+        if (!HighlightForKeyboard(element, 0, 1)) return kNotApplicable;
+        // Opening the control gives its widget the keyboard.
+        if (FormFieldObject* control = element->GetFormFieldObject()) control->Focus();
+        return kHandled;
+    }
     Rect rect;
     if (!GetElementRect(element, rect)) rect = {};
     const int status = owner_->HandleMouseEvent(kEventClick, element, nullptr, rect.x, rect.y, modifiers & 0xFF);

@@ -13,6 +13,8 @@ namespace velka {
 class BrowserWindow;
 class DocumentHolder;
 class DrawingDevice;
+class FormFieldObject;
+class MarkupElement;
 class MessageDispatcher;
 class UrlRecord;
 struct Rect;
@@ -168,6 +170,12 @@ public:
     void SetNavigationStarted(int started) { navigation_started_ = started; }
     int CheckExpiry() const { return check_expiry_; }
     void SetCheckExpiry(int check) { check_expiry_ = check; }
+    // The form control that holds the keyboard focus, and the button shown
+    // as the default button of its form (both null when none).
+    FormFieldObject* FocusedFormObject() const { return focused_form_object_; }
+    void SetFocusedFormObject(FormFieldObject* object) { focused_form_object_ = object; }
+    MarkupElement* DefaultButtonElement() const { return default_button_element_; }
+    void SetDefaultButtonElement(MarkupElement* element) { default_button_element_ = element; }
 
     // Event numbers of the link events.
     static constexpr int kEventClick = 7;
@@ -188,6 +196,8 @@ protected:
     int url_used_ = 0;
     UrlHandle url_;
     int check_expiry_ = 1;
+    FormFieldObject* focused_form_object_ = nullptr;
+    MarkupElement* default_button_element_ = nullptr;
 
 private:
     // Applies a clamped scroll value to one axis through the device.

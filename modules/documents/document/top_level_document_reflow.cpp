@@ -319,6 +319,7 @@ void TopLevelDocument::DropElementReferences(MarkupElement* element) {
     while (RemovePostReflowElement(element)) {
     }
     counters_.RemoveElement(element);
+    if (default_button_element_ == element) default_button_element_ = nullptr;
 }
 
 void TopLevelDocument::ElementLayoutDropped(MarkupElement* element, bool unregister) {

@@ -11,6 +11,7 @@
 #include "layout/boxes/list_item_box.h"
 #include "layout/boxes/relative_block_box.h"
 #include "layout/boxes/text_box.h"
+#include "layout/content/form_control_maker.h"
 #include "layout/content/image_content.h"
 #include "layout/content/inline_content.h"
 #include "layout/content/marquee_content.h"
@@ -70,7 +71,7 @@ bool CanMake(ContentClass content) {
     case ContentClass::kCollapsingTable:
         return true;
     default:
-        return false;
+        return IsFormControlContent(content) && GetFormControlContentMaker();
     }
 }
 
@@ -99,6 +100,8 @@ BoxContent* MakeContent(ContentClass content) {
     case ContentClass::kCollapsingTable:
         return new (std::nothrow) CollapsedTableContent(nullptr);
     default:
+        if (FormControlContentMaker* maker = GetFormControlContentMaker(); maker && IsFormControlContent(content))
+            return maker->MakeFormControlContent(content);
         return nullptr;
     }
 }

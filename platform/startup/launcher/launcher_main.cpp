@@ -1,5 +1,5 @@
 // velka [--headless] [--profile NAME] [--dpi N] [--root DIR]
-//       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--exit-after MS]
+//       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--type TEXT]... [--exit-after MS]
 //       [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
@@ -36,9 +36,27 @@ void PrintUsage(std::FILE* out) {
         "  --key KEY           press KEY (as the key setup files name it: DOWN, U,\n"
         "                      ENTER, \"Shift TAB\") after the menu commands, once\n"
         "                      the page is done; repeatable, pressed in order\n"
+        "  --type TEXT         type the letters, digits and spaces of TEXT, in order\n"
+        "                      with the keys of --key\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
+}
+
+// The key names that type the text ("Shift H,I,SPACE"): false for a
+// character no single key types.
+bool TypedKeys(const std::string& text, std::string& out) {
+    for (char c : text) {
+        std::string key;
+        if (c >= 'a' && c <= 'z') key = std::string(1, static_cast<char>(c - 32));
+        else if (c >= 'A' && c <= 'Z') key = std::string("Shift ") + c;
+        else if (c >= '0' && c <= '9') key = std::string(1, c);
+        else if (c == ' ') key = "SPACE";
+        else return false;
+        if (!out.empty()) out += ",";
+        out += key;
+    }
+    return true;
 }
 
 std::string WorkingFolder() {
@@ -115,6 +133,17 @@ int main(int argc, char** argv) {
             }
             if (!keys.empty()) keys += ",";
             keys += argv[++i];
+        } else if (option == "--type") {
+            // The text's characters are pressed as keys, in order with the
+            // keys of --key: letters, digits and spaces.
+            std::string typed;
+            if (i + 1 >= argc || !TypedKeys(argv[i + 1], typed)) {
+                std::fprintf(stderr, "velka: --type takes letters, digits and spaces\n");
+                return 2;
+            }
+            ++i;
+            if (!keys.empty() && !typed.empty()) keys += ",";
+            keys += typed;
         } else if (option == "--exit-after") {
             if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
                 std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");

@@ -1,0 +1,309 @@
+#include "forms/contents/form_control_content.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/containers/tree_node.h"
+#include "core/status.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/values/attr_keywords.h"
+#include "forms/fields/field_kinds.h"
+#include "forms/fields/select_list_field.h"
+#include "forms/widgets/widget.h"
+#include "layout/boxes/content_holder_box.h"
+#include "platform/windows/view_window.h"
+#include "render/device/drawing_device.h"
+#include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/vocabulary/css_vocabulary.h"
+
+namespace velka {
+
+namespace {
+
+// Language texts of the push buttons without VALUE.
+constexpr int kSubmitText = 13043;
+constexpr int kResetText = 13044;
+// The longest option text shown.
+constexpr int kOptionTextLimit = 1024;
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+// An option's text as its item shows it: white space folded to single
+// spaces without a leading one; a no-break space stays a space of its own.
+std::u16string OptionText(const MarkupElement* option) {
+    char16_t buffer[kOptionTextLimit + 1];
+    const int length = option->GetText(buffer, kOptionTextLimit + 1);
+    std::u16string text;
+    bool in_space = true;
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = buffer[i];
+        if (IsSpace(c)) {
+            if (!in_space) text += u' ';
+            in_space = true;
+        } else {
+            text += c == u'\u00a0' ? u' ' : c;
+            in_space = false;
+        }
+    }
+    return text;
+}
+
+// The element's text without one leading line feed (and then carriage
+// return), as a text area starts.
+std::u16string AreaText(const MarkupElement* element) {
+    std::u16string text(static_cast<std::size_t>(std::max(element->TextLength(), 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(element->GetText(text.data(), static_cast<int>(text.size()))));
+    if (!text.empty() && text.front() == u'\n') text.erase(0, 1);
+    if (!text.empty() && text.front() == u'\r') text.erase(0, 1);
+    if (!text.empty() && text.front() == u'\n') text.erase(0, 1);
+    return text;
+}
+
+bool IsHtmlOption(const MarkupElement* element) { return element->IsHtmlType(kTagOption); }
+
+// The options and groups of a SELECT in document order.
+void CollectOptions(const MarkupElement* select, std::vector<std::u16string>& out,
+                    std::vector<const MarkupElement*>* options) {
+    for (MarkupElement* child = select->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsHtmlOption(child)) {
+            out.push_back(OptionText(child));
+            if (options) options->push_back(child);
+        } else if (child->IsHtmlType(kTagOptgroup)) {
+            const char16_t* label = child->GetAttrText(kAttrLabel, kNsHtml, false, nullptr);
+            out.push_back(std::u16string(1, u'\1') + (label ? label : u""));
+            for (MarkupElement* option = child->FirstChildElement(); option; option = option->NextSiblingElement()) {
+                if (!IsHtmlOption(option)) continue;
+                out.push_back(OptionText(option));
+                if (options) options->push_back(option);
+            }
+            out.push_back(u"\2");
+        }
+    }
+}
+
+}  // namespace
+
+FormControlContent::~FormControlContent() { delete object_; }
+
+SelectListField* FormControlContent::Select() const {
+    return kind_ == ContentClass::kSelectControl ? static_cast<SelectListField*>(object_) : nullptr;
+}
+
+int FormControlContent::CreateFieldObject(const CascadedProps& props, DrawingDevice* device) {
+    MarkupElement* element = OwnerElement();
+    if (!element) return kStatusOk;
+    // A form object parked in the element by the last layout comes back.
+    if (FormFieldObject* parked = element->TakeStoredFormFieldObject()) {
+        if (FieldCore* core = FieldCoreOf(parked)) {
+            object_ = parked;
+            core_ = core;
+            core_->SetDetached(false);
+            return kStatusOk;
+        }
+        delete parked;
+    }
+    int status = kStatusOk;
+    switch (kind_) {
+    case ContentClass::kInputControl:
+        status = CreateInputFieldObject(element, device, element->GetInputType(), object_);
+        break;
+    case ContentClass::kTextAreaControl:
+        status = CreateTextAreaFieldObject(element, device, props.white_space == kCssKeywordNowrap, object_);
+        break;
+    case ContentClass::kFileControl: status = CreateFileFieldObject(element, device, object_); break;
+    default: {
+        const bool multiple = element->IsHtmlType(kTagSelect) && element->IsMultipleSelect();
+        int rows = static_cast<int>(element->GetAttr(kAttrSize, kValueNumber, 0, kNsHtml));
+        if (multiple && rows <= 1) rows = 4;
+        status = CreateSelectFieldObject(element, device, multiple, std::max(rows, 1), object_);
+        break;
+    }
+    }
+    if (status < 0 || !object_) return kStatusOutOfMemory;
+    core_ = FieldCoreOf(object_);
+    core_->SetUpWidget(props);
+    if (device && device->GetViewWindow()) core_->SetParentContext(device->GetViewWindow());
+    if (kind_ == ContentClass::kSelectControl) SyncOptions();
+    status = SetInitialValue();
+    if (status < 0) {
+        delete object_;
+        object_ = nullptr;
+        core_ = nullptr;
+    }
+    return status;
+}
+
+int FormControlContent::SetInitialValue() {
+    MarkupElement* element = OwnerElement();
+    const char16_t* remembered = element->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr);
+    int status = kStatusOk;
+    const int type = core_->Type();
+    if (remembered) {
+        status = object_->SetValueText(remembered);
+        if (status >= 0) status = element->StoreAttrText(kAttrFormValue, nullptr, false);
+        if (kind_ == ContentClass::kTextAreaControl) initial_text_ = AreaText(element);
+        return status;
+    }
+    switch (kind_) {
+    case ContentClass::kInputControl: {
+        if (type == kInputCheckbox || type == kInputRadio) {
+            if (element->HasAttr(kAttrChecked, kNsHtml)) status = object_->SetValueText(u"true");
+            break;
+        }
+        const char16_t* value = element->GetAttrText(kAttrValue, kNsHtml, false, nullptr);
+        char16_t label[64];
+        if (!value && type == kInputSubmit) value = FormLanguageText(kSubmitText, u"Submit", label, 64);
+        if (!value && type == kInputReset) value = FormLanguageText(kResetText, u"Reset", label, 64);
+        status = object_->SetValueText(value ? value : u"");
+        break;
+    }
+    case ContentClass::kTextAreaControl:
+        initial_text_ = AreaText(element);
+        status = object_->SetValueText(initial_text_.c_str());
+        break;
+    default: break;
+    }
+    return status;
+}
+
+bool FormControlContent::SyncOptions() {
+    SelectListField* select = Select();
+    MarkupElement* element = OwnerElement();
+    if (!select || !element || !element->IsHtmlType(kTagSelect)) return false;
+    std::vector<std::u16string> texts;
+    std::vector<const MarkupElement*> options;
+    CollectOptions(element, texts, &options);
+    options_stale_ = false;
+    if (texts == built_options_) return false;
+    // The selection made so far stays with the indices that remain; a
+    // first build takes the options' SELECTED.
+    const bool first = built_options_.empty() && select->GetOptionCount() == 0;
+    std::vector<bool> kept;
+    for (int i = 0; i < select->GetOptionCount(); ++i) kept.push_back(select->IsSelected(i) != 0);
+    while (select->GetOptionCount() > 0) select->RemoveOption(select->GetOptionCount() - 1);
+    int index = 0;
+    bool any_selected = false;
+    for (const std::u16string& text : texts) {
+        if (!text.empty() && text[0] == u'\1') {
+            if (select->BeginGroup(text.c_str() + 1) < 0) break;
+            continue;
+        }
+        if (text == u"\2") {
+            if (select->EndGroup() < 0) break;
+            continue;
+        }
+        const MarkupElement* option = options[static_cast<std::size_t>(index)];
+        const MarkupElement* parent = option->ParentElement();
+        const bool disabled = option->HasAttr(kAttrDisabled, kNsHtml) ||
+                              (parent && parent->IsHtmlType(kTagOptgroup) && parent->HasAttr(kAttrDisabled, kNsHtml));
+        bool selected = first ? option->HasAttr(kAttrSelected, kNsHtml) != 0
+                              : (static_cast<std::size_t>(index) < kept.size() && kept[index]);
+        if (selected && any_selected && !element->IsMultipleSelect()) selected = false;
+        any_selected = any_selected || selected;
+        if (select->AddOption(text.c_str(), selected, disabled, -1) < 0) break;
+        ++index;
+    }
+    // A drop-down shows its first option when none is selected.
+    if (!any_selected && select->Dropdown() && index > 0) (void)select->SetSelected(0, true);
+    select->RemeasureOptions();
+    built_options_ = std::move(texts);
+    return true;
+}
+
+void FormControlContent::SyncElementText() {
+    if (kind_ != ContentClass::kTextAreaControl || !object_) return;
+    MarkupElement* element = OwnerElement();
+    if (!element || !element->IsHtmlType(kTagTextarea)) return;
+    std::u16string text = AreaText(element);
+    if (text == initial_text_) return;
+    // The user's text stays.
+    const int length = object_->GetValueText(nullptr, false);
+    std::u16string current(static_cast<std::size_t>(std::max(length, 0)), u'\0');
+    if (length > 0) object_->GetValueText(current.data(), false);
+    if (current != initial_text_) return;
+    initial_text_ = std::move(text);
+    (void)object_->SetValueText(initial_text_.c_str());
+}
+
+int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
+    const CascadedProps& props = level->properties;
+    DrawingDevice* device = context ? context->device : nullptr;
+    if (!device && context && context->document) device = context->document->GetDrawingDevice();
+    if (!object_ && CreateFieldObject(props, device) < 0) return -2;
+    horizontal_extras_ = HorizontalExtras(props);
+    vertical_extras_ = VerticalExtras(props);
+    fixed_width_ = props.width >= 0;
+    StoreInsets(props);
+    int width = 0;
+    int height = 0;
+    if (core_) {
+        core_->SetUpWidget(props);
+        if (kind_ == ContentClass::kSelectControl) SyncOptions();
+        SyncElementText();
+        core_->NaturalSize(props, width, height);
+    }
+    natural_width_ = width;
+    natural_height_ = height;
+    const bool css = core_ && core_->UsesCssBorder();
+    border_left_ = css ? std::max<int>(props.border.left.width, 0) : 0;
+    border_top_ = css ? std::max<int>(props.border.top.width, 0) : 0;
+    border_right_ = css ? std::max<int>(props.border.right.width, 0) : 0;
+    border_bottom_ = css ? std::max<int>(props.border.bottom.width, 0) : 0;
+    int extras = horizontal_extras_;
+    preferred_width_ = ComputeReplacedSize(this, level, context, width, height, extras, false) + horizontal_extras_;
+    if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) {
+        int offered = width;
+        holder->ResolveWidth(level, offered, context ? context->document : nullptr);
+    }
+    return StoreSize(std::min(width + extras, kLargestSide), std::min(height + vertical_extras_, kLargestSide));
+}
+
+int FormControlContent::Paint(LayoutContext* context) {
+    DrawingDevice* device = context ? context->device : nullptr;
+    if (!device || !core_) return 0;
+    if (options_stale_ && SyncOptions() && context->tree) {
+        if (MarkupElement* element = OwnerElement()) element->MarkDirty(context->tree, true, true);
+    }
+    const int x = device->GetViewOffsetX() + border_left_;
+    const int y = device->GetViewOffsetY() + border_top_;
+    core_->Paint(device, x, y, std::max(GetWidth() - border_left_ - border_right_, 0),
+                 std::max(GetHeight() - border_top_ - border_bottom_, 0));
+    return 0;
+}
+
+void FormControlContent::Detach(LayoutDocument*) {
+    MarkupElement* element = OwnerElement();
+    if (!object_ || !element) return;
+    core_->ReleaseFocus(kFocusReasonRelease);
+    core_->SetDetached(true);
+    if (element->SetFormFieldObject(object_) < 0) {
+        delete object_;
+    }
+    object_ = nullptr;
+    core_ = nullptr;
+}
+
+int FormControlContent::AddOption(MarkupElement* option) {
+    options_stale_ = true;
+    int index = 0;
+    MarkupElement* select = OwnerElement();
+    if (!select) return -1;
+    for (const TreeNode* node = select->Next(); node && node != select->NextSkipChildren(); node = node->Next()) {
+        const auto* element = static_cast<const MarkupElement*>(node);
+        if (element == option) return index;
+        if (IsHtmlOption(element)) ++index;
+    }
+    return -1;
+}
+
+int FormControlContent::RemoveOption(MarkupElement*) {
+    options_stale_ = true;
+    return 0;
+}
+
+}  // namespace velka

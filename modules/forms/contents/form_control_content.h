@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout/content/form_control_maker.h"
+#include "layout/content/replaced_content.h"
+
+namespace velka {
+
+class DrawingDevice;
+class FieldCore;
+class FormFieldObject;
+class SelectListField;
+
+// The layout content of a form control: a replaced item that owns the
+// control's form object (made at the first layout), sizes the control by
+// its kind and the page's style, and paints its widget inside the box's
+// borders. Between two layouts of the element the form object waits in the
+// element, so values survive a relayout. A SELECT's items follow its
+// OPTION elements; a TEXTAREA takes its element's text until the user
+// changes it.
+class FormControlContent : public ReplacedContent {
+public:
+    explicit FormControlContent(ContentClass kind) : ReplacedContent(nullptr), kind_(kind) {}
+    ~FormControlContent() override;
+
+    int IsFrameHolder() override { return 0; }
+    int MayBeZeroWide() override { return 0; }
+    FormFieldObject* GetFormFieldObject() override { return object_; }
+    BoxContent* GetSelectContent() override { return kind_ == ContentClass::kSelectControl ? this : nullptr; }
+
+    // kSizeChanged or kSizeUnchanged; -2 when the form object could not be
+    // made.
+    int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
+    int Paint(LayoutContext* context) override;
+    // The form object waits in the element for the next layout.
+    void Detach(LayoutDocument* document) override;
+    // An OPTION got its box: its index among the SELECT's options.
+    int AddOption(MarkupElement* option) override;
+    int RemoveOption(MarkupElement* option) override;
+
+private:
+    [[nodiscard]] int CreateFieldObject(const CascadedProps& props, DrawingDevice* device);
+    // The initial value: the remembered one, else the markup's.
+    [[nodiscard]] int SetInitialValue();
+    // The SELECT's items again when its options changed: whether they did.
+    bool SyncOptions();
+    // A TEXTAREA's element text while the user has not changed it.
+    void SyncElementText();
+    SelectListField* Select() const;
+
+    ContentClass kind_;
+    FormFieldObject* object_ = nullptr;
+    FieldCore* core_ = nullptr;
+    // The option texts the items were last built from ("\1label" opens a
+    // group, "\2" closes it).
+    std::vector<std::u16string> built_options_;
+    bool options_stale_ = false;
+    std::u16string initial_text_;
+    int border_left_ = 0;
+    int border_top_ = 0;
+    int border_right_ = 0;
+    int border_bottom_ = 0;
+    int natural_width_ = 0;
+    int natural_height_ = 0;
+};
+
+// Registers the maker of form control contents with layout (and the
+// submission of forms with the tree); Unregister takes both back.
+void RegisterFormControls();
+void UnregisterFormControls();
+
+}  // namespace velka

@@ -1,0 +1,126 @@
+// A page's form controls shown in a real view: every kind gets a box and a
+// form object whose widget holds the control's value, radio groups stay
+// exclusive, and the value typed into a control survives a new layout of
+// its element.
+
+#include <memory>
+#include <string>
+
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/services/form_field_object.h"
+#include "forms/contents/form_control_content.h"
+#include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/box_content.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+class FormFieldsPageTest : public ViewedPageTest {
+protected:
+    void SetUp() override {
+        ViewedPageTest::SetUp();
+        registry_ = std::make_unique<WidgetPainterRegistry>();
+        GlobalWidgetPainterRegistry = registry_.get();
+        WidgetModuleInit();
+        RegisterFormControls();
+    }
+    void TearDown() override {
+        ViewedPageTest::TearDown();
+        UnregisterFormControls();
+        WidgetModuleShutdown();
+        GlobalWidgetPainterRegistry = nullptr;
+    }
+
+    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
+    std::u16string ValueOf(const char16_t* id) {
+        FormFieldObject* object = ById(id)->GetFormFieldObject();
+        if (!object) return u"<none>";
+        std::u16string text(static_cast<std::size_t>(object->GetValueText(nullptr, false)) + 1, u'\0');
+        text.resize(static_cast<std::size_t>(object->GetValueText(text.data(), false)));
+        return text;
+    }
+    bool Checked(const char16_t* id) {
+        FormFieldObject* object = ById(id)->GetFormFieldObject();
+        return object && object->IsChecked();
+    }
+
+    std::unique_ptr<WidgetPainterRegistry> registry_;
+    TopLevelDocument* document_ = nullptr;
+};
+
+constexpr char kPage[] =
+    "<form><input id=text name=q value='hi there'><input id=pass type=password value=secret>"
+    "<input id=box type=checkbox checked><input id=plain type=checkbox value=v>"
+    "<input id=r1 type=radio name=R value=1><input id=r2 type=radio name=r value=2 checked>"
+    "<input id=n1 type=radio checked><input id=n2 type=radio>"
+    "<select id=drop><option>alpha<option selected>beta</select>"
+    "<select id=list multiple><option selected>x<option>y<option selected>z</select>"
+    "<textarea id=area>\nfirst line</textarea><input id=file type=file>"
+    "<input id=go type=submit value=Go><input id=reset type=reset></form>"
+    "<form><input id=other type=radio name=r checked></form>";
+
+TEST_F(FormFieldsPageTest, EveryControlShowsItsMarkupValue) {
+    document_ = Show(kPage, 0);
+    ASSERT_NE(document_, nullptr);
+    struct Expected {
+        const char16_t* id;
+        const char16_t* value;
+    } expected[] = {{u"text", u"hi there"}, {u"pass", u"secret"}, {u"box", u"on"},   {u"plain", u""},
+                    {u"r1", u""},          {u"r2", u"2"},        {u"drop", u"1"},  {u"list", u"0,2"},
+                    {u"area", u"first line"}, {u"file", u""},    {u"go", u"Go"},   {u"reset", u"Reset"}};
+    for (const Expected& e : expected) {
+        EXPECT_EQ(ValueOf(e.id), e.value) << Narrow(e.id);
+        ElementRectangle box = BoxOf(document_, e.id);
+        EXPECT_GT(box.right - box.left, 4) << Narrow(e.id);
+        EXPECT_GT(box.bottom - box.top, 4) << Narrow(e.id);
+    }
+    EXPECT_TRUE(Checked(u"box"));
+    EXPECT_FALSE(Checked(u"plain"));
+}
+
+TEST_F(FormFieldsPageTest, CheckingARadioButtonUnchecksItsGroupOnly) {
+    document_ = Show(kPage, 0);
+    ASSERT_NE(document_, nullptr);
+    // R and r are one group (names without case); n1 and n2 the nameless
+    // group; "other" belongs to another form.
+    ASSERT_EQ(ById(u"r1")->GetFormFieldObject()->SetValueText(u"true"), 0);
+    EXPECT_TRUE(Checked(u"r1"));
+    EXPECT_FALSE(Checked(u"r2"));
+    EXPECT_TRUE(Checked(u"other"));
+    EXPECT_TRUE(Checked(u"n1"));
+    ASSERT_EQ(ById(u"n2")->GetFormFieldObject()->SetValueText(u"on"), 0);
+    EXPECT_FALSE(Checked(u"n1"));
+    EXPECT_TRUE(Checked(u"r1"));
+}
+
+TEST_F(FormFieldsPageTest, TypedValuesSurviveANewLayoutOfTheElement) {
+    document_ = Show(kPage, 0);
+    ASSERT_NE(document_, nullptr);
+    ASSERT_EQ(ById(u"text")->GetFormFieldObject()->SetValueText(u"typed"), 0);
+    ASSERT_EQ(ById(u"box")->GetFormFieldObject()->SetValueText(u"false"), 0);
+    auto* list = dynamic_cast<SelectFieldObject*>(ById(u"list")->GetFormFieldObject());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->SelectOnly(1), 0);
+    for (const char16_t* id : {u"text", u"box", u"list"}) {
+        MarkupElement* element = ById(id);
+        FormFieldObject* before = element->GetFormFieldObject();
+        // The box goes (its form object waits in the element) and comes
+        // back with the next layout.
+        element->GetLayoutBox()->GetContent()->Detach(document_);
+        EXPECT_EQ(element->GetStoredFormFieldObject(), before) << Narrow(id);
+    }
+    ASSERT_EQ(document_->GetContentDocument() != nullptr, true);
+    for (const char16_t* id : {u"text", u"box", u"list"}) ById(id)->MarkDirty(document_->GetDocumentTree(), true, true);
+    ASSERT_GE(document_->RunPendingLayout(), 0);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(ValueOf(u"text"), u"typed");
+    EXPECT_FALSE(Checked(u"box"));
+    EXPECT_EQ(ValueOf(u"list"), u"1");
+}
+
+}  // namespace
+}  // namespace velka::testing
