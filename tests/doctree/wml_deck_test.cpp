@@ -227,6 +227,11 @@ public:
         GlobalUrlManager->GetUrl(u"http://example.org/submitted", out);
         return 0;
     }
+    int BuildFormRequest(DocumentTree*, MarkupElement*, MarkupElement*, int, int, const UrlHandle&, const UrlHandle&,
+                         UrlHandle& out) override {
+        out = UrlHandle();
+        return 0;
+    }
     std::vector<MarkupElement*> built;
 };
 
@@ -260,8 +265,9 @@ TEST_F(WmlDeckTest, GoIsSubmittedLikeAForm) {
     context_->ResolveTask(url, post, nullptr, kWmlNoEvent);
     EXPECT_FALSE(url.IsEmpty());
     context_->ResolveTask(url, get, nullptr, kWmlNoEvent);
+    EXPECT_TRUE(url == page) << "a GO that names its URL alone is followed as it is";
     GlobalFormSubmission = nullptr;
-    EXPECT_EQ(submission.built, (std::vector<MarkupElement*>{post, get})) << "every GO is a submission";
+    EXPECT_EQ(submission.built, (std::vector<MarkupElement*>{post})) << "a GO that posts is a submission";
 }
 
 TEST_F(WmlDeckTest, NewContextAndReplacedBindings) {

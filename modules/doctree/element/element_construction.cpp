@@ -150,7 +150,7 @@ int MarkupElement::WriteInternalValues(DocumentTree* tree, int type, const Token
         tree->SetCurrentForm(this);
         tree->SetFormEnded(false);
         break;
-    case kTagInput: case kTagSelect: case kTagKeygen: case kTagTextarea:
+    case kTagInput: case kTagSelect: case kTagKeygen: case kTagTextarea: case kTagButton:
         write(kAttrFormIndex, kValueNumber, tree ? tree->NextFormControlIndex() : 0, false);
         write(kAttrFormNumber, kValueNumber, form_number, false);
         break;

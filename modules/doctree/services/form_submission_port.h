@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class DocumentTree;
 class MarkupElement;
 class UrlHandle;
 class WmlContext;
@@ -16,10 +17,19 @@ public:
     // load (carrying the posted data), or a negative status.
     [[nodiscard]] virtual int BuildGoRequest(WmlContext* context, MarkupElement* go, const UrlHandle& document_url,
                                              UrlHandle& out) = 0;
+    // The request that submits a FORM or ISINDEX of the tree, sent by the
+    // submitter (null for none) clicked at the point (an image's): 0 with
+    // the URL to load (carrying the query or the posted body), or a
+    // negative status. The base resolves the action; the document's URL
+    // names the server's charset.
+    [[nodiscard]] virtual int BuildFormRequest(DocumentTree* tree, MarkupElement* form, MarkupElement* submitter,
+                                               int click_x, int click_y, const UrlHandle& base,
+                                               const UrlHandle& document_url, UrlHandle& out) = 0;
 };
 
 // The forms side's builder, null until it registers one: a GO that posts or
-// carries fields then goes nowhere (its fields cannot be sent as written).
+// carries fields then goes nowhere (its fields cannot be sent as written),
+// and a form is not submitted.
 extern FormSubmissionPort* GlobalFormSubmission;
 
 }  // namespace velka

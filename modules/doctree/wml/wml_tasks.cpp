@@ -92,10 +92,10 @@ FormSubmissionPort* GlobalFormSubmission = nullptr;
 void WmlContext::ResolveGo(UrlHandle& out, MarkupElement* go) {
     UrlHandle base;
     if (owner_) owner_->GetCurrentUrl(base);
-    if (GlobalFormSubmission) {
-        if (GlobalFormSubmission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
-    } else if (IsPlainGo(*go)) {
+    if (IsPlainGo(*go)) {
         ResolveTaskText(out, HrefText(*go));
+    } else if (GlobalFormSubmission) {
+        if (GlobalFormSubmission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
     }
     PassCacheControl(*go, out);
 }

@@ -2,10 +2,14 @@
 // dispatched to its elements, and what the elements' default actions ask of
 // the document (following links, going back, reporting failures).
 
+#include <algorithm>
+
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/services/form_submission_port.h"
+#include "doctree/services/layout_box_queries.h"
 #include "documents/document/content_document.h"
 #include "documents/document/script_environment.h"
 #include "documents/document/top_level_document.h"
@@ -93,11 +97,21 @@ void TopLevelDocument::DropActivePointer() {
     if (auto* content = dynamic_cast<ContentDocument*>(content_document_)) content->SetActiveElement(nullptr);
 }
 
-int TopLevelDocument::GetSubmissionUrl(MarkupElement*, MarkupElement*, int, const int*, UrlHandle& out) {
-    // Stand-in until form submission is built: no URL, and the submission
-    // fails.
+int TopLevelDocument::GetSubmissionUrl(MarkupElement* form, MarkupElement* submitter, int, const int* numbers,
+                                       UrlHandle& out) {
     out = UrlHandle();
-    return kStatusFailed;
+    DocumentTree* tree = GetDocumentTree();
+    if (!GlobalFormSubmission || !tree) return kStatusFailed;
+    const UrlHandle& base = tree->BaseUrl() ? *tree->BaseUrl() : Url();
+    // An image submitter sends where on it the click was.
+    int x = numbers ? numbers[0] : 0;
+    int y = numbers ? numbers[1] : 0;
+    ElementRectangle box;
+    if (submitter && submitter->GetLayoutBox() && submitter->GetBoxRectangle(tree, BoxRectangleKind::kBorder, box)) {
+        x = std::max(x - box.left, 0);
+        y = std::max(y - box.top, 0);
+    }
+    return GlobalFormSubmission->BuildFormRequest(tree, form, submitter, x, y, base, Url(), out);
 }
 
 void TopLevelDocument::ResetForm(int form_number) {

@@ -1,6 +1,9 @@
 #include <new>
 
+#include "core/status.h"
+#include "doctree/services/form_submission_port.h"
 #include "forms/contents/form_control_content.h"
+#include "forms/submission/form_submission.h"
 
 namespace velka {
 
@@ -13,14 +16,34 @@ public:
     }
 };
 
+class FormSubmitter final : public FormSubmissionPort {
+public:
+    // A GO with postfields or another method than GET is not sent yet: it
+    // goes nowhere.
+    int BuildGoRequest(WmlContext*, MarkupElement*, const UrlHandle&, UrlHandle& out) override {
+        out = UrlHandle();
+        return kStatusFailed;
+    }
+    int BuildFormRequest(DocumentTree* tree, MarkupElement* form, MarkupElement* submitter, int click_x,
+                         int click_y, const UrlHandle& base, const UrlHandle& document_url, UrlHandle& out) override {
+        FormSubmission submission(form, submitter, click_x, click_y);
+        return submission.Build(tree, base, document_url, out);
+    }
+};
+
 FormControlMaker GlobalFormControlMakerInstance;
+FormSubmitter GlobalFormSubmitterInstance;
 
 }  // namespace
 
-void RegisterFormControls() { SetFormControlContentMaker(&GlobalFormControlMakerInstance); }
+void RegisterFormControls() {
+    SetFormControlContentMaker(&GlobalFormControlMakerInstance);
+    GlobalFormSubmission = &GlobalFormSubmitterInstance;
+}
 
 void UnregisterFormControls() {
     if (GetFormControlContentMaker() == &GlobalFormControlMakerInstance) SetFormControlContentMaker(nullptr);
+    if (GlobalFormSubmission == &GlobalFormSubmitterInstance) GlobalFormSubmission = nullptr;
 }
 
 }  // namespace velka

@@ -16,6 +16,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "forms/buttons/button_widget.h"
+#include "forms/filechooser/file_chooser_widget.h"
 #include "forms/fields/widget_field.h"
 #include "forms/widgets/widget.h"
 #include "platform/input/action_names.h"
@@ -182,10 +183,8 @@ void FieldCore::NaturalSize(const CascadedProps& props, int& width, int& height)
         return;
     }
     case kInputFile: {
-        widget_->GetPreferredSize(width, height, 0, 0);
-        width = (size > 0 ? size : 20) * average + 6;
+        width = (size > 0 ? size : 20) * average + 6 + static_cast<FileChooserWidget*>(widget_)->GetButtonWidth();
         height = font_height + font_height / 3 + 1;
-        if (auto* edit = widget_->FirstChild()) (void)edit;
         return;
     }
     case kFieldTypeSelect: {

@@ -1,0 +1,492 @@
+#include "forms/submission/form_submission.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/status.h"
+#include "core/text/byte_string.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/services/form_field_object.h"
+#include "doctree/values/attr_keywords.h"
+#include "encodings/converters/charset_encoder.h"
+#include "encodings/names/charset_names.h"
+#include "url/loading/loading_information.h"
+#include "url/names/url_name.h"
+#include "url/names/url_type.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
+#include "url/upload/form_data_parts.h"
+#include "url/upload/upload_multipart.h"
+
+namespace velka {
+
+namespace {
+
+// The subject of a form sent by mail.
+constexpr char kMailSubject[] = "Form posted from Velka";
+constexpr char kUrlEncoded[] = "application/x-www-form-urlencoded";
+constexpr char kMultipart[] = "multipart/form-data";
+// The longest charset name read from ACCEPT-CHARSET.
+constexpr std::size_t kLongestCharsetName = 63;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool EqualsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+bool StartsFolded(std::u16string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char16_t c = text[i];
+        if (c > 0x7F || Upper(static_cast<char>(c)) != Upper(prefix[i])) return false;
+    }
+    return true;
+}
+
+std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (; text && *text; ++text) out += static_cast<char>(*text);
+    return out;
+}
+
+// The canonical name of a charset the system knows, else null.
+const char* KnownCharset(const char* name) {
+    const char* canonical = CanonicalCharsetName(name);
+    return canonical == name ? nullptr : canonical;
+}
+
+bool IsSeparator(char c) { return c == ',' || c == ' '; }
+
+std::u16string AttrText(const MarkupElement* element, int key) {
+    const char16_t* text = element->GetAttrText(key, kNsHtml, false, nullptr);
+    return text ? std::u16string(text) : std::u16string();
+}
+
+bool HasText(const MarkupElement* element, int key) {
+    return element->GetAttrText(key, kNsHtml, false, nullptr) != nullptr;
+}
+
+// The value of a form object as text (for submission).
+std::u16string ObjectValue(FormFieldObject* object) {
+    const int length = object->GetValueText(nullptr, true);
+    std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
+    const int written = length > 0 ? object->GetValueText(text.data(), true) : 0;
+    text.resize(static_cast<std::size_t>(std::clamp(written, 0, std::max(length, 0))));
+    return text;
+}
+
+// The element's text as a text area starts with it.
+std::u16string ElementText(const MarkupElement* element) {
+    std::u16string text(static_cast<std::size_t>(std::max(element->TextLength(), 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(element->GetText(text.data(), static_cast<int>(text.size()))));
+    if (!text.empty() && text.front() == u'\n') text.erase(0, 1);
+    if (!text.empty() && text.front() == u'\r') text.erase(0, 1);
+    if (!text.empty() && text.front() == u'\n') text.erase(0, 1);
+    return text;
+}
+
+// An option's value: VALUE, else its text with white space folded.
+std::u16string OptionValue(const MarkupElement* option) {
+    if (HasText(option, kAttrValue)) return AttrText(option, kAttrValue);
+    std::u16string text(static_cast<std::size_t>(std::max(option->TextLength(), 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(option->GetText(text.data(), static_cast<int>(text.size()))));
+    std::u16string folded;
+    bool space = true;
+    for (char16_t c : text) {
+        const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+        if (white) {
+            space = true;
+            continue;
+        }
+        if (space && !folded.empty()) folded += u' ';
+        folded += c;
+        space = false;
+    }
+    return folded;
+}
+
+// The OPTIONs of a SELECT in index order (inside OPTGROUPs too).
+std::vector<MarkupElement*> OptionsOf(const MarkupElement* select) {
+    std::vector<MarkupElement*> options;
+    for (MarkupElement* child = select->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->IsHtmlType(kTagOption)) options.push_back(child);
+        if (!child->IsHtmlType(kTagOptgroup)) continue;
+        for (MarkupElement* option = child->FirstChildElement(); option; option = option->NextSiblingElement())
+            if (option->IsHtmlType(kTagOption)) options.push_back(option);
+    }
+    return options;
+}
+
+// The selected options' indices of a SELECT that shows no list: the
+// remembered value, else the options marked SELECTED (the first one only
+// without MULTIPLE; the first option when none is marked and no rows show).
+std::u16string MarkupSelection(const MarkupElement* select) {
+    if (const char16_t* remembered = select->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr)) return remembered;
+    std::u16string indices;
+    const std::vector<MarkupElement*> options = OptionsOf(select);
+    const bool multiple = select->IsMultipleSelect() != 0;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (!options[i]->HasAttr(kAttrSelected, kNsHtml)) continue;
+        if (!indices.empty()) indices += u',';
+        for (char c : std::to_string(i)) indices += static_cast<char16_t>(c);
+        if (!multiple) break;
+    }
+    const int rows = static_cast<int>(select->GetAttr(kAttrSize, kValueNumber, 0, kNsHtml));
+    if (indices.empty() && !options.empty() && !multiple && rows <= 1) indices = u"0";
+    return indices;
+}
+
+}  // namespace
+
+void WipeString(std::string& text) {
+    if (!text.empty()) std::memset(text.data(), 0, text.size());
+    text.clear();
+}
+
+void AppendUrlEncoded(std::string& out, std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ') {
+            out += '+';
+        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                   byte == '-' || byte == '.' || byte == '_') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+}
+
+std::string IsindexQuery(std::string_view text) {
+    std::string query;
+    bool space = true;
+    for (char c : text) {
+        const bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        if (white) {
+            if (!space) query += '+';
+            space = true;
+            continue;
+        }
+        query += c;
+        space = false;
+    }
+    if (!query.empty() && query.back() == '+') query.pop_back();
+    return query;
+}
+
+std::string ChooseSubmitCharset(const char16_t* accept_charset, const char* document_charset,
+                                const char* server_charset) {
+    std::string choice;
+    const std::string accept = Narrow(accept_charset);
+    if (!accept.empty()) {
+        if (IsSeparator(accept[0])) {
+            choice = accept;
+        } else {
+            std::size_t at = 0;
+            std::string first;
+            while (at < accept.size()) {
+                while (at < accept.size() && IsSeparator(accept[at])) ++at;
+                std::size_t end = at;
+                while (end < accept.size() && !IsSeparator(accept[end])) ++end;
+                if (end == at) break;
+                const std::string token = accept.substr(at, end - at);
+                if (first.empty()) first = token;
+                if (EqualsFolded(token, "UTF-8")) {
+                    first = "UTF-8";
+                    break;
+                }
+                at = end;
+            }
+            choice = first;
+        }
+    }
+    std::string document = document_charset && *document_charset ? document_charset : "iso-8859-1";
+    if ((document == "windows-1252" || document == "iso-8859-1") && server_charset && *server_charset)
+        if (const char* server = KnownCharset(server_charset)) document = server;
+    if (!choice.empty()) {
+        if (choice.size() > kLongestCharsetName) choice.resize(kLongestCharsetName);
+        if (const char* known = KnownCharset(choice.c_str())) return known;
+    }
+    const char* canonical = KnownCharset(document.c_str());
+    return canonical ? canonical : document;
+}
+
+FormSubmission::FormSubmission(MarkupElement* form, MarkupElement* submitter, int click_x, int click_y)
+    : form_(form), submitter_(submitter), click_x_(click_x), click_y_(click_y) {}
+
+FormSubmission::~FormSubmission() { WipeString(data_); }
+
+std::string FormSubmission::Encode(const std::u16string& text) {
+    ByteString bytes;
+    (void)bytes.SetEncodedWith(*encoder_, text.c_str());
+    return std::string(bytes.Text() ? bytes.Text() : "", static_cast<std::size_t>(bytes.Length()));
+}
+
+void FormSubmission::ChooseCharset(DocumentTree* tree, const UrlHandle& document_url) {
+    const char* server = document_url.Record() ? document_url.Record()->GetCharset() : nullptr;
+    const char16_t* accept = form_->IsHtmlType(kTagForm) ? form_->GetAttrText(kAttrAcceptCharset, kNsHtml, false, nullptr)
+                                                          : nullptr;
+    const char* document = tree ? tree->Charset() : nullptr;
+    charset_ = ChooseSubmitCharset(accept, document, server);
+    encoder_.reset(CharsetEncoder::Create(charset_.c_str()));
+    if (!encoder_) ThrowStatus(kStatusOutOfMemory);
+    if (const char* own = encoder_->TargetCharset()) charset_ = own;
+    const char* canonical_document = document && *document ? KnownCharset(document) : nullptr;
+    differs_ = !EqualsFolded(charset_, canonical_document ? canonical_document : "iso-8859-1");
+}
+
+void FormSubmission::AddPair(std::string_view name, std::string_view value) {
+    if (body_) AddFormTextPart(*body_, std::string(name).c_str(), std::string(value).c_str());
+    if (!data_.empty()) data_ += '&';
+    AppendUrlEncoded(data_, name);
+    data_ += '=';
+    AppendUrlEncoded(data_, value);
+}
+
+void FormSubmission::AddSelect(MarkupElement* select, const std::string& name, const std::u16string& indices) {
+    const std::vector<MarkupElement*> options = OptionsOf(select);
+    std::size_t at = 0;
+    while (at < indices.size()) {
+        std::size_t end = indices.find(u',', at);
+        if (end == std::u16string::npos) end = indices.size();
+        long index = 0;
+        bool number = end > at;
+        for (std::size_t i = at; i < end && number; ++i) {
+            if (indices[i] < u'0' || indices[i] > u'9') number = false;
+            index = std::min(index * 10 + (indices[i] - u'0'), 1L << 30);
+        }
+        at = end + 1;
+        if (!number) break;
+        if (static_cast<std::size_t>(index) >= options.size()) {
+            AddPair(name, "");
+            continue;
+        }
+        const MarkupElement* option = options[static_cast<std::size_t>(index)];
+        if (option->HasAttr(kAttrDisabled, kNsHtml)) continue;
+        AddPair(name, Encode(OptionValue(option)));
+    }
+}
+
+void FormSubmission::AddFiles(const std::string& name, const std::u16string& files, const std::string& value) {
+    if (!body_) {
+        AddPair(name, value);
+        return;
+    }
+    // The chooser's text lists the files separated by "," or ";"; a name
+    // may be quoted.
+    std::vector<std::u16string> names;
+    std::u16string current;
+    bool quoted = false;
+    for (char16_t c : files) {
+        if (c == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == u',' || c == u';')) {
+            names.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    names.push_back(current);
+    std::vector<std::u16string> chosen;
+    for (std::u16string& file : names) {
+        const std::size_t first = file.find_first_not_of(u" \t");
+        const std::size_t last = file.find_last_not_of(u" \t");
+        if (first != std::u16string::npos) chosen.push_back(file.substr(first, last - first + 1));
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& file : chosen) pointers.push_back(file.c_str());
+    pointers.push_back(nullptr);
+    AddFormFilePart(*body_, name.c_str(), pointers.data(), static_cast<int>(chosen.size()), charset_.c_str());
+}
+
+void FormSubmission::AddControl(MarkupElement* control) {
+    if (control->HasAttr(kAttrDisabled, kNsHtml) || control->PseudoElementKind() == 3) return;
+    const bool input = control->IsHtmlType(kTagInput) || control->IsHtmlType(kTagButton);
+    const int type = input ? control->GetInputType() : 0;
+    const std::string name = Encode(AttrText(control, kAttrName));
+    if (input) {
+        if ((type == kInputCheckbox || type == kInputRadio) && name.empty()) return;
+        if ((type == kInputSubmit || type == kInputImage) && control != submitter_) return;
+        if (type == kInputReset || type == kInputButton) return;
+    }
+    FormFieldObject* object = control->IsHtmlType(kTagButton) || type == kInputHidden ? nullptr
+                                                                                      : control->GetFormFieldObject();
+    if (type == kInputImage) {
+        // The click point goes last, after every other control.
+        return;
+    }
+    if (name.empty()) return;
+    const char16_t* remembered = control->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr);
+    if (input && (type == kInputCheckbox || type == kInputRadio)) {
+        bool checked = false;
+        if (object)
+            checked = object->IsChecked();
+        else if (remembered)
+            checked = *remembered && std::u16string_view(remembered) != u"false";
+        else
+            checked = control->HasAttr(kAttrChecked, kNsHtml) != 0;
+        if (!checked) return;
+        AddPair(name, HasText(control, kAttrValue) ? Encode(AttrText(control, kAttrValue)) : std::string("on"));
+        return;
+    }
+    if (control->IsHtmlType(kTagSelect)) {
+        AddSelect(control, name, object ? ObjectValue(object) : MarkupSelection(control));
+        return;
+    }
+    // KEYGEN's key requests come with the security module: until then a
+    // KEYGEN sends nothing.
+    if (control->IsHtmlType(kTagKeygen)) return;
+    std::u16string value;
+    if (object)
+        value = ObjectValue(object);
+    else if (remembered)
+        value = remembered;
+    else if (control->IsHtmlType(kTagTextarea))
+        value = ElementText(control);
+    else if (type != kInputFile)
+        value = AttrText(control, kAttrValue);
+    if (input && type == kInputFile) {
+        AddFiles(name, value, Encode(value));
+        return;
+    }
+    AddPair(name, Encode(value));
+}
+
+void FormSubmission::CollectIsindex() {
+    MarkupElement* field = form_->NextFormControl(form_->GetFormNumber(), false, false);
+    if (!field) return;
+    std::u16string value;
+    if (FormFieldObject* object = field->GetFormFieldObject())
+        value = ObjectValue(object);
+    else if (const char16_t* remembered = field->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr))
+        value = remembered;
+    if (value.size() > static_cast<std::size_t>(MarkupElement::kMaxTextLength))
+        value.resize(MarkupElement::kMaxTextLength);
+    std::string bytes;
+    for (char16_t c : value) bytes += static_cast<char>(c & 0xFF);
+    data_ = IsindexQuery(bytes);
+    WipeString(bytes);
+}
+
+void FormSubmission::Collect() {
+    if (form_->IsHtmlType(kTagIsindex)) {
+        CollectIsindex();
+        return;
+    }
+    const int form_number = form_->GetFormNumber();
+    MarkupElement* image = nullptr;
+    for (MarkupElement* control = form_->NextFormControl(form_number, false, false); control;
+         control = control->NextFormControl(form_number, false, false)) {
+        if (control == submitter_ && control->IsHtmlType(kTagInput) && control->GetInputType() == kInputImage)
+            image = control;
+        AddControl(control);
+    }
+    if (!image || image->HasAttr(kAttrDisabled, kNsHtml)) return;
+    const std::string name = Encode(AttrText(image, kAttrName));
+    const std::string prefix = name.empty() ? std::string() : name + ".";
+    AddPair(prefix + "x", std::to_string(click_x_));
+    AddPair(prefix + "y", std::to_string(click_y_));
+}
+
+int FormSubmission::Prepare(DocumentTree* tree, const UrlHandle& document_url) {
+    if (!form_) return kStatusOk;
+    try {
+        ChooseCharset(tree, document_url);
+        post_ = form_->IsHtmlType(kTagForm) && form_->GetAttr(kAttrMethod, kValueNumber, 0, kNsHtml) == 1;
+        const std::string enctype = Narrow(form_->GetAttrText(kAttrEnctype, kNsHtml, false, nullptr));
+        if (post_ && EqualsFolded(enctype, kMultipart)) {
+            body_ = std::make_unique<UploadMultipart>();
+            if (body_->Init(kMultipart) < 0) ThrowStatus(kStatusOutOfMemory);
+            if (differs_ && body_->SetCharset(charset_.c_str()) < 0) ThrowStatus(kStatusOutOfMemory);
+        }
+        Collect();
+        return kStatusOk;
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    } catch (int status) {
+        return status;
+    }
+}
+
+int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url, UrlHandle& out) {
+    out = UrlHandle();
+    if (!form_ || !GlobalUrlManager || !(form_->IsHtmlType(kTagForm) || form_->IsHtmlType(kTagIsindex)))
+        return kStatusOk;
+    VELKA_RETURN_IF_FAILED(Prepare(tree, document_url));
+    try {
+
+        // The URL text: the action (the base URL without one) with the
+        // fragment taken off; a GET's query replaces the action's own.
+        std::u16string text = AttrText(form_, kAttrAction);
+        if (text.empty() && base.Record()) {
+            if (const char16_t* name = base.Record()->GetUniName(false, kUrlNameRaw)) text = name;
+        }
+        const bool mailto = StartsFolded(text, "mailto:");
+        const bool script = StartsFolded(text, "javascript:");
+        std::u16string fragment;
+        if (!script) {
+            if (const std::size_t hash = text.find(u'#'); hash != std::u16string::npos) {
+                fragment = text.substr(hash + 1);
+                text.resize(hash);
+            }
+        }
+        if (!post_ && !mailto && !script) {
+            const std::size_t question = text.find(u'?');
+            if (question != std::u16string::npos) text.resize(question);
+            text += u'?';
+            for (char c : data_) text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        }
+        GlobalUrlManager->LocateUrl(base.IsEmpty() ? nullptr : &base, text.c_str(),
+                                    fragment.empty() ? nullptr : fragment.c_str(), post_, out);
+        if (out.IsEmpty() || !post_) return kStatusOk;
+        UrlRecord* record = out.Record();
+        const int type = record->Name().GetType();
+        if (type == kUrlTypeHttp || type == kUrlTypeHttps || type == kUrlTypeNokia) {
+            record->SetHttpMethod(LoadingInformation::kPost);
+            if (body_) {
+                VELKA_RETURN_IF_FAILED(body_->PrepareUpload(UploadMode::kHttp));
+                record->SetHttpUpload(body_.release(), true);
+            } else {
+                VELKA_RETURN_IF_FAILED(record->SetHttpData(data_.c_str(), true, false));
+                const std::string content_type =
+                    differs_ ? std::string(kUrlEncoded) + "; charset=" + charset_ : std::string(kUrlEncoded);
+                VELKA_RETURN_IF_FAILED(record->SetRequestContentType(content_type.c_str()));
+            }
+        } else if (type == kUrlTypeMailto) {
+            const std::string recipient = Narrow(text.c_str()).substr(std::min<std::size_t>(text.size(), 7));
+            VELKA_RETURN_IF_FAILED(record->SetMailtoTo(recipient.c_str()));
+            VELKA_RETURN_IF_FAILED(record->SetMailtoSubject(kMailSubject));
+            if (body_) {
+                VELKA_RETURN_IF_FAILED(body_->PrepareUpload(UploadMode::kSevenBitMail));
+                record->SetMailtoUpload(body_.release());
+            } else {
+                VELKA_RETURN_IF_FAILED(record->SetMailtoBody(data_.c_str()));
+            }
+        }
+        return kStatusOk;
+    } catch (const std::bad_alloc&) {
+        out = UrlHandle();
+        return kStatusOutOfMemory;
+    } catch (int status) {
+        out = UrlHandle();
+        return status;
+    }
+}
+
+}  // namespace velka
