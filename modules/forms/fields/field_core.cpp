@@ -20,6 +20,7 @@
 #include "forms/fields/widget_field.h"
 #include "forms/widgets/widget.h"
 #include "platform/input/action_names.h"
+#include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascaded_props.h"
@@ -334,7 +335,11 @@ void FieldCore::SetReadOnly(bool read_only) {
 int FieldCore::OnUserAction(UserAction* action) {
     if (!action || !widget_) return 0;
     const int number = action->Number();
-    if (number == kActionClickDefaultButton) {
+    // Enter that a text field leaves alone submits its form, as does the
+    // default button's shortcut.
+    const bool enter = number == kActionKeyPress && static_cast<unsigned>(action->data()) == kKeyEnter &&
+                       action->Modifiers() == 0 && (type_ == kInputText || type_ == kInputPassword);
+    if (enter || number == kActionClickDefaultButton) {
         TopLevelDocument* document = Document();
         if (!document) return 0;
         const int status = SubmitFromTextField(element_, document);
