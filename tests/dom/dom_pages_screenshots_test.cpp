@@ -68,6 +68,16 @@ const std::vector<Page>& TreePages() {
          " p.firstChild.data = 'Clicked: the link was not followed.'; return false\">Click me</a></p>"
          "<p>Below the link.</p>",
          {"U", "ENTER"}},
+        // An interval changes the page in three steps, then stops itself.
+        {"timer_three_steps",
+         "<p id=\"s\">Step 0 of 3</p><ul id=\"l\"></ul><script>"
+         "var n = 0; var colours = ['#fcc', '#cfc', '#9cf'];"
+         "var id = setInterval(function () { n++;"
+         " var li = document.createElement('li'); li.appendChild(document.createTextNode('Step ' + n + ' ran'));"
+         " document.getElementById('l').appendChild(li);"
+         " var s = document.getElementById('s'); s.style.background = colours[n - 1];"
+         " s.firstChild.data = 'Step ' + n + ' of 3'; if (n == 3) clearInterval(id); }, 40);"
+         "</script><p>Below the list.</p>"},
         // element.style written by a click handler: the block is restyled
         // and repainted (the small-screen rendering keeps colours and
         // font weights).

@@ -235,8 +235,14 @@ public:
     void OnLastEntryRemoved(DocumentHolder* holder, int number);
     void OnFirstEntryRemoved(DocumentHolder* holder, int number);
 
-private:
+    // The user interface's listener of the window (script dialogs, focus,
+    // outer size); null without one.
     WindowUiListener* UiListener() const;
+    // The status and default status texts scripts set.
+    const char16_t* ScriptStatusText() const { return status_text_.Text(); }
+    const char16_t* DefaultStatusText() const { return default_status_text_.Text(); }
+
+private:
     WindowLoadingListener* LoadingListener() const;
     void NotifyProgress();
     // Copies the current document's progress counts into the record.

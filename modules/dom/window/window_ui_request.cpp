@@ -1,0 +1,61 @@
+#include "dom/window/window_ui_request.h"
+
+#include <new>
+
+#include "dom/object/dom_results.h"
+#include "dom/runtime/script_engine_manager.h"
+#include "dom/scheduler/script_thread.h"
+
+namespace velka {
+
+bool WindowUiRequest::Hold() {
+    held_ = GlobalScriptEngineManager && GlobalScriptEngineManager->Protect(EngineObject());
+    return held_;
+}
+
+void WindowUiRequest::GetAnswer(HostValue* out) {
+    switch (kind_) {
+        case WindowDialogKind::kConfirm:
+            DomSetReturnBoolean(out, accepted_);
+            return;
+        case WindowDialogKind::kPrompt:
+            if (accepted_) {
+                DomSetReturnString(out, text_.c_str());
+                return;
+            }
+            [[fallthrough]];
+        default:
+            *out = HostValue::Undefined();
+            return;
+    }
+}
+
+void WindowUiRequest::OnAlertClosed() {
+    Finish();
+}
+
+void WindowUiRequest::OnConfirmed(int confirmed) {
+    accepted_ = confirmed != 0;
+    Finish();
+}
+
+void WindowUiRequest::OnPrompted(int accepted, const char16_t* text) {
+    accepted_ = accepted != 0;
+    try {
+        text_.assign(text ? text : u"");
+    } catch (const std::bad_alloc&) {
+        // The answer cannot be kept: the prompt counts as cancelled.
+        accepted_ = false;
+    }
+    Finish();
+}
+
+void WindowUiRequest::Finish() {
+    if (done_) return;
+    done_ = true;
+    if (held_ && GlobalScriptEngineManager) GlobalScriptEngineManager->Unprotect(EngineObject());
+    held_ = false;
+    if (thread_ && thread_->GetBlockReason() == kBlockUserInterface) thread_->Unblock(kBlockUserInterface);
+}
+
+}  // namespace velka

@@ -1,0 +1,94 @@
+// The window object in pages shown by the program itself, headless:
+// timers (order, numbers, clearing, the 10 ms floor, -5 as a second),
+// status texts, the interface constants, getComputedStyle and the dialogs
+// (answered as the headless message boxes answer: alert and confirm with
+// OK, a prompt cancelled). Each page reports its findings through the
+// script-error report, or through its dialogs' texts.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher_run.h"
+#include "platform_fixture.h"
+
+namespace {
+
+class WindowScriptsTest : public PlatformTest {
+protected:
+    // Shows the page: the launcher's output (its message boxes).
+    std::string Run(const std::string& name, const std::string& markup) {
+        const std::string base = root_ + "/" + name;
+        std::ofstream(base + ".html") << "<title>" << name << "</title>" << markup;
+        int status = -1;
+        std::string output =
+            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --screenshot '" + base +
+                           ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
+                       status);
+        if (status != 0) output += "\nstatus " + std::to_string(status);
+        return output;
+    }
+};
+
+TEST_F(WindowScriptsTest, TimersRunInOrderKeepTheirNumbersAndCanBeCleared) {
+    // Equal delays run in the order they were set; the interval keeps its
+    // number (clearInterval with it stops it); a timeout cleared by another
+    // timeout never runs; -5 waits a second.
+    const std::string output = Run("timers",
+                                   "<script>"
+                                   "var log = [];"
+                                   // A short interval keeps the page busy (a timer
+                                   // about to fire) until the last timer reports.
+                                   "var busy = setInterval('0', 40);"
+                                   "var first = setTimeout(function () { log.push('a'); }, 30);"
+                                   "setTimeout(function () { log.push('b'); }, 30);"
+                                   "setTimeout('log.push(\"c\"); phase2()', 30);"
+                                   "var none = setTimeout('log.push(1)');"
+                                   "function phase2() {"
+                                   "  var runs = 0;"
+                                   "  var id = setInterval(function (x) { runs++; log.push('i' + id + x);"
+                                   "    if (runs == 3) { clearInterval(id); phase3(); } }, 5, 'x');"
+                                   "}"
+                                   "function phase3() {"
+                                   "  var dropped = setTimeout(function () { log.push('never'); }, 50);"
+                                   "  setTimeout(function () { clearTimeout(dropped); log.push('cleared');"
+                                   "    var t = new Date().getTime();"
+                                   "    setTimeout(function () { log.push('late' + (new Date().getTime() - t >= 900));"
+                                   "      clearInterval(busy);"
+                                   "      throw new Error('TIMERS ' + first + ' ' + typeof none + ' ' + log.join(' '));"
+                                   "    }, -5); }, 0);"
+                                   "}"
+                                   "</script>");
+    EXPECT_NE(output.find("TIMERS 2 undefined a b c i5x i5x i5x cleared latetrue"), std::string::npos) << output;
+}
+
+TEST_F(WindowScriptsTest, WindowPropertiesAndConstants) {
+    const std::string output = Run(
+        "properties",
+        "<p id=p style=\"color: red\">text</p><script>"
+        "status = 'Working'; defaultStatus = 'Ready';"
+        "var s = getComputedStyle(document.getElementById('p'), '');"
+        "var ro; try { s.color = 'blue'; ro = 'none'; } catch (e) { ro = e.code; }"
+        "throw new Error('WINDOW ' + [status, defaultStatus, closed, window.event, self === window, top === window,"
+        " Event.CAPTURING_PHASE, Event.AT_TARGET, Event.BUBBLING_PHASE, Node.ELEMENT_NODE, Node.NOTATION_NODE,"
+        " DOMException.NOT_FOUND_ERR, DOMException.TYPE_MISMATCH_ERR, s.color, ro, typeof window.onload].join());"
+        "</script>");
+    EXPECT_NE(output.find("WINDOW Working,Ready,false,,true,true,1,2,3,1,12,8,17,#ff0000,7,undefined"),
+              std::string::npos)
+        << output;
+}
+
+TEST_F(WindowScriptsTest, DialogsWaitForTheirAnswers) {
+    const std::string output = Run("dialogs",
+                                   "<script>"
+                                   "alert();"
+                                   "var c = confirm('Sure?');"
+                                   "var p = prompt('Name?', 'nobody');"
+                                   "alert('answers ' + c + ' ' + typeof p);"
+                                   "</script>");
+    EXPECT_NE(output.find("\"\" answered 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"Sure?\" answered 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"answers true undefined\" answered 1"), std::string::npos) << output;
+}
+
+}  // namespace
