@@ -615,7 +615,7 @@ TEST_F(DomConformanceTest, EveryInterfaceGivesTheAnswersOfItsTable) {
             rows += group.rows.size();
             const std::string passed = "DOM " + std::string(group.interface) + ": " +
                                        std::to_string(group.rows.size()) + " rows, 0 failed";
-            EXPECT_NE(output.find(passed), std::string::npos) << output;
+            EXPECT_NE(output.find(passed), std::string::npos) << group.interface << ": " << output;
         }
     }
     EXPECT_GE(rows, 100u);
