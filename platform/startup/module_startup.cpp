@@ -21,6 +21,7 @@
 #include "dom/runtime/script_engine_manager.h"
 #include "forms/contents/form_control_content.h"
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/page_widget_makers.h"
 #include "forms/widgets/widget.h"
 #include "forms/widgets/widget_ime_listener.h"
 #include "layout/layout_module.h"
@@ -120,15 +121,18 @@ void ShutDownDocumentModules() {
 
 // The widget toolkit: the input-method listener that every view window
 // is given, the painter registry that draws the standard look, and the
-// queue of deleted widgets, whose leftovers go at shut-down.
+// queue of deleted widgets, whose leftovers go at shut-down, and the makers
+// of the widgets that pages show.
 void StartWidgets() {
     if (!GlobalImeListener) GlobalImeListener = new WidgetImeListener();
     if (!GlobalWidgetPainterRegistry) GlobalWidgetPainterRegistry = new WidgetPainterRegistry();
     WidgetModuleInit();
     RegisterFormControls();
+    RegisterPageWidgetMakers();
 }
 
 void DeleteWidgets() {
+    UnregisterPageWidgetMakers();
     UnregisterFormControls();
     WidgetModuleShutdown();
     delete GlobalWidgetPainterRegistry;

@@ -335,7 +335,7 @@ public:
     void RemoveDeferredAction(DeferredAction* action) { action->Unlink(); }
     void RunDeferredActions();
     // Elements whose boxes look at themselves again after a reflow.
-    [[nodiscard]] int AddPostReflowElement(MarkupElement* element, bool unique);
+    [[nodiscard]] int AddPostReflowElement(MarkupElement* element, bool unique) override;
     // The first record of the element goes; false when there was none.
     bool RemovePostReflowElement(MarkupElement* element);
     // 2, or -2.

@@ -9,6 +9,7 @@
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/content/box_content.h"
+#include "layout/content/scrollable_container.h"
 #include "layout/factory/box_queries_geometry.h"
 #include "layout/lists/css_counters.h"
 #include "layout/walkers/run_walker.h"
@@ -110,6 +111,11 @@ public:
     MarkupElement* FindOffsetParent(MarkupElement* element) override { return FindOffsetParentElement(element); }
     MarkupElement* FindPositioningContainer(MarkupElement* element) override {
         return FindPositionedAncestor(element);
+    }
+    int ScrollTo(MarkupElement* element, int x, int y) override {
+        LayoutBox* box = element->GetLayoutBox();
+        ScrollableContainer* container = box ? box->GetScrollableContainer() : nullptr;
+        return container ? container->ScrollTo(x, y) : 0;
     }
 };
 

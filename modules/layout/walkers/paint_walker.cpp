@@ -332,9 +332,10 @@ void PaintWalker::EndDroppedDecorations(const MarkupElement* painted) {
 }
 
 int PaintWalker::EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) {
-    (void)container;
     bool pushed = false;
     if (IsVisible(props)) {
+        // The scrollbars lie outside the clip of the content.
+        if (!Target() && Pass() == 2) container->PaintScrollbars(props, GetDrawingDevice());
         int left = UsedBorderWidth(props.border.left);
         int top = UsedBorderWidth(props.border.top);
         pushed = PushClip(left, top, width, height);

@@ -81,6 +81,14 @@ public:
     virtual void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) {
         (void)frame, (void)device, (void)area;
     }
+    // Queues an element whose box looks at itself again (CheckAfterReflow)
+    // once the reflow's pass is over; with unique, an element queued
+    // already is not queued twice: 0, or -2. A document that reflows
+    // nothing queues nothing and answers -1.
+    [[nodiscard]] virtual int AddPostReflowElement(MarkupElement* element, bool unique) {
+        (void)element, (void)unique;
+        return -1;
+    }
     // Whether the document shows images (the user may switch them off).
     virtual bool ShowsImages() { return true; }
     // The image of an element's resource as it is now: false when the

@@ -1,0 +1,78 @@
+// Boxes that show widgets of their own, on both device screens in the
+// desktop and in the small-screen rendering: the screen matches its golden
+// picture.
+
+#include <string>
+
+#include "../host/golden_image.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/scrollable_container.h"
+#include "platform/host/window_system.h"
+#include "widget_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+// Anti-aliased glyph edges may differ between FreeType builds.
+constexpr int kGlyphEdgeTolerance = 96;
+
+struct Shot {
+    const char* profile;
+    int width;
+    int height;
+    int layout_mode;
+    const char* suffix;
+};
+
+class WidgetBoxesGoldenTest : public WidgetPageTest, public ::testing::WithParamInterface<Shot> {
+protected:
+    WidgetBoxesGoldenTest() { profile_ = GetParam().profile; }
+
+    TopLevelDocument* ShowPage(const std::string& page) {
+        viewing_.width = GetParam().width;
+        viewing_.height = GetParam().height;
+        return Show(EscapeForDataUrl(page), GetParam().layout_mode);
+    }
+    ::testing::AssertionResult MatchesScreen(const std::string& name) {
+        return MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents",
+                             name + "_" + GetParam().suffix, kGlyphEdgeTolerance);
+    }
+};
+
+// A box of twelve numbered lines, 80 pixels high, scrolled by 60 pixels:
+// the vertical scrollbar at its right edge with its thumb moved down, and
+// the lines from the fourth on in view; below it a box with both
+// scrollbars (overflow: scroll) around a short text. The small-screen
+// rendering drops the boxes' heights and shows every line.
+TEST_P(WidgetBoxesGoldenTest, AnAutoBoxAfterAScroll) {
+    std::string lines;
+    for (int i = 1; i <= 12; ++i) lines += "Line " + std::to_string(i) + " of the box<br>";
+    TopLevelDocument* document = ShowPage(
+        "<body style=\"background: #ffffff\"><p>Above the box</p>"
+        "<div id=box style=\"overflow: auto; height: 80px; border: 2px solid #336699; background: #eef4ff\">" +
+        lines +
+        "</div><p>Below the box</p>"
+        "<div style=\"overflow: scroll; width: 150px; height: 60px; border: 1px solid #000000\">Both bars</div>"
+        "</body>");
+    ASSERT_NE(document, nullptr);
+    MarkupElement* element = document->GetParserDriver()->FindElementById(u"box");
+    ASSERT_NE(element, nullptr);
+    ScrollableContainer* box = element->GetLayoutBox() ? element->GetLayoutBox()->GetScrollableContainer() : nullptr;
+    if (GetParam().layout_mode == 0) {
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->ScrollTo(0, 60), 1);
+        EXPECT_TRUE(RunUntilPagesDone());
+        EXPECT_EQ(box->GetScrollY(), 60);
+    }
+    EXPECT_TRUE(MatchesScreen("scrolled_box"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WidgetBoxesGoldenTest,
+                         ::testing::Values(Shot{"qvga", 240, 320, 0, "desktop_qvga"}, Shot{"qvga", 240, 320, 2, "qvga"},
+                                           Shot{"vga", 480, 640, 0, "desktop_vga"}, Shot{"vga", 480, 640, 2, "vga"}),
+                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.suffix); });
+
+}  // namespace
+}  // namespace velka::testing

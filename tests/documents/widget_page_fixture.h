@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/page_widget_makers.h"
+#include "forms/widgets/widget.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+
+// Pages shown with the widget toolkit as start-up sets it up: the painter
+// registry, the queue of deleted widgets and the makers of the scrollbars
+// and buttons that pages show.
+class WidgetPageTest : public ViewedPageTest {
+protected:
+    void SetUp() override {
+        ViewedPageTest::SetUp();
+        registry_ = std::make_unique<WidgetPainterRegistry>();
+        GlobalWidgetPainterRegistry = registry_.get();
+        WidgetModuleInit();
+        RegisterPageWidgetMakers();
+    }
+    void TearDown() override {
+        ViewedPageTest::TearDown();
+        UnregisterPageWidgetMakers();
+        WidgetModuleShutdown();
+        GlobalWidgetPainterRegistry = nullptr;
+    }
+
+private:
+    std::unique_ptr<WidgetPainterRegistry> registry_;
+};
+
+}  // namespace velka::testing
