@@ -69,9 +69,30 @@ TEST_P(WidgetBoxesGoldenTest, AnAutoBoxAfterAScroll) {
     EXPECT_TRUE(MatchesScreen("scrolled_box"));
 }
 
+// Push buttons around their content: bold and plain text, a button
+// 100 pixels wide, one with a page background colour, one inside a border
+// of the page's, and a disabled one. In the desktop rendering only: the
+// program's own page shots show buttons on the small screen.
+class ButtonsGoldenTest : public WidgetBoxesGoldenTest {};
+
+TEST_P(ButtonsGoldenTest, ButtonsHoldTheirContent) {
+    ASSERT_NE(ShowPage("<body style=\"background: #ffffff\">"
+                       "<p><button><b>Bold</b> and plain text</button></p>"
+                       "<p><button style=\"width: 100px\">Wide</button> "
+                       "<button style=\"background-color: #99ccff\">Blue</button> "
+                       "<button style=\"border: 2px solid #c00000\">Red border</button></p>"
+                       "<p><button disabled>Disabled</button></p></body>"),
+              nullptr);
+    EXPECT_TRUE(MatchesScreen("buttons"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WidgetBoxesGoldenTest,
                          ::testing::Values(Shot{"qvga", 240, 320, 0, "desktop_qvga"}, Shot{"qvga", 240, 320, 2, "qvga"},
                                            Shot{"vga", 480, 640, 0, "desktop_vga"}, Shot{"vga", 480, 640, 2, "vga"}),
+                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.suffix); });
+
+INSTANTIATE_TEST_SUITE_P(Screens, ButtonsGoldenTest,
+                         ::testing::Values(Shot{"qvga", 240, 320, 0, "desktop_qvga"}, Shot{"vga", 480, 640, 0, "desktop_vga"}),
                          [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.suffix); });
 
 }  // namespace

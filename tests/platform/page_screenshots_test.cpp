@@ -99,6 +99,15 @@ std::string LongPage() {
     return page;
 }
 
+std::string WidgetBoxesPage() {
+    std::string page =
+        "<p><button><img src=\"badge.gif\" alt=\"badge\"> <b>Bold</b> and plain</button> "
+        "<button disabled>Off</button></p>"
+        "<div style=\"overflow: auto; height: 90px; border: 1px solid #336699\">";
+    for (int i = 1; i <= 15; ++i) page += "Line " + std::to_string(i) + " in the box<br>";
+    return page + "</div><p>After the box.</p>";
+}
+
 const std::vector<Page>& FixturePages() {
     static const std::vector<Page> pages = {
         {"headings",
@@ -310,6 +319,10 @@ const std::vector<Page>& FixturePages() {
          "width=\"140\" height=\"90\"></iframe> in the middle of its words, which go on after it.</p>"
          "<p>The next paragraph.</p>",
          true},
+        // A push button around an image and bold text, a disabled one, and
+        // a box whose lines overflow its height behind a vertical
+        // scrollbar (the small screen shows all of them).
+        {"widget_boxes", WidgetBoxesPage(), true, {{"badge.gif", SampleImage("gif/badge.gif")}}},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
         // The arrow keys move the highlight: two presses to the right step

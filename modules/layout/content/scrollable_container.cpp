@@ -15,15 +15,13 @@
 #include "render/widgets/page_widgets.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
+#include "style/stack/layout_box_face.h"
 #include "style/context/layout_document.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
 namespace {
-
-// Content extents of this size or more are unbounded.
-constexpr int kUnbounded = 32767;
 
 // A fresh pass starts at the container's own element, or without a start.
 bool IsFreshPass(const ScrollableContainer* container, MarkupElement* start) {
@@ -80,8 +78,6 @@ int ScrollableContainer::Layout(CascadeEntry* level, LayoutContext* context, Mar
     if (!IsFreshPass(this, start)) return BlockContainer::Layout(level, context, start, restart);
     content_height_ = 0;
     content_width_ = 0;
-    overflow_height_ = 0;
-    overflow_width_ = 0;
     flags_ = (flags_ & ~kVerticalShown) | ((flags_ & kVerticalNeeded) ? kVerticalShown : 0);
     int overflow = level->properties.overflow;
     moved_ = false;
@@ -134,11 +130,10 @@ std::int16_t ScrollableContainer::GetInnerWidth(const CascadedProps& props) {
 
 void ScrollableContainer::UpdateHeight(const CascadedProps& props, int bottom, int top_margin, int negative_margin,
                                        int pending_bottom, const Rect* overflow) {
-    // What reaches beyond the box is scrolled to, not the box's overflow.
-    if (overflow && overflow->width < kUnbounded)
-        overflow_width_ = std::max(overflow_width_, overflow->x + overflow->width);
-    if (overflow && overflow->height < kUnbounded)
-        overflow_height_ = std::max(overflow_height_, overflow->y + overflow->height);
+    // What reaches beyond the box is scrolled to, never the box's overflow;
+    // positioned descendants placed against other boxes do not make the
+    // content larger.
+    (void)overflow;
     LineLayoutState* state = GetState();
     if (state && state->height_limit != LineLayoutState::kUnset32) bottom = std::min(bottom, state->height_limit);
     if (props.max_height >= 0) bottom = std::min<int>(bottom, props.max_height);
@@ -147,15 +142,17 @@ void ScrollableContainer::UpdateHeight(const CascadedProps& props, int bottom, i
 
 void ScrollableContainer::MeasureContent(const CascadedProps& props) {
     int top_edge = props.border.top.width + props.padding_top;
-    content_width_ = overflow_width_;
-    content_height_ = overflow_height_;
+    content_width_ = 0;
+    content_height_ = 0;
     for (ListLink* link = Entries().First(); link; link = link->Next()) {
         auto* entry = static_cast<VerticalLayoutElement*>(link);
+        LayoutBox* box = entry->GetBlockBox();
+        if (box && box->IsOutOfFlow()) continue;
         int right = 0;
         if (entry->IsLine()) {
             auto* line = static_cast<Line*>(entry);
             right = line->start_x + line->used_width - line->TrailingSpace();
-        } else if (auto* block = dynamic_cast<BlockBox*>(entry->GetBlockBox())) {
+        } else if (auto* block = dynamic_cast<BlockBox*>(box)) {
             right = block->X() + block->GetWidth();
         }
         content_width_ = std::max(content_width_, right + props.padding_right);

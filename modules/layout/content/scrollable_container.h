@@ -55,8 +55,8 @@ public:
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;
     // A changed used width forgets which scrollbars are needed.
     [[nodiscard]] int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
-    // Overflow of the entries is the content's extent; the box stops at
-    // its height or maximum height.
+    // The box stops at its height or maximum height and reports no
+    // overflow: what its content reaches beyond it is scrolled to.
     void UpdateHeight(const CascadedProps& props, int bottom, int top_margin, int negative_margin, int pending_bottom,
                       const Rect* overflow) override;
     // Measures the content: content beyond the box's height or maximum
@@ -110,7 +110,8 @@ private:
         ScrollableContainer* owner_;
     };
 
-    // The content's extent from its lines and blocks: the width from the
+    // The content's extent from its lines and blocks (not its floats or
+    // positioned descendants): the width from the
     // box's left edge, the height from the content's top, with the
     // paddings; content wider than the box needs the horizontal
     // scrollbar, whose height the extent then includes.
@@ -127,9 +128,6 @@ private:
     std::uint32_t flags_ = 0;
     std::int32_t content_height_ = 0;
     std::int32_t content_width_ = 0;
-    // What the overflow of the entries reached in this pass.
-    std::int32_t overflow_height_ = 0;
-    std::int32_t overflow_width_ = 0;
     // Where the box was last painted, and on which device.
     std::int32_t document_x_ = 0;
     std::int32_t document_y_ = 0;

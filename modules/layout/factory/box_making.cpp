@@ -11,6 +11,7 @@
 #include "layout/boxes/list_item_box.h"
 #include "layout/boxes/relative_block_box.h"
 #include "layout/boxes/text_box.h"
+#include "layout/content/button_container.h"
 #include "layout/content/form_control_maker.h"
 #include "layout/content/image_content.h"
 #include "layout/content/inline_content.h"
@@ -63,6 +64,7 @@ bool CanMake(ContentClass content) {
     case ContentClass::kBlockContainer:
     case ContentClass::kShrinkContainer:
     case ContentClass::kMarquee:
+    case ContentClass::kButtonContainer:
     case ContentClass::kScrollable:
     case ContentClass::kViewport:
     case ContentClass::kImage:
@@ -87,6 +89,8 @@ BoxContent* MakeContent(ContentClass content) {
         return new (std::nothrow) ShrinkToFitContainer(nullptr);
     case ContentClass::kMarquee:
         return new (std::nothrow) MarqueeContent(nullptr);
+    case ContentClass::kButtonContainer:
+        return new (std::nothrow) ButtonContainer(nullptr);
     case ContentClass::kScrollable:
         return new (std::nothrow) ScrollableContainer(nullptr);
     case ContentClass::kViewport:

@@ -6,6 +6,7 @@
 #include "layout/boxes/flow_box.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/content/box_content.h"
+#include "layout/content/button_container.h"
 #include "layout/content/inline_content.h"
 #include "layout/content/marquee_content.h"
 #include "layout/content/scrollable_container.h"
@@ -91,7 +92,15 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
         OverflowExtent clip = flow->GetClipExtent(props, false);
         if (PushClip(clip.x, clip.y, clip.width, clip.height)) pushed = 1;
     }
-    if (!Target() && Pass() == 1 && IsVisible(props)) PaintBoxBackground(level, box);
+    if (!Target() && Pass() == 1 && IsVisible(props)) {
+        // A button's face, in its background colour, lies under its
+        // content, inside a border of the page's.
+        BoxContent* content = box->GetContent();
+        ButtonContainer* button = content && !box->IsInlineHolder() ? content->GetButtonContainer() : nullptr;
+        bool face = button && button->GetWidget();
+        if (!face || button->HasPageBorder(props)) PaintBoxBackground(level, box);
+        if (face) button->PlaceWidget(GetDrawingDevice(), props);
+    }
     if (flow && props.overflow == kCssKeywordHidden && (!Target() || box->IsPositioned())) {
         PopClips(pushed);
         pushed = 0;
@@ -147,8 +156,18 @@ int PaintWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Re
     bool pushed = false;
     if (entered && !Target() && level && IsVisible(level->properties)) {
         const CascadedProps& props = level->properties;
-        if (!box->GetTableContent() && rect.width < kUnboundedHeight) PaintInlineBackground(props, box, rect, first, last);
         BoxContent* content = box->GetContent();
+        ButtonContainer* button = content ? content->GetButtonContainer() : nullptr;
+        // A button's face, in its background colour, lies under its content,
+        // inside a border of the page's.
+        bool face = button && button->GetWidget();
+        if ((!face || button->HasPageBorder(props)) && !box->GetTableContent() && rect.width < kUnboundedHeight)
+            PaintInlineBackground(props, box, rect, first, last);
+        if (face) {
+            Translate(rect.x, rect.y);
+            button->PlaceWidget(GetDrawingDevice(), props);
+            Translate(-rect.x, -rect.y);
+        }
         if (props.overflow != kCssKeywordVisible && content && !dynamic_cast<InlineContent*>(content))
             pushed = PushClip(rect.x, rect.y, rect.width, rect.height);
     }
