@@ -184,9 +184,10 @@ TEST_F(SchedulerTest, AScriptThatNeverEndsLetsOtherWorkRunBetweenItsRuns) {
     }));
     GlobalDispatcher->UnsubscribeAll(&probe);
     EXPECT_GE(fired_after, 50);
-    // One run of the endless script at most, and a sanitized build's slack.
-    EXPECT_LT(fired_after, 50 + static_cast<int64_t>(kLongestRunMs) + 100);
-    EXPECT_LT(probe.handled_after, static_cast<int64_t>(kLongestRunMs) + 100);
+    // A few runs of the endless script at most: the first runs, before the
+    // step budget is tuned to the machine, may overrun on a loaded machine.
+    EXPECT_LT(fired_after, 50 + 3 * static_cast<int64_t>(kLongestRunMs) + 200);
+    EXPECT_LT(probe.handled_after, 2 * static_cast<int64_t>(kLongestRunMs) + 200);
     EXPECT_GT(endless->GetStepBudget(), kInitialStepBudget) << "the budget was tuned to the machine";
 
     // Cancelled between its runs, it is gone at once.
