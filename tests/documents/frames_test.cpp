@@ -254,6 +254,19 @@ TEST_F(InlineFramesTest, AnIframeShowsItsPageInAFramePlacedOnItsBox) {
     EXPECT_TRUE(window_->Holder()->IsLoaded());
 }
 
+TEST_F(InlineFramesTest, TheSmallScreenShowsOnlyFramesFromThePagesOwnHost) {
+    Write("a.html", "<title>A</title><p>Page A.</p>");
+    Write("hosts.html",
+          "<p><iframe id=own src=a.html></iframe></p><p><iframe id=other src=\"http://other.invalid/\"></iframe></p>");
+    TopLevelDocument* document = ShowFile("hosts.html", 1);
+    ASSERT_NE(document, nullptr);
+    FrameNode* frame = document->InlineFrameRoot() ? document->InlineFrameRoot()->FirstChildNode() : nullptr;
+    ASSERT_NE(frame, nullptr) << "the frame of the page's own host is shown";
+    ASSERT_NE(frame->TopDocument(), nullptr);
+    EXPECT_EQ(Narrow(frame->TopDocument()->GetTitle()), "A");
+    EXPECT_EQ(frame->NextSiblingNode(), nullptr) << "another host's frame is not";
+}
+
 TEST_F(InlineFramesTest, AnIframeOfItsOwnPageStaysEmpty) {
     Write("self.html", "<p><iframe src=self.html></iframe></p>");
     TopLevelDocument* document = ShowFile("self.html", 0);

@@ -21,6 +21,7 @@
 #include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "documents/window/browser_window.h"
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
@@ -209,7 +210,7 @@ bool TopLevelDocument::AdmitsInlineFrame(const MarkupElement* frame) {
     if (rule == kAdmitsEveryFrame) return true;
     if (rule != kAdmitsOwnHostFrames || !frame || url_.IsEmpty()) return false;
     UrlHandle source;
-    frame->GetResourceUrl(source, false);
+    GetFrameSourceUrl(frame, source);
     if (source.IsEmpty()) return false;
     const char* host = source.Record()->Name().GetHostName();
     const char* own = url_.Record()->Name().GetHostName();

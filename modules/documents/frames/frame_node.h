@@ -25,6 +25,10 @@ struct FrameCounter {
     int nodes = 0;
 };
 
+// The URL a frame's element names: SRC, or DATA of an OBJECT; empty
+// without one.
+void GetFrameSourceUrl(const MarkupElement* element, UrlHandle& out);
+
 // One rectangle of a window's frames: an inner node is a frameset (or an
 // anonymous row of a frameset with both ROWS and COLS) that divides its
 // rectangle among its children; a leaf is a frame with a document holder

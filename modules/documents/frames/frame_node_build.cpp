@@ -42,18 +42,22 @@ int ListEntry(const MarkupElement* frameset, bool rows, int index, FrameSizeType
     return found;
 }
 
-// The URL a frame's element opens: SRC, or DATA of an OBJECT; about:blank
-// without one.
+// The URL a frame's element opens: its source, about:blank without one.
 void FrameUrl(const MarkupElement* element, UrlHandle& out) {
-    const int key = element->IsHtmlType(kTagObject) ? kAttrData : kAttrSrc;
-    if (const auto* url = reinterpret_cast<const UrlHandle*>(element->GetAttr(key, kValueUrl, 0, element->NamespaceIndex())))
-        out = *url;
+    GetFrameSourceUrl(element, out);
     if (out.IsEmpty() && GlobalUrlManager) GlobalUrlManager->GetUrlFrom8Bit("about:blank", out);
 }
 
 UrlRecord* FinalRecord(const UrlHandle& url) { return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true); }
 
 }  // namespace
+
+void GetFrameSourceUrl(const MarkupElement* element, UrlHandle& out) {
+    out = UrlHandle();
+    const int key = element->IsHtmlType(kTagObject) ? kAttrData : kAttrSrc;
+    if (const auto* url = reinterpret_cast<const UrlHandle*>(element->GetAttr(key, kValueUrl, 0, element->NamespaceIndex())))
+        out = *url;
+}
 
 int FrameNode::AddChild(MarkupElement* element, FrameSizeType type, int value, FrameCounter& counter,
                         int frames_mode, FrameNode*& out) {
