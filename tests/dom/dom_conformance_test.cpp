@@ -6,6 +6,7 @@
 // program's script-error report.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -586,16 +587,22 @@ std::string PageOf(const Group& group) {
 
 class DomConformanceTest : public PlatformTest {
 protected:
-    // Runs the group's page: the launcher's output.
+    // Runs the group's page: the launcher's output and the seconds it took.
+    // The launcher quits by itself after five minutes, so a page that never
+    // ends fails its group; the slowest group takes over a minute in a
+    // sanitized build on a loaded machine.
     std::string Run(const Group& group) {
         const std::string base = root_ + "/" + group.interface;
         std::ofstream(base + ".html") << PageOf(group);
         int status = -1;
+        const auto start = std::chrono::steady_clock::now();
         std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 90000 --screenshot '" +
+            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 300000 --screenshot '" +
                            base + ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
                        status);
         if (status != 0) output += "\nstatus " + std::to_string(status);
+        const auto took = std::chrono::steady_clock::now() - start;
+        output += "\n(" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(took).count()) + " s)";
         return output;
     }
 };
