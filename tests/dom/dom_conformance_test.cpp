@@ -517,6 +517,210 @@ const std::vector<Group>& Groups() {
              {"$('a').style === $('a').style", "true"},
              {"$('a').style.padding = '2px 3px'; $('a').style.paddingLeft + ' ' + $('a').style.padding", "3px 2px 3px"},
          }},
+        {"HTMLElement",
+         {
+             {"document.createElement('div') + ' ' + document.createElement('span') + ' ' + "
+              "document.createElement('td') + ' ' + document.createElement('no-such-tag')",
+              "[object HTMLDivElement] [object HTMLElement] [object HTMLTableCellElement] [object HTMLElement]"},
+             {"HTMLDivElement.prototype.isPrototypeOf(fix) + ' ' + HTMLElement.prototype.isPrototypeOf(fix) + ' ' + "
+              "HTMLParagraphElement.prototype.isPrototypeOf(fix) + ' ' + typeof HTMLTableElement.prototype.insertRow",
+              "true true false function"},
+             {"fix.id + ' ' + fix.className + '|' + fix.title + '|' + fix.dir + '|' + fix.lang", "fix |||"},
+             {"fix.className = 'x y'; fix.title = 't'; fix.id = 'f2'; fix.getAttribute('class') + ' ' + "
+              "fix.getAttribute('title') + ' ' + (document.getElementById('f2') === fix)",
+              "x y t true"},
+             {"$('b').innerHTML + ' | ' + $('a').outerHTML", "beta <I>bold</I> | <P id=\"a\">alpha</P>"},
+             {"$('b').innerText + '|' + $('b').outerText", "beta bold|beta bold"},
+             {"fix.innerHTML = '<p id=\"q\">new <b>one</b></p><p>two'; fix.childNodes.length + ' ' + "
+              "$('q').lastChild.nodeName + ' ' + (document.getElementById('a') === null)",
+              "2 B true"},
+             {"var c = fix.childNodes; $('a').outerHTML = '<h3>x</h3><h4>y</h4>'; c.length + ' ' + "
+              "fix.firstChild.nodeName + fix.childNodes[1].nodeName + fix.childNodes[2].getAttribute('id')",
+              "4 H3H4b"},
+             {"$('a').innerText = '<b>&amp;'; $('a').childNodes.length + ' ' + $('a').firstChild.data", "1 <b>&amp;"},
+             {"$('a').outerText = 'plain'; fix.firstChild.data + ' ' + fix.childNodes.length", "plain 3"},
+             {"var a = $('a'); a.insertAdjacentHTML('BeforeBegin', '<i>1</i>'); "
+              "a.insertAdjacentHTML('afterbegin', '<i>2</i>'); a.insertAdjacentHTML('BEFOREEND', '<i>3</i>');"
+              "a.insertAdjacentHTML('AfterEnd', '<i>4</i>'); fix.firstChild.innerHTML + a.firstChild.innerHTML + "
+              "a.lastChild.innerHTML + a.nextSibling.innerHTML + ' ' + a.innerText",
+              "1234 2alpha3"},
+             {"$('a').insertAdjacentText('afterBegin', '<x>'); $('a').insertAdjacentHTML('middle', '<i>no</i>');"
+              "$('a').firstChild.data + ' ' + $('a').childNodes.length",
+              "<x> 2"},
+             {"var i = document.createElement('i'); (fix.insertAdjacentElement('afterBegin', i) === i) + ' ' + "
+              "(fix.firstChild === i) + ' ' + fix.insertAdjacentElement('nowhere', i)",
+              "true true undefined"},
+             {"var d = document.createElement('div'); d.insertAdjacentHTML('afterEnd', '<p>x</p>'); "
+              "d.outerHTML = '<p>y</p>'; d.innerHTML = '<b>z</b>'; d.innerHTML",
+              "<B>z</B>"},
+             {"try { document.documentElement.outerHTML = '<p>x</p>'; 'none' } catch (e) { e.code }", "3"},
+             {"var l = $('l'); l.removeNode(); fix.childNodes.length + ' ' + fix.lastChild.nodeName + ' ' + "
+              "(l.parentNode === null)",
+              "5 LI true"},
+             {"$('l').removeNode(true); fix.childNodes.length + ' ' + fix.lastChild.nodeName", "2 P"},
+             {"($('a').parentElement === fix) + ' ' + document.documentElement.parentElement", "true null"},
+             {"document.createElement('p').sourceIndex + ' ' + ($('b').sourceIndex - $('a').sourceIndex) + ' ' + "
+              "($('l').sourceIndex - $('b').sourceIndex)",
+              "-1 1 2"},
+             {"fix.style = 'color: red'; fix.style.color + ' ' + fix.getAttribute('style')", "#ff0000 color: #ff0000"},
+             {"var x = document.createElement('a'); x.href = 'http://h.test/p'; x + ''", "http://h.test/p"},
+             {"var n = 0; var x = fix.appendChild(document.createElement('a'));"
+              "x.onclick = function () { n++; return false; }; x.click(); n",
+              "1"},
+             // The click handler of an enclosing element clicks the clicked
+             // element again: nothing happens (no endless clicks).
+             {"var n = 0; var x = fix.appendChild(document.createElement('a')); var y = "
+              "x.appendChild(document.createElement('a'));"
+              "x.onclick = function () { n++; y.click(); return false; }; y.click(); n",
+              "1"},
+             {"try { fix.sourceIndex = 1; 'none' } catch (e) { e.code }", "7"},
+         }},
+        {"HTMLElementReflection",
+         {
+             {"[el('ol').start, el('td').colSpan, el('th').rowSpan, el('colgroup').span, el('input').maxLength, "
+              "el('li').value, el('img').hspace].join()",
+              "1,1,1,1,-1,0,0"},
+             {"var o = el('ol'); o.start = 5; o.getAttribute('start') + typeof o.start + o.start", "5number5"},
+             {"var c = el('td'); c.colSpan = '4'; c.colSpan + c.getAttribute('colspan')", "44"},
+             {"var c = el('td'); c.rowSpan = 2.9; c.rowSpan", "2"},
+             {"var a = el('a'); a.setAttribute('target', '_top'); a.target + '|' + a.rel + '|' + a.tabIndex", "_top||0"},
+             {"var h = el('hr'); var b = h.noShade; h.noShade = true; b + ' ' + h.noShade + ' ' + "
+              "h.hasAttribute('noshade'); ",
+              "false true true"},
+             {"var h = el('hr'); h.noShade = true; h.noShade = false; h.hasAttribute('noshade')", "false"},
+             {"var l = el('label'); l.htmlFor = 'x'; l.getAttribute('for')", "x"},
+             {"var m = el('meta'); m.setAttribute('http-equiv', 'content-language'); m.httpEquiv", "content-language"},
+             {"var d = el('del'); d.dateTime = '2000'; d.cite = 'c.html'; d.getAttribute('datetime')", "2000"},
+             {"var r = el('tr'); r.chOff = '2'; r.ch = ','; r.getAttribute('charoff') + r.getAttribute('char')", "2,"},
+             {"var f = el('form'); f.acceptCharset = 'utf-8'; f.encoding + '|' + f.method + '|' + "
+              "f.getAttribute('accept-charset')",
+              "application/x-www-form-urlencoded|get|utf-8"},
+             {"var s = el('select'); s.multiple = true; s.size = 3; s.multiple + ' ' + s.size + ' ' + el('select').disabled",
+              "true 3 false"},
+             {"var i = el('img'); i.isMap = true; i.border = '2'; i.isMap + ' ' + i.border + ' ' + i.useMap + '|'",
+              "true 2 |"},
+             {"typeof el('span').align + ' ' + typeof el('div').align + ' ' + typeof el('p').compact",
+              "undefined string undefined"},
+             {"var t = el('table'); t.cellPadding = '3'; t.summary = 's'; t.cellPadding + t.summary + t.border + '|'",
+              "3s|"},
+             {"var u = el('ul'); u.compact = true; u.type = 'disc'; u.compact + ' ' + u.getAttribute('type')",
+              "true disc"},
+             {"var o = el('object'); o.declare = true; o.standby = 'wait'; o.hspace = 4; o.declare + o.standby + o.hspace",
+              "truewait4"},
+             {"var p = el('param'); p.valueType = 'ref'; p.valueType + ' ' + el('param').valueType", "ref data"},
+             {"var f = el('iframe'); f.frameBorder = '0'; f.marginWidth = '5'; f.frameBorder + f.marginWidth + "
+              "f.noResize",
+              "05false"},
+             {"el('html').version + '|' + el('head').profile + '|' + el('base').href + '|' + el('br').clear + '|'",
+              "||||"},
+             {"var c = el('col'); c.span = 3; c.vAlign = 'top'; c.span + c.vAlign", "3top"},
+         }},
+        {"HTMLTableElement",
+         {
+             {"var t = tbl(2); var r = t.insertRow(2); (t.rows[2] === r) + ' ' + t.rows.length + ' ' + "
+              "r.parentNode.nodeName + ' ' + r",
+              "true 3 TBODY [object HTMLTableRowElement]"},
+             {"var t = tbl(2); try { t.insertRow(3); 'none' } catch (e) { e.code + ' ' + t.rows.length }", "1 2"},
+             {"var t = tbl(2); try { t.insertRow(-2); 'none' } catch (e) { e.code }", "1"},
+             {"var t = tbl(2); t.insertRow(-1); t.insertRow(0).id = 'z'; t.rows[0].id + t.rows.length", "z4"},
+             {"var t = tbl(3); t.deleteRow(-1); t.rows.length + ' ' + t.rows[1].cells[0].innerHTML", "2 r1"},
+             {"var t = tbl(2); try { t.deleteRow(2); 'none' } catch (e) { e.code }", "1"},
+             {"var t = tbl(0); try { t.deleteRow(-1); 'none' } catch (e) { e.code }", "1"},
+             {"var t = tbl(0); var r = t.insertRow(0); t.tBodies.length + ' ' + r.parentNode.nodeName + ' ' + "
+              "t.rows.length + ' ' + (t.tBodies[0] === r.parentNode)",
+              "1 TBODY 1 true"},
+             {"var t = tbl(0); t.createTFoot(); t.insertRow(-1); t.firstChild.nodeName + ' ' + t.lastChild.nodeName",
+              "TBODY TFOOT"},
+             {"var t = tbl(1); try { t.tHead = document.createElement('tfoot'); 'none' } catch (e) { e.code }", "3"},
+             {"var t = tbl(1); try { t.caption = null; 'none' } catch (e) { e.code }", "3"},
+             {"var t = tbl(1); var h = document.createElement('thead'); t.tHead = h; (t.tHead === h) + ' ' + "
+              "t.firstChild.nodeName + ' ' + t.childNodes.length",
+              "true THEAD 2"},
+             {"var t = tbl(1); t.createTHead(); var h = document.createElement('thead'); t.tHead = h;"
+              "(t.tHead === h) + ' ' + t.childNodes.length",
+              "true 2"},
+             {"var t = tbl(1); var c = t.createCaption(); (c === t.createCaption()) + ' ' + (t.firstChild === c) + ' ' "
+              "+ t.caption",
+              "true true [object HTMLTableCaptionElement]"},
+             {"var t = tbl(1); t.createTFoot(); t.createTHead(); t.createCaption(); var s = ''; "
+              "for (var i = 0; i < t.childNodes.length; i++) s += t.childNodes[i].nodeName + ' '; s",
+              "CAPTION THEAD TFOOT TBODY "},
+             {"var t = tbl(1); t.createTHead(); t.createCaption(); t.deleteTHead(); t.deleteCaption(); t.deleteTFoot();"
+              "t.tHead + ' ' + t.caption + ' ' + t.childNodes.length",
+              "null null 1"},
+             {"var t = tbl(1); var r = t.rows[0]; r.insertCell(0); r.insertCell(-1); var c = r.insertCell(1); "
+              "c.cellIndex + ' ' + r.cells.length + ' ' + c",
+              "1 4 [object HTMLTableCellElement]"},
+             {"var r = tbl(1).rows[0]; try { r.insertCell(2); 'none' } catch (e) { e.code }", "1"},
+             {"var r = tbl(1).rows[0]; r.insertCell(-1).innerHTML = 'x'; r.deleteCell(-1); "
+              "try { r.deleteCell(1); 'none' } catch (e) { e.code + ' ' + r.cells.length + r.cells[0].innerHTML }",
+              "1 1r0"},
+             {"fix.innerHTML = '<table><thead><tr><td>h</td></tr></thead><tbody><tr><td>a</td></tr><tr><td>b</td>"
+              "</tr></tbody></table>'; var t = fix.firstChild; var r = t.rows[2]; r.rowIndex + ' ' + "
+              "r.sectionRowIndex + ' ' + t.tBodies[0].rows.length + ' ' + t.tHead.rows[0].rowIndex",
+              "2 1 2 0"},
+             {"var b = tbl(2).tBodies[0]; var r = b.insertRow(-1); b.insertRow(0); r.sectionRowIndex + ' ' + "
+              "b.rows.length + ' ' + b",
+              "3 4 [object HTMLTableSectionElement]"},
+             {"var b = tbl(2).tBodies[0]; b.deleteRow(0); try { b.insertRow(5); 'none' } catch (e) { e.code + ' ' + "
+              "b.rows.length }",
+              "1 1"},
+             {"var t = tbl(1); var r = t.rows; var n = r.length; t.insertRow(-1); (t.rows === r) + ' ' + n + r.length",
+              "true 12"},
+             {"var t = tbl(1); var s = []; try { t.rows = 1; } catch (e) { s.push(e.code); } try { t.tBodies = 1; } "
+              "catch (e) { s.push(e.code); } try { t.rows[0].cells = 1; } catch (e) { s.push(e.code); } "
+              "try { t.rows[0].rowIndex = 1; } catch (e) { s.push(e.code); } try { t.rows[0].cells[0].cellIndex = 1; }"
+              " catch (e) { s.push(e.code); } s.join()",
+              "7,7,7,7,7"},
+             {"document.createElement('tr').rowIndex + ' ' + document.createElement('td').cellIndex + ' ' + "
+              "document.createElement('tr').sectionRowIndex",
+              "-1 -1 -1"},
+             {"var t = tbl(1); t.rows[0].cells[0].innerHTML = '<table><tr><td>in</td></tr></table>'; "
+              "t.rows.length + ' ' + t.rows[0].cells.length",
+              "1 1"},
+         }},
+        {"HTMLAnchorElement",
+         {
+             {"var a = el('a'); a.href = 'http://www.h.test:8080/dir/page.html?q=1#frag';"
+              "[a.protocol, a.host, a.hostname, a.port, a.pathname, a.search, a.hash].join('|')",
+              "http:|www.h.test|www.h.test:8080|8080|dir/page.html|?q=1|#frag"},
+             {"var a = el('a'); a.href = 'http://h.test:80/x/'; a.hostname + ' ' + a.port + ' ' + a.pathname + '|' + "
+              "a.search + '|' + a.hash + '|'",
+              "h.test 80 x/|||"},
+             {"var a = el('area'); a.href = 'https://h.test/p#s?t'; a.protocol + ' ' + a.port + ' ' + a.hash + ' ' + "
+              "a.search + ' ' + a",
+              "https: 443 #s ?t https://h.test/p#s?t"},
+             {"typeof el('a').hostname", "undefined"},
+             {"var a = fix.appendChild(el('a')); a.innerHTML = 'x<b>y</b>'; var t = a.text; a.text = 'go'; "
+              "t + ' ' + a.text + ' ' + a.childNodes.length",
+              "xy go 1"},
+         }},
+        {"HTMLOtherElements",
+         {
+             {"var i = el('img'); var c = i.complete; i.lowsrc = 'low.gif'; c + ' ' + i.lowsrc + ' ' + "
+              "i.getAttribute('lowsrc')",
+              "true low.gif low.gif"},
+             {"try { el('img').complete = false; 'none' } catch (e) { e.code }", "7"},
+             {"fix.innerHTML = '<map name=\"m\"><area href=\"a.html\"><p><area href=\"b.html\"></p></map>';"
+              "var m = fix.firstChild; m.areas.length + ' ' + (m.areas === m.areas) + ' ' + m.name",
+              "2 true m"},
+             {"var s = el('script'); var t = s.text; s.text = 'window.scriptText = 1'; '[' + t + '] ' + s.text",
+              "[] window.scriptText = 1"},
+             {"var t = document.getElementsByTagName('title')[0]; var old = t.text; t.text = 'Renamed';"
+              "var now = t.text + t.childNodes.length; t.text = old; now",
+              "Renamed1"},
+             {"var b = document.getElementsByTagName('body')[0]; [b.scrollTop, b.scrollLeft, b.clientWidth > 100, "
+              "b.offsetHeight >= b.clientHeight, b.offsetWidth >= b.clientWidth, b.leftMargin === b.offsetLeft].join()",
+              "0,0,true,true,true,true"},
+             {"var h = document.documentElement; h.scrollTop + ' ' + h.scrollLeft + ' ' + "
+              "typeof document.createElement('html').scrollTop",
+              "0 0 undefined"},
+             {"var f = fix.appendChild(el('iframe')); var o = el('object'); f.contentWindow + ' ' + o.contentDocument "
+              "+ ' ' + o.form + ' ' + el('frame').contentDocument",
+              "null null null null"},
+             {"var f = el('form'); var o = f.appendChild(el('object')); o.form === f", "true"},
+             {"try { el('frame').contentWindow = 1; 'none' } catch (e) { e.code }", "7"},
+         }},
         {"DOMException",
          {
              {"try { fix.appendChild(fix); 'none' } catch (e) { e.code + ' ' + e.message }",
@@ -546,6 +750,9 @@ std::string PageOf(const Group& group) {
         "</title><div id=\"fix\"></div><script>\n"
         "function $(id) { return document.getElementById(id); }\n"
         "function text(t) { return document.createTextNode(t); }\n"
+        "function el(t) { return document.createElement(t); }\n"
+        "function tbl(n) { var t = fix.appendChild(el('table')); for (var i = 0; i < n; i++) "
+        "t.insertRow(-1).insertCell(0).innerHTML = 'r' + i; return t; }\n"
         "function ev(t) { var e = document.createEvent('Events'); e.initEvent(t, true, true); return e; }\n"
         "function churn() { var x; for (var i = 0; i < 60000; i++) x = {a: [i, i + 1]}; return x; }\n"
         "var fix;\n"

@@ -89,6 +89,20 @@ void DomElementClassFilter::Test(const MarkupElement* node, bool& include, bool&
             include = true;
             descend = false;
             return;
+        case kClassAreas:
+            include = node->IsHtmlType(kTagArea);
+            descend = true;
+            return;
+        case kClassRows:
+        case kClassCells:
+        case kClassBodies: {
+            const bool cell = node->IsHtmlType(kTagTd) || node->IsHtmlType(kTagTh);
+            include = kind_ == kClassRows ? node->IsHtmlType(kTagTr)
+                      : kind_ == kClassCells ? cell
+                                             : node->IsHtmlType(kTagTbody);
+            descend = !include;
+            return;
+        }
         default:
             include = false;
             descend = true;

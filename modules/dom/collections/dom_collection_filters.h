@@ -31,6 +31,13 @@ enum DomElementClassKind : int {
     kClassChildElements = 2,
     // Every node, direct children only.
     kClassChildNodes = 3,
+    // HTML AREA elements (a map's areas).
+    kClassAreas = 15,
+    // HTML TR, TD and TH, TBODY elements, not entered (a table's rows,
+    // a row's cells, a table's bodies).
+    kClassRows = 16,
+    kClassCells = 17,
+    kClassBodies = 18,
 };
 
 // Nodes by their class (the kinds above; the HTML collections' kinds come
@@ -41,7 +48,10 @@ public:
 
     void Test(const MarkupElement* node, bool& include, bool& descend) const override;
     [[nodiscard]] std::unique_ptr<DomNodeCollectionFilter> Clone() const override;
-    bool IsShallow() const override { return kind_ == kClassChildElements || kind_ == kClassChildNodes; }
+    bool IsShallow() const override {
+        return kind_ == kClassChildElements || kind_ == kClassChildNodes ||
+               (kind_ >= kClassRows && kind_ <= kClassBodies);
+    }
 
 private:
     int kind_;

@@ -39,9 +39,11 @@ public:
     int DeleteName(const char16_t* name, ScriptGlobalContext* runtime) override;
     void GcTrace() override;
 
-private:
+protected:
     // A collection cached at the index, made on first read; a get result.
     [[nodiscard]] int GetCachedCollection(uint32_t index, int kind, const char* class_name, HostValue* out);
+
+private:
     [[nodiscard]] int GetAttributesMap(HostValue* out);
     // element.style, made on first read and kept; a get result.
     [[nodiscard]] int GetStyle(HostValue* out);

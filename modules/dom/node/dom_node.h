@@ -149,6 +149,14 @@ private:
 // for documents and document types).
 [[nodiscard]] unsigned DomCopyNode(DomNode* node, DomNode* context, bool deep, HostValue* result);
 
+// insertBefore: the checks and the insertion of one node (not a fragment)
+// or of each child of a fragment in turn; call flags.
+[[nodiscard]] unsigned DomInsertNodeBefore(DomNode* parent, DomNode* child, DomNode* reference, HostValue* result);
+
+// Takes a tree node out of its parent (through its wrapper when it has
+// one) and frees it when nothing holds it; 0 or a negative status.
+[[nodiscard]] int DomRemoveTreeNode(MarkupElement* node, DocumentTree* tree);
+
 // The methods of the Node prototype.
 extern const DomValuedMethodRow kNodeMethods[];
 

@@ -44,64 +44,6 @@ unsigned RemoveChild(DomNode* parent, DomNode* child, HostValue* result) {
     return kCallValue;
 }
 
-// The checks and the insertion of one node (not a fragment) or of each
-// child of a fragment in turn.
-unsigned InsertBefore(DomNode* parent, DomNode* child, DomNode* reference, HostValue* result) {
-    if (parent->OwnerDocument() != child->OwnerDocument())
-        return DomThrowExceptionForCall(parent, DomExceptionCode::kWrongDocument, result);
-    const bool fragment = child->NodeType() == kDocumentFragmentNode;
-    MarkupElement* container = parent->GetContainer();
-    MarkupElement* element = fragment ? child->GetContainer() : child->GetMarkupElement();
-    if (!container || !element || reference == child || element == container ||
-        element->IsAncestorOf(container))
-        return DomThrowExceptionForCall(parent, DomExceptionCode::kHierarchyRequest, result);
-    if (parent->NodeType() == kDocumentNode) {
-        const int type = child->NodeType();
-        const bool accepted =
-            (type == kElementNode && !static_cast<DomDocument*>(parent)->DocumentElement()) ||
-            type == kProcessingInstructionNode || type == kCommentNode;
-        if (!accepted) return DomThrowExceptionForCall(parent, DomExceptionCode::kHierarchyRequest, result);
-    }
-    if (reference) {
-        MarkupElement* reference_element = reference->GetMarkupElement();
-        if (!reference_element || reference_element->ParentActual() != container)
-            return DomThrowExceptionForCall(parent, DomExceptionCode::kNotFound, result);
-    }
-    if (fragment) {
-        while (MarkupElement* first = element->FirstChildElement()) {
-            DomNode* moved = nullptr;
-            if (const int status = DomGetNodeObject(child->OwnerDocument(), first, moved); status < 0)
-                return DomStatusToCallFlags(status);
-            const unsigned flags = InsertBefore(parent, moved, reference, result);
-            if (flags != kCallValue || result->type != kHostObject) return flags;
-        }
-        DomSetReturnObject(result, child);
-        return kCallValue;
-    }
-    DomNode* old_parent = nullptr;
-    if (child->GetParentNode(old_parent) < 0) return kCallNoMemory;
-    if (old_parent) {
-        const unsigned flags = RemoveChild(old_parent, child, result);
-        if (flags != kCallValue || result->type != kHostObject) return flags;
-    }
-    const int status = parent->InsertSubtree(child, reference);
-    if (status < 0) {
-        *result = HostValue::Undefined();
-        return DomStatusToCallFlags(status);
-    }
-    DomSetReturnObject(result, child);
-    return kCallValue;
-}
-
-// Takes a tree node out (through its wrapper when it has one) and frees
-// it when nothing holds it.
-int RemoveTreeNode(MarkupElement* node, DocumentTree* tree) {
-    if (DomNode* wrapper = node->ScriptNode()) return wrapper->RemoveFromParent();
-    const int status = node->DomRemoveFromParent(tree);
-    if (node->Parent()) node->Unlink();
-    node->DomFreeElement(tree);
-    return status;
-}
 
 int Normalize(DomNode* node) {
     MarkupElement* root = nullptr;
@@ -125,7 +67,7 @@ int Normalize(DomNode* node) {
         }
         MarkupElement* following = walk->NextActual();
         if (walk->TextLength() == 0) {
-            VELKA_RETURN_IF_FAILED(RemoveTreeNode(walk, tree));
+            VELKA_RETURN_IF_FAILED(DomRemoveTreeNode(walk, tree));
             walk = following;
             continue;
         }
@@ -139,7 +81,7 @@ int Normalize(DomNode* node) {
                        static_cast<std::size_t>(MarkupElement::kMaxTextLength)) {
                 MarkupElement* next = sibling->NextSiblingElement();
                 joined.append(sibling->Text(), sibling->TextLength());
-                VELKA_RETURN_IF_FAILED(RemoveTreeNode(sibling, tree));
+                VELKA_RETURN_IF_FAILED(DomRemoveTreeNode(sibling, tree));
                 sibling = next;
             }
             if (walk->DomSetTextContent(tree, joined.c_str()) == kStatusOutOfMemory)
@@ -176,12 +118,12 @@ unsigned CallNodeMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
         case kInsertBefore: {
             DomNode* reference = arguments[1].type == kHostObject ? DomNodeOf(arguments[1]) : nullptr;
             if (!first || (arguments[1].type == kHostObject && !reference)) return kCallValue;
-            return InsertBefore(node, first, reference, result);
+            return DomInsertNodeBefore(node, first, reference, result);
         }
         case kReplaceChild: {
             DomNode* old_child = DomNodeOf(arguments[1]);
             if (!first || !old_child) return kCallValue;
-            const unsigned flags = InsertBefore(node, first, old_child, result);
+            const unsigned flags = DomInsertNodeBefore(node, first, old_child, result);
             if (flags != kCallValue || result->type != kHostObject) return flags;
             return RemoveChild(node, old_child, result);
         }
@@ -190,7 +132,7 @@ unsigned CallNodeMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
             return RemoveChild(node, first, result);
         case kAppendChild:
             if (!first) return kCallValue;
-            return InsertBefore(node, first, nullptr, result);
+            return DomInsertNodeBefore(node, first, nullptr, result);
         case kHasChildNodes:
             DomSetReturnBoolean(result, HasChildNodes(node));
             return kCallValue;
@@ -215,6 +157,61 @@ unsigned CallNodeMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
 }
 
 }  // namespace
+
+unsigned DomInsertNodeBefore(DomNode* parent, DomNode* child, DomNode* reference, HostValue* result) {
+    if (parent->OwnerDocument() != child->OwnerDocument())
+        return DomThrowExceptionForCall(parent, DomExceptionCode::kWrongDocument, result);
+    const bool fragment = child->NodeType() == kDocumentFragmentNode;
+    MarkupElement* container = parent->GetContainer();
+    MarkupElement* element = fragment ? child->GetContainer() : child->GetMarkupElement();
+    if (!container || !element || reference == child || element == container ||
+        element->IsAncestorOf(container))
+        return DomThrowExceptionForCall(parent, DomExceptionCode::kHierarchyRequest, result);
+    if (parent->NodeType() == kDocumentNode) {
+        const int type = child->NodeType();
+        const bool accepted =
+            (type == kElementNode && !static_cast<DomDocument*>(parent)->DocumentElement()) ||
+            type == kProcessingInstructionNode || type == kCommentNode;
+        if (!accepted) return DomThrowExceptionForCall(parent, DomExceptionCode::kHierarchyRequest, result);
+    }
+    if (reference) {
+        MarkupElement* reference_element = reference->GetMarkupElement();
+        if (!reference_element || reference_element->ParentActual() != container)
+            return DomThrowExceptionForCall(parent, DomExceptionCode::kNotFound, result);
+    }
+    if (fragment) {
+        while (MarkupElement* first = element->FirstChildElement()) {
+            DomNode* moved = nullptr;
+            if (const int status = DomGetNodeObject(child->OwnerDocument(), first, moved); status < 0)
+                return DomStatusToCallFlags(status);
+            const unsigned flags = DomInsertNodeBefore(parent, moved, reference, result);
+            if (flags != kCallValue || result->type != kHostObject) return flags;
+        }
+        DomSetReturnObject(result, child);
+        return kCallValue;
+    }
+    DomNode* old_parent = nullptr;
+    if (child->GetParentNode(old_parent) < 0) return kCallNoMemory;
+    if (old_parent) {
+        const unsigned flags = RemoveChild(old_parent, child, result);
+        if (flags != kCallValue || result->type != kHostObject) return flags;
+    }
+    const int status = parent->InsertSubtree(child, reference);
+    if (status < 0) {
+        *result = HostValue::Undefined();
+        return DomStatusToCallFlags(status);
+    }
+    DomSetReturnObject(result, child);
+    return kCallValue;
+}
+
+int DomRemoveTreeNode(MarkupElement* node, DocumentTree* tree) {
+    if (DomNode* wrapper = node->ScriptNode()) return wrapper->RemoveFromParent();
+    const int status = node->DomRemoveFromParent(tree);
+    if (node->Parent()) node->Unlink();
+    node->DomFreeElement(tree);
+    return status;
+}
 
 unsigned DomCopyNode(DomNode* node, DomNode* context, bool deep, HostValue* result) {
     if (node->NodeType() == kAttributeNode) {

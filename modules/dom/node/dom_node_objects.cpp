@@ -8,6 +8,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "dom/document/dom_document.h"
 #include "dom/element/dom_element.h"
+#include "dom/html/dom_html_element.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/text/dom_character_data.h"
 
@@ -51,6 +52,16 @@ void ForEachNode(MarkupElement* root, Visit visit) {
         visit(static_cast<MarkupElement*>(walk));
 }
 
+// A new wrapper joins its tree node and the owner document.
+int AdoptWrapper(DomDocument* owner, MarkupElement* node, DomNode* made) {
+    made->SetOwnerDocument(owner);
+    MarkupElement* container = owner->GetContainer();
+    made->SetInDocument(container && container->IsAncestorOf(node), false);
+    if (!node->Parent()) made->SetKeepAlive();
+    node->SetScriptNode(made);
+    return kStatusOk;
+}
+
 }  // namespace
 
 int DomGetNodeObject(DomDocument* owner, MarkupElement* node, DomNode*& out) {
@@ -67,6 +78,11 @@ int DomGetNodeObject(DomDocument* owner, MarkupElement* node, DomNode*& out) {
     }
     DomGlobalContext* runtime = owner->GetDomRuntime();
     if (!runtime) return kStatusFailed;
+    if (node->IsHtml() && (node->Type() == kElementUnknown || node->Type() >= kFirstHtmlTag)) {
+        const int status = CreateHtmlElementObject(node, runtime, out);
+        if (status < 0) return status;
+        return AdoptWrapper(owner, node, out);
+    }
     WrapperClass kind{};
     DomNode* made = MakeWrapper(node, kind);
     if (!made) return kStatusOutOfMemory;
@@ -79,13 +95,8 @@ int DomGetNodeObject(DomDocument* owner, MarkupElement* node, DomNode*& out) {
         }
         return kStatusOutOfMemory;
     }
-    made->SetOwnerDocument(owner);
-    MarkupElement* container = owner->GetContainer();
-    made->SetInDocument(container && container->IsAncestorOf(node), false);
-    if (!node->Parent()) made->SetKeepAlive();
-    node->SetScriptNode(made);
     out = made;
-    return kStatusOk;
+    return AdoptWrapper(owner, node, out);
 }
 
 void DomForgetTreeWrappers(MarkupElement* root) {

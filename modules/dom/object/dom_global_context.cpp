@@ -5,6 +5,7 @@
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
 #include "dom/environment/document_scripting.h"
+#include "dom/html/html_element_classes.h"
 #include "dom/object/dom_prototypes.h"
 #include "ecmascript/embedding/context_interface.h"
 
@@ -85,8 +86,7 @@ ScriptObject* DomGlobalContext::GetPrototype(int row) {
 ScriptObject* DomGlobalContext::GetElementPrototype(int element_class) {
     if (element_class < 0 || element_class >= kDomElementClassCount || !global_object) return nullptr;
     if (element_prototypes_[element_class]) return element_prototypes_[element_class]->EngineObject();
-    // The element classes' own methods come with the element objects.
-    auto* prototype = new (std::nothrow) DomPrototype(nullptr, nullptr);
+    auto* prototype = new (std::nothrow) DomPrototype(nullptr, DomHtmlClassMethods(element_class));
     ScriptObject* made = MakePrototype(prototype, GetPrototype(kProtoHtmlElement));
     if (made) element_prototypes_[element_class] = prototype;
     return made;

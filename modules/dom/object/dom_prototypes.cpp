@@ -5,6 +5,7 @@
 #include "dom/element/dom_element.h"
 #include "dom/element/dom_named_node_map.h"
 #include "dom/events/dom_event.h"
+#include "dom/html/html_element_methods.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/style/dom_css_style_declaration.h"
 #include "dom/text/dom_character_data.h"
@@ -41,7 +42,7 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, kCollectionMethods, -1},                // HTMLCollection
     {nullptr, nullptr, kProtoHtmlCollection},         // HTMLOptionsCollection
     {nullptr, kHtmlDocumentMethods, kProtoDocument},  // HTMLDocument
-    {nullptr, nullptr, kProtoElement},                // HTMLElement
+    {nullptr, kHtmlElementMethods, kProtoElement},    // HTMLElement
     {nullptr, kStyleDeclarationMethods, -1},          // CSSStyleDeclaration
 };
 

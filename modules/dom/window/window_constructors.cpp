@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "dom/html/html_element_classes.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
 #include "dom/window/dom_window.h"
@@ -88,30 +89,46 @@ void PutNumber(HostObject* object, const char* name, int value) {
 
 }  // namespace
 
+namespace {
+
+// An interface object on the window under the name, with the prototype
+// (none: null); answers the object. Throws -2 when out of memory.
+InterfaceObject* DefineInterface(DomWindow* window, DomGlobalContext* runtime, const char* name,
+                                 ScriptObject* object_prototype, ScriptObject* prototype, bool with_prototype) {
+    auto* made = new (std::nothrow) InterfaceObject;
+    if (!made) throw kStatusOutOfMemory;
+    if (made->Bind(runtime, object_prototype, name, false) < 0) {
+        if (!made->EngineObject()) delete made;
+        throw kStatusOutOfMemory;
+    }
+    if (window->PutEngineProperty(Wide(name).c_str(), HostValue::Object(made->EngineObject()), kAttributeDontEnum) < 0)
+        throw kStatusOutOfMemory;
+    if (with_prototype &&
+        (!prototype || made->PutEngineProperty(u"prototype", HostValue::Object(prototype), 0) < 0))
+        throw kStatusOutOfMemory;
+    return made;
+}
+
+}  // namespace
+
 void DefineWindowConstructors(DomWindow* window, DomGlobalContext* runtime) {
     if (!runtime || !runtime->global_object) return;
     ScriptObject* object_prototype = EsGetStandardPrototype(runtime->global_object, kObjectPrototype);
     for (const Interface& entry : kInterfaces) {
-        auto* made = new (std::nothrow) InterfaceObject;
-        if (!made) throw kStatusOutOfMemory;
-        if (made->Bind(runtime, object_prototype, entry.name, false) < 0) {
-            if (!made->EngineObject()) delete made;
-            throw kStatusOutOfMemory;
-        }
-        const std::u16string name = Wide(entry.name);
-        if (window->PutEngineProperty(name.c_str(), HostValue::Object(made->EngineObject()), kAttributeDontEnum) < 0)
-            throw kStatusOutOfMemory;
-        if (entry.row != kNoPrototypeRow) {
-            ScriptObject* prototype = runtime->GetPrototype(entry.row);
-            if (!prototype || made->PutEngineProperty(u"prototype", HostValue::Object(prototype), 0) < 0)
-                throw kStatusOutOfMemory;
-        }
+        const bool with_prototype = entry.row != kNoPrototypeRow;
+        InterfaceObject* made = DefineInterface(window, runtime, entry.name, object_prototype,
+                                                with_prototype ? runtime->GetPrototype(entry.row) : nullptr,
+                                                with_prototype);
         for (const Constant* constant = entry.constants; constant && constant->name; ++constant)
             PutNumber(made, constant->name, constant->value);
         if (entry.row == kNoPrototypeRow) {
             for (int code = 1; code <= kExceptionCodes; ++code) PutNumber(made, DomExceptionName(code), code);
         }
     }
+    // HTMLDivElement and the other HTML element classes.
+    for (int element_class = 0; element_class < kHtmlClassCount; ++element_class)
+        (void)DefineInterface(window, runtime, DomHtmlClassName(element_class), object_prototype,
+                              runtime->GetElementPrototype(element_class), true);
 }
 
 }  // namespace velka

@@ -1,7 +1,8 @@
 // DOM calls in fuzz-chosen sequences on a fixed page: each three bytes of
 // the input pick a call (moves, removals, clones, attribute and text
-// changes, collection reads, dropping references and making the collector
-// run) and its nodes from a pool that the calls grow. The calls run as one
+// changes, collection reads, content replaced through markup, table rows
+// and cells made and removed, dropping references and making the
+// collector run) and its nodes from a pool that the calls grow. The calls run as one
 // script in the DOM environment of the page's tree with a step limit;
 // DOMExceptions are the script's business, only faults of the DOM and of
 // the tree count. Afterwards the environment goes before the tree, as a
@@ -51,7 +52,13 @@ constexpr const char* kPrelude =
     "function add(x) { if (x && n.length < 400) n.push(x); return x; }"
     "function churn() { var x; for (var i = 0; i < 20000; i++) x = [i]; return x; }"
     "var T = ['div', 'p', 'span', 'b', 'ul', 'li', 'table', 'tr', 'td', 'style', 'script', 'x-y'];"
-    "var A = ['id', 'name', 'title', 'style', 'class', 'value', 'href', 'zz'];\n";
+    "var A = ['id', 'name', 'title', 'style', 'class', 'value', 'href', 'zz'];"
+    // Markup as untrusted as a page's: unclosed and misnested tags, table
+    // parts out of place, scripts, deep nesting and a long text.
+    "var H = ['<p>one<b>two', '</div></p><i>x', '<table><tr><td>a<td>b<tr><td>c', '<tr><td>loose',"
+    " '<script>window.x = 1<\\/script><p>after', '<ul><li>1<li>2', new Array(3001).join('<div>'),"
+    " new Array(4001).join('<b>x</b> '), '<td>cell', '<tbody><tr><td>q', '<!-- c --><?pi x?>', ''];"
+    "var W = ['beforeBegin', 'afterBegin', 'beforeEnd', 'afterEnd', 'nowhere'];\n";
 
 // One call of the sequence, as a statement of the script.
 constexpr const char* kCalls[] = {
@@ -85,6 +92,22 @@ constexpr const char* kCalls[] = {
     "p(@1).attributes.removeNamedItem(A[@2 % A.length])",
     "p(@1).hasChildNodes(); p(@1).hasAttributes(); p(@1).nextSibling; p(@1).previousSibling",
     "add(document.getElementById(@2 % 2 ? 'a' : 'b'))",
+    "p(@1).innerHTML = H[@2 % H.length]",
+    "p(@1).outerHTML = H[@2 % H.length]",
+    "p(@1).innerText = 'text ' + @2; p(@1).outerText = 'o' + @2",
+    "p(@1).insertAdjacentHTML(W[@2 % W.length], H[@2 % H.length])",
+    "p(@1).insertAdjacentText(W[@2 % W.length], 't'); add(p(@1).insertAdjacentElement(W[@2 % W.length], p(@2)))",
+    "p(@1).innerHTML; p(@1).outerHTML; p(@1).innerText; p(@1).sourceIndex; p(@1).parentElement",
+    "add(p(@1).insertRow(@2 % 5 - 2))",
+    "add(p(@1).insertCell(@2 % 4 - 1))",
+    "p(@1).deleteRow(@2 % 4 - 1); p(@1).deleteCell(@2 % 3 - 1)",
+    "add(p(@1).createTHead()); add(p(@1).createCaption()); add(p(@1).createTFoot())",
+    "p(@1).deleteTHead(); p(@1).deleteCaption(); p(@1).deleteTFoot()",
+    "p(@1).tHead = p(@2); p(@1).tFoot = p(@2); p(@1).caption = p(@2)",
+    "add(p(@1).rows[@2 % 3]); add(p(@1).cells[@2 % 2]); add(p(@1).tBodies[0]); p(@1).rowIndex; "
+    "p(@1).sectionRowIndex; p(@1).cellIndex",
+    "p(@1).removeNode((@2 & 1) == 1)",
+    "p(@1).className = 'c' + @2; p(@1).text = 'tx' + @2; p(@1).colSpan = @2; p(@1).title",
 };
 constexpr unsigned kCallCount = sizeof kCalls / sizeof kCalls[0];
 

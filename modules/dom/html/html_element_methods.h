@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dom/object/dom_function.h"
+
+namespace velka {
+
+// The methods of the HTMLElement prototype: focus, blur, toString,
+// removeNode and the three insertAdjacent methods.
+extern const DomValuedMethodRow kHtmlElementMethods[];
+// click, on the prototypes of anchors, buttons and inputs.
+extern const DomValuedMethodRow kClickableElementMethods[];
+// The table parts' methods (dom_html_table_methods.cpp).
+extern const DomValuedMethodRow kTableMethods[];
+extern const DomValuedMethodRow kTableSectionMethods[];
+extern const DomValuedMethodRow kTableRowMethods[];
+
+}  // namespace velka
