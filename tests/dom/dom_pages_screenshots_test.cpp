@@ -88,6 +88,38 @@ const std::vector<Page>& TreePages() {
          "<p><a href=\"#\" onclick=\"document.getElementById('box').onclick(); return false\">"
          "Restyle the block</a></p><p>Below the link.</p>",
          {"U", "ENTER"}},
+        // The HTML element objects: a class name a style rule matches, a
+        // block filled and an element replaced through markup, the title
+        // the window shows, a table built row by row.
+        {"class_name_rule",
+         "<style>.on { background: #036; color: white; padding: 8px; border: 3px solid #fc0 }"
+         " .off { color: #888 }</style>"
+         "<p id=\"t\" class=\"off\">This paragraph took the class on from its script.</p>"
+         "<p class=\"off\">This one kept the class off.</p>"
+         "<script>document.getElementById('t').className = 'on';</script>"},
+        {"inner_html_fill",
+         "<p>The box below was filled through innerHTML:</p>"
+         "<div id=\"box\" style=\"border: 2px solid #369; padding: 4px\">empty</div><script>"
+         "document.getElementById('box').innerHTML = '<h3>Filled</h3><ul><li>first <b>bold</b><li>second"
+         "<li>third</ul><p>A <i>paragraph</i> &amp; an entity.';</script><p>Below the box.</p>"},
+        {"outer_html_replace",
+         "<p>Before.</p><p id=\"old\">This paragraph is replaced.</p><p>After.</p><script>"
+         "document.getElementById('old').outerHTML = '<div style=\"background: #fc6; padding: 6px\">A new "
+         "<b>block</b> in its place</div><p>and a second paragraph.</p>';</script>"},
+        {"title_changed",
+         "<p>The window title was set by the page's script.</p>"
+         "<script>document.getElementsByTagName('title')[0].text = 'Renamed by script';</script>"},
+        {"table_built",
+         "<p>A table built by its script:</p><table id=\"t\" border=\"1\" cellpadding=\"3\"></table><script>"
+         "var t = document.getElementById('t'); t.createCaption().innerHTML = 'Fruit basket';"
+         "var head = t.createTHead().insertRow(0); var names = ['Fruit', 'Colour', 'Count'];"
+         "for (var i = 0; i < 3; i++) head.insertCell(i).innerHTML = '<b>' + names[i] + '</b>';"
+         "var rows = [['Apple', 'red', 3], ['Plum', 'purple', 7], ['Gone', 'none', 0]];"
+         "for (var r = 0; r < rows.length; r++) { var row = t.insertRow(-1);"
+         " for (var c = 0; c < 3; c++) row.insertCell(-1).innerHTML = String(rows[r][c]); }"
+         "t.deleteRow(-1); var first = t.insertRow(1); first.insertCell(0).innerHTML = 'Banana';"
+         "first.insertCell(1).innerHTML = 'yellow'; first.insertCell(2).innerHTML = '12';"
+         "</script><p>Below the table.</p>"},
     };
     return pages;
 }
