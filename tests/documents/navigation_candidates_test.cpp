@@ -11,18 +11,13 @@
 #include "doctree/element/markup_element.h"
 #include "documents/document/top_level_document.h"
 #include "documents/navigation/navigation_candidate_store.h"
-#include "viewed_page_fixture.h"
+#include "navigation_fixture.h"
 
 namespace velka::testing {
 namespace {
 
-class NavigationCandidatesTest : public ViewedPageTest {
+class NavigationCandidatesTest : public NavigationPageTest {
 protected:
-    static std::string Id(const MarkupElement* element) {
-        int length = 0;
-        const char16_t* id = element ? element->GetId(length) : nullptr;
-        return id ? std::string(id, id + length) : "?";
-    }
     // One line per candidate: "frame id index left,top widthxheight",
     // with " hidden" for an invisible one.
     static std::string Dump(const NavigationCandidateStore& store) {

@@ -11,7 +11,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/navigation/element_filter.h"
 #include "documents/navigation/navigation_engine.h"
-#include "viewed_page_fixture.h"
+#include "navigation_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -27,9 +27,6 @@ struct EngineCase {
     const char* reached;
 };
 
-constexpr char kTwoLinks[] =
-    "<p><a id=one href=1.html>One</a> <a id=two href=2.html>Two</a></p>"
-    "<p><a id=three href=3.html>Three</a></p>";
 constexpr char kBroken[] =
     "<p><a id=before href=1.html>before</a></p>"
     "<p>Text <a id=long href=2.html>a link of many words that must break over two lines</a></p>"
@@ -37,11 +34,6 @@ constexpr char kBroken[] =
 constexpr char kHidden[] =
     "<p><a id=a href=1.html>A</a> <a id=hidden href=2.html style='visibility:hidden'>Hidden</a> "
     "<a id=b href=3.html>B</a></p>";
-constexpr char kMap[] =
-    "<p><a id=top href=1.html>top</a></p>"
-    "<p><img usemap=#m width=100 height=60 alt=''>"
-    "<map name=m><area id=circle shape=circle coords='20,30,15' href=c.html>"
-    "<area id=poly shape=poly coords='50,10,90,20,70,50' href=p.html></map></p>";
 constexpr char kEnclosing[] =
     "<a id=outer href=o.html style='display:block;padding:10px'><img usemap=#m width=100 height=60 alt=''></a>"
     "<map name=m><area id=circle shape=circle coords='20,30,15' href=c.html></map>";
@@ -53,17 +45,11 @@ constexpr char kColumn[] =
 constexpr char kRows20[] =
     "<table cellspacing=4 cellpadding=0><tr><td valign=top style='padding-top:20px'>"
     "<a id=low href=l.html>Low</a></td><td valign=top><a id=high href=h.html>High</a></td></tr></table>";
-constexpr char kFrameset[] = "<frameset cols='*,*'><frame src=fa.html><frame src=fb.html></frameset>";
-constexpr char kFrameA[] = "<a id=fa href=x.html>A</a><p><a id=fa2 href=y.html>A2</a></p>";
-constexpr char kFrameB[] = "<p>Text</p><a id=fb href=y.html>B</a>";
-constexpr char kIframe[] =
-    "<p><a id=top href=x.html>Top</a></p><iframe src=fb.html width=200 height=100></iframe>"
-    "<p><a id=after href=z.html>After</a></p>";
 
 const EngineCase kCases[] = {
-    {"two links right and back", "two.html", 240, false, "DRLD", "one two one three"},
-    {"two links at 480", "two.html", 480, false, "DRDU", "one two three two"},
-    {"two links in a list", "two.html", 240, true, "DDDU", "one two three two"},
+    {"two links right and back", "links.html", 240, false, "DRLD", "one two one three"},
+    {"two links at 480", "links.html", 480, false, "DRDU", "one two three two"},
+    {"two links in a list", "links.html", 240, true, "DDDU", "one two three two"},
     {"broken link is one element", "broken.html", 240, false, "DDDU", "before long after long"},
     {"broken link at 480", "broken.html", 480, false, "DDD", "before long after"},
     {"broken link in a list", "broken.html", 240, true, "DDDUU", "before long after long before"},
@@ -86,21 +72,8 @@ const EngineCase kCases[] = {
     {"iframe in a list", "iframe.html", 240, true, "DDD", "top after fb"},
 };
 
-class NavigationEnginesTest : public ViewedPageTest, public ::testing::WithParamInterface<EngineCase> {
+class NavigationEnginesTest : public NavigationPageTest, public ::testing::WithParamInterface<EngineCase> {
 protected:
-    static std::string Id(const MarkupElement* element) {
-        int length = 0;
-        const char16_t* id = element ? element->GetId(length) : nullptr;
-        return id ? std::string(id, id + length) : "?";
-    }
-    static int DirectionOf(char key) {
-        switch (key) {
-            case 'R': return kNavigateRight;
-            case 'U': return kNavigateUp;
-            case 'L': return kNavigateLeft;
-            default: return kNavigateDown;
-        }
-    }
     // The moves of the keys as the engine answers them over a store that
     // follows each result: a search from the current frame first, then
     // over all frames; a frame found as a whole is entered from its edge.
@@ -121,7 +94,7 @@ protected:
                 EXPECT_EQ(engine.Find(store, direction, result, filter, true, nullptr, true), 0);
             }
             if (result.element) store.SetCurrent(result.frame, result.index);
-            out += (out.empty() ? "" : " ") + (result.element ? Id(result.element) : std::string("-"));
+            out += (out.empty() ? "" : " ") + Id(result.element);
         }
         return out;
     }
@@ -129,17 +102,12 @@ protected:
 
 TEST_P(NavigationEnginesTest, MovesReachTheExpectedElements) {
     const EngineCase& c = GetParam();
-    Write("two.html", kTwoLinks);
+    WriteNavigationPages();
     Write("broken.html", kBroken);
     Write("hidden.html", kHidden);
-    Write("map.html", kMap);
     Write("enclosing.html", kEnclosing);
     Write("column.html", kColumn);
     Write("rows20.html", kRows20);
-    Write("set.html", kFrameset);
-    Write("fa.html", kFrameA);
-    Write("fb.html", kFrameB);
-    Write("iframe.html", kIframe);
     viewing_.width = c.width;
     TopLevelDocument* document = ShowFile(c.file, 0);
     ASSERT_NE(document, nullptr);
@@ -151,13 +119,7 @@ TEST_P(NavigationEnginesTest, MovesReachTheExpectedElements) {
     EXPECT_EQ(Walk(document, *engine, c.keys), c.reached) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, NavigationEnginesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<EngineCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, NavigationEnginesTest, ::testing::ValuesIn(kCases), CaseName<EngineCase>);
 
 TEST(ListEngineTest, RefusesLeftAndRight) {
     ListEngine engine;

@@ -20,7 +20,7 @@
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
-#include "viewed_page_fixture.h"
+#include "navigation_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -35,21 +35,6 @@ struct KeyCase {
     const char* reached;
 };
 
-constexpr char kLinks[] =
-    "<p><a id=one href=1.html>One</a> <a id=two href=2.html>Two</a></p>"
-    "<p><a id=three href=3.html>Three</a></p>";
-constexpr char kMap[] =
-    "<p><a id=top href=1.html>top</a></p>"
-    "<p><img usemap=#m width=100 height=60 alt=''>"
-    "<map name=m><area id=circle shape=circle coords='20,30,15' href=c.html>"
-    "<area id=poly shape=poly coords='50,10,90,20,70,50' href=p.html></map></p>";
-constexpr char kFrameset[] = "<frameset cols='*,*'><frame src=fa.html><frame src=fb.html></frameset>";
-constexpr char kFrameA[] = "<a id=fa href=x.html>A</a><p><a id=fa2 href=y.html>A2</a></p>";
-constexpr char kFrameB[] = "<p>Text</p><a id=fb href=y.html>B</a>";
-constexpr char kIframe[] =
-    "<p><a id=top href=x.html>Top</a></p><iframe src=fb.html width=200 height=100></iframe>"
-    "<p><a id=after href=z.html>After</a></p>";
-
 const KeyCase kCases[] = {
     {"links", "links.html", 240, 0, "DRDUL", "one two three two one"},
     {"links at 480", "links.html", 480, 0, "DDR", "one three three"},
@@ -61,29 +46,8 @@ const KeyCase kCases[] = {
     {"iframe at 480", "iframe.html", 480, 0, "DDD", "top fb after"},
 };
 
-class NavigationHandlerTest : public ViewedPageTest, public ::testing::WithParamInterface<KeyCase> {
+class NavigationHandlerTest : public NavigationPageTest, public ::testing::WithParamInterface<KeyCase> {
 protected:
-    void WriteFixtures() {
-        Write("links.html", kLinks);
-        Write("map.html", kMap);
-        Write("set.html", kFrameset);
-        Write("fa.html", kFrameA);
-        Write("fb.html", kFrameB);
-        Write("iframe.html", kIframe);
-    }
-    static std::string Id(const MarkupElement* element) {
-        int length = 0;
-        const char16_t* id = element ? element->GetId(length) : nullptr;
-        return id ? std::string(id, id + length) : "-";
-    }
-    static int DirectionOf(char key) {
-        switch (key) {
-            case 'R': return kNavigateRight;
-            case 'U': return kNavigateUp;
-            case 'L': return kNavigateLeft;
-            default: return kNavigateDown;
-        }
-    }
     // The highlighted element as its page shows it.
     std::string Highlighted() {
         NavigationHandler* handler = window_->GetNavigationHandler();
@@ -112,19 +76,13 @@ protected:
 
 TEST_P(NavigationHandlerTest, ArrowKeysReachTheExpectedElements) {
     const KeyCase& c = GetParam();
-    WriteFixtures();
+    WriteNavigationPages();
     viewing_.width = c.width;
     ASSERT_NE(ShowFile(c.file, c.layout_mode), nullptr);
     EXPECT_EQ(Press(c.keys), c.reached) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kCases), CaseName<KeyCase>);
 
 class NavigationHandlerPagesTest : public NavigationHandlerTest {};
 
@@ -137,7 +95,7 @@ struct HighlightCounts : WindowNavigationListener {
 };
 
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {
-    WriteFixtures();
+    WriteNavigationPages();
     Write("2.html", "<title>Two</title><p>Page two.</p>");
     ASSERT_NE(ShowFile("links.html", 0), nullptr);
     EXPECT_EQ(Press("DR"), "one two");
@@ -184,7 +142,7 @@ TEST_F(NavigationHandlerPagesTest, TheColumnsDownKeyScrollsAndTheHighlightFollow
 }
 
 TEST_F(NavigationHandlerPagesTest, AKeyBeforeTheLayoutIsAnsweredOnceThePageIsLaidOut) {
-    WriteFixtures();
+    WriteNavigationPages();
     window_ = NewWindow();
     ASSERT_NE(window_, nullptr);
     ASSERT_EQ(window_->OpenUrlText(u"file:///links.html", 1), 0);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "forms/contents/form_control_content.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/widgets/page_widget_makers.h"
 #include "forms/widgets/widget.h"
@@ -10,8 +11,9 @@
 namespace velka::testing {
 
 // Pages shown with the widget toolkit as start-up sets it up: the painter
-// registry, the queue of deleted widgets and the makers of the scrollbars
-// and buttons that pages show.
+// registry, the queue of deleted widgets, the form controls' contents and
+// submission, and the makers of the scrollbars and buttons that pages
+// show.
 class WidgetPageTest : public ViewedPageTest {
 protected:
     void SetUp() override {
@@ -19,11 +21,13 @@ protected:
         registry_ = std::make_unique<WidgetPainterRegistry>();
         GlobalWidgetPainterRegistry = registry_.get();
         WidgetModuleInit();
+        RegisterFormControls();
         RegisterPageWidgetMakers();
     }
     void TearDown() override {
         ViewedPageTest::TearDown();
         UnregisterPageWidgetMakers();
+        UnregisterFormControls();
         WidgetModuleShutdown();
         GlobalWidgetPainterRegistry = nullptr;
     }

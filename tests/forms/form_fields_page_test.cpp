@@ -9,32 +9,15 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
-#include "forms/contents/form_control_content.h"
-#include "forms/painter/widget_painter_registry.h"
-#include "forms/widgets/widget.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/box_content.h"
-#include "viewed_page_fixture.h"
+#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
 
-class FormFieldsPageTest : public ViewedPageTest {
+class FormFieldsPageTest : public WidgetPageTest {
 protected:
-    void SetUp() override {
-        ViewedPageTest::SetUp();
-        registry_ = std::make_unique<WidgetPainterRegistry>();
-        GlobalWidgetPainterRegistry = registry_.get();
-        WidgetModuleInit();
-        RegisterFormControls();
-    }
-    void TearDown() override {
-        ViewedPageTest::TearDown();
-        UnregisterFormControls();
-        WidgetModuleShutdown();
-        GlobalWidgetPainterRegistry = nullptr;
-    }
-
     MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
     std::u16string ValueOf(const char16_t* id) {
         FormFieldObject* object = ById(id)->GetFormFieldObject();
@@ -48,7 +31,6 @@ protected:
         return object && object->IsChecked();
     }
 
-    std::unique_ptr<WidgetPainterRegistry> registry_;
     TopLevelDocument* document_ = nullptr;
 };
 

@@ -10,15 +10,12 @@
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
-#include "forms/contents/form_control_content.h"
-#include "forms/painter/widget_painter_registry.h"
-#include "forms/widgets/widget.h"
 #include "http_servers.h"
 #include "network/http/http_loading.h"
 #include "network/chain/server_manager.h"
 #include "network/chain/pending_socket_list.h"
 #include "netbase/chain/deferred_delete_list.h"
-#include "viewed_page_fixture.h"
+#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -26,14 +23,10 @@ namespace {
 constexpr char kAnswer[] =
     R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
 
-class FormHttpSubmissionTest : public ViewedPageTest {
+class FormHttpSubmissionTest : public WidgetPageTest {
 protected:
     void SetUp() override {
-        ViewedPageTest::SetUp();
-        registry_ = std::make_unique<WidgetPainterRegistry>();
-        GlobalWidgetPainterRegistry = registry_.get();
-        WidgetModuleInit();
-        RegisterFormControls();
+        WidgetPageTest::SetUp();
         CreateServerManager();
         StartHttpLoading();
         const std::string table = std::string("{\"/get\": [") + kAnswer + "], \"/post\": [" + kAnswer + "]}";
@@ -48,10 +41,7 @@ protected:
         DeleteServerManager();
         RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
         GlobalDeferredDeleteList->ProcessPass();
-        ViewedPageTest::TearDown();
-        UnregisterFormControls();
-        WidgetModuleShutdown();
-        GlobalWidgetPainterRegistry = nullptr;
+        WidgetPageTest::TearDown();
     }
 
     MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
@@ -80,7 +70,6 @@ protected:
         return "file://localhost/" + name;
     }
 
-    std::unique_ptr<WidgetPainterRegistry> registry_;
     ScriptedServer server_;
     TopLevelDocument* document_ = nullptr;
 };

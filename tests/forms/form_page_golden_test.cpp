@@ -6,11 +6,8 @@
 #include <string>
 
 #include "../host/golden_image.h"
-#include "forms/contents/form_control_content.h"
-#include "forms/painter/widget_painter_registry.h"
-#include "forms/widgets/widget.h"
 #include "platform/host/window_system.h"
-#include "viewed_page_fixture.h"
+#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -40,24 +37,9 @@ struct Shot {
     const char* name;
 };
 
-class FormPageGoldenTest : public ViewedPageTest, public ::testing::WithParamInterface<Shot> {
+class FormPageGoldenTest : public WidgetPageTest, public ::testing::WithParamInterface<Shot> {
 protected:
     FormPageGoldenTest() { profile_ = GetParam().profile; }
-    void SetUp() override {
-        ViewedPageTest::SetUp();
-        registry_ = std::make_unique<WidgetPainterRegistry>();
-        GlobalWidgetPainterRegistry = registry_.get();
-        WidgetModuleInit();
-        RegisterFormControls();
-    }
-    void TearDown() override {
-        ViewedPageTest::TearDown();
-        UnregisterFormControls();
-        WidgetModuleShutdown();
-        GlobalWidgetPainterRegistry = nullptr;
-    }
-
-    std::unique_ptr<WidgetPainterRegistry> registry_;
 };
 
 TEST_P(FormPageGoldenTest, TheControlsMatchTheirPicture) {

@@ -8,14 +8,11 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
-#include "forms/contents/form_control_content.h"
-#include "forms/painter/widget_painter_registry.h"
 #include "forms/submission/form_submission.h"
-#include "forms/widgets/widget.h"
 #include "url/names/url_name.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
-#include "viewed_page_fixture.h"
+#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -60,22 +57,8 @@ TEST(SubmitCharsetTest, AcceptCharsetDocumentAndServer) {
             << (c.document ? c.document : "-") << " " << (c.server ? c.server : "-");
 }
 
-class FormSubmissionTest : public ViewedPageTest {
+class FormSubmissionTest : public WidgetPageTest {
 protected:
-    void SetUp() override {
-        ViewedPageTest::SetUp();
-        registry_ = std::make_unique<WidgetPainterRegistry>();
-        GlobalWidgetPainterRegistry = registry_.get();
-        WidgetModuleInit();
-        RegisterFormControls();
-    }
-    void TearDown() override {
-        ViewedPageTest::TearDown();
-        UnregisterFormControls();
-        WidgetModuleShutdown();
-        GlobalWidgetPainterRegistry = nullptr;
-    }
-
     MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
 
     // The URL that submitting the form with the submitter (an ID or null)
@@ -94,7 +77,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<WidgetPainterRegistry> registry_;
     TopLevelDocument* document_ = nullptr;
 };
 
