@@ -70,6 +70,10 @@ const EngineCase kCases[] = {
     {"iframe entered and left", "iframe.html", 240, false, "DDDU", "top fb after fb"},
     {"iframe at 480", "iframe.html", 480, false, "DDD", "top fb after"},
     {"iframe in a list", "iframe.html", 240, true, "DDD", "top after fb"},
+    // The disabled field between the text field and the list is no
+    // candidate.
+    {"form controls", "form.html", 240, false, "DDLDDU", "link text box list go list"},
+    {"form controls in a list", "form.html", 480, true, "DDDDD", "link box text list go"},
 };
 
 class NavigationEnginesTest : public NavigationPageTest, public ::testing::WithParamInterface<EngineCase> {

@@ -25,11 +25,11 @@ inline constexpr char kNavFrameB[] = "<p>Text</p><a id=fb href=y.html>B</a>";
 inline constexpr char kNavIframe[] =
     "<p><a id=top href=x.html>Top</a></p><iframe src=fb.html width=200 height=100></iframe>"
     "<p><a id=after href=z.html>After</a></p>";
-// Form controls: a text field and a check box on one line, a disabled
+// Form controls: a check box and a text field on one line, a disabled
 // field that no move reaches, a list and a button below.
 inline constexpr char kNavForm[] =
     "<form action=sent.html><p><a id=link href=1.html>Link</a></p>"
-    "<p><input id=text name=q size=8> <input id=box type=checkbox name=c></p>"
+    "<p><input id=box type=checkbox name=c> <input id=text name=q size=8></p>"
     "<p><input id=off name=o disabled size=8></p>"
     "<p><select id=list name=s><option>alpha<option>beta</select></p>"
     "<p><button id=go type=submit>Go</button></p></form>";

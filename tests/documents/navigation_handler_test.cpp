@@ -9,6 +9,8 @@
 #include <string>
 
 #include "doctree/element/markup_element.h"
+#include "doctree/document/parser_driver.h"
+#include "doctree/services/form_field_object.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
@@ -16,6 +18,8 @@
 #include "documents/window/browser_window.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
+#include "platform/input/input_router.h"
+#include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
@@ -44,6 +48,10 @@ const KeyCase kCases[] = {
     {"frameset", "set.html", 480, 0, "DRLU", "fa fb fa2 fa"},
     {"iframe", "iframe.html", 240, 0, "DDDUU", "top fb after fb top"},
     {"iframe at 480", "iframe.html", 480, 0, "DDD", "top fb after"},
+    // The disabled field is passed over.
+    {"form controls", "form.html", 240, 0, "DDLDDU", "link text box list go list"},
+    {"form controls at 480", "form.html", 480, 0, "DDDDU", "link text list go list"},
+    {"form controls in a column", "form.html", 240, 1, "RRRRRL", "link box text list go list"},
 };
 
 class NavigationHandlerTest : public NavigationPageTest, public ::testing::WithParamInterface<KeyCase> {
@@ -53,12 +61,20 @@ protected:
         NavigationHandler* handler = window_->GetNavigationHandler();
         TopLevelDocument* document = handler ? handler->GetCurrentDocument() : nullptr;
         auto* content = document ? static_cast<ContentDocument*>(document->GetContentDocument()) : nullptr;
-        return content ? Id(content->HighlightTarget()) : "-";
+        if (!content) return "-";
+        // A control that took the keyboard shows the focus instead.
+        return Id(content->HighlightTarget() ? content->HighlightTarget() : content->FocusHighlight());
     }
     std::string Press(const std::string& keys) {
         std::string out;
         for (char key : keys) {
             (void)window_->MoveHighlightByKey(DirectionOf(key));
+            // A control that took the focus is styled anew: the move
+            // waits for that layout.
+            EXPECT_TRUE(RunUntil([this] {
+                TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+                return !document || !document->IsLayoutPending();
+            }));
             out += (out.empty() ? "" : " ") + Highlighted();
         }
         return out;
@@ -93,6 +109,63 @@ struct HighlightCounts : WindowNavigationListener {
     int moved = 0;
     int cleared = 0;
 };
+
+// The keys as the user presses them, through the input router, with the
+// page's view holding the keyboard.
+class NavigationKeysTest : public NavigationHandlerTest {
+protected:
+    void PressKey(unsigned key) { EXPECT_EQ(GlobalInputRouter->OnKeyPress(key, 0, 1), 1) << key; }
+    void Type(const std::string& text) {
+        for (char c : text) (void)GlobalInputRouter->OnKeyPress(static_cast<unsigned char>(c), 0, 1);
+    }
+    FormFieldObject* Focused() { return window_->Holder()->GetCurrentTopLevelDocument()->FocusedFormObject(); }
+    FormFieldObject* ObjectOf(const char16_t* id) {
+        TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+        MarkupElement* element = document->GetParserDriver()->FindElementById(id);
+        return element ? element->GetFormFieldObject() : nullptr;
+    }
+    std::string ValueOf(const char16_t* id) {
+        FormFieldObject* object = ObjectOf(id);
+        if (!object) return "<none>";
+        std::u16string text(static_cast<std::size_t>(object->GetValueText(nullptr, false)) + 1, u'\0');
+        text.resize(static_cast<std::size_t>(object->GetValueText(text.data(), false)));
+        return Narrow(text.c_str());
+    }
+};
+
+TEST_F(NavigationKeysTest, ATextFieldTakesTheKeyboardOnTheActionKeyOnly) {
+    WriteNavigationPages();
+    Write("sent.html", "<title>Sent</title><p>Sent.</p>");
+    ASSERT_NE(ShowFile("form.html", 0), nullptr);
+    window_->GetFocusTarget()->SetFocus(0);
+    for (unsigned key : {kKeyDown, kKeyDown, kKeyRight}) PressKey(key);
+    EXPECT_EQ(Highlighted(), "text");
+    EXPECT_EQ(Focused(), nullptr) << "highlighted, not yet edited";
+    Type("x");
+    EXPECT_EQ(ValueOf(u"text"), "");
+    PressKey(kKeyEnter);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused(), ObjectOf(u"text"));
+    Type("hello");
+    EXPECT_EQ(ValueOf(u"text"), "hello");
+    PressKey(kKeyEnter);
+    ASSERT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Title(), "Sent") << "Enter in the field submits its form";
+}
+
+TEST_F(NavigationKeysTest, TheActionKeyChecksAHighlightedCheckBox) {
+    WriteNavigationPages();
+    ASSERT_NE(ShowFile("form.html", 1), nullptr);
+    window_->GetFocusTarget()->SetFocus(0);
+    for (unsigned key : {kKeyRight, kKeyRight}) PressKey(key);
+    EXPECT_EQ(Highlighted(), "box");
+    EXPECT_EQ(Focused(), nullptr) << "the keyboard stays with the page";
+    PressKey(kKeyEnter);
+    EXPECT_TRUE(ObjectOf(u"box")->IsChecked());
+    PressKey(kKeyRight);
+    EXPECT_EQ(Highlighted(), "text");
+    EXPECT_EQ(GlobalInputRouter->GetFocusedTarget(), window_->GetFocusTarget());
+}
 
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {
     WriteNavigationPages();

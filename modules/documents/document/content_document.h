@@ -140,6 +140,9 @@ public:
     void SetHighlightTarget(MarkupElement* element);
     // Takes the old highlight away first when one is shown.
     void SetHighlightTargetFresh(MarkupElement* element);
+    // Frames the element's widget as highlighted (a form control the
+    // highlight stands on).
+    void SetWidgetHighlight(MarkupElement* element);
     // The element tree removes an element this document remembers: every
     // field that holds it lets go.
     void ForgetElement(MarkupElement* element);

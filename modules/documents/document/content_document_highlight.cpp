@@ -144,6 +144,12 @@ void ContentDocument::SetHighlightTargetFresh(MarkupElement* element) {
     Remember(highlight_target_, element);
 }
 
+void ContentDocument::SetWidgetHighlight(MarkupElement* element) {
+    Remember(widget_element_, element);
+    widget_highlight_ = 1;
+    InvalidateHighlight(false);
+}
+
 void ContentDocument::SetFocusHighlight(MarkupElement* element, int refresh) {
     if (element != focus_highlight_) {
         // A button keeps its look while the highlight leaves it.

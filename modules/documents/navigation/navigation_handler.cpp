@@ -3,6 +3,10 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/form_field_object.h"
+#include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
 #include "documents/document/document_prefs.h"
 #include "documents/document/scroll_actions.h"
@@ -11,6 +15,10 @@
 #include "documents/holder/window_history_entry.h"
 #include "documents/navigation/navigation_rects.h"
 #include "documents/window/browser_window.h"
+#include "platform/input/action_names.h"
+#include "platform/input/focus_target.h"
+#include "platform/input/input_router.h"
+#include "platform/input/user_action.h"
 #include "render/device/drawing_device.h"
 
 namespace velka {
@@ -18,6 +26,30 @@ namespace velka {
 namespace {
 
 bool IsVertical(int direction) { return direction == kNavigateUp || direction == kNavigateDown; }
+
+// INPUT, SELECT, KEYGEN and TEXTAREA.
+bool IsFieldControl(const MarkupElement* element) {
+    return element->IsHtmlType(kTagInput) || element->IsHtmlType(kTagSelect) || element->IsHtmlType(kTagKeygen) ||
+           element->IsHtmlType(kTagTextarea);
+}
+
+// Controls that the action key uses rather than opens (check boxes, radio
+// buttons, the buttons of INPUT and file fields): the page's own action
+// does it. Text fields, password fields, lists and text areas take the
+// keyboard instead.
+bool IsUsedByAction(const MarkupElement* element) {
+    if (!element->IsHtmlType(kTagInput)) return false;
+    switch (element->GetInputType()) {
+        case kInputCheckbox:
+        case kInputRadio:
+        case kInputSubmit:
+        case kInputReset:
+        case kInputButton:
+        case kInputPushbutton:
+        case kInputFile: return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -255,18 +287,62 @@ int NavigationHandler::ScrollAndRefind(bool up) {
 void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_view) {
     ContentDocument* content = ContentOf(result.document);
     if (shown_document_ && shown_document_ != result.document) Hide();
+    ReleaseControlFocus();
     store_.SetCurrent(result.frame, result.index);
     SavePosition();
     FollowFrame(result.frame);
+    pending_focus_ = false;
     if (!content) return;
     shown_document_ = result.document;
     // Highlighting takes the old highlight of the page away; one the user
     // moved to in tab order goes first.
     if (content->FocusHighlight() && content->FocusHighlight() != result.element) content->RefreshHighlight(0, 1);
-    (void)content->HighlightElement(result.element, 1, 0, 0, 1);
+    const LinkCandidate* candidate = result.candidate;
+    if (candidate && (candidate->IsFormControl() || candidate->IsScrollable()))
+        FocusElement(content, result.element);
+    else
+        (void)content->HighlightElement(result.element, 1, 0, 0, 1);
     // The element's rectangle is known: no walk of the page to find it.
     const Rect& rect = result.element_rect;
     if (scroll_into_view) (void)content->ScrollToRect(rect.x, rect.y, rect.width, rect.height, true, ScrollAlign::kNearest);
+}
+
+void NavigationHandler::FocusElement(ContentDocument* content, MarkupElement* element) {
+    (void)content->HighlightElement(element, 0, 0, 0, 1);
+    content->ClearHighlightSelection();
+    if (element->IsHtmlType(kTagButton) || (element->IsHtmlType(kTagInput) && element->GetInputType() == kInputImage)) {
+        (void)content->HighlightForKeyboard(element, 0, 1);
+        return;
+    }
+    if (!IsFieldControl(element)) return;
+    // The control is framed; the keyboard stays with the page, so that the
+    // next key moves on, until the action key opens or uses it.
+    content->SetHighlightTarget(element);
+    pending_focus_ = !IsUsedByAction(element);
+    content->SetWidgetHighlight(element);
+}
+
+int NavigationHandler::CommitPendingFocus() {
+    if (!pending_focus_ || EnsureSynced() < 0) return 0;
+    MarkupElement* element = GetCurrentElement();
+    ContentDocument* content = ContentOf(GetCurrentDocument());
+    if (!pending_focus_ || !element || !content || !IsFieldControl(element) || IsUsedByAction(element) ||
+        !element->GetFormFieldObject())
+        return 0;
+    pending_focus_ = false;
+    if (!content->HighlightForKeyboard(element, 0, 1)) return 0;
+    content->SetHighlightTarget(element);
+    // The control opens as it would on its own key: a drop-down list
+    // shows its options.
+    if (GlobalInputRouter)
+        (void)GlobalInputRouter->InvokeAction(kActionShowDropdown, 0, nullptr, nullptr, nullptr, 0, kInputProgram);
+    return 1;
+}
+
+void NavigationHandler::ReleaseControlFocus() {
+    TopLevelDocument* document = shown_document_;
+    FocusTarget* page = window_->GetFocusTarget();
+    if (document && document->FocusedFormObject() && page) page->SetFocus(kFocusReasonRelease);
 }
 
 void NavigationHandler::ReportChange(const MarkupElement* before) {
@@ -275,8 +351,10 @@ void NavigationHandler::ReportChange(const MarkupElement* before) {
 }
 
 void NavigationHandler::Hide() {
+    ReleaseControlFocus();
     if (ContentDocument* content = ContentOf(shown_document_)) content->RefreshHighlight(0, 1);
     shown_document_ = nullptr;
+    pending_focus_ = false;
 }
 
 bool NavigationHandler::IsHighlightVisible() const {

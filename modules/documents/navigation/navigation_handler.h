@@ -48,6 +48,12 @@ public:
     void SetFilter(ElementFilter::Kind kind, bool apply);
     const ElementFilter& GetFilter() const { return ElementFilter::Of(filter_); }
 
+    // The action key on a text field, password field, list or text area
+    // that a move highlighted: the control takes the keyboard focus and
+    // opens (a drop-down list shows its options). 1 when it did, 0 when
+    // no such control waits for it.
+    int CommitPendingFocus();
+
     // Highlights the candidate saved in the window's history entry (a page
     // shown again): 0, or -1 while the page's layout is pending.
     int HighlightCurrent(bool scroll);
@@ -87,8 +93,15 @@ private:
     int ScrollAndRefind(bool up);
     // Highlights a result's element in its page.
     void Show(const NavigationResult& result, bool scroll_into_view);
+    // Highlights a form control, button or scrollable area; a text field,
+    // password field, list or text area waits for the action key to take
+    // the keyboard.
+    void FocusElement(ContentDocument* content, MarkupElement* element);
     // Takes the highlight away from the current page.
     void Hide();
+    // A control of the shown page that holds the keyboard gives it back
+    // to the page.
+    void ReleaseControlFocus();
     // Tells the user interface when the highlighted element is another
     // than before the move.
     void ReportChange(const MarkupElement* before);
@@ -114,6 +127,8 @@ private:
     bool list_mode_ = false;
     // A direction key pressed while the page's layout was pending.
     int pending_direction_ = -1;
+    // The highlighted control takes the keyboard focus on the action key.
+    bool pending_focus_ = false;
 };
 
 }  // namespace velka

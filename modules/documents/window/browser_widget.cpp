@@ -5,6 +5,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/scroll_actions.h"
+#include "documents/navigation/navigation_handler.h"
 #include "documents/navigation/navigation_rects.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
@@ -58,6 +59,9 @@ bool HandleHighlightAction(BrowserWindow* window, int action) {
                 (void)static_cast<TopLevelDocument*>(document)->MoveActiveFrame(action == kActionFocusNextFrame);
             return true;
         case kActionOpenLink:
+            // A text control the arrow keys reached takes the keyboard.
+            if (NavigationHandler* handler = window->GetNavigationHandler(); handler && handler->CommitPendingFocus())
+                return true;
             if (document) {
                 const int status = document->OpenHighlightedElement(0);
                 if (status < 0) (void)window->ReportError(status);
