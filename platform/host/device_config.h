@@ -32,7 +32,9 @@ inline constexpr int kHighestDpi = 1200;
 //                         (before a screenshot is written)
 //   VELKA_KEYS=KEY,...    keys pressed, in order, after the menu commands,
 //                         each once the page is done again ("U", "DOWN",
-//                         "Shift TAB": named as in the key setup files)
+//                         "Shift TAB": named as in the key setup files); a
+//                         modal dialog waiting with a text field takes
+//                         them first, one at a time
 struct DeviceConfig {
     bool headless = true;
     std::string root;

@@ -78,6 +78,12 @@ bool IsInside(WindowHandle window, WindowHandle dialog) {
     return false;
 }
 
+// Whether the keyboard is in a text field of the dialog.
+bool TakesText(WindowHandle dialog) {
+    WindowHandle focus = GetFocus();
+    return focus && GetClassName(focus) == kEditClass && IsInside(focus, dialog);
+}
+
 // The keys the dialog itself takes; true when the message was used.
 bool HandleDialogKey(WindowHandle dialog, const Message& message) {
     if (message.id != kWmKeyDown || !IsInside(message.window, dialog)) return false;
@@ -226,10 +232,14 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
     Message message;
     while (!record.ended) {
         if (system->Config().headless && system->IsIdle()) {
-            // Nobody can answer: the configured menu commands go to the
-            // dialog, else the answerer may give input (0) or end the
-            // dialog; a dialog left with nothing to do is cancelled.
-            if (!Answerer() && system->ChooseMenuCommandsInDialog()) continue;
+            // Nobody can answer: a dialog with the keyboard in a text field
+            // takes the configured keys still to be pressed, one at a time,
+            // and the configured menu commands go to the dialog; else the
+            // answerer may give input (0) or end the dialog; a dialog left
+            // with nothing to do is cancelled.
+            if (!Answerer() && ((TakesText(dialog) && system->PressKeyInDialog()) ||
+                                system->ChooseMenuCommandsInDialog()))
+                continue;
             int answer = Answerer() ? Answerer()(dialog) : unanswered ? unanswered() : kIdCancel;
             if (record.ended) break;
             if (answer != 0 || system->IsIdle()) {

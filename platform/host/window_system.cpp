@@ -481,6 +481,12 @@ bool WindowSystem::ChooseMenuCommandsInDialog() {
     return true;
 }
 
+bool WindowSystem::PressKeyInDialog() {
+    if (keys_pressed_ >= config_.keys.size()) return false;
+    PressNextKey();
+    return true;
+}
+
 void WindowSystem::PressNextKey() {
     const KeyPress& press = config_.keys[keys_pressed_++];
     const unsigned modifiers[] = {press.shift ? kVkShift : 0, press.control ? kVkControl : 0, press.alt ? kVkMenu : 0};

@@ -209,6 +209,10 @@ public:
     // commands still to be chosen (its page cannot be done while it waits):
     // true when they were posted to it.
     bool ChooseMenuCommandsInDialog();
+    // The same dialog with the keyboard in a text field takes the next
+    // configured key instead (typing a password, then ENTER): true when one
+    // was pressed.
+    bool PressKeyInDialog();
 
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dialogs/password_prompt.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
@@ -25,13 +26,6 @@ const host::DialogItem kItems[] = {
 };
 const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 4};
 
-// Overwrites the text before it goes, so that no copy of a secret lingers.
-void Wipe(std::u16string& text) {
-    volatile char16_t* units = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) units[i] = 0;
-    text.clear();
-}
-
 }  // namespace
 
 PasswordDialog::PasswordDialog(WindowController* controller, void* request)
@@ -50,11 +44,11 @@ void PasswordDialog::OnMessage(unsigned message, host::WParam first, host::LPara
         std::u16string user_name = host::GetDlgItemText(GetWindow(), kUserName).substr(0, kFieldLimit);
         std::u16string password = host::GetDlgItemText(GetWindow(), kPassword);
         std::u16string kept = password.substr(0, kFieldLimit);
-        Wipe(password);
+        WipeText(password);
         // The field's own copy goes before the answer is given.
         host::SetDlgItemText(GetWindow(), kPassword, u"");
         controller_->Authenticate(user_name.c_str(), kept.c_str(), 0, request_);
-        Wipe(kept);
+        WipeText(kept);
         EndDialog(command);
     } else if (command == kCommandCancel || command == kCommandReject) {
         controller_->CancelAuthentication(0, request_);

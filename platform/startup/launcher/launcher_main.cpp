@@ -38,6 +38,8 @@ void PrintUsage(std::FILE* out) {
         "                      the page is done; repeatable, pressed in order\n"
         "  --type TEXT         type the letters, digits and spaces of TEXT, in order\n"
         "                      with the keys of --key\n"
+        "                      (a dialog waiting with a text field, such as the\n"
+        "                      security password prompt, takes the keys first)\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
