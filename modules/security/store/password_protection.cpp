@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/text/uni_string.h"
+#include "core/text/utf8_codec.h"
+#include "platform/dialogs/language_text.h"
+#include "platform/dialogs/password_prompt.h"
 #include "security/objects/message_digest.h"
 #include "security/objects/cipher_whole_buffer.h"
 #include "security/objects/ssl_symmetric_cipher.h"
@@ -17,12 +20,23 @@ namespace {
 constexpr std::uint32_t kCheckSize = 8;
 constexpr int kMd5Kind = 1;
 
-bool CancelPrompt(int /*text_id*/, SslByteVector& password) {
+// The platform's prompt with the language string; the entry becomes UTF-8.
+bool PlatformPrompt(int text_id, SslByteVector& password) {
     password.Resize(0);
-    return false;
+    std::u16string entry;
+    if (!ShowPasswordPrompt(nullptr, LanguageString(text_id).c_str(), entry)) return false;
+    const int count = static_cast<int>(entry.size());
+    password.Resize(static_cast<std::uint32_t>(MeasureUtf8(entry.data(), count)));
+    const bool taken = !password.IsRaised();
+    if (taken && password.Length() > 0)
+        (void)EncodeUtf8(entry.data(), count, reinterpret_cast<char*>(password.Data()),
+                         static_cast<int>(password.Length()), nullptr);
+    WipeText(entry);
+    if (!taken) password.Resize(0);
+    return taken;
 }
 
-PasswordPrompt password_prompt = CancelPrompt;
+PasswordPrompt password_prompt = PlatformPrompt;
 
 void ComputeCheck(const SslByteVector& key_material, const char* check_text, const SslByteVector& plaintext,
                   SslByteVector& check) {
@@ -51,7 +65,7 @@ std::unique_ptr<SslSymmetricCipher> KeyedCipher(const SslByteVector& key_materia
 
 }  // namespace
 
-void SetPasswordPrompt(PasswordPrompt prompt) { password_prompt = prompt ? prompt : CancelPrompt; }
+void SetPasswordPrompt(PasswordPrompt prompt) { password_prompt = prompt ? prompt : PlatformPrompt; }
 
 bool PromptPassword(int text_id, SslByteVector& password) {
     password.Resize(0);

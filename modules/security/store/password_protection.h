@@ -33,9 +33,10 @@ UnprotectResult UnprotectWithPassword(const SslByteVector& ciphertext, const Ssl
 // and a letter together with a non-letter, or a character above U+00FF.
 [[nodiscard]] bool IsStrongPassword(const SslByteVector& password);
 
-// The platform's password prompt: shows the language string and answers
-// true with the entered text (UTF-8) or false when cancelled. The installed
-// default is the platform's stub, which always cancels.
+// The password prompt: shows the language string and answers true with the
+// entered text (UTF-8) or false when cancelled. The default is the
+// platform's password dialog; tests may put their own answers in its place
+// (null gives the dialog back).
 using PasswordPrompt = bool (*)(int text_id, SslByteVector& password);
 void SetPasswordPrompt(PasswordPrompt prompt);
 // Prompts once; on cancel the output is emptied.

@@ -131,6 +131,11 @@ public:
     // password; ObtainOrCreatePassword asks for a new one when none is set.
     [[nodiscard]] bool ObtainPassword();
     [[nodiscard]] bool ObtainOrCreatePassword();
+    // The old password (asked only with ask_old, until it opens the block)
+    // and a new strong one with its confirmation; false, with both emptied,
+    // when the user cancels or the confirmation differs.
+    [[nodiscard]] bool PromptPasswordChange(int old_text, int new_text, int confirmation_text,
+                                            SslByteVector& old_password, SslByteVector& new_password, bool ask_old);
     // A new (strong) password: a fresh block, every private key encrypted
     // again; false leaves the old block and keys.
     [[nodiscard]] bool ChangePassword(const SslByteVector& old_password, const SslByteVector& new_password);
@@ -236,6 +241,12 @@ private:
     std::uint32_t cache_time_ = 0;
     bool hold_ = false;
 };
+
+// The user's change of the store's password: the old one when there is
+// one, then the new one twice; every private key is encrypted again under
+// it. False when the user cancels, the store is not loaded or it holds a
+// change not yet committed.
+[[nodiscard]] bool ChangeSecurityPassword(SecurityStore& store);
 
 // Applies the cache policy to the global store (periodic housekeeping).
 void ExpireSecurityPassword();

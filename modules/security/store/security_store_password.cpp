@@ -143,6 +143,18 @@ bool SecurityStore::ObtainOrCreatePassword() {
     return true;
 }
 
+bool SecurityStore::PromptPasswordChange(int old_text, int new_text, int confirmation_text,
+                                         SslByteVector& old_password, SslByteVector& new_password, bool ask_old) {
+    old_password.Resize(0);
+    SslSecretVector32 secret;
+    if ((!ask_old || PromptAndVerifyPassword(old_text, old_password, secret)) &&
+        PromptNewPassword(new_text, confirmation_text, new_password))
+        return true;
+    old_password.Resize(0);
+    new_password.Resize(0);
+    return false;
+}
+
 bool SecurityStore::ChangePassword(const SslByteVector& old_password, const SslByteVector& new_password) {
     if (!IsStrongPassword(new_password) || Load(kLoadPersonal) < 0 || !personal_loaded_) return false;
     SslSecretVector32 fresh;
@@ -333,6 +345,16 @@ void SecurityStore::CarryCachedKeyMaterial(SecurityStore& from) {
     CacheKeyMaterial();
     cache_time_ = from.cache_time_;
     ExpireCachedPassword();
+}
+
+bool ChangeSecurityPassword(SecurityStore& store) {
+    if (store.Load(kLoadPersonal) < 0 || !store.PersonalLoaded() || store.PasswordChanged()) return false;
+    const bool existing = store.HasPassword();
+    SslSecretVector32 old_password;
+    SslSecretVector32 new_password;
+    return store.PromptPasswordChange(kPromptOldPassword, existing ? kPromptNewPassword : kPromptFirstPassword,
+                                      kPromptConfirmPassword, old_password, new_password, existing) &&
+           store.ChangePassword(old_password, new_password);
 }
 
 void HoldSecurityPassword() {

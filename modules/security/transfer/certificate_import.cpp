@@ -262,13 +262,9 @@ int InstallCertificatesWithMessages(SecurityStore* store, BrowserWindow* /*windo
         InformationBox(kBoxInstallationFailed);
         return 0;
     }
-    if (kind == CertificateImportKind::kUser && !store->HasPassword()) {
-        const bool created = store->ObtainOrCreatePassword();
-        store->ExpireCachedPassword();
-        if (!created) {
-            InformationBox(kBoxNoPassword);
-            return 0;
-        }
+    if (kind == CertificateImportKind::kUser && !store->HasPassword() && !ChangeSecurityPassword(*store)) {
+        InformationBox(kBoxNoPassword);
+        return 0;
     }
     CertificateDetails details;
     const std::uint32_t flags = store->InstallCertificates(kind, list, flag_1, flag_2, 0, details);
