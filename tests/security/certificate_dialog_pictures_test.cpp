@@ -7,7 +7,6 @@
 #include "core/containers/list_head.h"
 #include "security/certificates/ssl_certificate.h"
 #include "security/dialogs/certificate_dialog_context.h"
-#include "security/protocol/client_certificate_choice.h"
 #include "security/protocol/ssl_key_exchange.h"
 #include "tests/host/golden_image.h"
 #include "transfer_fixture.h"
@@ -84,13 +83,39 @@ TEST_F(CertificateDialogPicturesTest, TheClientCertificateChoiceListsTheCandidat
     auto* candidate = new ClientCertificateCandidate();
     candidate->entry = GlobalSecurityStore()->GetEntry(true, 0);
     candidate->AppendTo(candidates);
-    ClientCertificateChoice choice(candidates);
-    choice.server_name = u"secure.example.com";
+    CertificateDialogContext choice(kDialogClientCertificate);
+    choice.SetDialogCandidates(candidates);
+    choice.server_text = u"secure.example.com";
     choice.cipher_text = u"TLS v1.0 128 bit AES (RSA/SHA)";
     ShowAndCompare(choice, "client_certificate_choice_dialog");
-    ClientCertificateCandidate* chosen = choice.TakeChosen();
+    ClientCertificateCandidate* chosen = choice.TakeChosenCandidate();
     EXPECT_NE(chosen, nullptr);
     delete chosen;
+}
+
+// The security password prompt with a password typed: the field shows
+// one star for each character, never the characters.
+TEST_F(CertificateDialogPicturesTest, ThePasswordPromptShowsStarsForWhatIsTyped) {
+    SetPasswordPrompt(nullptr);
+    bool typed = false;
+    bool compared = false;
+    // Typed first; compared once the dialog has painted what was typed.
+    host::SetDialogAnswerer([&](host::WindowHandle dialog) {
+        if (!typed) {
+            typed = true;
+            for (char16_t unit : std::u16string(u"secret1"))
+                host::SendMessage(host::GetFocus(), host::kWmChar, unit, 0);
+            return 0;
+        }
+        compared = true;
+        EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "security",
+                                  "password_prompt", 64));
+        host::SendMessage(dialog, host::kWmCommand, 1, 0);
+        return 0;
+    });
+    SslSecretVector32 password;
+    EXPECT_TRUE(PromptPassword(kPromptFirstPassword, password));
+    EXPECT_TRUE(compared);
 }
 
 }  // namespace

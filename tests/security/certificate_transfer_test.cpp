@@ -3,16 +3,19 @@
 #include <openssl/x509.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "security/dialogs/certificate_dialog_context.h"
 #include "security/objects/ssl_public_key.h"
 #include "security/transfer/certificate_container.h"
 #include "security/transfer/certificate_export.h"
 #include "security/transfer/certificate_import.h"
 #include "transfer_fixture.h"
+#include "url/records/url_manager.h"
 
 namespace {
 
@@ -194,6 +197,48 @@ TEST_F(CertificateTransferTest, ExportsAreReadByOpensslsCommands) {
     EXPECT_EQ(key_modulus, user_modulus);
     // A missing entry writes nothing.
     EXPECT_EQ(ExportCertificate(*GlobalSecurityStore(), out.c_str(), true, 5, CertificateExportForm::kDer), 0);
+}
+
+// The certificate managers import a file into their working copy of the
+// store: an authority in the authority manager, a certificate with its key
+// in the personal one; the new lines join each list, and nothing reaches
+// the program's store until the working copy is committed.
+TEST_F(CertificateTransferTest, TheManagersImportAFileIntoTheirWorkingCopy) {
+    UrlManager* manager = nullptr;
+    ASSERT_EQ(UrlManager::Create(manager), 0);
+    std::filesystem::create_directories(root_ / "import");
+    for (const char* name : {"root.der", "user.p12"})
+        std::filesystem::copy_file(FixtureFolder() / name, root_ / "import" / name);
+    std::ofstream(root_ / "import" / "garbage.crt") << "not a certificate at all";
+    {
+        CertificateDialogContext authorities(kDialogAuthorityManager);
+        std::u16string line;
+        int lines = 0;
+        while (authorities.GetCertificateListText(lines, line)) ++lines;
+        EXPECT_EQ(authorities.ImportCertificateFile(u"\\import\\root.der", nullptr), 1);
+        EXPECT_EQ(authorities.LineCacheCount(), lines + 1);
+        ASSERT_TRUE(authorities.GetCertificateListText(lines, line));
+        EXPECT_EQ(line, u"Transfer Root");
+        EXPECT_FALSE(HasAuthority("Transfer Root"));
+        // A file that holds no certificate ends in its box, a missing one
+        // in nothing; neither adds a line.
+        EXPECT_EQ(authorities.ImportCertificateFile(u"\\import\\garbage.crt", nullptr), 1);
+        EXPECT_EQ(boxes_, std::vector<std::string>{"#21329"});
+        EXPECT_EQ(authorities.ImportCertificateFile(u"\\import\\missing.crt", nullptr), 1);
+        EXPECT_EQ(authorities.LineCacheCount(), lines + 1);
+    }
+    {
+        CertificateDialogContext personal(kDialogPersonalManager);
+        std::u16string line;
+        EXPECT_FALSE(personal.GetCertificateListText(0, line));
+        passwords = {"export1", "secret1", "secret1"};
+        EXPECT_EQ(personal.ImportCertificateFile(u"\\import\\user.p12", nullptr), 1);
+        EXPECT_EQ(personal.LineCacheCount(), 1);
+        ASSERT_TRUE(personal.GetCertificateListText(0, line));
+        EXPECT_EQ(line, u"Transfer User");
+        EXPECT_TRUE(Names(true).empty());
+    }
+    delete manager;
 }
 
 }  // namespace

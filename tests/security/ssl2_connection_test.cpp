@@ -27,6 +27,7 @@
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/socket_connection.h"
 #include "network_fixture.h"
+#include "security/dialogs/certificate_dialog_context.h"
 #include "security/objects/crypto_library.h"
 #include "security/objects/ssl_byte_vector.h"
 #include "security/protocol/ssl2_version_handler.h"
@@ -221,6 +222,18 @@ protected:
         if (!peer_.Start(arguments, false) || !WaitForPort(port_, kPeerStartMs)) return false;
         AcceptCertificate(certificate);
         return true;
+    }
+    // openssl s_server over TLS 1.0 with the self-signed certificate of
+    // 1024 bits, serving the page.
+    bool StartTlsServer() {
+        folder_.Write("page.html", kPage);
+        port_ = FreePort();
+        return peer_.Start({"/bin/sh", "-c",
+                            "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
+                                std::to_string(port_) + " -WWW -tls1 -cipher 'AES128-SHA:@SECLEVEL=0' -cert '" +
+                                Certificate(1024) + ".pem' -key '" + Certificate(1024) + ".key'"},
+                           false) &&
+               WaitForPort(port_, kPeerStartMs);
     }
     // The user accepted the certificate for the host before.
     void AcceptCertificate(const std::string& certificate) {
@@ -464,20 +477,64 @@ TEST_F(Ssl2ConnectionTest, ACertificateRequestWithoutOwnCertificateIsAnsweredWit
 TEST_F(Ssl2ConnectionTest, ATlsServerStillNegotiatesTls10) {
     Configure(true, true, true);
     AcceptCertificate(Certificate(1024));
-    folder_.Write("page.html", kPage);
-    port_ = FreePort();
-    ASSERT_TRUE(peer_.Start({"/bin/sh", "-c",
-                             "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
-                                 std::to_string(port_) +
-                                 " -WWW -tls1 -cipher 'AES128-SHA:@SECLEVEL=0' -cert '" + Certificate(1024) +
-                                 ".pem' -key '" + Certificate(1024) + ".key'"},
-                            false));
-    ASSERT_TRUE(WaitForPort(port_, kPeerStartMs));
+    ASSERT_TRUE(StartTlsServer());
     PageReader* reader = Load();
     EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->answer;
     EXPECT_EQ(reader->security_text.substr(0, 8), u"TLS v1.0");
     EXPECT_TRUE(SslPortInfo::FindOrCreate(host_, port_)->seen);
     Drop();
+}
+
+// A certificate nobody vouches for is shown in the warning dialog as the
+// server sent it, with the connection and what is wrong with it. Refused,
+// the connection fails with the warning's error; accepted, the page comes
+// and the host is not asked about that certificate again.
+TEST_F(Ssl2ConnectionTest, TheWarningDialogShowsTheServersCertificateAndItsProblem) {
+    Configure(true, true, true);
+    ASSERT_TRUE(StartTlsServer());
+    CreateSecurityDialogQueue();
+    struct Shown {
+        int kind = 0;
+        std::u16string line;
+        std::u16string summary;
+        std::u16string comment;
+    };
+    std::vector<Shown> shown;
+    bool accept = false;
+    host::SetDialogAnswerer([&](host::WindowHandle dialog) {
+        Shown seen;
+        if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
+            seen.kind = context->Kind();
+            (void)context->GetCertificateListText(0, seen.line);
+            seen.summary = context->FormatSecuritySummary();
+            if (const char16_t* comment = context->GetDialogComment(0)) seen.comment = comment;
+        }
+        shown.push_back(seen);
+        host::SendMessage(dialog, host::kWmCommand, accept ? 1 : 2, 0);
+        return 0;
+    });
+    PageReader* reader = Load();
+    EXPECT_EQ(reader->answer, "");
+    ASSERT_FALSE(connection_->reported.empty());
+    EXPECT_EQ(connection_->reported.front(), (SslErrorPair{kSslClassFatal, kSslUnknownCa}));
+    Drop();
+    accept = true;
+    reader = Load();
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos);
+    Drop();
+    reader = Load();
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos);
+    Drop();
+    host::SetDialogAnswerer(nullptr);
+    DestroySecurityDialogQueue();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Shown& seen : shown) {
+        EXPECT_EQ(seen.kind, 7);
+        EXPECT_EQ(seen.line, u"localhost");
+        EXPECT_NE(seen.summary.find(u"TLS v1.0"), std::u16string::npos);
+        EXPECT_NE(seen.summary.find(u"localhost"), std::u16string::npos);
+        EXPECT_FALSE(seen.comment.empty());
+    }
 }
 
 // A hostile server of the test's own: it takes the hello and answers with
@@ -577,8 +634,15 @@ TEST_F(Ssl2ConnectionTest, ACertificateRequestIsAnsweredWithTheChosenPersonalCer
     // The user confirms the choice the dialog offers.
     CreateSecurityDialogQueue();
     int shown = 0;
-    host::SetDialogAnswerer([&shown](host::WindowHandle dialog) {
+    std::u16string line;
+    std::u16string summary;
+    host::SetDialogAnswerer([&](host::WindowHandle dialog) {
         ++shown;
+        if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
+            EXPECT_EQ(context->Kind(), kDialogClientCertificate);
+            (void)context->GetCertificateListText(0, line);
+            summary = context->FormatSecuritySummary();
+        }
         host::SendMessage(dialog, host::kWmCommand, 1, 0);
         return 0;
     });
@@ -589,6 +653,8 @@ TEST_F(Ssl2ConnectionTest, ACertificateRequestIsAnsweredWithTheChosenPersonalCer
     SetPasswordPrompt(nullptr);
     EXPECT_NE(reader->answer.find(kPage), std::string::npos);
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(line, u"Ann");
+    EXPECT_NE(summary.find(u"SSL v2.0"), std::u16string::npos);
     ASSERT_TRUE(WaitForEvent("client certificate"));
     const std::string answer = Events("client certificate").back();
     EXPECT_EQ(Field(answer, "result"), "verified");

@@ -3,12 +3,17 @@
 #include <strings.h>
 
 #include "core/text/text_buffer.h"
+#include "core/text/uni_text.h"
 #include "platform/dialogs/language_text.h"
 #include "security/certificates/ssl_certificate.h"
 #include "security/protocol/ssl_key_exchange.h"
 #include "security/store/security_store.h"
 #include "security/transfer/certificate_export.h"
 #include "security/transfer/certificate_import.h"
+#include "url/names/typed_address.h"
+#include "url/records/url_handle.h"
+#include "url/records/url_manager.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 
@@ -55,6 +60,8 @@ constexpr int kInstallOfferText = 21311;
 // The message of an unknown authority, and the one that offers to install it.
 constexpr int kUnknownAuthorityMessage = 21321;
 constexpr int kInstallAuthorityMessage = 21322;
+// The caption of the authority manager.
+constexpr int kAuthorityManagerCaption = 21250;
 // The label of the connection's protocol in the summary.
 constexpr int kProtocolLabel = 21344;
 constexpr std::size_t kLongestComment = 2048;
@@ -83,11 +90,11 @@ std::u16string ProtocolName(std::uint8_t major, std::uint8_t minor) {
     return u"SSL v" + Number(major) + u"." + Number(minor);
 }
 
-const ClientCertificateCandidate* CandidateAt(ListHead* candidates, int line) {
+ClientCertificateCandidate* CandidateAt(ListHead* candidates, int line) {
     if (!candidates || line < 0) return nullptr;
     ListLink* link = candidates->First();
     for (; link && line > 0; --line) link = link->Next();
-    return static_cast<const ClientCertificateCandidate*>(link);
+    return static_cast<ClientCertificateCandidate*>(link);
 }
 
 SslCertificate* CandidateCertificate(ListHead* candidates, int line) {
@@ -195,6 +202,15 @@ void CertificateDialogContext::SetDialogCandidates(ListHead* candidates) {
     if (candidates_) candidates_->DeleteAll();
     delete candidates_;
     candidates_ = candidates;
+}
+
+ClientCertificateCandidate* CertificateDialogContext::TakeChosenCandidate() {
+    // An accepted choice holds the chosen line plus 1.
+    if (answer_ != 1 || list_mode_ != DialogListMode::kCandidates) return nullptr;
+    ClientCertificateCandidate* candidate = CandidateAt(candidates_, selected_line - 1);
+    if (candidate) candidate->Unlink();
+    selected_line = 0;
+    return candidate;
 }
 
 void CertificateDialogContext::AddDialogComment(int text_id, const char16_t* first, const char16_t* second) {
@@ -460,6 +476,37 @@ void CertificateDialogContext::CertificateDialogCommand(int command) {
         default:
             break;
     }
+}
+
+void CertificateDialogContext::RefreshLineCache() {
+    if (!line_cache_made_ || !store_) return;
+    std::size_t count = 0;
+    while (store_->GetEntry(personal_list_, static_cast<int>(count))) ++count;
+    if (count > line_cache_.size()) line_cache_.resize(count, LineRecord{});
+}
+
+int CertificateDialogContext::ImportCertificateFile(const char16_t* path, BrowserWindow* window) {
+    if (!path || !GlobalUrlManager) return 0;
+    UrlHandle url;
+    try {
+        UniText address;
+        if (CompleteTypedAddress(path, address) != 1) return 0;
+        GlobalUrlManager->GetUrl(address.Text(), url);
+    } catch (int) {
+        return 0;
+    }
+    UrlRecord* record = url.IsEmpty() ? nullptr : url.Record();
+    if (!record) return 0;
+    const CertificateImportKind kind =
+        title_id == kAuthorityManagerCaption ? CertificateImportKind::kAuthority : CertificateImportKind::kUser;
+    // A file's content is at hand inside the call; anything else is not
+    // waited for.
+    if (EnsureDialogStore() && record->LoadLocalContent(true) == 1)
+        (void)ImportCertificateData(window, kind, url, store_);
+    record->StopLoading(nullptr);
+    record->DeleteLoadState();
+    RefreshLineCache();
+    return 1;
 }
 
 int CertificateDialogContext::ExportSelectedCertificate(const char* path, const char* extension) {

@@ -12,6 +12,8 @@
 
 namespace velka {
 
+class BrowserWindow;
+class ClientCertificateCandidate;
 class SecurityStore;
 class SslCertificate;
 
@@ -30,6 +32,8 @@ enum class DialogListMode : int {
 
 // Dialog kinds of the certificate import.
 inline constexpr int kDialogInstallAuthority = 1;
+// The choice of a client certificate among the candidates.
+inline constexpr int kDialogClientCertificate = 3;
 inline constexpr int kDialogInstallUser = 2;
 inline constexpr int kDialogExpiredIssuer = 6;
 inline constexpr int kDialogIssuerProblem = 8;
@@ -66,6 +70,9 @@ public:
     void SetDialogCertificateList(const SslVector24List& list);
     // Takes the list of ClientCertificateCandidate entries.
     void SetDialogCandidates(ListHead* candidates);
+    // After the user accepted: the chosen candidate taken out of the list
+    // (the caller owns it); null when none was chosen.
+    [[nodiscard]] ClientCertificateCandidate* TakeChosenCandidate();
     // The details the single view shows (not owned).
     void SetDialogSingleView(CertificateDetails* view) { single_view_ = view; }
     // The language string with its two "%s" places filled (missing texts
@@ -96,6 +103,12 @@ public:
     [[nodiscard]] bool GetSelectedEntryText(std::u16string& out, int line, bool second);
     // Records the user flags of the selected line of a store list.
     void SetSelectedFlags(bool flag_1, bool second_flag);
+    // Imports a certificate file into the dialog's store: as a personal
+    // certificate in the personal manager, as an authority in the authority
+    // manager (by the caption); the user is asked as for a certificate
+    // document, and the lines that appear join the line cache. 1 when the
+    // path made a URL, else 0.
+    [[nodiscard]] int ImportCertificateFile(const char16_t* path, BrowserWindow* window);
     // Exports the selected entry of a manager's list: "p12" (personal only)
     // with its key, "p7s" signed data, "p7" the whole PKCS #7 structure,
     // "pem" PEM, anything else DER. 1 when written.
@@ -141,6 +154,8 @@ private:
     // Fills the details of a line; false when it has none.
     [[nodiscard]] bool DescribeLine(int line, CertificateDetails& details, bool& flag_1, bool& flag_2);
     void ApplyLineCache();
+    // Adds untouched records for the store entries beyond the cache.
+    void RefreshLineCache();
     [[nodiscard]] int PerformDialogAction();
 
     int kind_ = 0;

@@ -198,6 +198,10 @@ SslVector24* SslVector24List::At(std::uint32_t index) {
     return TypedAt<SslVector24>(index, EmptyVector);
 }
 
+const SslVector24* SslVector24List::At(std::uint32_t index) const {
+    return TypedAt<SslVector24>(index, EmptyVector);
+}
+
 SslLoadableRecord* SslVector24List::CreateElement() const {
     return NewOrNull<SslVector24>();
 }

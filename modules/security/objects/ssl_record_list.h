@@ -83,6 +83,7 @@ public:
     SslVector24List() : SslRecordList(3, 0xFFFFFF) {}
 
     [[nodiscard]] SslVector24* At(std::uint32_t index);
+    [[nodiscard]] const SslVector24* At(std::uint32_t index) const;
     void CopyFrom(const SslVector24List& other);
     // One element, a copy of the vector.
     void SetSingle(const SslByteVector& vector);

@@ -11,13 +11,12 @@
 #include "security/certificates/host_name_check.h"
 #include "security/certificates/name_pattern.h"
 #include "security/certificates/ssl_certificate.h"
+#include "security/dialogs/certificate_dialog_context.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_handshake_message.h"
 #include "security/objects/ssl_opaque_body.h"
 #include "security/objects/ssl_symmetric_cipher.h"
-#include "security/protocol/client_certificate_choice.h"
-#include "security/protocol/server_certificate_warning.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection_state.h"
 #include "security/protocol/ssl_key_exchange.h"
@@ -770,33 +769,40 @@ int SslConnection::EvaluateServerCertificate() {
     }
     if (kind == 0) return 2;
 
-    auto* warning = NewOrNull<ServerCertificateWarning>(kind);
-    if (!warning) {
+    auto* warning = NewOrNull<CertificateDialogContext>(kind);
+    auto* shown = NewOrNull<SslCertificate>();
+    if (!warning || !shown) {
+        delete warning;
+        delete shown;
         Raise(kSslClassInternal, kSslOutOfMemory);
         return 2;
     }
+    // The dialog lists the chain as the server sent it; installing its
+    // top from here is not offered (the dialog has no command for it).
+    warning->SetDialogCertificateList(chain);
+    shown->SetCertificateList(chain);
+    warning->SetDialogChain(shown, false);
     warning->refusal = refusal;
-    if (chain.Count() > 0) warning->certificate.CopyFrom(*chain.At(0));
-    warning->server_name = ServerName();
-    warning->cipher_text = session.suite ? session.suite->description.Text() : u"";
-    if (problems && count > 0) warning->subject = problems[0].subject_name.Text() ? problems[0].subject_name.Text() : u"";
-    if (flags & 0x200)
-        warning->AddComment(69267, host, Widen(names.display_text.Data(), names.display_text.Length()));
-    if ((flags & 0x40) && kind != 14) warning->AddComment(69946, {}, {});
-    if ((flags & 0x80) && kind != 15) warning->AddComment(69945, {}, {});
-    if ((flags & 0x100) && kind != 16) warning->AddComment(69357, {}, {});
+    warning->server_text = ServerName();
+    if (session.suite && session.suite->description.Text()) warning->cipher_text = session.suite->description.Text();
+    warning->version_major = session.version.Major();
+    warning->version_minor = session.version.Minor();
+    if (flags & 0x200) {
+        const std::u16string names_text = Widen(names.display_text.Data(), names.display_text.Length());
+        warning->AddDialogComment(69267, host.c_str(), names_text.c_str());
+    }
+    if ((flags & 0x40) && kind != 14) warning->AddDialogComment(69946, nullptr, nullptr);
+    if ((flags & 0x80) && kind != 15) warning->AddDialogComment(69945, nullptr, nullptr);
+    if ((flags & 0x100) && kind != 16) warning->AddDialogComment(69357, nullptr, nullptr);
     for (std::uint32_t i = 0; problems && i < count; ++i) {
         const CertificateStatusEntry& entry = problems[i];
         if (entry.flags & 0x10000) continue;
-        const std::u16string subject = entry.subject_name.Text() ? entry.subject_name.Text() : u"";
-        const std::u16string issuer = entry.issuer_name.Text() ? entry.issuer_name.Text() : u"";
-        if (entry.flags & 0x20) warning->AddComment(69272, subject, issuer);
-        else if (entry.flags & 0x10) warning->AddComment(69271, subject, issuer);
-        if (entry.flags & 0x8)
-            warning->AddComment(69268, subject, entry.valid_until.Text() ? entry.valid_until.Text() : u"");
-        else if (entry.flags & 0x4)
-            warning->AddComment(69269, subject, entry.valid_from.Text() ? entry.valid_from.Text() : u"");
-        if ((entry.flags & 3) == 1) warning->AddComment(69270, subject, {});
+        const char16_t* subject = entry.subject_name.Text();
+        if (entry.flags & 0x20) warning->AddDialogComment(69272, subject, entry.issuer_name.Text());
+        else if (entry.flags & 0x10) warning->AddDialogComment(69271, subject, entry.issuer_name.Text());
+        if (entry.flags & 0x8) warning->AddDialogComment(69268, subject, entry.valid_until.Text());
+        else if (entry.flags & 0x4) warning->AddDialogComment(69269, subject, entry.valid_from.Text());
+        if ((entry.flags & 3) == 1) warning->AddDialogComment(69270, subject, nullptr);
     }
     warning->reply_message = MSG_SSL_DIALOG_DONE;
     warning->reply_id = Id();
@@ -1031,7 +1037,7 @@ void SslConnection::Finish(bool report) {
 }
 
 void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
-    if (ClientCertificateChoice* choice = choice_) {
+    if (CertificateDialogContext* choice = choice_) {
         choice_ = nullptr;
         if (state_ == kSsl2CertificateChoice)
             state_ = TakeClientCertificate(*choice) ? SendSsl2ClientCertificate(kServerHelloTaken)
@@ -1044,12 +1050,13 @@ void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
         }
         return;
     }
-    ServerCertificateWarning* warning = warning_;
+    CertificateDialogContext* warning = warning_;
     warning_ = nullptr;
     if (!warning) return;
     if (state_ == kCertificateWarning || state_ == kSsl2CertificateWarning) {
-        if (warning->Accepted()) {
-            AddAcceptedServerCertificate(server_, warning->certificate);
+        if (warning->Answer() == 1) {
+            if (warning->CertificateList().Count() > 0)
+                AddAcceptedServerCertificate(server_, *warning->CertificateList().At(0));
             state_ = state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
         } else {
             connection_flags_ &= ~kFallbackArmed;

@@ -12,12 +12,11 @@
 namespace velka {
 
 class CipherConfiguration;
-class ClientCertificateChoice;
+class CertificateDialogContext;
 class Ssl2Message;
 class SslHandshakeMessage;
 class SslPortInfo;
 class SslSession;
-class ServerCertificateWarning;
 
 // The secure layer of an https chain: between the HTTP connection above
 // and the socket below it runs the client side of an SSL 2.0, SSL 3.0 or
@@ -90,7 +89,7 @@ public:
     [[nodiscard]] int GetState() const { return state_; }
     [[nodiscard]] std::uint32_t ConnectionFlags() const { return connection_flags_; }
     // The warning waiting for the user's answer, null when none waits.
-    [[nodiscard]] ServerCertificateWarning* PendingWarning() const { return warning_; }
+    [[nodiscard]] CertificateDialogContext* PendingWarning() const { return warning_; }
 
 protected:
     // The user hears of a warning of the secure layer; true when the
@@ -168,7 +167,7 @@ private:
     bool RequestClientCertificate(ListHead* candidates);
     // The user's choice goes to the key exchange with its private key;
     // false after raising the error of the key's load.
-    bool TakeClientCertificate(ClientCertificateChoice& choice);
+    bool TakeClientCertificate(CertificateDialogContext& choice);
     int ProcessSsl2ServerFinished(Ssl2Message& message, int state);
     int ProcessSsl2Error(Ssl2Message& message, int state);
     int RejectSsl2Message(Ssl2Message& message, int state);
@@ -205,8 +204,9 @@ private:
     SslVector16 challenge_;
     SslVector16 connection_id_;
     SslVector16 certificate_request_;
-    ServerCertificateWarning* warning_ = nullptr;
-    ClientCertificateChoice* choice_ = nullptr;
+    // The open certificate warning or client-certificate choice.
+    CertificateDialogContext* warning_ = nullptr;
+    CertificateDialogContext* choice_ = nullptr;
 };
 
 // A secure connection for the server and port (0: 443) on the dispatcher;

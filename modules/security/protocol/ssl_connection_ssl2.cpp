@@ -7,6 +7,7 @@
 #include "core/allocation.h"
 #include "netbase/chain/progress_codes.h"
 #include "security/certificates/ssl_certificate.h"
+#include "security/dialogs/certificate_dialog_context.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/message_ids.h"
 #include "security/objects/cipher_whole_buffer.h"
@@ -18,7 +19,6 @@
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_opaque_body.h"
 #include "security/objects/ssl_public_key.h"
-#include "security/protocol/client_certificate_choice.h"
 #include "security/protocol/ssl_cipher_state.h"
 #include "security/protocol/ssl_connection.h"
 #include "security/protocol/ssl_connection_state.h"
@@ -430,15 +430,20 @@ int SslConnection::ProcessSsl2RequestCertificate(Ssl2Message& message, int state
 }
 
 bool SslConnection::RequestClientCertificate(ListHead* candidates) {
-    auto* choice = NewOrNull<ClientCertificateChoice>(candidates);
+    auto* choice = NewOrNull<CertificateDialogContext>(kDialogClientCertificate);
     if (!choice) {
         candidates->DeleteAll();
         delete candidates;
         return false;
     }
-    choice->server_name = ServerName();
-    const SslSession* session = PendingState()->session;
-    if (session && session->description.Text()) choice->cipher_text = session->description.Text();
+    choice->SetDialogStore(GlobalSecurityStore());
+    choice->SetDialogCandidates(candidates);
+    choice->server_text = ServerName();
+    if (const SslSession* session = PendingState()->session) {
+        if (session->description.Text()) choice->cipher_text = session->description.Text();
+        choice->version_major = session->version.Major();
+        choice->version_minor = session->version.Minor();
+    }
     choice->reply_message = MSG_SSL_DIALOG_DONE;
     choice->reply_id = Id();
     if (!GlobalDispatcher || GlobalDispatcher->Subscribe(this, MSG_SSL_DIALOG_DONE, Id()) < 0 ||
@@ -453,8 +458,8 @@ bool SslConnection::RequestClientCertificate(ListHead* candidates) {
     return true;
 }
 
-bool SslConnection::TakeClientCertificate(ClientCertificateChoice& choice) {
-    ClientCertificateCandidate* candidate = choice.TakeChosen();
+bool SslConnection::TakeClientCertificate(CertificateDialogContext& choice) {
+    ClientCertificateCandidate* candidate = choice.TakeChosenCandidate();
     SecurityStore* store = GlobalSecurityStore();
     if (!candidate || !store) {
         // No certificate: the server hears so.
