@@ -116,6 +116,8 @@ public:
     DocumentHolder* Holder() const { return holder_; }
     DrawingDevice* Device() const { return device_; }
     const char16_t* Name() const { return name_.Text(); }
+    // A script renames the frame; 0 or -2.
+    [[nodiscard]] int SetName(const char16_t* name) { return name_.SetText(name); }
     // The holder's current document, null without one.
     DocumentBase* Document() const;
     // The current document when it is a top-level document.

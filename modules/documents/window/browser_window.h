@@ -227,6 +227,9 @@ public:
     int TakeNewHistoryNumber();
     void SetHistoryNumber(int number);
     void GoToHistoryNumber(int number, bool show);
+    // Shows the entry of the number (kept within the bounds), as Back and
+    // Forward do for one step; a script's history move.
+    void GoToHistoryPosition(int number);
     void ShowCurrentHistoryEntry();
     void ApplyHistoryLimit();
     void TrimHistory(int limit);

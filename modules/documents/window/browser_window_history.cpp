@@ -106,6 +106,18 @@ void BrowserWindow::GoBack() {
     AfterHistoryMove();
 }
 
+void BrowserWindow::GoToHistoryPosition(int number) {
+    number = std::max(history_min_, std::min(number, history_max_));
+    if (!TestFlags(kFlagHistory) || number == history_current_) return;
+    history_number_taken_ = 1;
+    DocumentBase* left = GetCurrentDocument();
+    UrlHandle left_url = left ? left->Url() : UrlHandle();
+    history_current_ = number;
+    if (holder_) holder_->MoveInHistory(history_current_, false);
+    if (left && holder_) holder_->UpdateLinksToUrl(left_url);
+    AfterHistoryMove();
+}
+
 void BrowserWindow::GoForward() {
     if (!TestFlags(kFlagHistory)) return;
     if (history_current_ < history_max_) {

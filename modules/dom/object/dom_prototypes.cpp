@@ -1,6 +1,9 @@
 #include "dom/object/dom_prototypes.h"
 
 #include "dom/collections/dom_html_collection.h"
+#include "dom/companions/dom_history.h"
+#include "dom/companions/dom_location.h"
+#include "dom/companions/dom_navigator.h"
 #include "dom/document/dom_html_document.h"
 #include "dom/element/dom_element.h"
 #include "dom/element/dom_named_node_map.h"
@@ -16,10 +19,10 @@ namespace {
 
 // The methods of each row come with the classes of the rows.
 constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
-    {nullptr, nullptr, -1},                           // Navigator
-    {nullptr, nullptr, -1},                           // History
-    {nullptr, nullptr, -1},                           // Location
-    {nullptr, nullptr, -1},                           // PluginArray
+    {kNavigatorMethods, nullptr, -1},                 // Navigator
+    {nullptr, kHistoryMethods, -1},                   // History
+    {nullptr, kLocationMethods, -1},                  // Location
+    {kPluginArrayMethods, nullptr, -1},               // PluginArray
     {nullptr, kDocumentMethods, kProtoNode},          // Document
     {nullptr, nullptr, kProtoNode},                   // DocumentFragment
     {nullptr, kNodeMethods, -1},                      // Node

@@ -18,6 +18,11 @@ int ScaleChangeListener::Perform(ScriptThread*) {
     return 0;
 }
 
+int HistoryMoveListener::Perform(ScriptThread*) {
+    window_->GoToHistoryPosition(number_);
+    return 0;
+}
+
 void ThreadCountListener::Join() {
     if (!waiting_ || joined_) return;
     joined_ = true;

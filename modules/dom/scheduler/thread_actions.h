@@ -36,6 +36,19 @@ private:
     int scale_;
 };
 
+// Moves the window to a position of its history once the script that
+// asked is done. Final: later actions of the script are dropped.
+class HistoryMoveListener : public ScriptThreadListener {
+public:
+    HistoryMoveListener(BrowserWindow* window, int number)
+        : ScriptThreadListener({.final_action = true, .wants_unload = true}), window_(window), number_(number) {}
+    [[nodiscard]] int Perform(ScriptThread* thread) override;
+
+private:
+    BrowserWindow* window_;
+    int number_;
+};
+
 // An action queued in one scheduler that a deferred-action thread of
 // another scheduler waits for: that thread stays blocked (reason 5) until
 // every such action was performed or dropped.

@@ -6,6 +6,13 @@
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
+#include "documents/frames/frame_node.h"
+#include "documents/holder/document_holder.h"
+#include "dom/companions/dom_history.h"
+#include "dom/companions/dom_location.h"
+#include "dom/companions/dom_navigator.h"
+#include "dom/companions/element_constructors.h"
+#include "dom/document/dom_document.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/events/dom_event.h"
 #include "dom/events/dom_event_thread.h"
@@ -16,6 +23,8 @@
 #include "dom/object/dom_results.h"
 #include "dom/scheduler/script_scheduler.h"
 #include "dom/window/window_constructors.h"
+#include "dom/node/dom_node_objects.h"
+#include "dom/window/window_access.h"
 #include "dom/window/window_methods.h"
 #include "ecmascript/embedding/property_attributes.h"
 #include "url/names/url_name.h"
@@ -47,13 +56,86 @@ int ReturnText(HostValue* out, const char16_t* text) {
     return kGetFound;
 }
 
+// Engine indexes where the window keeps the objects made with it.
+constexpr uint32_t kHistoryIndex = 28;
+constexpr uint32_t kLocationIndex = 35;
+constexpr uint32_t kNavigatorIndex = 42;
+constexpr uint32_t kScreenIndex = 61;
+
+// Makes an object of the window and keeps it at the index. Throws -2.
+template <typename Object>
+Object* Keep(DomWindow* window, uint32_t index) {
+    Object* made = nullptr;
+    if (Object::Create(window, made) < 0 ||
+        window->PutEngineIndexObject(index, made->EngineObject()) == IndexPutAnswer::kNoMemory)
+        throw kStatusOutOfMemory;
+    return made;
+}
+
+// The window of a document shown in the holder's parent, else null.
+DomWindow* WindowOfDocument(DocumentBase* document) {
+    if (!document || document->GetKind() != DocumentBase::kKindTopLevel) return nullptr;
+    return WindowObjectOfHolder(document->Holder());
+}
+
+// The element of the parent document that shows the document in a frame,
+// as an object of the parent's scripts; a get result.
+int FrameElementResult(TopLevelDocument* document, HostValue* out) {
+    if (!out) return kGetFound;
+    *out = HostValue::Null();
+    FrameNode* frame = FrameNodeOf(document);
+    MarkupElement* element = frame ? frame->FindFrameElement() : nullptr;
+    TopLevelDocument* parent = frame ? frame->Owner() : nullptr;
+    if (!element || !parent || parent->ConstructScriptEnvironment() < 0) return kGetFound;
+    auto* environment = static_cast<DocumentScripting*>(parent->GetScriptEnvironment());
+    DomObject* owner = environment ? environment->GetDocumentObject() : nullptr;
+    if (!DomIsOfType(owner, kDomDocument)) return kGetFound;
+    DomNode* wrapper = nullptr;
+    const int status = DomGetNodeObject(static_cast<DomDocument*>(owner), element, wrapper);
+    if (status == kStatusOutOfMemory) return kGetNoMemory;
+    if (status >= 0) DomSetReturnObject(out, wrapper);
+    return kGetFound;
+}
+
+// The window methods of the history and location.
+const DomValuedMethodRow kWindowMoveMethods[] = {
+    {DomMoveInHistory, -1, "back", ""},
+    {DomMoveInHistory, 1, "forward", ""},
+    {nullptr, 0, nullptr, nullptr},
+};
+
 }  // namespace
 
 void DomWindow::Init(ScriptGlobalContext* runtime) {
     for (const DomValuedMethodRow* row = kWindowListenerMethods; row->function; ++row)
         DomFunction::CreateValued(this, *row);
     for (const DomValuedMethodRow* row = kWindowMethods; row->function; ++row) DomFunction::CreateValued(this, *row);
+    for (const DomValuedMethodRow* row = kWindowMoveMethods; row->function; ++row)
+        DomFunction::CreateValued(this, *row);
     DefineWindowConstructors(this, AsDomRuntime(runtime));
+    DefineElementConstructors(this);
+    MakeCompanions();
+}
+
+void DomWindow::MakeCompanions() {
+    location_ = Keep<DomLocation>(this, kLocationIndex);
+    history_ = Keep<DomHistory>(this, kHistoryIndex);
+    navigator_ = Keep<DomNavigator>(this, kNavigatorIndex);
+    screen_ = Keep<DomScreen>(this, kScreenIndex);
+}
+
+TopLevelDocument* DomWindow::Document() const {
+    DocumentScripting* environment = Environment();
+    return environment ? environment->GetDocument() : nullptr;
+}
+
+bool DomWindow::MayBeClosedBy(ScriptGlobalContext* runtime) const {
+    if (DomCheckSameOrigin(Runtime(), runtime)) return true;
+    BrowserWindow* window = GetBrowserWindow();
+    DocumentBase* opener = window ? window->GetOpenerDocument() : nullptr;
+    if (!opener || opener->GetKind() != DocumentBase::kKindTopLevel) return false;
+    auto* environment = static_cast<DocumentScripting*>(static_cast<TopLevelDocument*>(opener)->GetScriptEnvironment());
+    return environment && DomCheckSameOrigin(environment->GetRuntime(), runtime);
 }
 
 int DomWindow::DefineProperties(DomObject* document) {
@@ -84,11 +166,44 @@ int DomWindow::GetName(const char16_t* name, HostValue* out, ScriptObject* origi
     if (found != kGetNotFound) return found;
     DocumentScripting* environment = Environment();
     DomObject* document = environment ? environment->GetDocumentObject() : nullptr;
+    if (TopLevelDocument* shown = Document()) {
+        if (CheckNavigationAccess(Runtime(), runtime) == NavigationAccess::kRefused) return kGetSecurityError;
+        if (FrameNode* frame = DocumentFrameNamed(shown, name)) return FrameWindowResult(frame, out);
+    }
     if (IsHandlerName(name) && document) {
         const int handler = document->GetName(name, out, origin, runtime);
         if (handler != kGetNotFound) return handler;
     }
     return kGetNotFound;
+}
+
+int DomWindow::GetIndex(uint32_t index, HostValue* out, ScriptObject*, ScriptGlobalContext* runtime) {
+    TopLevelDocument* document = Document();
+    if (!document) return kGetNotFound;
+    if (CheckNavigationAccess(Runtime(), runtime) == NavigationAccess::kRefused) return kGetSecurityError;
+    FrameNode* frame = index < 0x7FFFFFFF ? DocumentFrameAt(document, static_cast<int>(index)) : nullptr;
+    return frame ? FrameWindowResult(frame, out) : kGetNotFound;
+}
+
+int DomWindow::GetIndexCount(uint32_t* count, ScriptGlobalContext*) {
+    TopLevelDocument* document = Document();
+    *count = document ? static_cast<uint32_t>(CountDocumentFrames(document)) : 0;
+    return kStatusOk;
+}
+
+int DomWindow::EnumerateAtoms(ScriptGlobalContext* runtime) {
+    if (const int status = DomObject::EnumerateAtoms(runtime); status < 0) return status;
+    TopLevelDocument* document = Document();
+    const int frames = document ? CountDocumentFrames(document) : 0;
+    for (int i = 0; i < frames; ++i) {
+        const char16_t* name = DocumentFrameAt(document, i)->Name();
+        if (!name || !*name) continue;
+        const std::u16string wide(name);
+        std::string narrow;
+        for (const char16_t c : wide) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+        if (AddEnumeratedName(narrow.c_str()) < 0) return kStatusOutOfMemory;
+    }
+    return kStatusOk;
 }
 
 int DomWindow::PutName(const char16_t* name, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
@@ -129,23 +244,48 @@ int DomWindow::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
             return kGetFound;
         case kAtomSelf:
         case kAtomWindow:
-        case kAtomParent:
-        case kAtomTop:
-            // Frames have no window objects of their own yet: every window
-            // is its own parent and top.
+        case kAtomFrames:
             DomSetReturnObject(out, this);
             return kGetFound;
+        case kAtomParent: {
+            DomWindow* parent = out ? WindowOfDocument(base->GetParentDocument()) : nullptr;
+            DomSetReturnObject(out, parent ? parent : this);
+            return kGetFound;
+        }
+        case kAtomTop: {
+            DocumentBase* top = base->GetTopDocument();
+            DomWindow* top_window = out && top != base ? WindowOfDocument(top) : nullptr;
+            DomSetReturnObject(out, top_window ? top_window : this);
+            return kGetFound;
+        }
         case kAtomOpener:
             if (out) *out = HostValue::Null();
+            if (out && window && !base->GetParentDocument())
+                DomSetReturnObject(out, WindowOfDocument(window->GetOpenerDocument()));
+            return kGetFound;
+        case kAtomFrameElement:
+            return FrameElementResult(document, out);
+        case kAtomLocation:
+            DomSetReturnObject(out, location_);
+            return kGetFound;
+        case kAtomHistory:
+            DomSetReturnObject(out, history_);
+            return kGetFound;
+        case kAtomNavigator:
+            DomSetReturnObject(out, navigator_);
+            return kGetFound;
+        case kAtomScreen:
+            DomSetReturnObject(out, screen_);
             return kGetFound;
         case kAtomStatus:
             return ReturnText(out, window ? window->ScriptStatusText() : nullptr);
         case kAtomDefaultStatus:
             return ReturnText(out, window ? window->DefaultStatusText() : nullptr);
         case kAtomName:
+            if (FrameNode* frame = FrameNodeOf(document)) return ReturnText(out, frame->Name());
             return ReturnText(out, window ? window->GetName() : nullptr);
         case kAtomLength:
-            DomSetReturnNumber(out, 0);
+            DomSetReturnNumber(out, CountDocumentFrames(document));
             return kGetFound;
         case kAtomInnerWidth:
         case kAtomInnerHeight: {
@@ -178,11 +318,14 @@ int DomWindow::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
     }
 }
 
-int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext*) {
+int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext* runtime) {
     BrowserWindow* window = GetBrowserWindow();
     switch (atom) {
         case kAtomEvent:
             return kPutDone;
+        case kAtomLocation:
+            if (value->type != kHostString) return kPutNeedsString;
+            return location_ ? location_->Assign(kAtomHref, value->payload.string, runtime, false) : kPutDone;
         case kAtomStatus:
         case kAtomDefaultStatus:
         case kAtomName:
@@ -192,6 +335,8 @@ int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalCo
                 window->SetStatusText(value->payload.string);
             } else if (atom == kAtomDefaultStatus) {
                 window->SetDefaultStatusText(value->payload.string);
+            } else if (FrameNode* frame = FrameNodeOf(Document())) {
+                if (frame->SetName(value->payload.string) < 0) return kPutNoMemory;
             } else if (window->SetName(value->payload.string) < 0) {
                 return kPutNoMemory;
             }

@@ -6,11 +6,16 @@ namespace velka {
 
 class BrowserWindow;
 class DocumentScripting;
+class DomHistory;
+class DomLocation;
+class TopLevelDocument;
 
 // The window object of a document's scripts, bound to its runtime's global
 // object: the window properties (status texts, name, sizes, scroll
-// offsets, the running event), its on<type> handler properties (those of
-// the document node), timers, dialogs, getComputedStyle and the interface
+// offsets, the running event, the location, history, navigator and screen
+// objects), its frames by index and name and the windows around it
+// (parent, top, opener), its on<type> handler properties (those of the
+// document node), timers, dialogs, getComputedStyle and the interface
 // constructors with their constants.
 class DomWindow : public DomObject {
 public:
@@ -25,13 +30,33 @@ public:
     // The environment of the window's document and the browser window that
     // shows it; null once gone.
     DocumentScripting* Environment() const;
+    TopLevelDocument* Document() const;
     BrowserWindow* GetBrowserWindow() const;
+    // The objects made with the window; null before its initialisation.
+    DomLocation* GetLocation() const { return location_; }
+    DomHistory* GetHistory() const { return history_; }
+    // Whether the caller may close, focus, move or scroll the window: the
+    // same origin, or that of the document that opened its browser window.
+    [[nodiscard]] bool MayBeClosedBy(ScriptGlobalContext* runtime) const;
 
     int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutName(const char16_t* name, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int SecurityCheckAtom(int atom, HostValue* value, ScriptGlobalContext* runtime) override;
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+    int GetIndexCount(uint32_t* count, ScriptGlobalContext* runtime) override;
+    int EnumerateAtoms(ScriptGlobalContext* runtime) override;
+
+private:
+    // Makes the location, history, navigator and screen objects and keeps
+    // them on the engine object. Throws -2.
+    void MakeCompanions();
+
+    DomLocation* location_ = nullptr;
+    DomHistory* history_ = nullptr;
+    DomObject* navigator_ = nullptr;
+    DomObject* screen_ = nullptr;
 };
 
 }  // namespace velka

@@ -19,6 +19,9 @@
 #include "dom/scheduler/script_scheduler.h"
 #include "dom/scheduler/timeout_thread.h"
 #include "dom/style/dom_css_style_declaration.h"
+#include "dom/companions/dom_location.h"
+#include "dom/home_page.h"
+#include "dom/scheduler/thread_actions.h"
 #include "dom/window/dom_window.h"
 #include "dom/window/window_ui_request.h"
 #include "ecmascript/embedding/context_interface.h"
@@ -53,6 +56,9 @@ enum WindowMethod : int32_t {
     kFocus = 9,
     kBlur = 10,
     kNothing = 11,
+    kClose = 12,
+    kNavigate = 13,
+    kHome = 14,
 };
 
 DomWindow* WindowOf(DomObject* self) {
@@ -213,6 +219,31 @@ unsigned Scroll(DomWindow* window, HostValue* arguments, int32_t count, bool by)
     return kCallValue | kCallYield;
 }
 
+// Closes the window once the calling script is done; a window shown in a
+// frame is not closed.
+unsigned CloseWindow(DomWindow* window, ScriptGlobalContext* runtime) {
+    if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
+    TopLevelDocument* document = window->Document();
+    BrowserWindow* browser = window->GetBrowserWindow();
+    if (!document || !browser || static_cast<DocumentBase*>(document)->GetParentDocument()) return kCallValue;
+    auto* listener = new (std::nothrow) CloseWindowListener(browser);
+    if (!listener) return kCallNoMemory;
+    const int status = window->Environment()->GetScheduler()->QueueDeferredAction(listener, nullptr);
+    return status == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
+}
+
+unsigned OpenHomePage(DomWindow* window) {
+    BrowserWindow* browser = window->GetBrowserWindow();
+    std::u16string home;
+    try {
+        GetHomePageUrl(nullptr, home);
+    } catch (const std::bad_alloc&) {
+        return kCallNoMemory;
+    }
+    if (browser && !home.empty() && browser->OpenUrlText(home.c_str(), 0) == kStatusOutOfMemory) return kCallNoMemory;
+    return kCallValue;
+}
+
 unsigned CallWindowMethod(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
                           ScriptGlobalContext* runtime, int32_t method) {
     if (count == -1) {
@@ -246,11 +277,17 @@ unsigned CallWindowMethod(DomObject* self, HostValue* arguments, int32_t count, 
             return GetComputedStyle(window, arguments, count, result, runtime);
         case kScrollTo:
         case kScrollBy:
-            if (!window->SecurityCheck(runtime)) return kCallSecurityError;
+            if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
             return Scroll(window, arguments, count, method == kScrollBy);
+        case kClose:
+            return CloseWindow(window, runtime);
+        case kNavigate:
+            return DomNavigateWindow(window, arguments, count, result, runtime);
+        case kHome:
+            return OpenHomePage(window);
         case kFocus:
         case kBlur: {
-            if (!window->SecurityCheck(runtime)) return kCallSecurityError;
+            if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
             BrowserWindow* browser = window->GetBrowserWindow();
             WindowUiListener* ui = browser ? browser->UiListener() : nullptr;
             if (!ui) return kCallValue;
@@ -282,6 +319,9 @@ const DomValuedMethodRow kWindowMethods[] = {
     {CallWindowMethod, kScrollBy, "*scrollBy", "nn-"},
     {CallWindowMethod, kFocus, "*focus", "-"},
     {CallWindowMethod, kBlur, "*blur", "-"},
+    {CallWindowMethod, kClose, "*close", "-"},
+    {CallWindowMethod, kNavigate, "navigate", "s-"},
+    {CallWindowMethod, kHome, "home", "-"},
     {CallWindowMethod, kNothing, "print", "-"},
     {CallWindowMethod, kNothing, "captureEvents", "n-"},
     {CallWindowMethod, kNothing, "releaseEvents", "n-"},

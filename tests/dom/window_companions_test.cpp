@@ -1,0 +1,125 @@
+// The objects around a window in pages shown by the program itself,
+// headless: the history (length, go with 0, -100 and a text), the location
+// (a "#" move without reload, reload on the same address), the navigator,
+// the screen and the Image and Option constructors. Each page reports
+// through the script-error report, which the launcher prints.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher_run.h"
+#include "page_golden.h"
+#include "platform_fixture.h"
+
+namespace {
+
+class WindowCompanionsTest : public PlatformTest {
+protected:
+    void Write(const std::string& name, const std::string& markup) {
+        std::ofstream(root_ + "/" + name) << markup;
+    }
+    // Shows the page: the launcher's output.
+    std::string Run(const std::string& page) {
+        int status = -1;
+        std::string output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --screenshot '" +
+                                            root_ + "/shot.png' --root '" + root_ + "/device' '" + root_ + "/" + page +
+                                            "' 2>&1",
+                                        status);
+        if (status != 0) output += "\nstatus " + std::to_string(status);
+        return output;
+    }
+};
+
+TEST_F(WindowCompanionsTest, HistoryCountsEntriesAndMovesByNumbers) {
+    // The window's name carries the steps across the pages: the first page
+    // goes on to the second, which moves back by -100 (to the oldest
+    // entry, which is shown as it was: its script does not run again); go
+    // with a text does nothing.
+    Write("first.html",
+          "<title>First page</title><script>"
+          "if (name == 'back') throw new Error('BACK ' + history.length);"
+          "name = 'one'; setTimeout(\"location.href = 'second.html'\", 10);"
+          "throw new Error('FIRST ' + history.length);"
+          "</script><p>The first page, shown again after history.go(-100).");
+    Write("second.html",
+          "<script>"
+          "name = 'back'; history.go('x'); setTimeout('history.go(-100)', 10);"
+          "throw new Error('SECOND ' + history.length + ' ' + (history.current.indexOf('second.html') > 0));"
+          "</script>second");
+    const std::string folder = std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden";
+    std::string output = Run("first.html");
+    EXPECT_NE(output.find("FIRST 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("SECOND 1 true"), std::string::npos) << output;
+    EXPECT_EQ(output.find("BACK"), std::string::npos) << output;
+    // On a busy machine the shot may come before the page shown again is
+    // painted (a race of the headless screenshot): it is taken once more.
+    if (!MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga")) {
+        output = Run("first.html");
+        EXPECT_TRUE(MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga")) << output;
+    }
+}
+
+TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {
+    // A "#" assignment keeps the page (its variables live on); go(0) loads
+    // it again (the name counts the loads).
+    Write("page.html",
+          "<script>"
+          "name = name + 'L';"
+          "var kept = 'kept';"
+          "if (name == 'LL') throw new Error('RELOADED ' + location.hash);"
+          "setTimeout(function () { location.href = '#part';"
+          "  setTimeout(function () { var h = location.hash; var k = kept; history.go(0);"
+          "    throw new Error('MOVED ' + h + ' ' + k); }, 50); }, 10);"
+          "</script><p id=part>part");
+    const std::string output = Run("page.html");
+    EXPECT_NE(output.find("MOVED #part kept"), std::string::npos) << output;
+    EXPECT_NE(output.find("RELOADED #part"), std::string::npos) << output;
+}
+
+TEST_F(WindowCompanionsTest, NavigatorScreenAndConstructors) {
+    Write("page.html",
+          "<script>"
+          "var ro = []; try { screen.width = 5; } catch (e) { ro.push(e.code); }"
+          "try { history.length = 3; } catch (e) { ro.push(e.code); }"
+          "var i = new Image(10.7, 20); var j = Image();"
+          "var o = new Option('text', 'v', false, true); var p = Option('t');"
+          "throw new Error('COMPANIONS ' + [navigator.appCodeName, navigator.javaEnabled(), navigator.cookieEnabled,"
+          " navigator.plugins.length, navigator.mimeTypes.length > 0, navigator.mimeTypes['text/html'].type,"
+          " typeof navigator.mimeTypes['no/such'], navigator.userAgent.indexOf(navigator.appVersion) > 0,"
+          " screen.width > 0, screen.height > 0, screen.colorDepth > 0, ro.join('/'),"
+          " i.nodeName, i.getAttribute('width'), i.getAttribute('height'), j.nodeName, j.hasAttribute('width'),"
+          " o.nodeName, o.firstChild.data, o.getAttribute('value'), o.hasAttribute('selected'),"
+          " p.hasAttribute('selected'), typeof location.reload, location.protocol,"
+          " location.pathname.substring(location.pathname.length - 9)].join());"
+          "</script>");
+    const std::string output = Run("page.html");
+    EXPECT_NE(output.find("COMPANIONS Mozilla,false,true,0,true,text/html,undefined,true,true,true,true,7/13,"
+                          "IMG,10,20,IMG,false,OPTION,text,v,true,false,function,file:,page.html"),
+              std::string::npos)
+        << output;
+}
+
+TEST_F(WindowCompanionsTest, FramesByIndexAndNameAndTheWindowsAroundThem) {
+    // A frameset of three frames: the last one's script reaches the others
+    // through its parent, by index and by name, and its own element.
+    Write("top.html",
+          "<frameset cols='*,*,*'><frame name=a src=a.html><frame name=b src=b.html>"
+          "<frame name=c src=c.html></frameset>");
+    Write("a.html", "<p>a");
+    Write("b.html", "<p>b");
+    Write("c.html",
+          "<p>c<script>setTimeout(function () {"
+          " var names = []; for (var i = 0; i < parent.length; i++) names.push(parent[i].name);"
+          " throw new Error('FRAMES ' + [parent.length, names.join('/'), typeof parent[3], parent.a === parent[0],"
+          "  parent.b.location.pathname.substring(parent.b.location.pathname.length - 6), top === parent,"
+          "  parent.parent === parent, self === window, frameElement.nodeName, frameElement.getAttribute('name'),"
+          "  String(parent.frameElement), name, parent.frames === parent, String(parent.opener)].join());"
+          "}, 100)</script>");
+    const std::string output = Run("top.html");
+    EXPECT_NE(output.find("FRAMES 3,a/b/c,undefined,true,b.html,true,true,true,FRAME,c,null,c,true,null"),
+              std::string::npos)
+        << output;
+}
+
+}  // namespace
