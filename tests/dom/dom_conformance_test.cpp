@@ -375,6 +375,51 @@ const std::vector<Group>& Groups() {
               "l[2].firstChild.data",
               "3 3"},
          }},
+        {"HTMLDocument",
+         {
+             {"document.title + ' ' + document.body.nodeName + ' ' + (document.body === document.body)",
+              "HTMLDocument BODY true"},
+             {"document.compatMode", "CSS1Compat"},
+             {"var f = fix.appendChild(document.createElement('form')); f.setAttribute('name', 'f1');"
+              "(document.forms === document.forms) + ' ' + document.forms.length + ' ' + (document.f1 === f) + ' ' "
+              "+ (document.forms.f1 === f) + ' ' + (document.forms[0] === f)",
+              "true 1 true true true"},
+             {"var a = fix.appendChild(document.createElement('a')); a.setAttribute('href', '#x');"
+              "var b = fix.appendChild(document.createElement('a')); b.setAttribute('name', 'n');"
+              "fix.appendChild(document.createElement('img')); fix.appendChild(document.createElement('area'))"
+              ".setAttribute('href', 'y');"
+              "[document.links.length, document.anchors.length, document.images.length, document.links[1].nodeName,"
+              " document.anchors.n === b].join()",
+              "2,1,1,AREA,true"},
+             {"document.scripts.length + ' ' + document.applets.length + ' ' + document.embeds.length", "1 0 0"},
+             {"var i = fix.appendChild(document.createElement('input')); i.setAttribute('name', 'b');"
+              "var l = document.getElementsByName('b'); l.length + ' ' + (l[0] === i) + ' ' + typeof document.b",
+              "1 true undefined"},
+             {"var e = fix.appendChild(document.createElement('img')); e.setAttribute('name', 'pic');"
+              "var g = fix.appendChild(document.createElement('img')); g.setAttribute('name', 'pic');"
+              "document.pic.length + ' ' + (document.pic[1] === g)",
+              "2 true"},
+             {"var r = []; var names = ['forms', 'images', 'links', 'URL', 'referrer', 'lastModified'];"
+              "for (var i = 0; i < names.length; i++) { try { document[names[i]] = 1; r.push('none'); }"
+              " catch (e) { r.push(e.code); } } r.join()",
+              "7,7,7,7,7,7"},
+             {"/^[A-Z][a-z][a-z], \\d\\d [A-Z][a-z][a-z] \\d{4} \\d\\d:\\d\\d:\\d\\d GMT$/"
+              ".test(document.lastModified)",
+              "true"},
+             {"'[' + document.referrer + '][' + document.domain + ']'", "[][localhost]"},
+             {"document.URL.indexOf('file:') + ' ' + (document.URL === location.href) + ' ' + "
+              "(document.location === location)",
+              "0 true true"},
+             {"(document.all === document.all) + ' ' + (document.all.fix === fix) + ' ' + "
+              "(document.all.length > 8)",
+              "true true true"},
+             {"var old = document.bgColor; document.bgColor = '#ffffcc'; var r = document.bgColor + ' ' + "
+              "document.body.getAttribute('bgcolor'); document.bgColor = old; r",
+              "#ffffcc #ffffcc"},
+             {"typeof document.cookie + ' ' + document.write(5) + ' ' + document.open()", "string undefined "
+              "undefined"},
+             {"try { document.body = 1; 'none' } catch (e) { e.code }", "3"},
+         }},
         {"Event",
          {
              {"var e = document.createEvent('Events'); e.type + ' ' + e.returnValue + ' ' + e.bubbles", "null true false"},

@@ -120,6 +120,19 @@ const std::vector<Page>& TreePages() {
          "t.deleteRow(-1); var first = t.insertRow(1); first.insertCell(0).innerHTML = 'Banana';"
          "first.insertCell(1).innerHTML = 'yellow'; first.insertCell(2).innerHTML = '12';"
          "</script><p>Below the table.</p>"},
+        // The body's colours set through the document.
+        {"colours_set_by_document",
+         "<p>The page's colours come from its script.</p><p><a href=\"elsewhere.html\">A link</a></p>"
+         "<script>document.bgColor = '#ffe8a0'; document.fgColor = '#603000'; document.linkColor = '#008000';"
+         "</script>"},
+        // After the page was read, a timer writes a new page in its place.
+        {"written_after_load",
+         "<p>This text is replaced.</p><script>"
+         "setTimeout(function () { document.open();"
+         " document.write('<title>written_after_load</title><h3>Written after load</h3>');"
+         " document.write('<p>By document.open, ', 'write', ' and close.</p>');"
+         " document.writeln('<ul><li>first line'); document.writeln('<li>second line</ul>');"
+         " document.close(); }, 20);</script>"},
     };
     return pages;
 }

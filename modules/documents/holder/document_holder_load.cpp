@@ -253,7 +253,11 @@ int DocumentHolder::LoadPendingUrl(UrlRecord* record, int extra_flag) {
     GetUrl(false, referrer);
     if (referrer.IsEmpty()) referrer = current_url_;
     LoadArguments arguments;
-    arguments.check_expiry = referrer.IsEmpty() || url.Record() != referrer.Record() || !url.GetFragmentName();
+    // A document written into a record of its own (text a script wrote) is
+    // shown as it is stored: there is nothing to fetch again.
+    const bool written = url.Record()->Name().IsUnique() && url.Record()->GetLoadStatus() == kUrlLoaded;
+    arguments.check_expiry =
+        !written && (referrer.IsEmpty() || url.Record() != referrer.Record() || !url.GetFragmentName());
     arguments.reload = reload != 0;
     arguments.load_flags = extra_flag;
     return LoadUrl(url, referrer, arguments);

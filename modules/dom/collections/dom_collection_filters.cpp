@@ -5,6 +5,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/values/attr_keywords.h"
 
 namespace velka {
 
@@ -28,6 +29,81 @@ bool SameText(const char16_t* text, const std::u16string& other, bool exact) {
         if (exact ? text[i] != other[i] : FoldAscii(text[i]) != FoldAscii(other[i])) return false;
     }
     return i == other.size() && !text[i];
+}
+
+bool HasAttribute(const MarkupElement* node, int key) {
+    return node->GetAttrText(key, node->NamespaceIndex(), false, nullptr) != nullptr;
+}
+
+// Whether a REL text names a style sheet: "STYLESHEET", "ALTERNATE
+// STYLESHEET" or "STYLESHEET ALTERNATE", in any case.
+bool IsStyleSheetRel(const char16_t* rel) {
+    if (!rel) return false;
+    std::u16string folded;
+    for (; *rel; ++rel) folded += FoldAscii(*rel);
+    return folded == u"STYLESHEET" || folded == u"ALTERNATE STYLESHEET" || folded == u"STYLESHEET ALTERNATE";
+}
+
+// The test of the HTML kinds (4 and above) for an HTML element of the type;
+// descend is cleared where the kind does not enter a match.
+bool IncludesHtml(int kind, const MarkupElement* node, int type, bool& descend) {
+    switch (kind) {
+        case kClassOptions:
+        case kClassOptionsToo:
+            descend = type != kTagOption;
+            return type == kTagOption;
+        case kClassImages:
+            return type == kTagImg;
+        case kClassFormControls:
+        case kClassFormControlsToo:
+            descend = type != kTagSelect;
+            return (type == kTagInput && node->GetInputType() != kInputImage) || type == kTagOption ||
+                   type == kTagSelect || type == kTagKeygen || type == kTagButton || type == kTagTextarea ||
+                   type == kTagFieldset;
+        case kClassApplets:
+            return type == kTagApplet;
+        case kClassLinks:
+            return (type == kTagA || type == kTagArea) && HasAttribute(node, kAttrHref);
+        case kClassForms:
+            return type == kTagForm;
+        case kClassAnchors:
+            return type == kTagA && HasAttribute(node, kAttrName);
+        case kClassDocumentNamed:
+            return type == kTagImg || type == kTagForm || type == kTagEmbed || type == kTagApplet ||
+                   type == kTagIframe;
+        case kClassEmbeds:
+            return type == kTagEmbed;
+        case kClassPlugins:
+            return type == kTagEmbed || type == kTagObject;
+        case kClassAreas:
+            return type == kTagArea;
+        case kClassRows:
+            descend = type != kTagTr;
+            return type == kTagTr;
+        case kClassCells:
+            descend = type != kTagTd && type != kTagTh;
+            return type == kTagTd || type == kTagTh;
+        case kClassBodies:
+            descend = type != kTagTbody;
+            return type == kTagTbody;
+        case kClassWindowNamed: {
+            if (type == kTagForm) {
+                for (const MarkupElement* up = node->ParentElement(); up; up = up->ParentElement())
+                    if (up->IsHtmlType(kTagForm)) return false;
+                return true;
+            }
+            const bool control = type == kTagInput || type == kTagSelect || type == kTagOption ||
+                                 type == kTagButton || type == kTagTextarea;
+            return !control || node->GetFormNumber() == -1;
+        }
+        case kClassScripts:
+            return type == kTagScript;
+        case kClassStyleSheets:
+            return type == kTagStyle ||
+                   (type == kTagLink && IsStyleSheetRel(node->GetAttrText(kAttrRel, node->NamespaceIndex(), false, nullptr)));
+        default:
+            return false;
+    }
 }
 
 template <typename Filter>
@@ -89,24 +165,27 @@ void DomElementClassFilter::Test(const MarkupElement* node, bool& include, bool&
             include = true;
             descend = false;
             return;
-        case kClassAreas:
-            include = node->IsHtmlType(kTagArea);
+        default:
             descend = true;
+            include = node->IsHtml() && IncludesHtml(kind_, node, type, descend);
             return;
+    }
+}
+
+bool DomElementClassFilter::IsShallow() const {
+    switch (kind_) {
+        case kClassChildElements:
+        case kClassChildNodes:
+        case kClassOptions:
+        case kClassOptionsToo:
+        case kClassFormControls:
         case kClassRows:
         case kClassCells:
-        case kClassBodies: {
-            const bool cell = node->IsHtmlType(kTagTd) || node->IsHtmlType(kTagTh);
-            include = kind_ == kClassRows ? node->IsHtmlType(kTagTr)
-                      : kind_ == kClassCells ? cell
-                                             : node->IsHtmlType(kTagTbody);
-            descend = !include;
-            return;
-        }
+        case kClassBodies:
+        case kClassFormControlsToo:
+            return true;
         default:
-            include = false;
-            descend = true;
-            return;
+            return false;
     }
 }
 

@@ -31,27 +31,44 @@ enum DomElementClassKind : int {
     kClassChildElements = 2,
     // Every node, direct children only.
     kClassChildNodes = 3,
-    // HTML AREA elements (a map's areas).
+    // HTML elements of one kind or a few (the rest of the walk is not
+    // entered below options, rows, cells, table bodies and the SELECT of a
+    // form's controls).
+    kClassOptions = 4,
+    kClassOptionsToo = 5,
+    kClassImages = 6,
+    kClassFormControls = 7,
+    kClassApplets = 8,
+    // A and AREA with HREF.
+    kClassLinks = 9,
+    kClassForms = 10,
+    // A with NAME.
+    kClassAnchors = 11,
+    // What the document finds by name: IMG, FORM, EMBED, APPLET, IFRAME.
+    kClassDocumentNamed = 12,
+    kClassEmbeds = 13,
+    kClassPlugins = 14,
     kClassAreas = 15,
-    // HTML TR, TD and TH, TBODY elements, not entered (a table's rows,
-    // a row's cells, a table's bodies).
     kClassRows = 16,
     kClassCells = 17,
     kClassBodies = 18,
+    // What the window finds by name: HTML elements but forms inside forms
+    // and the controls of a form.
+    kClassWindowNamed = 19,
+    kClassScripts = 20,
+    kClassFormControlsToo = 21,
+    // STYLE, and LINK with a style-sheet REL.
+    kClassStyleSheets = 22,
 };
 
-// Nodes by their class (the kinds above; the HTML collections' kinds come
-// with the HTML document object).
+// Nodes by their class (the kinds above).
 class DomElementClassFilter final : public DomNodeCollectionFilter {
 public:
     explicit DomElementClassFilter(int kind) : kind_(kind) {}
 
     void Test(const MarkupElement* node, bool& include, bool& descend) const override;
     [[nodiscard]] std::unique_ptr<DomNodeCollectionFilter> Clone() const override;
-    bool IsShallow() const override {
-        return kind_ == kClassChildElements || kind_ == kClassChildNodes ||
-               (kind_ >= kClassRows && kind_ <= kClassBodies);
-    }
+    bool IsShallow() const override;
 
 private:
     int kind_;

@@ -178,7 +178,7 @@ MarkupElement* DomHtmlCollection::FindNamed(int atom, const char16_t* name, bool
         if (atom >= 0 && missed == atom) return nullptr;
     MarkupElement* first = nullptr;
     try {
-        const DomNamedItemFilter named(nullptr, name, true, true);
+        const DomNamedItemFilter named(nullptr, name, true, match_id_);
         const MarkupElement* end = End();
         for (MarkupElement* node = NextIncluded(Start(), end); node; node = After(node, end)) {
             bool include = false;
@@ -233,10 +233,11 @@ int DomHtmlCollection::GetSubcollection(const char16_t* name, HostValue* out) {
     if (Create(runtime, class_name_, subcollection) < 0) return kGetNoMemory;
     subcollection->SetRoot(root_, include_root_);
     subcollection->EnableNamedSubcollections();
+    subcollection->match_id_ = match_id_;
     std::unique_ptr<DomNodeCollectionFilter> base = filter_ ? filter_->Clone() : nullptr;
     if (filter_ && !base) return kGetNoMemory;
     try {
-        subcollection->SetFilter(std::make_unique<DomNamedItemFilter>(std::move(base), name, true, true));
+        subcollection->SetFilter(std::make_unique<DomNamedItemFilter>(std::move(base), name, true, match_id_));
     } catch (const std::bad_alloc&) {
         return kGetNoMemory;
     }

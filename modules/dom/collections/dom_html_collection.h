@@ -31,6 +31,8 @@ public:
     }
     void SetFilter(std::unique_ptr<DomNodeCollectionFilter> filter) { filter_ = std::move(filter); }
     void EnableNamedSubcollections() { named_subcollections_ = true; }
+    // Names find elements by their NAME attribute only, not by id.
+    void MatchNamesOnly() { match_id_ = false; }
     DomNode* Root() const { return root_; }
 
     [[nodiscard]] int Count();
@@ -77,6 +79,7 @@ private:
     const char* class_name_ = "NodeList";
     bool include_root_ = false;
     bool named_subcollections_ = false;
+    bool match_id_ = true;
     uint64_t change_stamp_ = UINT64_MAX;
     int cached_index_ = -1;
     MarkupElement* cached_node_ = nullptr;
