@@ -8,31 +8,15 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "form_page_fixture.h"
 #include "doctree/services/form_field_object.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/box_content.h"
-#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
 
-class FormFieldsPageTest : public WidgetPageTest {
-protected:
-    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
-    std::u16string ValueOf(const char16_t* id) {
-        FormFieldObject* object = ById(id)->GetFormFieldObject();
-        if (!object) return u"<none>";
-        std::u16string text(static_cast<std::size_t>(object->GetValueText(nullptr, false)) + 1, u'\0');
-        text.resize(static_cast<std::size_t>(object->GetValueText(text.data(), false)));
-        return text;
-    }
-    bool Checked(const char16_t* id) {
-        FormFieldObject* object = ById(id)->GetFormFieldObject();
-        return object && object->IsChecked();
-    }
-
-    TopLevelDocument* document_ = nullptr;
-};
+using FormFieldsPageTest = FormPageTest;
 
 constexpr char kPage[] =
     "<form><input id=text name=q value='hi there'><input id=pass type=password value=secret>"

@@ -10,12 +10,12 @@
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
+#include "form_page_fixture.h"
 #include "http_servers.h"
 #include "network/http/http_loading.h"
 #include "network/chain/server_manager.h"
 #include "network/chain/pending_socket_list.h"
 #include "netbase/chain/deferred_delete_list.h"
-#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -23,10 +23,10 @@ namespace {
 constexpr char kAnswer[] =
     R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
 
-class FormHttpSubmissionTest : public WidgetPageTest {
+class FormHttpSubmissionTest : public FormPageTest {
 protected:
     void SetUp() override {
-        WidgetPageTest::SetUp();
+        FormPageTest::SetUp();
         CreateServerManager();
         StartHttpLoading();
         const std::string table = std::string("{\"/get\": [") + kAnswer + "], \"/post\": [" + kAnswer + "]}";
@@ -41,15 +41,9 @@ protected:
         DeleteServerManager();
         RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
         GlobalDeferredDeleteList->ProcessPass();
-        WidgetPageTest::TearDown();
+        FormPageTest::TearDown();
     }
 
-    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
-    void Set(const char16_t* id, const char16_t* value) {
-        FormFieldObject* object = ById(id)->GetFormFieldObject();
-        ASSERT_NE(object, nullptr) << Narrow(id);
-        ASSERT_EQ(object->SetValueText(value), 0);
-    }
     // Shows the page with the server's address for "SERVER", clicks the
     // submit button "go" and answers the request the server received.
     std::string ClickAndReceive() {
@@ -71,7 +65,6 @@ protected:
     }
 
     ScriptedServer server_;
-    TopLevelDocument* document_ = nullptr;
 };
 
 std::string Head(const std::string& raw) { return raw.substr(0, raw.find("\r\n\r\n")); }

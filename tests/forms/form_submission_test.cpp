@@ -8,11 +8,11 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
+#include "form_page_fixture.h"
 #include "forms/submission/form_submission.h"
 #include "url/names/url_name.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
-#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -57,10 +57,8 @@ TEST(SubmitCharsetTest, AcceptCharsetDocumentAndServer) {
             << (c.document ? c.document : "-") << " " << (c.server ? c.server : "-");
 }
 
-class FormSubmissionTest : public WidgetPageTest {
+class FormSubmissionTest : public FormPageTest {
 protected:
-    MarkupElement* ById(const char16_t* id) { return document_->GetParserDriver()->FindElementById(id); }
-
     // The URL that submitting the form with the submitter (an ID or null)
     // loads, resolved against the base URL, as text with its fragment.
     std::string Submit(const char16_t* form, const char16_t* submitter, const std::string& base,
@@ -76,8 +74,6 @@ protected:
         if (const char* fragment = out.GetFragmentName()) text += std::string("#") + fragment;
         return text;
     }
-
-    TopLevelDocument* document_ = nullptr;
 };
 
 TEST_F(FormSubmissionTest, SuccessfulControlsInDocumentOrderWithTheImageLast) {

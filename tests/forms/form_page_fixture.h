@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "widget_page_fixture.h"
+
+namespace velka {
+class MarkupElement;
+}
+
+namespace velka::testing {
+
+// Pages with form controls: the shown page's elements by ID and their
+// controls' values as the form objects keep them.
+class FormPageTest : public WidgetPageTest {
+protected:
+    // The element of the ID in the shown page.
+    MarkupElement* ById(const char16_t* id);
+    // The control's value ("<none>" without a form object).
+    std::u16string ValueOf(const char16_t* id);
+    bool Checked(const char16_t* id);
+    // Gives the control a value as a user or a script would.
+    void Set(const char16_t* id, const char16_t* value);
+
+    TopLevelDocument* document_ = nullptr;
+};
+
+}  // namespace velka::testing
