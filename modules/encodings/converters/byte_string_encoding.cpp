@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "core/status.h"
@@ -10,6 +12,8 @@ namespace velka {
 namespace {
 
 constexpr int kPassBytes = 1024;
+// Above this size a growing text takes only what it needs.
+constexpr int kLargestDoubling = 1 << 29;
 
 }  // namespace
 
@@ -28,12 +32,25 @@ int ByteString::SetEncodedWith(CharsetEncoder& encoder, const char16_t* text) {
     if (!text) return kStatusOk;
     const auto* source = reinterpret_cast<const unsigned char*>(text);
     int remaining = UniLength(text) * 2;
+    // The text is kept at its length and its block grows by doubling, so
+    // that a long text is encoded in linear time.
+    int length = 0;
+    auto append = [&](const char* bytes, int n) {
+        if (n <= 0) return;
+        const int needed = length + n + 1;
+        if (needed > size_)
+            ThrowIfFailed(Grow(std::max(needed, size_ <= kLargestDoubling ? size_ * 2 : needed)));
+        std::memcpy(text_ + length, bytes, static_cast<std::size_t>(n));
+        length += n;
+        text_[length] = 0;
+    };
+    if (remaining > 0) ThrowIfFailed(Grow(remaining / 2 + 1));
     char pass[kPassBytes];
     while (remaining > 0) {
         int read = 0;
         int written = encoder.Convert(source, remaining, pass, kPassBytes, read);
         if (written < 0) ThrowStatus(kStatusOutOfMemory);
-        AppendTextOrThrow(pass, written);
+        append(pass, written);
         // An encoder that neither consumes nor produces would loop forever.
         if (read <= 0 && written <= 0) break;
         source += read;
@@ -41,7 +58,7 @@ int ByteString::SetEncodedWith(CharsetEncoder& encoder, const char16_t* text) {
     }
     if (encoder.ResetShiftState(nullptr) > 0) {
         int written = encoder.ResetShiftState(pass);
-        AppendTextOrThrow(pass, written);
+        append(pass, written);
     }
     return encoder.InvalidCount();
 }
