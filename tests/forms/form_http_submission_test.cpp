@@ -2,20 +2,27 @@
 // on a free port of 127.0.0.1, recording each request): the bytes of GET
 // queries, URL-encoded POST bodies and multipart bodies with real files.
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "doctree/document/parser_driver.h"
+#include "core/status.h"
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
-#include "doctree/services/form_field_object.h"
 #include "form_page_fixture.h"
+#include "forms/fields/select_list_field.h"
 #include "http_servers.h"
-#include "network/http/http_loading.h"
-#include "network/chain/server_manager.h"
-#include "network/chain/pending_socket_list.h"
 #include "netbase/chain/deferred_delete_list.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/server_manager.h"
+#include "network/http/http_loading.h"
+#include "platform/host/message_box.h"
+#include "security/keygen/key_generation.h"
+#include "security/setup/ssl_library.h"
+#include "security/store/password_protection.h"
+#include "security/store/security_store.h"
 
 namespace velka::testing {
 namespace {
@@ -67,16 +74,19 @@ protected:
     ScriptedServer server_;
 };
 
-std::string Head(const std::string& raw) { return raw.substr(0, raw.find("\r\n\r\n")); }
+std::string Head(const std::string& raw) {
+    return raw.substr(0, raw.find("\r\n\r\n"));
+}
 std::string Body(const std::string& raw) {
     const std::size_t end = raw.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : raw.substr(end + 4);
 }
 
 TEST_F(FormHttpSubmissionTest, GetSendsTheTypedValuesAsTheQuery) {
-    ASSERT_NE(ShowForm("<form action='SERVER/get?old=1'><input id=q name=q value=x>"
-                       "<input type=checkbox name=c checked><input type=submit id=go name=go value=Send></form>"),
-              nullptr);
+    ASSERT_NE(
+        ShowForm("<form action='SERVER/get?old=1'><input id=q name=q value=x>"
+                 "<input type=checkbox name=c checked><input type=submit id=go name=go value=Send></form>"),
+        nullptr);
     Set(u"q", u"hello world & more");
     const std::string raw = ClickAndReceive();
     EXPECT_EQ(raw.substr(0, raw.find("\r\n")), "GET /get?q=hello+world+%26+more&c=on&go=Send HTTP/1.1");
@@ -90,7 +100,8 @@ TEST_F(FormHttpSubmissionTest, PostSendsAUrlEncodedBody) {
     Set(u"t", u"two\r\nlines");
     const std::string raw = ClickAndReceive();
     EXPECT_EQ(raw.substr(0, raw.find("\r\n")), "POST /post HTTP/1.1");
-    EXPECT_NE(Head(raw).find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << Head(raw);
+    EXPECT_NE(Head(raw).find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
+        << Head(raw);
     EXPECT_EQ(Body(raw), "q=caf%E9&t=two%0D%0Alines");
 }
 
@@ -111,13 +122,127 @@ TEST_F(FormHttpSubmissionTest, MultipartSendsFieldsAndRealFiles) {
     ASSERT_NE(type, std::string::npos) << head;
     const std::string boundary = head.substr(type + 44, head.find("\r\n", type) - type - 44);
     EXPECT_EQ(body.find("--" + boundary + "\r\n"), 0u);
-    EXPECT_NE(body.find("Content-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("Content-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n"), std::string::npos)
+        << body;
     EXPECT_NE(body.find("filename=\"one.txt\""), std::string::npos) << body;
     EXPECT_NE(body.find("first file\r\nwith two lines\r\n--"), std::string::npos);
     EXPECT_NE(body.find("Content-Type: multipart/mixed"), std::string::npos);
     EXPECT_NE(body.find(std::string("\x00\xff\x01", 3)), std::string::npos);
     EXPECT_NE(body.find("name=\"none\"; filename=\"\""), std::string::npos) << body;
     EXPECT_NE(body.find("--" + boundary + "--"), std::string::npos);
+}
+
+TEST_F(FormHttpSubmissionTest, AFileThatCannotBeReadStopsTheSubmission) {
+    // A missing file, and a folder (this test may run as root, whom file
+    // permissions do not stop): the user is told which, nothing is sent.
+    std::filesystem::create_directory(root_ + "/folder.txt");
+    std::vector<std::string> boxes;
+    host::SetMessageBoxAnswerer([&boxes](const host::MessageBoxRequest& request) {
+        boxes.push_back(Narrow(request.text.c_str()));
+        return host::DefaultMessageBoxAnswer(request.style);
+    });
+    ASSERT_NE(
+        ShowForm(
+            "<form method=post enctype=multipart/form-data action='SERVER/post'>"
+            "<input id=q name=q value=kept><input type=file id=f name=f><input type=submit id=go></form>"),
+        nullptr);
+    static constexpr int kNoNumbers[4] = {};
+    for (const char16_t* file : {u"file://localhost/missing.txt", u"file://localhost/folder.txt"}) {
+        boxes.clear();
+        Set(u"f", file);
+        EXPECT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0),
+                  kStatusCannotRead);
+        EXPECT_TRUE(RunUntil([&boxes] { return !boxes.empty(); })) << Narrow(file);
+        EXPECT_TRUE(RunUntilPagesDone());
+        ASSERT_EQ(boxes.size(), 1u) << Narrow(file);
+        EXPECT_EQ(boxes[0], Narrow(file) + "\r\n\r\nThe file could not be read.");
+        EXPECT_EQ(ValueOf(u"q"), u"kept");
+    }
+    host::SetMessageBoxAnswerer(nullptr);
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+// Forms with KEYGEN and the secure layer's key generation: a store in the
+// test's device root whose password the test gives.
+class KeygenSubmissionTest : public FormHttpSubmissionTest {
+protected:
+    void SetUp() override {
+        FormHttpSubmissionTest::SetUp();
+        SetPasswordPrompt([](int, SslByteVector& password) {
+            password.Assign("secret1");
+            return true;
+        });
+        ASSERT_TRUE(EnsureSecurityStore());
+        RegisterKeyGeneration();
+    }
+    void TearDown() override {
+        UnregisterKeyGeneration();
+        SetPasswordPrompt(nullptr);
+        ReleaseSecurityStore();
+        ShutdownSslLibrary();
+        FormHttpSubmissionTest::TearDown();
+    }
+
+    // Runs a shell command: its output, "FAILED" and the output when it
+    // did not succeed.
+    static std::string Run(const std::string& command) {
+        std::string output;
+        FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+        if (!pipe) return "FAILED";
+        char chunk[4096];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        return pclose(pipe) == 0 ? output : "FAILED: " + output;
+    }
+};
+
+// The value of the pair of the name in URL-encoded data, decoded.
+std::string PairValue(const std::string& data, const std::string& name) {
+    const std::size_t start = data.find(name + "=");
+    if (start == std::string::npos) return {};
+    std::string value;
+    for (std::size_t i = start + name.size() + 1; i < data.size() && data[i] != '&'; ++i) {
+        if (data[i] == '%' && i + 2 < data.size()) {
+            value += static_cast<char>(std::stoi(data.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            value += data[i] == '+' ? ' ' : data[i];
+        }
+    }
+    return value;
+}
+
+TEST_F(KeygenSubmissionTest, TheControlOffersTheKeySizesAndSendsAVerifiedRequest) {
+    ASSERT_NE(ShowForm("<form method=post action='SERVER/post'><input name=user value=jane>"
+                       "<keygen id=k name=key challenge='the challenge'><input type=submit id=go></form>"),
+              nullptr);
+    auto* keygen = dynamic_cast<SelectListField*>(ById(u"k")->GetFormFieldObject());
+    ASSERT_NE(keygen, nullptr);
+    // 512 to 3072 bits in steps of 256, 1024 chosen; the test takes 512.
+    EXPECT_EQ(keygen->GetOptionCount(), 11);
+    EXPECT_EQ(ValueOf(u"k"), u"2");
+    EXPECT_EQ(keygen->SelectOnly(0), 0);
+
+    const std::string body = Body(ClickAndReceive());
+    EXPECT_EQ(PairValue(body, "user"), "jane");
+    std::string request = PairValue(body, "key");
+    ASSERT_FALSE(request.empty()) << body;
+    std::erase(request, '\n');
+    std::ofstream(root_ + "/request.spkac") << "SPKAC=" << request << "\n";
+    const std::string file = root_ + "/request.spkac";
+    const std::string verified = Run("openssl spkac -verify -in " + file);
+    EXPECT_NE(verified.find("Signature OK"), std::string::npos) << verified;
+    EXPECT_NE(verified.find("Challenge String: the challenge"), std::string::npos) << verified;
+    EXPECT_NE(Run("openssl spkac -noout -pubkey -in " + file + " | openssl rsa -pubin -text -noout")
+                  .find("(512 bit)"),
+              std::string::npos);
+    // The store keeps the private key of the request's public key.
+    const std::string identifier = Run("openssl spkac -noout -pubkey -in " + file +
+                                       " | openssl rsa -pubin -RSAPublicKey_out -outform DER 2>/dev/null"
+                                       " | openssl sha1 -binary");
+    ASSERT_EQ(identifier.size(), 20u) << identifier;
+    SslVector16 key_id;
+    key_id.Assign(reinterpret_cast<const unsigned char*>(identifier.data()), 20);
+    EXPECT_NE(GlobalSecurityStore()->FindPersonalByKeyId(key_id), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/containers/tree_node.h"
 #include "core/status.h"
@@ -12,6 +13,7 @@
 #include "doctree/values/attr_keywords.h"
 #include "forms/fields/field_kinds.h"
 #include "forms/fields/select_list_field.h"
+#include "forms/keygen/key_generation_port.h"
 #include "forms/widgets/widget.h"
 #include "layout/boxes/content_holder_box.h"
 #include "platform/windows/view_window.h"
@@ -30,8 +32,12 @@ constexpr int kSubmitText = 13043;
 constexpr int kResetText = 13044;
 // The longest option text shown.
 constexpr int kOptionTextLimit = 1024;
+// A KEYGEN chooses the first key size of at least this many bits.
+constexpr int kChosenKeyBits = 1024;
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 // An option's text as its item shows it: white space folded to single
 // spaces without a leading one; a no-break space stays a space of its own.
@@ -64,7 +70,9 @@ std::u16string AreaText(const MarkupElement* element) {
     return text;
 }
 
-bool IsHtmlOption(const MarkupElement* element) { return element->IsHtmlType(kTagOption); }
+bool IsHtmlOption(const MarkupElement* element) {
+    return element->IsHtmlType(kTagOption);
+}
 
 // The options and groups of a SELECT in document order.
 void CollectOptions(const MarkupElement* select, std::vector<std::u16string>& out,
@@ -76,7 +84,8 @@ void CollectOptions(const MarkupElement* select, std::vector<std::u16string>& ou
         } else if (child->IsHtmlType(kTagOptgroup)) {
             const char16_t* label = child->GetAttrText(kAttrLabel, kNsHtml, false, nullptr);
             out.push_back(std::u16string(1, u'\1') + (label ? label : u""));
-            for (MarkupElement* option = child->FirstChildElement(); option; option = option->NextSiblingElement()) {
+            for (MarkupElement* option = child->FirstChildElement(); option;
+                 option = option->NextSiblingElement()) {
                 if (!IsHtmlOption(option)) continue;
                 out.push_back(OptionText(option));
                 if (options) options->push_back(option);
@@ -88,7 +97,9 @@ void CollectOptions(const MarkupElement* select, std::vector<std::u16string>& ou
 
 }  // namespace
 
-FormControlContent::~FormControlContent() { delete object_; }
+FormControlContent::~FormControlContent() {
+    delete object_;
+}
 
 SelectListField* FormControlContent::Select() const {
     return kind_ == ContentClass::kSelectControl ? static_cast<SelectListField*>(object_) : nullptr;
@@ -109,27 +120,31 @@ int FormControlContent::CreateFieldObject(const CascadedProps& props, DrawingDev
     }
     int status = kStatusOk;
     switch (kind_) {
-    case ContentClass::kInputControl:
-        status = CreateInputFieldObject(element, device, element->GetInputType(), object_);
-        break;
-    case ContentClass::kTextAreaControl:
-        status = CreateTextAreaFieldObject(element, device, props.white_space == kCssKeywordNowrap, object_);
-        break;
-    case ContentClass::kFileControl: status = CreateFileFieldObject(element, device, object_); break;
-    default: {
-        const bool multiple = element->IsHtmlType(kTagSelect) && element->IsMultipleSelect();
-        int rows = static_cast<int>(element->GetAttr(kAttrSize, kValueNumber, 0, kNsHtml));
-        if (multiple && rows <= 1) rows = 4;
-        status = CreateSelectFieldObject(element, device, multiple, std::max(rows, 1), object_);
-        break;
-    }
+        case ContentClass::kInputControl:
+            status = CreateInputFieldObject(element, device, element->GetInputType(), object_);
+            break;
+        case ContentClass::kTextAreaControl:
+            status =
+                CreateTextAreaFieldObject(element, device, props.white_space == kCssKeywordNowrap, object_);
+            break;
+        case ContentClass::kFileControl:
+            status = CreateFileFieldObject(element, device, object_);
+            break;
+        default: {
+            const bool multiple = element->IsHtmlType(kTagSelect) && element->IsMultipleSelect();
+            int rows = static_cast<int>(element->GetAttr(kAttrSize, kValueNumber, 0, kNsHtml));
+            if (multiple && rows <= 1) rows = 4;
+            status = CreateSelectFieldObject(element, device, multiple, std::max(rows, 1), object_);
+            break;
+        }
     }
     if (status < 0 || !object_) return kStatusOutOfMemory;
     core_ = FieldCoreOf(object_);
     core_->SetUpWidget(props);
     if (device && device->GetViewWindow()) core_->SetParentContext(device->GetViewWindow());
     if (kind_ == ContentClass::kSelectControl) SyncOptions();
-    status = SetInitialValue();
+    if (element->IsHtmlType(kTagKeygen)) status = AddKeySizes();
+    if (status >= 0) status = SetInitialValue();
     if (status < 0) {
         delete object_;
         object_ = nullptr;
@@ -150,23 +165,24 @@ int FormControlContent::SetInitialValue() {
         return status;
     }
     switch (kind_) {
-    case ContentClass::kInputControl: {
-        if (type == kInputCheckbox || type == kInputRadio) {
-            if (element->HasAttr(kAttrChecked, kNsHtml)) status = object_->SetValueText(u"true");
+        case ContentClass::kInputControl: {
+            if (type == kInputCheckbox || type == kInputRadio) {
+                if (element->HasAttr(kAttrChecked, kNsHtml)) status = object_->SetValueText(u"true");
+                break;
+            }
+            const char16_t* value = element->GetAttrText(kAttrValue, kNsHtml, false, nullptr);
+            char16_t label[64];
+            if (!value && type == kInputSubmit) value = FormLanguageText(kSubmitText, u"Submit", label, 64);
+            if (!value && type == kInputReset) value = FormLanguageText(kResetText, u"Reset", label, 64);
+            status = object_->SetValueText(value ? value : u"");
             break;
         }
-        const char16_t* value = element->GetAttrText(kAttrValue, kNsHtml, false, nullptr);
-        char16_t label[64];
-        if (!value && type == kInputSubmit) value = FormLanguageText(kSubmitText, u"Submit", label, 64);
-        if (!value && type == kInputReset) value = FormLanguageText(kResetText, u"Reset", label, 64);
-        status = object_->SetValueText(value ? value : u"");
-        break;
-    }
-    case ContentClass::kTextAreaControl:
-        initial_text_ = AreaText(element);
-        status = object_->SetValueText(initial_text_.c_str());
-        break;
-    default: break;
+        case ContentClass::kTextAreaControl:
+            initial_text_ = AreaText(element);
+            status = object_->SetValueText(initial_text_.c_str());
+            break;
+        default:
+            break;
     }
     return status;
 }
@@ -199,8 +215,9 @@ bool FormControlContent::SyncOptions() {
         }
         const MarkupElement* option = options[static_cast<std::size_t>(index)];
         const MarkupElement* parent = option->ParentElement();
-        const bool disabled = option->HasAttr(kAttrDisabled, kNsHtml) ||
-                              (parent && parent->IsHtmlType(kTagOptgroup) && parent->HasAttr(kAttrDisabled, kNsHtml));
+        const bool disabled =
+            option->HasAttr(kAttrDisabled, kNsHtml) ||
+            (parent && parent->IsHtmlType(kTagOptgroup) && parent->HasAttr(kAttrDisabled, kNsHtml));
         bool selected = first ? option->HasAttr(kAttrSelected, kNsHtml) != 0
                               : (static_cast<std::size_t>(index) < kept.size() && kept[index]);
         if (selected && any_selected && !element->IsMultipleSelect()) selected = false;
@@ -213,6 +230,23 @@ bool FormControlContent::SyncOptions() {
     select->RemeasureOptions();
     built_options_ = std::move(texts);
     return true;
+}
+
+int FormControlContent::AddKeySizes() {
+    SelectListField* select = Select();
+    if (!select || !GlobalKeyGeneration) return kStatusOk;
+    bool chosen = false;
+    for (int index = 1;; ++index) {
+        const int bits = GlobalKeyGeneration->KeySizeFromIndex(index);
+        if (bits <= 0) break;
+        const bool selected = !chosen && bits >= kChosenKeyBits;
+        chosen = chosen || selected;
+        const std::string digits = std::to_string(bits);
+        const std::u16string text(digits.begin(), digits.end());
+        VELKA_RETURN_IF_FAILED(select->AddOption(text.c_str(), selected, false, -1));
+    }
+    select->RemeasureOptions();
+    return kStatusOk;
 }
 
 void FormControlContent::SyncElementText() {
@@ -255,12 +289,14 @@ int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context)
     border_right_ = css ? std::max<int>(props.border.right.width, 0) : 0;
     border_bottom_ = css ? std::max<int>(props.border.bottom.width, 0) : 0;
     int extras = horizontal_extras_;
-    preferred_width_ = ComputeReplacedSize(this, level, context, width, height, extras, false) + horizontal_extras_;
+    preferred_width_ =
+        ComputeReplacedSize(this, level, context, width, height, extras, false) + horizontal_extras_;
     if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) {
         int offered = width;
         holder->ResolveWidth(level, offered, context ? context->document : nullptr);
     }
-    return StoreSize(std::min(width + extras, kLargestSide), std::min(height + vertical_extras_, kLargestSide));
+    return StoreSize(std::min(width + extras, kLargestSide),
+                     std::min(height + vertical_extras_, kLargestSide));
 }
 
 int FormControlContent::Paint(LayoutContext* context) {
@@ -293,7 +329,8 @@ int FormControlContent::AddOption(MarkupElement* option) {
     int index = 0;
     MarkupElement* select = OwnerElement();
     if (!select) return -1;
-    for (const TreeNode* node = select->Next(); node && node != select->NextSkipChildren(); node = node->Next()) {
+    for (const TreeNode* node = select->Next(); node && node != select->NextSkipChildren();
+         node = node->Next()) {
         const auto* element = static_cast<const MarkupElement*>(node);
         if (element == option) return index;
         if (IsHtmlOption(element)) ++index;

@@ -44,6 +44,9 @@ private:
     [[nodiscard]] int CreateFieldObject(const CascadedProps& props, DrawingDevice* device);
     // The initial value: the remembered one, else the markup's.
     [[nodiscard]] int SetInitialValue();
+    // A KEYGEN's items: the key sizes the secure layer offers, none
+    // without it. 0 or -2.
+    [[nodiscard]] int AddKeySizes();
     // The SELECT's items again when its options changed: whether they did.
     bool SyncOptions();
     // A TEXTAREA's element text while the user has not changed it.

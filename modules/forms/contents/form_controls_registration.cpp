@@ -4,6 +4,8 @@
 #include "doctree/services/form_submission_port.h"
 #include "forms/contents/form_control_content.h"
 #include "forms/submission/form_submission.h"
+#include "platform/dialogs/message_boxes.h"
+#include "url/loading/file_error_code.h"
 
 namespace velka {
 
@@ -25,9 +27,14 @@ public:
         return kStatusFailed;
     }
     int BuildFormRequest(DocumentTree* tree, MarkupElement* form, MarkupElement* submitter, int click_x,
-                         int click_y, const UrlHandle& base, const UrlHandle& document_url, UrlHandle& out) override {
+                         int click_y, const UrlHandle& base, const UrlHandle& document_url,
+                         UrlHandle& out) override {
         FormSubmission submission(form, submitter, click_x, click_y);
-        return submission.Build(tree, base, document_url, out);
+        const int status = submission.Build(tree, base, document_url, out);
+        if (!submission.UnreadableFile().empty())
+            (void)ShowInfoMessageBox(nullptr, nullptr, kFileErrorCodeOther, nullptr,
+                                     submission.UnreadableFile().c_str());
+        return status;
     }
 };
 

@@ -16,8 +16,8 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "forms/buttons/button_widget.h"
-#include "forms/filechooser/file_chooser_widget.h"
 #include "forms/fields/widget_field.h"
+#include "forms/filechooser/file_chooser_widget.h"
 #include "forms/widgets/widget.h"
 #include "platform/input/action_names.h"
 #include "platform/input/key_codes.h"
@@ -34,9 +34,13 @@ namespace {
 // Focus reasons of a user's move and of a script's or the page's request.
 constexpr int kFocusReasonUser = 2;
 
-bool IsCheckable(int type) { return type == kInputCheckbox || type == kInputRadio; }
+bool IsCheckable(int type) {
+    return type == kInputCheckbox || type == kInputRadio;
+}
 
-bool IsPushType(int type) { return type == kInputSubmit || type == kInputReset || type == kInputButton; }
+bool IsPushType(int type) {
+    return type == kInputSubmit || type == kInputReset || type == kInputButton;
+}
 
 bool SameName(const char16_t* a, const char16_t* b) {
     if (!a || !*a || !b || !*b) return (!a || !*a) && (!b || !*b);
@@ -60,7 +64,8 @@ void Report(TopLevelDocument* document, int status) {
 }  // namespace
 
 bool UsesCssBorder(const CascadedProps& props, const MarkupElement* element) {
-    const BorderSide* sides[4] = {&props.border.top, &props.border.left, &props.border.right, &props.border.bottom};
+    const BorderSide* sides[4] = {&props.border.top, &props.border.left, &props.border.right,
+                                  &props.border.bottom};
     bool all_default = true;
     bool any_none = false;
     bool all_wide = true;
@@ -92,16 +97,27 @@ FieldCore::~FieldCore() {
     delete listener_;
 }
 
-bool FieldCore::IsPushButton() const { return IsPushType(type_) && element_->IsHtml(); }
+bool FieldCore::IsPushButton() const {
+    return IsPushType(type_) && element_->IsHtml();
+}
 
 void FieldCore::Adopt(Widget* widget, WidgetListener* listener) {
     widget_ = widget;
     listener_ = listener;
 }
 
+DocumentHolder* FieldCore::Holder() const {
+    return device_ ? dynamic_cast<DocumentHolder*>(device_->GetHolder()) : nullptr;
+}
+
 TopLevelDocument* FieldCore::Document() const {
-    auto* holder = device_ ? dynamic_cast<DocumentHolder*>(device_->GetHolder()) : nullptr;
+    DocumentHolder* holder = Holder();
     return holder ? holder->GetCurrentTopLevelDocument() : nullptr;
+}
+
+BrowserWindow* FieldCore::Window() const {
+    DocumentHolder* holder = Holder();
+    return holder ? holder->GetWindow() : nullptr;
 }
 
 int FieldCore::SendEvent(int event, int x, int y) {
@@ -132,8 +148,8 @@ void FieldCore::SetUpWidget(const CascadedProps& props) {
         align = kAlignRight;
     else if (props.text_align == kCssKeywordCenter || (props.text_align != kCssKeywordLeft && IsPushButton()))
         align = kAlignCenter;
-    widget_->SetFont(props.font_number, props.font_size, props.font_style == kCssKeywordItalic, props.font_weight,
-                     align, props.letter_spacing);
+    widget_->SetFont(props.font_number, props.font_size, props.font_style == kCssKeywordItalic,
+                     props.font_weight, align, props.letter_spacing);
     widget_->SetFormOwner(face_);
     widget_->SetInsets(props.padding_left, props.padding_top, props.padding_right, props.padding_bottom);
     widget_->SetListener(listener_, true);
@@ -160,60 +176,63 @@ void FieldCore::NaturalSize(const CascadedProps& props, int& width, int& height)
     const int average = std::max(device_->GetFontAverageCharWidth(), 1);
     const int size = static_cast<int>(element_->GetAttr(kAttrSize, kValueNumber, 0, kNsHtml));
     switch (type_) {
-    case kInputText:
-    case kInputPassword: {
-        const int cols = element_->GetCols();
-        const int w_width = device_->GetStringWidth(u"W", 1);
-        if (cols > 0)
-            width = cols * average;
-        else if (size == 1 || size == 2)
-            width = size * w_width + 2;
-        else if (size > 2)
-            width = (size - 2) * average + 2 * w_width + 2;
-        else
-            width = 100;
-        height = font_height;
-        return;
-    }
-    case kInputSubmit:
-    case kInputReset:
-    case kInputButton: {
-        UniString text;
-        if (widget_->GetText(text) >= 0 && text.Text()) width = device_->GetStringWidth(text.Text(), text.Length());
-        height = font_height;
-        return;
-    }
-    case kInputFile: {
-        width = (size > 0 ? size : 20) * average + 6 + static_cast<FileChooserWidget*>(widget_)->GetButtonWidth();
-        height = font_height + font_height / 3 + 1;
-        return;
-    }
-    case kFieldTypeSelect: {
-        const int rows = std::max(size, 1);
-        int w = 0;
-        int h = 0;
-        widget_->GetPreferredSize(w, h, element_->GetCols(), rows);
-        width = w > 0 ? w - frame : 25;
-        height = h > 0 ? h - frame : rows * (font_height + font_height / 3 + 1);
-        return;
-    }
-    case kFieldTypeTextArea: {
-        int w = 0;
-        int h = 0;
-        widget_->GetPreferredSize(w, h, std::max(element_->GetCols(), 1), std::max(element_->GetRows(), 1));
-        width = std::max(w - frame, 0);
-        height = std::max(h - frame, 0);
-        return;
-    }
-    default: {
-        int w = 0;
-        int h = 0;
-        widget_->GetPreferredSize(w, h, 0, 0);
-        width = std::max(w - frame, 1);
-        height = std::max(h - frame, 1);
-        (void)props;
-        return;
-    }
+        case kInputText:
+        case kInputPassword: {
+            const int cols = element_->GetCols();
+            const int w_width = device_->GetStringWidth(u"W", 1);
+            if (cols > 0)
+                width = cols * average;
+            else if (size == 1 || size == 2)
+                width = size * w_width + 2;
+            else if (size > 2)
+                width = (size - 2) * average + 2 * w_width + 2;
+            else
+                width = 100;
+            height = font_height;
+            return;
+        }
+        case kInputSubmit:
+        case kInputReset:
+        case kInputButton: {
+            UniString text;
+            if (widget_->GetText(text) >= 0 && text.Text())
+                width = device_->GetStringWidth(text.Text(), text.Length());
+            height = font_height;
+            return;
+        }
+        case kInputFile: {
+            width = (size > 0 ? size : 20) * average + 6 +
+                    static_cast<FileChooserWidget*>(widget_)->GetButtonWidth();
+            height = font_height + font_height / 3 + 1;
+            return;
+        }
+        case kFieldTypeSelect: {
+            const int rows = std::max(size, 1);
+            int w = 0;
+            int h = 0;
+            widget_->GetPreferredSize(w, h, element_->GetCols(), rows);
+            width = w > 0 ? w - frame : 25;
+            height = h > 0 ? h - frame : rows * (font_height + font_height / 3 + 1);
+            return;
+        }
+        case kFieldTypeTextArea: {
+            int w = 0;
+            int h = 0;
+            widget_->GetPreferredSize(w, h, std::max(element_->GetCols(), 1),
+                                      std::max(element_->GetRows(), 1));
+            width = std::max(w - frame, 0);
+            height = std::max(h - frame, 0);
+            return;
+        }
+        default: {
+            int w = 0;
+            int h = 0;
+            widget_->GetPreferredSize(w, h, 0, 0);
+            width = std::max(w - frame, 1);
+            height = std::max(h - frame, 1);
+            (void)props;
+            return;
+        }
     }
 }
 
@@ -229,8 +248,8 @@ void FieldCore::Paint(DrawingDevice* device, int x, int y, int width, int height
     const int origin_y = device->GetViewOffsetY();
     device->SetViewOffset(x, y);
     const PlatformRect clip = device->GetClipInDocument();
-    const bool visible = clip.width <= 0 || (x < clip.x + clip.width && clip.x < x + width && y < clip.y + clip.height &&
-                                             clip.y < y + height);
+    const bool visible = clip.width <= 0 || (x < clip.x + clip.width && clip.x < x + width &&
+                                             y < clip.y + clip.height && clip.y < y + height);
     if (visible) widget_->Paint(widget_->GetBounds());
     TopLevelDocument* document = Document();
     if (document && IsPushButton() && css_border_ && document->DefaultButtonElement() == element_) {
@@ -257,8 +276,7 @@ MarkupElement* FieldCore::FindDefaultButton() const {
         MarkupElement* before = nullptr;
         bool after = false;
         MarkupElement* form = element_->FindFormElement();
-        for (MarkupElement* control = form ? form->NextFormControl(form_number, false, false)
-                                           : nullptr;
+        for (MarkupElement* control = form ? form->NextFormControl(form_number, false, false) : nullptr;
              control; control = control->NextFormControl(form_number, false, false)) {
             if (control == element_) {
                 after = true;
@@ -266,7 +284,8 @@ MarkupElement* FieldCore::FindDefaultButton() const {
             }
             if (!control->IsHtmlType(kTagInput) && !control->IsHtmlType(kTagButton)) continue;
             const int type = control->GetInputType();
-            const bool candidate = type == kInputSubmit || type == kInputImage || (buttons && type == kInputButton);
+            const bool candidate =
+                type == kInputSubmit || type == kInputImage || (buttons && type == kInputButton);
             if (!candidate) continue;
             if (after) return control;
             before = control;
@@ -388,7 +407,9 @@ void FormWidgetListener::OnChange(Widget*, int) {
     (void)field_->SendEvent(kEventChange, 0, 0);
 }
 
-void FormWidgetListener::OnChangeWhenLostFocus(Widget*) { (void)field_->SendEvent(kEventChange, 0, 0); }
+void FormWidgetListener::OnChangeWhenLostFocus(Widget*) {
+    (void)field_->SendEvent(kEventChange, 0, 0);
+}
 
 void FormWidgetListener::OnSelect(Widget*) {
     if (TopLevelDocument* document = field_->Document())

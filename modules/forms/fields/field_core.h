@@ -5,6 +5,8 @@
 
 namespace velka {
 
+class BrowserWindow;
+class DocumentHolder;
 class DrawingDevice;
 class FormFieldObject;
 class MarkupElement;
@@ -62,6 +64,8 @@ public:
 
     // The page's document (the holder's current top-level document).
     TopLevelDocument* Document() const;
+    // The window that shows the page (null without one).
+    BrowserWindow* Window() const;
     // Sends a document event for the element: 0 or a negative status.
     int SendEvent(int event, int x, int y);
 
@@ -82,6 +86,7 @@ public:
     void OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int reason) override;
 
 private:
+    DocumentHolder* Holder() const;
     void UpdateDefaultButton();
     int FontHeight();
 

@@ -16,6 +16,8 @@
 #include "doctree/values/attr_keywords.h"
 #include "encodings/converters/charset_encoder.h"
 #include "encodings/names/charset_names.h"
+#include "forms/fields/widget_field.h"
+#include "forms/keygen/key_generation_port.h"
 #include "url/loading/loading_information.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
@@ -23,6 +25,7 @@
 #include "url/records/url_record.h"
 #include "url/upload/form_data_parts.h"
 #include "url/upload/upload_multipart.h"
+#include "url/upload/upload_url_element.h"
 
 namespace velka {
 
@@ -32,10 +35,14 @@ namespace {
 constexpr char kMailSubject[] = "Form posted from Velka";
 constexpr char kUrlEncoded[] = "application/x-www-form-urlencoded";
 constexpr char kMultipart[] = "multipart/form-data";
+// The largest key-size index read from a KEYGEN's value.
+constexpr int kLargestKeySizeIndex = 1 << 20;
 // The longest charset name read from ACCEPT-CHARSET.
 constexpr std::size_t kLongestCharsetName = 63;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 bool EqualsFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -65,7 +72,9 @@ const char* KnownCharset(const char* name) {
     return canonical == name ? nullptr : canonical;
 }
 
-bool IsSeparator(char c) { return c == ',' || c == ' '; }
+bool IsSeparator(char c) {
+    return c == ',' || c == ' ';
+}
 
 std::u16string AttrText(const MarkupElement* element, int key) {
     const char16_t* text = element->GetAttrText(key, kNsHtml, false, nullptr);
@@ -115,13 +124,21 @@ std::u16string OptionValue(const MarkupElement* option) {
     return folded;
 }
 
+// Whether an upload part reads a file whose content is there to send.
+bool ReadsLoadedFile(ListLink* part) {
+    auto* file = dynamic_cast<UploadUrlElement*>(part);
+    const UrlRecord* record = file && !file->Url().IsEmpty() ? file->Url().Record() : nullptr;
+    return record && record->GetLoadStatus() == kUrlLoaded;
+}
+
 // The OPTIONs of a SELECT in index order (inside OPTGROUPs too).
 std::vector<MarkupElement*> OptionsOf(const MarkupElement* select) {
     std::vector<MarkupElement*> options;
     for (MarkupElement* child = select->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (child->IsHtmlType(kTagOption)) options.push_back(child);
         if (!child->IsHtmlType(kTagOptgroup)) continue;
-        for (MarkupElement* option = child->FirstChildElement(); option; option = option->NextSiblingElement())
+        for (MarkupElement* option = child->FirstChildElement(); option;
+             option = option->NextSiblingElement())
             if (option->IsHtmlType(kTagOption)) options.push_back(option);
     }
     return options;
@@ -131,7 +148,8 @@ std::vector<MarkupElement*> OptionsOf(const MarkupElement* select) {
 // remembered value, else the options marked SELECTED (the first one only
 // without MULTIPLE; the first option when none is marked and no rows show).
 std::u16string MarkupSelection(const MarkupElement* select) {
-    if (const char16_t* remembered = select->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr)) return remembered;
+    if (const char16_t* remembered = select->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr))
+        return remembered;
     std::u16string indices;
     const std::vector<MarkupElement*> options = OptionsOf(select);
     const bool multiple = select->IsMultipleSelect() != 0;
@@ -159,8 +177,8 @@ void AppendUrlEncoded(std::string& out, std::string_view bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == ' ') {
             out += '+';
-        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                   byte == '-' || byte == '.' || byte == '_') {
+        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                   (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_') {
             out += c;
         } else {
             out += '%';
@@ -227,7 +245,9 @@ std::string ChooseSubmitCharset(const char16_t* accept_charset, const char* docu
 FormSubmission::FormSubmission(MarkupElement* form, MarkupElement* submitter, int click_x, int click_y)
     : form_(form), submitter_(submitter), click_x_(click_x), click_y_(click_y) {}
 
-FormSubmission::~FormSubmission() { WipeString(data_); }
+FormSubmission::~FormSubmission() {
+    WipeString(data_);
+}
 
 std::string FormSubmission::Encode(const std::u16string& text) {
     ByteString bytes;
@@ -237,8 +257,9 @@ std::string FormSubmission::Encode(const std::u16string& text) {
 
 void FormSubmission::ChooseCharset(DocumentTree* tree, const UrlHandle& document_url) {
     const char* server = document_url.Record() ? document_url.Record()->GetCharset() : nullptr;
-    const char16_t* accept = form_->IsHtmlType(kTagForm) ? form_->GetAttrText(kAttrAcceptCharset, kNsHtml, false, nullptr)
-                                                          : nullptr;
+    const char16_t* accept = form_->IsHtmlType(kTagForm)
+                                 ? form_->GetAttrText(kAttrAcceptCharset, kNsHtml, false, nullptr)
+                                 : nullptr;
     const char* document = tree ? tree->Charset() : nullptr;
     charset_ = ChooseSubmitCharset(accept, document, server);
     encoder_.reset(CharsetEncoder::Create(charset_.c_str()));
@@ -256,7 +277,8 @@ void FormSubmission::AddPair(std::string_view name, std::string_view value) {
     AppendUrlEncoded(data_, value);
 }
 
-void FormSubmission::AddSelect(MarkupElement* select, const std::string& name, const std::u16string& indices) {
+void FormSubmission::AddSelect(MarkupElement* select, const std::string& name,
+                               const std::u16string& indices) {
     const std::vector<MarkupElement*> options = OptionsOf(select);
     std::size_t at = 0;
     while (at < indices.size()) {
@@ -280,7 +302,36 @@ void FormSubmission::AddSelect(MarkupElement* select, const std::string& name, c
     }
 }
 
-void FormSubmission::AddFiles(const std::string& name, const std::u16string& files, const std::string& value) {
+void FormSubmission::AddKeyRequest(MarkupElement* keygen, const std::string& name,
+                                   const std::u16string& value) {
+    // The value is the index of the chosen key size; the secure layer
+    // numbers its sizes from 1.
+    if (!GlobalKeyGeneration || value.empty()) return;
+    int index = 0;
+    for (char16_t c : value) {
+        if (c < u'0' || c > u'9') break;
+        index = std::min(index * 10 + (c - u'0'), kLargestKeySizeIndex);
+    }
+    const int bits = GlobalKeyGeneration->KeySizeFromIndex(index + 1);
+    if (bits <= 0) return;
+    const KeyRequestFormat format =
+        EqualsFolded(Narrow(keygen->GetAttrText(kAttrType, kNsHtml, false, nullptr)), "PKCS10")
+            ? KeyRequestFormat::kPkcs10
+            : KeyRequestFormat::kSignedPublicKeyAndChallenge;
+    const char16_t* challenge_text = keygen->GetAttrText(kAttrChallenge, kNsHtml, false, nullptr);
+    const std::string challenge = Narrow(challenge_text);
+    const std::u16string site = AttrText(form_, kAttrAction);
+    FieldCore* core = FieldCoreOf(keygen->GetFormFieldObject());
+    std::string request(kKeyRequestRoom, '\0');
+    const int made = GlobalKeyGeneration->GenerateKeyRequest(
+        format, challenge_text ? challenge.c_str() : nullptr, bits, request.data(), request.size(),
+        site.c_str(), core ? core->Window() : nullptr);
+    request.resize(made ? std::strlen(request.c_str()) : 0);
+    if (!request.empty()) AddPair(name, request);
+}
+
+void FormSubmission::AddFiles(const std::string& name, const std::u16string& files,
+                              const std::string& value) {
     if (!body_) {
         AddPair(name, value);
         return;
@@ -313,6 +364,23 @@ void FormSubmission::AddFiles(const std::string& name, const std::u16string& fil
     for (const std::u16string& file : chosen) pointers.push_back(file.c_str());
     pointers.push_back(nullptr);
     AddFormFilePart(*body_, name.c_str(), pointers.data(), static_cast<int>(chosen.size()), charset_.c_str());
+    if (!unreadable_file_.empty()) return;
+    // The part just added holds the files in the order chosen, itself or
+    // nested in a multipart/mixed.
+    ListLink* last = body_->FirstPart();
+    while (last && last->Next()) last = last->Next();
+    std::vector<ListLink*> parts;
+    if (auto* mixed = dynamic_cast<UploadMultipart*>(last)) {
+        for (ListLink* file = mixed->FirstPart(); file; file = file->Next()) parts.push_back(file);
+    } else if (last) {
+        parts.push_back(last);
+    }
+    for (std::size_t i = 0; i < chosen.size() && i < parts.size(); ++i) {
+        if (!ReadsLoadedFile(parts[i])) {
+            unreadable_file_ = chosen[i];
+            return;
+        }
+    }
 }
 
 void FormSubmission::AddControl(MarkupElement* control) {
@@ -325,8 +393,8 @@ void FormSubmission::AddControl(MarkupElement* control) {
         if ((type == kInputSubmit || type == kInputImage) && control != submitter_) return;
         if (type == kInputReset || type == kInputButton) return;
     }
-    FormFieldObject* object = control->IsHtmlType(kTagButton) || type == kInputHidden ? nullptr
-                                                                                      : control->GetFormFieldObject();
+    FormFieldObject* object =
+        control->IsHtmlType(kTagButton) || type == kInputHidden ? nullptr : control->GetFormFieldObject();
     if (type == kInputImage) {
         // The click point goes last, after every other control.
         return;
@@ -342,16 +410,19 @@ void FormSubmission::AddControl(MarkupElement* control) {
         else
             checked = control->HasAttr(kAttrChecked, kNsHtml) != 0;
         if (!checked) return;
-        AddPair(name, HasText(control, kAttrValue) ? Encode(AttrText(control, kAttrValue)) : std::string("on"));
+        AddPair(name,
+                HasText(control, kAttrValue) ? Encode(AttrText(control, kAttrValue)) : std::string("on"));
         return;
     }
     if (control->IsHtmlType(kTagSelect)) {
         AddSelect(control, name, object ? ObjectValue(object) : MarkupSelection(control));
         return;
     }
-    // KEYGEN's key requests come with the security module: until then a
-    // KEYGEN sends nothing.
-    if (control->IsHtmlType(kTagKeygen)) return;
+    if (control->IsHtmlType(kTagKeygen)) {
+        AddKeyRequest(control, name,
+                      object ? ObjectValue(object) : std::u16string(remembered ? remembered : u""));
+        return;
+    }
     std::u16string value;
     if (object)
         value = ObjectValue(object);
@@ -424,13 +495,16 @@ int FormSubmission::Prepare(DocumentTree* tree, const UrlHandle& document_url) {
     }
 }
 
-int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url, UrlHandle& out) {
+int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url,
+                          UrlHandle& out) {
     out = UrlHandle();
     if (!form_ || !GlobalUrlManager || !(form_->IsHtmlType(kTagForm) || form_->IsHtmlType(kTagIsindex)))
         return kStatusOk;
     VELKA_RETURN_IF_FAILED(Prepare(tree, document_url));
+    // A file that cannot be sent stops the submission rather than going
+    // out empty.
+    if (!unreadable_file_.empty()) return kStatusCannotRead;
     try {
-
         // The URL text: the action (the base URL without one) with the
         // fragment taken off; a GET's query replaces the action's own.
         std::u16string text = AttrText(form_, kAttrAction);

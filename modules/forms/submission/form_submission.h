@@ -28,8 +28,10 @@ public:
     FormSubmission& operator=(const FormSubmission&) = delete;
 
     // The URL to load against the base (the document's own URL names the
-    // server's charset): 0, or a negative status (-2 when memory ran out).
-    [[nodiscard]] int Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url, UrlHandle& out);
+    // server's charset): 0, or a negative status (-2 when memory ran out,
+    // -7 with nothing to load when a chosen file could not be read).
+    [[nodiscard]] int Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url,
+                            UrlHandle& out);
 
     // Only the collection: the charset, the pairs and the multipart body.
     // 0, or -2 when memory ran out.
@@ -40,6 +42,9 @@ public:
     const std::string& Data() const { return data_; }
     UploadMultipart* Body() const { return body_.get(); }
     const std::string& CharsetName() const { return charset_; }
+    // The first chosen file that could not be read (missing, unreadable or
+    // a folder) as the user named it; empty when every file was read.
+    const std::u16string& UnreadableFile() const { return unreadable_file_; }
 
 private:
     void ChooseCharset(DocumentTree* tree, const UrlHandle& document_url);
@@ -48,6 +53,9 @@ private:
     void AddPair(std::string_view name, std::string_view value);
     void AddSelect(MarkupElement* select, const std::string& name, const std::u16string& indices);
     void AddFiles(const std::string& name, const std::u16string& files, const std::string& value);
+    // A KEYGEN's pair: the request text of a new key of the chosen size,
+    // nothing when no key was made.
+    void AddKeyRequest(MarkupElement* keygen, const std::string& name, const std::u16string& value);
     void CollectIsindex();
     std::string Encode(const std::u16string& text);
 
@@ -61,6 +69,7 @@ private:
     std::unique_ptr<CharsetEncoder> encoder_;
     std::string data_;
     std::unique_ptr<UploadMultipart> body_;
+    std::u16string unreadable_file_;
 };
 
 // The charset a form is submitted in: of ACCEPT-CHARSET's names ("," and
