@@ -139,8 +139,8 @@ TEST_F(ServerFaultsTest, BrokenAnswersEndInTheirPageOrErrorPage) {
 TEST_F(ServerFaultsTest, TlsAlertsAndUnknownNamesShowTheirErrorPage) {
     std::vector<Case> cases = {
         // A fatal alert in answer to the client's first handshake message ends
-    // the load (the window stays empty: no error page is shown for it yet).
-        {"tls_alert", "https://127.0.0.1:" + std::to_string(server_.AlertPort()) + "/"},
+        // the load in the error page of the secure connection.
+        {"tls_alert", "https://127.0.0.1:" + std::to_string(server_.AlertPort()) + "/", 0, 75},
     };
     // The name service asks a server on 127.0.0.1 where nothing listens:
     // no query leaves the machine, and the name is not found.

@@ -111,14 +111,12 @@ protected:
 
 // The layer above: sends one GET once the secure connection is up and
 // keeps what comes back; it closes the connection itself once the whole
-// answer is here, as an HTTP connection does.
+// answer is here, as an HTTP connection does. It hears how the connection
+// ended through the subscription the connection makes for it.
 class PageReader : public ProtocolLayer {
 public:
     PageReader(SslConnection* connection, std::string path)
-        : ProtocolLayer(nullptr, nullptr, connection), path_(std::move(path)) {
-        (void)GlobalDispatcher->Subscribe(this, MSG_COMM_FINISHED, connection->Id());
-        (void)GlobalDispatcher->Subscribe(this, MSG_COMM_FAILED, connection->Id());
-    }
+        : ProtocolLayer(nullptr, nullptr, connection), path_(std::move(path)) {}
     ~PageReader() override { GlobalDispatcher->UnsubscribeAll(this); }
 
     int OnMessage(unsigned message, std::uintptr_t, std::intptr_t second) override {
@@ -146,6 +144,7 @@ public:
             security_text = std::u16string(text);
             security_level = value;
         }
+        if (code == kProgressErrorText && text) error_text = std::u16string(text);
     }
 
     // The whole answer (by its Content-Length) is here.
@@ -162,6 +161,7 @@ public:
     bool finished = false;
     std::u16string security_text;
     int security_level = -1;
+    std::u16string error_text;
 
 private:
     std::string path_;
@@ -517,6 +517,9 @@ TEST_F(Ssl2ConnectionTest, TheWarningDialogShowsTheServersCertificateAndItsProbl
     EXPECT_EQ(reader->answer, "");
     ASSERT_FALSE(connection_->reported.empty());
     EXPECT_EQ(connection_->reported.front(), (SslErrorPair{kSslClassFatal, kSslUnknownCa}));
+    // The layer above hears the failure, after the text for the user.
+    EXPECT_EQ(reader->failure, 70376);
+    EXPECT_NE(reader->error_text.find(u"localhost"), std::u16string::npos);
     Drop();
     accept = true;
     reader = Load();

@@ -57,6 +57,9 @@ constexpr int kStateResend = 14;
 // Error codes whose message carries the load state's own text.
 constexpr int kErrorWithDetailA = 32868;
 constexpr int kErrorWithDetailB = 20000;
+// A secure connection that failed after giving its text, which its load
+// keeps as its progress text.
+constexpr int kErrorSecureFailedWithText = 70376;
 // Window types that show no error messages.
 constexpr int kSilentType = 7;
 // The two figures of the security grade that mean "none" and "unknown".
@@ -276,9 +279,9 @@ bool BrowserWindow::ShowErrorPage(int error_code, const UrlHandle& url, const ch
 
 void BrowserWindow::ShowLoadError(int error_code, const UrlHandle& url) {
     const char16_t* extra = nullptr;
-    if ((error_code == kErrorWithDetailA || error_code == kErrorWithDetailB) && !url.IsEmpty() &&
-        url.Record()->LoadState())
-        extra = url.Record()->LoadState()->ErrorDetail();
+    const UrlLoadState* state = url.IsEmpty() ? nullptr : url.Record()->LoadState();
+    if (state && (error_code == kErrorWithDetailA || error_code == kErrorWithDetailB)) extra = state->ErrorDetail();
+    if (state && error_code == kErrorSecureFailedWithText) extra = state->ProgressText();
     // A window with nothing to show yet shows the error as its page.
     if (!ShowErrorPage(error_code, url, extra)) ShowErrorMessage(error_code, url, extra);
 }

@@ -151,10 +151,11 @@ SslConnection::~SslConnection() {
 }
 
 int SslConnection::SetCallbacks(MessageTarget* owner, ConnectionBase* upper) {
+    // The layer above hears how the connection ended under its id.
     MessageTarget* target = upper ? upper : owner;
     if (!target) target = this;
-    if (Dispatcher()->Subscribe(this, MSG_COMM_FINISHED, Id()) < 0 ||
-        Dispatcher()->Subscribe(this, MSG_COMM_FAILED, Id()) < 0)
+    if (Dispatcher()->Subscribe(target, MSG_COMM_FINISHED, Id()) < 0 ||
+        Dispatcher()->Subscribe(target, MSG_COMM_FAILED, Id()) < 0)
         return -2;
     // The chain below posts under its own id.
     if (ConnectionBase* sink = GetSink()) {
@@ -162,7 +163,6 @@ int SslConnection::SetCallbacks(MessageTarget* owner, ConnectionBase* upper) {
             Dispatcher()->Subscribe(this, MSG_COMM_FAILED, sink->Id()) < 0)
             return -2;
     }
-    (void)target;
     return ProtocolLayer::SetCallbacks(owner, upper);
 }
 
@@ -1060,8 +1060,10 @@ void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
             state_ = state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
         } else {
             connection_flags_ &= ~kFallbackArmed;
-            state_ = HandleError(warning->refusal, kServerHelloTaken, true);
+            // The text goes up before the failure, which then says it was
+            // given.
             if (!(connection_flags_ & kErrorTextMade)) ReportErrorText(warning->refusal, false);
+            state_ = HandleError(warning->refusal, kServerHelloTaken, true);
         }
     }
     delete warning;
