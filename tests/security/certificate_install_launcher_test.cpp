@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "http_servers.h"
@@ -101,6 +102,47 @@ TEST_F(CertificateInstallLauncherTest, AnUnansweredPromptInstallsNothing) {
     LoadDeviceStore();
     EXPECT_TRUE(Names(true).empty());
     EXPECT_FALSE(GlobalSecurityStore()->HasPassword());
+}
+
+// A form with a KEYGEN control sent from a page: the new security password
+// is typed twice at its prompts, the request the server gets verifies with
+// openssl, and the device's store keeps the key.
+TEST_F(CertificateInstallLauncherTest, AKeygenFormSendsAVerifiedRequestWithThePasswordTyped) {
+    const std::string form =
+        "<html><body><form action='/submit' method='post'><input type='text' name='t'>"
+        "<keygen name='key' challenge='ch1'></form></body></html>";
+    const std::string done = "<html><body><h1>Sent</h1></body></html>";
+    auto answer = [](const std::string& page) {
+        return "[{\"parts\": [\"HTTP/1.1 200 OK\\r\\nContent-Type: text/html\\r\\nContent-Length: " +
+               std::to_string(page.size()) + "\\r\\n\\r\\n" + page + "\"]}]";
+    };
+    ASSERT_TRUE(server_.Start("{\"/form\": " + answer(form) + ", \"/submit\": " + answer(done) + "}"));
+    const std::string output =
+        Run("--key TAB --type hello --key ENTER --type secret1 --key ENTER --type secret1 --key ENTER", "/form");
+    EXPECT_EQ(output.find("secret1"), std::string::npos) << output;
+    std::string body;
+    for (const ScriptedServer::Request& request : server_.Requests())
+        if (request.raw.rfind("POST /submit", 0) == 0) body = request.raw.substr(request.raw.find("\r\n\r\n") + 4);
+    const std::size_t at = body.find("key=");
+    ASSERT_NE(at, std::string::npos) << body;
+    std::string spkac;
+    for (std::size_t i = at + 4; i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '%' && i + 2 < body.size()) {
+            const char unit = static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            if (unit != '\r' && unit != '\n') spkac += unit;
+            i += 2;
+        } else {
+            spkac += body[i] == '+' ? ' ' : body[i];
+        }
+    }
+    std::ofstream(root_ / "request.spkac") << "SPKAC=" << spkac << "\n";
+    EXPECT_EQ(velka::testing::RunCommand("openssl spkac -verify -noout -in '" + (root_ / "request.spkac").string() + "'"),
+              "Signature OK\n");
+    LoadDeviceStore();
+    EXPECT_EQ(Names(true).size(), 1u);
+    SslSecretVector32 password;
+    password.Assign("secret1");
+    EXPECT_TRUE(GlobalSecurityStore()->CheckPassword(password));
 }
 
 }  // namespace
