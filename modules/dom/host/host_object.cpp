@@ -111,7 +111,7 @@ int HostObject::Attach(ScriptGlobalContext* runtime, ScriptObject* prototype, Sc
         engine_object_ = created;
         if (!engine_object_) return -2;
     }
-    return runtime ? runtime->LinkKeepAlive(this) : 0;
+    return runtime ? LinkKeepAlive(runtime->keep_alive) : 0;
 }
 
 void HostObject::BindToEngineObject(ScriptGlobalContext* runtime, ScriptObject* object) {
@@ -172,6 +172,12 @@ IndexPutAnswer HostObject::PutEngineIndex(uint32_t index, const HostValue& value
 
 IndexPutAnswer HostObject::PutEngineIndexObject(uint32_t index, ScriptObject* object) {
     return PutEngineIndex(index, HostValue::Object(object));
+}
+
+int HostObject::LinkKeepAlive(const HostObject* keep_alive) {
+    if (!engine_object_ || !keep_alive || !keep_alive->EngineObject()) return 0;
+    IndexPutAnswer answer = PutEngineIndexObject(ScriptGlobalContext::kKeepAliveIndex, keep_alive->EngineObject());
+    return answer == IndexPutAnswer::kNoMemory ? -2 : 0;
 }
 
 int HostObject::MarkEngineObject() {

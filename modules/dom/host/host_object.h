@@ -108,6 +108,10 @@ public:
     [[nodiscard]] IndexPutAnswer PutEngineIndexObject(uint32_t index, ScriptObject* object);
     // 0 marked now, 1 null or already marked.
     [[nodiscard]] int MarkEngineObject();
+    // Gives the bound engine object a reference to the keep-alive object's,
+    // so that a runtime lives as long as the engine object does. 0 (also
+    // when either is not bound), -2.
+    [[nodiscard]] int LinkKeepAlive(const HostObject* keep_alive);
 
     ScriptObject* EngineObject() const { return engine_object_; }
     // The owning runtime (without the initialised flag).

@@ -57,7 +57,7 @@ int ScriptGlobalContext::Create(HostObject* window, const char* class_name) {
     }
     if (window) {
         window->BindToEngineObject(this, global_object);
-        if (int status = LinkKeepAlive(window); status < 0) {
+        if (int status = window->LinkKeepAlive(keep_alive); status < 0) {
             Close();
             return status;
         }
@@ -112,12 +112,6 @@ int ScriptGlobalContext::CompileFunction(const char16_t* body, int32_t length, i
 ExecutionContext* ScriptGlobalContext::CreateExecutionContext(ScriptObject* this_object) {
     if (!ready || !global_object) return nullptr;
     return EsCreateExecutionContext(global_object, this_object, this);
-}
-
-int ScriptGlobalContext::LinkKeepAlive(HostObject* host) {
-    if (!host->EngineObject() || !keep_alive || !keep_alive->EngineObject()) return 0;
-    IndexPutAnswer answer = host->PutEngineIndexObject(kKeepAliveIndex, keep_alive->EngineObject());
-    return answer == IndexPutAnswer::kNoMemory ? -2 : 0;
 }
 
 int ScriptGlobalContext::KeepAlive(HostObject* host) {

@@ -62,10 +62,6 @@ public:
     // given); null when the runtime is not ready or memory ran out.
     [[nodiscard]] ExecutionContext* CreateExecutionContext(ScriptObject* this_object);
 
-    // Gives the host object's engine object a reference to the keep-alive
-    // object, so that the runtime lives as long as the engine object does.
-    // 0 (also when either is not bound), -2.
-    [[nodiscard]] int LinkKeepAlive(HostObject* host);
     // Keeps the host object's engine object alive as long as the runtime
     // (one index each, never reused). 0 (also when not bound), -2.
     [[nodiscard]] int KeepAlive(HostObject* host);
