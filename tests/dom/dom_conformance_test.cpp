@@ -739,6 +739,10 @@ const std::vector<Group>& Groups() {
              {"var a = fix.appendChild(el('a')); a.innerHTML = 'x<b>y</b>'; var t = a.text; a.text = 'go'; "
               "t + ' ' + a.text + ' ' + a.childNodes.length",
               "xy go 1"},
+             // A text longer than a text node holds goes in pieces.
+             {"var a = fix.appendChild(el('a')); a.text = new Array(70001).join('x'); a.childNodes.length + ' ' + "
+              "a.text.length + ' ' + a.firstChild.data.length",
+              "3 70000 32000"},
          }},
         {"HTMLOtherElements",
          {

@@ -252,6 +252,9 @@ public:
     [[nodiscard]] int SizeInlineFrame(MarkupElement* frame, int width, int height) override;
     void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) override;
     [[nodiscard]] int GetOrCreateInlineFrame(MarkupElement* element, int width, int height) override;
+    // The script environment of the document a FRAME's frame or an IFRAME's
+    // inline frame shows, made when missing (top_level_document_frame_scripts.cpp).
+    ScriptingHooks* GetFrameEnvironment(MarkupElement* element, bool through_box) override;
     // A node goes: it is no longer the active frame.
     void ForgetFrame(FrameNode* node);
     // The frameset root reports all its frames loaded: the document's load

@@ -49,20 +49,43 @@ ContentDocument* ContentOf(DomHtmlElement* element) {
                                                                        : nullptr;
 }
 
-unsigned FocusOrBlur(DomHtmlElement* object, bool focus) {
+// Dispatches a focus or blur event to the node ahead of the calling
+// script; 0 or a negative status.
+int DispatchFocusEvent(DomNode* node, int type, ScriptGlobalContext* runtime) {
+    DocumentScripting* environment = node->Environment();
+    DomEvent* event = nullptr;
+    if (!environment) return kStatusOk;
+    VELKA_RETURN_IF_FAILED(DomMakeEvent(node->GetDomRuntime(), DomEventClass::kUiEvent, event));
+    event->InitFromType(type, node);
+    static_cast<DomUiEvent*>(event)->SetViewAndDetail(environment->GetWindow(), 0);
+    const int status = environment->DispatchEvent(event, DomGetRunningThread(runtime));
+    return status == kStatusOutOfMemory ? status : kStatusOk;
+}
+
+unsigned FocusOrBlur(DomHtmlElement* object, bool focus, ScriptGlobalContext* runtime) {
     ContentDocument* content = ContentOf(object);
     MarkupElement* element = object->GetMarkupElement();
     if (!content || !element) return kCallValue;
-    const bool holds = content->GetFocusedElement() == element || content->GetHighlightedElement() == element;
-    if (focus == holds) return kCallValue;
-    // The highlight sends the blur of the element that had it and the
-    // focus of the new one through the document's events.
-    if (focus) {
-        (void)content->HighlightElement(element, 1, 1, 1, 1);
-    } else {
-        content->RefreshHighlight(1, 1);
+    // The highlight needs the element's box: the document is formatted
+    // first when a layout is pending.
+    if (object->Environment()->GetDocument()->RunPendingLayout() == kStatusOutOfMemory) return kCallNoMemory;
+    MarkupElement* holder = content->GetFocusedElement() ? content->GetFocusedElement()
+                                                           : content->GetHighlightedElement();
+    if (focus == (holder == element)) return kCallValue;
+    // The highlight moves without events of its own; the element that had
+    // it hears blur and the new one focus, before the calling script goes
+    // on.
+    DomNode* blurred = nullptr;
+    if (holder && DomGetNodeObject(object->OwnerDocument(), holder, blurred) == kStatusOutOfMemory)
+        return kCallNoMemory;
+    if (!focus) {
+        content->RefreshHighlight(0, 1);
+    } else if (!content->HighlightElement(element, 0, 1, 1, 1)) {
+        return kCallValue;
     }
-    return kCallValue;
+    if (blurred && DispatchFocusEvent(blurred, kEventBlur, runtime) < 0) return kCallNoMemory;
+    if (focus && DispatchFocusEvent(object, kEventFocus, runtime) < 0) return kCallNoMemory;
+    return kCallValue | kCallYield;
 }
 
 // Whether a thread on the caller's chain dispatches a click inside the
@@ -178,7 +201,7 @@ unsigned CallHtmlElementMethod(DomObject* self, HostValue* arguments, int32_t co
     switch (method) {
         case kFocus:
         case kBlur:
-            return FocusOrBlur(object, method == kFocus);
+            return FocusOrBlur(object, method == kFocus, runtime);
         case kClick:
             return Click(object, runtime);
         case kToString: {
