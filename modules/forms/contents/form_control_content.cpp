@@ -6,6 +6,7 @@
 
 #include "core/containers/tree_node.h"
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -221,12 +222,18 @@ bool FormControlContent::SyncOptions() {
         bool selected = first ? option->HasAttr(kAttrSelected, kNsHtml) != 0
                               : (static_cast<std::size_t>(index) < kept.size() && kept[index]);
         if (selected && any_selected && !element->IsMultipleSelect()) selected = false;
+        // A list that cannot take the option goes on without it; the
+        // document hears of it at the next layout.
+        if (select->AddOption(text.c_str(), selected, disabled, -1) < 0) {
+            dropped_option_ = true;
+            ++index;
+            continue;
+        }
         any_selected = any_selected || selected;
-        if (select->AddOption(text.c_str(), selected, disabled, -1) < 0) break;
         ++index;
     }
     // A drop-down shows its first option when none is selected.
-    if (!any_selected && select->Dropdown() && index > 0) (void)select->SetSelected(0, true);
+    if (!any_selected && select->Dropdown() && select->GetOptionCount() > 0) (void)select->SetSelected(0, true);
     select->RemeasureOptions();
     built_options_ = std::move(texts);
     return true;
@@ -278,6 +285,7 @@ int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context)
     if (core_) {
         core_->SetUpWidget(props);
         if (kind_ == ContentClass::kSelectControl) SyncOptions();
+        ReportDroppedOption(context);
         SyncElementText();
         core_->NaturalSize(props, width, height);
     }
@@ -305,6 +313,7 @@ int FormControlContent::Paint(LayoutContext* context) {
     if (options_stale_ && SyncOptions() && context->tree) {
         if (MarkupElement* element = OwnerElement()) element->MarkDirty(context->tree, true, true);
     }
+    ReportDroppedOption(context);
     const int x = device->GetViewOffsetX() + border_left_;
     const int y = device->GetViewOffsetY() + border_top_;
     core_->Paint(device, x, y, std::max(GetWidth() - border_left_ - border_right_, 0),
@@ -341,6 +350,27 @@ int FormControlContent::AddOption(MarkupElement* option) {
 int FormControlContent::RemoveOption(MarkupElement*) {
     options_stale_ = true;
     return 0;
+}
+
+int FormControlContent::BeginOptionGroup(MarkupElement*) {
+    options_stale_ = true;
+    return 0;
+}
+
+int FormControlContent::EndOptionGroup(MarkupElement*) {
+    options_stale_ = true;
+    return 0;
+}
+
+int FormControlContent::UpdateOption(MarkupElement*, int, int) {
+    options_stale_ = true;
+    return 0;
+}
+
+void FormControlContent::ReportDroppedOption(LayoutContext* context) {
+    if (!dropped_option_ || !context || !context->tree) return;
+    dropped_option_ = false;
+    context->tree->SetError(1);
 }
 
 }  // namespace velka

@@ -39,6 +39,11 @@ public:
     // An OPTION got its box: its index among the SELECT's options.
     int AddOption(MarkupElement* option) override;
     int RemoveOption(MarkupElement* option) override;
+    // A group's start or end, or an option's text: the items follow the
+    // tree again at the next layout or paint.
+    int BeginOptionGroup(MarkupElement* group) override;
+    int EndOptionGroup(MarkupElement* group) override;
+    int UpdateOption(MarkupElement* option, int value, int flag) override;
 
 private:
     [[nodiscard]] int CreateFieldObject(const CascadedProps& props, DrawingDevice* device);
@@ -52,6 +57,8 @@ private:
     // A TEXTAREA's element text while the user has not changed it.
     void SyncElementText();
     SelectListField* Select() const;
+    // An option the list could not take marks the document's error.
+    void ReportDroppedOption(LayoutContext* context);
 
     ContentClass kind_;
     FormFieldObject* object_ = nullptr;
@@ -60,6 +67,7 @@ private:
     // group, "\2" closes it).
     std::vector<std::u16string> built_options_;
     bool options_stale_ = false;
+    bool dropped_option_ = false;
     std::u16string initial_text_;
     int border_left_ = 0;
     int border_top_ = 0;

@@ -30,8 +30,8 @@ void ContentHolderBox::BeginOptionGroup(MarkupElement* group) {
     if (content_) content_->BeginOptionGroup(group);
 }
 
-void ContentHolderBox::EndOptionGroup() {
-    if (content_) content_->EndOptionGroup(GetElement());
+void ContentHolderBox::EndOptionGroup(MarkupElement* group) {
+    if (content_) content_->EndOptionGroup(group);
 }
 
 void ContentHolderBox::UpdateOption(DocumentTree* tree, int index) {

@@ -49,7 +49,7 @@ public:
     int AddOption(MarkupElement* option) override { return content_ ? content_->AddOption(option) : -1; }
     void RemoveOption(MarkupElement* option) override;
     void BeginOptionGroup(MarkupElement* group) override;
-    void EndOptionGroup() override;
+    void EndOptionGroup(MarkupElement* group) override;
     // Out of memory marks the document tree's error flag.
     void UpdateOption(DocumentTree* tree, int index) override;
     void LoadElementText(DocumentTree* tree) override;

@@ -113,8 +113,10 @@ public:
         return -1;
     }
     void RemoveOption(MarkupElement* option) override { (void)option; }
+    // A SELECT's list: an OPTGROUP opens and closes its group, an option's
+    // text enters at its index.
     virtual void BeginOptionGroup(MarkupElement* group) { (void)group; }
-    virtual void EndOptionGroup() {}
+    virtual void EndOptionGroup(MarkupElement* group) { (void)group; }
     virtual void UpdateOption(DocumentTree* tree, int index) { (void)tree, (void)index; }
     virtual void LoadElementText(DocumentTree* tree) { (void)tree; }
     virtual FormFieldObject* GetFormFieldObject() { return nullptr; }

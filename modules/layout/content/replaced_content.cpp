@@ -196,7 +196,12 @@ int ReplacedContent::Paint(LayoutContext* context) {
 }
 
 int ReplacedContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
-    (void)start, (void)restart;
+    // The OPTION and OPTGROUP children of a SELECT get their boxes, which
+    // enter them into its list.
+    if (GetSelectContent()) {
+        int status = level->LayoutChildren(context, start, restart);
+        if (status != kLayoutDone) return status;
+    }
     return level->FinishElement(context, true, true) ? kLayoutDone : kLayoutFailed;
 }
 

@@ -8,6 +8,7 @@
 #include "doctree/names/element_types.h"
 #include "layout/boxes/inline_box.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/boxes/option_box.h"
 #include "layout/content/container_content.h"
 #include "layout/content/viewport_container.h"
 #include "layout/factory/box_making.h"
@@ -107,8 +108,12 @@ int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* c
         // as records of its own.
         if (box->IsTableColumn() || !element->IsHtml()) return kBoxFactoryDone;
         int type = element->Type();
-        if ((type == kTagOption || type == kTagOptgroup) && container->IsHtmlType(kTagSelect))
-            return box->AddOption(element) == -2 ? -2 : kBoxFactoryDone;
+        if ((type == kTagOption || type == kTagOptgroup) && container->IsHtmlType(kTagSelect)) {
+            if (InstallOptionBox(element, box, context->tree) != kStatusOk) return -2;
+            int status = element->GetLayoutBox()->Layout(level, context, nullptr, 0);
+            if (status == kLayoutFailed) return -2;
+            return status == kLayoutRestart ? kBoxFactoryRestart : kBoxFactoryDone;
+        }
         return kBoxFactoryDone;
     }
     if (allowed) return 1;
