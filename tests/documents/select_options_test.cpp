@@ -74,15 +74,17 @@ TEST_F(SelectOptionsTest, OptionsAndGroupsEnterTheListInOrderEachGroupClosedOnce
     EXPECT_EQ(Rows(u"s"), kGroupedRows);
 }
 
+// The list is built again around the new text: the group's rows are
+// there once.
 TEST_F(SelectOptionsTest, AnOptionsTextIsTakenWhenItArrives) {
-    document_ = Show("<select id=s size=3><option>first<option id=late></select>", 0);
+    document_ = Show("<select id=s size=4><optgroup label=G><option>first<option id=late></optgroup></select>", 0);
     ASSERT_NE(document_, nullptr);
-    EXPECT_EQ(Rows(u"s"), (std::vector<std::string>{"first", ""}));
+    EXPECT_EQ(Rows(u"s"), (std::vector<std::string>{"[G", "first", "", "]"}));
     MarkupElement* text = nullptr;
     ASSERT_EQ(MarkupElement::DomCreateTextOrComment(document_->GetDocumentTree(), u"arrived", false, false, text), kStatusOk);
     ASSERT_EQ(ById(u"late")->DomInsertChild(document_->GetDocumentTree(), text, nullptr), kStatusOk);
     EXPECT_TRUE(RunUntilPagesDone());
-    EXPECT_EQ(Rows(u"s"), (std::vector<std::string>{"first", "arrived"}));
+    EXPECT_EQ(Rows(u"s"), (std::vector<std::string>{"[G", "first", "arrived", "]"}));
 }
 
 // A SELECT box whose list cannot grow.

@@ -202,7 +202,8 @@ bool FormControlContent::SyncOptions() {
     const bool first = built_options_.empty() && select->GetOptionCount() == 0;
     std::vector<bool> kept;
     for (int i = 0; i < select->GetOptionCount(); ++i) kept.push_back(select->IsSelected(i) != 0);
-    while (select->GetOptionCount() > 0) select->RemoveOption(select->GetOptionCount() - 1);
+    // Group rows go too: removing the options one by one left them.
+    select->RemoveAllOptions();
     int index = 0;
     bool any_selected = false;
     for (const std::u16string& text : texts) {

@@ -67,6 +67,15 @@ void SelectListField::RemoveOption(int index) {
     if (Widget* widget = core_.GetWidget()) widget->Invalidate();
 }
 
+void SelectListField::RemoveAllOptions() {
+    OptionCollection* items = List() ? &List()->Options() : Dropdown() ? &Dropdown()->Options() : nullptr;
+    if (!items) return;
+    // Taking over an empty collection frees the items and allocates nothing.
+    OptionCollection empty(items->IsMultiple());
+    (void)items->CopyFrom(empty, true);
+    if (Widget* widget = core_.GetWidget()) widget->Invalidate();
+}
+
 int SelectListField::BeginGroup(const char16_t* label) {
     if (ListWidget* list = List()) return list->BeginGroup(label ? label : u"");
     if (DropdownWidget* dropdown = Dropdown()) return dropdown->BeginGroup(label ? label : u"");

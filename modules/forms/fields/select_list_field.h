@@ -23,6 +23,8 @@ public:
     // a selection); an index past the end appends: 0 or -2.
     [[nodiscard]] int SetOption(const char16_t* text, bool selected, bool disabled, int index);
     void RemoveOption(int index);
+    // Takes out every item, group rows included.
+    void RemoveAllOptions();
     [[nodiscard]] int BeginGroup(const char16_t* label);
     [[nodiscard]] int EndGroup();
     int GetOptionCount() const;
