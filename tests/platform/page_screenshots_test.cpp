@@ -323,6 +323,13 @@ const std::vector<Page>& FixturePages() {
         // a box whose lines overflow its height behind a vertical
         // scrollbar (the small screen shows all of them).
         {"widget_boxes", WidgetBoxesPage(), true, {{"badge.gif", SampleImage("gif/badge.gif")}}},
+        // A list box of options in two groups and one outside them, Pear
+        // selected, and a drop-down whose only option stands in a group.
+        {"select_groups",
+         "<form><p>Pick one:</p><select size=\"8\"><optgroup label=\"Fruit\"><option>Apple"
+         "<option selected>Pear</optgroup><option>Plain<optgroup label=\"Trees\"><option>Oak<option>Birch"
+         "</optgroup></select> <select><optgroup label=\"Nuts\"><option>Hazel</optgroup></select></form>",
+         true},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
         // The arrow keys move the highlight: two presses to the right step
