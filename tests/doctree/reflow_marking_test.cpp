@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "doctree/builder/html_tree_builder.h"
 #include "doctree/element/attribute_entry.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -232,9 +233,10 @@ TEST_F(ReflowMarkingTest, ScriptChangesMarkTheirPath) {
              ASSERT_EQ(Find(kTagDiv)->DomInsertChild(document_tree_, em, Find(kTagU)), 0);
          },
          "db db db db - - - - dr -"},
+        // The P was laid out: its new Q is laid out by the next pass.
         {"the P's content parsed from markup",
          [this] { ASSERT_EQ(Find(kTagP)->DomSetInnerMarkup(document_tree_, u"<q>q</q>"), 0); },
-         "db db db db dbo - - - -"},
+         "db db db db dbo dr - - -"},
     };
     for (const auto& c : cases) {
         Parse(kNested);
@@ -245,6 +247,27 @@ TEST_F(ReflowMarkingTest, ScriptChangesMarkTheirPath) {
         EXPECT_EQ(Marks(), c.marks) << c.name;
         EXPECT_EQ(text_box.text_changes, std::string(c.name).starts_with("text") ? 1 : 0) << c.name;
     }
+}
+
+// The page is laid out in passes: what the parser adds to an element that a
+// pass laid out already (the parser waited for a script meanwhile) is marked
+// for the next pass; what it adds before any pass is marked by nothing.
+TEST_F(ReflowMarkingTest, NodesParsedIntoALaidOutElementWaitForTheNextPass) {
+    Parse(u"");
+    root_->SetLayoutBox(nullptr);
+    const std::u16string first = u"<div><p>one</p>";
+    SourceSlice slice{first.data(), first.data() + first.size(), true};
+    ASSERT_GE(ParseHtmlContent(root_, document_tree_, slice, 0, false, nullptr), 0);
+    EXPECT_EQ(Marks(), "- - - - -") << "root html body div p, parsed before any pass";
+    for (TreeNode* node = root_; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (!element->IsTextNode()) element->SetLayoutBox(reinterpret_cast<LayoutBox*>(&boxes_.emplace_back()));
+    }
+    const std::u16string second = u"<p>two</p>";
+    slice = {second.data(), second.data() + second.size(), true};
+    ASSERT_GE(ParseHtmlContent(root_, document_tree_, slice, 0, false, document_tree_->InsertionElement()), 0);
+    EXPECT_EQ(Marks(), "db db db db - dr");
+    EXPECT_EQ(document_.reflows, 1);
 }
 
 TEST_F(ReflowMarkingTest, ScriptChangesReachWidgetsFramesAndTheView) {

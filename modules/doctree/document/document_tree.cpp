@@ -196,6 +196,7 @@ void DocumentTree::ForgetElement(const MarkupElement* element) {
         if (entry->resume_level == element) entry->resume_level = nullptr;
         if (entry->script == element) DeletePendingScript(entry);
     }
+    std::erase_if(awaited_scripts_, [&](const AwaitedScript& awaited) { return awaited.script == element; });
 }
 
 int DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
@@ -308,6 +309,11 @@ int DocumentTree::InsertParsedNode(MarkupElement* parent, MarkupElement* node) {
     if (result == 0 && !frameset_ && layout_) {
         result = layout_->LayoutInsertedNode(node);
         if (result == 1 || result < 0) return result;
+    } else if (!layout_ && parent->GetLayoutBox()) {
+        // The page is laid out in passes: a node parsed into an element
+        // that a pass laid out already (the parser waited for a script
+        // meanwhile) is laid out by the next one.
+        node->MarkForRestyle(this, 0);
     }
     return error_ ? kStatusOutOfMemory : result;
 }
