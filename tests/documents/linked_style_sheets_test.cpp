@@ -114,12 +114,14 @@ TEST_F(LinkedStyleSheetsTest, APageThatShowsSomethingWaitsForNoSheet) {
     EXPECT_EQ(document->PendingStyleSheets(), 0);
 }
 
-TEST_F(LinkedStyleSheetsTest, OnlySheetsLoadAndNoPageFromTheNetworkNamesAFile) {
+TEST_F(LinkedStyleSheetsTest, SheetsAndScriptsLoadAndNoPageFromTheNetworkNamesAFile) {
     TopLevelDocument* document = Open("<p id=b>Text</p>");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->LoadInlineResource(Url("file://localhost/etc/passwd"), 128), -4095);
-    EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/script.js"), 64), DocumentBase::kNotDone)
-        << "scripts are not loaded yet";
+    EXPECT_EQ(document->LoadInlineResource(Url("file://localhost/etc/passwd"), 64), -4095);
+    EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/script.js"), 64), 1) << "a script's source loads";
+    EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/plugin.bin"), 32), DocumentBase::kNotDone)
+        << "plug-in content is not loaded";
     EXPECT_EQ(document->LoadInlineResource(UrlHandle(), 128), DocumentBase::kNotDone);
 }
 

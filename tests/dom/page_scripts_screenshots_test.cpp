@@ -15,6 +15,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher_run.h"
@@ -33,6 +34,8 @@ struct Page {
     bool golden = true;
     // What the launcher must report instead (the error dialog's text).
     const char* reported = nullptr;
+    // Files beside the page (script sources): name and content.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 const std::vector<Page>& ScriptPages() {
@@ -60,6 +63,15 @@ const std::vector<Page>& ScriptPages() {
          "<p>Page</p><noscript><p>Shown: scripting is off.</p></noscript>"
          "<script>document.write('<p>Not written</p>')</script><p>End</p>",
          true},
+        // A script file run twice, and a missing one skipped.
+        {"external_scripts",
+         "<p>1, from the page</p><script src=\"twice.js\"></script><p>3, from the page</p>"
+         "<script src=\"missing.js\"></script><p>4, after a missing script</p>"
+         "<script src=\"twice.js\"></script><p>6, the end</p>",
+         false, true, nullptr,
+         {{"twice.js",
+           "var runs = (typeof runs == 'number' ? runs : 0) + 1;\n"
+           "document.write('<p>' + (runs * 3 - 1) + ', written by the script file, run ' + runs + '</p>');\n"}}},
         {"half_written",
          "<h1>A page</h1><script>document.write('<p>This half is written by a script:</p><ul><li>one<li>two"
          "</ul>')</script><p>This half comes from the file.</p>"},
@@ -94,6 +106,7 @@ protected:
     std::string Shoot(const Page& page, std::string& output) {
         const std::string base = root_ + "/" + page.name;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
+        for (const auto& [name, content] : page.files) std::ofstream(root_ + "/" + name) << content;
         if (page.scripting_off) {
             const std::string folder = base + "_device/Storage Card/Application Data/Velka";
             std::filesystem::create_directories(folder);

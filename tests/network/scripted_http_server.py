@@ -10,6 +10,7 @@ last one repeats). An answer is an object:
               "count": n} (count -1 repeats until the client goes away)
   "close":    close the connection after the answer (default false)
   "hang":     send the parts, then neither answer nor close any more
+  "delay_ms": wait this long before sending the parts (a slow server)
   "continue": answer "Expect: 100-continue" with "100 Continue" first
   "body":     read the request body before answering (default true)
   "tunnel":   for CONNECT: after the parts, relay bytes to the server
@@ -27,6 +28,7 @@ import select
 import socket
 import sys
 import threading
+import time
 
 
 def read_request(conn, buffered):
@@ -138,6 +140,8 @@ class Server:
                     buffered = body
                     body = b""
                 self.log(number, head + body)
+                if answer.get("delay_ms"):
+                    time.sleep(answer["delay_ms"] / 1000)
                 send_parts(conn, answer.get("parts", []))
                 if answer.get("tunnel"):
                     host, _, port = target.rpartition(":")

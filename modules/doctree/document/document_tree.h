@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/containers/list_head.h"
 #include "core/text/byte_text.h"
 #include "core/text/uni_string.h"
 #include "doctree/document/style_sources.h"
 #include "doctree/services/script_load_tracker.h"
+#include "url/records/url_handle.h"
 
 namespace velka {
 
@@ -20,6 +22,7 @@ class ParserDriver;
 struct PendingScript;
 class ScriptingHooks;
 class TreeLayoutHooks;
+class UrlRecord;
 class UrlHandle;
 struct TokenAttribute;
 
@@ -320,6 +323,13 @@ public:
     // the queue runs when it is first and scripts are no longer paused);
     // another is processed at once. 0 or a negative status.
     [[nodiscard]] int OnScriptReady(MarkupElement* script);
+    // The load of a script's SRC was started: the script waits for it.
+    // 0 or -2.
+    [[nodiscard]] int AwaitScriptSource(MarkupElement* script, const UrlHandle& source);
+    // A load the document made for scripts ended (target: the URL record
+    // it ended on, after redirects): every script waiting for it is
+    // processed, in the order they began waiting. 0 or a negative status.
+    [[nodiscard]] int OnScriptSourceLoaded(const UrlRecord* target);
     // A script finished or was dropped: the provisional nodes behind it (up
     // to the next queued script) become permanent and its entry goes. 0,
     // or -2 from the script environment.
@@ -445,6 +455,12 @@ private:
     bool resume_requested_ = false;
     bool re_entered_ = false;
     ListHead pending_scripts_;
+    // Scripts whose SRC is loading, with that URL.
+    struct AwaitedScript {
+        MarkupElement* script;
+        UrlHandle source;
+    };
+    std::vector<AwaitedScript> awaited_scripts_;
 };
 
 }  // namespace velka

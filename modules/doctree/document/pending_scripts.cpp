@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/scripting_hooks.h"
 #include "doctree/tokenizer/token_pushback.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 
@@ -94,6 +96,33 @@ int DocumentTree::OnScriptReady(MarkupElement* script) {
     }
     entry->ready = true;
     return !scripts_paused_ && entry == FirstPendingScript() ? RunPendingScripts() : kStatusOk;
+}
+
+int DocumentTree::AwaitScriptSource(MarkupElement* script, const UrlHandle& source) {
+    for (const AwaitedScript& awaited : awaited_scripts_)
+        if (awaited.script == script) return kStatusOk;
+    try {
+        awaited_scripts_.push_back({script, source});
+    } catch (const std::bad_alloc&) {
+        return ReportBuildFailure(this);
+    }
+    return kStatusOk;
+}
+
+int DocumentTree::OnScriptSourceLoaded(const UrlRecord* target) {
+    // One at a time: a script run here may remove a later waiting one
+    // (which ForgetElement takes off the list) or start other loads.
+    for (;;) {
+        auto arrived = [&](const AwaitedScript& awaited) {
+            UrlRecord* source = awaited.source.Record();
+            return source == target || source->GetFinalRecord(true) == target;
+        };
+        auto waiting = std::find_if(awaited_scripts_.begin(), awaited_scripts_.end(), arrived);
+        if (waiting == awaited_scripts_.end()) return kStatusOk;
+        MarkupElement* script = waiting->script;
+        awaited_scripts_.erase(waiting);
+        VELKA_RETURN_IF_FAILED(OnScriptReady(script));
+    }
 }
 
 int DocumentTree::RemovePendingScript(MarkupElement* script) {

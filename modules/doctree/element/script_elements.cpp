@@ -13,6 +13,9 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
+#include "url/loading/content_reader.h"
+#include "url/loading/url_load_state.h"
+#include "url/records/content_type.h"
 #include "url/records/url_handle.h"
 #include "url/records/url_record.h"
 #include "url/names/url_type.h"
@@ -54,6 +57,23 @@ void CutClosingComment(std::u16string& text) {
 const UrlHandle* SourceUrl(const MarkupElement* script) {
     const auto* url = reinterpret_cast<const UrlHandle*>(script->GetAttr(kAttrSrc, kValueUrl, 0, kNsHtml));
     return url && !url->IsEmpty() ? url : nullptr;
+}
+
+// A script's source is text whatever type its server gave it (servers
+// name scripts in many ways, few of which the viewer table knows): it is
+// read decoded, in its own charset when the answer names one, else in the
+// page's. 0 or -2.
+int ReadAsScriptText(UrlRecord* record, DocumentTree* tree) {
+    if (!IsDecodedAsText(record->GetContentType())) record->SetContentType(kContentScript);
+    UrlLoadState* state = record->LoadState();
+    const char* page_charset = tree->Charset();
+    if (!page_charset || !*page_charset) {
+        // The page's own reader knows the charset it decodes while the page
+        // is read.
+        ContentReader* reader = tree->Document() ? tree->Document()->GetContentReader() : nullptr;
+        page_charset = reader ? reader->SourceCharset() : nullptr;
+    }
+    return state && page_charset && *page_charset ? state->SetCharsetHint(page_charset) : kStatusOk;
 }
 
 int Finish(MarkupElement* script, DocumentTree* tree) {
@@ -184,8 +204,11 @@ int StartSourceLoad(MarkupElement* script, DocumentTree* tree) {
     const int status =
         url && document ? document->LoadInlineResource(*url, kScriptResource) : kResourceUnavailable;
     if (status == kStatusOutOfMemory) return ReportBuildFailure(tree);
-    if (status == kResourcePresent) return url->Record()->GetLoadStatus() == kUrlLoaded ? status : kStatusOk;
-    return status < 0 ? kResourceUnavailable : kStatusOk;
+    // Present, or a load that ended without content: processed now.
+    if (status == kResourcePresent) return status;
+    if (status < 0) return kResourceUnavailable;
+    // The document tells the tree when the source has come.
+    return tree->AwaitScriptSource(script, *url);
 }
 
 int LoadExternalScript(MarkupElement* script, DocumentTree* tree) {
@@ -207,11 +230,15 @@ int ProcessScriptElement(MarkupElement* script, DocumentTree* tree) {
     auto* list = reinterpret_cast<ContentPieceList*>(
         script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
     if (list) list->DeleteAll();
-    // Another answer than 200 or 304 runs the script without source.
-    if (code == 200 || code == 304) {
-        UrlRecord* moved = url->Record()->GetMovedToRecord(true);
-        const UrlHandle source = moved ? UrlHandle(moved, nullptr) : *url;
-        if (list && ReadLoadedContent(*list, source) == kStatusOutOfMemory) return ReportBuildFailure(tree);
+    // Another answer than 200 or 304, or a load that failed on the way
+    // (the connection closed inside the body), runs the script without
+    // source.
+    UrlRecord* moved = url->Record()->GetMovedToRecord(true);
+    const UrlHandle source = moved ? UrlHandle(moved, nullptr) : *url;
+    if ((code == 200 || code == 304) && source.Record()->GetLoadStatus() == kUrlLoaded) {
+        if (list && (ReadAsScriptText(source.Record(), tree) == kStatusOutOfMemory ||
+                     ReadLoadedContent(*list, source) == kStatusOutOfMemory))
+            return ReportBuildFailure(tree);
     }
     return RunInlineScript(script, tree);
 }

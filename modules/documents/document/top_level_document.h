@@ -458,8 +458,9 @@ private:
     [[nodiscard]] int ProcessImageLoad(InlineLoadRecord* load);
     // The page's image load of the element's resource, null without one.
     InlineLoadRecord* FindImageLoadOf(const MarkupElement* element);
-    // Whether the small-screen rules keep an image of another host away.
-    bool IsForeignImageRefused(const UrlHandle& url);
+    // Whether the small-screen rules keep a resource of another host away
+    // (unless the preference of its kind lets such resources in).
+    bool IsForeignResourceRefused(const UrlHandle& url, bool foreign_allowed);
     void MarkLoadStarted(InlineLoadRecord* load);
     void MarkLoadStopped(InlineLoadRecord* load);
     int CountStyleSheetUses(InlineLoadRecord* load);

@@ -69,8 +69,8 @@ void TopLevelDocument::CollectInlineLoadCounts(InlineLoadCounts& counts) {
     if (content_document_) content_document_->CollectInlineLoadCounts(counts);
 }
 
-bool TopLevelDocument::IsForeignImageRefused(const UrlHandle& url) {
-    if ((layout_mode_ != 1 && layout_mode_ != 2) || IntegerPrefOrDefault(kPrefHandheldExternalImage)) return false;
+bool TopLevelDocument::IsForeignResourceRefused(const UrlHandle& url, bool foreign_allowed) {
+    if ((layout_mode_ != 1 && layout_mode_ != 2) || foreign_allowed) return false;
     const char* host = url.Record()->Name().GetHostName();
     const char* own = url_.IsEmpty() ? nullptr : url_.Record()->Name().GetHostName();
     return host && own && *host && *own && strcasecmp(host, own) != 0;
@@ -103,7 +103,7 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
     if (window && !window->LoadImages() && !(file && window->ShowImages())) return kNotDone;
     const int mode = RenderingModeIndex(layout_mode_);
     if (mode >= 0 && RenderingModePref(mode, "isi") == 1 && inline_loads_started_ >= kImageLoadLimit) return kNotDone;
-    if (IsForeignImageRefused(url)) {
+    if (IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalImage) != 0)) {
         MarkLoadStopped(load);
         return kNotDone;
     }

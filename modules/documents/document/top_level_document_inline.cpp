@@ -14,6 +14,7 @@
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
+#include "documents/document/document_prefs.h"
 #include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
 #include "url/loading/load_options.h"
@@ -72,9 +73,13 @@ InlineLoadRecord* TopLevelDocument::FindInlineLoad(UrlRecord* record) {
 
 int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     const bool image = kind == InlineLoadRecord::kImage || kind == InlineLoadRecord::kBackgroundImage;
-    if (url.IsEmpty() || (kind != InlineLoadRecord::kStyleSheet && !image)) return kNotDone;
+    const bool sheet = kind == InlineLoadRecord::kStyleSheet;
+    if (url.IsEmpty() || (!sheet && !image && kind != InlineLoadRecord::kScript)) return kNotDone;
     if (IsFileUrl(url) && !MayUseFile(url_)) return kRefusedForSecurity;
     if (image) return LoadInlineImage(url);
+    // Scripts of another host are kept away by the small-screen rules.
+    if (!sheet && IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalScript) == 1))
+        return kNotDone;
     InlineLoadRecord* load = FindInlineLoad(Target(url));
     bool made = !load;
     if (made) {
@@ -84,12 +89,14 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     }
     // The first sheets of a page that shows nothing yet hold its layout
     // back (at most two seconds); a later sheet restyles the page.
-    if (HoldForStyleSheet() == kStatusOutOfMemory) return kStatusOutOfMemory;
+    if (sheet && HoldForStyleSheet() == kStatusOutOfMemory) return kStatusOutOfMemory;
     UrlRecord* target = load->TargetRecord();
-    // A sheet already on its way arrives with the others of its URL.
+    // A resource already on its way arrives with the others of its URL.
     if (load->Loading()) return kStarted;
     int status = target->GetLoadStatus();
     if (load->Stopped() && status != kUrlLoaded) {
+        // A script whose load failed runs without its source.
+        if (!sheet) return kApplied;
         StyleSheetArrived();
         return kNotDone;
     }
@@ -101,7 +108,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) {
         MarkLoadStopped(load);
-        StyleSheetArrived();
+        if (sheet) StyleSheetArrived();
         return kNotDone;
     }
     VELKA_RETURN_IF_FAILED(
@@ -123,6 +130,13 @@ int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses
     MarkLoadStopped(load);
     if (MessageDispatcher* dispatcher = GetMessageDispatcher())
         dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+    if (load->GetKind() == InlineLoadRecord::kScript) {
+        // Loaded or failed, the scripts waiting for it go on (a failed one
+        // runs without its source); a page no longer shown runs no more
+        // scripts (its environment went with it).
+        DocumentTree* tree = GetDocumentTree();
+        return tree && Shown() ? tree->OnScriptSourceLoaded(target) : 0;
+    }
     int answer = status == kUrlLoaded ? ReadLinkedStyleSheets(load) : 0;
     for (; waiting_uses > 0; --waiting_uses) StyleSheetArrived();
     if (pending_style_sheets_ <= 0 && status == kUrlLoaded) RestyleForStyleSheets();
