@@ -90,7 +90,10 @@ const std::vector<Page>& HostilePages() {
          "<p>Before the endless allocation.</p><script>var a = []; for (;;) a.push([1, 2, 3, 4, 5, 6, 7, 8])"
          "</script><p>After it: the script ran out of memory.</p>",
          false, false},
-        {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>"},
+        // What it wrote so far shows from the first layout pass after it
+        // wrote: the picture depends on when that pass came.
+        {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>", false,
+         false},
     };
     return pages;
 }
