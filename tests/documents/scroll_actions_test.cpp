@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "documents/window/browser_widget.h"
+#include "documents/view/view_actions.h"
 #include "documents/document/scroll_actions.h"
 #include "documents_fixture.h"
 #include "layout/rect.h"

@@ -1,4 +1,4 @@
-#include "documents/window/browser_widget.h"
+#include "documents/view/view_actions.h"
 
 #include "doctree/names/element_types.h"
 #include "documents/document/document_base.h"

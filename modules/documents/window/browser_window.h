@@ -9,7 +9,7 @@
 #include "core/messages/window_port.h"
 #include "core/text/byte_string.h"
 #include "core/text/uni_string.h"
-#include "documents/window/browser_widget.h"
+#include "documents/view/view_actions.h"
 #include "documents/window/progress_info.h"
 #include "platform/windows/core_window.h"
 #include "url/records/url_handle.h"
