@@ -34,12 +34,22 @@ inline constexpr char kNavForm[] =
     "<p><select id=list name=s><option>alpha<option>beta</select></p>"
     "<p><button id=go type=submit>Go</button></p></form>";
 
+// A scrollable box between two links: two links at its top, text, and a
+// third link far below them that only scrolling the box shows.
+inline constexpr char kNavScrollBox[] =
+    "<p><a id=above href=1.html>Above</a></p>"
+    "<div id=box style='overflow:auto;width:150px;height:80px'>"
+    "<a id=in1 href=a.html>In one</a><br><a id=in2 href=b.html>In two</a>"
+    "<p>Line</p><p>Line</p><p>Line</p>"
+    "<a id=in3 href=c.html>In three</a></div>"
+    "<p><a id=below href=2.html>Below</a></p>";
+
 // Pages shown with form controls and page widgets, whose highlight moves
 // are read as the IDs of the elements reached.
 class NavigationPageTest : public WidgetPageTest {
 protected:
     // Writes the pages above: links.html, map.html, set.html (frames
-    // fa.html and fb.html), iframe.html and form.html.
+    // fa.html and fb.html), iframe.html, form.html and box.html.
     void WriteNavigationPages() {
         Write("links.html", kNavLinks);
         Write("map.html", kNavMap);
@@ -48,6 +58,7 @@ protected:
         Write("fb.html", kNavFrameB);
         Write("iframe.html", kNavIframe);
         Write("form.html", kNavForm);
+        Write("box.html", kNavScrollBox);
     }
     // The element's ID: "-" for no element, "?" for one without an ID.
     static std::string Id(const MarkupElement* element) {

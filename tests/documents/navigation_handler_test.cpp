@@ -16,6 +16,8 @@
 #include "documents/holder/document_holder.h"
 #include "documents/navigation/navigation_handler.h"
 #include "documents/window/browser_window.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/scrollable_container.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
@@ -52,6 +54,13 @@ const KeyCase kCases[] = {
     {"form controls", "form.html", 240, 0, "DDLDDU", "link text box list go list"},
     {"form controls at 480", "form.html", 480, 0, "DDDDU", "link text list go list"},
     {"form controls in a column", "form.html", 240, 1, "RRRRRL", "link box text list go list"},
+    // The links the box shows, then a page of the box (framed as a whole)
+    // that shows the third; the link below once the box is at its end, and
+    // the box as a whole going back up. The single column lays the box out
+    // at its full height.
+    {"scrollable box", "box.html", 240, 0, "DDDDDDU", "above in1 in2 box in3 below box"},
+    {"scrollable box at 480", "box.html", 480, 0, "DDDDD", "above in1 in2 box in3"},
+    {"scrollable box in a column", "box.html", 240, 1, "RRRRRL", "above in1 in2 in3 below in3"},
 };
 
 class NavigationHandlerTest : public NavigationPageTest, public ::testing::WithParamInterface<KeyCase> {
@@ -165,6 +174,24 @@ TEST_F(NavigationKeysTest, TheActionKeyChecksAHighlightedCheckBox) {
     PressKey(kKeyRight);
     EXPECT_EQ(Highlighted(), "text");
     EXPECT_EQ(GlobalInputRouter->GetFocusedTarget(), window_->GetFocusTarget());
+}
+
+TEST_F(NavigationHandlerPagesTest, LeavingAScrollableBoxPagesItFirst) {
+    WriteNavigationPages();
+    TopLevelDocument* document = ShowFile("box.html", 0);
+    ASSERT_NE(document, nullptr);
+    MarkupElement* box = document->GetParserDriver()->FindElementById(u"box");
+    ScrollableContainer* container = box->GetLayoutBox()->GetScrollableContainer();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(Press("DDD"), "above in1 in2");
+    EXPECT_EQ(container->GetScrollY(), 0);
+    EXPECT_EQ(Press("D"), "box");
+    const int page = container->GetScrollY();
+    EXPECT_GT(page, 0) << "a page of the box";
+    EXPECT_EQ(window_->GetDrawingDevice()->GetScrollY(), 0) << "the page itself stays";
+    EXPECT_EQ(Press("D"), "in3");
+    EXPECT_EQ(Press("UU"), "box in1") << "paged back to its top";
+    EXPECT_EQ(container->GetScrollY(), 0);
 }
 
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {

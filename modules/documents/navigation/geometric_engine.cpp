@@ -175,10 +175,14 @@ int GeometricEngine::Find(const NavigationCandidateStore& store, int direction, 
         bool offered = false;
         for (std::size_t i = 0; i < frame.candidates.size(); ++i) {
             const LinkCandidate& candidate = frame.candidates[i];
+            const int position = static_cast<int>(i);
             if (!filter.Matches(candidate) || !candidate.visible) continue;
             if (current_index && candidate.index == current_index) continue;
-            const Rect placed = MoveRect({candidate.left, candidate.top, candidate.Width(), candidate.Height()},
-                                         frame.ContentX(), frame.ContentY());
+            // An area around the current candidate, and what its areas
+            // do not show, are not moved to.
+            if (current_index && frame.AreaHolds(position, current_position)) continue;
+            if (!frame.ShowsThroughAreas(position, !overlap)) continue;
+            const Rect placed = MoveRect(frame.CandidateRect(position), frame.ContentX(), frame.ContentY());
             const bool seen = overlap ? RectsOverlap(placed, frame_view) && RectsOverlap(placed, top_view)
                                       : RectInside(placed, frame_view) && RectInside(placed, top_view);
             if (!seen) continue;

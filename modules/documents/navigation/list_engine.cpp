@@ -6,11 +6,12 @@ namespace velka {
 
 namespace {
 
-// Whether the candidate is one a move may reach and its frame's view shows.
-bool Reachable(const FrameEntry& frame, const LinkCandidate& candidate, const ElementFilter& filter) {
-    if (!filter.Matches(candidate) || !candidate.visible) return false;
-    const Rect placed = MoveRect({candidate.left, candidate.top, candidate.Width(), candidate.Height()},
-                                 frame.ContentX(), frame.ContentY());
+// Whether the candidate at the position is one a move may reach and its
+// frame's view shows.
+bool Reachable(const FrameEntry& frame, int position, const ElementFilter& filter) {
+    const LinkCandidate& candidate = frame.candidates[position];
+    if (!filter.Matches(candidate) || !candidate.visible || !frame.ShowsThroughAreas(position, false)) return false;
+    const Rect placed = MoveRect(frame.CandidateRect(position), frame.ContentX(), frame.ContentY());
     return frame.shown && RectsOverlap(placed, frame.ViewRect());
 }
 
@@ -30,7 +31,7 @@ int ListEngine::Find(const NavigationCandidateStore& store, int direction, Navig
         for (int number = first; number <= frames && !(down && result.Found()); ++number) {
             const FrameEntry& frame = *store.Frame(number);
             for (std::size_t i = 0; i < frame.candidates.size(); ++i) {
-                if (!Reachable(frame, frame.candidates[i], filter)) continue;
+                if (!Reachable(frame, static_cast<int>(i), filter)) continue;
                 store.CopyCandidate(number, static_cast<int>(i), result);
                 if (down) break;
             }
@@ -62,7 +63,7 @@ int ListEngine::Find(const NavigationCandidateStore& store, int direction, Navig
         }
         const LinkCandidate& candidate = frame->candidates[i];
         if (number == store.CurrentFrame() && candidate.index == current_index) continue;
-        if (!Reachable(*frame, candidate, filter)) continue;
+        if (!Reachable(*frame, i, filter)) continue;
         // The element's first rectangle stands for it.
         const int first = frame->FindIndex(candidate.index);
         store.CopyCandidate(number, first, result);

@@ -8,7 +8,11 @@
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
+#include "documents/navigation/navigation_rects.h"
 #include "documents/navigation/navigation_walker.h"
+#include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/scrollable_container.h"
 #include "layout/walkers/element_geometry.h"
 #include "render/device/drawing_device.h"
 
@@ -54,6 +58,44 @@ int FrameEntry::FindElement(const MarkupElement* element) const {
     return -1;
 }
 
+void FrameEntry::AreaScroll(int position, int& x, int& y) const {
+    x = y = 0;
+    for (int area = candidates[position].container; area != LinkCandidate::kNoContainer;
+         area = candidates[area].container) {
+        const MarkupElement* element = candidates[area].element;
+        LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
+        ScrollableContainer* container = box ? box->GetScrollableContainer() : nullptr;
+        if (!container) continue;
+        x += container->GetScrollX();
+        y += container->GetScrollY();
+    }
+}
+
+Rect FrameEntry::CandidateRect(int position) const {
+    const LinkCandidate& candidate = candidates[position];
+    int x = 0;
+    int y = 0;
+    AreaScroll(position, x, y);
+    return {candidate.left - x, candidate.top - y, candidate.Width(), candidate.Height()};
+}
+
+bool FrameEntry::ShowsThroughAreas(int position, bool inside) const {
+    const Rect rect = CandidateRect(position);
+    for (int area = candidates[position].container; area != LinkCandidate::kNoContainer;
+         area = candidates[area].container) {
+        const Rect shown = CandidateRect(area);
+        if (inside ? !RectInside(rect, shown) && rect != shown : !RectsOverlap(rect, shown)) return false;
+    }
+    return true;
+}
+
+bool FrameEntry::AreaHolds(int area_position, int position) const {
+    for (int area = candidates[position].container; area != LinkCandidate::kNoContainer;
+         area = candidates[area].container)
+        if (area == area_position) return true;
+    return false;
+}
+
 Rect FrameEntry::ElementRect(int position) const {
     const int index = candidates[position].index;
     int left = INT_MAX;
@@ -67,7 +109,10 @@ Rect FrameEntry::ElementRect(int position) const {
         right = std::max(right, candidate.right);
         bottom = std::max(bottom, candidate.bottom);
     }
-    return {left, top, right - left, bottom - top};
+    int x = 0;
+    int y = 0;
+    AreaScroll(position, x, y);
+    return {left - x, top - y, right - left, bottom - top};
 }
 
 int NavigationCandidateStore::Rebuild(TopLevelDocument* document, bool full, bool visible_only) {
@@ -208,7 +253,7 @@ void NavigationCandidateStore::CopyCandidate(int frame, int position, Navigation
     out.element = candidate.element;
     out.candidate = &candidate;
     out.index = candidate.index;
-    out.rect = {candidate.left, candidate.top, candidate.Width(), candidate.Height()};
+    out.rect = entry->CandidateRect(position);
     out.element_rect = entry->ElementRect(position);
 }
 

@@ -50,6 +50,20 @@ struct FrameEntry {
     // The union of the rectangles of the element whose rectangle is at the
     // position, in the document's coordinates.
     Rect ElementRect(int position) const;
+    // The rectangle of the candidate at the position where the page shows
+    // it now: moved by the scroll positions of the areas around it.
+    Rect CandidateRect(int position) const;
+    // Whether the candidate shows through every scrollable area around it:
+    // it overlaps each (lies wholly inside each with inside).
+    bool ShowsThroughAreas(int position, bool inside) const;
+    // Whether the scrollable area at area_position holds the candidate at
+    // position (at any depth).
+    bool AreaHolds(int area_position, int position) const;
+
+private:
+    // How far the areas around the candidate at the position have scrolled
+    // its content, added up.
+    void AreaScroll(int position, int& x, int& y) const;
 };
 
 // What a search found: a candidate (its element, its rectangle and the

@@ -15,6 +15,8 @@
 #include "documents/holder/window_history_entry.h"
 #include "documents/navigation/navigation_rects.h"
 #include "documents/window/browser_window.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/content/scrollable_container.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
@@ -223,7 +225,10 @@ bool NavigationHandler::Search(NavigationResult& result, int direction, bool fro
 
 bool NavigationHandler::FindNext(NavigationResult& result, int direction) {
     const bool has_frame = store_.CurrentFrame() != 0;
-    if (Search(result, direction, has_frame, nullptr)) return true;
+    const bool found = Search(result, direction, has_frame, nullptr);
+    // A scrollable area is paged through before the highlight leaves it.
+    if (PageArea(result, direction)) return true;
+    if (found) return true;
     TopLevelDocument* document = has_frame ? GetCurrentDocument() : WindowDocument();
     if (ScrollInDirection(direction, document)) {
         if (store_.Rebuild(WindowDocument(), false, false) < 0) return false;
@@ -237,6 +242,50 @@ bool NavigationHandler::FindNext(NavigationResult& result, int direction) {
         return Search(result, direction, false, nullptr);
     }
     return false;
+}
+
+bool NavigationHandler::PageArea(NavigationResult& result, int direction) {
+    const FrameEntry* frame = store_.CurrentEntry();
+    const int position = store_.CurrentPosition();
+    if (!frame || position < 0) return false;
+    const LinkCandidate& current = frame->candidates[position];
+    int area = current.IsScrollable() ? position : current.container;
+    if (area == LinkCandidate::kNoContainer) return false;
+    if (result.candidate && result.document == frame->document) {
+        const int found = static_cast<int>(result.candidate - frame->candidates.data());
+        if (found == area || frame->AreaHolds(area, found)) return false;
+    }
+    // The innermost area that can still move in the direction.
+    while (area != LinkCandidate::kNoContainer && !ScrollArea(frame->candidates[area].element, direction))
+        area = frame->candidates[area].container;
+    if (area == LinkCandidate::kNoContainer) return false;
+    // What the area shows now in the direction, else the area itself.
+    const int number = store_.CurrentFrame();
+    NavigationResult inside;
+    if (Search(inside, direction, true, nullptr) && inside.candidate && inside.document == frame->document &&
+        frame->AreaHolds(area, static_cast<int>(inside.candidate - frame->candidates.data()))) {
+        result = inside;
+        return true;
+    }
+    store_.CopyCandidate(number, area, result);
+    return true;
+}
+
+bool NavigationHandler::ScrollArea(MarkupElement* element, int direction) {
+    LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
+    ScrollableContainer* container = box ? box->GetScrollableContainer() : nullptr;
+    if (!container) return false;
+    int action = kActionPageDown;
+    switch (direction) {
+        case kNavigateRight: action = kActionPageRight; break;
+        case kNavigateUp: action = kActionPageUp; break;
+        case kNavigateLeft: action = kActionPageLeft; break;
+        default: break;
+    }
+    const int x = container->GetScrollX();
+    const int y = container->GetScrollY();
+    (void)container->HandleAction(action, 1);
+    return container->GetScrollX() != x || container->GetScrollY() != y;
 }
 
 int NavigationHandler::ScrollInDirection(int direction, DocumentBase* document) {
@@ -298,10 +347,16 @@ void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_vi
     // moved to in tab order goes first.
     if (content->FocusHighlight() && content->FocusHighlight() != result.element) content->RefreshHighlight(0, 1);
     const LinkCandidate* candidate = result.candidate;
-    if (candidate && (candidate->IsFormControl() || candidate->IsScrollable()))
+    if (candidate && candidate->IsScrollable()) {
+        // A scrollable area is framed as a whole.
+        (void)content->HighlightElement(result.element, 0, 0, 0, 1);
+        content->ClearHighlightSelection();
+        content->SetWidgetHighlight(result.element);
+    } else if (candidate && candidate->IsFormControl()) {
         FocusElement(content, result.element);
-    else
+    } else {
         (void)content->HighlightElement(result.element, 1, 0, 0, 1);
+    }
     // The element's rectangle is known: no walk of the page to find it.
     const Rect& rect = result.element_rect;
     if (scroll_into_view) (void)content->ScrollToRect(rect.x, rect.y, rect.width, rect.height, true, ScrollAlign::kNearest);
@@ -361,9 +416,7 @@ bool NavigationHandler::IsHighlightVisible() const {
     const FrameEntry* frame = store_.CurrentEntry();
     const int position = store_.CurrentPosition();
     if (!frame || position < 0) return false;
-    const LinkCandidate& candidate = frame->candidates[position];
-    const Rect placed = MoveRect({candidate.left, candidate.top, candidate.Width(), candidate.Height()},
-                                 frame->ContentX(), frame->ContentY());
+    const Rect placed = MoveRect(frame->CandidateRect(position), frame->ContentX(), frame->ContentY());
     return RectsTouchOrOverlap(placed, frame->ViewRect());
 }
 

@@ -14,8 +14,9 @@ class DocumentBase;
 class WindowHistoryEntry;
 
 // Moves a window's keyboard highlight with the direction keys between the
-// links, image-map areas, form controls and buttons of its page and of the
-// frames and inline frames it shows. In the normal layout the geometric
+// links, image-map areas, form controls, buttons and scrollable areas of
+// its page and of the frames and inline frames it shows; a scrollable area
+// is paged through before the highlight leaves it. In the normal layout the geometric
 // engine chooses the best candidate in the direction; in the narrow
 // single-column layout right and left step through the candidates in
 // reading order, and up and down scroll the page by "Scroll Step
@@ -86,6 +87,15 @@ private:
     // whether a result was found.
     bool FindNext(NavigationResult& result, int direction);
     bool Search(NavigationResult& result, int direction, bool from_current_frame, const StartPoint* start);
+    // When the current candidate is a scrollable area or lies in one and
+    // the result leaves that area: the area (or one around it) that can
+    // still move scrolls a page in the direction, and the result becomes
+    // what it shows now in the direction, else the area itself. Whether an
+    // area scrolled.
+    bool PageArea(NavigationResult& result, int direction);
+    // Scrolls the element's scrollable area a page in the direction:
+    // whether it moved.
+    static bool ScrollArea(MarkupElement* element, int direction);
     // Scrolls the document's view by the scroll step in the direction
     // (once per move): 1 when it moved.
     int ScrollInDirection(int direction, DocumentBase* document);

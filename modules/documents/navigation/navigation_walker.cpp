@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <unordered_map>
 
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
@@ -18,6 +19,7 @@
 #include "documents/document/image_maps.h"
 #include "documents/document/top_level_document.h"
 #include "layout/boxes/layout_box.h"
+#include "layout/content/scrollable_container.h"
 #include "layout/walkers/run_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -125,6 +127,7 @@ int NavigationWalker::Run() {
     try {
         (void)RunWalker(root, this);
         Flush();
+        ResolveContainers();
     } catch (const std::bad_alloc&) {
         failed = 1;
     }
@@ -189,6 +192,47 @@ void NavigationWalker::LeaveBlockContent(CascadeEntry* level, LayoutBox* box) {
     // A piece of an inline element ends with its line.
     if (box == owner_box_) Flush();
     ElementAreaWalker::LeaveBlockContent(level, box);
+}
+
+int NavigationWalker::EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width,
+                                      int height) {
+    int index = LinkCandidate::kNoContainer;
+    MarkupElement* element = container->OwnerElement();
+    if (element && (container->ContentWidth() > width || container->ContentHeight() > height)) {
+        int x = 0;
+        int y = 0;
+        GetScrollOrigin(x, y);
+        x += UsedBorderWidth(props.border.left);
+        y += UsedBorderWidth(props.border.top);
+        const int before = running_index_;
+        const bool outer_visible = visible_;
+        visible_ = true;
+        AddCandidate(element, x, y, x + width, y + height, LinkCandidate::kScrollable);
+        visible_ = outer_visible;
+        if (running_index_ != before) index = running_index_;
+    }
+    const Area area{index, container->GetScrollX(), container->GetScrollY()};
+    areas_.push_back(area);
+    scroll_x_ += area.scroll_x;
+    scroll_y_ += area.scroll_y;
+    return 1;
+}
+
+void NavigationWalker::LeaveScrollArea() {
+    if (areas_.empty()) return;
+    scroll_x_ -= areas_.back().scroll_x;
+    scroll_y_ -= areas_.back().scroll_y;
+    areas_.pop_back();
+}
+
+void NavigationWalker::ResolveContainers() {
+    std::unordered_map<int, int> positions;
+    for (std::size_t i = candidates_.size(); i-- > 0;) positions[candidates_[i].index] = static_cast<int>(i);
+    for (LinkCandidate& candidate : candidates_) {
+        if (candidate.container == LinkCandidate::kNoContainer) continue;
+        const auto found = positions.find(candidate.container);
+        candidate.container = found != positions.end() ? found->second : LinkCandidate::kNoContainer;
+    }
 }
 
 void NavigationWalker::Piece(LayoutBox* box, const CascadedProps& props, int x, int y, int width, int height) {
@@ -262,6 +306,11 @@ void NavigationWalker::AddCandidate(MarkupElement* element, int left, int top, i
     if (left == right || top == bottom || kind == 0) return;
     if (visible_only_ && (right < view_.left || left > view_.right || bottom < view_.top || top > view_.bottom))
         return;
+    // Kept where the areas around it would show it unscrolled.
+    left += scroll_x_;
+    right += scroll_x_;
+    top += scroll_y_;
+    bottom += scroll_y_;
     if (element != last_element_ && RepeatsLast(element, left, top, right, bottom)) return;
     LinkCandidate candidate{element, left, top, right, bottom, visible_, kind, LinkCandidate::kNoContainer, 0};
     std::size_t at = 0;
@@ -287,6 +336,11 @@ void NavigationWalker::AddCandidate(MarkupElement* element, int left, int top, i
             }
         }
     }
+    // The innermost area around it that is not the element's own (a
+    // scrolling element that is itself a candidate).
+    for (auto area = areas_.rbegin(); area != areas_.rend() && candidate.container == LinkCandidate::kNoContainer;
+         ++area)
+        if (area->index != candidate.index) candidate.container = area->index;
     candidates_.insert(candidates_.begin() + static_cast<std::ptrdiff_t>(at), candidate);
     last_element_ = element;
 }

@@ -14,7 +14,10 @@ class TopLevelDocument;
 // every link (an A with a link URL, a WML DO or ANCHOR, and the areas of
 // an image map), form control, button and element with a click handler
 // becomes one rectangle per box piece (a link broken over two lines gives
-// two rectangles with one index). Rectangles are in document coordinates.
+// two rectangles with one index), and a box whose content scrolls becomes
+// a rectangle of its visible area that contains the candidates inside it.
+// Rectangles are in document coordinates, those inside scrollable areas
+// as if the areas were not scrolled.
 // Disabled controls and zero-sized pieces are left out; a piece that is
 // not visible marks its candidate invisible.
 class NavigationWalker : public ElementAreaWalker {
@@ -27,6 +30,10 @@ public:
     void LeaveBox(const CascadedProps& props, LayoutBox* box, int value) override;
     int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override;
     void LeaveBlockContent(CascadeEntry* level, LayoutBox* box) override;
+    // A box whose content scrolls is a candidate of its own, and the
+    // container of the candidates inside it.
+    int EnterScrollArea(const CascadedProps& props, ScrollableContainer* container, int width, int height) override;
+    void LeaveScrollArea() override;
 
     // Walks the document from its root: 0, or -2 when memory ran out.
     [[nodiscard]] int Run();
@@ -46,6 +53,16 @@ private:
     // Whether the new rectangle of a new element repeats the last
     // candidate (its centre inside it, neither with a link).
     bool RepeatsLast(const MarkupElement* element, int left, int top, int right, int bottom) const;
+    // Turns the containers' indexes into their positions in the list.
+    void ResolveContainers();
+
+    // A scrollable container being walked: the index of its candidate
+    // (none when its content fits) and its scroll position.
+    struct Area {
+        int index;
+        int scroll_x;
+        int scroll_y;
+    };
 
     TopLevelDocument* document_;
     std::vector<LinkCandidate> candidates_;
@@ -64,6 +81,11 @@ private:
     MarkupElement* last_element_ = nullptr;
     bool has_fixed_ = false;
     int running_index_ = 1;
+    std::vector<Area> areas_;
+    // The scroll positions of the areas being walked, added up: candidates
+    // are kept as if no area were scrolled.
+    int scroll_x_ = 0;
+    int scroll_y_ = 0;
 };
 
 }  // namespace velka
