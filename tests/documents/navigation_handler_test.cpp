@@ -6,16 +6,20 @@
 // back highlights the same link again, and a key pressed before the page
 // is laid out is answered once it is.
 
+#include <memory>
 #include <string>
 
 #include "doctree/element/markup_element.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/names/attr_keys.h"
 #include "doctree/services/form_field_object.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/navigation/navigation_handler.h"
 #include "documents/window/browser_window.h"
+#include "dom/environment/document_scripting.h"
+#include "dom/runtime/script_engine_manager.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/scrollable_container.h"
 #include "platform/input/action_names.h"
@@ -192,6 +196,47 @@ TEST_F(NavigationHandlerPagesTest, LeavingAScrollableBoxPagesItFirst) {
     EXPECT_EQ(Press("D"), "in3");
     EXPECT_EQ(Press("UU"), "box in1") << "paged back to its top";
     EXPECT_EQ(container->GetScrollY(), 0);
+}
+
+// Pages whose scripts listen: the script engine and the documents' script
+// environments as start-up sets them up.
+class NavigationScriptsTest : public NavigationHandlerTest {
+protected:
+    void SetUp() override {
+        NavigationHandlerTest::SetUp();
+        manager_ = std::make_unique<ScriptEngineManager>();
+        ASSERT_EQ(EnsureScriptEngine(), 0);
+        RegisterDocumentScripting();
+    }
+    void TearDown() override {
+        NavigationHandlerTest::TearDown();
+        UnregisterDocumentScripting();
+        manager_.reset();
+    }
+    std::string TitleOf(const char16_t* id) {
+        TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+        MarkupElement* element = document->GetParserDriver()->FindElementById(id);
+        const char16_t* title = element ? element->GetAttrText(kAttrTitle, element->NamespaceIndex(), false, nullptr) : nullptr;
+        return title ? Narrow(title) : "-";
+    }
+
+    std::unique_ptr<ScriptEngineManager> manager_;
+};
+
+TEST_F(NavigationScriptsTest, ClickHandlersAreReachedAndTheHighlightMovesThePointer) {
+    Write("script.html",
+          "<p><a id=plain href=1.html>Plain</a></p>"
+          "<p><span id=click onclick=\"this.setAttribute('title','clicked')\">Click me</span></p>"
+          "<p><a id=hover href=2.html onmouseover=\"this.setAttribute('title','over')\" "
+          "onmouseout=\"this.setAttribute('title','out')\"><b>Hover</b></a></p>");
+    ASSERT_NE(ShowFile("script.html", 0), nullptr);
+    EXPECT_EQ(Press("DDD"), "plain click hover") << "an element with a click handler is a candidate";
+    // The handlers run as the page's scripts run, from the message loop.
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"hover") == "over"; }));
+    EXPECT_EQ(Press("U"), "click");
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"hover") == "out"; }));
+    PressAction(kActionOpenLink);
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"click") == "clicked"; }));
 }
 
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {

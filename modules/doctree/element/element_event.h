@@ -12,6 +12,7 @@ enum DomEventType : int {
     kEventMouseUp = 9,
     kEventMouseOver = 10,
     kEventMouseMove = 11,
+    kEventMouseOut = 12,
     kEventKeyPress = 13,
     kEventKeyDown = 14,
     kEventKeyUp = 15,

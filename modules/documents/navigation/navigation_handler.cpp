@@ -3,12 +3,15 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
 #include "documents/document/document_prefs.h"
+#include "documents/document/image_maps.h"
 #include "documents/document/scroll_actions.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
@@ -162,11 +165,14 @@ int NavigationHandler::Move(int direction) {
         return status == kStatusOutOfMemory ? 0 : -1;
     }
     retry_pending_ = false;
+    const int from_frame = store_.CurrentFrame();
+    const int from_index = store_.CurrentIndex();
     if (list_mode_) {
         if (IsVertical(direction)) {
             MarkupElement* before = GetCurrentElement();
             const int moved = ScrollAndRefind(direction == kNavigateUp);
             ReportChange(before);
+            SendHoverEvents(from_frame, from_index);
             return moved;
         }
         // Right and left step through the reading order.
@@ -181,6 +187,7 @@ int NavigationHandler::Move(int direction) {
         SavePosition();
     }
     ReportChange(before);
+    SendHoverEvents(from_frame, from_index);
     return moved;
 }
 
@@ -398,6 +405,60 @@ void NavigationHandler::ReleaseControlFocus() {
     TopLevelDocument* document = shown_document_;
     FocusTarget* page = window_->GetFocusTarget();
     if (document && document->FocusedFormObject() && page) page->SetFocus(kFocusReasonRelease);
+}
+
+namespace {
+
+// The element a pointer over the candidate's element would be over: its
+// innermost first child that is no text.
+MarkupElement* PointedElement(MarkupElement* element) {
+    for (MarkupElement* child = element ? element->FirstChildElement() : nullptr; child && !child->IsTextNode();
+         child = child->FirstChildElement())
+        element = child;
+    return element;
+}
+
+// The related element of a pointer event on the target: for an element of
+// an image map, the image that uses the map (where the event's walk goes
+// on from the MAP), null when that image lies in the map itself; for any
+// other, the element the pointer came from or goes to.
+MarkupElement* RelatedFor(MarkupElement* target, MarkupElement* other, TopLevelDocument* document) {
+    MarkupElement* map = target;
+    while (map && !map->IsHtmlType(kTagMap)) map = map->ParentElement();
+    if (!map) return other;
+    DocumentTree* tree = document->GetDocumentTree();
+    MarkupElement* image = tree ? FindImageForMap(tree->GetRootElement(), map) : nullptr;
+    for (MarkupElement* up = image; up; up = up->ParentElement())
+        if (up == map) return nullptr;
+    return image;
+}
+
+}  // namespace
+
+void NavigationHandler::SendHoverEvents(int from_frame, int from_index) {
+    const FrameEntry* old_frame = store_.Frame(from_frame);
+    const int old_position = old_frame && from_index > 0 ? old_frame->FindIndex(from_index) : -1;
+    const FrameEntry* frame = store_.CurrentEntry();
+    const int position = store_.CurrentPosition();
+    if (old_frame == frame && old_position == position) return;
+    MarkupElement* left = old_position >= 0 ? PointedElement(old_frame->candidates[old_position].element) : nullptr;
+    MarkupElement* entered = position >= 0 ? PointedElement(frame->candidates[position].element) : nullptr;
+    // The pointer stands at the highlighted rectangle's corner.
+    int status = kStatusOk;
+    if (left) {
+        const Rect rect = old_frame->CandidateRect(old_position);
+        MarkupElement* related = RelatedFor(left, entered, old_frame->document);
+        status = old_frame->document->HandleMouseEvent(kEventMouseOut, left, related, rect.x, rect.y, 0);
+    }
+    if (entered && status != kStatusOutOfMemory) {
+        const Rect rect = frame->CandidateRect(position);
+        status = frame->document->HandleMouseEvent(kEventMouseMove, entered, RelatedFor(entered, nullptr, frame->document),
+                                                   rect.x, rect.y, 0);
+        if (status != kStatusOutOfMemory)
+            status = frame->document->HandleMouseEvent(kEventMouseOver, entered, RelatedFor(entered, left, frame->document),
+                                                       rect.x, rect.y, 0);
+    }
+    if (status == kStatusOutOfMemory) (void)window_->ReportError(status);
 }
 
 void NavigationHandler::ReportChange(const MarkupElement* before) {

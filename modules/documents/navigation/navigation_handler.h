@@ -112,6 +112,10 @@ private:
     // A control of the shown page that holds the keyboard gives it back
     // to the page.
     void ReleaseControlFocus();
+    // A move left the candidate of that frame number and index for the
+    // current one: the element left hears the pointer go out, the one
+    // entered hears it move over it, as if the pointer followed.
+    void SendHoverEvents(int from_frame, int from_index);
     // Tells the user interface when the highlighted element is another
     // than before the move.
     void ReportChange(const MarkupElement* before);
