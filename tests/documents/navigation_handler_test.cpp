@@ -239,6 +239,15 @@ TEST_F(NavigationScriptsTest, ClickHandlersAreReachedAndTheHighlightMovesThePoin
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"click") == "clicked"; }));
 }
 
+TEST_F(NavigationHandlerPagesTest, TheColumnFollowsTheFrameTheUserChose) {
+    WriteNavigationPages();
+    ASSERT_NE(ShowFile("set.html", 1), nullptr);
+    EXPECT_EQ(Press("R"), "fa");
+    PressAction(kActionFocusNextFrame);
+    EXPECT_EQ(Press("R"), "fb") << "the next move starts in the chosen frame";
+    EXPECT_EQ(Press("L"), "fa2");
+}
+
 TEST_F(NavigationHandlerPagesTest, TheActionKeyOpensTheLinkAndBackHighlightsItAgain) {
     WriteNavigationPages();
     Write("2.html", "<title>Two</title><p>Page two.</p>");

@@ -14,6 +14,7 @@
 #include "documents/document/image_maps.h"
 #include "documents/document/scroll_actions.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/window_history_entry.h"
 #include "documents/navigation/navigation_rects.h"
@@ -165,6 +166,7 @@ int NavigationHandler::Move(int direction) {
         return status == kStatusOutOfMemory ? 0 : -1;
     }
     retry_pending_ = false;
+    if (list_mode_ && store_.IsFrameset()) FollowActiveFrame();
     const int from_frame = store_.CurrentFrame();
     const int from_index = store_.CurrentIndex();
     if (list_mode_) {
@@ -479,6 +481,16 @@ bool NavigationHandler::IsHighlightVisible() const {
     if (!frame || position < 0) return false;
     const Rect placed = MoveRect(frame->CandidateRect(position), frame->ContentX(), frame->ContentY());
     return RectsTouchOrOverlap(placed, frame->ViewRect());
+}
+
+void NavigationHandler::FollowActiveFrame() {
+    FrameNode* active = WindowDocument()->ActiveFrame();
+    const int number = active ? store_.FrameNumberOf(active->TopDocument()) : 0;
+    if (number == 0 || number == store_.CurrentFrame()) return;
+    // The user chose another frame: the highlight starts there afresh.
+    Hide();
+    store_.SetCurrent(number, 0);
+    SavePosition();
 }
 
 void NavigationHandler::FollowFrame(int frame) {

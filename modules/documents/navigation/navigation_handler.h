@@ -123,6 +123,9 @@ private:
     bool IsHighlightVisible() const;
     // The keyboard (the action key) goes to the frame of the document.
     void FollowFrame(int frame);
+    // In the single column, the frame of a frameset that the user made
+    // active becomes the current one (with nothing highlighted yet).
+    void FollowActiveFrame();
     static ContentDocument* ContentOf(TopLevelDocument* document);
 
     BrowserWindow* window_;
