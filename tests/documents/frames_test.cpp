@@ -267,6 +267,23 @@ TEST_F(InlineFramesTest, TheSmallScreenShowsOnlyFramesFromThePagesOwnHost) {
     EXPECT_EQ(frame->NextSiblingNode(), nullptr) << "another host's frame is not";
 }
 
+TEST_F(InlineFramesTest, AnIframesPageFollowsTheLayoutModeOfThePageAroundIt) {
+    Write("a.html", "<title>A</title><p>Page A.</p>");
+    Write("around.html", "<p>Before <iframe src=a.html width=140 height=90></iframe> after.</p>");
+    TopLevelDocument* document = ShowFile("around.html", 1);
+    ASSERT_NE(document, nullptr);
+    FrameNode* frame = document->InlineFrameRoot() ? document->InlineFrameRoot()->FirstChildNode() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->TopDocument(), nullptr);
+    EXPECT_EQ(frame->TopDocument()->LayoutMode(), 1);
+
+    // Fit to screen off: the frame's page is laid out as the page around it.
+    window_->SetLayoutMode(0);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(document->LayoutMode(), 0);
+    EXPECT_EQ(frame->TopDocument()->LayoutMode(), 0);
+}
+
 TEST_F(InlineFramesTest, AnIframeOfItsOwnPageStaysEmpty) {
     Write("self.html", "<p><iframe src=self.html></iframe></p>");
     TopLevelDocument* document = ShowFile("self.html", 0);

@@ -313,7 +313,8 @@ const std::vector<Page>& FixturePages() {
            "<frameset cols=\"*,2*\" border=\"0\"><frame src=\"frame_menu.html\">"
            "<frame src=\"frame_main.html\"></frameset>"}}},
         // An inline frame in a paragraph shows its page inside its
-        // borders (the small screen lays the IFRAME out as its content).
+        // borders (the small screen without them: its page is of the
+        // same host, so the frame is shown there too).
         {"inline_frame",
          "<title>Inline frame</title><p>A paragraph with an inline frame <iframe src=\"frame_main.html\" "
          "width=\"140\" height=\"90\"></iframe> in the middle of its words, which go on after it.</p>"

@@ -211,11 +211,18 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         mobile_profile_ = mobile;
     }
     if (driver_ && driver_->GetRootElement()) {
-        if (full) TakeWindowLayoutMode();
+        if (full) {
+            const int old_mode = layout_mode_;
+            TakeWindowLayoutMode();
+            // The inline frames' documents take the new mode from this one.
+            FrameNode* frames = layout_mode_ != old_mode ? inline_frame_root_ : nullptr;
+            for (FrameNode* node = frames; node && result >= 0; node = node->NextInTree(frames))
+                if (TopLevelDocument* document = node->TopDocument()) result = document->Reflow(1, 0, 0);
+        }
         full = full || reflow_forced_;
         reflow_forced_ = 0;
         bool complete = false;
-        result = RunPasses(full != 0, repeat != 0, complete);
+        if (result >= 0) result = RunPasses(full != 0, repeat != 0, complete);
         if (result >= 0 && complete && !IsRootDirty()) {
             UpdateViewSize(1);
             reflow_again_ = 0;
