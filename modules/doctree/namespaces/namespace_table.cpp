@@ -205,6 +205,11 @@ int EffectiveNamespaceType(int index) {
     return type == kNamespaceUnknown ? kNamespaceHtml : type;
 }
 
+int CoreAttributeNamespace(int index) {
+    const int type = NamespaceTypeOf(index);
+    return type == kNamespaceHtml || type == kNamespaceWml || type == kNamespaceXml ? index : kNsHtml;
+}
+
 NamespaceRef::NamespaceRef(int index, std::intptr_t value) : index_(index), value_(value) {
     if (GlobalNamespaceTable) GlobalNamespaceTable->AddUse(index);
 }

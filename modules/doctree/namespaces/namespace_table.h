@@ -111,6 +111,10 @@ extern NamespaceTable* GlobalNamespaceTable;
 int NamespaceTypeOf(int index);
 // The same with 13 (unknown) taken as HTML, as the element code sees it.
 int EffectiveNamespaceType(int index);
+// The namespace index under which an element of the namespace keeps its
+// CLASS, ID and STYLE attributes: its own in HTML, WML and XML, which have
+// attribute tables; HTML's in every other namespace.
+int CoreAttributeNamespace(int index);
 
 // A counted reference to a namespace entry, kept in the namespace scopes
 // that documents record and by the style side; value is the holder's.

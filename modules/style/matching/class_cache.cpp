@@ -3,6 +3,7 @@
 #include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/namespaces/namespace_table.h"
 
 namespace velka {
 
@@ -22,7 +23,7 @@ bool NameEquals(const char16_t* text, int length, const char16_t* name, bool exa
 void ClassCache::Split(Entry& entry, const MarkupElement* element) {
     entry.element = element;
     entry.value = reinterpret_cast<const char16_t*>(
-        element->GetAttr(kAttrClass, kValueText, 0, element->NamespaceIndex()));
+        element->GetAttr(kAttrClass, kValueText, 0, CoreAttributeNamespace(element->NamespaceIndex())));
     entry.name_count = 0;
     entry.rest = 0;
     if (!entry.value) return;

@@ -69,8 +69,7 @@ private:
 };
 
 const char16_t* StoredTagName(const MarkupElement* element) {
-    if (element->Type() != kElementUnknown) return nullptr;
-    return reinterpret_cast<const char16_t*>(element->GetAttr(kAttrTagName, kValueText, 0, element->NamespaceIndex()));
+    return element->Type() == kElementUnknown ? element->GetTagName() : nullptr;
 }
 
 bool IsA(const MarkupElement* element) { return element->IsHtmlType(kTagA); }
@@ -162,7 +161,8 @@ const char16_t* Matcher::AttributeValue(const CssCondition& condition, const Mar
         for (int i = 0; name[i] && i < 31; ++i) wide[i] = static_cast<unsigned char>(name[i]);
         return element->GetAttrByName(wide, ns, false, &value_);
     }
-    return element->GetAttrText(key, ns, false, &value_);
+    const bool core = key == kAttrId || key == kAttrClass || key == kAttrStyle;
+    return element->GetAttrText(key, core ? CoreAttributeNamespace(ns) : ns, false, &value_);
 }
 
 bool Matcher::AttributeText(const CssCondition& condition, const MarkupElement* element) {
