@@ -142,7 +142,8 @@ void InstallShippedStyleFiles() {
     std::u16string folder(styles->GetPath().Text());
     if (folder.empty()) return;
     if (folder.back() != u'\\') folder += u'\\';
-    for (const char16_t* name : {kDefaultSheetFile, kWmlSheetFile, kEntityDeclarationsFile})
+    for (const char16_t* name :
+         {kDefaultSheetFile, kWmlSheetFile, kMimeSheetFile, kMimeHeadersSheetFile, kEntityDeclarationsFile})
         InstallShippedFile(folder + name, "styles/" + Narrow(name));
 }
 

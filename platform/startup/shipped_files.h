@@ -45,16 +45,19 @@ void InstallDefaultSetupFiles();
 // documents, by this name in the styles folder.
 inline constexpr char16_t kEntityDeclarationsFile[] = u"html40_entities.dtd";
 
-// The browser's default style sheet and the sheet of WML decks, by the
-// names the preferences give them by default.
+// The browser's default style sheet, the sheet of WML decks and the sheets
+// of decoded MIME messages and their header pages, by the names the
+// preferences give them by default.
 inline constexpr char16_t kDefaultSheetFile[] = u"browser.css";
 inline constexpr char16_t kWmlSheetFile[] = u"wml.css";
+inline constexpr char16_t kMimeSheetFile[] = u"mime.css";
+inline constexpr char16_t kMimeHeadersSheetFile[] = u"mimehead.css";
 
 // Puts the shipped style sheets and the entity declarations into the styles
 // folder of the folder table (set up from the preferences), and a newer
-// program's versions in place of unchanged older ones, so that pages and WML
-// decks take the browser's styles and the named character references of
-// XHTML pages are expanded.
+// program's versions in place of unchanged older ones, so that pages, WML
+// decks and MIME messages take the browser's styles and the named
+// character references of XHTML pages are expanded.
 void InstallShippedStyleFiles();
 
 }  // namespace velka

@@ -11,3 +11,8 @@
 // the golden picture instead (look at it before committing it).
 ::testing::AssertionResult MatchesPageGolden(const std::string& shot_path, const std::string& folder,
                                              const std::string& name);
+
+// Writes the rows [first, end) of the PNG file to another PNG file (false
+// when the picture cannot be read or written): the part of a screen that
+// holds no changing text (a port, a temporary folder) to compare.
+bool CropPicture(const std::string& from, const std::string& to, int first, int end);

@@ -143,7 +143,7 @@ TEST_F(StartUpTest, TheEntityDeclarationsOfXhtmlPagesAreInstalledInTheStylesFold
 // took none of its own styles (its paragraphs stood far apart).
 TEST_F(StartUpTest, TheBrowserStyleSheetsAreInstalledInTheStylesFolder) {
     EXPECT_EQ(Run(), 0);
-    for (const char* name : {"browser.css", "wml.css"}) {
+    for (const char* name : {"browser.css", "wml.css", "mime.css", "mimehead.css"}) {
         std::ifstream in(data_folder_ + "/styles/" + name, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

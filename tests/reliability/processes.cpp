@@ -7,10 +7,8 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <png.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -213,16 +211,3 @@ LauncherResult RunLauncher(const LauncherOptions& options, int timeout_ms) {
     return result;
 }
 
-bool CropPicture(const std::string& from, const std::string& to, int first, int end) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, from.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-    const int height = static_cast<int>(image.height);
-    if (first < 0 || first >= end || first >= height) return false;
-    image.height = static_cast<png_uint_32>(std::min(end, height) - first);
-    const std::size_t row_bytes = PNG_IMAGE_ROW_STRIDE(image);
-    return png_image_write_to_file(&image, to.c_str(), 0, pixels.data() + row_bytes * first, 0, nullptr) != 0;
-}

@@ -115,7 +115,3 @@ struct LauncherResult {
     std::string output;
 };
 LauncherResult RunLauncher(const LauncherOptions& options, int timeout_ms);
-
-// Writes the rows [first, end) of the PNG file to another PNG file (false
-// when the picture cannot be read or written).
-bool CropPicture(const std::string& from, const std::string& to, int first, int end);

@@ -284,8 +284,9 @@ int DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, c
     BrowserWindow* window = GetWindow();
     bool special_window = window && (window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag());
     if (!special_window && !IsMimePart(document_url)) return 0;
-    if (StaysInsideMessage(url_type) && !IsMimePart(document_url)) return 0;
-    return 1;
+    // A message's own parts always load into it, its decoded pages too:
+    // only what would come from outside the message is held back.
+    return StaysInsideMessage(url_type) ? 0 : 1;
 }
 
 int DocumentBase::GetUrlSecurityLevel(const UrlHandle& url) {

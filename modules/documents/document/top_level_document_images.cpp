@@ -212,6 +212,12 @@ bool TopLevelDocument::AdmitsInlineFrame(const MarkupElement* frame) {
     UrlHandle source;
     GetFrameSourceUrl(frame, source);
     if (source.IsEmpty()) return false;
+    // A decoded message's own part (named by its Content-Location alias)
+    // is the document's own content.
+    UrlHandle part;
+    source.Record()->GetAliasTarget(part);
+    const int type = (part.IsEmpty() ? source : part).Record()->Name().GetType();
+    if (type == kUrlTypeAttachment || type == kUrlTypeCid) return true;
     const char* host = source.Record()->Name().GetHostName();
     const char* own = url_.Record()->Name().GetHostName();
     return host && own && *host && std::strcmp(host, own) == 0;

@@ -198,7 +198,11 @@ int FrameNode::LoadFrames(bool load, int frames_mode) {
         url = document->Url();
     if (url.IsEmpty() || !owner_) return kIsFrame;
     const UrlHandle& own = owner_->Url();
-    if (owner_->IsExternalEmbedSuppressed(url.Record()->Name().GetType(), false, own)) {
+    // An alias of a message's part (its Content-Location) loads the part.
+    UrlHandle part;
+    url.Record()->GetAliasTarget(part);
+    const UrlHandle& loaded = part.IsEmpty() ? url : part;
+    if (owner_->IsExternalEmbedSuppressed(loaded.Record()->Name().GetType(), false, own)) {
         if (MakeFrameLinkPage(url) < 0) return 6;
     }
     // A frame that would show its own page or a page around it is left

@@ -250,8 +250,11 @@ int UrlLoadState::AnswerPartTypes(MessageDispatcher* dispatcher, const LoadOptio
         UrlHandle target;
         record_->GetAliasTarget(target);
         if (!target.IsEmpty() && target.Record()->GetLoadStatus() != kUrlNotLoaded) {
-            dispatcher->PostMessage(MSG_URL_HEADER_LOADED, first, first_visit);
-            dispatcher->PostMessage(MSG_URL_DATA_LOADED, first, HasFlags(kInlineRequester) ? 1 : 0);
+            // Like a redirect's, the answers name the record whose content
+            // is read: the part.
+            auto part = reinterpret_cast<std::uintptr_t>(target.Record());
+            dispatcher->PostMessage(MSG_URL_HEADER_LOADED, part, first_visit);
+            dispatcher->PostMessage(MSG_URL_DATA_LOADED, part, HasFlags(kInlineRequester) ? 1 : 0);
             return 1;
         }
     }

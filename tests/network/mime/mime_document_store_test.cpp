@@ -78,10 +78,14 @@ TEST_F(MimeDocumentStoreTest, LocalMhtFileShowsItsMarkupAndKeepsItsParts) {
     EXPECT_FALSE(store->GetPartUrl(parts, part));
     EXPECT_TRUE(part.IsEmpty());
 
-    // The image is reached by its Content-Location, as the page refers to it.
+    // The image is reached by its Content-Location, as the page refers to
+    // it; the answers name the part, whose content the reader reads.
     UrlHandle image = Get("http://mht.example/images/dot.gif");
-    EXPECT_EQ(LoadAndRun(image), (std::vector<Heard>{Msg(MSG_URL_HEADER_LOADED, image, 1),
-                                                     Msg(MSG_URL_DATA_LOADED, image, 0)}));
+    UrlHandle image_part;
+    image.Record()->GetAliasTarget(image_part);
+    ASSERT_FALSE(image_part.IsEmpty());
+    EXPECT_EQ(LoadAndRun(image), (std::vector<Heard>{Msg(MSG_URL_HEADER_LOADED, image_part, 1),
+                                                     Msg(MSG_URL_DATA_LOADED, image_part, 0)}));
     std::unique_ptr<ContentReader> reader(image.Record()->CreateContentReader(nullptr, true));
     ASSERT_NE(reader, nullptr);
     char bytes[16] = {};
