@@ -112,6 +112,10 @@ TEST_F(DomFormValuesTest, SelectedIndexesOfListsWithAndWithoutAFormObject) {
 
     ASSERT_EQ(first->DomSetSelectedIndex(2), 0);
     EXPECT_EQ(std::u16string(first->GetAttrText(kAttrFormValue, 0, false, nullptr)), u"2") << "kept as value text";
+    EXPECT_EQ(first->DomGetSelectedIndex(), 2) << "the kept index is read back";
+    ASSERT_EQ(first->DomSetSelectedIndex(-1), 0);
+    EXPECT_EQ(std::u16string(first->GetAttrText(kAttrFormValue, 0, false, nullptr)), u"") << "no index kept";
+    EXPECT_EQ(first->DomGetSelectedIndex(), -1) << "nothing selected";
 }
 
 TEST_F(DomFormValuesTest, AnOptionsNewTextReachesItsList) {

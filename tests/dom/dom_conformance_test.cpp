@@ -28,6 +28,14 @@ struct Group {
     std::vector<Row> rows;
 };
 
+// The form the rows of the form groups build first (named g, in f): a
+// text input q, a checkbox c, a select s of two options (the second
+// selected), a textarea t and a button go.
+#define FORM_FIXTURE                                                                                       \
+    "fix.innerHTML = '<form name=g><input name=q value=start><input type=checkbox name=c><select name=s>" \
+    "<option value=a>A<option value=b selected>B</select><textarea name=t>hello</textarea>"               \
+    "<button name=go>Go</button></form>'; var f = document.g;"
+
 // The fixture each row starts from: <div id="fix"><p id="a">alpha</p>
 // <p id="b" name="b">beta <i>bold</i></p><ul id="l"><li>1<li>2<li>3</ul>
 // </div>, built again before every row; $ finds by id.
@@ -419,6 +427,78 @@ const std::vector<Group>& Groups() {
              {"typeof document.cookie + ' ' + document.write(5) + ' ' + document.open()", "string undefined "
               "undefined"},
              {"try { document.body = 1; 'none' } catch (e) { e.code }", "3"},
+         }},
+        {"HTMLFormElement",
+         {
+             {FORM_FIXTURE
+              "[f.elements.length, f.length, f.elements[0] === f.q, f.elements.s === f.s, f.item(1) === f.c, f.namedItem('t') === f.t, f[4].nodeName, f.q.form === f].join()",
+              "5,5,true,true,true,true,BUTTON,true"},
+             {FORM_FIXTURE
+              "var r = []; try { f.elements = 1; } catch (e) { r.push(e.code); } try { f.length = 1; } catch (e) { r.push(e.code); } r.join() + ' ' + typeof f.submit + ' ' + typeof f.reset",
+              "7,7 function function"},
+         }},
+        {"HTMLSelectElement",
+         {
+             {FORM_FIXTURE
+              "[f.s.length, f.s.selectedIndex, f.s.value, f.s.type, f.s.form === f, f.s[1].text, f.s.item(0).value, f.s.namedItem('nothing')].join()",
+              "2,1,b,select-one,true,B,a,"},
+             {FORM_FIXTURE
+              "f.s.value = 'nothing'; var n = f.s.selectedIndex; f.s.value = 'a'; n + ' ' + f.s.selectedIndex",
+              "-1 0"},
+             {FORM_FIXTURE
+              "f.s.add(new Option('C', 'c')); f.s.add(new Option('first'), 0); f.s.length + ' ' + f.s[0].text + ' ' + f.s[3].value",
+              "4 first c"},
+             {FORM_FIXTURE
+              "f.s[4] = new Option('E'); var n = f.s.length; f.s.remove(0); f.s.length = 1; n + ' ' + f.s.length + ' ' + f.s[0].value",
+              "5 1 b"},
+             {FORM_FIXTURE
+              "try { f.s.add(new Option('x'), document.createElement('option')); 'none' } catch (e) { e.code }",
+              "8"},
+         }},
+        {"HTMLOptionsCollection",
+         {
+             {FORM_FIXTURE
+              "var o = f.s.options; (o === f.s.options) + ' ' + o.length + ' ' + o.selectedIndex + ' ' + o.value",
+              "true 2 1 b"},
+             {FORM_FIXTURE
+              "var o = f.s.options; o[2] = new Option('C', 'c'); o.add(new Option('D')); o.length = 3; o.selectedIndex = 2; o.length + ' ' + f.s.value",
+              "3 c"},
+         }},
+        {"HTMLInputElement",
+         {
+             {FORM_FIXTURE
+              "[f.q.value, f.q.type, f.c.value, f.c.checked, f.c.type].join()",
+              "start,text,on,false,checkbox"},
+             {FORM_FIXTURE
+              "f.q.value = 'typed'; f.c.checked = true; f.q.value + ' ' + f.q.getAttribute('value') + ' ' + f.c.checked",
+              "typed start true"},
+             {FORM_FIXTURE
+              "var i = document.createElement('input'); i.setAttribute('type', 'RADIO'); i.type + ' ' + i.value + ' ' + i.form",
+              "radio on null"},
+         }},
+        {"HTMLTextAreaElement",
+         {
+             {FORM_FIXTURE
+              "f.t.value + ' ' + f.t.defaultValue + ' ' + f.t.type + ' ' + (f.t.form === f) + ' ' + typeof f.t.select",
+              "hello hello textarea true function"},
+             {FORM_FIXTURE
+              "f.t.value = 'new text'; var r; try { f.t.type = 'x'; r = 'none'; } catch (e) { r = e.code; } f.t.value + ' ' + r",
+              "new text 7"},
+         }},
+        {"HTMLButtonElement",
+         {
+             {FORM_FIXTURE
+              "f.go.type + ' ' + (f.go.form === f) + ' ' + typeof f.go.click",
+              "submit true function"},
+         }},
+        {"HTMLOptionElement",
+         {
+             {FORM_FIXTURE
+              "var o = f.s[1]; [o.index, o.selected, o.text, o.form === f, f.s[0].selected].join()",
+              "1,true,B,true,false"},
+             {FORM_FIXTURE
+              "f.s[0].selected = true; var i = f.s.selectedIndex; var o = new Option('t', 'v', false, true); i + ' ' + o.selected + ' ' + o.index + ' ' + o.value",
+              "0 true 0 v"},
          }},
         {"Event",
          {

@@ -120,6 +120,21 @@ const std::vector<Page>& TreePages() {
          "t.deleteRow(-1); var first = t.insertRow(1); first.insertCell(0).innerHTML = 'Banana';"
          "first.insertCell(1).innerHTML = 'yellow'; first.insertCell(2).innerHTML = '12';"
          "</script><p>Below the table.</p>"},
+        // A form filled by its script: a text typed in, a checkbox checked
+        // (its value without VALUE reads "on"), a select grown with new
+        // Options and one whose value matches no option (nothing selected).
+        {"form_filled_by_script",
+         "<form name=\"order\"><p>Name: <input name=\"who\" size=\"12\">"
+         "<p><input type=\"checkbox\" name=\"gift\"> Gift wrap"
+         "<p>Size: <select name=\"size\"><option>Small</select>"
+         "<p>Colour: <select name=\"colour\"><option value=\"r\">Red<option value=\"g\">Green</select>"
+         "<p id=\"report\"></p></form><script>"
+         "var f = document.order; f.who.value = 'Ada'; f.gift.checked = true;"
+         "f.size.options[1] = new Option('Medium', 'm'); f.size.add(new Option('Large', 'l'));"
+         "f.colour.value = 'blue';"
+         "document.getElementById('report').appendChild(document.createTextNode('Gift value ' + f.gift.value +"
+         " ', colour index ' + f.colour.selectedIndex + ', ' + f.size.length + ' sizes, the last ' +"
+         " f.size[2].text + '.'));</script>"},
         // The body's colours set through the document.
         {"colours_set_by_document",
          "<p>The page's colours come from its script.</p><p><a href=\"elsewhere.html\">A link</a></p>"

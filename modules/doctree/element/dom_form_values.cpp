@@ -106,6 +106,15 @@ int MarkupElement::DomSetChecked(bool checked) {
 
 int MarkupElement::DomGetSelectedIndex() const {
     if (auto* list = dynamic_cast<SelectFieldObject*>(GetFormFieldObject())) return list->SelectedIndex();
+    // An index a script set before the list was made: the first of the
+    // remembered indices, none when empty.
+    if (const char16_t* remembered = GetAttrText(kAttrFormValue, kNsHtml, false, nullptr)) {
+        if (*remembered < u'0' || *remembered > u'9') return -1;
+        int index = 0;
+        for (; *remembered >= u'0' && *remembered <= u'9' && index < 100000000; ++remembered)
+            index = index * 10 + (*remembered - u'0');
+        return index;
+    }
     if (!FirstChildElement()) return -1;
     int index = 0;
     for (MarkupElement* child = FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -118,7 +127,8 @@ int MarkupElement::DomGetSelectedIndex() const {
 
 int MarkupElement::DomSetSelectedIndex(int index) {
     if (auto* list = dynamic_cast<SelectFieldObject*>(GetFormFieldObject())) return list->SelectOnly(index);
-    return StoreAttrText(kAttrFormValue, Decimal(index).c_str(), false);
+    // No index selects nothing: the remembered list is empty.
+    return StoreAttrText(kAttrFormValue, index >= 0 ? Decimal(index).c_str() : u"", false);
 }
 
 int MarkupElement::DomIsOptionSelected(int index) const {

@@ -79,18 +79,28 @@ const DomValuedMethodRow kCollectionMethods[] = {
 
 int DomHtmlCollection::Create(ScriptGlobalContext* runtime, const char* class_name, DomHtmlCollection*& out) {
     out = nullptr;
-    DomGlobalContext* dom_runtime = AsDomRuntime(runtime);
-    if (!dom_runtime) return kStatusFailed;
     auto* collection = new (std::nothrow) DomHtmlCollection;
+    const int status = BindMade(runtime, class_name, collection);
+    if (status >= 0) out = collection;
+    return status;
+}
+
+int DomHtmlCollection::BindMade(ScriptGlobalContext* runtime, const char* class_name, DomHtmlCollection* collection) {
+    DomGlobalContext* dom_runtime = AsDomRuntime(runtime);
+    if (!dom_runtime) {
+        delete collection;
+        return kStatusFailed;
+    }
     if (!collection) return kStatusOutOfMemory;
-    const int row = std::strcmp(class_name, "NodeList") == 0 ? kProtoNodeList : kProtoHtmlCollection;
+    const int row = std::strcmp(class_name, "NodeList") == 0                ? kProtoNodeList
+                    : std::strcmp(class_name, "HTMLOptionsCollection") == 0 ? kProtoOptionsCollection
+                                                                              : kProtoHtmlCollection;
     ScriptObject* prototype = dom_runtime->GetPrototype(row);
     if (!prototype || collection->BindFunction(runtime, prototype, class_name, "s-") < 0) {
         if (!collection->EngineObject()) delete collection;
         return kStatusOutOfMemory;
     }
     collection->class_name_ = class_name;
-    out = collection;
     return kStatusOk;
 }
 

@@ -24,6 +24,9 @@ public:
     // prototype, any other the HTMLCollection one); 0, -2.
     [[nodiscard]] static int Create(ScriptGlobalContext* runtime, const char* class_name,
                                     DomHtmlCollection*& out);
+    // Binds a collection made by the caller (of a derived class) the same
+    // way; a made object that could not be bound is deleted. 0, -2.
+    [[nodiscard]] static int BindMade(ScriptGlobalContext* runtime, const char* class_name, DomHtmlCollection* made);
 
     void SetRoot(DomNode* root, bool include_root) {
         root_ = root;

@@ -2,6 +2,7 @@
 
 #include "core/status.h"
 #include "doctree/element/markup_element.h"
+#include "dom/forms/dom_form_elements.h"
 #include "dom/html/dom_html_element.h"
 #include "dom/html/dom_html_special_elements.h"
 #include "dom/html/dom_html_table_elements.h"
@@ -41,9 +42,19 @@ DomHtmlElement* MakeObject(DomHtmlKind kind, MarkupElement* element, int class_i
             return new (std::nothrow) DomHtmlTableRowElement(element, class_index);
         case DomHtmlKind::kTableCell:
             return new (std::nothrow) DomHtmlTableCellElement(element, class_index);
+        case DomHtmlKind::kForm:
+            return new (std::nothrow) DomHtmlFormElement(element, class_index);
+        case DomHtmlKind::kSelect:
+            return new (std::nothrow) DomHtmlSelectElement(element, class_index);
+        case DomHtmlKind::kOption:
+            return new (std::nothrow) DomHtmlOptionElement(element, class_index);
+        case DomHtmlKind::kInput:
+        case DomHtmlKind::kTextArea:
+        case DomHtmlKind::kButton:
+        case DomHtmlKind::kFormPart:
+            return new (std::nothrow) DomHtmlControlElement(element, class_index);
         default:
-            // Plug-in elements behave as plain ones; the form classes answer
-            // their reflected attributes and the common properties.
+            // Plug-in elements behave as plain ones.
             return new (std::nothrow) DomHtmlElement(element, class_index);
     }
 }

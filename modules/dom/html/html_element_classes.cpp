@@ -5,6 +5,7 @@
 
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "dom/forms/form_element_methods.h"
 #include "dom/html/html_element_methods.h"
 #include "dom/object/dom_atoms.h"
 
@@ -268,6 +269,12 @@ const DomReflectedProperty* FindReflectedProperty(int class_index, int atom) {
 
 const DomValuedMethodRow* DomHtmlClassMethods(int class_index) {
     switch (class_index) {
+        case kHtmlClassForm:
+            return kFormMethods;
+        case kHtmlClassSelect:
+            return kSelectMethods;
+        case kHtmlClassTextArea:
+            return kTextControlMethods;
         case kHtmlClassInput:
         case kHtmlClassButton:
         case kHtmlClassAnchor:

@@ -4,6 +4,7 @@
 #include "dom/companions/dom_history.h"
 #include "dom/companions/dom_location.h"
 #include "dom/companions/dom_navigator.h"
+#include "dom/forms/form_element_methods.h"
 #include "dom/document/dom_html_document.h"
 #include "dom/element/dom_element.h"
 #include "dom/element/dom_named_node_map.h"
@@ -43,7 +44,7 @@ constexpr DomPrototypeRowInfo kRows[kDomPrototypeCount] = {
     {nullptr, kUiEventMethods, kProtoEvent},          // UIEvent
     {nullptr, kMouseEventMethods, kProtoUiEvent},     // MouseEvent
     {nullptr, kCollectionMethods, -1},                // HTMLCollection
-    {nullptr, nullptr, kProtoHtmlCollection},         // HTMLOptionsCollection
+    {nullptr, kOptionsCollectionMethods, kProtoHtmlCollection},  // HTMLOptionsCollection
     {nullptr, kHtmlDocumentMethods, kProtoDocument},  // HTMLDocument
     {nullptr, kHtmlElementMethods, kProtoElement},    // HTMLElement
     {nullptr, kStyleDeclarationMethods, -1},          // CSSStyleDeclaration
