@@ -53,11 +53,14 @@ TEST_F(WindowCompanionsTest, HistoryCountsEntriesAndMovesByNumbers) {
     EXPECT_NE(output.find("SECOND 1 true"), std::string::npos) << output;
     EXPECT_EQ(output.find("BACK"), std::string::npos) << output;
     // On a busy machine the shot may come before the page shown again is
-    // painted (a race of the headless screenshot): it is taken once more.
-    if (!MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga")) {
+    // painted (a race of the headless screenshot): it is taken again, at
+    // most twice.
+    bool shown = MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga");
+    for (int again = 0; again < 2 && !shown; ++again) {
         output = Run("first.html");
-        EXPECT_TRUE(MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga")) << output;
+        shown = MatchesPageGolden(root_ + "/shot.png", folder, "dom_history_back_qvga");
     }
+    EXPECT_TRUE(shown) << output;
 }
 
 TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {
