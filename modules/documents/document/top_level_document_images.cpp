@@ -214,9 +214,7 @@ bool TopLevelDocument::AdmitsInlineFrame(const MarkupElement* frame) {
     if (source.IsEmpty()) return false;
     // A decoded message's own part (named by its Content-Location alias)
     // is the document's own content.
-    UrlHandle part;
-    source.Record()->GetAliasTarget(part);
-    const int type = (part.IsEmpty() ? source : part).Record()->Name().GetType();
+    const int type = source.Record()->GetFinalRecord(true)->Name().GetType();
     if (type == kUrlTypeAttachment || type == kUrlTypeCid) return true;
     const char* host = source.Record()->Name().GetHostName();
     const char* own = url_.Record()->Name().GetHostName();

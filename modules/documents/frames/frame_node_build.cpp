@@ -199,10 +199,8 @@ int FrameNode::LoadFrames(bool load, int frames_mode) {
     if (url.IsEmpty() || !owner_) return kIsFrame;
     const UrlHandle& own = owner_->Url();
     // An alias of a message's part (its Content-Location) loads the part.
-    UrlHandle part;
-    url.Record()->GetAliasTarget(part);
-    const UrlHandle& loaded = part.IsEmpty() ? url : part;
-    if (owner_->IsExternalEmbedSuppressed(loaded.Record()->Name().GetType(), false, own)) {
+    const int loaded_type = url.Record()->GetFinalRecord(true)->Name().GetType();
+    if (owner_->IsExternalEmbedSuppressed(loaded_type, false, own)) {
         if (MakeFrameLinkPage(url) < 0) return 6;
     }
     // A frame that would show its own page or a page around it is left
