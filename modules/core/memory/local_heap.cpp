@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "core/allocation.h"
 
 namespace velka {
@@ -23,6 +25,23 @@ void* LocalHeapAllocate(std::size_t size) {
     if (IsAllocationRefused(size)) return nullptr;
     void* block = mmap(nullptr, MappedLength(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
+}
+
+void* LocalHeapAllocateHuge(std::size_t size) {
+    constexpr std::size_t kHuge = kLocalHeapHugePageBytes;
+    const std::size_t length = size ? (size + kHuge - 1) / kHuge * kHuge : kHuge;
+    if (IsAllocationRefused(length)) return nullptr;
+    // Mapped one huge page longer, then cut to an aligned start.
+    void* mapped = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (const std::size_t tail = start + kHuge - aligned) munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    // Only a hint: without huge pages the block is made of ordinary ones.
+    madvise(block, length, MADV_HUGEPAGE);
+    return block;
 }
 
 void LocalHeapShrink(void* block, std::size_t old_size, std::size_t new_size) {

@@ -18,4 +18,12 @@ void LocalHeapShrink(void* block, std::size_t old_size, std::size_t new_size);
 bool LocalHeapGrowInPlace(void* block, std::size_t old_size, std::size_t new_size);
 void LocalHeapFree(void* block, std::size_t size);
 
+// The size of a huge page: the unit of LocalHeapAllocateHuge.
+inline constexpr std::size_t kLocalHeapHugePageBytes = 2 * 1024 * 1024;
+// A block of whole huge pages (size rounded up to kLocalHeapHugePageBytes),
+// aligned to one, that the system may back with huge pages: its first
+// touches then fault once per huge page instead of once per page. Freed
+// with LocalHeapFree. Null when the system (or the failure hook) refuses.
+void* LocalHeapAllocateHuge(std::size_t size);
+
 }  // namespace velka

@@ -52,6 +52,7 @@ MessageDispatcher::MessageDispatcher(WindowPort* owner) : owner_(owner) {
 
 MessageDispatcher::~MessageDispatcher() {
     Unlink();
+    by_object_.clear();
     subscribers_.DeleteAll();
     dialogs_.DeleteAll();
 }
@@ -63,11 +64,8 @@ bool MessageDispatcher::IsLive(const void* dispatcher) {
 }
 
 MessageDispatcher::Subscriber* MessageDispatcher::FindSubscriber(MessageTarget* object) const {
-    for (ListLink* link = subscribers_.First(); link; link = link->Next()) {
-        auto* subscriber = static_cast<Subscriber*>(link);
-        if (subscriber->object == object) return subscriber;
-    }
-    return nullptr;
+    const auto found = by_object_.find(object);
+    return found == by_object_.end() ? nullptr : found->second;
 }
 
 int MessageDispatcher::Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id) {
@@ -79,6 +77,14 @@ int MessageDispatcher::Subscribe(MessageTarget* object, unsigned message, std::u
         made = true;
     }
     auto* subscription = new (std::nothrow) Subscription(message, id);
+    if (made && subscription) {
+        try {
+            by_object_.emplace(object, subscriber);
+        } catch (const std::bad_alloc&) {
+            delete subscription;
+            subscription = nullptr;
+        }
+    }
     if (!subscription) {
         if (made) delete subscriber;
         return kStatusOutOfMemory;
@@ -170,6 +176,7 @@ int MessageDispatcher::DispatchToSubscribers(unsigned message, std::uintptr_t fi
         link = link->Prev();
         if (subscriber->subscriptions.IsEmpty()) {
             if (depth_ == 1) {
+                by_object_.erase(subscriber->object);
                 subscriber->Unlink();
                 delete subscriber;
             }

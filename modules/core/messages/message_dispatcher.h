@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/containers/list_head.h"
 #include "core/containers/list_link.h"
@@ -87,6 +88,10 @@ private:
 
     WindowPort* owner_;
     ListHead subscribers_;
+    // Each subscribed object's record, so that subscribing and unsubscribing
+    // do not walk the list (a page with thousands of images subscribes
+    // thousands of loads).
+    std::unordered_map<const MessageTarget*, Subscriber*> by_object_;
     ListHead dialogs_;
     std::uint32_t dialog_counter_ = 0;
     int depth_ = 0;
