@@ -98,7 +98,7 @@ enum class ArgumentForm : std::uint8_t {
     X(Apply, 67, "APPLY", kNone, step)                                       \
     X(IsDirectEval, 68, "IS_DIRECT_EVAL", kNone, step)                       \
     X(Eval, 69, "EVAL", kNone, step)                                         \
-    X(Unassigned70, 70, "-", kNone, step)                                    \
+    X(ForwardArguments, 70, "FORWARD_ARGUMENTS", kNone, step)               \
     X(ThrowReferenceError, 71, "THROW_REFERENCE_ERROR", kNone, step)         \
     X(Not, 72, "NOT", kNone, logical_not)                                    \
     X(Negate, 73, "NEGATE", kNone, negate)                                   \

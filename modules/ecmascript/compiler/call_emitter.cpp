@@ -1,8 +1,10 @@
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/compiler/code_generator.h"
 #include "ecmascript/compiler/compile_context.h"
+#include "ecmascript/compiler/compile_scope.h"
 #include "ecmascript/compiler/variable_access.h"
 #include "ecmascript/syntax/expression_node.h"
+#include "ecmascript/syntax/function_info.h"
 #include "ecmascript/values/predefined_names.h"
 
 namespace velka {
@@ -52,9 +54,16 @@ void EmitPlainCall(CallNode* node, CompileContext& context, CompileScope* scope)
     context.Emit(IndexInstruction(Opcode::kCall, count, kCallPlain));
 }
 
+// Whether the call is x.apply(y, arguments) in a function that forwards
+// its activation's values: FORWARD_ARGUMENTS stands for the name.
+bool ForwardsActivation(const ExpressionNode* call, CompileScope* scope) {
+    CompileScope* record = FunctionRecord(scope);
+    return record && record->function && ForwardsActivationValues(record->function) && ForwardsArguments(call);
+}
+
 // The object, converted, below the function read from it: CALL kind 1.
 void EmitMethodCall(ExpressionNode* object_node, ExpressionNode* arguments, CompileContext& context,
-                    CompileScope* scope, InternedName* name, ExpressionNode* index) {
+                    CompileScope* scope, InternedName* name, ExpressionNode* index, bool forward = false) {
     unsigned object = EmitValue(object_node, context, scope, kWantValue);
     ToBaseUnlessKnown(context, object);
     context.Emit(Opcode::kDup);
@@ -67,7 +76,14 @@ void EmitMethodCall(ExpressionNode* object_node, ExpressionNode* arguments, Comp
     }
     context.EmitSigned(Opcode::kCheckType, kTestObject);
     context.Emit(Opcode::kSwap);
-    std::uint32_t count = EmitArguments(arguments, context, scope);
+    std::uint32_t count = 2;
+    if (forward) {
+        context.EnsureSpace();
+        EmitValue(arguments, context, scope, kWantValue);
+        context.Emit(Opcode::kForwardArguments);
+    } else {
+        count = EmitArguments(arguments, context, scope);
+    }
     context.Emit(IndexInstruction(Opcode::kCall, count, kCallWithThis));
 }
 
@@ -77,7 +93,8 @@ unsigned EmitCall(ExpressionNode* expression, CompileContext& context, CompileSc
     switch (expression->Kind()) {
     case ExpressionKind::kCallProperty: {
         auto* node = static_cast<CallPropertyNode*>(expression);
-        EmitMethodCall(node->object, node->arguments, context, scope, node->name, nullptr);
+        EmitMethodCall(node->object, node->arguments, context, scope, node->name, nullptr,
+                       ForwardsActivation(node, scope));
         break;
     }
     case ExpressionKind::kCallElement: {

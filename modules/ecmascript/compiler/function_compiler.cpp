@@ -93,7 +93,9 @@ FunctionTemplate* CompileFunction(CompileContext& context, FunctionInfo* functio
     }
     CodeObject* code = CompileBody(context, function, completion_wanted, enclosing);
     InternedName* name = function->name ? function->name->variable->name : nullptr;
-    std::uint16_t flags = (function->flags & (kFunctionUsesArguments | kFunctionUsesEval)) ? kTemplateArguments : 0;
+    const bool arguments_object = (function->flags & kFunctionUsesEval) ||
+                                  ((function->flags & kFunctionUsesArguments) && !ForwardsActivationValues(function));
+    std::uint16_t flags = arguments_object ? kTemplateArguments : 0;
     if (by_name) return NewNamedTemplate(code, name, flags, static_cast<std::uint16_t>(parameters), names);
     if (function->slot_count > 0xFFFF) CompileError(kCompileErrorTooLarge);
     if (function->flags & kFunctionSimple) flags |= kTemplateSharesStack;

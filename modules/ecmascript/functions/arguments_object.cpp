@@ -17,8 +17,10 @@ bool IsAliasMarker(ScriptValue value) {
 }
 
 ScriptValue ArgumentsObject::ReadAlias(uint32_t index) {
-    FunctionTemplate* function_template = function_template_;
-    void* source = value_source_;
+    return ReadArgumentValue(function_template_, value_source_, index);
+}
+
+ScriptValue ReadArgumentValue(const FunctionTemplate* function_template, void* source, uint32_t index) {
     uint32_t f = function_template->parameter_count;
     if (function_template->IsSlotForm()) {
         auto* node = static_cast<ValueArrayNode*>(source);

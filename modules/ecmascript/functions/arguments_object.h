@@ -45,4 +45,8 @@ ArgumentsObject* NewArgumentsObject(ScriptObject* prototype, uint32_t n, Functio
 
 bool IsAliasMarker(ScriptValue value);
 
+// The argument of the index as the call's parameters and extra slots hold
+// it now, from the call's value node (slot form) or variable object node.
+ScriptValue ReadArgumentValue(const FunctionTemplate* function_template, void* value_source, uint32_t index);
+
 }  // namespace velka

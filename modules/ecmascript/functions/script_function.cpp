@@ -62,6 +62,11 @@ bool ScriptFunction::GetNameAt(uint32_t n, InternedName** name, unsigned* attrib
     return FunctionObject::GetNameAt(n, name, attributes, value);
 }
 
+ScriptObject* ScriptFunction::RunningArgumentsObject() {
+    EnsureArgumentsObject();
+    return static_cast<ScriptObject*>(activation->value_source);
+}
+
 GetAnswer ScriptFunction::GetName(InternedName* name, ScriptValue* out, ScriptObject* receiver) {
     if (IsArgumentsName(name)) EnsureArgumentsObject();
     return FunctionObject::GetName(name, out, receiver);

@@ -35,6 +35,9 @@ public:
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;
 
+    // The arguments object of the running call, made now when it has none.
+    ScriptObject* RunningArgumentsObject();
+
     FunctionTemplate* function_template;
     ScopeNode* scope;
     ActivationRecord* activation = nullptr;

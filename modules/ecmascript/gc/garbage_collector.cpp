@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/allocation.h"
+#include "core/memory/local_heap.h"
 #include "core/status.h"
 #include "ecmascript/host/host_hooks.h"
 #include "ecmascript/compiler/compile_context.h"
@@ -220,7 +221,11 @@ void FreeChunk(GcChunk* chunk) {
     GcHeap& heap = Heap();
     heap.chunk_bytes -= chunk->end - chunk->first;
     heap.chunk_count -= 1;
-    Deallocate(chunk);
+    if (chunk->mapped_bytes) {
+        LocalHeapFree(chunk, chunk->mapped_bytes);
+    } else {
+        Deallocate(chunk);
+    }
 }
 
 // Free bytes worth keeping in empty chunks: about what the program will

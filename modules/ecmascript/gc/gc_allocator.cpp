@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/allocation.h"
+#include "core/memory/local_heap.h"
 #include "core/status.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
@@ -22,7 +23,8 @@ constexpr int kRefillBlocks = 10;
 constexpr size_t kLargeBlocksLookedAt = 8;
 constexpr int kStatusObjectTooLarge = -4003;
 constexpr size_t kTooLargeBlockBytes = 0x800000;
-constexpr size_t kLargestGrownChunkBytes = 512 * 1024;
+// A grown chunk fills one huge page with its record.
+constexpr size_t kLargestGrownChunkBytes = kLocalHeapHugePageBytes - sizeof(GcChunk);
 
 GcHeap& Heap() {
     return EngineState().heap;
@@ -155,15 +157,20 @@ bool RefillSmallList(int k) {
 }
 
 // Adds a chunk with room for at least `wanted` bytes of blocks, kept in
-// address order. Chunks grow with the heap (an eighth of it, up to 512 KB,
-// or just what is wanted when that much cannot be had), so that a large
-// heap is made of few chunks: adding one walks the list, and every chunk is
-// a platform allocation of its own.
+// address order. Chunks grow with the heap (an eighth of it, up to a huge
+// page, or just what is wanted when that much cannot be had), so that a
+// large heap is made of few chunks: adding one walks the list, and every
+// chunk is a platform allocation of its own. A chunk grown to a huge page
+// is one from the system: a large heap's fresh memory then faults once per
+// huge page rather than once per page, which was most of the time of
+// programs that build large heaps.
 bool AddChunk(size_t wanted) {
     GcHeap& heap = Heap();
     const size_t grown =
         std::max(wanted, std::min(heap.chunk_bytes / 8, kLargestGrownChunkBytes) & ~size_t{7});
-    void* memory = AllocateOrNull(sizeof(GcChunk) + grown);
+    void* memory = grown == kLargestGrownChunkBytes ? LocalHeapAllocateHuge(kLocalHeapHugePageBytes) : nullptr;
+    const size_t mapped_bytes = memory ? kLocalHeapHugePageBytes : 0;
+    if (!memory) memory = AllocateOrNull(sizeof(GcChunk) + grown);
     if (memory) {
         wanted = grown;
     } else if (grown == wanted || !(memory = AllocateOrNull(sizeof(GcChunk) + wanted))) {
@@ -172,6 +179,7 @@ bool AddChunk(size_t wanted) {
     auto* chunk = static_cast<GcChunk*>(memory);
     chunk->first = reinterpret_cast<uintptr_t>(chunk + 1);
     chunk->end = chunk->first + wanted;
+    chunk->mapped_bytes = mapped_bytes;
     GcChunk** link = &heap.chunks;
     if (heap.last_chunk &&
         reinterpret_cast<uintptr_t>(heap.last_chunk) < reinterpret_cast<uintptr_t>(chunk)) {

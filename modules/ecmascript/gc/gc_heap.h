@@ -21,11 +21,14 @@ inline constexpr size_t kMinimumChunkBytes = 4064;
 // Block sizes are kept in 20 bits of 8-byte units.
 inline constexpr size_t kLargestBlockBytes = 0x7FFFFF;
 
-// A platform heap allocation that holds blocks from first to end.
+// A platform heap allocation, or a block of huge pages, that holds blocks
+// from first to end.
 struct GcChunk {
     uintptr_t first;
     uintptr_t end;
     GcChunk* next;
+    // The length of the huge-page block; 0 for a platform heap allocation.
+    size_t mapped_bytes;
 };
 
 // A free block: a header word with only the size set, then the next free block.

@@ -229,7 +229,9 @@ inline StepAnswer Interpreter::Eval() {
 [[gnu::always_inline]] inline StepAnswer Interpreter::Step(uint32_t word) {
     switch (InstructionOpcode(word)) {
         case Opcode::kNop:
-        case Opcode::kUnassigned70:
+            break;
+        case Opcode::kForwardArguments:
+            ForwardArguments();
             break;
         case Opcode::kJumpIfFalse:
         case Opcode::kJumpIfTrue:

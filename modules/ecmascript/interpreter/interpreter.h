@@ -138,6 +138,11 @@ private:
     // object or is too long: the built-in raises what is raised).
     bool ForwardsCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                       uint32_t argument_count, StepAnswer* answer);
+    // FORWARD_ARGUMENTS, the "arguments" of x.apply(y, arguments): when
+    // the call below is apply of a script function and the running call
+    // has no arguments object, its activation record, which ForwardsCall
+    // reads the values from; else the arguments object, made now.
+    void ForwardArguments();
     StepAnswer StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     // After the call frame's step answered the frame result: EnterCallee
     // when the call pushed a code frame of its own (the only frame above

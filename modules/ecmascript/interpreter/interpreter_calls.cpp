@@ -1,4 +1,5 @@
 #include "ecmascript/functions/activation_record.h"
+#include "ecmascript/functions/arguments_object.h"
 #include "ecmascript/functions/function_prototype.h"
 #include "ecmascript/functions/script_function.h"
 #include "ecmascript/functions/script_function_call.h"
@@ -94,18 +95,50 @@ bool ApplyCount(ScriptValue array, uint32_t* count) {
     return *count <= ActivationRecord::kMostArguments;
 }
 
+// Whether a call of the built-in with the this value is apply or call of a
+// script function, which the interpreter makes itself.
+bool CallsScriptFunction(const NativeFunction* function, ScriptValue this_value) {
+    return (function->call_routine == FunctionPrototypeApply || function->call_routine == FunctionPrototypeCall) &&
+           this_value.IsObject() && this_value.AsObject() && AsScriptFunction(this_value.AsObject());
+}
+
 }  // namespace
+
+void Interpreter::ForwardArguments() {
+    auto* running = static_cast<ScriptFunction*>(context_->FrameBelow(frame_)->target);
+    ActivationRecord* record = running->activation;
+    // Below the apply's first argument: the function called and its this.
+    ScriptValue function = frame_->Below(2);
+    if (!record->HasArgumentsObject() && function.IsObject() && function.AsObject() &&
+        HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction) {
+        auto* native = static_cast<NativeFunction*>(function.AsObject());
+        if (native->call_routine == FunctionPrototypeApply && CallsScriptFunction(native, frame_->Below(1))) {
+            Push(ScriptValue::Internal(record));
+            return;
+        }
+    }
+    Push(ScriptValue::Object(running->RunningArgumentsObject()));
+}
 
 bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                                uint32_t argument_count, StepAnswer* answer) {
+    if (!CallsScriptFunction(function, this_value)) return false;
     const bool apply = function->call_routine == FunctionPrototypeApply;
-    if ((!apply && function->call_routine != FunctionPrototypeCall) || !this_value.IsObject() ||
-        !this_value.AsObject() || !AsScriptFunction(this_value.AsObject())) {
-        return false;
-    }
     uint32_t count = argument_count > 0 ? argument_count - 1 : 0;
     ScriptValue array = argument_count >= 2 ? arguments[1] : ScriptValue::Undefined();
-    if (apply && !ApplyCount(array, &count)) return false;
+    // The activation record FORWARD_ARGUMENTS left: the running call's
+    // values, or its arguments object when one was made since.
+    ActivationRecord* forwarded = nullptr;
+    if (apply && array.tag == ValueTag::kInternal) {
+        auto* record = static_cast<ActivationRecord*>(array.AsPointer());
+        if (record->HasArgumentsObject()) {
+            array = ScriptValue::Object(static_cast<ScriptObject*>(record->value_source));
+        } else {
+            forwarded = record;
+            count = record->ArgumentCount();
+        }
+    }
+    if (apply && !forwarded && !ApplyCount(array, &count)) return false;
     // The this as the built-ins make it: an object as it is, a primitive's
     // wrapper, else the global object (and the call supplies no this).
     ScriptValue this_argument = argument_count >= 1 ? arguments[0] : ScriptValue::Undefined();
@@ -120,7 +153,13 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
     }
     ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
     if (count > continuation->stack_capacity) continuation->Reserve(count);
-    if (apply) {
+    if (forwarded) {
+        const FunctionTemplate* source =
+            static_cast<ScriptFunction*>(context_->FrameBelow(frame_)->target)->function_template;
+        for (uint32_t i = 0; i < count; ++i) {
+            continuation->stack_data[i] = ReadArgumentValue(source, forwarded->value_source, i);
+        }
+    } else if (apply) {
         ScriptObject* elements = array.IsObject() ? array.AsObject() : nullptr;
         for (uint32_t i = 0; i < count; ++i) {
             continuation->stack_data[i] = ScriptValue::Undefined();

@@ -117,12 +117,22 @@ PropertyInit* PrependProperty(const char16_t* name, ExpressionNode* value, Prope
 // function that uses them.
 ExpressionNode* UseName(ParseContext* context, InternedName* name) {
     if (context->function_depth >= 1) {
-        if (name == Predefined(PredefinedName::kArguments))
+        if (name == Predefined(PredefinedName::kArguments)) {
             Current(context)->flags |= kFunctionUsesArguments;
+            ++Current(context)->argument_uses;
+        }
         else if (name == Predefined(PredefinedName::kEval))
             Current(context)->flags |= kFunctionUsesEval;
     }
     return FunctionInfo::Reference(Current(context), name);
+}
+
+// A call; one that forwards "arguments" by apply is counted on the
+// function that makes it.
+ExpressionNode* UseCall(ParseContext* context, ExpressionNode* callee, ExpressionNode* arguments) {
+    ExpressionNode* call = MakeCall(callee, arguments);
+    if (context->function_depth >= 1 && ForwardsArguments(call)) ++Current(context)->forwarded_argument_uses;
+    return call;
 }
 
 BlockStatement* FunctionBody(ParseContext* context, StatementNode* body) {
@@ -668,15 +678,15 @@ new_expression
     ;
 
 call_expression_no_brace
-    : member_expression_no_brace arguments { $$ = MakeCall($1, $2); }
-    | call_expression_no_brace arguments { $$ = MakeCall($1, $2); }
+    : member_expression_no_brace arguments { $$ = UseCall(context, $1, $2); }
+    | call_expression_no_brace arguments { $$ = UseCall(context, $1, $2); }
     | call_expression_no_brace '[' expression ']' { $$ = NewInArena<MemberNode>($1, $3); Division(context); }
     | call_expression_no_brace '.' IDENTIFIER { $$ = NewInArena<MemberNode>($1, $3.name); }
     ;
 
 call_expression
-    : member_expression arguments { $$ = MakeCall($1, $2); }
-    | call_expression arguments { $$ = MakeCall($1, $2); }
+    : member_expression arguments { $$ = UseCall(context, $1, $2); }
+    | call_expression arguments { $$ = UseCall(context, $1, $2); }
     | call_expression '[' expression ']' { $$ = NewInArena<MemberNode>($1, $3); Division(context); }
     | call_expression '.' IDENTIFIER { $$ = NewInArena<MemberNode>($1, $3.name); }
     ;

@@ -3,6 +3,7 @@
 #include "core/status.h"
 #include "ecmascript/syntax/syntax_arena.h"
 #include "ecmascript/syntax/syntax_error_status.h"
+#include "ecmascript/values/predefined_names.h"
 
 namespace velka {
 
@@ -108,6 +109,16 @@ ExpressionNode* MakeCall(ExpressionNode* callee, ExpressionNode* arguments) {
     default:
         return NewInArena<CallNode>(callee, arguments);
     }
+}
+
+bool ForwardsArguments(const ExpressionNode* call) {
+    if (call->Kind() != ExpressionKind::kCallProperty) return false;
+    const auto* node = static_cast<const CallPropertyNode*>(call);
+    const ExpressionNode* first = node->arguments;
+    if (node->name != Predefined(PredefinedName::kApply) || !first || !first->next || first->next->next) return false;
+    const ExpressionNode* second = first->next;
+    return second->Kind() == ExpressionKind::kIdentifier &&
+           static_cast<const IdentifierNode*>(second)->variable->name == Predefined(PredefinedName::kArguments);
 }
 
 ExpressionNode* MakeDelete(ExpressionNode* operand) {

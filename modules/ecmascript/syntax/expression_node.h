@@ -486,6 +486,9 @@ ExpressionNode* MakeCompoundAssignment(ExpressionNode* target, ExpressionNode* v
 ExpressionNode* MakeIncrement(ExpressionNode* target, bool increment, bool prefix);
 // CallPropertyNode, CallElementNode or CallNode by the callee.
 ExpressionNode* MakeCall(ExpressionNode* callee, ExpressionNode* arguments);
+// Whether the call is x.apply(y, arguments): a method named apply called
+// with two arguments, the second the name "arguments".
+bool ForwardsArguments(const ExpressionNode* call);
 // DeleteNode of a reference; anything else is evaluated and gives true.
 ExpressionNode* MakeDelete(ExpressionNode* operand);
 

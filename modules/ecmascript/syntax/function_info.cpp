@@ -150,6 +150,9 @@ FunctionInfo* EndFunction(ParseContext* context, BlockStatement* body) {
     InternedName* arguments = Predefined(PredefinedName::kArguments);
     if ((info->flags & kFunctionUsesArguments) && Lookup(info->variables, info->variable_index, arguments))
         info->flags &= ~kFunctionUsesArguments;
+    if ((info->flags & kFunctionUsesArguments) && !(info->flags & kFunctionUsesEval) &&
+        info->argument_uses == info->forwarded_argument_uses)
+        info->flags |= kFunctionForwardsArguments;
     // A slot for the arguments object, which eval code may reach too.
     if (info->flags & (kFunctionUsesArguments | kFunctionUsesEval))
         FunctionInfo::Declare(info, arguments, VariableKind::kVar);

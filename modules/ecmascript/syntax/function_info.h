@@ -40,6 +40,10 @@ enum FunctionFlag : std::uint32_t {
     kFunctionSimple = 0x100,
     kFunctionTopLevel = 0x200,
     kFunctionEvalCode = 0x400,
+    // Every use of "arguments" is the last argument of a call of a method
+    // named apply with two arguments (f.apply(x, arguments)): the call may
+    // pass the activation's values without an arguments object.
+    kFunctionForwardsArguments = 0x800,
 };
 
 // One record per function declaration or expression and one for the
@@ -62,6 +66,10 @@ struct FunctionInfo {
     NameLinkIndex free_name_index;
     SwitchStatement* current_switch = nullptr;
     std::int32_t loop_depth = 0;
+    // Uses of "arguments" in the function, and how many of them are
+    // forwarded by apply (see ForwardsArguments).
+    std::int32_t argument_uses = 0;
+    std::int32_t forwarded_argument_uses = 0;
 
     // Declares a variable, function or parameter and answers a new
     // IdentifierNode for it.
@@ -79,6 +87,13 @@ struct FunctionInfo {
     // function expressions, depth first.
     static FunctionInfo* FindByNumber(FunctionInfo* root, std::int32_t number);
 };
+
+// Whether the function's apply calls pass its activation's values instead
+// of an arguments object: its variables live in slots and every use of
+// "arguments" is forwarded.
+inline bool ForwardsActivationValues(const FunctionInfo* info) {
+    return (info->flags & kFunctionForwardsArguments) && !(info->flags & kFunctionVariablesByName);
+}
 
 // Starts a function record as the parse context's current function.
 FunctionInfo* BeginFunction(ParseContext* context, IdentifierNode* name, bool is_declaration);

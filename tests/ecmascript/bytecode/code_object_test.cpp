@@ -32,7 +32,7 @@ protected:
 
 TEST(OpcodeTableTest, EveryCodeHasItsNameAndArgumentForm) {
     EXPECT_STREQ(OpcodeName(0), "NOP");
-    EXPECT_STREQ(OpcodeName(70), "-");
+    EXPECT_STREQ(OpcodeName(70), "FORWARD_ARGUMENTS");
     EXPECT_STREQ(OpcodeName(108), "REGEXP_EXEC");
     EXPECT_EQ(OpcodeName(109), nullptr);
     EXPECT_EQ(OpcodeName(-1), nullptr);

@@ -202,6 +202,10 @@ const EmittedCase kFunctionCases[] = {
     {"return (a, b);", "0 LOAD_LOCAL 1 0; 1 RETURN"},
     {"var arguments; return arguments;", "0 LOAD_LOCAL 2 0; 1 RETURN"},
     {"return arguments[0];", "0 LOAD_LOCAL 2 0; 1 TO_OBJECT; 2 PUSH_INT 0; 3 GET_ELEMENT; 4 RETURN"},
+    // "arguments" used only as apply's second argument is forwarded.
+    {"return a.apply(this, arguments);",
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 GET_PROPERTY apply; 4 CHECK_TYPE 0; 5 SWAP; 6 PUSH_THIS; "
+     "7 FORWARD_ARGUMENTS; 8 CALL 2 1; 9 RETURN"},
     // A nested function reaches f's slot two functions out.
     {"return function g() { return a; };",
      "0 MAKE_CLOSURE function (anonymous); 1 PUSH_DEFAULT_THIS; 2 CALL 0 0; 3 RETURN; function (anonymous):; "

@@ -49,6 +49,43 @@ constexpr ProgramCase kForwardedCalls[] = {
     {u"try { Function.prototype.call.call({}) } catch (e) { e.name }", u"TypeError"},
 };
 
+// x.apply(y, arguments) in a function that uses "arguments" only so passes
+// the call's values as its arguments object would hold them, and an
+// arguments object wherever the call is not apply of a script function.
+constexpr ProgramCase kForwardedArguments[] = {
+    // Parameters changed before the call, missing and extra arguments.
+    {u"function g() { return [].join.call(arguments, ',') } function f(a, b) { b = 'b'; return g.apply(null, arguments) }"
+     u"f(1) + ';' + f(1, 2, 3, 4) + ';' + f()",
+     u"1;1,b,3,4;"},
+    // Another apply, a built-in target, Function.prototype.apply replaced.
+    {u"var o = {apply: function (t, a) { return typeof a + a.length + a[1] }};"
+     u"function f() { return o.apply(null, arguments) } f(7, 8)",
+     u"object28"},
+    {u"function f() { return [].join.apply([1, 2], arguments) } f('-')", u"1-2"},
+    {u"var saved = Function.prototype.apply; Function.prototype.apply = function (t, a) { return 'own' + a.length };"
+     u"function g() {} function f() { return g.apply(null, arguments) } var r = f(1, 2);"
+     u"Function.prototype.apply = saved; r",
+     u"own2"},
+    // The callee reads the caller's arguments object, made on that read.
+    {u"function g() { return f.arguments.length + ':' + f.arguments[1] }"
+     u"function f(a, b) { b = 'B'; return g.apply(null, arguments) } f(1, 2, 3) + ',' + f.arguments",
+     u"3:B,null"},
+    // Other uses of the name, a local named arguments, a function with try.
+    {u"function g(a) { return a } function f() { return g.apply(null, arguments) + arguments.length } f(5, 6)", u"7"},
+    {u"function g(a, b) { return a + b } function f(x) { var arguments = [5, 6]; return g.apply(null, arguments) } f(1)",
+     u"11"},
+    {u"function g(a) { return a * 2 } function f() { try { return g.apply(null, arguments) } catch (e) {} } f(21)",
+     u"42"},
+    // Forwarding back and forth.
+    {u"function g(n, s) { return n ? h.apply(null, [n - 1, s + n]) : s } function h() { return g.apply(this, arguments) }"
+     u"h(4, 0)",
+     u"10"},
+};
+
+TEST_F(ForwardedCallTest, ApplyOfArgumentsPassesTheCallsValues) {
+    ExpectTable(kForwardedArguments, std::size(kForwardedArguments));
+}
+
 TEST_F(ForwardedCallTest, ApplyAndCallGiveTheFunctionItsThisAndArguments) {
     ExpectTable(kForwardedCalls, std::size(kForwardedCalls));
 }
