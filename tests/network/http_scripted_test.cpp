@@ -28,6 +28,8 @@ constexpr const char* kAccept =
 // The answers of every test, by path: one server serves the whole suite.
 constexpr const char* kTable = R"({
     "/listed": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"], "continue": true}],
+    "/cut-in-line": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Type: text/ht"], "close": true}],
+    "/cut-after-line": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Type: text/plain\r\n"], "close": true}],
     "/always-short": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Length: 10\r\n\r\nabcdef"], "close": true}],
     "/deaf": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"]}],
     "/warm": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\nw"]}],
@@ -283,12 +285,28 @@ TEST_F(HttpScriptedTest, ARefusingProxyFailsWithTheProxyCode) {
     EXPECT_EQ(loader->failures, std::vector<int>{kErrorProxyRefused});
 }
 
-TEST_F(HttpScriptedTest, ABodyThatBreaksOffTwiceAtOnePlaceFails) {
+TEST_F(HttpScriptedTest, ABodyThatBreaksOffTwiceAtOnePlaceEndsWithWhatCame) {
     TestLoader* get = Get("/always-short");
     ASSERT_TRUE(WaitAll({get}));
-    EXPECT_EQ(get->failures, std::vector<int>{kErrorConnectionClosed});
+    EXPECT_TRUE(get->failures.empty());
+    EXPECT_EQ(get->finished, 1);
+    // What each attempt brought (a page starts again at the resend).
+    EXPECT_EQ(get->body, "abcdefabcdef");
     EXPECT_EQ(get->Count(kProgressReload), 1);
     EXPECT_EQ(Requests("/always-short").size(), 2u);
+}
+
+TEST_F(HttpScriptedTest, AHeaderCutInsideALineIsAskedForAgainThenFails) {
+    TestLoader* cut = Get("/cut-in-line");
+    TestLoader* whole = Get("/cut-after-line");
+    ASSERT_TRUE(WaitAll({cut, whole}));
+    // The broken value is never taken: sent again, then failed.
+    EXPECT_EQ(cut->failures, std::vector<int>{kErrorConnectionClosed});
+    EXPECT_EQ(Requests("/cut-in-line").size(), 5u);
+    // A header cut after a whole line stands as it came.
+    EXPECT_TRUE(whole->failures.empty());
+    EXPECT_EQ(whole->Header("Content-Type"), "text/plain");
+    EXPECT_EQ(whole->body, "");
 }
 
 TEST_F(HttpScriptedTest, ABodyHeldForAHundredContinueGoesAfterTheWait) {

@@ -108,4 +108,19 @@ TEST_F(HttpPageScreenshotTest, PagesOverHttpLookAsTheyShould) {
     }
 }
 
+TEST_F(HttpPageScreenshotTest, AServerPushPageEndsOnItsLastPart) {
+    EchoServer echo;
+    ASSERT_TRUE(echo.Start()) << "the echo server did not start";
+    // Three HTML parts of multipart/x-mixed-replace, each replacing the one
+    // before: the screen shows the third. The rows below the task bar
+    // (whose title holds the port) are compared.
+    const std::string shot =
+        Shoot("http://127.0.0.1:" + std::to_string(echo.Port()) + "/push?parts=3&delay=200", "server_push");
+    ASSERT_FALSE(shot.empty());
+    const std::string part = root_ + "/server_push_part.png";
+    constexpr int kTaskBarRows = 26;
+    ASSERT_TRUE(CropPicture(shot, part, kTaskBarRows, 120));
+    EXPECT_TRUE(MatchesPageGolden(part, std::string(VELKA_SOURCE_DIR) + "/tests/network/golden", "http_server_push"));
+}
+
 }  // namespace

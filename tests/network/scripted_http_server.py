@@ -129,13 +129,16 @@ class Server:
                 body = rest
                 if answer.get("body", True):
                     wanted = content_length(head)
-                    while len(body) < wanted:
+                    # A bytearray grows in place: a large body sent in small
+                    # pieces is not copied once per piece.
+                    received = bytearray(body)
+                    while len(received) < wanted:
                         data = conn.recv(65536)
                         if not data:
                             break
-                        body += data
-                    buffered = body[wanted:]
-                    body = body[:wanted]
+                        received += data
+                    buffered = bytes(received[wanted:])
+                    body = bytes(received[:wanted])
                 else:
                     buffered = body
                     body = b""

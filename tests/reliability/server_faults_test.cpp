@@ -119,21 +119,23 @@ TEST_F(ServerFaultsTest, BrokenAnswersEndInTheirPageOrErrorPage) {
         // Nobody listens on the port: the error page after the retries.
         {"refused", "http://127.0.0.1:" + std::to_string(FreePort()) + "/", 0, 75},
         // Closed inside the body, or before the announced length: asked for
-        // once more, then given up.
-        {"mid_body", site_ + "/mid-body"},
-        {"shorter", site_ + "/shorter"},
-        // Closed inside the header block, and a redirect to itself: the
-        // program still ends by itself, in time, with nothing leaked.
-        {"mid_header", site_ + "/mid-header"},
+        // once more, then what came is shown.
+        {"mid_body", site_ + "/mid-body", kTaskBarRows, 90},
+        {"shorter", site_ + "/shorter", 0, 75},
+        // Closed inside a line of the header block: asked for again, then
+        // the error page.
+        {"mid_header", site_ + "/mid-header", 0, 75},
+        // A redirect to itself: the program still ends by itself, in time,
+        // with nothing leaked.
         {"loop", site_ + "/loop"},
     });
     EXPECT_EQ(Requests("/mid-body"), 2);
     EXPECT_EQ(Requests("/shorter"), 2);
-    // A loop is broken off by the requests' attempt count; retries of a
-    // connection the server closed under load may add a few requests, but
-    // never more than a browser's usual cap of 20 redirects.
+    EXPECT_EQ(Requests("/mid-header"), 5);
+    // A loop ends after 20 redirects in a row; retries of a connection the
+    // server closed under load may add a few requests.
     EXPECT_GE(Requests("/loop"), 2);
-    EXPECT_LE(Requests("/loop"), 20);
+    EXPECT_LE(Requests("/loop"), 24);
 }
 
 TEST_F(ServerFaultsTest, TlsAlertsAndUnknownNamesShowTheirErrorPage) {

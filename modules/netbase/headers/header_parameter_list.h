@@ -22,6 +22,9 @@ struct HeaderParameterFlags {
     // The first item is a bare token ended by white space (the scheme of an
     // authentication challenge).
     static constexpr int kBareFirstItem = 0x40;
+    // A blank right after "=" is not passed over: with kBlankEndsItem it
+    // leaves the value empty (the feature strings of window.open).
+    static constexpr int kValueAtEquals = 0x80;
     // The caller's buffer is parsed in place: the list frees it (it must
     // come from the program's allocation function), or the caller keeps it.
     static constexpr int kTakeBuffer = 0x100;

@@ -113,7 +113,9 @@ typename ParameterScanner<Char, kWide>::Result ParameterScanner<Char, kWide>::Ne
         ++p;
         // Blanks after "=" go before the value; the lenient 16-bit lists
         // pass over line ends there too.
-        while (p < end_ && (*p == ' ' || *p == '\t' || (kWide && lenient && (*p == '\r' || *p == '\n')))) ++p;
+        while (!(flags & HeaderParameterFlags::kValueAtEquals) && p < end_ &&
+               (*p == ' ' || *p == '\t' || (kWide && lenient && (*p == '\r' || *p == '\n'))))
+            ++p;
     }
     item.value = p;
     Char* stop;

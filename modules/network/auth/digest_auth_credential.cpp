@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <strings.h>
 
 #include "core/status.h"
@@ -10,6 +12,7 @@
 #include "netbase/headers/header_parameter_list.h"
 #include "network/auth/auth_items.h"
 #include "network/http/http_method.h"
+#include "url/upload/upload_element.h"
 
 namespace velka {
 
@@ -26,6 +29,39 @@ constexpr int kLastMethod = 7;
 void WipeBytes(char* bytes, std::size_t count) {
     volatile char* p = bytes;
     for (std::size_t i = 0; i < count; ++i) p[i] = 0;
+}
+
+// The hex digest of an upload element's body, as it will be sent (its
+// header lines go into the request's header block and are left out): the
+// element is written block by block, never held whole, and rewound before
+// and after. kStatusOk, or a failure when a block could not be made or the
+// element could not be written.
+int DigestOfUpload(AuthDigest& digest, UploadElement& upload, char* hex) {
+    constexpr std::uint32_t kBlock = 64 * 1024;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+    if (!block) return kStatusOutOfMemory;
+    digest.Reset();
+    upload.Reset();
+    std::uint64_t skip = upload.GetHeadersLength();
+    int status = kStatusOk;
+    try {
+        for (bool done = false; !done;) {
+            const std::uint32_t written = upload.WriteSome(block.get(), kBlock, done);
+            if (written == 0 && !done) {
+                status = kStatusFailed;
+                break;
+            }
+            const std::uint32_t skipped = skip < written ? static_cast<std::uint32_t>(skip) : written;
+            skip -= skipped;
+            digest.Update(block.get() + skipped, written - skipped);
+        }
+    } catch (int thrown) {
+        status = thrown < 0 ? thrown : kStatusFailed;
+    }
+    upload.Reset();
+    WipeBytes(block.get(), kBlock);
+    HexDigest(digest, hex);
+    return status;
 }
 
 }  // namespace
@@ -170,7 +206,11 @@ int DigestAuthCredential::ComputeResponse(ByteString& value, const Authorization
     if (qop && std::strcmp(qop, "auth-int") == 0) {
         const bool has_body = method == static_cast<int>(HttpMethod::kPost) || method == static_cast<int>(HttpMethod::kPut);
         char body[AuthDigest::kHexRoom];
-        DigestOfPieces(*digest_, {has_body ? input.body_text : nullptr}, body);
+        if (has_body && input.body_upload) {
+            if (int status = DigestOfUpload(*digest_, *input.body_upload, body); status != kStatusOk) return status;
+        } else {
+            DigestOfPieces(*digest_, {has_body ? input.body_text : nullptr}, body);
+        }
         DigestOfPieces(*digest_, {method_name, uri.Text(), body}, h_a2);
     } else {
         DigestOfPieces(*digest_, {method_name, uri.Text()}, h_a2);

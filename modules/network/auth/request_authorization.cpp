@@ -19,6 +19,7 @@ int GetRequestAuthorization(AuthElement& element, UrlRecord* url, HttpRequest& r
     input.origin_host = target && target->origin_host.Get() ? target->origin_host.Get()->GetName() : nullptr;
     input.origin_port = target ? target->origin_port : 0;
     input.body_text = request.HasTextBody() ? request.Body().Text() : nullptr;
+    input.body_upload = request.Upload();
     input.server_use = &request.ServerDigestCheck();
     input.proxy_use = &request.ProxyDigestCheck();
     const int status = element.GetAuthorizationFor(value, input);

@@ -15,6 +15,7 @@
 #include "network/http/http_prefs.h"
 #include "network/http/http_receive_buffer.h"
 #include "network/http/http_request.h"
+#include "network/http/line_ends.h"
 #include "network/http/request_slot.h"
 #include "url/hosts/host_record.h"
 
@@ -351,12 +352,20 @@ void HttpConnection::ProgressInformation(int code, std::int32_t value, const cha
 
 void HttpConnection::ConnectionClosed() {
     closing_ = true;
-    if (current_ && !current_->header_complete && !header_text_.IsEmpty() &&
-        CheckStatusLine(header_text_.Text(), static_cast<std::uint32_t>(header_text_.Length()))) {
-        current_->header_complete = true;
-        ParseResponseHeaders();
-    }
+    (void)TakeHeaderCutByClose();
     if (current_) RemoveRequest(current_);
+}
+
+bool HttpConnection::TakeHeaderCutByClose() {
+    // Only whole lines count: a header cut inside a line is broken (its
+    // last value is not whole), and the request is sent again or fails.
+    const auto length = static_cast<std::uint32_t>(header_text_.Length());
+    if (!current_ || current_->header_complete || length == 0 || !IsLineEnd(header_text_.Text()[length - 1]) ||
+        !CheckStatusLine(header_text_.Text(), length))
+        return false;
+    current_->header_complete = true;
+    ParseResponseHeaders();
+    return true;
 }
 
 void HttpConnection::Stop() {
@@ -390,10 +399,7 @@ int HttpConnection::OnMessage(unsigned message, std::uintptr_t first, std::intpt
             if (!from_below) break;
             CallGuard guard(this);
             closing_ = true;
-            if (current_ && !current_->header_complete && !header_text_.IsEmpty() &&
-                CheckStatusLine(header_text_.Text(), static_cast<std::uint32_t>(header_text_.Length()))) {
-                current_->header_complete = true;
-                ParseResponseHeaders();
+            if (TakeHeaderCutByClose()) {
                 header_text_.Wipe();
                 Progress(current_, kProgressHeaderReceived);
             }

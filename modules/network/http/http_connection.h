@@ -116,6 +116,9 @@ private:
     // Reading the header.
     bool ReadHeaders();
     bool CheckStatusLine(const char* text, std::uint32_t length);
+    // The header text collected when the chain below ended, taken as the
+    // whole header when it ends with a whole line; whether it was.
+    bool TakeHeaderCutByClose();
     void ParseResponseHeaders();
     void ParseVersion(const char* text);
     void ParseStatusLine(const char*& text);

@@ -265,10 +265,8 @@ void HttpConnection::ConnectionEnded(int error) {
         return fail(kErrorConnectionClosed);
     }
     if (request->attempts > 4 && !request->header_complete) return fail(kErrorConnectionClosed);
-    // A body that broke off again where it broke before is not complete:
-    // unless the server is one whose lengths are known to lie, that is a
-    // failure, not an answer.
-    if (length_known && !known_delivered && !via_proxy && no_php) return fail(kErrorConnectionClosed);
+    // A body that broke off again where it broke before ends with what
+    // came: the user sees the part of the page that arrived.
     finish();
 }
 

@@ -613,8 +613,9 @@ void HttpLoadHandler::HandleRedirectAnswer(UrlLoadState& state, LoadingInformati
         if (state.HandleRedirect() < 0) PostFailure(kErrorGeneric);
     }
     // Ended once the redirect is decided: a window that stays with this URL
-    // hears of its header before its data.
-    if (generated) state.FinishDocumentData();
+    // hears of its header before its data. A redirect that failed (too many
+    // in a row) stays failed.
+    if (generated && Record()->GetLoadStatus() != kUrlLoadFailed) state.FinishDocumentData();
 }
 
 bool HttpLoadHandler::WriteBodilessRedirectPage(UrlLoadState& state, LoadingInformation& info) {

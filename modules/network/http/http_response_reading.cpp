@@ -201,7 +201,10 @@ bool HttpConnection::ReadHeaders() {
     }
     if (end < 0) end = FindHeaderEnd(fresh);
     bool complete = end >= 0;
-    if (!complete && IsClosedByPeer() && !fresh.empty()) {
+    // A header block that the close cuts after a whole line is taken as
+    // it stands; one cut inside a line is broken (its last value is not
+    // whole), and the connection's end decides on sending again.
+    if (!complete && IsClosedByPeer() && !fresh.empty() && IsLineEnd(fresh.back())) {
         complete = true;
         end = static_cast<std::ptrdiff_t>(fresh.size());
     }

@@ -10,6 +10,7 @@ namespace velka {
 
 class AuthCredentialAlias;
 class HeaderParameterList;
+class UploadElement;
 class UrlRecord;
 
 // The kind of a stored credential: its scheme, plus kAuthProxyBit for a
@@ -58,6 +59,9 @@ struct AuthorizationInput {
     std::uint16_t origin_port = 0;
     // The request's body text (POST and PUT); null without one.
     const char* body_text = nullptr;
+    // The request's body element (POST and PUT), in place of a text; null
+    // without one. Hashing it rewinds it.
+    UploadElement* body_upload = nullptr;
     // Where a Digest value records what it was made from (the server's or
     // the proxy's, by the credential's kind); null keeps no record.
     DigestUse* server_use = nullptr;

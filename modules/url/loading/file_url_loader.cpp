@@ -94,6 +94,9 @@ int BuildFileUrlPath(UrlRecord& record, std::u16string& path) {
     const char16_t* url_path = record.Name().GetUniPath();
     std::u16string_view tail = url_path ? url_path : u"";
     tail.remove_prefix(std::min(tail.find_first_not_of(u'/'), tail.size()));
+    // A query is no part of the file's name (the look-up drops it anyway):
+    // a long one, as a form's GET data makes, must not refuse the file.
+    if (path.size() + tail.size() + kPathReserve > kMaxFilePath) tail = tail.substr(0, tail.find(u'?'));
     if (path.size() + tail.size() + kPathReserve > kMaxFilePath) return UrlLoadState::kErrorGeneric;
     if (HasForbiddenEscape(tail)) return UrlLoadState::kErrorFileNotFound;
     path.append(tail);

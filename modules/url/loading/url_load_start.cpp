@@ -220,6 +220,7 @@ int UrlLoadState::StartNewLoad(MessageDispatcher* dispatcher, const UrlHandle& r
         if (!HasFlags(kHandlerNeeded)) RetireCurrentStore(false);
     }
     error_detail_.Empty();
+    if (!options.continuation) redirects_in_row_ = 0;
     auto first = reinterpret_cast<std::uintptr_t>(record_);
     if (dispatcher->Subscribe(record_, MSG_RESEND_LOADING_INFO, first) < 0) {
         record_->SetLoadStatus(kUrlLoadFailed);

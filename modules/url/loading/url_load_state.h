@@ -71,6 +71,9 @@ public:
 
     // Error codes of loads (each also a language-string number).
     static constexpr int kErrorRedirectNotLoaded = 21462;
+    // Redirects followed in a row by one load before it fails with
+    // kErrorRedirectNotLoaded: a loop ends in an error, not endless requests.
+    static constexpr int kMostRedirectsInRow = 20;
     static constexpr int kErrorUnsupportedType = 32832;
     static constexpr int kErrorGeneric = 32868;
     static constexpr int kErrorOffline = 32871;
@@ -436,6 +439,9 @@ private:
     bool sniffed_ = false;
     // Set while a stop runs down the moved-to chain.
     bool stopping_ = false;
+    // Redirects followed since the load that the user (not a redirect)
+    // started.
+    int redirects_in_row_ = 0;
 };
 
 }  // namespace velka

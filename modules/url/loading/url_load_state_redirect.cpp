@@ -119,6 +119,13 @@ bool UrlLoadState::MayFollow(UrlRecord& target) const {
 
 int UrlLoadState::FollowRedirect() {
     UrlHandle target = *info_->MovedTo();
+    if (redirects_in_row_ >= kMostRedirectsInRow) {
+        (void)info_->SetMovedTo(nullptr);
+        HandleLoadingFailed(kErrorRedirectNotLoaded);
+        return 0;
+    }
+    // The target's load, started below as a continuation, counts on.
+    if (target.Record()->EnsureLoadState()) target.Record()->LoadState()->redirects_in_row_ = redirects_in_row_ + 1;
     if (info_->range_start) target.Record()->SetRangeStart(info_->range_start);
     MessageDispatcherList* waiting = dispatchers_;
     dispatchers_ = NewOrNull<MessageDispatcherList>();

@@ -17,7 +17,7 @@ using namespace velka;
 
 namespace {
 
-constexpr int kFlagMask = 0x107F;
+constexpr int kFlagMask = 0x10FF;
 const char* const kKnown[] = {"charset", "name", "nonce", "realm", "type"};
 
 void Walk(const HeaderParameterList& list) {

@@ -12,6 +12,7 @@
 #include "network/auth/digest_auth_credential.h"
 #include "network/auth/digest_check.h"
 #include "security/setup/http_digest_makers.h"
+#include "url/upload/upload_string_element.h"
 
 namespace velka {
 namespace {
@@ -114,6 +115,35 @@ TEST_F(DigestAuthTest, AValueCarriesEveryPieceAndTheRightResponse) {
                                         items["cnonce"] + ":auth-int:" + h_a2));
     // The next value of the nonce counts on.
     EXPECT_EQ(Items(Value(*credential))["nc"], "00000002");
+}
+
+TEST_F(DigestAuthTest, AuthIntHashesAnUploadBodyAsItIsSentAndRewindsIt) {
+    // A body of several blocks, with header lines of its own that go into
+    // the request's header block and are not hashed.
+    std::string body(200000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    UploadStringElement upload;
+    upload.SetData(body.data(), static_cast<std::uint32_t>(body.size()), UploadDataMode::kBorrow, "text/plain",
+                   nullptr, TransferEncodingCode::kNone);
+    ASSERT_EQ(upload.PrepareUpload(UploadMode::kHttp), 0);
+    auto credential = Credential(kRfcChallenge);
+    AuthorizationInput input;
+    input.method = 1;
+    input.request_uri = "/form";
+    input.body_upload = &upload;
+    ByteString value;
+    ASSERT_EQ(credential->GetAuthorizationFor(value, input), 0);
+    auto items = Items(value.Text());
+    EXPECT_EQ(items["qop"], "auth-int");
+    const std::string h_a2 = Md5Hex("POST:/form:" + Md5Hex(body));
+    EXPECT_EQ(items["response"], Md5Hex(std::string(kHA1) + ":dcd98b7102dd2f0e8b11d0f600bfb0c093:00000001:" +
+                                        items["cnonce"] + ":auth-int:" + h_a2));
+    // Rewound: the element writes its header lines and whole body again.
+    std::string again(upload.GetHeadersLength() + body.size() + 1, '\0');
+    bool done = false;
+    std::size_t at = 0;
+    while (!done) at += upload.WriteSome(again.data() + at, static_cast<std::uint32_t>(again.size() - at), done);
+    EXPECT_EQ(again.substr(upload.GetHeadersLength(), at - upload.GetHeadersLength()), body);
 }
 
 TEST_F(DigestAuthTest, WithoutQopTheValueHasNoClientNonceNorCount) {

@@ -88,6 +88,15 @@ TEST_F(FileUrlTest, ParametersAfterTheNameAreDroppedOnTheSecondLookUp) {
     LoadAndRun(url);
     EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoaded);
     EXPECT_EQ(Content(url), "<html><body><p>Hello</p></body></html>");
+    // A query longer than any path (a form's GET data) does not refuse the
+    // file; a path that long does.
+    UrlHandle long_query = Get("file://localhost/docs/page.html?q=" + std::string(2000, 'x'));
+    LoadAndRun(long_query);
+    EXPECT_EQ(long_query.Record()->GetLoadStatus(), kUrlLoaded);
+    EXPECT_EQ(Content(long_query), "<html><body><p>Hello</p></body></html>");
+    UrlHandle long_path = Get("file://localhost/docs/" + std::string(2000, 'x') + ".html?q=1");
+    LoadAndRun(long_path);
+    EXPECT_EQ(long_path.Record()->GetLoadStatus(), kUrlLoadFailed);
 }
 
 TEST_F(FileUrlTest, RefusedPathsReachNoFile) {
