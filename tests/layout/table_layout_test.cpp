@@ -246,6 +246,18 @@ TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
               "            line 0,0 40/40 h20 b15\n");
 }
 
+TEST_F(TableLayoutTest, AFloatGrowsToTheCellWidthsOfItsTable) {
+    // Cells of width 60 and 40 give a table of 100 inside a float that
+    // first fitted itself to the table before its columns were known.
+    MarkupElement* root = Element(kTagDiv, nullptr, std::u16string(kRoot) + u";overflow:hidden");
+    MarkupElement* side = Element(kTagDiv, root, u"display:block;float:left");
+    MarkupElement* row = Row(Body(Table(side, kTight)));
+    Cell(row, u"ab", u"padding:0;width:60px");
+    Cell(row, u"c", u"padding:0;width:40px");
+    std::string dump = BelowRoot(root, 240);
+    EXPECT_NE(dump.find("  DIV 0,0 100x20\n    TABLE 0,0 100x20\n"), std::string::npos) << dump;
+}
+
 TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
     // With "ttt" 0 a small screen makes every table linear, even one that
     // fits: every cell is as wide as the table and starts a line of its own
@@ -479,6 +491,54 @@ TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {
                   ->Cells()
                   .Count(),
               1);
+}
+
+// Table parts written straight into a block get anonymous wrappers that
+// hold only the run of parts: what follows stays in the block.
+class AnonymousTableTest : public TableLayoutTest {
+protected:
+    MarkupElement* Part(MarkupElement* parent, const std::u16string& display, const std::u16string& text = u"") {
+        MarkupElement* part = Element(kTagDiv, parent, u"display:" + display + u";padding:0");
+        if (!text.empty()) Text(part, text);
+        return part;
+    }
+    // The element types of the children, "+" marking wrappers of layout.
+    static std::string Children(const MarkupElement* parent) {
+        std::string names;
+        for (MarkupElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (child->IsTextNode()) continue;
+            if (!names.empty()) names += " ";
+            if (child->InsertedBy() == kInsertedByLayout) names += "+";
+            names += child->IsHtmlType(kTagTable) ? "TABLE" : child->IsHtmlType(kTagDiv) ? "DIV" : "?";
+        }
+        return names;
+    }
+};
+
+TEST_F(AnonymousTableTest, TextAfterTheCellsStaysOutsideTheTable) {
+    MarkupElement* root = Root();
+    MarkupElement* block = Element(kTagDiv, root, u"display:block");
+    MarkupElement* row = Part(block, u"table-row");
+    Part(row, u"table-cell", u"ab");
+    Part(row, u"table-cell", u"cd");
+    Part(block, u"block", u"after");
+    std::string dump = BelowRoot(root, 240);
+    EXPECT_EQ(Children(block), "+TABLE DIV") << dump;
+    // The block below the anonymous table, as wide as its parent.
+    EXPECT_NE(dump.find("    TABLE 0,0 46x24\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    DIV 0,24 240x20\n      line 0,0 50/240"), std::string::npos) << dump;
+}
+
+TEST_F(AnonymousTableTest, ACaptionAfterTheCellsJoinsTheirTable) {
+    // A cell and then a caption side by side in a block: one anonymous
+    // table holds both; the block after them stays outside.
+    MarkupElement* root = Root();
+    MarkupElement* block = Element(kTagDiv, root, u"display:block");
+    Part(block, u"table-cell", u"cell");
+    Part(block, u"table-caption", u"cap");
+    Part(block, u"block", u"after");
+    std::string dump = BelowRoot(root, 240);
+    EXPECT_EQ(Children(block), "+TABLE DIV") << dump;
 }
 
 }  // namespace

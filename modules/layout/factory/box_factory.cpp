@@ -80,8 +80,8 @@ constexpr int kWrapperMade = 3;
 
 // Puts the table wrapper of the type around the element when its parent
 // lacks it. The pass goes on after the wrapper, which holds the element
-// and its later siblings now: the wrapper is marked for the next pass,
-// which lays it out with them.
+// and the table parts that followed it now: the wrapper is marked for the
+// next pass, which lays it out with them.
 int WrapForTable(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int type) {
     int wrapped = level->EnsureTableWrapper(context, type);
     if (wrapped == kWrapperMade && element->ParentElement()) element->ParentElement()->MarkDirty(context->tree, false, false);

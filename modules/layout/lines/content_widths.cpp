@@ -88,14 +88,24 @@ int ShrinkToFitContainer::TakeOfferedWidth(int offered) {
 }
 
 void ShrinkToFitContainer::FitToContent(const CascadedProps& props, LayoutContext* context) {
-    if (shrink_state_ & kSecondPassDone) return;
+    if (props.width != CascadedProps::kAuto16) return;
     int edges = Edges(props);
     int wanted = ClampWidth(GetPreferredWidth() - edges, props) + edges;
-    if (props.width != CascadedProps::kAuto16 || wanted >= GetWidth()) return;
-    // Once per offered width: the page is laid out again at the width the
-    // content wants.
-    shrink_state_ |= kSecondPassDone;
-    shrunk_width_ = std::max(wanted, 0);
+    if (shrink_state_ & kSecondPassDone) {
+        // A table inside learns its column widths over later passes and may
+        // then want more than the content measured at first: the container
+        // grows towards the offered width, never shrinks again (content
+        // measured at a narrower width could want less each time).
+        int offered = static_cast<int>(shrink_state_ & kWidthMask);
+        if (wanted <= shrunk_width_ || shrunk_width_ >= offered) return;
+        shrunk_width_ = std::min(wanted, offered);
+    } else {
+        if (wanted >= GetWidth()) return;
+        // Once per offered width: the page is laid out again at the width
+        // the content wants.
+        shrink_state_ |= kSecondPassDone;
+        shrunk_width_ = std::max(wanted, 0);
+    }
     if (MarkupElement* element = OwnerElement()) element->MarkDirty(context ? context->tree : nullptr, false, false);
 }
 

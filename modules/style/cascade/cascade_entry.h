@@ -147,9 +147,10 @@ public:
     // For the box factory when a table part stands without its structure:
     // unless the shallower level's display already holds it, an anonymous
     // element of the wrapper type (TD, TR, TBODY or TABLE) is put in the
-    // element's place with the element and its following siblings inside
-    // (their layout dropped), and the level is cleared. 2 nothing to do, 3
-    // the pass must restart, -2 out of memory.
+    // element's place with the element and the run of following siblings
+    // that the anonymous box holds inside (their layout dropped; later
+    // siblings stay where they are), and the level is cleared. 2 nothing to
+    // do, 3 the pass must restart, -2 out of memory.
     [[nodiscard]] int EnsureTableWrapper(LayoutContext* context, int wrapper_type);
     // The nearest shallower level that is not skipped.
     CascadeEntry* NearestActiveShallower() const;
