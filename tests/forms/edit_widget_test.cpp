@@ -168,11 +168,14 @@ TEST_F(EditWidgetTest, AltDigitsTypeTheirCharacterAboveTwoFiftyFive) {
         Act(kActionKeyPress, u'q');
         EXPECT_EQ(Shown(), test.expected) << Narrow(test.digits);
     }
-    // Keys with Ctrl or Alt held, TAB and Enter without a bound action are
+    // Keys with Ctrl or Alt held, TAB and Enter without a bound action, and
+    // the control characters that TAB, Enter and Backspace also send, are
     // no text.
     Start(u"", 0);
     EXPECT_EQ(Act(kActionKeyPress, u'q', nullptr, kStrokeCtrl), 0);
     EXPECT_EQ(Act(kActionKeyPress, static_cast<int>(kKeyTab)), 0);
+    for (char16_t control : {u'\t', u'\r', u'\b', u'\x1b', u'\x7f'})
+        EXPECT_EQ(Act(kActionKeyPress, control), 0) << static_cast<int>(control);
     EXPECT_EQ(Act(kActionKeyPress, static_cast<int>(kKeyEnter)), 0);
     EXPECT_EQ(Act(kActionKeyPress, static_cast<int>(kKeySpace)), 1);
     EXPECT_EQ(Shown(), u" |");

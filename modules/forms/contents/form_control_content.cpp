@@ -12,6 +12,7 @@
 #include "doctree/names/element_types.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/values/attr_keywords.h"
+#include "documents/window/browser_window.h"
 #include "forms/fields/field_kinds.h"
 #include "forms/fields/select_list_field.h"
 #include "forms/keygen/key_generation_port.h"
@@ -142,7 +143,12 @@ int FormControlContent::CreateFieldObject(const CascadedProps& props, DrawingDev
     if (status < 0 || !object_) return kStatusOutOfMemory;
     core_ = FieldCoreOf(object_);
     core_->SetUpWidget(props);
-    if (device && device->GetViewWindow()) core_->SetParentContext(device->GetViewWindow());
+    // Actions the control leaves go on to its page's "Browser Widget": TAB
+    // moves to the next control, the arrow keys navigate.
+    if (BrowserWindow* window = core_->Window())
+        core_->SetParentContext(window->GetFocusTarget());
+    else if (device && device->GetViewWindow())
+        core_->SetParentContext(device->GetViewWindow());
     if (kind_ == ContentClass::kSelectControl) SyncOptions();
     if (element->IsHtmlType(kTagKeygen)) status = AddKeySizes();
     if (status >= 0) status = SetInitialValue();
@@ -325,7 +331,7 @@ int FormControlContent::Paint(LayoutContext* context) {
 void FormControlContent::Detach(LayoutDocument*) {
     MarkupElement* element = OwnerElement();
     if (!object_ || !element) return;
-    core_->ReleaseFocus(kFocusReasonRelease);
+    // A focused control keeps the keyboard while its box is made anew.
     core_->SetDetached(true);
     if (element->SetFormFieldObject(object_) < 0) {
         delete object_;

@@ -34,7 +34,8 @@ public:
     // made.
     int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     int Paint(LayoutContext* context) override;
-    // The form object waits in the element for the next layout.
+    // The form object waits in the element for the next layout (with the
+    // keyboard focus when it has it).
     void Detach(LayoutDocument* document) override;
     // An OPTION got its box: its index among the SELECT's options.
     int AddOption(MarkupElement* option) override;

@@ -15,6 +15,8 @@ namespace velka {
 
 namespace {
 
+constexpr unsigned kFirstText = 0x20;
+constexpr unsigned kDelete = 0x7F;
 constexpr unsigned kLastCharacterBelowKeys = 0xE000;
 constexpr unsigned kFirstCharacterAboveKeys = 0xE228;
 constexpr int kBlockingModifiers = kStrokeCtrl | kStrokeAlt | kStrokeMeta;
@@ -38,7 +40,9 @@ std::u16string TypedText(const UserAction& action, WidgetListener* listener, uns
     auto key = static_cast<unsigned>(action.data());
     if (action.Modifiers() & kBlockingModifiers) return {};
     bool text = key <= kLastCharacterBelowKeys || key >= kFirstCharacterAboveKeys || key == kKeySpace;
-    if (!text || key > 0xFFFF) return {};
+    // Control characters are keys (TAB, Enter, Backspace and Escape send
+    // them beside their own key codes), never text.
+    if (!text || key > 0xFFFF || key < kFirstText || key == kDelete) return {};
     auto typed = static_cast<char16_t>(key == kKeySpace ? u' ' : key);
     if (listener) listener->FilterKey(typed);
     if (typed == 0) return {};

@@ -11,8 +11,8 @@ class WidgetListener;
 // What the edit field and the text area share of their key handling and
 // searching.
 
-// A key press (action 111) as typed text: keys with Ctrl, Alt or Meta held
-// and internal keys are none; space is U+0020; the listener may replace or
+// A key press (action 111) as typed text: keys with Ctrl, Alt or Meta held,
+// internal keys and control characters are none; space is U+0020; the listener may replace or
 // refuse the character; Alt digits above 255 type their own character
 // (a surrogate pair beyond U+FFFF) and are reset. Empty when not typed.
 std::u16string TypedText(const UserAction& action, WidgetListener* listener, unsigned& digit_accumulator);

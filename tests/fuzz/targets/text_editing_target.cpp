@@ -170,6 +170,13 @@ void RunAction(Widget* widget, int number, int data = 0, const char16_t* text = 
     (void)widget->OnUserAction(&action);
 }
 
+// What a key press types: control characters (TAB, Enter, Backspace and
+// Escape send them beside their own keys) type nothing.
+std::u16string TypedKeyText(char16_t typed) {
+    if (typed < u' ' || typed == 0x7F) return {};
+    return std::u16string(1, typed);
+}
+
 // The edit field's model of one step.
 void EditStep(Model& m, int op, const std::u16string& piece, char16_t typed) {
     auto remove_selection = [&] {
@@ -204,7 +211,7 @@ void EditStep(Model& m, int op, const std::u16string& piece, char16_t typed) {
     int length = static_cast<int>(m.text.size());
     switch (op) {
         case 0: insert(piece); break;
-        case 1: insert(std::u16string(1, typed)); break;
+        case 1: insert(TypedKeyText(typed)); break;
         case 2:
             if (m.HasSelection()) {
                 remove_selection();
@@ -320,7 +327,7 @@ void TextAreaStep(Model& m, int op, const std::u16string& piece, char16_t typed)
     int length = static_cast<int>(m.text.size());
     switch (op) {
         case 0: insert(piece); break;
-        case 1: insert(std::u16string(1, typed)); break;
+        case 1: insert(TypedKeyText(typed)); break;
         case 2:
             if (!m.HasSelection() && m.caret > 0) {
                 m.selection_start = m.Previous(m.caret);
