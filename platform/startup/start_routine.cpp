@@ -133,8 +133,11 @@ int RunApplication(const host::DeviceConfig& config) {
         GlobalMessageQueue->Run();
     }
     later_starts.Close();
-    delete GlobalPlatformFactory;
+    // Closing the windows stops their loads, which may still draw what an
+    // image got so far: the platform goes after them.
     ShutDownApplication(&GlobalApplication);
+    delete GlobalPlatformFactory;
+    GlobalPlatformFactory = nullptr;
     return 0;
 }
 
