@@ -209,6 +209,24 @@ void UiDocumentWindow::GetInnerSize(WindowController*, int& width, int& height) 
     if (top_level_) top_level_->GetInnerSize(width, height);
 }
 
+void UiDocumentWindow::GetOuterSize(WindowController*, int& width, int& height) {
+    width = height = 0;
+    if (top_level_) top_level_->GetOuterSize(width, height);
+}
+
+void UiDocumentWindow::SetOuterSize(WindowController*, int width, int height) {
+    if (top_level_) top_level_->SetOuterSize(width, height);
+}
+
+void UiDocumentWindow::GetOuterPosition(WindowController*, int& x, int& y) {
+    x = y = 0;
+    if (top_level_) top_level_->GetOuterPosition(x, y);
+}
+
+void UiDocumentWindow::SetOuterPosition(WindowController*, int x, int y) {
+    if (top_level_) top_level_->SetOuterPosition(x, y);
+}
+
 void UiDocumentWindow::OnUnhandledContent(WindowController*, const char16_t*, int, int, int) {
     host::MessageBox(nullptr, LanguageString(70794).c_str(), u"", host::kMbOk | host::kMbIconExclamation);
 }

@@ -73,6 +73,12 @@ public:
     void OnImageModeChanged(WindowController*, int mode) override;
     void OnTitleChanged(WindowController*, const char16_t* title) override { SetTitle(title); }
     void GetInnerSize(WindowController*, int& width, int& height) override;
+    // The top-level window's outer size and position, as scripts move and
+    // size it.
+    void GetOuterSize(WindowController*, int& width, int& height) override;
+    void SetOuterSize(WindowController*, int width, int height) override;
+    void GetOuterPosition(WindowController*, int& x, int& y) override;
+    void SetOuterPosition(WindowController*, int x, int y) override;
     void OnUnhandledContent(WindowController*, const char16_t*, int, int, int) override;
     void Alert(WindowController*, const char16_t* text, ScriptDialogReply* reply) override;
     void Confirm(WindowController*, const char16_t* text, ScriptDialogReply* reply) override;

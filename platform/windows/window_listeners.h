@@ -32,6 +32,32 @@ public:
     virtual void OnPrompted(int accepted, const char16_t* text) = 0;
 };
 
+// What a script asks of a window it opens (window.open): the address, the
+// name, the position and size (-1 and 0: the window manager's choice), the
+// scroll bars and address line (1 shown, 0 hidden, -1 the default); refuse
+// is the decision taken before asking, unrequested marks a call that no
+// user action led to (a load handler, a script of the page being parsed).
+struct OpenWindowRecord {
+    const char16_t* url = nullptr;
+    const char16_t* name = nullptr;
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+    int scrollbars = -1;
+    int location = -1;
+    bool refuse = false;
+    bool unrequested = false;
+};
+
+// The answer to an open-window request, exactly once: 1 open, 2 refuse,
+// any other kind keeps the decision the request came with.
+class OpenWindowReply {
+public:
+    virtual ~OpenWindowReply() = default;
+    virtual void OnOpenWindowAnswered(int kind) = 0;
+};
+
 // The answer to a login request: the chosen values.
 class LoginReply {
 public:
@@ -84,6 +110,11 @@ public:
     }
     virtual void Prompt(WindowController*, const char16_t*, const char16_t*, ScriptDialogReply* reply) {
         if (reply) reply->OnPrompted(0, u"");
+    }
+    // A script opens a window: the built-in default keeps the decision the
+    // request came with, at once.
+    virtual void AskOpenWindow(WindowController*, const OpenWindowRecord&, OpenWindowReply* reply) {
+        if (reply) reply->OnOpenWindowAnswered(0);
     }
     virtual void AskLogin(WindowController*, LoginReply* reply) {
         if (reply) reply->OnLogin(0, 0);

@@ -213,6 +213,10 @@ const std::vector<Group>& Groups() {
              {"try { document.implementation.createDocument(null, 'a:b', null); 'none' } catch (e) { e.code "
               "}",
               "14"},
+             {"var d = document.implementation.createHTMLDocument('T'); [d.title, d.body.nodeName,"
+              " d.documentElement.childNodes.length, d.getElementsByTagName('title')[0].firstChild.data,"
+              " d.body.ownerDocument === d].join()",
+              "T,BODY,2,T,true"},
          }},
         {"Element",
          {
@@ -427,6 +431,8 @@ const std::vector<Group>& Groups() {
              {"typeof document.cookie + ' ' + document.write(5) + ' ' + document.open()", "string undefined "
               "undefined"},
              {"try { document.body = 1; 'none' } catch (e) { e.code }", "3"},
+             {"try { document.body = document.createElement('p'); 'none' } catch (e) { e.code }", "3"},
+             {"typeof document.elementFromPoint + ' ' + typeof document.activeElement", "function object"},
          }},
         {"HTMLFormElement",
          {
@@ -475,6 +481,9 @@ const std::vector<Group>& Groups() {
              {FORM_FIXTURE
               "var i = document.createElement('input'); i.setAttribute('type', 'RADIO'); i.type + ' ' + i.value + ' ' + i.form",
               "radio on null"},
+             {FORM_FIXTURE
+              "var q = f.q; q.name = 'r'; [typeof q.select, f.r === q, f.q === q, f.elements.length].join()",
+              "function,true,true,5"},
          }},
         {"HTMLTextAreaElement",
          {

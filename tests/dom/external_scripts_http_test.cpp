@@ -6,7 +6,8 @@
 // writer goes on, answers without a source (404, empty, cut off) are
 // skipped, the source is read in its charset, a script of another host is
 // not loaded on the small screen, and a script that never comes leaves the
-// page shown as far as it came.
+// page shown as far as it came, until the user stops the page: the rest of
+// it shows then.
 
 #include <filesystem>
 #include <future>
@@ -89,16 +90,16 @@ std::string Table(const std::string& foreign_site) {
 
 class ExternalScriptsHttpTest : public PlatformTest {
 protected:
-    // Shows the URL in a launcher of its own device root: the path of the
-    // screenshot, empty when the run failed.
-    std::string Shoot(const std::string& url, const std::string& name) {
+    // Shows the URL in a launcher of its own device root (with more
+    // options): the path of the screenshot, empty when the run failed.
+    std::string Shoot(const std::string& url, const std::string& name, const std::string& options = "") {
         const std::string base = root_ + "/" + name;
         const std::string shot = base + ".png";
         int status = -1;
         const std::string output =
             RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
-                           " --headless --exit-after 60000 --profile qvga --screenshot '" + shot + "' --root '" +
-                           base + "_device' '" + url + "' 2>&1",
+                           " --headless --exit-after 60000 --profile qvga " + options + " --screenshot '" +
+                           shot + "' --root '" + base + "_device' '" + url + "' 2>&1",
                        status);
         if (status != 0 || !std::filesystem::exists(shot)) {
             ADD_FAILURE() << url << ": status " << status << "\n" << output;
@@ -120,14 +121,21 @@ TEST_F(ExternalScriptsHttpTest, ScriptSourcesFromTheServerRunInPlace) {
     ASSERT_TRUE(server.Start(Table("http://localhost:" + std::to_string(foreign.Port()))))
         << "the scripted server did not start";
     const std::string site = "http://127.0.0.1:" + std::to_string(server.Port());
-    const std::vector<std::string> names = {"http_external_scripts", "http_script_never_comes"};
+    const std::vector<std::string> names = {"http_external_scripts", "http_script_never_comes",
+                                            "http_script_stopped"};
     std::future<std::string> page =
         std::async(std::launch::async, [&] { return Shoot(site + "/page.html", names[0]); });
     // Its screenshot comes at the longest wait, with the window's progress
     // bar still running.
     std::future<std::string> hanging =
         std::async(std::launch::async, [&] { return Shoot(site + "/hanging.html", names[1]); });
-    const std::string shots[] = {page.get(), hanging.get()};
+    // The user stops the page at the longest wait (the left soft key reads
+    // "Stop" while the window loads): the script is dropped, the rest of
+    // the page shows and loading ends.
+    std::future<std::string> stopped = std::async(std::launch::async, [&] {
+        return Shoot(site + "/hanging.html?stopped", names[2], "--menu-command 40026");
+    });
+    const std::string shots[] = {page.get(), hanging.get(), stopped.get()};
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (shots[i].empty()) continue;
         EXPECT_TRUE(
@@ -142,7 +150,7 @@ TEST_F(ExternalScriptsHttpTest, ScriptSourcesFromTheServerRunInPlace) {
     }
     std::vector<std::string> page_paths;
     for (const std::string& path : paths)
-        if (path != "/hanging.html" && path != "/never.js") page_paths.push_back(path);
+        if (path.rfind("/hanging.html", 0) != 0 && path != "/never.js") page_paths.push_back(path);
     const std::vector<std::string> expected = {"/page.html", "/slow.js",  "/gone.js",   "/empty.js", "/cut.js",
                                                "/cut.js",    "/writer.js", "/inner.js", "/utf8.js",  "/latin1.js",
                                                "/plain.js"};

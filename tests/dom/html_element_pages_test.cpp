@@ -3,32 +3,22 @@
 // their elements show the document and window they hold. Each page, shown
 // headless, reports its findings through the script-error report.
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "launcher_run.h"
-#include "platform_fixture.h"
+#include "launcher_page_fixture.h"
 
 namespace {
 
-class HtmlElementPagesTest : public PlatformTest {
+class HtmlElementPagesTest : public LauncherPageTest {
 protected:
     // Writes the files beside the page and shows the page: the launcher's
     // output (its message boxes).
     std::string Run(const std::string& name, const std::string& markup,
                     const std::map<std::string, std::string>& files = {}) {
-        const std::string base = root_ + "/" + name;
-        for (const auto& [file, text] : files) std::ofstream(root_ + "/" + file) << text;
-        std::ofstream(base + ".html") << markup;
-        int status = -1;
-        std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --screenshot '" + base +
-                           ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
-                       status);
-        if (status != 0) output += "\nstatus " + std::to_string(status);
-        return output;
+        for (const auto& [file, text] : files) Write(file, text);
+        Write(name + ".html", markup);
+        return Show(name + ".html");
     }
 };
 

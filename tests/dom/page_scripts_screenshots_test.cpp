@@ -1,8 +1,10 @@
 // Pages whose scripts write into them, shown by the program itself
 // headless and compared with their golden pictures: written text lands in
 // place, a script written by a script runs before its writer goes on, a
-// long write lands whole, a script that does not compile is skipped, and
-// NOSCRIPT content shows only where scripts cannot run. Hostile scripts
+// long write lands whole, a script that does not compile is skipped,
+// NOSCRIPT content shows only where scripts cannot run, scripts queued
+// with delayed execution run in document order afterwards, and the string
+// a javascript: URL returns becomes the page. Hostile scripts
 // (without end, in loops, recursion, allocation or writing) leave the page
 // shown as far as it came, with its screenshot within the longest wait.
 
@@ -36,6 +38,10 @@ struct Page {
     const char* reported = nullptr;
     // Files beside the page (script sources): name and content.
     std::vector<std::pair<std::string, std::string>> files = {};
+    // More launcher options (keys the user presses once the page is done).
+    const char* options = "";
+    // Lines of the "Extensions" settings.
+    const char* extensions = "";
 };
 
 const std::vector<Page>& ScriptPages() {
@@ -75,6 +81,59 @@ const std::vector<Page>& ScriptPages() {
         {"half_written",
          "<h1>A page</h1><script>document.write('<p>This half is written by a script:</p><ul><li>one<li>two"
          "</ul>')</script><p>This half comes from the file.</p>"},
+        // The user opens a javascript: link: the string it returns becomes
+        // the page.
+        {"javascript_link",
+         "<p>This page is replaced by the link's text.</p>"
+         "<p><a href=\"javascript:'<title>Replaced</title><h1>Replaced</h1>"
+         "<p>by the text of a javascript: link, '+(6*7)+'.</p>'\">Replace the page</a></p>",
+         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+        // The page's click handler hears the activation first and cancels
+        // the link.
+        {"click_handler_before_the_link",
+         "<p>The link's click handler cancels it.</p><p><a href=\"javascript:'<title>Replaced</title>"
+         "<p>Replaced</p>'\" onclick=\"document.title = 'Cancelled by the handler'; return false\">"
+         "Link</a></p>",
+         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+        // One whose result is no string runs and leaves the page as it is.
+        {"javascript_link_without_text",
+         "<p>This page stays; the link only changes its title.</p>"
+         "<p><a href=\"javascript:void(document.title = 'Title set by the link')\">Change the title</a></p>",
+         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+        // Scripts queued while the page is read whole run in document
+        // order afterwards; what they write lands where they stand.
+        {"delayed_execution",
+         "<p>1, from the page</p><script>document.write('<p>2, written by the first script</p>')</script>"
+         "<p>3, from the page</p><script src=\"third.js\"></script><script>document.write('<p>5, written by "
+         "the third script</p>')</script><p>6, the end</p>",
+         false, true, nullptr, {{"third.js", "document.write('<p>4, written by a script file</p>');\n"}}, "",
+         "Delayed Script Execution=1\n"},
+        // A queued script's output left open: the page's text behind it is
+        // read again, inside what the script wrote.
+        {"delayed_output_left_open",
+         "<p>Before the script, on the left.</p><script>document.write('<center>')</script>"
+         "<p>After it, centred by what the script wrote.</p><p>The end.</p>",
+         false, true, nullptr, {}, "", "Delayed Script Execution=1\n"},
+        // The page's script opens one in each of its frames, once they
+        // are there: the frame of its own origin runs it, the data: one
+        // refuses.
+        {"javascript_url_in_frames",
+         "<script>function go() {"
+         " if (!frames[1] || !frames[1].document || !frames[1].document.body) { setTimeout(go, 20); return; }"
+         " var refused = 'no';"
+         " try { frames[0].location.href = \"javascript:'<p>data: frame replaced</p>'\"; }"
+         " catch (e) { refused = 'yes'; }"
+         " frames[1].location.href = \"javascript:'<p>file: frame replaced; the data: frame refused: \" +"
+         " refused + \"</p>'\"; } setTimeout(go, 20)</script>"
+         "<frameset rows=\"50%,50%\"><frame src=\"data:text/html,%3Cp%3Edata:%20frame,%20not%20replaced%3C/p%3E\">"
+         "<frame src=\"frame.html\"></frameset>",
+         false, true, nullptr, {{"frame.html", "<p>file: frame, not replaced</p>"}}},
+        // A script of the page opens one: of the same origin, it runs.
+        {"javascript_url_from_script",
+         "<p>Replaced by the javascript: URL a script opened.</p>"
+         "<script>location.href = \"javascript:'<title>Written</title>"
+         "<p>Written by a javascript: URL '+'that a script opened.</p>'\""
+         "</script>"},
     };
     return pages;
 }
@@ -82,6 +141,12 @@ const std::vector<Page>& ScriptPages() {
 const std::vector<Page>& HostilePages() {
     static const std::vector<Page> pages = {
         {"endless_loop", "<p>Before the endless loop.</p><script>for (;;) {}</script><p>Never shown.</p>"},
+        // The user stops the page at the longest wait: the script ends and
+        // the rest of the page shows.
+        {"endless_loop_stopped",
+         "<p>Before the endless loop.</p><script>for (;;) {}</script>"
+         "<p>After it, once the user stopped the page.</p>",
+         false, true, nullptr, {}, "--menu-command 40026"},
         {"endless_recursion",
          "<p>Before the endless recursion.</p><script>function f() { return f() } f()</script>"
          "<p>After it: the recursion ended at the frame limit.</p>",
@@ -110,16 +175,18 @@ protected:
         const std::string base = root_ + "/" + page.name;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
         for (const auto& [name, content] : page.files) std::ofstream(root_ + "/" + name) << content;
-        if (page.scripting_off) {
+        if (page.scripting_off || *page.extensions) {
             const std::string folder = base + "_device/Storage Card/Application Data/Velka";
             std::filesystem::create_directories(folder);
-            std::ofstream(folder + "/velka.ini")
-                << "Velka Preferences version 2.0\n\n[Extensions]\nScripting=0\n";
+            std::ofstream settings(folder + "/velka.ini");
+            settings << "Velka Preferences version 2.0\n\n[Extensions]\n";
+            settings << (page.scripting_off ? "Scripting=0\n" : "") << page.extensions;
         }
         const std::string shot = base + ".png";
         int status = -1;
         output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
-                                " --headless --exit-after 60000 --profile qvga --screenshot '" + shot +
+                                " --headless --exit-after 60000 --profile qvga " + page.options +
+                                " --screenshot '" + shot +
                                 "' --root '" + base + "_device' '" + base + ".html' 2>&1",
                             status);
         if (status != 0 || !std::filesystem::exists(shot)) {

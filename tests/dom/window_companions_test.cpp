@@ -4,31 +4,13 @@
 // the screen and the Image and Option constructors. Each page reports
 // through the script-error report, which the launcher prints.
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "launcher_run.h"
-#include "platform_fixture.h"
+#include "launcher_page_fixture.h"
 
 namespace {
 
-class WindowCompanionsTest : public PlatformTest {
-protected:
-    void Write(const std::string& name, const std::string& markup) {
-        std::ofstream(root_ + "/" + name) << markup;
-    }
-    // Shows the page: the launcher's output.
-    std::string Run(const std::string& page) {
-        int status = -1;
-        std::string output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --screenshot '" +
-                                            root_ + "/shot.png' --root '" + root_ + "/device' '" + root_ + "/" + page +
-                                            "' 2>&1",
-                                        status);
-        if (status != 0) output += "\nstatus " + std::to_string(status);
-        return output;
-    }
-};
+using WindowCompanionsTest = LauncherPageTest;
 
 TEST_F(WindowCompanionsTest, HistoryCountsEntriesAndMovesByNumbers) {
     // The window's name carries the steps across the pages: the first page
@@ -46,7 +28,7 @@ TEST_F(WindowCompanionsTest, HistoryCountsEntriesAndMovesByNumbers) {
           "name = 'back'; history.go('x'); setTimeout('history.go(-100)', 10);"
           "throw new Error('SECOND ' + history.length + ' ' + (history.current.indexOf('second.html') > 0));"
           "</script>second");
-    const std::string output = Run("first.html");
+    const std::string output = Show("first.html");
     EXPECT_NE(output.find("FIRST 0"), std::string::npos) << output;
     EXPECT_NE(output.find("SECOND 1 true"), std::string::npos) << output;
     EXPECT_EQ(output.find("BACK"), std::string::npos) << output;
@@ -67,7 +49,7 @@ TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {
           "  setTimeout(function () { var h = location.hash; var k = kept; history.go(0);"
           "    throw new Error('MOVED ' + h + ' ' + k); }, 50); }, 10);"
           "</script><p id=part>part");
-    const std::string output = Run("page.html");
+    const std::string output = Show("page.html");
     EXPECT_NE(output.find("MOVED #part kept"), std::string::npos) << output;
     EXPECT_NE(output.find("RELOADED #part"), std::string::npos) << output;
 }
@@ -88,7 +70,7 @@ TEST_F(WindowCompanionsTest, NavigatorScreenAndConstructors) {
           " p.hasAttribute('selected'), typeof location.reload, location.protocol,"
           " location.pathname.substring(location.pathname.length - 9)].join());"
           "</script>");
-    const std::string output = Run("page.html");
+    const std::string output = Show("page.html");
     EXPECT_NE(output.find("COMPANIONS Mozilla,false,true,0,true,text/html,undefined,true,true,true,true,7/13,"
                           "IMG,10,20,IMG,false,OPTION,text,v,true,false,function,file:,page.html"),
               std::string::npos)
@@ -111,7 +93,7 @@ TEST_F(WindowCompanionsTest, FramesByIndexAndNameAndTheWindowsAroundThem) {
           "  parent.parent === parent, self === window, frameElement.nodeName, frameElement.getAttribute('name'),"
           "  String(parent.frameElement), name, parent.frames === parent, String(parent.opener)].join());"
           "}, 100)</script>");
-    const std::string output = Run("top.html");
+    const std::string output = Show("top.html");
     EXPECT_NE(output.find("FRAMES 3,a/b/c,undefined,true,b.html,true,true,true,FRAME,c,null,c,true,null"),
               std::string::npos)
         << output;

@@ -5,28 +5,19 @@
 // OK, a prompt cancelled). Each page reports its findings through the
 // script-error report, or through its dialogs' texts.
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "launcher_run.h"
-#include "platform_fixture.h"
+#include "launcher_page_fixture.h"
 
 namespace {
 
-class WindowScriptsTest : public PlatformTest {
+class WindowScriptsTest : public LauncherPageTest {
 protected:
-    // Shows the page: the launcher's output (its message boxes).
+    // Shows the page under its name: the launcher's output (its message
+    // boxes).
     std::string Run(const std::string& name, const std::string& markup) {
-        const std::string base = root_ + "/" + name;
-        std::ofstream(base + ".html") << "<title>" << name << "</title>" << markup;
-        int status = -1;
-        std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 60000 --screenshot '" + base +
-                           ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
-                       status);
-        if (status != 0) output += "\nstatus " + std::to_string(status);
-        return output;
+        Write(name + ".html", "<title>" + name + "</title>" + markup);
+        return Show(name + ".html");
     }
 };
 

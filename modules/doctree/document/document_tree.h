@@ -330,6 +330,10 @@ public:
     // it ended on, after redirects): every script waiting for it is
     // processed, in the order they began waiting. 0 or a negative status.
     [[nodiscard]] int OnScriptSourceLoaded(const UrlRecord* target);
+    // The document stopped loading: no script waits for its source any
+    // more (their loads were stopped, their scripts dropped); whether one
+    // waited.
+    bool ForgetAwaitedScripts();
     // A script finished or was dropped: the provisional nodes behind it (up
     // to the next queued script) become permanent and its entry goes. 0,
     // or -2 from the script environment.

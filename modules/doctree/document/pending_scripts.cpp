@@ -125,6 +125,12 @@ int DocumentTree::OnScriptSourceLoaded(const UrlRecord* target) {
     }
 }
 
+bool DocumentTree::ForgetAwaitedScripts() {
+    const bool waited = !awaited_scripts_.empty();
+    awaited_scripts_.clear();
+    return waited;
+}
+
 int DocumentTree::RemovePendingScript(MarkupElement* script) {
     PendingScript* entry = FindPendingScript(script);
     if (!entry) return kStatusOk;

@@ -6,6 +6,7 @@ class DocumentTree;
 class MarkupElement;
 class ScriptLoadTracker;
 class TopLevelDocument;
+class UrlHandle;
 
 // An event of the document for its scripts: the event type of the scripts'
 // table, the target and related elements, positions, button, key and
@@ -55,6 +56,12 @@ public:
     // Whether the element, its ancestors or the document listen for the
     // event type.
     [[nodiscard]] virtual bool HasEventHandler(MarkupElement* element, int type) = 0;
+    // Whether the document's address and the other have the same origin.
+    [[nodiscard]] virtual bool IsSameOrigin(const UrlHandle& url) const = 0;
+    // Runs the code of a javascript: URL in the document's scripts: a
+    // string result becomes the document's content. 0 (also when the code
+    // does not compile: that is reported), -1 when scripts do not run, -2.
+    [[nodiscard]] virtual int RunJavascriptUrl(const UrlHandle& url) = 0;
 
 protected:
     virtual ~ScriptEnvironment() = default;

@@ -10,6 +10,7 @@
 #include "documents/window/browser_window.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
+#include "documents/document/content_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/window_history_entry.h"
 #include "render/device/drawing_device.h"
@@ -208,6 +209,16 @@ int TopLevelDocument::Unload(int keep_state) {
 int TopLevelDocument::StopLoading(int) {
     for (FrameNode* root : {frameset_root_, inline_frame_root_})
         if (root) root->StopLoading();
+    StopInlineLoads();
+    // The scripts that held the parser end (a source that will not come
+    // now, a script still running); the page's text that came goes on to
+    // the parser, read whole when the page itself had come.
+    const bool held = EndScriptsHoldingParser();
+    UrlRecord* record = TargetRecord();
+    if (held && record && record->GetLoadStatus() == kUrlLoaded && driver_ && !driver_->IsFinished()) {
+        PostDataLoaded();
+        return 0;
+    }
     FinishStoppedLoad();
     return 0;
 }
@@ -452,7 +463,19 @@ int TopLevelDocument::FireLoadEvents(bool) {
     if (load_flags_ & kLoadEventSent) return 0;
     load_flags_ |= kLoadEventSent;
     if (GlobalDocumentEventListener) GlobalDocumentEventListener->OnDocumentEvent(this, kEventLoad);
-    return 0;
+    return SendDocumentEvent(kScriptLoadEvent);
+}
+
+int TopLevelDocument::SendDocumentEvent(int event) {
+    // A frameset's event goes to its FRAMESET, a page's to its body (its
+    // root without one); the document's own listeners hear what the
+    // element does not.
+    MarkupElement* target = frameset_root_ ? frameset_root_->FindFrameElement() : nullptr;
+    if (auto* content = dynamic_cast<ContentDocument*>(content_document_); !target && content)
+        target = content->GetBodyElement();
+    if (!target && driver_) target = driver_->GetDocumentElement();
+    const int numbers[4] = {};
+    return target ? HandleEvent(event, target, nullptr, numbers, 0) : kStatusOk;
 }
 
 int TopLevelDocument::ResetScriptState(bool clear_load_flags) {

@@ -74,6 +74,8 @@ class TopLevelDocument : public DocumentBase, public DocumentHooks, public Layou
 public:
     // Event numbers of the document events.
     static constexpr int kEventLoad = 1;
+    // The load event as the page's scripts number it.
+    static constexpr int kScriptLoadEvent = 16;
 
     TopLevelDocument(DocumentHolder* holder, const UrlHandle& url, int width, int height, int frame_id,
                      bool plugin_document);
@@ -313,6 +315,9 @@ public:
     // The logical document and all inline loads are complete.
     [[nodiscard]] int OnAllLoaded();
     [[nodiscard]] int FireLoadEvents(bool from_frames);
+    // Sends the event (a script event type) to the page: its scripts hear
+    // it first, then the default action runs. 0 or -2.
+    [[nodiscard]] int SendDocumentEvent(int event);
     int IsTreeLoaded() const;
 
     // Reflow (top_level_document_reflow.cpp). The reflow message is posted
@@ -406,9 +411,19 @@ public:
     ScriptEnvironment* GetScriptEnvironment() const { return script_environment_; }
     // The environment goes: the document's scripts end.
     void ShutDownScripting();
+    // Opens a javascript: URL in the document: its code runs in the page's
+    // scripts when the user opened it (nothing referred it: a typed
+    // address, a bookmark) or the referring page is of the document's
+    // origin; from another origin it does nothing. 0, -1 when scripts may
+    // not run here, -2.
+    [[nodiscard]] int RunJavascriptUrl(const UrlHandle& url, const UrlHandle& referrer);
     // Feeding the parser goes on with a message of its own (a script let
     // the parser go, or left written text for it).
     void PostDataLoaded() override;
+    // Queued scripts made the parser go back: the page's text is read again
+    // from the position (in characters); 0, or -1 when the text is not
+    // there (any more) to be read again.
+    [[nodiscard]] int RereadTextFrom(int position) override;
     int LoadFinished() const { return load_finished_; }
     int PluginDocument() const { return plugin_document_; }
     // An image URL opened directly: the document shows a generated page
@@ -435,6 +450,12 @@ private:
     [[nodiscard]] int ParseSlice(bool& more, bool stopped);
     // The parser takes what is left as the end of a stopped load.
     void FinishStoppedLoad();
+    // Every inline load still on its way stops for this document: style
+    // sheets count as arrived, images keep what came, scripts are dropped.
+    void StopInlineLoads();
+    // The page's scripts stop holding the parser: those waiting for their
+    // source and those running end. Whether one held it.
+    bool EndScriptsHoldingParser();
     bool IsUrlLoading() const;
     UrlRecord* TargetRecord() const;
     void ReleaseParser();

@@ -1,9 +1,9 @@
 // Resources a page loads beside its own content, one record per URL.
 // Linked style sheets are loaded here: the layout held back while the
 // first sheets of a page that shows nothing yet arrive, and each LINK
-// element of the URL reads its sheet once the URL is loaded. Images load
-// through top_level_document_images.cpp; scripts are not loaded yet and
-// are refused.
+// element of the URL reads its sheet once the URL is loaded; the scripts
+// waiting for a SRC go on once it ended. Images load through
+// top_level_document_images.cpp. Stopping the page stops them all.
 
 #include <new>
 
@@ -15,6 +15,8 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "documents/document/document_prefs.h"
+#include "documents/document/inline_image_record.h"
+#include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
 #include "url/loading/load_options.h"
@@ -175,6 +177,29 @@ int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, sheet ? CountStyleSheetUses(load) : 0));
     // The last inline load of a complete page ends its loading.
     return FinishIfAllLoaded();
+}
+
+void TopLevelDocument::StopInlineLoads() {
+    MessageDispatcher* dispatcher = GetMessageDispatcher();
+    for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
+        auto* load = static_cast<InlineLoadRecord*>(link);
+        if (!load->Loading()) continue;
+        UrlRecord* target = load->TargetRecord();
+        if (dispatcher && target) {
+            target->StopLoading(dispatcher);
+            dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+        }
+        // The layout no longer waits for the sheets of the URL.
+        const bool sheet = load->GetKind() == InlineLoadRecord::kStyleSheet;
+        const int waiting_uses = sheet ? CountStyleSheetUses(load) : 0;
+        MarkLoadStopped(load);
+        for (int use = 0; use < waiting_uses; ++use) StyleSheetArrived();
+        if (InlineImageUse* use = load->ImageUse()) {
+            // What came of the image shows; the rest is known missing.
+            use->Record()->FeedData();
+            ImageSizeKnown(use->Record());
+        }
+    }
 }
 
 bool TopLevelDocument::AreInlineLoadsDone() const {

@@ -173,8 +173,9 @@ private:
     void PrepareLoad(const UrlHandle& url, const UrlHandle& referrer, const LoadArguments& arguments);
     // URLs the URL manager does not load (document_holder_hand_off.cpp):
     // terminal sessions, mail and scripts are handed off (handled set),
-    // anything else is left to the caller.
-    [[nodiscard]] int HandOffUnloadedUrl(const UrlHandle& url, bool& handled);
+    // anything else is left to the caller. A javascript: URL runs in the
+    // page shown (the referrer decides whether it may).
+    [[nodiscard]] int HandOffUnloadedUrl(const UrlHandle& url, const UrlHandle& referrer, bool& handled);
     [[nodiscard]] int StartTerminalSession(const UrlHandle& url, bool tn3270);
     void HandOffMail(const UrlHandle& url);
     // A form sent by mail: the user is asked first, and may send the

@@ -10,6 +10,7 @@
 #include "core/utilities/launch_program.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
+#include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
 #include "platform/dialogs/message_boxes.h"
@@ -87,7 +88,7 @@ int DocumentHolder::StartTerminalSession(const UrlHandle& url, bool tn3270) {
     return status == kStatusOutOfMemory ? status : 0;
 }
 
-int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, bool& handled) {
+int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, const UrlHandle& referrer, bool& handled) {
     handled = true;
     switch (url.Record()->Name().GetType()) {
         case kUrlTypeTelnet:
@@ -98,12 +99,18 @@ int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, bool& handled) {
             if (CarriesFormData(url)) break;
             HandOffMail(url);
             return 0;
-        case kUrlTypeJavascript:
+        case kUrlTypeJavascript: {
             if (!IntegerPrefOrDefault(kPrefScripting)) break;
-            // The page's script environment is not built yet: the script
-            // cannot run, which is shown as its failure.
-            (void)ShowInfoMessageBox(nullptr, nullptr, kBoxScriptUrlFailed, nullptr, nullptr);
+            // The code runs in the page shown; without one, or where the
+            // page's scripts cannot run, that is shown as its failure.
+            DocumentBase* document = GetCurrentDocument();
+            const int status = document && document->GetKind() == DocumentBase::kKindTopLevel
+                                   ? static_cast<TopLevelDocument*>(document)->RunJavascriptUrl(url, referrer)
+                                   : kStatusFailed;
+            if (status == kStatusOutOfMemory) return status;
+            if (status < 0) (void)ShowInfoMessageBox(nullptr, nullptr, kBoxScriptUrlFailed, nullptr, nullptr);
             return 0;
+        }
         default:
             break;
     }

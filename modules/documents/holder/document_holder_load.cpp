@@ -111,7 +111,7 @@ int DocumentHolder::LoadUrl(const UrlHandle& url, const UrlHandle& referrer, con
     if (type == kUrlTypeMailto && CarriesFormData(url)) return SendFormByMail(url);
     if (!url.IsEmpty() && !IsLoadableType(type)) {
         bool handed_off = false;
-        int status = HandOffUnloadedUrl(url, handed_off);
+        int status = HandOffUnloadedUrl(url, referrer, handed_off);
         if (handed_off) return status;
         if (!create_immediately) {
             if (window_) window_->ShowLoadError(kErrorUnsupportedScheme, url);

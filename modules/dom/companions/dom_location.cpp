@@ -43,6 +43,23 @@ TopLevelDocument* DocumentOf(const DomWindow* window) {
     return environment ? environment->GetDocument() : nullptr;
 }
 
+// The properties that name a part of the address.
+bool IsAddressPart(int atom) {
+    switch (atom) {
+        case kAtomHash:
+        case kAtomHost:
+        case kAtomHostname:
+        case kAtomHref:
+        case kAtomPathname:
+        case kAtomPort:
+        case kAtomProtocol:
+        case kAtomSearch:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int PutResultAsCall(int put) {
     switch (put) {
         case kPutSecurityError:
@@ -119,19 +136,7 @@ int DomLocation::SecurityCheckAtom(int atom, HostValue* value, ScriptGlobalConte
 }
 
 int DomLocation::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalContext*) {
-    switch (atom) {
-        case kAtomHash:
-        case kAtomHost:
-        case kAtomHostname:
-        case kAtomHref:
-        case kAtomPathname:
-        case kAtomPort:
-        case kAtomProtocol:
-        case kAtomSearch:
-            break;
-        default:
-            return kGetNotFound;
-    }
+    if (!IsAddressPart(atom)) return kGetNotFound;
     if (!out) return kGetFound;
     UrlHandle address;
     GetAddress(address);
@@ -153,20 +158,9 @@ int DomLocation::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCo
 }
 
 int DomLocation::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext* runtime) {
-    switch (atom) {
-        case kAtomHash:
-        case kAtomHost:
-        case kAtomHostname:
-        case kAtomHref:
-        case kAtomPathname:
-        case kAtomPort:
-        case kAtomProtocol:
-        case kAtomSearch:
-            if (value->type != kHostString) return kPutNeedsString;
-            return Assign(atom, value->payload.string, runtime, false);
-        default:
-            return kPutNotHandled;
-    }
+    if (!IsAddressPart(atom)) return kPutNotHandled;
+    if (value->type != kHostString) return kPutNeedsString;
+    return Assign(atom, value->payload.string, runtime, false);
 }
 
 int DomLocation::Assign(int atom, const char16_t* text, ScriptGlobalContext* runtime, bool method) {

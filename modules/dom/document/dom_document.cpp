@@ -8,6 +8,7 @@
 #include "doctree/names/element_types.h"
 #include "documents/document/top_level_document.h"
 #include "dom/document/dom_document_type.h"
+#include "dom/document/dom_html_document.h"
 #include "dom/document/dom_implementation.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/node/dom_node_objects.h"
@@ -37,14 +38,14 @@ DomDocument::~DomDocument() {
     if (container) DomFreeDetachedTree(container);
 }
 
-int DomDocument::Create(DomImplementation* implementation, DomDocument*& out) {
+int DomDocument::Create(DomImplementation* implementation, bool html, DomDocument*& out) {
     out = nullptr;
     DomGlobalContext* runtime = implementation->GetDomRuntime();
     if (!runtime) return kStatusFailed;
-    auto* document = new (std::nothrow) DomDocument;
+    DomDocument* document = html ? new (std::nothrow) DomHtmlDocument : new (std::nothrow) DomDocument;
     if (!document) return kStatusOutOfMemory;
-    ScriptObject* prototype = runtime->GetPrototype(kProtoDocument);
-    if (!prototype || document->Bind(runtime, prototype, "Document", true) < 0) {
+    ScriptObject* prototype = runtime->GetPrototype(html ? kProtoHtmlDocument : kProtoDocument);
+    if (!prototype || document->Bind(runtime, prototype, html ? "HTMLDocument" : "Document", true) < 0) {
         if (!document->EngineObject()) delete document;
         return kStatusOutOfMemory;
     }

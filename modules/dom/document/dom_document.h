@@ -22,9 +22,9 @@ public:
     MarkupElement* GetContainer() const override;
     void ForgetTreeNode() override { container_ = nullptr; }
 
-    // Makes a document of the implementation with an empty container; 0,
-    // -2.
-    [[nodiscard]] static int Create(DomImplementation* implementation, DomDocument*& out);
+    // Makes a document of the implementation with an empty container (an
+    // HTML document with html); 0, -2.
+    [[nodiscard]] static int Create(DomImplementation* implementation, bool html, DomDocument*& out);
 
     // The root element's tree node, or null.
     MarkupElement* DocumentElement() const;

@@ -12,6 +12,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
@@ -21,6 +22,7 @@
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_global_context.h"
+#include "dom/html/html_part_replacement.h"
 #include "dom/object/dom_results.h"
 #include "dom/window/dom_window.h"
 #include "dom/window/window_access.h"
@@ -80,6 +82,7 @@ std::u16string Widen(const char* text) {
 
 bool ReadOnly(int atom) {
     switch (atom) {
+        case kAtomActiveElement:
         case kAtomURL:
         case kAtomAnchors:
         case kAtomApplets:
@@ -289,6 +292,11 @@ int DomHtmlDocument::GetAtom(int atom, HostValue* out, ScriptObject* origin, Scr
             return GetCollection(kClassScripts, kIndexScripts, false, out);
         case kAtomBody:
             return SetElementResult(out, Body());
+        case kAtomActiveElement: {
+            ContentDocument* content = IsEnvironmentDocument() ? DomContentDocument(Environment()) : nullptr;
+            MarkupElement* active = content ? content->GetFocusedElement() : nullptr;
+            return SetElementResult(out, active ? active : content ? content->GetHighlightedElement() : nullptr);
+        }
         case kAtomTitle:
             return GetTitleResult(out);
         case kAtomCompatMode: {
@@ -403,8 +411,15 @@ int DomHtmlDocument::PutAtom(int atom, HostValue* value, ScriptObject* origin, S
         case kAtomDomain:
             if (value->type != kHostString) return kPutNeedsString;
             return SetDomain(value->payload.string);
-        case kAtomBody:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kHierarchyRequest, value);
+        case kAtomBody: {
+            // A new BODY takes the place of the document element's own.
+            MarkupElement* root = DocumentElement();
+            MarkupElement* body = Body();
+            if (value->type != kHostObject || !root)
+                return DomThrowExceptionForPut(this, DomExceptionCode::kHierarchyRequest, value);
+            return DomReplacePart(this, this, root, kTagBody, body && body->Parent() == root ? body : nullptr,
+                                  nullptr, value);
+        }
         case kAtomAlinkColor:
         case kAtomBgColor:
         case kAtomFgColor:

@@ -2,12 +2,15 @@
 // (write, writeln, open, close), getElementsByName and those that do
 // nothing here.
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
+#include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "dom/collections/dom_html_collection.h"
 #include "dom/document/dom_html_document.h"
@@ -28,6 +31,7 @@ enum HtmlDocumentMethod : int32_t {
     kClose = 3,
     kGetElementsByName = 4,
     kNothing = 5,
+    kElementFromPoint = 6,
 };
 
 // The tracker of the document the object stands for while its tree is
@@ -90,6 +94,26 @@ unsigned GetElementsByName(DomHtmlDocument* self, HostValue* arguments, int32_t 
     return kCallValue;
 }
 
+// The element whose box lies at the point of the page (a text's element
+// for a text); null when none.
+unsigned ElementFromPoint(DomHtmlDocument* self, HostValue* arguments, int32_t count, HostValue* result,
+                          ScriptGlobalContext* runtime) {
+    if (!DomCheckSameOrigin(self->Runtime(), runtime)) return kCallSecurityError;
+    *result = HostValue::Null();
+    if (!DomCheckArguments("nn", count, arguments)) return kCallValue;
+    ContentDocument* content = self->IsEnvironmentDocument() ? DomContentDocument(self->Environment()) : nullptr;
+    auto coordinate = [](double number) {
+        return std::isfinite(number) ? static_cast<int>(std::fmax(-2147483647.0, std::fmin(2147483647.0, number)))
+                                     : 0;
+    };
+    MarkupElement* hit =
+        content ? content->ElementAtPoint(coordinate(arguments[0].payload.number), coordinate(arguments[1].payload.number))
+                : nullptr;
+    while (hit && hit->IsTextNode()) hit = hit->ParentActual();
+    if (!hit) return kCallValue;
+    return DomGetResultToCallFlags(self->SetElementResult(result, hit));
+}
+
 unsigned CallHtmlDocumentMethod(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
                                 ScriptGlobalContext* runtime, int32_t method) {
     *result = HostValue::Undefined();
@@ -97,6 +121,7 @@ unsigned CallHtmlDocumentMethod(DomObject* self, HostValue* arguments, int32_t c
     auto* document = static_cast<DomHtmlDocument*>(self);
     if (method == kGetElementsByName) return GetElementsByName(document, arguments, count, result, runtime);
     if (method == kNothing) return kCallValue;
+    if (method == kElementFromPoint) return ElementFromPoint(document, arguments, count, result, runtime);
     if (!MayWrite(document, runtime)) return kCallSecurityError;
     switch (method) {
         case kWrite:
@@ -119,6 +144,7 @@ const DomValuedMethodRow kHtmlDocumentMethods[] = {
     {CallHtmlDocumentMethod, kOpen, "open", "ss-"},
     {CallHtmlDocumentMethod, kClose, "close", ""},
     {CallHtmlDocumentMethod, kGetElementsByName, "getElementsByName", "s-"},
+    {CallHtmlDocumentMethod, kElementFromPoint, "elementFromPoint", "nn-"},
     {CallHtmlDocumentMethod, kNothing, "clear", ""},
     {CallHtmlDocumentMethod, kNothing, "captureEvents", "n-"},
     {CallHtmlDocumentMethod, kNothing, "releaseEvents", "n-"},

@@ -6,6 +6,8 @@
 #include "core/status.h"
 #include "dom/document/dom_document.h"
 #include "dom/document/dom_document_type.h"
+#include "dom/text/dom_character_data.h"
+#include "dom/node/dom_node.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
 #include "ecmascript/embedding/context_interface.h"
@@ -40,7 +42,38 @@ enum ImplementationMethod : int32_t {
     kHasFeature = 0,
     kCreateDocument = 1,
     kCreateDocumentType = 2,
+    kCreateHtmlDocument = 3,
 };
+
+// A new HTML document with its own tree: html holding head (with a title
+// holding the text) and body.
+unsigned CreateHtmlDocument(DomImplementation* implementation, HostValue* arguments, int32_t count,
+                            HostValue* result, ScriptGlobalContext* runtime) {
+    if (!DomCheckArguments("s", count, arguments)) return kCallValue;
+    DomDocument* document = nullptr;
+    if (const int status = DomDocument::Create(implementation, true, document); status < 0)
+        return DomStatusToCallFlags(status);
+    struct Part {
+        const char16_t* name;
+        int parent;  // the index of the part it goes into; -1 the document
+    };
+    constexpr Part kParts[] = {{u"html", -1}, {u"head", 0}, {u"title", 1}, {u"body", 0}};
+    DomNode* made[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const unsigned flags = DomCreateElementIn(document, nullptr, kParts[i].name, false, result, runtime);
+        if (flags != kCallValue || result->type != kHostObject) return flags;
+        made[i] = DomNodeOf(*result);
+        DomNode* parent = kParts[i].parent < 0 ? document : made[kParts[i].parent];
+        if (!made[i]) return kCallValue;
+        if (const int status = parent->InsertSubtree(made[i], nullptr); status < 0) return DomStatusToCallFlags(status);
+    }
+    DomText* text = nullptr;
+    if (const int status = DomText::Create(made[2], arguments[0].payload.string, text); status < 0)
+        return DomStatusToCallFlags(status);
+    if (const int status = made[2]->InsertSubtree(text, nullptr); status < 0) return DomStatusToCallFlags(status);
+    DomSetReturnObject(result, document);
+    return kCallValue;
+}
 
 unsigned CallImplementationMethod(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
                                   ScriptGlobalContext* runtime, int32_t method) {
@@ -48,6 +81,8 @@ unsigned CallImplementationMethod(DomObject* self, HostValue* arguments, int32_t
     if (!DomIsOfType(self, kDomImplementation)) return kCallValue;
     auto* implementation = static_cast<DomImplementation*>(self);
     switch (method) {
+        case kCreateHtmlDocument:
+            return CreateHtmlDocument(implementation, arguments, count, result, runtime);
         case kHasFeature: {
             if (!DomCheckArguments("s", count, arguments)) return kCallValue;
             const bool versioned = count >= 2 && arguments[1].type == kHostString;
@@ -74,7 +109,7 @@ unsigned CallImplementationMethod(DomObject* self, HostValue* arguments, int32_t
                 type = static_cast<DomNode*>(object);
             }
             DomDocument* document = nullptr;
-            if (const int status = DomDocument::Create(implementation, document); status < 0)
+            if (const int status = DomDocument::Create(implementation, false, document); status < 0)
                 return DomStatusToCallFlags(status);
             const char16_t* uri = arguments[0].type == kHostString ? arguments[0].payload.string : nullptr;
             const unsigned flags =
@@ -96,6 +131,7 @@ constexpr DomValuedMethodRow kImplementationMethods[] = {
     {CallImplementationMethod, kHasFeature, "hasFeature", "s-"},
     {CallImplementationMethod, kCreateDocument, "createDocument", "-s-"},
     {CallImplementationMethod, kCreateDocumentType, "createDocumentType", "sss-"},
+    {CallImplementationMethod, kCreateHtmlDocument, "createHTMLDocument", "s"},
 };
 
 }  // namespace

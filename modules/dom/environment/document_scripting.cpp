@@ -7,6 +7,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "dom/document/dom_html_document.h"
 #include "dom/document/dom_implementation.h"
@@ -166,6 +167,13 @@ int DocumentScripting::Make(TopLevelDocument* document, DocumentTree* tree, Docu
     }
     out = environment;
     return kStatusOk;
+}
+
+ContentDocument* DomContentDocument(DocumentScripting* environment) {
+    TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
+    DocumentBase* content = document ? document->GetContentDocument() : nullptr;
+    return content && content->GetKind() == DocumentBase::kKindContent ? static_cast<ContentDocument*>(content)
+                                                                       : nullptr;
 }
 
 ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime) {

@@ -27,6 +27,8 @@ class UrlHandle;
 // the document's first script need; after Shutdown it waits for the
 // collector, which deletes it with the runtime. While the document lives
 // its tree tells the environment of its changes.
+class ContentDocument;
+
 class DocumentScripting final : public ScriptEnvironment, public ScriptingHooks, public StyleObjectEnvironment {
 public:
     DocumentScripting() = default;
@@ -85,7 +87,9 @@ public:
     int DocumentElementSet(MarkupElement* element) override;
     int NamedElementChanged(MarkupElement* element) override;
     // Whether the document's address and the other have the same origin.
-    bool IsSameOrigin(const UrlHandle& url) const;
+    bool IsSameOrigin(const UrlHandle& url) const override;
+    // javascript: URLs (document_scripting_urls.cpp).
+    [[nodiscard]] int RunJavascriptUrl(const UrlHandle& url) override;
 
 private:
     // Whether the node or, as the event's path sees them, its ancestors or
@@ -126,6 +130,9 @@ private:
 // outlives it: Shutdown before the tree goes), whose scripts the caller
 // runs in its runtime: 0, -1 without tree, -2.
 [[nodiscard]] int CreateTreeScripting(DocumentTree* tree, DocumentScripting*& out);
+
+// The content document that shows the environment's page; null when none.
+[[nodiscard]] ContentDocument* DomContentDocument(DocumentScripting* environment);
 
 // The thread the runtime's document's scheduler runs now, or null.
 [[nodiscard]] ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime);

@@ -32,6 +32,7 @@ enum DomEventCode : int {
     kDomEventKeyUp = 15,
     kDomEventLoad = 16,
     kDomEventUnload = 17,
+    kDomEventError = 19,
     kDomEventSubmit = 22,
     kDomEventDblClick = 26,
     kDomEventFocusIn = 27,

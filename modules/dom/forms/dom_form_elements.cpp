@@ -17,6 +17,8 @@
 #include "dom/collections/dom_html_collection.h"
 #include "dom/document/dom_document.h"
 #include "dom/environment/document_scripting.h"
+#include "dom/events/dom_event.h"
+#include "dom/events/dom_event_thread.h"
 #include "dom/events/event_types.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
@@ -168,6 +170,13 @@ int DomHtmlFormElement::GetName(const char16_t* name, HostValue* out, ScriptObje
     DomHtmlCollection* elements = Elements();
     if (!elements) return kGetNoMemory;
     if (elements->FindNamed(-1, name, nullptr)) return elements->GetName(name, out, origin, runtime);
+    // A control renamed by a script is found under its former name too.
+    HostValue kept;
+    if (DomGetHolderProperty(this, name, &kept)) {
+        if (!SecurityCheck(runtime)) return kGetSecurityError;
+        if (out) *out = kept;
+        return kGetFound;
+    }
     return DomHtmlElement::GetName(name, out, origin, runtime);
 }
 
@@ -518,6 +527,15 @@ int DomHtmlControlElement::GetAtom(int atom, HostValue* out, ScriptObject* origi
     return DomHtmlElement::GetAtom(atom, out, origin, runtime);
 }
 
+int DomHtmlControlElement::KeepFormerName(MarkupElement* element) {
+    MarkupElement* form = FormOf(element);
+    const char16_t* former = element->DomGetReflectedAttribute(kAttrName);
+    if (!form || !former || !*former || !OwnerDocument()) return kStatusOk;
+    DomNode* form_object = nullptr;
+    VELKA_RETURN_IF_FAILED(DomGetNodeObject(OwnerDocument(), form, form_object));
+    return DomPutHolderProperty(form_object, former, HostValue::Object(EngineObject()));
+}
+
 int DomHtmlControlElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
     MarkupElement* element = GetMarkupElement();
     if (!element) return DomHtmlElement::PutAtom(atom, value, origin, runtime);
@@ -525,6 +543,10 @@ int DomHtmlControlElement::PutAtom(int atom, HostValue* value, ScriptObject* ori
     const bool text_area = element->IsHtmlType(kTagTextarea);
     const int input_type = input ? element->GetInputType() : 0;
     if (atom == kAtomForm) return ReadOnlyPut(this, value);
+    if (atom == kAtomName && input) {
+        if (value->type != kHostString) return kPutNeedsString;
+        if (const int kept = KeepFormerName(element); kept < 0) return kPutNoMemory;
+    }
     if (atom == kAtomChecked && input && (input_type == kInputCheckbox || input_type == kInputRadio)) {
         if (value->type != kHostBoolean) return kPutNeedsBoolean;
         return StatusAsPut(element->DomSetChecked(value->payload.boolean != 0));
@@ -552,6 +574,19 @@ enum FormMethod : int32_t {
     kRemove = 5,
     kSelectText = 6,
 };
+
+// The submit button whose click the calling script handles (the click may
+// be where the calling thread came from); null when none.
+MarkupElement* ClickedSubmitButton(ScriptGlobalContext* runtime) {
+    for (ScriptThread* thread = DomGetRunningThread(runtime); thread; thread = thread->GetOriginThread()) {
+        if (thread->GetType() != ScriptThreadType::kEvent) continue;
+        DomEvent* event = static_cast<DomEventThread*>(thread)->Event();
+        if (!event || event->Type() != kDomEventClick || !DomIsOfType(event->Target(), kDomNode)) continue;
+        MarkupElement* target = static_cast<DomNode*>(event->Target())->GetMarkupElement();
+        if (target && target->IsHtmlType(kTagInput) && target->GetInputType() == kInputSubmit) return target;
+    }
+    return nullptr;
+}
 
 unsigned CallFormMethod(DomObject* self, HostValue* arguments, int32_t count, HostValue* result,
                         ScriptGlobalContext* runtime, int32_t method) {
@@ -583,6 +618,7 @@ unsigned CallFormMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
     event.type = kEventSubmit;
     event.document = document;
     event.target = element;
+    event.related = ClickedSubmitButton(runtime);
     (void)element->HandleEvent(event);
     return kCallValue | kCallYield;
 }
@@ -616,7 +652,10 @@ unsigned CallSelectMethod(DomObject* self, HostValue* arguments, int32_t count, 
     return DomGetResultToCallFlags(found);
 }
 
-unsigned SelectText(DomObject* self, HostValue*, int32_t, HostValue* result, ScriptGlobalContext* runtime, int32_t) {
+}  // namespace
+
+unsigned DomSelectControlText(DomObject* self, HostValue*, int32_t, HostValue* result, ScriptGlobalContext* runtime,
+                              int32_t) {
     *result = HostValue::Undefined();
     if (!DomIsOfType(self, kDomHtmlElement)) return kCallValue;
     auto* object = static_cast<DomHtmlElement*>(self);
@@ -626,10 +665,16 @@ unsigned SelectText(DomObject* self, HostValue*, int32_t, HostValue* result, Scr
                                   (element->IsHtmlType(kTagInput) && (element->GetInputType() == kInputText ||
                                                                       element->GetInputType() == kInputPassword)));
     if (!text) return kCallValue;
-    return DomStatusToCallFlags(element->DomFormFieldObjectAction(object->Tree()));
+    if (const int status = element->DomFormFieldObjectAction(object->Tree()); status < 0)
+        return DomStatusToCallFlags(status);
+    // Then the element hears that its text was selected.
+    DocumentScripting* environment = object->Environment();
+    TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
+    int numbers[4] = {};
+    return document && object->IsInDocument()
+               ? DomStatusToCallFlags(document->DispatchEvent(element, kEventSelect, nullptr, numbers))
+               : kCallValue;
 }
-
-}  // namespace
 
 const DomValuedMethodRow kFormMethods[] = {
     {CallFormMethod, kSubmit, "submit", "-"},   {CallFormMethod, kReset, "reset", "-"},
@@ -650,7 +695,7 @@ const DomValuedMethodRow kOptionsCollectionMethods[] = {
 };
 
 const DomValuedMethodRow kTextControlMethods[] = {
-    {SelectText, kSelectText, "select", "-"},
+    {DomSelectControlText, kSelectText, "select", "-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

@@ -81,6 +81,11 @@ public:
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+
+private:
+    // Before an input of a form is renamed, the form keeps it under its
+    // current name, where lookups still find it. 0 or -2.
+    [[nodiscard]] int KeepFormerName(MarkupElement* element);
 };
 
 // INPUT, TEXTAREA, BUTTON and the form parts (LABEL, LEGEND, FIELDSET,
@@ -91,6 +96,11 @@ public:
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
+
+private:
+    // Before an input of a form is renamed, the form keeps it under its
+    // current name, where lookups still find it. 0 or -2.
+    [[nodiscard]] int KeepFormerName(MarkupElement* element);
 };
 
 }  // namespace velka

@@ -14,6 +14,7 @@
 #include "dom/environment/document_scripting.h"
 #include "dom/events/dom_event.h"
 #include "dom/events/dom_event_thread.h"
+#include "dom/forms/form_element_methods.h"
 #include "dom/html/dom_html_element.h"
 #include "dom/html/html_content_replacement.h"
 #include "dom/html/html_element_methods.h"
@@ -42,11 +43,7 @@ constexpr int kInputRadio = 3;
 
 // The content document that shows the element's page, null when none.
 ContentDocument* ContentOf(DomHtmlElement* element) {
-    DocumentScripting* environment = element->Environment();
-    TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
-    DocumentBase* content = document ? document->GetContentDocument() : nullptr;
-    return content && content->GetKind() == DocumentBase::kKindContent ? static_cast<ContentDocument*>(content)
-                                                                       : nullptr;
+    return DomContentDocument(element->Environment());
 }
 
 // Dispatches a focus or blur event to the node ahead of the calling
@@ -255,6 +252,14 @@ const DomValuedMethodRow kClickableElementMethods[] = {
     {CallHtmlElementMethod, kFocus, "focus", "-"},
     {CallHtmlElementMethod, kBlur, "blur", "-"},
     {CallHtmlElementMethod, kClick, "click", "-"},
+    {nullptr, 0, nullptr, nullptr},
+};
+
+const DomValuedMethodRow kInputElementMethods[] = {
+    {CallHtmlElementMethod, kFocus, "focus", "-"},
+    {CallHtmlElementMethod, kBlur, "blur", "-"},
+    {CallHtmlElementMethod, kClick, "click", "-"},
+    {DomSelectControlText, 0, "select", "-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

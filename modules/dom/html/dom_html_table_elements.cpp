@@ -7,8 +7,8 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "dom/collections/dom_collection_filters.h"
-#include "dom/environment/document_scripting.h"
 #include "dom/html/html_item_walk.h"
+#include "dom/html/html_part_replacement.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_results.h"
 
@@ -37,14 +37,6 @@ int ReadOnly(DomNode* node, HostValue* value) {
     return DomThrowExceptionForPut(node, DomExceptionCode::kNoModificationAllowed, value);
 }
 
-void CountChange(DomNode* node) {
-    if (DocumentScripting* environment = node->Environment()) environment->CountChange();
-}
-
-bool InDocument(DocumentTree* tree, const MarkupElement* element) {
-    return tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(element);
-}
-
 // Makes an HTML element of the tag and inserts it; 0, -1 without tree,
 // -2.
 int MakeChildElement(DomNode* owner, MarkupElement* container, const char16_t* tag, MarkupElement* before,
@@ -55,7 +47,7 @@ int MakeChildElement(DomNode* owner, MarkupElement* container, const char16_t* t
     MarkupElement* made = nullptr;
     VELKA_RETURN_IF_FAILED(MarkupElement::DomCreateElement(tree, tag, container->NamespaceIndex(), made));
     const int status = container->DomInsertChild(tree, made, before);
-    CountChange(owner);
+    DomCountChange(owner);
     if (status < 0 && !made->Parent()) {
         DeleteElementSubtree(made);
         return status;
@@ -94,7 +86,7 @@ unsigned DomDeleteItem(DomHtmlElement* owner, int kind, int index, HostValue* re
     MarkupElement* item = index >= 0 && index < count ? DomItemAt(root, kind, index) : nullptr;
     if (!item) return DomThrowExceptionForCall(owner, DomExceptionCode::kIndexSize, result);
     const int status = DomRemoveTreeNode(item, tree);
-    CountChange(owner);
+    DomCountChange(owner);
     return DomStatusToCallFlags(status);
 }
 
@@ -138,7 +130,7 @@ unsigned DomHtmlTableElement::DeletePart(int type) {
     DocumentTree* tree = Tree();
     if (!part || !tree) return kCallValue;
     const int status = DomRemoveTreeNode(part, tree);
-    CountChange(this);
+    DomCountChange(this);
     return DomStatusToCallFlags(status);
 }
 
@@ -163,26 +155,7 @@ unsigned DomHtmlTableElement::InsertRow(int index, HostValue* result) {
 }
 
 int DomHtmlTableElement::PutPart(int type, HostValue* value) {
-    DomNode* node = DomNodeOf(*value);
-    MarkupElement* element = node ? node->GetMarkupElement() : nullptr;
-    MarkupElement* table = GetMarkupElement();
-    DocumentTree* tree = Tree();
-    if (!element || !node->IsOfType(kDomHtmlElement) || !element->IsHtmlType(type) || !table ||
-        element->IsAncestorOf(table))
-        return DomThrowExceptionForPut(this, DomExceptionCode::kHierarchyRequest, value);
-    if (node->OwnerDocument() != OwnerDocument())
-        return DomThrowExceptionForPut(this, DomExceptionCode::kWrongDocument, value);
-    MarkupElement* existing = FindPart(type);
-    if (existing == element || !tree) return kPutDone;
-    if (element->Parent()) {
-        if (const int status = node->RemoveFromParent(); status == kStatusOutOfMemory) return kPutNoMemory;
-    }
-    int status = table->DomInsertChild(tree, element, existing ? existing : PlaceOfPart(type));
-    CountChange(this);
-    node->SetInDocument(InDocument(tree, table), true);
-    if (status >= 0 && existing) status = DomRemoveTreeNode(existing, tree);
-    CountChange(this);
-    return status == kStatusOutOfMemory ? kPutNoMemory : kPutDone;
+    return DomReplacePart(this, OwnerDocument(), GetMarkupElement(), type, FindPart(type), PlaceOfPart(type), value);
 }
 
 int DomHtmlTableElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) {

@@ -276,6 +276,7 @@ const DomValuedMethodRow* DomHtmlClassMethods(int class_index) {
         case kHtmlClassTextArea:
             return kTextControlMethods;
         case kHtmlClassInput:
+            return kInputElementMethods;
         case kHtmlClassButton:
         case kHtmlClassAnchor:
             return kClickableElementMethods;

@@ -9,6 +9,8 @@ namespace velka {
 extern const DomValuedMethodRow kHtmlElementMethods[];
 // click, on the prototypes of anchors, buttons and inputs.
 extern const DomValuedMethodRow kClickableElementMethods[];
+// click and select, on the prototype of inputs.
+extern const DomValuedMethodRow kInputElementMethods[];
 // The table parts' methods (dom_html_table_methods.cpp).
 extern const DomValuedMethodRow kTableMethods[];
 extern const DomValuedMethodRow kTableSectionMethods[];

@@ -2,6 +2,7 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
+#include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
 #include "dom/scheduler/deferred_action_thread.h"
 
@@ -10,6 +11,11 @@ namespace velka {
 int CloseWindowListener::Perform(ScriptThread*) {
     MessageDispatcher* dispatcher = window_->GetMessageDispatcher();
     if (!dispatcher || !dispatcher->PostMessage(MSG_CLOSE_WINDOW, 0, 0)) return kStatusOutOfMemory;
+    return 0;
+}
+
+int StopLoadingListener::Perform(ScriptThread*) {
+    holder_->StopLoading(false, true);
     return 0;
 }
 

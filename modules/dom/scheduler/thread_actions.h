@@ -6,6 +6,20 @@ namespace velka {
 
 class BrowserWindow;
 class DeferredActionThread;
+class DocumentHolder;
+
+// Stops the loading of a document once the script that asked is done:
+// what is not loaded or parsed yet stays away, the scripts that are not
+// run yet with it.
+class StopLoadingListener : public ScriptThreadListener {
+public:
+    explicit StopLoadingListener(DocumentHolder* holder)
+        : ScriptThreadListener(ActionKind{}), holder_(holder) {}
+    [[nodiscard]] int Perform(ScriptThread* thread) override;
+
+private:
+    DocumentHolder* holder_;
+};
 
 // Closes the window once the script that asked is done: posts
 // MSG_CLOSE_WINDOW to the window's dispatcher. Final: later actions of the

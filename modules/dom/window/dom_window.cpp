@@ -1,5 +1,6 @@
 #include "dom/window/dom_window.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@
 #include "url/names/url_name.h"
 #include "url/records/url_handle.h"
 #include "url/records/url_record.h"
+#include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
 
 namespace velka {
@@ -295,6 +297,16 @@ int DomWindow::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
             DomSetReturnNumber(out, size);
             return kGetFound;
         }
+        case kAtomOuterWidth:
+        case kAtomOuterHeight:
+        case kAtomScreenX:
+        case kAtomScreenY: {
+            int x = 0;
+            int y = 0;
+            GetOuterPair(atom, x, y);
+            DomSetReturnNumber(out, atom == kAtomOuterWidth || atom == kAtomScreenX ? x : y);
+            return kGetFound;
+        }
         case kAtomPageXOffset:
             DomSetReturnNumber(out, base->ScrollX());
             return kGetFound;
@@ -318,6 +330,36 @@ int DomWindow::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
     }
 }
 
+void DomWindow::GetOuterPair(int atom, int& x, int& y) const {
+    x = y = 0;
+    BrowserWindow* window = GetBrowserWindow();
+    WindowUiListener* ui = window ? window->UiListener() : nullptr;
+    if (!ui) return;
+    if (atom == kAtomOuterWidth || atom == kAtomOuterHeight) {
+        ui->GetOuterSize(window->Controller(), x, y);
+    } else {
+        ui->GetOuterPosition(window->Controller(), x, y);
+    }
+}
+
+int DomWindow::PutOuterPair(int atom, double number, ScriptGlobalContext* runtime) {
+    if (!MayBeClosedBy(runtime)) return kPutSecurityError;
+    BrowserWindow* window = GetBrowserWindow();
+    WindowUiListener* ui = window ? window->UiListener() : nullptr;
+    if (!ui || !std::isfinite(number)) return kPutDone;
+    const int value = static_cast<int>(std::fmax(-2147483647.0, std::fmin(2147483647.0, std::trunc(number))));
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    ui->GetOuterSize(window->Controller(), width, height);
+    ui->GetOuterPosition(window->Controller(), x, y);
+    (atom == kAtomOuterWidth ? width : atom == kAtomOuterHeight ? height : atom == kAtomScreenX ? x : y) = value;
+    ui->SetOuterPosition(window->Controller(), x, y);
+    ui->SetOuterSize(window->Controller(), width, height);
+    return kPutDone;
+}
+
 int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext* runtime) {
     BrowserWindow* window = GetBrowserWindow();
     switch (atom) {
@@ -326,6 +368,12 @@ int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalCo
         case kAtomLocation:
             if (value->type != kHostString) return kPutNeedsString;
             return location_ ? location_->Assign(kAtomHref, value->payload.string, runtime, false) : kPutDone;
+        case kAtomOuterWidth:
+        case kAtomOuterHeight:
+        case kAtomScreenX:
+        case kAtomScreenY:
+            if (value->type != kHostNumber) return kPutNeedsNumber;
+            return PutOuterPair(atom, value->payload.number, runtime);
         case kAtomStatus:
         case kAtomDefaultStatus:
         case kAtomName:

@@ -49,6 +49,12 @@ public:
     int EnumerateAtoms(ScriptGlobalContext* runtime) override;
 
 private:
+    // The browser window's outer size (outerWidth, outerHeight) or position
+    // (screenX, screenY) through its user interface; 0, 0 without one.
+    void GetOuterPair(int atom, int& x, int& y) const;
+    // Sets one of them (truncated) and puts the window where it is, at its
+    // new size; a put result.
+    [[nodiscard]] int PutOuterPair(int atom, double number, ScriptGlobalContext* runtime);
     // Makes the location, history, navigator and screen objects and keeps
     // them on the engine object. Throws -2.
     void MakeCompanions();

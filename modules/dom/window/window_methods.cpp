@@ -10,6 +10,7 @@
 
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
 #include "dom/element/dom_element.h"
 #include "dom/environment/document_scripting.h"
@@ -23,6 +24,7 @@
 #include "dom/home_page.h"
 #include "dom/scheduler/thread_actions.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/window_open.h"
 #include "dom/window/window_ui_request.h"
 #include "ecmascript/embedding/context_interface.h"
 #include "ecmascript/embedding/program_interface.h"
@@ -40,6 +42,8 @@ constexpr uint32_t kShortestTimerMs = 10;
 constexpr double kNegativeDelayMs = 1000;
 // The longest delay a timer keeps (about 24 days).
 constexpr double kLongestDelayMs = 2147483647.0;
+// The coordinates and sizes a script gives are held to the range of int.
+constexpr double kLargestCoordinate = 2147483647.0;
 // The middle mouse button in the scripts' numbering.
 constexpr int32_t kMiddleButton = 1;
 
@@ -59,6 +63,12 @@ enum WindowMethod : int32_t {
     kClose = 12,
     kNavigate = 13,
     kHome = 14,
+    kOpen = 15,
+    kMoveTo = 16,
+    kMoveBy = 17,
+    kResizeTo = 18,
+    kResizeBy = 19,
+    kStop = 20,
 };
 
 DomWindow* WindowOf(DomObject* self) {
@@ -149,14 +159,8 @@ unsigned ShowDialog(DomWindow* window, HostValue* arguments, int32_t count, Host
     const char16_t* message = count >= 1 && arguments[0].type == kHostString ? arguments[0].payload.string : u"";
     const char16_t* default_text =
         count >= 2 && arguments[1].type == kHostString ? arguments[1].payload.string : u"";
-    auto* request = new (std::nothrow) WindowUiRequest(kind);
-    if (!request) return kCallNoMemory;
-    DomGlobalContext* own = window->GetDomRuntime();
-    if (request->Bind(own, own ? own->GetPrototype(kProtoNavigator) : nullptr, "Dialog", true) < 0) {
-        if (!request->EngineObject()) delete request;
-        return kCallNoMemory;
-    }
-    if (!request->Hold()) return kCallNoMemory;
+    WindowUiRequest* request = nullptr;
+    if (const unsigned made = WindowUiRequest::Create(window, kind, request); !request) return made;
     // Copies: the interface may answer after the script's strings went.
     const std::u16string message_copy(message);
     const std::u16string default_copy(default_text);
@@ -171,17 +175,9 @@ unsigned ShowDialog(DomWindow* window, HostValue* arguments, int32_t count, Host
             ui->Prompt(browser->Controller(), message_copy.c_str(), default_copy.c_str(), request);
             break;
     }
-    if (request->IsDone()) {
-        request->GetAnswer(result);
-        return kCallValue;
-    }
-    // The script waits for the answer; the program goes on.
-    ScriptThread* thread = DomGetRunningThread(runtime);
-    if (!thread) return kCallValue;
-    request->SetThread(thread);
-    thread->Block(kBlockUserInterface);
-    DomSetReturnObject(result, request);
-    return kCallSuspend;
+    if (!request->IsDone()) return request->Wait(runtime, result);
+    request->GetAnswer(result);
+    return kCallValue;
 }
 
 unsigned GetComputedStyle(DomWindow* window, HostValue* arguments, int32_t count, HostValue* result,
@@ -199,6 +195,21 @@ unsigned GetComputedStyle(DomWindow* window, HostValue* arguments, int32_t count
     return kCallValue;
 }
 
+// The pair the arguments change: the first number the x (or width) part,
+// the second the y (or height) part, truncated; with by the numbers are
+// added instead.
+void TakePair(HostValue* arguments, int32_t count, bool by, int& x, int& y) {
+    auto take = [&](int at, int& value) {
+        if (count <= at || arguments[at].type != kHostNumber || !std::isfinite(arguments[at].payload.number)) return;
+        const double number = std::trunc(arguments[at].payload.number);
+        const double limited = std::fmax(-kLargestCoordinate, std::fmin(kLargestCoordinate, number));
+        value = by ? static_cast<int>(std::fmax(-kLargestCoordinate, std::fmin(kLargestCoordinate, value + limited)))
+                   : static_cast<int>(limited);
+    };
+    take(0, x);
+    take(1, y);
+}
+
 unsigned Scroll(DomWindow* window, HostValue* arguments, int32_t count, bool by) {
     DocumentScripting* environment = window->Environment();
     TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
@@ -206,16 +217,28 @@ unsigned Scroll(DomWindow* window, HostValue* arguments, int32_t count, bool by)
     auto* base = static_cast<DocumentBase*>(document);
     int x = base->ScrollX();
     int y = base->ScrollY();
-    auto take = [&](int at, int& value) {
-        if (count <= at || arguments[at].type != kHostNumber || !std::isfinite(arguments[at].payload.number)) return;
-        const double number = std::trunc(arguments[at].payload.number);
-        const double limited = std::fmax(-kLongestDelayMs, std::fmin(kLongestDelayMs, number));
-        value = by ? value + static_cast<int>(limited) : static_cast<int>(limited);
-    };
-    take(0, x);
-    take(1, y);
+    TakePair(arguments, count, by, x, y);
     base->SetScrollX(std::max(x, 0), 1, 0);
     base->SetScrollY(std::max(y, 0), 1, 0);
+    return kCallValue | kCallYield;
+}
+
+// Moves or sizes the browser window through its user interface.
+unsigned MoveOrResize(DomWindow* window, HostValue* arguments, int32_t count, bool resize, bool by) {
+    BrowserWindow* browser = window->Document() ? window->GetBrowserWindow() : nullptr;
+    WindowUiListener* ui = browser ? browser->UiListener() : nullptr;
+    if (!ui) return kCallValue;
+    int x = 0;
+    int y = 0;
+    if (resize) {
+        ui->GetOuterSize(browser->Controller(), x, y);
+        TakePair(arguments, count, by, x, y);
+        ui->SetOuterSize(browser->Controller(), x, y);
+    } else {
+        ui->GetOuterPosition(browser->Controller(), x, y);
+        TakePair(arguments, count, by, x, y);
+        ui->SetOuterPosition(browser->Controller(), x, y);
+    }
     return kCallValue | kCallYield;
 }
 
@@ -229,6 +252,18 @@ unsigned CloseWindow(DomWindow* window, ScriptGlobalContext* runtime) {
     auto* listener = new (std::nothrow) CloseWindowListener(browser);
     if (!listener) return kCallNoMemory;
     const int status = window->Environment()->GetScheduler()->QueueDeferredAction(listener, nullptr);
+    return status == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
+}
+
+// Stops the loading of the window's document once the calling script is
+// done.
+unsigned StopLoading(DomWindow* window) {
+    TopLevelDocument* document = window->Document();
+    DocumentHolder* holder = document ? static_cast<DocumentBase*>(document)->Holder() : nullptr;
+    if (!holder) return kCallValue;
+    auto* action = new (std::nothrow) StopLoadingListener(holder);
+    if (!action) return kCallNoMemory;
+    const int status = window->Environment()->GetScheduler()->QueueDeferredAction(action, nullptr);
     return status == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
 }
 
@@ -248,9 +283,12 @@ unsigned CallWindowMethod(DomObject* self, HostValue* arguments, int32_t count, 
                           ScriptGlobalContext* runtime, int32_t method) {
     if (count == -1) {
         // A dialog answered after its call suspended the script.
-        const bool dialog = method == kAlert || method == kConfirm || method == kPrompt;
+        const bool dialog = method == kAlert || method == kConfirm || method == kPrompt || method == kOpen;
         DomObject* request =
             dialog && result->type == kHostObject ? DomHostObjectOf(result->payload.object) : nullptr;
+        if (method == kOpen && request && WindowOf(self)) {
+            return DomOpenWindowAnswered(WindowOf(self), static_cast<WindowUiRequest*>(request), result);
+        }
         if (request) {
             static_cast<WindowUiRequest*>(request)->GetAnswer(result);
         } else {
@@ -279,12 +317,23 @@ unsigned CallWindowMethod(DomObject* self, HostValue* arguments, int32_t count, 
         case kScrollBy:
             if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
             return Scroll(window, arguments, count, method == kScrollBy);
+        case kMoveTo:
+        case kMoveBy:
+        case kResizeTo:
+        case kResizeBy:
+            if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
+            return MoveOrResize(window, arguments, count, method == kResizeTo || method == kResizeBy,
+                                method == kMoveBy || method == kResizeBy);
         case kClose:
             return CloseWindow(window, runtime);
         case kNavigate:
             return DomNavigateWindow(window, arguments, count, result, runtime);
         case kHome:
             return OpenHomePage(window);
+        case kOpen:
+            return DomOpenWindow(window, arguments, count, result, runtime);
+        case kStop:
+            return StopLoading(window);
         case kFocus:
         case kBlur: {
             if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
@@ -317,11 +366,17 @@ const DomValuedMethodRow kWindowMethods[] = {
     {CallWindowMethod, kScrollTo, "*scroll", "nn-"},
     {CallWindowMethod, kScrollTo, "*scrollTo", "nn-"},
     {CallWindowMethod, kScrollBy, "*scrollBy", "nn-"},
+    {CallWindowMethod, kMoveTo, "*moveTo", "nn-"},
+    {CallWindowMethod, kMoveBy, "*moveBy", "nn-"},
+    {CallWindowMethod, kResizeTo, "*resizeTo", "nn-"},
+    {CallWindowMethod, kResizeBy, "*resizeBy", "nn-"},
     {CallWindowMethod, kFocus, "*focus", "-"},
     {CallWindowMethod, kBlur, "*blur", "-"},
     {CallWindowMethod, kClose, "*close", "-"},
     {CallWindowMethod, kNavigate, "navigate", "s-"},
     {CallWindowMethod, kHome, "home", "-"},
+    {CallWindowMethod, kOpen, "open", "sssb-"},
+    {CallWindowMethod, kStop, "stop", "-"},
     {CallWindowMethod, kNothing, "print", "-"},
     {CallWindowMethod, kNothing, "captureEvents", "n-"},
     {CallWindowMethod, kNothing, "releaseEvents", "n-"},

@@ -2,11 +2,39 @@
 
 #include <new>
 
+#include "dom/environment/document_scripting.h"
+#include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
 #include "dom/runtime/script_engine_manager.h"
 #include "dom/scheduler/script_thread.h"
+#include "dom/scheduler/thread_actions.h"
+#include "dom/window/dom_window.h"
 
 namespace velka {
+
+unsigned WindowUiRequest::Create(DomWindow* window, WindowDialogKind kind, WindowUiRequest*& out) {
+    out = nullptr;
+    auto* request = new (std::nothrow) WindowUiRequest(kind);
+    if (!request) return kCallNoMemory;
+    DomGlobalContext* own = window->GetDomRuntime();
+    if (request->Bind(own, own ? own->GetPrototype(kProtoNavigator) : nullptr, "Dialog", true) < 0) {
+        if (!request->EngineObject()) delete request;
+        return kCallNoMemory;
+    }
+    if (!request->Hold()) return kCallNoMemory;
+    out = request;
+    return kCallValue;
+}
+
+unsigned WindowUiRequest::Wait(ScriptGlobalContext* runtime, HostValue* result) {
+    // The script waits for the answer; the program goes on.
+    ScriptThread* thread = DomGetRunningThread(runtime);
+    if (!thread) return kCallValue;
+    SetThread(thread);
+    thread->Block(kBlockUserInterface);
+    DomSetReturnObject(result, this);
+    return kCallSuspend;
+}
 
 bool WindowUiRequest::Hold() {
     held_ = GlobalScriptEngineManager && GlobalScriptEngineManager->Protect(EngineObject());
@@ -47,6 +75,12 @@ void WindowUiRequest::OnPrompted(int accepted, const char16_t* text) {
         // The answer cannot be kept: the prompt counts as cancelled.
         accepted_ = false;
     }
+    Finish();
+}
+
+void WindowUiRequest::OnOpenWindowAnswered(int kind) {
+    if (kind == 1) order_.refuse = false;
+    if (kind == 2) order_.refuse = true;
     Finish();
 }
 

@@ -1,0 +1,91 @@
+// window.open in pages shown by the program itself, headless: frames and
+// windows found by name, windows made with a name and an opener, the
+// popup rule ("Ignore Unrequested Popups": null from a load handler and a
+// script being parsed, a window from a click), and who may reach whom
+// across origins (a file: page and a data: page it opens). Each page
+// reports through the script-error report.
+
+#include <string>
+
+#include "launcher_page_fixture.h"
+
+namespace {
+
+using WindowOpenTest = LauncherPageTest;
+
+// A script helper of the pages: calls f every 50 ms until it answers true,
+// at most 100 times.
+const char kPoll[] =
+    "function poll(f) { var n = 0; var id = setInterval(function () {"
+    " if (f() || ++n == 100) clearInterval(id); }, 50); }";
+
+TEST_F(WindowOpenTest, FramesAndWindowsByNameAndTheWindowsItMakes) {
+    // From a frame of a frameset: the name of the other frame navigates
+    // that frame and answers its window; a new named window loads its
+    // page, knows its opener and name, and is found again by its name (an
+    // empty address leaves its page alone); an open without address gives
+    // an empty page of the opener's address, which the opener writes into.
+    Write("top.html", "<frameset cols='*,*'><frame name=f src=a.html><frame name=s src=s.html></frameset>");
+    Write("a.html", "<p>a");
+    Write("b.html", "<title>second</title><p id=x>the second page");
+    Write("c.html", "<p id=c>in the frame");
+    Write("s.html",
+          std::string("<script>") + kPoll +
+              "var log = []; window.onload = function () {"
+              "var fw = open('c.html', 'f'); log.push(fw === parent.f);"
+              "var w = open('b.html', 'second', 'width=200,height=100,left=10');"
+              "log.push(w !== null && typeof w);"
+              "var e = open('', 'empty'); e.document.open(); e.document.write('<p id=w>written');"
+              "e.document.close(); log.push(e.location.href == location.href);"
+              "poll(function () {"
+              "  var s = open('', 'second'); var p = s.document.getElementById('x');"
+              "  var q = parent.f.document.getElementById('c');"
+              "  if (!p || !q) return false;"
+              "  log.push(p.firstChild.data, s.name, s.opener === window, s.document.title, q.firstChild.data);"
+              "  throw new Error('OPENED ' + log.join());"
+              "}); };"
+              "</script>");
+    const std::string output = Show("top.html");
+    EXPECT_NE(output.find("OPENED true,object,true,the second page,second,true,second,in the frame"),
+              std::string::npos)
+        << output;
+}
+
+TEST_F(WindowOpenTest, AnotherOriginsWindowIsReachedOnlyThroughItsDoors) {
+    // A data: page opened from a file: page: its document cannot be read,
+    // its location not read but assigned, a javascript: URL not sent into
+    // it; its close stays reachable.
+    Write("top.html",
+          std::string("<script>") + kPoll +
+              "var d = open('data:text/html,%3Cp%20id=x%3Edata', 'dataw');"
+              "function code(f) { try { f(); return 'ok'; }"
+              " catch (e) { return /Security/.test(e.message) ? 'refused' : 'E' + e.code; } }"
+              "poll(function () {"
+              "  var w = open('', 'dataw');"
+              "  if (code(function () { return w.document; }) == 'ok') return false;"
+              "  var r = [code(function () { return w.document.body; }),"
+              "           code(function () { return w.location.href; }),"
+              "           code(function () { open('javascript:void 0', 'dataw'); }),"
+              "           code(function () { w.close(); })];"
+              "  throw new Error('ORIGINS ' + r.join());"
+              "});"
+              "</script>");
+    const std::string output = Show("top.html");
+    EXPECT_NE(output.find("ORIGINS refused,refused,refused,ok"), std::string::npos) << output;
+}
+
+TEST_F(WindowOpenTest, UnrequestedPopupsAreRefusedAndClicksOpen) {
+    WriteSettings("[User Prefs]\nIgnore Unrequested Popups=1\n");
+    Write("b.html", "<p>popup");
+    Write("page.html",
+          "<p><a href=\"#\" onclick=\"var w = open('b.html', 'clicked');"
+          " throw new Error('CLICK ' + (w === null ? 'null' : typeof w))\">Open</a></p>"
+          "<script>var inline = open('b.html');"
+          "window.onload = function () { var w = open('b.html');"
+          " throw new Error('LOAD ' + String(w) + ' ' + String(inline)); };</script>");
+    const std::string output = Show("page.html", {"U", "ENTER"});
+    EXPECT_NE(output.find("LOAD null null"), std::string::npos) << output;
+    EXPECT_NE(output.find("CLICK object"), std::string::npos) << output;
+}
+
+}  // namespace
