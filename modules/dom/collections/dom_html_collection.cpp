@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/node/dom_node.h"
@@ -180,12 +181,25 @@ MarkupElement* DomHtmlCollection::Item(int index) {
     return node;
 }
 
+bool DomHtmlCollection::NoElementNamed(const char16_t* name) const {
+    DocumentScripting* environment = root_->Environment();
+    DocumentTree* tree = root_->Tree();
+    const MarkupElement* container = root_->GetContainer();
+    // Only a tree that tells this environment of its changes keeps the
+    // index true.
+    if (!environment || !tree || !container || tree->Scripting() != environment) return false;
+    const MarkupElement* top = tree->GetRootElement();
+    if (!top || (top != container && !top->IsAncestorOf(container))) return false;
+    return !environment->GetNameIndex().MayHold(top, name);
+}
+
 MarkupElement* DomHtmlCollection::FindNamed(int atom, const char16_t* name, bool* more_than_one) {
     if (more_than_one) *more_than_one = false;
     if (!root_ || !name) return nullptr;
     CheckCache();
     for (const int missed : missed_)
         if (atom >= 0 && missed == atom) return nullptr;
+    if (NoElementNamed(name)) return nullptr;
     MarkupElement* first = nullptr;
     try {
         const DomNamedItemFilter named(nullptr, name, true, match_id_);

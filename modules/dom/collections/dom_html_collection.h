@@ -42,8 +42,10 @@ public:
     // The tree node at the index, or null.
     MarkupElement* Item(int index);
     // The first node the name matches (by NAME or id), and whether a
-    // second one exists; null when none. The last three atoms that found
-    // nothing are remembered until the document changes.
+    // second one exists; null when none. A name no element of the
+    // document carries is answered by the document's name index; the last
+    // three atoms that found nothing are remembered until the document
+    // changes.
     MarkupElement* FindNamed(int atom, const char16_t* name, bool* more_than_one);
 
     int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
@@ -63,6 +65,10 @@ public:
 private:
     // Drops the caches when the document changed since the last check.
     void CheckCache();
+    // Whether the name index of the document the collection walks knows
+    // that no element carries the name (false when it cannot tell: a
+    // detached subtree, a tree without scripts).
+    [[nodiscard]] bool NoElementNamed(const char16_t* name) const;
     MarkupElement* Start() const;
     MarkupElement* End() const;
     // The next node of the walk after one (entering its children or not).

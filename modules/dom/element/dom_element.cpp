@@ -78,7 +78,12 @@ int DomElement::SetAttribute(const char16_t* name, int namespace_index, const ch
         DocumentScripting* environment = Environment();
         if (environment) environment->SetAttributeSetByScript(true);
         const int status = element_->DomSetAttribute(Tree(), name, namespace_index, value);
-        if (environment) environment->SetAttributeSetByScript(false);
+        if (environment) {
+            environment->SetAttributeSetByScript(false);
+            // Not every attribute that makes an id tells the tree's
+            // scripts of a renamed element (those of other namespaces).
+            environment->GetNameIndex().AddElement(element_);
+        }
         return status;
     }
     DomAttr* attr = nullptr;

@@ -75,6 +75,7 @@ DocumentTree* DocumentScripting::GetDocumentTree() const {
 
 int DocumentScripting::NodeInserted(MarkupElement* node, bool) {
     CountChange();
+    name_index_.AddSubtree(node);
     // A wrapper made while its node was built (for the node's handler
     // attributes) learns that the node is in the document now.
     DomNode* wrapper = node ? node->ScriptNode() : nullptr;
@@ -86,11 +87,13 @@ int DocumentScripting::NodeInserted(MarkupElement* node, bool) {
 
 int DocumentScripting::DocumentElementSet(MarkupElement*) {
     CountChange();
+    name_index_.Drop();
     return kStatusOk;
 }
 
-int DocumentScripting::NamedElementChanged(MarkupElement*) {
+int DocumentScripting::NamedElementChanged(MarkupElement* element) {
     CountChange();
+    name_index_.AddElement(element);
     return kStatusOk;
 }
 

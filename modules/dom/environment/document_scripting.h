@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "doctree/services/scripting_hooks.h"
+#include "dom/collections/dom_name_index.h"
 #include "doctree/services/style_object_environment.h"
 #include "documents/document/script_environment.h"
 
@@ -79,6 +80,8 @@ public:
     // parser's.
     uint64_t GetChangeCount() const { return change_count_; }
     void CountChange() { ++change_count_; }
+    // The names the elements of the tree carry, for named lookups.
+    DomNameIndex& GetNameIndex() { return name_index_; }
 
     // What the document tree tells its scripts.
     int RegisterEventHandler(MarkupElement* element, int event_type, const char16_t* text,
@@ -117,6 +120,7 @@ private:
     // The tree of an environment without document.
     DocumentTree* tree_ = nullptr;
     uint64_t change_count_ = 0;
+    DomNameIndex name_index_;
     // Listener counts of mouseover, mousemove and mouseout.
     uint16_t movement_handlers_[3] = {};
     bool attribute_set_by_script_ = false;
