@@ -2,7 +2,8 @@
 // timers (order, numbers, clearing, the 10 ms floor, -5 as a second),
 // status texts, the interface constants, getComputedStyle and the dialogs
 // (answered as the headless message boxes answer: alert and confirm with
-// OK, a prompt cancelled). Each page reports its findings through the
+// OK, a prompt cancelled), a document made by a script put in the page's
+// place. Each page reports its findings through the
 // script-error report, or through its dialogs' texts.
 
 #include <string>
@@ -80,6 +81,37 @@ TEST_F(WindowScriptsTest, DialogsWaitForTheirAnswers) {
     EXPECT_NE(output.find("\"\" answered 1"), std::string::npos) << output;
     EXPECT_NE(output.find("\"Sure?\" answered 1"), std::string::npos) << output;
     EXPECT_NE(output.find("\"answers true undefined\" answered 1"), std::string::npos) << output;
+}
+
+TEST_F(WindowScriptsTest, ADocumentMadeByScriptTakesThePagesPlace) {
+    // Once the page is loaded: setDocument with anything but another
+    // document of the page's scripts does nothing; with one, that document
+    // answers for the page and its nodes are laid out, while the page's old
+    // nodes left the tree.
+    const std::string output =
+        Run("replaced",
+            "<body><p id=old>the old page</p><script>"
+            "var r = [];"
+            "window.onload = function () {"
+            "  var before = document;"
+            "  setDocument('x'); setDocument(document); setDocument(null);"
+            "  r.push(document === before);"
+            "  var d = document.implementation.createHTMLDocument('Made');"
+            "  var p = d.createElement('p'); p.id = 'made'; p.appendChild(d.createTextNode('made by a script'));"
+            "  d.body.appendChild(p);"
+            "  var old = document.getElementById('old');"
+            "  setDocument(d);"
+            "  r.push(document === d, window.document === d, document.getElementById('made') === p,"
+            "   document.getElementById('old'), old.ownerDocument === before, p.ownerDocument === d,"
+            "   d.body.firstChild === p, d.documentElement.parentNode === d, before.documentElement);"
+            "  setTimeout(function () {"
+            "    r.push(p.offsetHeight > 0);"
+            "    throw new Error('REPLACED ' + r.join());"
+            "  }, 0);"
+            "};"
+            "</script>");
+    EXPECT_NE(output.find("REPLACED true,true,true,true,,true,true,true,true,,true"), std::string::npos)
+        << output;
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ MarkupElement* DomDocument::GetContainer() const {
     return tree ? tree->GetRootElement() : nullptr;
 }
 
+MarkupElement* DomDocument::TakeContainer() {
+    MarkupElement* container = container_;
+    container_ = nullptr;
+    return container;
+}
+
 bool DomDocument::IsEnvironmentDocument() const {
     DocumentScripting* environment = Environment();
     return environment && environment->GetDocumentObject() == this;

@@ -20,6 +20,9 @@ public:
     int IsOfType(int32_t type) override { return type == kDomDocument || DomNode::IsOfType(type); }
 
     MarkupElement* GetContainer() const override;
+    // Gives up the container a script-made document owns (the caller
+    // frees it): the document stands for the page's tree from now on.
+    MarkupElement* TakeContainer();
     void ForgetTreeNode() override { container_ = nullptr; }
 
     // Makes a document of the implementation with an empty container (an

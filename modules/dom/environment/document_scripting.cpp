@@ -97,6 +97,15 @@ int DocumentScripting::NamedElementChanged(MarkupElement* element) {
     return kStatusOk;
 }
 
+int DocumentScripting::ReplaceDocumentObject(DomObject* document) {
+    if (!runtime_ || runtime_->KeepAlive(document) < 0) return kStatusOutOfMemory;
+    document_object_ = document;
+    // The window's own "document" property names the new one.
+    if (static_cast<DomWindow*>(window_)->DefineProperties(document) < 0) return kStatusOutOfMemory;
+    CountChange();
+    return kStatusOk;
+}
+
 int DocumentScripting::Build(TopLevelDocument* document, DocumentTree* tree) {
     auto* window = new (std::nothrow) DomWindow;
     runtime_ = new (std::nothrow) DomGlobalContext;

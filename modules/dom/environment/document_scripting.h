@@ -69,6 +69,9 @@ public:
     ScriptRequestRunner* GetRequestRunner() const { return request_runner_.get(); }
     DomObject* GetWindow() const { return window_; }
     DomObject* GetDocumentObject() const { return document_object_; }
+    // A document object of this runtime stands for the page from now on
+    // (window.setDocument); 0 or -2.
+    [[nodiscard]] int ReplaceDocumentObject(DomObject* document);
     TopLevelDocument* GetDocument() const { return document_; }
     // The tree of the document, null once the document went.
     DocumentTree* GetDocumentTree() const;

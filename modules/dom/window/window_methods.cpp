@@ -24,6 +24,7 @@
 #include "dom/home_page.h"
 #include "dom/scheduler/thread_actions.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/window_document_replacement.h"
 #include "dom/window/window_open.h"
 #include "dom/window/window_ui_request.h"
 #include "ecmascript/embedding/context_interface.h"
@@ -69,6 +70,7 @@ enum WindowMethod : int32_t {
     kResizeTo = 18,
     kResizeBy = 19,
     kStop = 20,
+    kSetDocument = 21,
 };
 
 DomWindow* WindowOf(DomObject* self) {
@@ -334,6 +336,8 @@ unsigned CallWindowMethod(DomObject* self, HostValue* arguments, int32_t count, 
             return DomOpenWindow(window, arguments, count, result, runtime);
         case kStop:
             return StopLoading(window);
+        case kSetDocument:
+            return DomSetWindowDocument(window, arguments, count, runtime);
         case kFocus:
         case kBlur: {
             if (!window->MayBeClosedBy(runtime)) return kCallSecurityError;
@@ -377,6 +381,7 @@ const DomValuedMethodRow kWindowMethods[] = {
     {CallWindowMethod, kHome, "home", "-"},
     {CallWindowMethod, kOpen, "open", "sssb-"},
     {CallWindowMethod, kStop, "stop", "-"},
+    {CallWindowMethod, kSetDocument, "setDocument", "-"},
     {CallWindowMethod, kNothing, "print", "-"},
     {CallWindowMethod, kNothing, "captureEvents", "n-"},
     {CallWindowMethod, kNothing, "releaseEvents", "n-"},
