@@ -125,16 +125,17 @@ TEST_F(ServerFaultsTest, BrokenAnswersEndInTheirPageOrErrorPage) {
         // Closed inside a line of the header block: asked for again, then
         // the error page.
         {"mid_header", site_ + "/mid-header", 0, 75},
-        // A redirect to itself: the program still ends by itself, in time,
-        // with nothing leaked.
-        {"loop", site_ + "/loop"},
+        // A redirect to itself: followed 20 times, then the error page of
+        // a redirect that was not loaded.
+        {"loop", site_ + "/loop", 0, 75},
     });
     EXPECT_EQ(Requests("/mid-body"), 2);
     EXPECT_EQ(Requests("/shorter"), 2);
     EXPECT_EQ(Requests("/mid-header"), 5);
-    // A loop ends after 20 redirects in a row; retries of a connection the
-    // server closed under load may add a few requests.
-    EXPECT_GE(Requests("/loop"), 2);
+    // A loop ends after the first request and 20 redirects in a row;
+    // retries of a connection the server closed under load may add a few
+    // requests.
+    EXPECT_GE(Requests("/loop"), 21);
     EXPECT_LE(Requests("/loop"), 24);
 }
 

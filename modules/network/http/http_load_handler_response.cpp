@@ -611,6 +611,9 @@ void HttpLoadHandler::HandleRedirectAnswer(UrlLoadState& state, LoadingInformati
     if (ClientPullOn()) {
         CallGuard guard(this);
         if (state.HandleRedirect() < 0) PostFailure(kErrorGeneric);
+        // A redirect to this same URL loaded it again with a new handler:
+        // the load is no longer this handler's to end.
+        if (state.Handler() != this) return;
     }
     // Ended once the redirect is decided: a window that stays with this URL
     // hears of its header before its data. A redirect that failed (too many
