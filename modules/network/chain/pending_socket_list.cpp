@@ -41,6 +41,17 @@ public:
     PassCall& operator=(const PassCall&) = delete;
 };
 
+// Whether starting the entry's connection now would only queue it again:
+// another connection looks its host up, or its host has every socket it may
+// have (a connection below that limit may still close another server's
+// idle connection to get under the total, so it is started).
+bool WouldWaitAgain(const PendingSocketEntry* entry) {
+    HostRecord* host = entry->connection ? entry->connection->Host() : nullptr;
+    if (!host) return false;
+    if (host->LookupInProgress()) return true;
+    return host->HasValidAddress() && static_cast<int>(host->OpenSockets()) >= MaxConnectionsPerServer();
+}
+
 }  // namespace
 
 int MaxConnectionsPerServer() {
@@ -155,11 +166,14 @@ void PendingSocketList::PurgeDeleted() {
 void PendingSocketList::ProcessPending() {
     // Connections that enter themselves again while they start are not run
     // again in this pass; those on the way to their start stay findable, so
-    // that one deleted meanwhile is not started.
+    // that one deleted meanwhile is not started. A connection that would
+    // only wait again (its host is being looked up, or has all the sockets
+    // it may have) keeps its place: thousands of requests to one host must
+    // not each be restarted on every pass.
     for (ListLink* link = First(); link;) {
         PendingSocketEntry* entry = EntryOf(link);
         link = link->Next();
-        if (entry->state == PendingSocketEntry::kWaiting) {
+        if (entry->state == PendingSocketEntry::kWaiting && !WouldWaitAgain(entry)) {
             entry->Unlink();
             entry->AppendTo(&starting_);
         }
