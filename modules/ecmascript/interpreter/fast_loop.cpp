@@ -428,26 +428,29 @@ logical_not:
     VELKA_NEXT();
 get_property: {
     // A named property read plainly from an object, or from the prototype
-    // of a string, number or boolean's wrapper.
+    // of a string, number or boolean's wrapper. Each way reads into a value
+    // of its own: one whose address a call outside takes lives in memory,
+    // and its two halves stored apart then load as one slowly.
     InternedName* name = NameConstant(InstructionU24(word));
-    ScriptObject* holder = nullptr;
-    ScriptValue value;
     if (top[-1].IsObject()) {
         // Read where the site found it last, else along the chain.
-        holder = top[-1].AsObject();
+        ScriptObject* object = top[-1].AsObject();
         const uint32_t* site = words + ip - 1;
         PropertySite& entry = SiteEntry(site);
-        if (holder && ((entry.site == site && ReadAtSite(entry, holder, name, &value)) ||
-                       ReadAndRemember(entry, site, holder, name, &value))) {
-            goto get_property_found;
+        ScriptValue found;
+        if (!object || !((entry.site == site && ReadAtSite(entry, object, name, &found)) ||
+                         ReadAndRemember(entry, site, object, name, &found))) {
+            goto step;
         }
-        goto step;
-    } else if (IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)) {
-        holder = PrimitivePrototype(top[-1]);
+        top[-1] = found;
+    } else {
+        ScriptObject* holder = IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)
+                                   ? PrimitivePrototype(top[-1])
+                                   : nullptr;
+        ScriptValue found;
+        if (!holder || !ReadPlainProperty(holder, name, &found)) goto step;
+        top[-1] = found;
     }
-    if (!holder || !ReadPlainProperty(holder, name, &value)) goto step;
-get_property_found:
-    top[-1] = value;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }
