@@ -23,7 +23,7 @@ struct EngineVector {
         int32_t new_capacity = std::max(n, 4);
         auto* new_items = static_cast<Item*>(AllocateOrThrow(sizeof(Item) * new_capacity));
         int32_t kept = std::min(count, new_capacity);
-        if (kept > 0) std::memcpy(new_items, items, sizeof(Item) * kept);
+        if (kept > 0) std::memcpy(static_cast<void*>(new_items), items, sizeof(Item) * kept);
         Deallocate(items);
         items = new_items;
         capacity = new_capacity;

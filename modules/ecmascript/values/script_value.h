@@ -28,6 +28,19 @@ struct ScriptValue {
     ValueTag tag = ValueTag::kUndefined;
     uint64_t payload = 0;
 
+    constexpr ScriptValue() = default;
+    constexpr ScriptValue(ValueTag tag, uint64_t payload) : tag(tag), payload(payload) {}
+    // Copies move the tag and the payload apart, as values are mostly made:
+    // a value stored in two parts and soon copied whole (one 16-byte load)
+    // would wait for both stores to reach memory, as the processor cannot
+    // forward two stores into one load.
+    constexpr ScriptValue(const ScriptValue& other) : tag(other.tag), payload(other.payload) {}
+    constexpr ScriptValue& operator=(const ScriptValue& other) {
+        tag = other.tag;
+        payload = other.payload;
+        return *this;
+    }
+
     static ScriptValue Undefined() { return {}; }
     static ScriptValue Null() { return {ValueTag::kNull, 0}; }
     static ScriptValue Boolean(bool value) { return {ValueTag::kBoolean, value ? 1u : 0u}; }
