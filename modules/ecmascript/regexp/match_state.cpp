@@ -89,6 +89,17 @@ void MatchState::Pop() {
     top = kFramesPerChunk - 1;
 }
 
+void MatchState::PopToBottom() {
+    while (chunk->next) {
+        FrameChunk* emptied = chunk;
+        chunk = emptied->next;
+        emptied->next = spare_chunks;
+        spare_chunks = emptied;
+    }
+    top = 0;
+    frame_count = 1;
+}
+
 CaptureRecord* MatchState::Prepend(int group, int start, int end, CaptureRecord* tail) {
     under_construction = tail;
     CaptureRecord* record = NewRecord();

@@ -99,6 +99,9 @@ struct MatchState {
     // continuation.
     MatchFrame* Push(int kind);
     void Pop();
+    // Drops every frame above the bottom one at once: a match found with no
+    // lookahead waiting leaves nothing for the frames below to do.
+    void PopToBottom();
     MatchFrame* Top() const { return &chunk->frames[top]; }
 
     // A new list: the record in front of `tail`.
@@ -113,6 +116,8 @@ struct MatchState {
     MatchLimits limits;
     int64_t steps = 0;
     int64_t frame_count = 0;
+    // Lookahead frames on the stack.
+    int lookaheads = 0;
 
     RecordBlock* record_blocks = nullptr;
     CaptureRecord* free_records = nullptr;

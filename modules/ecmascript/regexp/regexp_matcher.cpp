@@ -210,6 +210,7 @@ Step Run(MatchState& s) {
         }
         case kNodeLookahead:
             s.Push(node->lookahead.positive ? kFrameLookaheadPositive : kFrameLookaheadNegative);
+            ++s.lookaheads;
             s.continuation = Continuation();
             s.node = node->lookahead.sub;
             return Step::kRun;
@@ -246,6 +247,9 @@ Step Apply(MatchState& s) {
         default:
             s.result_position = s.position;
             s.result_captures = s.captures;
+            // Below a match only a lookahead acts on it: every other frame
+            // passes it down.
+            if (s.lookaheads == 0) s.PopToBottom();
             return Step::kUnwind;
     }
 }
@@ -285,6 +289,7 @@ Step Unwind(MatchState& s) {
             Restore(s, frame);
             return Step::kRun;
         case kFrameLookaheadPositive:
+            --s.lookaheads;
             if (!matched) return Step::kUnwind;
             // Keeps the captures made inside; the position stays.
             s.captures = s.result_captures;
@@ -292,6 +297,7 @@ Step Unwind(MatchState& s) {
             s.continuation = frame.continuation;
             return Step::kApply;
         case kFrameLookaheadNegative:
+            --s.lookaheads;
             if (matched) return Fail(s);
             Restore(s, frame);
             return Step::kApply;

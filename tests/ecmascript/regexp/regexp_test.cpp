@@ -497,5 +497,43 @@ TEST(RegExpMatcherTest, FailedSearchLeavesOnlyTheBottomFrame) {
     FreePattern(pattern);
 }
 
+// A match drops its frames at once when no lookahead waits below it, and
+// unwinds them one by one when one does; either way the next search starts
+// on the bottom frame alone, with the captures the frames below would give.
+TEST(RegExpMatcherTest, MatchLeavesOnlyTheBottomFrame) {
+    struct Case {
+        const char16_t* pattern;
+        std::u16string text;
+        int end;
+    };
+    // 200 groups of (a|b) take frames over several chunks.
+    std::u16string long_text(200, u'a');
+    const Case cases[] = {
+        {u"(?:(a|b)c)*d", u"acbcd", 5},
+        {u"(?:(a|b))*$", long_text, 200},
+        {u"(?=(a+))a*b\\1", u"aaab", -1},
+        {u"x(?=(a|b)*c)\\w", u"xababc", 2},
+        {u"(?!(a)b)a(a)", u"aa", 2},
+    };
+    for (const Case& c : cases) {
+        CompiledPattern pattern;
+        InitPattern(pattern);
+        ASSERT_EQ(0, CompilePattern(pattern, c.pattern, nullptr, 0, 0)) << Narrow(c.pattern);
+        MatchState state(c.text.c_str(), static_cast<int>(c.text.size()), false, false, MatchLimits());
+        state.position = 0;
+        state.captures = nullptr;
+        state.continuation = Continuation();
+        RegExpMatcher(state, pattern.root);
+        EXPECT_EQ(c.end, state.result_position) << Narrow(c.pattern);
+        EXPECT_EQ(kFrameBottom, state.Top()->kind) << Narrow(c.pattern);
+        EXPECT_EQ(1, state.frame_count) << Narrow(c.pattern);
+        EXPECT_EQ(0, state.lookaheads) << Narrow(c.pattern);
+        FreePattern(pattern);
+    }
+    EXPECT_EQ("2[aba][a]", Search(u"(?=(a+))a*b\\1", "", u"aaaba"));
+    EXPECT_EQ("0[xab][b]", Search(u"x(?=(a|b)*c)\\w\\w", "", u"xababc"));
+    EXPECT_EQ("1[acbcd][b]", Search(u"(?:(a|b)c)*d", "", u"xacbcd"));
+}
+
 }  // namespace
 }  // namespace velka
