@@ -56,6 +56,10 @@ constexpr ProgramCase kExecAndTest[] = {
      u"3:false:b::b"},
     {u"var m = /b(c)?/.exec('abd'); m.index + ':' + m.input + ':' + m[0] + ':' + m[1]", u"1:abd:b:undefined"},
     {u"/(x)/.exec('x'); /y/.exec('z'); RegExp.$1", u"x"},
+    // The groups of an exec, a replace and a split with an offset.
+    {u"var m = /(a)(b)?(c)/.exec('xacy'); var r = m[1] + m[3] + RegExp.$1 + RegExp.$2 + RegExp.$3; "
+     u"'xaby'.replace(/(a)(b)/, '-'); r += RegExp.$1 + RegExp.$2; 'a1b2c'.split(/(\\d)/); r + RegExp.$1",
+     u"acacab2"},
     // Each match sets all nine groups, also those a script changed or deleted.
     {u"/(a)/.exec('a'); /b/.exec('b'); var r = '[' + RegExp.$1 + ']'; RegExp.$1 = 'z'; RegExp.$3 = 'y'; "
      u"/b/.exec('b'); r += '[' + RegExp.$1 + RegExp.$3 + ']'; delete RegExp.$2; /(a)(b)/.exec('ab'); "

@@ -184,7 +184,11 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
         }
         if (ExecutionContext* context = CurrentContext()) {
             StringValue* groups[kGroupsKept] = {};
-            for (int i = 1; i < pairs && i <= kGroupsKept; ++i) groups[i - 1] = PairText(text, offset, results + 2 * i);
+            // A group's text made for the caller above serves here too.
+            const bool made = out && out->strings;
+            for (int i = 1; i < pairs && i <= kGroupsKept; ++i) {
+                groups[i - 1] = made && i < out->count ? out->strings[i] : PairText(text, offset, results + 2 * i);
+            }
             context->SetRegExpGroups(groups);
         }
     } catch (...) {
