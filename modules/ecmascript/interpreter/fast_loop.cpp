@@ -111,6 +111,39 @@ PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name, const ui
     return slot;
 }
 
+// Whether two values are equal (==, or === when strict) where no value is
+// converted and no host is asked: false when the step must answer. Values
+// of one tag compare as === does, but == compares objects only when no
+// host backs them (a host proxy compares as the object it forwards to);
+// undefined and null equal each other and nothing else.
+bool EqualsPlainly(ScriptValue a, ScriptValue b, bool strict, bool* equal) {
+    const auto bare = [](ScriptValue value) {
+        return value.IsUndefined() || value.IsNull();
+    };
+    const auto plain_object = [](ScriptValue value) {
+        return value.IsObject() && value.AsObject() && !(*HeaderOfCell(value.AsObject()) & kHeaderHostBacked);
+    };
+    if (a.tag == b.tag) {
+        if (a.IsObject() && !strict && !(plain_object(a) && plain_object(b))) return false;
+        *equal = StrictEquals(a, b);
+        return true;
+    }
+    if (strict) {
+        *equal = false;
+        return true;
+    }
+    if (bare(a) && bare(b)) {
+        *equal = true;
+        return true;
+    }
+    // A bare value against a number, string, boolean or object.
+    if ((bare(a) && (!b.IsObject() || b.AsObject())) || (bare(b) && (!a.IsObject() || a.AsObject()))) {
+        *equal = false;
+        return true;
+    }
+    return false;
+}
+
 // Whether every instruction runs through the step.
 bool GlobalStepOnly = false;
 
@@ -403,10 +436,24 @@ add:
     VELKA_TEST(le, CompareNumbers<Opcode::kLe>)
     VELKA_TEST(gt, CompareNumbers<Opcode::kGt>)
     VELKA_TEST(ge, CompareNumbers<Opcode::kGe>)
-    VELKA_TEST(eq, CompareNumbers<Opcode::kEq>)
-    VELKA_TEST(ne, CompareNumbers<Opcode::kNe>)
 #undef VELKA_NUMBERS
 #undef VELKA_TEST
+eq:
+ne: {
+    // EQ, NE, STRICT_EQ and STRICT_NE: numbers, and values that compare
+    // without a conversion.
+    const Opcode opcode = InstructionOpcode(word);
+    bool equal;
+    if (top[-1].IsNumber() && top[-2].IsNumber()) {
+        equal = top[-2].AsNumber() == top[-1].AsNumber();
+    } else if (!EqualsPlainly(top[-2], top[-1], opcode == Opcode::kStrictEq || opcode == Opcode::kStrictNe,
+                              &equal)) {
+        goto step;
+    }
+    --top;
+    if (!condition(equal == (opcode == Opcode::kEq || opcode == Opcode::kStrictEq))) return stop_at(ip);
+    VELKA_NEXT();
+}
 to_boolean: {
     ScriptValue value = top[-1];
     bool result;

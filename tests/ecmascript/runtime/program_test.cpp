@@ -113,6 +113,16 @@ constexpr ProgramCase kOperators[] = {
     {u"'ab' === 'a' + 'b'", u"true"},
     {u"null === undefined", u"false"},
     {u"1 !== 1", u"false"},
+    // Values compared without a conversion, also before a conditional jump.
+    {u"'' + (null == false) + (undefined == 0) + (null == {}) + ('' == null) + (undefined != null) + "
+     u"(true == true) + (false != true)",
+     u"falsefalsefalsefalsefalsetruetrue"},
+    {u"var o = {}, p = o; '' + (o === p) + (o == p) + (o !== {}) + (this == this) + (this === this) + "
+     u"(null == this)",
+     u"truetruetruetruetruefalse"},
+    {u"var a = [], n = 0; if (a == null) n += 1; if (a != null) n += 2; if (a === a) n += 4; "
+     u"if (null === undefined) n += 8; if (null == undefined) n += 16; if (true !== 1) n += 32; n",
+     u"54"},
     {u"1 && 'yes'", u"yes"},
     {u"0 || 'no'", u"no"},
     {u"1 ? 'a' : 'b'", u"a"},
