@@ -12,6 +12,12 @@
 #   as one test. VELKA_SOURCE_DIR and VELKA_SHARED_DIR are passed to the
 #   code so tests can find project files and the shared test material. The
 #   test runs in VELKA_TEST_ENVIRONMENT (see TestFonts.cmake).
+#
+# velka_place_shipped_files(TARGET [SETUP] [STYLES])
+#   Places what start-up reads from beside the program next to TARGET, at
+#   every build so that an edited file is copied again: the language file
+#   "english.lng", with SETUP the key and mouse setup files in "defaults",
+#   with STYLES the style sheets and entity declarations in "styles".
 
 function(velka_module name)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE_DIRS" ${ARGN})
@@ -45,4 +51,24 @@ function(velka_test_binary module)
     if(VELKA_TEST_ENVIRONMENT)
         set_tests_properties(${module} PROPERTIES ENVIRONMENT "${VELKA_TEST_ENVIRONMENT}")
     endif()
+endfunction()
+
+function(velka_place_shipped_files target)
+    cmake_parse_arguments(ARG "SETUP;STYLES" "" "" ${ARGN})
+    set(dir $<TARGET_FILE_DIR:${target}>)
+    set(commands
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELKA_LANGUAGE_FILE} ${dir}/english.lng)
+    if(ARG_SETUP)
+        list(APPEND commands
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/defaults
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELKA_SETUP_FILES} ${dir}/defaults)
+    endif()
+    if(ARG_STYLES)
+        list(APPEND commands
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/styles
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELKA_STYLE_FILES} ${dir}/styles)
+    endif()
+    add_custom_target(${target}_shipped_files ${commands} VERBATIM)
+    add_dependencies(${target} ${target}_shipped_files)
 endfunction()
