@@ -27,10 +27,6 @@
 #include "forms/fields/widget_field.h"
 #include "forms/filechooser/file_chooser_widget.h"
 #include "http_servers.h"
-#include "netbase/chain/deferred_delete_list.h"
-#include "network/chain/pending_socket_list.h"
-#include "network/chain/server_manager.h"
-#include "network/http/http_loading.h"
 #include "platform/host_platform_factory.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
@@ -45,9 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTextBytes = 1 << 20;
 constexpr std::size_t kFileBytes = 5 << 20;
-
-constexpr char kAnswer[] =
-    R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -86,23 +79,12 @@ private:
     const char16_t* path_;
 };
 
-class FormPostBenchmark : public FormPageTest {
+class FormPostBenchmark : public FormHttpPageTest {
 protected:
     void SetUp() override {
-        FormPageTest::SetUp();
-        CreateServerManager();
-        StartHttpLoading();
-        const std::string table = std::string("{\"/post\": [") + kAnswer + ", " + kAnswer + "]}";
+        FormHttpPageTest::SetUp();
+        const std::string table = std::string("{\"/post\": [") + kThanksAnswer + ", " + kThanksAnswer + "]}";
         ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
-    }
-    void TearDown() override {
-        delete GlobalWindowManager;
-        GlobalWindowManager = nullptr;
-        StopHttpLoading();
-        DeleteServerManager();
-        RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
-        GlobalDeferredDeleteList->ProcessPass();
-        FormPageTest::TearDown();
     }
 
     // Clicks the file chooser's button with a dialog that chooses the path.

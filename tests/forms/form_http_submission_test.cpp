@@ -14,10 +14,6 @@
 #include "form_page_fixture.h"
 #include "forms/fields/select_list_field.h"
 #include "http_servers.h"
-#include "netbase/chain/deferred_delete_list.h"
-#include "network/chain/pending_socket_list.h"
-#include "network/chain/server_manager.h"
-#include "network/http/http_loading.h"
 #include "platform/host/message_box.h"
 #include "security/keygen/key_generation.h"
 #include "security/setup/ssl_library.h"
@@ -27,28 +23,13 @@
 namespace velka::testing {
 namespace {
 
-constexpr char kAnswer[] =
-    R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
-
-class FormHttpSubmissionTest : public FormPageTest {
+class FormHttpSubmissionTest : public FormHttpPageTest {
 protected:
     void SetUp() override {
-        FormPageTest::SetUp();
-        CreateServerManager();
-        StartHttpLoading();
-        const std::string table = std::string("{\"/get\": [") + kAnswer + "], \"/post\": [" + kAnswer + "]}";
+        FormHttpPageTest::SetUp();
+        const std::string table =
+            std::string("{\"/get\": [") + kThanksAnswer + "], \"/post\": [" + kThanksAnswer + "]}";
         ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
-    }
-    void TearDown() override {
-        // The windows and their loads go first, then the servers and their
-        // connections, before the URL manager's host records.
-        delete GlobalWindowManager;
-        GlobalWindowManager = nullptr;
-        StopHttpLoading();
-        DeleteServerManager();
-        RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
-        GlobalDeferredDeleteList->ProcessPass();
-        FormPageTest::TearDown();
     }
 
     // Shows the page with the server's address for "SERVER", clicks the
@@ -70,8 +51,6 @@ protected:
         std::ofstream(root_ + "/" + name, std::ios::binary) << content;
         return "file://localhost/" + name;
     }
-
-    ScriptedServer server_;
 };
 
 std::string Head(const std::string& raw) {

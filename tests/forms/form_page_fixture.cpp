@@ -3,6 +3,10 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
+#include "netbase/chain/deferred_delete_list.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/server_manager.h"
+#include "network/http/http_loading.h"
 
 namespace velka::testing {
 
@@ -31,6 +35,24 @@ void FormPageTest::Set(const char16_t* id, const char16_t* value) {
     FormFieldObject* object = element->GetFormFieldObject();
     ASSERT_NE(object, nullptr) << Narrow(id);
     ASSERT_EQ(object->SetValueText(value), 0) << Narrow(id);
+}
+
+void FormHttpPageTest::SetUp() {
+    FormPageTest::SetUp();
+    CreateServerManager();
+    StartHttpLoading();
+}
+
+void FormHttpPageTest::TearDown() {
+    // The windows and their loads go first, then the servers and their
+    // connections, before the URL manager's host records.
+    delete GlobalWindowManager;
+    GlobalWindowManager = nullptr;
+    StopHttpLoading();
+    DeleteServerManager();
+    RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
+    GlobalDeferredDeleteList->ProcessPass();
+    FormPageTest::TearDown();
 }
 
 }  // namespace velka::testing

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "http_servers.h"
 #include "widget_page_fixture.h"
 
 namespace velka {
@@ -23,6 +24,20 @@ protected:
     void Set(const char16_t* id, const char16_t* value);
 
     TopLevelDocument* document_ = nullptr;
+};
+
+// Form pages sent over HTTP: loading runs while the test does, and each
+// test's SetUp starts server_ (the scripted server) with its answers.
+class FormHttpPageTest : public FormPageTest {
+protected:
+    // A short page to answer a sent form with.
+    static constexpr char kThanksAnswer[] =
+        R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    ScriptedServer server_;
 };
 
 }  // namespace velka::testing
