@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windows/window_features.h"
+
 namespace velka {
 
 class UniString;
@@ -33,19 +35,13 @@ public:
 };
 
 // What a script asks of a window it opens (window.open): the address, the
-// name, the position and size (-1 and 0: the window manager's choice), the
-// scroll bars and address line (1 shown, 0 hidden, -1 the default); refuse
+// name, the features (position, size, scroll bars and address line); refuse
 // is the decision taken before asking, unrequested marks a call that no
 // user action led to (a load handler, a script of the page being parsed).
 struct OpenWindowRecord {
     const char16_t* url = nullptr;
     const char16_t* name = nullptr;
-    int left = -1;
-    int top = -1;
-    int width = 0;
-    int height = 0;
-    int scrollbars = -1;
-    int location = -1;
+    WindowFeatures features;
     bool refuse = false;
     bool unrequested = false;
 };

@@ -215,12 +215,7 @@ unsigned DomOpenWindow(DomWindow* window, HostValue* arguments, int32_t count, H
             order.url.IsEmpty() ? u"" : order.url.Record()->Name().GetUniName(kUrlNameWithoutUser);
         record.url = text ? text : u"";
         record.name = request->Order().name.c_str();
-        record.left = order.features.left;
-        record.top = order.features.top;
-        record.width = order.features.width;
-        record.height = order.features.height;
-        record.scrollbars = order.features.scrollbars;
-        record.location = order.features.location;
+        record.features = order.features;
         record.refuse = order.refuse;
         record.unrequested = unrequested;
         ui->AskOpenWindow(browser->Controller(), record, request);
