@@ -48,7 +48,7 @@ public:
     bool ContentNeedsReflow(LayoutBox*) override { return false; }
     bool ClearMeasured(LayoutBox*) override { return false; }
     void TextChanged(LayoutBox* box) override { ++Of(box)->text_changes; }
-    int Notify(LayoutBox*, int, std::intptr_t) override { return 0; }
+    int Notify(LayoutBox*, BoxNotification, std::intptr_t) override { return 0; }
     FormFieldObject* BoxFormObject(LayoutBox*) override { return nullptr; }
     int RebuildWidget(LayoutBox* box) override {
         ++Of(box)->widget_rebuilds;

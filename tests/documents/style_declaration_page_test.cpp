@@ -15,8 +15,13 @@
 #include "doctree/element/style_declarations.h"
 #include "doctree/services/style_object_environment.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "layout/tables/table_content.h"
+#include "netbase/encoding/base64.h"
+#include "platform/host/surface.h"
+#include "platform/host/window_system.h"
 #include "render/device/drawing_device.h"
+#include "render/images/image_manager.h"
 #include "style/script/computed_style_export.h"
 #include "style/script/style_declaration.h"
 #include "style/stack/layout_box_face.h"
@@ -435,6 +440,162 @@ TEST_F(StyleDeclarationPageTest, AFloatingTablePartRebuildsItsBoxAndTheTable) {
     Settle();
     EXPECT_FALSE(Find(u"a")->Flags() & MarkupElement::kRebuildFlag);
     EXPECT_NE(Find(u"b")->GetLayoutBox(), nullptr);
+}
+
+// A table part (and the table itself) that floats, leaves the flow or
+// takes another display changes the table's structure: once the page has
+// settled it is laid out as the page written with that style from the
+// start, and (for cells and rows that stay parts) as it was before once
+// the style is removed again.
+TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
+    const std::string page =
+        "<table border=1 id=t><tr id=r1><td id=a>one</td><td id=b>two two</td></tr>"
+        "<tr id=r2><td id=c>three</td><td id=d>four</td></tr></table><p id=after>after</p>";
+    const std::initializer_list<const char16_t*> ids = {u"t", u"r1", u"a", u"b", u"r2", u"c", u"d", u"after"};
+    struct Case {
+        const char* id;
+        const char* property;
+        const char* value;
+        bool restores;
+    };
+    const std::vector<Case> cases = {
+        {"a", "float", "left", true},         {"b", "float", "right", true},   {"b", "display", "none", true},
+        {"a", "display", "block", true},      {"d", "display", "inline", true}, {"c", "position", "absolute", true},
+        {"r1", "display", "none", true},      {"r2", "display", "block", false}, {"r2", "position", "absolute", false},
+        {"t", "float", "right", false},       {"t", "display", "inline", false}, {"t", "position", "absolute", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.property + ": " + c.value);
+        // The page written with the style from the start.
+        std::string styled = page;
+        const std::string tag = std::string("id=") + c.id + ">";
+        styled.replace(styled.find(tag), tag.size(),
+                       std::string("id=") + c.id + " style=\"" + c.property + ": " + c.value + "\">");
+        ASSERT_TRUE(Open(styled));
+        Settle();
+        const std::string expected = DumpBoxes(document_, ids);
+
+        ASSERT_TRUE(Open(page));
+        Settle();
+        const std::string before = DumpBoxes(document_, ids);
+        ASSERT_NE(before, expected) << "the style changes the page";
+        const std::u16string id = Wide(c.id);
+        auto style = Style(id.c_str());
+        int code = -1;
+        ASSERT_EQ(style->SetPropertyByName(Wide(c.property).c_str(), Wide(c.value).c_str(), code), 0);
+        Settle();
+        EXPECT_EQ(DumpBoxes(document_, ids), expected);
+        if (!c.restores) continue;
+        ASSERT_EQ(style->RemovePropertyByName(nullptr, Wide(c.property).c_str(), code), 0);
+        Settle();
+        EXPECT_EQ(DumpBoxes(document_, ids), before);
+    }
+}
+
+// A script's visibility changes: hidden content is not painted and shows
+// again without its boxes being made again; an inline frame hides its view
+// with its element.
+class StyleVisibilityPageTest : public StyleDeclarationPageTest {
+protected:
+    void SetUp() override {
+        StyleDeclarationPageTest::SetUp();
+        CreateImageManager();
+    }
+    void TearDown() override {
+        StyleDeclarationPageTest::TearDown();
+        DeleteImageManager();
+    }
+    // A data: URL of a 2 x 2 image all of pure red (a 24-bit BMP).
+    static std::string RedImageUrl() {
+        const unsigned char bmp[] = {
+            'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                             // file header
+            40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,  // info header
+            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0, 0, 255, 0, 0, 255, 0, 0,  // two rows of two blue-green-red pixels, padded to 8 bytes
+            0, 0, 255, 0, 0, 255, 0, 0,
+        };
+        std::string text(Base64EncodedCapacity(sizeof bmp), '\0');
+        text.resize(EncodeBase64(bmp, sizeof bmp, text.data()));
+        return "data:image/bmp;base64," + text;
+    }
+    // The pixels of the screen that show pure red.
+    static int RedPixels() {
+        const host::Surface& screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
+        int count = 0;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x) count += (screen.GetPixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        return count;
+    }
+    void SetVisibility(const char16_t* id, const char16_t* value) {
+        int code = -1;
+        ASSERT_EQ(Style(id)->SetPropertyByName(u"visibility", value, code), 0);
+        EXPECT_EQ(code, 0);
+    }
+    bool Rebuilds(const char16_t* id) { return (Find(id)->Flags() & MarkupElement::kRebuildFlag) != 0; }
+};
+
+TEST_F(StyleVisibilityPageTest, HiddenContentIsNotPaintedAndShowsAgainWithoutNewBoxes) {
+    const std::string image = "<img id=image width=40 height=30 src=\"" + RedImageUrl() + "\">";
+    ASSERT_TRUE(Open("<p>Shown</p><div id=around>" + image + "</div>"));
+    ASSERT_TRUE(RunUntil([] { return RedPixels() == 40 * 30; })) << RedPixels();
+
+    SetVisibility(u"around", u"hidden");
+    EXPECT_FALSE(Rebuilds(u"around"));
+    EXPECT_FALSE(Rebuilds(u"image"));
+    Settle();
+    EXPECT_EQ(RedPixels(), 0) << "a hidden image is not painted";
+
+    SetVisibility(u"around", u"visible");
+    EXPECT_FALSE(Rebuilds(u"image"));
+    EXPECT_TRUE(RunUntil([] { return RedPixels() == 40 * 30; })) << RedPixels();
+
+    // Hidden from the start: nothing shows, until the image itself is made
+    // visible inside its hidden parent.
+    ASSERT_TRUE(Open("<div id=around style=\"visibility: hidden\">" + image + "</div>"));
+    Settle();
+    EXPECT_EQ(RedPixels(), 0);
+    SetVisibility(u"image", u"visible");
+    EXPECT_TRUE(RunUntil([] { return RedPixels() == 40 * 30; })) << RedPixels();
+}
+
+TEST_F(StyleVisibilityPageTest, AnIframeHidesItsViewWithItsElementAndShowsItAgain) {
+    Write("a.html", "<title>A</title><p>Page A.</p>");
+    Write("frames.html",
+          "<div id=around><p>Before</p><iframe id=first src=a.html width=100 height=60></iframe></div>"
+          "<p id=hidden style=\"visibility: hidden\"><iframe id=second src=a.html width=50 height=30></iframe></p>");
+    document_ = ShowFile("frames.html", 0);
+    ASSERT_NE(document_, nullptr);
+    environment_ = std::make_unique<PageEnvironment>(document_);
+    FrameNode* first = document_->FindInlineFrame(Find(u"first"));
+    FrameNode* second = document_->FindInlineFrame(Find(u"second"));
+    ASSERT_TRUE(first && first->Device() && first->Device()->GetViewWindow());
+    ASSERT_TRUE(second && second->Device() && second->Device()->GetViewWindow());
+    EXPECT_TRUE(first->Device()->GetViewWindow()->IsVisible());
+    EXPECT_FALSE(second->Device()->GetViewWindow()->IsVisible()) << "made hidden";
+
+    // The view follows at once, and the boxes stay.
+    SetVisibility(u"around", u"hidden");
+    EXPECT_FALSE(first->Device()->GetViewWindow()->IsVisible());
+    EXPECT_FALSE(Rebuilds(u"first"));
+    Settle();
+    EXPECT_FALSE(first->Device()->GetViewWindow()->IsVisible()) << "painting keeps it hidden";
+    EXPECT_EQ(document_->FindInlineFrame(Find(u"first")), first) << "the same frame";
+
+    SetVisibility(u"around", u"visible");
+    EXPECT_TRUE(first->Device()->GetViewWindow()->IsVisible());
+    Settle();
+    EXPECT_TRUE(first->Device()->GetViewWindow()->IsVisible());
+
+    // A frame made visible inside a hidden paragraph shows.
+    SetVisibility(u"second", u"visible");
+    EXPECT_TRUE(second->Device()->GetViewWindow()->IsVisible());
+    Settle();
+    EXPECT_TRUE(second->Device()->GetViewWindow()->IsVisible());
+    // Hiding the paragraph again leaves the frame shown: its own
+    // visibility holds once the page is painted.
+    SetVisibility(u"hidden", u"hidden");
+    Settle();
+    EXPECT_TRUE(second->Device()->GetViewWindow()->IsVisible());
 }
 
 TEST_F(StyleDeclarationPageTest, RunningOutOfMemoryLeavesNoHalfChange) {

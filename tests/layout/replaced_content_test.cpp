@@ -203,7 +203,7 @@ TEST_F(ReplacedContentTest, APartlyDecodedImageDrawsItsRowsIntoThatPartOfItsBox)
     LayOut(&document);
     ASSERT_TRUE(ContentOf(image));
     LayoutContext context(&document);
-    ASSERT_EQ(ContentOf(image)->Paint(&context), 0);
+    ASSERT_EQ(ContentOf(image)->Paint(&context, true), 0);
     ASSERT_EQ(document.drawn.size(), 1u);
     EXPECT_EQ(Describe(document.drawn[0].area), "1,1 200x200");
     EXPECT_EQ(Describe(document.drawn[0].source), "0,0 100x40");

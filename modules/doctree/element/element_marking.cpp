@@ -207,7 +207,9 @@ void MarkupElement::RestyleMatchingElements(DocumentTree* document, AuthorSheet*
 void MarkupElement::NotifyLayoutBoxes(int notification, std::intptr_t argument) {
     if (!GlobalLayoutBoxQueries) return;
     WalkSubtree(this, [&](MarkupElement& element) {
-        if (element.layout_box_) (void)GlobalLayoutBoxQueries->Notify(element.layout_box_, notification, argument);
+        if (element.layout_box_)
+            (void)GlobalLayoutBoxQueries->Notify(element.layout_box_, static_cast<BoxNotification>(notification),
+                                                 argument);
         return true;
     });
 }
@@ -218,7 +220,9 @@ int MarkupElement::NotifyLayoutBoxesChecked(int notification, std::intptr_t argu
     const TreeNode* end = NextSkipChildren();
     for (TreeNode* node = this; node && node != end && status != kStatusOutOfMemory; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
-        if (element->layout_box_) status = GlobalLayoutBoxQueries->Notify(element->layout_box_, notification, argument);
+        if (element->layout_box_)
+            status = GlobalLayoutBoxQueries->Notify(element->layout_box_, static_cast<BoxNotification>(notification),
+                                                    argument);
     }
     return status == kStatusOutOfMemory ? kStatusOutOfMemory : kStatusOk;
 }

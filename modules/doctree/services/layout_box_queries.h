@@ -51,6 +51,16 @@ struct DisplayHints {
     bool static_position = true;
 };
 
+// What MarkupElement::NotifyLayoutBoxes tells the boxes of a subtree (as
+// its number); the argument is the DocumentTree of their document.
+enum class BoxNotification : int {
+    // A script made the element shown or hidden (its visibility): a box
+    // that shows a view of its own, as an inline frame does, shows or
+    // hides that view.
+    kShown = 1,
+    kHidden = 2,
+};
+
 // A rectangle of an element's box (right and bottom exclusive).
 struct ElementRectangle {
     int left = 0;
@@ -93,7 +103,8 @@ public:
     // Marking: the box must be laid out again; the element's style changed.
     virtual void MarkBoxDirty(LayoutBox* box) = 0;
     virtual void StyleChanged(LayoutBox* box) = 0;
-    // A TABLE's content recomputes its column widths.
+    // A TABLE's content makes its columns anew from its cells and computes
+    // their widths again at its next pass.
     virtual void RecomputeColumnWidths(LayoutBox* box) = 0;
 
     virtual BoxKind KindOf(LayoutBox* box) = 0;
@@ -114,7 +125,7 @@ public:
     // again at the next layout.
     virtual void TextChanged(LayoutBox* box) = 0;
     // One of the box's notifications with its argument; 0, or -2.
-    [[nodiscard]] virtual int Notify(LayoutBox* box, int notification, std::intptr_t argument) = 0;
+    [[nodiscard]] virtual int Notify(LayoutBox* box, BoxNotification notification, std::intptr_t argument) = 0;
 
     // The form object the box holds, null for none.
     virtual FormFieldObject* BoxFormObject(LayoutBox* box) = 0;

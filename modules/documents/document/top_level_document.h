@@ -253,6 +253,7 @@ public:
     FrameNode* FindInlineFrame(const MarkupElement* element) const;
     [[nodiscard]] int SizeInlineFrame(MarkupElement* frame, int width, int height) override;
     void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) override;
+    void ShowInlineFrame(MarkupElement* frame, bool shown) override;
     [[nodiscard]] int GetOrCreateInlineFrame(MarkupElement* element, int width, int height) override;
     // The script environment of the document a FRAME's frame or an IFRAME's
     // inline frame shows, made when missing (top_level_document_frame_scripts.cpp).

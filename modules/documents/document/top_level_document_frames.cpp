@@ -170,6 +170,14 @@ void TopLevelDocument::PlaceInlineFrame(MarkupElement* frame, DrawingDevice* dev
     node->ApplyGeometry();
 }
 
+void TopLevelDocument::ShowInlineFrame(MarkupElement* frame, bool shown) {
+    FrameNode* node = FindInlineFrame(frame);
+    DrawingDevice* device = node ? node->Device() : nullptr;
+    ViewWindow* view = device ? device->GetViewWindow() : nullptr;
+    shown = shown && shown_;
+    if (view && (view->IsVisible() != 0) != shown) device->Show(shown, false, 0, 0, nullptr);
+}
+
 int TopLevelDocument::GetOrCreateInlineFrame(MarkupElement* element, int width, int height) {
     if (!element || !AdmitsInlineFrame(element)) return -1;
     return SizeInlineFrame(element, width, height);

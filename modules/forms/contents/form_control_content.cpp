@@ -314,13 +314,14 @@ int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context)
                      std::min(height + vertical_extras_, kLargestSide));
 }
 
-int FormControlContent::Paint(LayoutContext* context) {
+int FormControlContent::Paint(LayoutContext* context, bool visible) {
     DrawingDevice* device = context ? context->device : nullptr;
     if (!device || !core_) return 0;
     if (options_stale_ && SyncOptions() && context->tree) {
         if (MarkupElement* element = OwnerElement()) element->MarkDirty(context->tree, true, true);
     }
     ReportDroppedOption(context);
+    if (!visible) return 0;
     const int x = device->GetViewOffsetX() + border_left_;
     const int y = device->GetViewOffsetY() + border_top_;
     core_->Paint(device, x, y, std::max(GetWidth() - border_left_ - border_right_, 0),

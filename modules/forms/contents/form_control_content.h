@@ -33,7 +33,8 @@ public:
     // kSizeChanged or kSizeUnchanged; -2 when the form object could not be
     // made.
     int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
-    int Paint(LayoutContext* context) override;
+    // The control, unless its element is hidden.
+    int Paint(LayoutContext* context, bool visible) override;
     // The form object waits in the element for the next layout (with the
     // keyboard focus when it has it).
     void Detach(LayoutDocument* document) override;

@@ -70,8 +70,10 @@ public:
         (void)walker, (void)level;
         return 1;
     }
-    virtual int Paint(LayoutContext* context) {
-        (void)context;
+    // Paints what the content shows by itself (visible: the element's
+    // visibility lets it be seen): 0, or -2.
+    virtual int Paint(LayoutContext* context, bool visible) {
+        (void)context, (void)visible;
         return 0;
     }
 

@@ -183,9 +183,9 @@ int ImageContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     return StoreSize(std::min(width + extras, kLargestSide), std::min(height + vertical_extras_, kLargestSide));
 }
 
-int ImageContent::Paint(LayoutContext* context) {
+int ImageContent::Paint(LayoutContext* context, bool visible) {
     DrawingDevice* device = context ? context->device : nullptr;
-    if (!device) return 0;
+    if (!device || !visible) return 0;
     LayoutDocument* document = context->document;
     MarkupElement* element = OwnerElement();
     const PlatformRect box{inset_x_, inset_y_, inner_width_, inner_height_};

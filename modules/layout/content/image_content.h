@@ -32,8 +32,9 @@ public:
     // kSizeUnchanged.
     int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     // The decoded part of the image, else the alternative text in a frame
-    // when it stands for the image: 0, or a negative status.
-    int Paint(LayoutContext* context) override;
+    // when it stands for the image; nothing while the element is hidden:
+    // 0, or a negative status.
+    int Paint(LayoutContext* context, bool visible) override;
     // An image whose size has become known since the last layout lays its
     // element out again.
     void CheckAfterReflow(LayoutDocument* document) override;

@@ -16,6 +16,7 @@
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
+#include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
 
@@ -181,17 +182,19 @@ int ReplacedContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
         const int screen_width = device ? device->ToScreenLength(width) : width;
         const int screen_height = device ? device->ToScreenLength(height) : height;
         if (document->SizeInlineFrame(element, screen_width, screen_height) == kStatusOutOfMemory) return -2;
+        document->ShowInlineFrame(element, props.visibility == kCssKeywordVisible);
     }
     return StoreSize(Side(static_cast<long long>(width) + extras), Side(static_cast<long long>(height) + vertical_extras_));
 }
 
-int ReplacedContent::Paint(LayoutContext* context) {
+int ReplacedContent::Paint(LayoutContext* context, bool visible) {
     MarkupElement* element = OwnerElement();
     LayoutDocument* document = context ? context->document : nullptr;
     if (!document || !element || !context->device || !element->IsHtmlType(kTagIframe)) return 0;
     document->PlaceInlineFrame(element, context->device,
                                {inset_x_, inset_y_, std::max(width_ - horizontal_extras_, 0),
                                 std::max(height_ - vertical_extras_, 0)});
+    document->ShowInlineFrame(element, visible);
     return 0;
 }
 

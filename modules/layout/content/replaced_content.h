@@ -57,8 +57,9 @@ public:
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
     // The walker is offered the replaced item at its place.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
-    // An inline frame's view goes where its content box is painted.
-    int Paint(LayoutContext* context) override;
+    // An inline frame's view goes where its content box is painted, and
+    // shows only while its element is visible.
+    int Paint(LayoutContext* context, bool visible) override;
 
 protected:
     // Stores the size with borders and paddings and the percentage marks:

@@ -5,6 +5,7 @@
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
@@ -12,6 +13,7 @@
 #include "layout/content/scrollable_container.h"
 #include "layout/factory/box_queries_geometry.h"
 #include "layout/lists/css_counters.h"
+#include "layout/tables/table_content.h"
 #include "layout/walkers/run_walker.h"
 #include "style/context/layout_document.h"
 
@@ -23,9 +25,9 @@ class BoxQueries final : public LayoutBoxQueries {
 public:
     void MarkBoxDirty(LayoutBox* box) override { box->ResetWidths(); }
     void StyleChanged(LayoutBox* box) override { box->ResetWidths(); }
-    // Tables have no content class yet: there are no column widths to
-    // recompute.
-    void RecomputeColumnWidths(LayoutBox* box) override { (void)box; }
+    void RecomputeColumnWidths(LayoutBox* box) override {
+        if (TableContent* table = box->GetTableContent()) table->RebuildColumns();
+    }
 
     BoxKind KindOf(LayoutBox* box) override {
         if (box->IsTableCell()) return BoxKind::kTableCell;
@@ -61,8 +63,12 @@ public:
         return true;
     }
     void TextChanged(LayoutBox* box) override { (void)box->InvalidateText(); }
-    int Notify(LayoutBox* box, int notification, std::intptr_t argument) override {
-        (void)box, (void)notification, (void)argument;
+    // An IFRAME's inline frame shows or hides its view with its element.
+    int Notify(LayoutBox* box, BoxNotification notification, std::intptr_t argument) override {
+        MarkupElement* element = box->GetElement();
+        LayoutDocument* document = LayoutDocumentOfTree(reinterpret_cast<const DocumentTree*>(argument));
+        if (document && element && element->IsHtmlType(kTagIframe))
+            document->ShowInlineFrame(element, notification == BoxNotification::kShown);
         return 0;
     }
     FormFieldObject* BoxFormObject(LayoutBox* box) override { return box->GetFormFieldObject(); }

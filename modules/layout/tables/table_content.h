@@ -170,6 +170,11 @@ public:
     int PercentTotal() const { return percent_total_; }
     // Asks for another pass over the table.
     void RequestRelayout() { flags_ |= kRelayoutRequested; }
+    // The table's structure changed (a part of it floats, leaves the flow
+    // or takes another display): the next pass makes the columns anew from
+    // the cells and column elements it meets, and computes their widths
+    // again.
+    void RebuildColumns() { flags_ |= kDropColumns | kClearWidths | kRecomputeColumns; }
     std::uint32_t Flags() const { return flags_; }
     ListHead& Entries() { return entries_; }
 

@@ -376,9 +376,8 @@ void PaintWalker::LeaveScrollArea() {
 }
 
 void PaintWalker::VisitReplaced(const CascadedProps& props, BoxContent* content) {
-    (void)props;
     if (Pass() != 2 || !content) return;
-    if (content->Paint(&Context()) == -2) failed = 1;
+    if (content->Paint(&Context(), IsVisible(props)) == -2) failed = 1;
 }
 
 int PaintPage(MarkupElement* root, LayoutDocument* document, DrawingDevice* device, const Rect& area,

@@ -81,6 +81,10 @@ public:
     virtual void PlaceInlineFrame(MarkupElement* frame, DrawingDevice* device, const PlatformRect& area) {
         (void)frame, (void)device, (void)area;
     }
+    // The IFRAME's inline frame shows its view, or hides it while the
+    // element is hidden (its visibility); the view shows only while the
+    // document itself is shown.
+    virtual void ShowInlineFrame(MarkupElement* frame, bool shown) { (void)frame, (void)shown; }
     // Queues an element whose box looks at itself again (CheckAfterReflow)
     // once the reflow's pass is over; with unique, an element queued
     // already is not queued twice: 0, or -2. A document that reflows

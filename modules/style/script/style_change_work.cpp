@@ -1,9 +1,13 @@
+#include <cstdint>
+
+#include "core/containers/list_head.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
+#include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/context/layout_document.h"
@@ -11,6 +15,7 @@
 #include "style/sheets/css_rule.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
+#include "style/stack/layout_element.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 // The least work a changed property of a script's style object needs:
@@ -89,16 +94,31 @@ bool IsTablePartOtherThanCaption(LayoutBoxFace* box) {
 
 // A row, cell, row group or column that changes its float, display or
 // position changes its table's structure; so does an element laid out in
-// a cell that layout made for it. The table is rebuilt.
+// a cell that layout made for it, and one that a table, row group or row
+// holds directly (it may be becoming a part again). The table is rebuilt.
 void RebuildEnclosingTable(MarkupElement* element, LayoutBoxFace* box, DocumentTree* tree) {
     MarkupElement* parent = element->ParentElement();
+    LayoutBoxFace* parent_box = BoxFaceOf(parent);
     const bool in_made_cell = parent && parent->IsHtmlType(kTagTd) && parent->InsertedBy() == kInsertedByLayout;
     const bool table_part = IsTablePartOtherThanCaption(box) && !box->GetTableContent();
-    if (!box || !(table_part || in_made_cell) || !GlobalLayoutBoxQueries) return;
+    const bool in_structure = parent_box && (parent_box->GetTableContent() || parent_box->IsTableRowGroup() ||
+                                             parent_box->IsTableRow());
+    if (!box || !(table_part || in_made_cell || in_structure) || !GlobalLayoutBoxQueries) return;
     MarkupElement* table = FindAncestorTableElement(element);
     if (!table) return;
     GlobalLayoutBoxQueries->RecomputeColumnWidths(table->GetLayoutBox());
     table->MarkDirty(tree, true, false);
+}
+
+// Whether the element's style now lets it be seen: 1 visible, 0 hidden,
+// -2 when its cascade cannot be built.
+int IsVisible(MarkupElement* element, DocumentTree* tree) {
+    ListHead chain;
+    bool rebuilt = false;
+    const CascadeEntry* level = BuildCascadeChain(element, chain, nullptr, tree, LayoutDocumentOfTree(tree), rebuilt);
+    const int visible = level ? (level->properties.visibility == kCssKeywordVisible ? 1 : 0) : kStatusOutOfMemory;
+    chain.DeleteAll();
+    return visible;
 }
 
 bool IsReflowPending(const DocumentTree* tree) {
@@ -155,6 +175,14 @@ int StyleDeclaration::NotifyStyleChange(int property) {
             element_->MarkDirty(tree, false, false);
     } else {
         element_->MarkDirty(tree, NeedsOwnLayout(property), false);
+    }
+    if (property == kCssPropertyVisibility) {
+        // The boxes that show views of their own (inline frames) show or
+        // hide them now; what the boxes paint follows with the repaint.
+        const int visible = IsVisible(element_, tree);
+        if (visible < 0) return visible;
+        const BoxNotification shown = visible ? BoxNotification::kShown : BoxNotification::kHidden;
+        element_->NotifyLayoutBoxes(static_cast<int>(shown), reinterpret_cast<std::intptr_t>(tree));
     }
     return kStatusOk;
 }
