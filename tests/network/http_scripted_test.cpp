@@ -294,6 +294,9 @@ TEST_F(HttpScriptedTest, ABodyThatBreaksOffTwiceAtOnePlaceEndsWithWhatCame) {
     EXPECT_EQ(get->body, "abcdefabcdef");
     EXPECT_EQ(get->Count(kProgressReload), 1);
     EXPECT_EQ(Requests("/always-short").size(), 2u);
+    // Marked as a part, for the readers that cannot use one.
+    ASSERT_NE(get->Request()->GetResponse(), nullptr);
+    EXPECT_TRUE(get->Request()->GetResponse()->body_cut);
 }
 
 TEST_F(HttpScriptedTest, AHeaderCutInsideALineIsAskedForAgainThenFails) {

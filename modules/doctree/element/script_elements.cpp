@@ -230,12 +230,13 @@ int ProcessScriptElement(MarkupElement* script, DocumentTree* tree) {
     auto* list = reinterpret_cast<ContentPieceList*>(
         script->GetAttr(kAttrContentPieces, kValueContentPieces, 0, kNsHtml));
     if (list) list->DeleteAll();
-    // Another answer than 200 or 304, or a load that failed on the way
-    // (the connection closed inside the body), runs the script without
-    // source.
+    // Another answer than 200 or 304, a load that failed on the way, or a
+    // source cut off inside its body (the connection closed before its
+    // end: half a script is not run) runs the script without source.
     UrlRecord* moved = url->Record()->GetMovedToRecord(true);
     const UrlHandle source = moved ? UrlHandle(moved, nullptr) : *url;
-    if ((code == 200 || code == 304) && source.Record()->GetLoadStatus() == kUrlLoaded) {
+    if ((code == 200 || code == 304) && source.Record()->GetLoadStatus() == kUrlLoaded &&
+        !source.Record()->IsContentCut()) {
         if (list && (ReadAsScriptText(source.Record(), tree) == kStatusOutOfMemory ||
                      ReadLoadedContent(*list, source) == kStatusOutOfMemory))
             return ReportBuildFailure(tree);

@@ -101,11 +101,20 @@ int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, const UrlHandle& re
             return 0;
         case kUrlTypeJavascript: {
             if (!IntegerPrefOrDefault(kPrefScripting)) break;
-            // The code runs in the page shown; without one, or where the
-            // page's scripts cannot run, that is shown as its failure.
+            // The code runs in the page shown. A frame or window that shows
+            // nothing yet (a frame whose source is the URL) gets an empty
+            // page for it, whose content becomes what the code returns.
+            // Where the page's scripts cannot run, that is shown as the
+            // URL's failure.
             DocumentBase* document = GetCurrentDocument();
+            UrlHandle judged_by = referrer;
+            if (!document) {
+                VELKA_RETURN_IF_FAILED(CreateImmediately(UrlHandle(), referrer));
+                document = GetCurrentDocument();
+                judged_by = UrlHandle();
+            }
             const int status = document && document->GetKind() == DocumentBase::kKindTopLevel
-                                   ? static_cast<TopLevelDocument*>(document)->RunJavascriptUrl(url, referrer)
+                                   ? static_cast<TopLevelDocument*>(document)->RunJavascriptUrl(url, judged_by)
                                    : kStatusFailed;
             if (status == kStatusOutOfMemory) return status;
             if (status < 0) (void)ShowInfoMessageBox(nullptr, nullptr, kBoxScriptUrlFailed, nullptr, nullptr);

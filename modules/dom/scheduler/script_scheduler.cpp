@@ -252,12 +252,17 @@ int ScriptScheduler::RunThreads() {
     running_ = false;
     const uint32_t elapsed = MillisecondsSince(run_start_);
     step_budget_ = TuneStepBudget(step_budget_, steps_used, elapsed);
+    steps_run_ += steps_used;
     if (failure < 0) {
         CancelAll();
         // What the failed script held is garbage now; without a collection
         // a heap at its ceiling would refuse the next script too.
         if (GlobalScriptEngineManager) GlobalScriptEngineManager->RequestCollection(true, 0);
         return failure;
+    }
+    if (GlobalScriptStepLimit != 0 && steps_run_ > GlobalScriptStepLimit) {
+        Stop(true, true);
+        return 0;
     }
     // A run that used up its time goes on behind the timers that fell due
     // meanwhile (other documents' timeouts among them), not only behind

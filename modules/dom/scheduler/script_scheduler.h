@@ -29,6 +29,12 @@ inline constexpr uint32_t kLongestRunMs = 100;
 // A thread's budget of steps per turn: at first, and at least after tuning.
 inline constexpr int32_t kInitialStepBudget = 500;
 
+// Steps that one document's scripts may run in all before the scheduler
+// stops them for good, as when the document goes; 0, the program's own
+// setting, sets no limit. Test tools (the fuzz targets that show whole
+// pages) set one, so that no page can keep its scripts running.
+inline uint64_t GlobalScriptStepLimit = 0;
+
 // The step budget after a run: when the run lasted more than 20 ms and used
 // more than 500 steps, the steps that fit into 20 ms at the measured speed
 // (at least 500); otherwise the budget unchanged.
@@ -137,6 +143,8 @@ private:
     bool always_allowed_;
     uint32_t id_;
     int32_t step_budget_ = kInitialStepBudget;
+    // Every step run so far, against GlobalScriptStepLimit.
+    uint64_t steps_run_ = 0;
     int32_t last_timeout_number_ = 0;
     TimeStamp run_start_;
     ScriptGlobalContext* runtime_;

@@ -3,9 +3,9 @@
 
 #include "dom/window/window_access.h"
 
+#include <new>
 #include <string_view>
 
-#include "core/messages/message_dispatcher.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
@@ -17,6 +17,8 @@
 #include "dom/environment/document_scripting.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
+#include "dom/scheduler/deferred_url_load_listener.h"
+#include "dom/scheduler/script_scheduler.h"
 #include "dom/window/dom_window.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/url_name.h"
@@ -138,15 +140,21 @@ bool IsJavascriptUrl(const UrlHandle& url) {
 }
 
 int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer, bool reload) {
-    BrowserWindow* window = holder->GetWindow();
-    MessageDispatcher* dispatcher = window ? window->GetMessageDispatcher() : nullptr;
-    if (!dispatcher || url.IsEmpty()) return kStatusOk;
-    holder->SetPendingUrl(url, referrer, reload ? 1 : 0, false);
-    UrlRecord* record = url.Record()->GetFinalRecord(true);
-    if (!dispatcher->PostMessage(MSG_LOAD_PENDING_URL, reinterpret_cast<std::uintptr_t>(record),
-                                 holder->GetFrameId()))
-        return kStatusOutOfMemory;
-    return kStatusOk;
+    if (url.IsEmpty()) return kStatusOk;
+    // A document with scripts loads once its running script is done; one
+    // without, and a move to a fragment of the document shown, at once.
+    TopLevelDocument* shown = holder->GetCurrentTopLevelDocument();
+    auto* environment = shown ? static_cast<DocumentScripting*>(shown->GetScriptEnvironment()) : nullptr;
+    ScriptScheduler* scheduler = environment ? environment->GetScheduler() : nullptr;
+    const bool fragment_move = scheduler && !reload && url.GetFragmentName() && url.Record() == shown->Url().Record();
+    if (!scheduler || fragment_move) return DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload);
+    auto* action = new (std::nothrow) DeferredUrlLoadListener(holder, url, referrer, reload);
+    if (!action) return kStatusOutOfMemory;
+    const int status = scheduler->QueueDeferredAction(action, nullptr);
+    if (status < 0) return status;
+    // Scripts that no longer run there (the page was stopped or is being
+    // left) hold nothing back.
+    return status == kThreadRefused ? DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload) : kStatusOk;
 }
 
 }  // namespace velka

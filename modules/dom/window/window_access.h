@@ -53,8 +53,9 @@ enum class NavigationAccess : int {
 // Whether the URL is a javascript: URL.
 [[nodiscard]] bool IsJavascriptUrl(const UrlHandle& url);
 
-// Starts a navigation of the holder to the URL once the running script
-// slice is over (the holder's pending load): with reload the document is
+// Starts a navigation of the holder to the URL: once the running script is
+// done when the holder's document has scripts (a later navigation queued
+// before then replaces it), else at once; with reload the document is
 // fetched again. 0 or -2.
 [[nodiscard]] int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
                                  bool reload);

@@ -266,7 +266,9 @@ void HttpConnection::ConnectionEnded(int error) {
     }
     if (request->attempts > 4 && !request->header_complete) return fail(kErrorConnectionClosed);
     // A body that broke off again where it broke before ends with what
-    // came: the user sees the part of the page that arrived.
+    // came: the user sees the part of the page that arrived. It is marked
+    // cut, so that a reader that cannot use a part (a script) skips it.
+    if (response_ && request->header_complete && !body_complete) response_->body_cut = true;
     finish();
 }
 

@@ -203,6 +203,7 @@ void HttpLoadHandler::ProcessResponseHeaders() {
     if (!disposition_name && !info->content_location.IsEmpty()) disposition_name = info->content_location.Text();
     if (disposition_name) DecideFileName(*state, *info, disposition_name);
     state->SetContentLength(response->length_known ? static_cast<std::uint32_t>(response->content_length) : 0);
+    info->SetFlags(LoadingInformation::kContentCut, false);
     if (const char* coding = LastValue(headers, "Content-Encoding")) {
         SetOrReport(info->content_coding, coding);
         HeaderParameterList codings;
@@ -673,6 +674,8 @@ void HttpLoadHandler::HandleFinished() {
         ReleaseRequest();
         return;
     }
+    // A body the connection cut off ends as loaded, marked as a part.
+    info->SetFlags(LoadingInformation::kContentCut, response->body_cut);
     const int last = info->response_code;
     const int decisive = error_body_ ? response->status : last;
     const bool bodiless = !response->length_known && state->GetContentSize() == 0 &&

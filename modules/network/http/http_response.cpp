@@ -11,6 +11,7 @@ void HttpResponse::Reset() {
     close = false;
     has_trailers = false;
     length_known = false;
+    body_cut = false;
 }
 
 void HttpResponse::ResetKeepingVersion() {
@@ -20,6 +21,7 @@ void HttpResponse::ResetKeepingVersion() {
     close = false;
     has_trailers = false;
     length_known = false;
+    body_cut = false;
     reason.Empty();
 }
 

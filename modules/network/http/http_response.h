@@ -29,6 +29,9 @@ public:
     bool close = false;
     bool has_trailers = false;
     bool length_known = false;
+    // The connection ended inside the body (short of its length or of its
+    // last chunk) and the response ends with what came.
+    bool body_cut = false;
 };
 
 // A counted reference to a response: holds one use while it points at it.

@@ -45,6 +45,9 @@ public:
     static constexpr std::uint32_t kAttachment = 1u << 24;
     static constexpr std::uint32_t kRequestOption = 1u << 25;
     static constexpr std::uint32_t kSameServerRedirects = 1u << 26;
+    // The content ended before its announced end (the connection closed
+    // inside the body): what is stored is only a part.
+    static constexpr std::uint32_t kContentCut = 1u << 27;
 
     // HTTP method codes.
     enum Method : int { kGet, kPost, kHead, kConnect, kPut, kOptions, kDelete, kTrace };

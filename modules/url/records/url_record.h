@@ -205,6 +205,9 @@ public:
     std::uint32_t GetStoredTime(bool follow);
     // The response code of the final record; 0 without one.
     int GetHttpResponseCode();
+    // Whether the final record's content ended before its announced end
+    // (the connection closed inside the body): only a part of it is there.
+    bool IsContentCut();
     // The connection's security text (null without) and level (10 without
     // loading state).
     const char16_t* GetSecurityText();

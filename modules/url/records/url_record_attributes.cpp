@@ -174,6 +174,12 @@ int UrlLoadState::GetResponseCode() const {
     return info_ ? info_->response_code : 0;
 }
 
+bool UrlRecord::IsContentCut() {
+    UrlLoadState* state = GetFinalRecord(true)->load_state_;
+    LoadingInformation* info = state ? state->Info() : nullptr;
+    return info && info->HasFlags(LoadingInformation::kContentCut);
+}
+
 int UrlLoadState::IsAttachment() const {
     return info_ && info_->HasFlags(LoadingInformation::kAttachment) ? 1 : 0;
 }
