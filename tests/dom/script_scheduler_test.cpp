@@ -210,6 +210,29 @@ TEST_F(SchedulerTest, AScriptCancelledWhileItRunsEndsAtTheNextSlice) {
     EXPECT_EQ(heard, (std::vector<std::string>{"cancel me", "endless:1"}));
 }
 
+TEST_F(SchedulerTest, PastTheStepLimitADocumentsScriptsStopForGood) {
+    // The limit test tools set: an endless script and an endless interval
+    // are cancelled once their steps pass it, later threads are refused,
+    // and a scheduler of another document still runs.
+    struct Limit {
+        Limit() { GlobalScriptStepLimit = 200000; }
+        ~Limit() { GlobalScriptStepLimit = 0; }
+    } limit;
+    ScriptScheduler* scheduler = NewScheduler();
+    auto* interval = NewThread<TimeoutThread>(scheduler, u"note('tick')", "interval", 0u, true);
+    ASSERT_EQ(scheduler->AddTimeoutThread(interval), kThreadQueued);
+    ASSERT_EQ(scheduler->AddThread(NewThread(scheduler, u"for (;;) {}", "endless"), nullptr), kThreadQueued);
+    // The interval, whether it ran first or not, is gone with the loop.
+    EXPECT_TRUE(RunUntil([scheduler] { return !scheduler->HasReadyThreads() && !scheduler->HasTimeouts(); }));
+    EXPECT_TRUE(Heard("endless:1"));
+    EXPECT_EQ(scheduler->AddThread(NewThread(scheduler, u"note('late')", "late"), nullptr), kThreadRefused);
+    EXPECT_FALSE(Heard("late"));
+
+    ScriptScheduler* other = NewScheduler();
+    ASSERT_EQ(other->AddThread(NewThread(other, u"note('other')", "other"), nullptr), kThreadQueued);
+    EXPECT_TRUE(RunUntil([] { return Heard("other:2"); }));
+}
+
 TEST_F(SchedulerTest, RecursionWithoutEndStopsAtTheFrameLimit) {
     ScriptScheduler* scheduler = NewScheduler();
     ASSERT_EQ(scheduler->AddThread(

@@ -4,9 +4,10 @@
 // (document.write or writeln, chosen by the choice bytes at the input's
 // end, once or in two halves). The markup is as untrusted as a page's, and
 // the written text may itself hold scripts that write. Parser, script
-// tracker and scheduler run for real; the page is shown until it settles
-// (a script that never ends is cut off by the page's longest wait). Only
-// faults count.
+// tracker and scheduler run for real; the page is shown until it settles.
+// The page's scripts run at most a fixed number of steps in all, so that
+// one that never ends (a loop, an interval, a script writing scripts)
+// costs a moment, not the page's longest wait. Only faults count.
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dom/scheduler/script_scheduler.h"
 #include "fuzz_input.h"
 #include "page_shooter.h"
 #include "platform/host/utf16.h"
@@ -29,6 +31,8 @@ namespace {
 // Longer pages add nothing the parser has not seen: the rest is dropped.
 constexpr std::size_t kLongestInput = 16384;
 constexpr char kSeparator[] = "@@";
+// Steps of the page's scripts: far more than any seed's writes take.
+constexpr std::uint64_t kStepLimit = 2'000'000;
 
 // The text as a script's string literal: letters, digits and spaces as
 // they are, every other unit escaped.
@@ -98,6 +102,7 @@ struct RunFolder {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     velka::fuzz::FuzzInput input(data, size);
+    velka::GlobalScriptStepLimit = kStepLimit;
     static const RunFolder folder;
     const std::string page = folder.path + "/page.html";
     {
