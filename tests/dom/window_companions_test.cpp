@@ -1,6 +1,7 @@
 // The objects around a window in pages shown by the program itself,
 // headless: the history (length, go with 0, -100 and a text), the location
-// (a "#" move without reload, reload on the same address), the navigator,
+// (a "#" move without reload, reload on the same address, a navigation
+// waiting for its script, the last of two winning), the navigator,
 // the screen and the Image and Option constructors. Each page reports
 // through the script-error report, which the launcher prints.
 
@@ -52,6 +53,21 @@ TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {
     const std::string output = Show("page.html");
     EXPECT_NE(output.find("MOVED #part kept"), std::string::npos) << output;
     EXPECT_NE(output.find("RELOADED #part"), std::string::npos) << output;
+}
+
+TEST_F(WindowCompanionsTest, ANavigationStartsWhenItsScriptIsDoneAndTheLastOneWins) {
+    // The first address is set, then the script runs on over several
+    // slices of the scheduler before it sets the second: the page waits
+    // for the script to end and loads only the second.
+    Write("a.html", "<script>throw new Error('PAGE A')</script>a");
+    Write("b.html", "<script>throw new Error('PAGE B ' + history.length)</script>b");
+    Write("page.html",
+          "<script>location.href = 'a.html';"
+          "var t = new Date().getTime(); while (new Date().getTime() - t < 600) {}"
+          "location.href = 'b.html';</script>");
+    const std::string output = Show("page.html");
+    EXPECT_NE(output.find("PAGE B 1"), std::string::npos) << output;
+    EXPECT_EQ(output.find("PAGE A"), std::string::npos) << output;
 }
 
 TEST_F(WindowCompanionsTest, NavigatorScreenAndConstructors) {

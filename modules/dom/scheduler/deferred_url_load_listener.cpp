@@ -35,8 +35,8 @@ int DeferredUrlLoadListener::Start() {
     return holder ? StartLoad(holder, url_, referrer_, reload_) : kStatusOk;
 }
 
-int DeferredUrlLoadListener::StartLoad(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
-                                       bool reload) {
+int DeferredUrlLoadListener::StartLoad(DocumentHolder* holder, const UrlHandle& url,
+                                       const UrlHandle& referrer, bool reload) {
     BrowserWindow* window = holder->GetWindow();
     MessageDispatcher* dispatcher = window ? window->GetMessageDispatcher() : nullptr;
     if (!dispatcher || url.IsEmpty()) return kStatusOk;

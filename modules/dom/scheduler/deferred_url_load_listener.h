@@ -15,7 +15,8 @@ class DocumentHolder;
 // meanwhile loads nothing.
 class DeferredUrlLoadListener : public ScriptThreadListener {
 public:
-    DeferredUrlLoadListener(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer, bool reload);
+    DeferredUrlLoadListener(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
+                            bool reload);
 
     // As the last action of its thread the load starts here, before the
     // actions are performed. 0 or -2.
@@ -26,8 +27,8 @@ public:
     // Starts the holder's load of the URL now: it becomes the holder's
     // pending load, taken up by the window's next message (with reload the
     // document is fetched again). 0 or -2.
-    [[nodiscard]] static int StartLoad(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
-                                       bool reload);
+    [[nodiscard]] static int StartLoad(DocumentHolder* holder, const UrlHandle& url,
+                                       const UrlHandle& referrer, bool reload);
 
 private:
     int Start();

@@ -146,7 +146,8 @@ int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle
     TopLevelDocument* shown = holder->GetCurrentTopLevelDocument();
     auto* environment = shown ? static_cast<DocumentScripting*>(shown->GetScriptEnvironment()) : nullptr;
     ScriptScheduler* scheduler = environment ? environment->GetScheduler() : nullptr;
-    const bool fragment_move = scheduler && !reload && url.GetFragmentName() && url.Record() == shown->Url().Record();
+    const bool fragment_move =
+        scheduler && !reload && url.GetFragmentName() && url.Record() == shown->Url().Record();
     if (!scheduler || fragment_move) return DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload);
     auto* action = new (std::nothrow) DeferredUrlLoadListener(holder, url, referrer, reload);
     if (!action) return kStatusOutOfMemory;
@@ -154,7 +155,8 @@ int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle
     if (status < 0) return status;
     // Scripts that no longer run there (the page was stopped or is being
     // left) hold nothing back.
-    return status == kThreadRefused ? DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload) : kStatusOk;
+    return status == kThreadRefused ? DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload)
+                                    : kStatusOk;
 }
 
 }  // namespace velka
