@@ -128,6 +128,13 @@ const std::vector<Page>& ScriptPages() {
          "<frameset rows=\"50%,50%\"><frame src=\"data:text/html,%3Cp%3Edata:%20frame,%20not%20replaced%3C/p%3E\">"
          "<frame src=\"frame.html\"></frameset>",
          false, true, nullptr, {{"frame.html", "<p>file: frame, not replaced</p>"}}},
+        // A frame whose source is a javascript: URL shows what its code
+        // returns.
+        {"javascript_url_as_frame_source",
+         "<frameset rows=\"50%,50%\"><frame src=\"javascript:'<p>Written by the frame' + String.fromCharCode(39) +"
+         " 's javascript: source, ' + (1 + 2) + ' lines down.</p>'\">"
+         "<frame src=\"frame.html\"></frameset>",
+         false, true, nullptr, {{"frame.html", "<p>file: frame beside it.</p>"}}},
         // A script of the page opens one: of the same origin, it runs.
         {"javascript_url_from_script",
          "<p>Replaced by the javascript: URL a script opened.</p>"
@@ -159,6 +166,16 @@ const std::vector<Page>& HostilePages() {
         // wrote: the picture depends on when that pass came.
         {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>", false,
          false},
+        // A second window loads its page and runs its scripts while the
+        // first one's script never ends (the shot shows the window that
+        // came last).
+        {"endless_loop_beside_a_window",
+         "<p>Before the endless loop.</p><script>open('second.html', 'second')</script>"
+         "<script>for (;;) {}</script><p>Never shown.</p>",
+         false, false, "SECOND WINDOW LOADED",
+         {{"second.html", "<title>Second</title><p>The second window's page.</p>"
+                          "<script>window.onload = function () { throw new Error('SECOND WINDOW ' + "
+                          "'LOADED') }</script>"}}},
     };
     return pages;
 }
@@ -229,10 +246,15 @@ namespace {
 TEST_F(PageScriptsScreenshotTest, HostilePagesGiveTheirScreenshotWithinTheLongestWait) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::future<std::string>> shots;
-    for (const Page& page : HostilePages())
-        shots.push_back(std::async(std::launch::async, [this, &page] { return Shoot(page); }));
+    std::vector<std::string> outputs(HostilePages().size());
+    for (std::size_t i = 0; i < HostilePages().size(); ++i)
+        shots.push_back(std::async(std::launch::async, [this, &page = HostilePages()[i], &output = outputs[i]] {
+            return Shoot(page, output);
+        }));
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const std::string shot = shots[i].get();
+        if (const char* reported = HostilePages()[i].reported)
+            EXPECT_NE(outputs[i].find(reported), std::string::npos) << outputs[i];
         if (shot.empty() || !HostilePages()[i].golden) continue;
         EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
                                       std::string("page_") + HostilePages()[i].name));

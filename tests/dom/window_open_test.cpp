@@ -2,9 +2,12 @@
 // windows found by name, windows made with a name and an opener, the
 // popup rule ("Ignore Unrequested Popups": null from a load handler and a
 // script being parsed, a window from a click), and who may reach whom
-// across origins (a file: page and a data: page it opens). Each page
-// reports through the script-error report.
+// across origins (a file: page and a data: page it opens; three windows of
+// two origins, both ways). Each page reports through the script-error
+// report.
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "launcher_page_fixture.h"
@@ -72,6 +75,51 @@ TEST_F(WindowOpenTest, AnotherOriginsWindowIsReachedOnlyThroughItsDoors) {
               "</script>");
     const std::string output = Show("top.html");
     EXPECT_NE(output.find("ORIGINS refused,refused,refused,ok"), std::string::npos) << output;
+}
+
+TEST_F(WindowOpenTest, ThreeWindowsOfTwoOriginsReachOnlyTheirOwn) {
+    // Two file: pages and a data: page, each in a window of its own. The
+    // first reads the second's document and is refused the data: one's;
+    // the second reads its opener's; the data: page is refused the first's.
+    const std::string refused =
+        "function code(f) { try { f(); return 'ok'; }"
+        " catch (e) { return /Security/.test(e.message) ? 'refused' : 'E' + e.code; } }";
+    Write("second.html", "<title>second</title><p id=x>the second page<script>" + refused +
+                             "var o = code(function () { return opener.document.getElementById('t').id; });"
+                             "throw new Error('SECOND ' + o);</script>");
+    const std::string data_page =
+        "<script>" + refused +
+        "var r = [code(function () { return opener.document.body; }),"
+        "         code(function () { return opener.document.getElementById('t'); })];"
+        "throw new Error('DATA ' + r.join());</script>";
+    std::string escaped;
+    for (char c : data_page) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            escaped += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            escaped += hex;
+        }
+    }
+    Write("first.html",
+          std::string("<p id=t>first<script>") + kPoll + refused +
+              "var s = open('second.html', 'second'); var d = open('data:text/html," + escaped +
+              "', 'third');"
+              // Until their pages have come, the windows show empty ones.
+              "poll(function () {"
+              "  var w = open('', 'second'), p = null;"
+              "  code(function () { p = w.document.getElementById('x'); });"
+              "  if (!p || code(function () { return d.document; }) == 'ok') return false;"
+              "  var r = [p.firstChild.data, w.document.title, code(function () { return d.document.body; }),"
+              "           code(function () { return d.document.title; })];"
+              "  throw new Error('FIRST ' + r.join());"
+              "});"
+              "</script>");
+    const std::string output = Show("first.html");
+    EXPECT_NE(output.find("FIRST the second page,second,refused,refused"), std::string::npos) << output;
+    EXPECT_NE(output.find("SECOND ok"), std::string::npos) << output;
+    EXPECT_NE(output.find("DATA refused,refused"), std::string::npos) << output;
 }
 
 TEST_F(WindowOpenTest, UnrequestedPopupsAreRefusedAndClicksOpen) {

@@ -113,9 +113,10 @@ int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, const UrlHandle& re
                 document = GetCurrentDocument();
                 judged_by = UrlHandle();
             }
-            const int status = document && document->GetKind() == DocumentBase::kKindTopLevel
-                                   ? static_cast<TopLevelDocument*>(document)->RunJavascriptUrl(url, judged_by)
-                                   : kStatusFailed;
+            const int status =
+                document && document->GetKind() == DocumentBase::kKindTopLevel
+                    ? static_cast<TopLevelDocument*>(document)->RunJavascriptUrl(url, judged_by)
+                    : kStatusFailed;
             if (status == kStatusOutOfMemory) return status;
             if (status < 0) (void)ShowInfoMessageBox(nullptr, nullptr, kBoxScriptUrlFailed, nullptr, nullptr);
             return 0;
