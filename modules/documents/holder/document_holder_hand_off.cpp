@@ -13,6 +13,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
+#include "documents/document/script_environment.h"
 #include "platform/dialogs/message_boxes.h"
 #include "url/loading/load_state_extras.h"
 #include "url/loading/loading_information.h"
@@ -108,7 +109,7 @@ int DocumentHolder::HandOffUnloadedUrl(const UrlHandle& url, const UrlHandle& re
             // URL's failure.
             DocumentBase* document = GetCurrentDocument();
             UrlHandle judged_by = referrer;
-            if (!document) {
+            if (!document && GlobalDocumentScriptingPort) {
                 VELKA_RETURN_IF_FAILED(CreateImmediately(UrlHandle(), referrer));
                 document = GetCurrentDocument();
                 judged_by = UrlHandle();
