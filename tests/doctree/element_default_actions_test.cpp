@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +155,55 @@ TEST_F(ElementDefaultActionsTest, LinksAndAreas) {
     EXPECT_EQ(Find(kTagArea)->NextLinkInSubtree(false, root_), Find(kTagA, 1));
     EXPECT_EQ(Find(kTagArea)->NextLinkInSubtree(true, root_), nullptr);
     EXPECT_EQ(Find(kTagA)->NextLinkInSubtree(false, root_), nullptr);
+}
+
+// From an area's MAP the walk goes on at the related element, the image
+// that uses the map, where the image's link reacts.
+TEST_F(ElementDefaultActionsTest, AnAreaEventGoesOnAtTheImageThatUsesItsMap) {
+    Parse(u"<map name=m><area shape=rect coords='0,0,9,9'></map>"
+          u"<a href='http://a.org/i'><img usemap='#m' src=m.png></a>");
+    ElementEvent event;
+    event.type = kEventMouseOver;
+    event.document = &document_;
+    event.target = Find(kTagArea);
+    event.related = Find(kTagImg);
+    EXPECT_EQ(Find(kTagArea)->HandleEvent(event), 1);
+    EXPECT_EQ(Taken(), Steps{"follow 10 http://a.org/i target - title -"});
+}
+
+// An event on an area whose related element lies inside the area's own
+// map (another area, an image in the map, the map itself) ends its walk at
+// the root without taking the related element's action. Each walk runs in
+// a child process under an alarm, so that a walk that never ends fails the
+// test instead of hanging it.
+TEST_F(ElementDefaultActionsTest, AnAreaEventWithARelatedElementInItsOwnMapEnds) {
+    Parse(u"<map name=m><area shape=rect coords='0,0,9,9'><area href='http://a.org/other'>"
+          u"<img usemap='#m' src=m.png></map>");
+    MarkupElement* area = Find(kTagArea);
+    struct Case {
+        const char* name;
+        MarkupElement* related;
+    };
+    const Case cases[] = {{"another area", Find(kTagArea, 1)}, {"an image in the map", Find(kTagImg)},
+                          {"the map", Find(kTagMap)}};
+    constexpr unsigned kBoundSeconds = 10;
+    for (const Case& c : cases) {
+        for (int type : {kEventMouseOver, kEventClick}) {
+            EXPECT_EXIT(
+                {
+                    alarm(kBoundSeconds);
+                    ElementEvent event;
+                    event.type = type;
+                    event.document = &document_;
+                    event.target = area;
+                    event.related = c.related;
+                    const int answer = area->HandleEvent(event);
+                    std::_Exit(answer == 0 && document_.steps.empty() ? 0 : 1);
+                },
+                ::testing::ExitedWithCode(0), "")
+                << c.name << ", event " << type;
+        }
+    }
 }
 
 TEST_F(ElementDefaultActionsTest, FormsSubmitAndReset) {

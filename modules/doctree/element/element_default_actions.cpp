@@ -242,10 +242,21 @@ Reaction React(MarkupElement* element, const ElementEvent& event) {
     return std::nullopt;
 }
 
+// Whether the element is the map or lies inside it.
+bool IsInside(const MarkupElement* element, const MarkupElement* map) {
+    for (; element; element = element->ParentElement())
+        if (element == map) return true;
+    return false;
+}
+
 }  // namespace
 
 int MarkupElement::HandleEvent(const ElementEvent& event) {
     if (!event.document) return 0;
+    // From a MAP the walk goes on at the related element (the image that
+    // uses the map), once, and not when it lies inside the map: such a
+    // related element would lead back to a map for ever.
+    bool left_map = false;
     for (MarkupElement* element = this; element && element->Type() != kElementRoot;) {
         if (IsKeyEvent(event.type) && element == event.target && !event.no_default) {
             const int answer = PassKey(event);
@@ -265,7 +276,12 @@ int MarkupElement::HandleEvent(const ElementEvent& event) {
         // Generated content acts as the element it belongs to.
         if (element->PseudoElementKind() != 0 && element->ParentElement()) element = element->ParentElement();
         if (const Reaction reaction = React(element, event)) return *reaction;
-        element = element->IsHtmlType(kTagMap) && event.related ? event.related : element->ParentElement();
+        if (element->IsHtmlType(kTagMap) && event.related && !left_map && !IsInside(event.related, element)) {
+            left_map = true;
+            element = event.related;
+        } else {
+            element = element->ParentElement();
+        }
     }
     return 0;
 }
