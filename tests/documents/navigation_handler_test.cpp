@@ -239,6 +239,30 @@ TEST_F(NavigationScriptsTest, ClickHandlersAreReachedAndTheHighlightMovesThePoin
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"click") == "clicked"; }));
 }
 
+// A push button shows its focused look while the highlight is on its
+// element: the document answers which element holds the highlight.
+TEST_F(NavigationHandlerPagesTest, ThePageKnowsWhichPushButtonTheHighlightIsOn) {
+    Write("buttons.html",
+          "<form><p><button id=button type=button>Button</button> <input id=submit type=submit value=Send> "
+          "<a id=link href=1.html>Link</a></p></form>");
+    TopLevelDocument* document = ShowFile("buttons.html", 1);
+    ASSERT_NE(document, nullptr);
+    auto highlighted = [&] {
+        std::string out;
+        for (const char16_t* id : {u"button", u"submit", u"link"})
+            if (document->IsHighlightElement(document->GetParserDriver()->FindElementById(id)))
+                out += (out.empty() ? "" : " ") + Narrow(id);
+        return out;
+    };
+    EXPECT_EQ(highlighted(), "");
+    EXPECT_EQ(Press("R"), "button");
+    EXPECT_EQ(highlighted(), "button");
+    EXPECT_EQ(Press("R"), "submit");
+    EXPECT_EQ(highlighted(), "submit");
+    EXPECT_EQ(Press("R"), "link");
+    EXPECT_EQ(highlighted(), "link");
+}
+
 TEST_F(NavigationHandlerPagesTest, TheColumnFollowsTheFrameTheUserChose) {
     WriteNavigationPages();
     ASSERT_NE(ShowFile("set.html", 1), nullptr);

@@ -350,6 +350,22 @@ const std::vector<Page>& FixturePages() {
          "height=\"80\" alt=\"map\"><map name=\"m\"><area shape=\"circle\" coords=\"30,40,25\" "
          "href=\"next.html\"><area shape=\"poly\" coords=\"70,10,110,30,90,70\" href=\"other.html\"></map></p>",
          true, {{"map.jpg", Photo(120, 80)}}, {"DOWN", "DOWN"}},
+        // A push button reached by the arrow keys shows its dotted focus
+        // rectangle: a BUTTON, and a submit button (framed as a control).
+        {"arrow_keys_button",
+         "<p>The arrow key reaches the button <button type=\"button\">Button</button> after these words.</p>"
+         "<p>Text below it.</p>",
+         true, {}, {"RIGHT"}},
+        {"arrow_keys_submit",
+         "<form action=\"next.html\"><p>The arrow key reaches the button <input type=\"submit\" value=\"Send\"> "
+         "after these words.</p></form><p>Text below it.</p>",
+         false, {}, {"RIGHT"}},
+        // A text field reached by the arrow keys: framed, one pixel
+        // outside its box, and waiting for the action key.
+        {"arrow_keys_field",
+         "<form action=\"next.html\"><p>Name: <input name=\"q\" size=\"10\" value=\"Velka\"> and some "
+         "words after it.</p></form><p>Text below it.</p>",
+         false, {}, {"RIGHT"}},
     };
     return pages;
 }

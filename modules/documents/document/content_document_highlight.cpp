@@ -182,6 +182,10 @@ void ContentDocument::InvalidateHighlight(bool draw) {
     DrawingDevice* device = GetDrawingDevice();
     Rect rect;
     if (!element || !device || !GetElementRect(element, rect)) return;
+    // A widget's frame goes one pixel outside its box: a form control's
+    // widget paints its whole box, over a frame drawn inside it.
+    const int outside = widget_highlight_ && !area_highlighted_ ? 1 : 0;
+    rect = {rect.x - outside, rect.y - outside, rect.width + 2 * outside, rect.height + 2 * outside};
     if (!draw) {
         device->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
         return;

@@ -192,6 +192,10 @@ public:
     bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) override;
     // The window's "show images" switch.
     bool ShowsImages() override;
+    // The element is the content document's highlight as the user sees
+    // it, its highlight target, where navigation stands, or its focused
+    // element.
+    bool IsHighlightElement(const MarkupElement* element) override;
     // The element's image once a load of its URL is recorded: its size and
     // decoded rows when it can be shown, no size while unknown, failed or
     // too large.

@@ -1,6 +1,7 @@
-// Events of a top-level document: the pointer over its view, events
-// dispatched to its elements, and what the elements' default actions ask of
-// the document (following links, going back, reporting failures).
+// Events of a top-level document: the pointer over its view, which element
+// holds its highlight, events dispatched to its elements, and what the
+// elements' default actions ask of the document (following links, going
+// back, reporting failures).
 
 #include <algorithm>
 
@@ -47,6 +48,13 @@ int TopLevelDocument::MoveToNextTextBlock(bool forward) {
 int TopLevelDocument::OpenHighlightedElement(int modifiers) {
     DocumentBase* document = KeyboardDocument();
     return document ? document->OpenHighlightedElement(modifiers) : kNotApplicable;
+}
+
+bool TopLevelDocument::IsHighlightElement(const MarkupElement* element) {
+    const auto* content = dynamic_cast<const ContentDocument*>(content_document_);
+    if (!content || !element) return false;
+    return element == content->FocusHighlight() || element == content->HighlightTarget() ||
+           element == content->GetHighlightedElement() || element == content->GetFocusedElement();
 }
 
 int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],

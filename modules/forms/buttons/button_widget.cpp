@@ -66,6 +66,11 @@ void ButtonWidget::SetChecked(int on) {
     OnStateChanged();
 }
 
+void ButtonWidget::ShowHighlight(bool on) {
+    SetHighlighted(on);
+    if (on) SetShowFocusTree(true);
+}
+
 void ButtonWidget::Toggle() {
     SetChecked(on_ ? 0 : 1);
     if (WidgetListener* listener = GetListener()) {

@@ -29,6 +29,9 @@ public:
     bool IsDefault() const { return default_; }
     void SetHighlighted(bool on) { highlighted_ = on; }
     bool IsHighlighted() const { return highlighted_; }
+    // Sets the highlight mark; a highlight reached by the keyboard shows
+    // the focus rectangle, so the button shows focus from then on.
+    void ShowHighlight(bool on);
     // Flips the state, then reports a click and a change.
     void Toggle();
     WidgetString& Label() { return label_; }

@@ -250,8 +250,12 @@ void FieldCore::Paint(DrawingDevice* device, int x, int y, int width, int height
     const PlatformRect clip = device->GetClipInDocument();
     const bool visible = clip.width <= 0 || (x < clip.x + clip.width && clip.x < x + width &&
                                              y < clip.y + clip.height && clip.y < y + height);
-    if (visible) widget_->Paint(widget_->GetBounds());
     TopLevelDocument* document = Document();
+    // A push button shows its focused look while the page's keyboard
+    // highlight is on its element.
+    if (auto* button = IsPushButton() ? dynamic_cast<ButtonWidget*>(widget_) : nullptr)
+        button->ShowHighlight(document && document->IsHighlightElement(element_));
+    if (visible) widget_->Paint(widget_->GetBounds());
     if (document && IsPushButton() && css_border_ && document->DefaultButtonElement() == element_) {
         device->SetColor(0, 0, 0);
         device->DrawRect({-1, -1, width + 2, height + 2});

@@ -80,6 +80,7 @@ public:
     }
     void SetCssBorder(bool css_border) override { widget_->SetFrameless(css_border); }
     void SetDefault(bool on) override { widget_->SetDefault(on); }
+    void SetHighlighted(bool on) override { widget_->ShowHighlight(on); }
 };
 
 // Wraps a made widget in its face: 0, or -2 with the widget deleted.

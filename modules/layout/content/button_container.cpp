@@ -9,6 +9,7 @@
 #include "platform/graphics/color_value.h"
 #include "render/device/drawing_device.h"
 #include "render/widgets/page_widgets.h"
+#include "style/context/layout_document.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/computed/compute_element_properties.h"
 #include "style/context/layout_context.h"
@@ -61,7 +62,7 @@ bool ButtonContainer::HasPageBorder(const CascadedProps& props) {
            PageBorderWidth(props.border.right) > 0 || PageBorderWidth(props.border.bottom) > 0;
 }
 
-void ButtonContainer::PlaceWidget(DrawingDevice* device, const CascadedProps& props) {
+void ButtonContainer::PlaceWidget(DrawingDevice* device, const CascadedProps& props, LayoutDocument* document) {
     if (!widget_ || !device) return;
     int left = PageBorderWidth(props.border.left);
     int top = PageBorderWidth(props.border.top);
@@ -92,6 +93,7 @@ void ButtonContainer::PlaceWidget(DrawingDevice* device, const CascadedProps& pr
     widget_->SetCssBorder(css_border);
     MarkupElement* element = OwnerElement();
     widget_->SetEnabled(!(element && element->HasAttr(kAttrDisabled, kNsHtml)));
+    widget_->SetHighlighted(document && document->IsHighlightElement(element));
     widget_->Paint();
     device->SetViewOffset(origin_x, origin_y);
 }

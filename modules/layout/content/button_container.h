@@ -8,6 +8,7 @@
 namespace velka {
 
 class DrawingDevice;
+class LayoutDocument;
 class PageButton;
 
 // The content of a BUTTON: its text, images and blocks are laid out like
@@ -32,8 +33,9 @@ public:
 
     // Places the button at the box whose corner is at the device's origin,
     // inside a border the page draws itself, gives it the element's colours
-    // and state and draws it.
-    void PlaceWidget(DrawingDevice* device, const CascadedProps& props);
+    // and state (highlighted while the document's keyboard highlight is on
+    // it) and draws it.
+    void PlaceWidget(DrawingDevice* device, const CascadedProps& props, LayoutDocument* document);
     // Whether the page draws a border around the button (which then
     // replaces the button's frame).
     static bool HasPageBorder(const CascadedProps& props);

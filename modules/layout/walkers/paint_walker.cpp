@@ -99,7 +99,7 @@ int PaintWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox*
         ButtonContainer* button = content && !box->IsInlineHolder() ? content->GetButtonContainer() : nullptr;
         bool face = button && button->GetWidget();
         if (!face || button->HasPageBorder(props)) PaintBoxBackground(level, box);
-        if (face) button->PlaceWidget(GetDrawingDevice(), props);
+        if (face) button->PlaceWidget(GetDrawingDevice(), props, document);
     }
     if (flow && props.overflow == kCssKeywordHidden && (!Target() || box->IsPositioned())) {
         PopClips(pushed);
@@ -165,7 +165,7 @@ int PaintWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Re
             PaintInlineBackground(props, box, rect, first, last);
         if (face) {
             Translate(rect.x, rect.y);
-            button->PlaceWidget(GetDrawingDevice(), props);
+            button->PlaceWidget(GetDrawingDevice(), props, document);
             Translate(-rect.x, -rect.y);
         }
         if (props.overflow != kCssKeywordVisible && content && !dynamic_cast<InlineContent*>(content))

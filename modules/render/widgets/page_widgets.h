@@ -72,6 +72,9 @@ public:
     virtual void SetCssBorder(bool css_border) = 0;
     // The default-button mark.
     virtual void SetDefault(bool on) = 0;
+    // The highlight mark: while its element holds the page's keyboard
+    // highlight the button shows its focused look.
+    virtual void SetHighlighted(bool on) = 0;
 };
 
 // Makes page widgets: the widget toolkit registers one at start-up.

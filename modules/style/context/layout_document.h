@@ -95,6 +95,13 @@ public:
     }
     // Whether the document shows images (the user may switch them off).
     virtual bool ShowsImages() { return true; }
+    // Whether the element holds the keyboard highlight of the document's
+    // view or its focus: a push button then shows its focused look. A
+    // document without a highlight answers false.
+    virtual bool IsHighlightElement(const MarkupElement* element) {
+        (void)element;
+        return false;
+    }
     // The image of an element's resource as it is now: false when the
     // element has none (no resource, or no load of it was recorded). A
     // document that decodes nothing by rows tells a known image as whole.
