@@ -21,7 +21,13 @@ protected:
     // after the keys are sent; the screenshot lies beside the page with the
     // extension ".png".
     std::string Show(const std::string& page, const std::vector<std::string>& keys = {}) {
-        const std::string base = root_ + "/" + page.substr(0, page.rfind('.'));
+        return ShowAddress(page.substr(0, page.rfind('.')), root_ + "/" + page, keys);
+    }
+    // Shows any address (a page of a server); the screenshot and the device
+    // take the name.
+    std::string ShowAddress(const std::string& name, const std::string& address,
+                            const std::vector<std::string>& keys = {}) {
+        const std::string base = root_ + "/" + name;
         const std::string device = base + "_device";
         if (!settings_.empty()) {
             const std::string data = device + "/Storage Card/Application Data/Velka";
@@ -32,8 +38,8 @@ protected:
         for (const std::string& key : keys) options += " --key '" + key + "'";
         int status = -1;
         std::string output = RunCommand("VELKA_CLOCK=9:41 " + std::string(VELKA_LAUNCHER_PATH) +
-                                            " --headless --exit-after 60000" + options + " --screenshot '" + base +
-                                            ".png' --root '" + device + "' '" + root_ + "/" + page + "' 2>&1",
+                                            " --headless --exit-after 60000" + options + " --screenshot '" +
+                                            base + ".png' --root '" + device + "' '" + address + "' 2>&1",
                                         status);
         if (status != 0) output += "\nstatus " + std::to_string(status);
         return output;

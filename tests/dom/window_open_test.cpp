@@ -122,6 +122,24 @@ TEST_F(WindowOpenTest, ThreeWindowsOfTwoOriginsReachOnlyTheirOwn) {
     EXPECT_NE(output.find("DATA refused,refused"), std::string::npos) << output;
 }
 
+TEST_F(WindowOpenTest, TheOpenedWindowIsHeldAcrossItsNavigation) {
+    // The object open answers at once stands for the empty page first; once
+    // the page asked for has loaded, it reaches that page's window: the
+    // opener reads its title, finds it equal to what the name answers, and
+    // the page's own window equals what the opener holds of it.
+    Write("second.html",
+          "<title>second</title><body onload=\"opener.secondLoaded(window)\"><p id=x>the second page");
+    Write("first.html",
+          "<script>var s = open('second.html', 'second');"
+          "function secondLoaded(own) { setTimeout(function () {"
+          "  var title; try { title = s.document.title; } catch (e) { title = e.message; }"
+          "  throw new Error('HELD ' + [title, s.document.getElementById('x').id, s === open('', 'second'),"
+          "                             own === s, s.closed, s.opener === window].join());"
+          "}, 10); }</script>");
+    const std::string output = Show("first.html");
+    EXPECT_NE(output.find("HELD second,x,true,true,false,true"), std::string::npos) << output;
+}
+
 TEST_F(WindowOpenTest, UnrequestedPopupsAreRefusedAndClicksOpen) {
     WriteSettings("[User Prefs]\nIgnore Unrequested Popups=1\n");
     Write("b.html", "<p>popup");

@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class DocumentHolder;
 class DocumentTree;
 class MarkupElement;
 class ScriptLoadTracker;
@@ -67,6 +68,18 @@ protected:
     virtual ~ScriptEnvironment() = default;
 };
 
+// The reference by which scripts hold the window a document holder shows,
+// whichever document it shows: the script side makes it on the holder's
+// first need, and the holder releases it when the holder goes.
+class WindowProxyHandle {
+public:
+    // The holder goes: the reference reaches no window from now on.
+    virtual void Release() = 0;
+
+protected:
+    virtual ~WindowProxyHandle() = default;
+};
+
 // What the documents layer asks of the script side; the DOM registers it
 // at start-up. Without one pages run no scripts (their NOSCRIPT content
 // shows).
@@ -79,6 +92,8 @@ public:
                                                                DocumentTree* tree) = 0;
     // The document's script environment: 0, -1 when scripting is off, -2.
     [[nodiscard]] virtual int CreateEnvironment(TopLevelDocument* document, ScriptEnvironment*& out) = 0;
+    // The holder's window reference: 0, -1 when scripting is off, -2.
+    [[nodiscard]] virtual int CreateWindowProxyHandle(DocumentHolder* holder, WindowProxyHandle*& out) = 0;
 };
 
 inline DocumentScriptingPort* GlobalDocumentScriptingPort = nullptr;

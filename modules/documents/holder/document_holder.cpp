@@ -4,12 +4,13 @@
 
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
-#include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
-#include "documents/holder/document_messages.h"
+#include "documents/document/script_environment.h"
 #include "documents/document/top_level_document.h"
+#include "documents/holder/document_messages.h"
 #include "documents/holder/window_history_entry.h"
 #include "documents/view/view_listeners.h"
+#include "documents/window/browser_window.h"
 #include "layout/rect.h"
 #include "render/device/drawing_device.h"
 #include "url/records/url_record.h"
@@ -23,6 +24,24 @@ DocumentHolder::~DocumentHolder() {
     StopAndUnload();
     detached_entries_.DeleteAll();
     DeleteWmlContext();
+    if (window_script_object_) window_script_object_->Release();
+}
+
+int DocumentHolder::GetWindowScriptObject(WindowProxyHandle*& out) {
+    if (!window_script_object_) {
+        if (!GlobalDocumentScriptingPort) {
+            out = nullptr;
+            return kStatusFailed;
+        }
+        const int status = GlobalDocumentScriptingPort->CreateWindowProxyHandle(this, window_script_object_);
+        if (status < 0) {
+            window_script_object_ = nullptr;
+            out = nullptr;
+            return status;
+        }
+    }
+    out = window_script_object_;
+    return kStatusOk;
 }
 
 // What the drawing device asks.

@@ -15,6 +15,7 @@ class DrawingDevice;
 class TopLevelDocument;
 class UrlRecord;
 class WindowHistoryEntry;
+class WindowProxyHandle;
 class WmlContext;
 
 // The holder of the documents of one window or frame with its window
@@ -85,6 +86,12 @@ public:
     void SetRefreshTimer(int timer_id, int delay_ms);
     void RunRefresh(int timer_id);
     void UpdateTitle();
+    // The reference by which scripts reach the window this holder shows,
+    // made by the script side on first need: 0, or its failing status with
+    // a null handle.
+    [[nodiscard]] int GetWindowScriptObject(WindowProxyHandle*& out);
+    // The script side's reference went first (the script engine stopped).
+    void ForgetWindowScriptObject() { window_script_object_ = nullptr; }
 
     // What a WML deck asks of its holder (document_holder_wml.cpp).
     MessageDispatcher* WindowDispatcher() override;
@@ -251,6 +258,7 @@ private:
     int flagged_load_ = 0;
     int reload_requested_ = 0;
     WmlContext* wml_context_ = nullptr;
+    WindowProxyHandle* window_script_object_ = nullptr;
 };
 
 }  // namespace velka

@@ -19,12 +19,13 @@
 #include "dom/collections/dom_html_collection.h"
 #include "dom/companions/dom_location.h"
 #include "dom/environment/document_scripting.h"
+#include "dom/html/html_part_replacement.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_global_context.h"
-#include "dom/html/html_part_replacement.h"
 #include "dom/object/dom_results.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/dom_window_proxy.h"
 #include "dom/window/window_access.h"
 #include "url/cookies/cookie_store.h"
 #include "url/loading/url_load_state.h"
@@ -477,6 +478,13 @@ int DomHtmlDocument::CloseWriting() {
         return kStatusOutOfMemory;
     }
     page.Record()->LoadState()->FinishDocumentData();
+    // An opaque origin is no address's: the written page is told it.
+    const DomGlobalContext* runtime = GetDomRuntime();
+    if (const unsigned opaque = runtime ? runtime->GetOrigin().opaque : 0; opaque != 0) {
+        DomWindowProxy* proxy = WindowProxyOfHolder(holder);
+        if (!proxy) return kStatusOutOfMemory;
+        proxy->ExpectWrittenPage(page.Record(), opaque);
+    }
     return NavigateHolder(holder, page, address, false);
 }
 

@@ -16,6 +16,7 @@
 #include "dom/scheduler/script_scheduler.h"
 #include "dom/tracker/document_script_tracker.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/dom_window_proxy.h"
 
 namespace velka {
 
@@ -34,6 +35,14 @@ public:
     int CreateEnvironment(TopLevelDocument* document, ScriptEnvironment*& out) override {
         DocumentScripting* made = nullptr;
         const int status = CreateDocumentScripting(document, made);
+        out = made;
+        return status;
+    }
+    int CreateWindowProxyHandle(DocumentHolder* holder, WindowProxyHandle*& out) override {
+        out = nullptr;
+        if (!ScriptingPreferenceOn()) return kStatusFailed;
+        DomWindowProxy* made = nullptr;
+        const int status = DomWindowProxy::Create(holder, made);
         out = made;
         return status;
     }
@@ -106,6 +115,19 @@ int DocumentScripting::ReplaceDocumentObject(DomObject* document) {
     return kStatusOk;
 }
 
+int DocumentScripting::TakeWrittenOrigin() {
+    // Only an opaque origin is not that of the address.
+    DomOrigin origin = runtime_->GetOrigin();
+    if (!document_ || origin.opaque == 0) return kStatusOk;
+    DocumentHolder* holder = static_cast<DocumentBase*>(document_)->Holder();
+    DomWindowProxy* proxy = holder ? WindowProxyOfHolder(holder) : nullptr;
+    const unsigned written =
+        proxy && !document_->Url().IsEmpty() ? proxy->TakeWrittenOrigin(document_->Url().Record()) : 0;
+    if (written == 0) return kStatusOk;
+    origin.opaque = written;
+    return runtime_->SetOrigin(origin);
+}
+
 int DocumentScripting::Build(TopLevelDocument* document, DocumentTree* tree) {
     auto* window = new (std::nothrow) DomWindow;
     runtime_ = new (std::nothrow) DomGlobalContext;
@@ -131,7 +153,7 @@ int DocumentScripting::Build(TopLevelDocument* document, DocumentTree* tree) {
     document_ = document;
     tree_ = document ? nullptr : tree;
     if (DocumentTree* own_tree = GetDocumentTree()) own_tree->SetScripting(this);
-    if (runtime_->SetOriginFromDocument(document) < 0) return kStatusOutOfMemory;
+    if (runtime_->SetOriginFromDocument(document) < 0 || TakeWrittenOrigin() < 0) return kStatusOutOfMemory;
     scheduler_.reset(CreateScriptScheduler(runtime_, false));
     if (!scheduler_) return kStatusOutOfMemory;
     request_runner_.reset(new (std::nothrow) ScriptRequestRunner(runtime_, scheduler_.get()));
@@ -201,6 +223,7 @@ void RegisterDocumentScripting() {
 
 void UnregisterDocumentScripting() {
     if (GlobalDocumentScriptingPort == &dom_scripting_port) GlobalDocumentScriptingPort = nullptr;
+    DomWindowProxy::CloseSharedRuntime();
 }
 
 }  // namespace velka

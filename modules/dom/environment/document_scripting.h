@@ -112,6 +112,9 @@ private:
     [[nodiscard]] static int Make(TopLevelDocument* document, DocumentTree* tree, DocumentScripting*& out);
     // The runtime, its objects, scheduler and request runner; 0 or -2.
     [[nodiscard]] int Build(TopLevelDocument* document, DocumentTree* tree);
+    // A page a script wrote into the window with an opaque origin keeps
+    // it; 0 or -2.
+    [[nodiscard]] int TakeWrittenOrigin();
 
     DomGlobalContext* runtime_ = nullptr;
     std::unique_ptr<ScriptScheduler> scheduler_;
@@ -145,7 +148,7 @@ private:
 [[nodiscard]] ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime);
 
 // Registers the DOM as the documents layer's script side, and takes it
-// back.
+// back (closing the runtime the window proxies share).
 void RegisterDocumentScripting();
 void UnregisterDocumentScripting();
 

@@ -13,6 +13,7 @@
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
 #include "dom/scheduler/script_scheduler.h"
+#include "dom/window/dom_window.h"
 
 namespace velka {
 
@@ -322,6 +323,9 @@ void DomEvent::GcTrace() {
 int DomUiEvent::GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) {
     switch (atom) {
         case kAtomView:
+            // A window reads as its scripts hold it.
+            if (out && DomIsOfType(view_, kDomWindow))
+                return ReturnObject(out, static_cast<DomWindow*>(view_)->Reference());
             return ReturnObject(out, view_);
         case kAtomDetail:
             return ReturnNumber(out, detail_);

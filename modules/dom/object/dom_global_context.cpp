@@ -15,6 +15,14 @@ namespace {
 
 constexpr int kObjectPrototype = 0;
 
+// A number no opaque origin had before: 1 and up, never that of an
+// address.
+unsigned NextOpaqueOrigin() {
+    static unsigned last = 0;
+    if (++last == kOpaqueOriginOfUrl) last = 1;
+    return last;
+}
+
 }  // namespace
 
 DomGlobalContext::~DomGlobalContext() {
@@ -45,6 +53,19 @@ int DomGlobalContext::SetOrigin(const char16_t* host, int url_type, int port) {
     }
     origin_type_ = url_type;
     origin_port_ = port;
+    origin_opaque_ = 0;
+    return kStatusOk;
+}
+
+int DomGlobalContext::SetOrigin(const DomOrigin& origin) {
+    try {
+        origin_host_ = origin.host;
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+    origin_type_ = origin.url_type;
+    origin_port_ = origin.port;
+    origin_opaque_ = origin.opaque;
     return kStatusOk;
 }
 
@@ -52,8 +73,9 @@ int DomGlobalContext::SetOriginFromDocument(TopLevelDocument* owner_document) {
     if (!owner_document) return SetOrigin(nullptr, DomOrigin{}.url_type, 0);
     std::u16string host;
     try {
-        const DomOrigin origin = DomOriginOfUrl(owner_document->Url(), host);
-        return SetOrigin(host.c_str(), origin.url_type, origin.port);
+        DomOrigin origin = DomOriginOfUrl(owner_document->Url(), host);
+        if (origin.opaque == kOpaqueOriginOfUrl) origin.opaque = NextOpaqueOrigin();
+        return SetOrigin(origin);
     } catch (const std::bad_alloc&) {
         return kStatusOutOfMemory;
     }

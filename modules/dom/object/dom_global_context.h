@@ -68,10 +68,13 @@ public:
     // The origin the same-origin test uses; SetOrigin answers -2 (keeping
     // the old origin) when the host cannot be copied.
     [[nodiscard]] int SetOrigin(const char16_t* host, int url_type, int port);
-    // From the document's address (the address it moved to, when it did);
-    // an unknown origin without document.
+    // Takes another origin as it is, an opaque one too; 0 or -2.
+    [[nodiscard]] int SetOrigin(const DomOrigin& origin);
+    // From the document's address (the address it moved to, when it did):
+    // a data: address gives a new opaque origin; an unknown origin without
+    // document.
     [[nodiscard]] int SetOriginFromDocument(TopLevelDocument* document);
-    DomOrigin GetOrigin() const { return {origin_host_, origin_type_, origin_port_}; }
+    DomOrigin GetOrigin() const { return {origin_host_, origin_type_, origin_port_, origin_opaque_}; }
 
     // The prototype object of a row or HTML element class, made and kept
     // alive on first use; null when it cannot be made.
@@ -87,6 +90,7 @@ private:
     std::u16string origin_host_;
     int origin_type_ = 36;
     int origin_port_ = 0;
+    unsigned origin_opaque_ = 0;
     std::array<DomObject*, kDomPrototypeCount> prototypes_{};
     std::array<DomObject*, kDomElementClassCount> element_prototypes_{};
 };

@@ -18,6 +18,8 @@ int EffectivePort(const DomOrigin& origin) {
 }  // namespace
 
 bool IsSameDomOrigin(const DomOrigin& first, const DomOrigin& second) {
+    if (first.opaque != 0 || second.opaque != 0)
+        return first.opaque == second.opaque && first.opaque != kOpaqueOriginOfUrl;
     if (first.host != second.host) {
         const bool local_pair = (first.host.empty() && second.host == u"localhost") ||
                                 (second.host.empty() && first.host == u"localhost");
@@ -35,10 +37,12 @@ DomOrigin DomOriginOfUrl(const UrlHandle& url, std::u16string& storage) {
     if (const char* host = name.GetHostName()) {
         for (; *host; ++host) storage.push_back(static_cast<unsigned char>(*host));
     }
-    return {storage, name.GetType(), name.GetPort()};
+    const int type = name.GetType();
+    return {storage, type, name.GetPort(), type == kUrlTypeData ? kOpaqueOriginOfUrl : 0};
 }
 
 bool DomSameOriginUrls(const UrlHandle& first, const UrlHandle& second) {
+    if (!first.IsEmpty() && first.Record() == second.Record()) return true;
     std::u16string first_host;
     std::u16string second_host;
     const DomOrigin first_origin = DomOriginOfUrl(first, first_host);

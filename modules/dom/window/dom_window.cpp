@@ -6,9 +6,9 @@
 
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
-#include "documents/window/browser_window.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
+#include "documents/window/browser_window.h"
 #include "dom/companions/dom_history.h"
 #include "dom/companions/dom_location.h"
 #include "dom/companions/dom_navigator.h"
@@ -19,20 +19,21 @@
 #include "dom/events/dom_event_thread.h"
 #include "dom/node/dom_node.h"
 #include "dom/node/dom_node_events.h"
+#include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
 #include "dom/scheduler/script_scheduler.h"
-#include "dom/window/window_constructors.h"
-#include "dom/node/dom_node_objects.h"
+#include "dom/window/dom_window_proxy.h"
 #include "dom/window/window_access.h"
+#include "dom/window/window_constructors.h"
 #include "dom/window/window_methods.h"
 #include "ecmascript/embedding/property_attributes.h"
+#include "platform/windows/window_listeners.h"
+#include "render/device/drawing_device.h"
 #include "url/names/url_name.h"
 #include "url/records/url_handle.h"
 #include "url/records/url_record.h"
-#include "platform/windows/window_listeners.h"
-#include "render/device/drawing_device.h"
 
 namespace velka {
 
@@ -74,8 +75,8 @@ Object* Keep(DomWindow* window, uint32_t index) {
     return made;
 }
 
-// The window of a document shown in the holder's parent, else null.
-DomWindow* WindowOfDocument(DocumentBase* document) {
+// What scripts hold of the window of a top-level document, else null.
+DomObject* WindowOfDocument(DocumentBase* document) {
     if (!document || document->GetKind() != DocumentBase::kKindTopLevel) return nullptr;
     return WindowObjectOfHolder(document->Holder());
 }
@@ -142,11 +143,17 @@ bool DomWindow::MayBeClosedBy(ScriptGlobalContext* runtime) const {
 
 int DomWindow::DefineProperties(DomObject* document) {
     constexpr unsigned kFixed = kAttributeReadOnly | kAttributeDontDelete;
-    const HostValue self = HostValue::Object(EngineObject());
-    if (PutEngineProperty(u"window", self, kFixed) < 0 || PutEngineProperty(u"self", self, kFixed) < 0 ||
-        PutEngineProperty(u"document", HostValue::Object(document->EngineObject()), kFixed) < 0)
-        return kStatusOutOfMemory;
-    return kStatusOk;
+    return PutEngineProperty(u"document", HostValue::Object(document->EngineObject()), kFixed) < 0
+               ? kStatusOutOfMemory
+               : kStatusOk;
+}
+
+DomObject* DomWindow::Reference() {
+    TopLevelDocument* document = Document();
+    DocumentHolder* holder = document ? static_cast<DocumentBase*>(document)->Holder() : nullptr;
+    if (!holder || holder->GetCurrentTopLevelDocument() != document) return this;
+    DomWindowProxy* proxy = WindowProxyOfHolder(holder);
+    return proxy ? static_cast<DomObject*>(proxy) : this;
 }
 
 DocumentScripting* DomWindow::Environment() const {
@@ -247,17 +254,17 @@ int DomWindow::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
         case kAtomSelf:
         case kAtomWindow:
         case kAtomFrames:
-            DomSetReturnObject(out, this);
+            if (out) DomSetReturnObject(out, Reference());
             return kGetFound;
         case kAtomParent: {
-            DomWindow* parent = out ? WindowOfDocument(base->GetParentDocument()) : nullptr;
-            DomSetReturnObject(out, parent ? parent : this);
+            DomObject* parent = out ? WindowOfDocument(base->GetParentDocument()) : nullptr;
+            if (out) DomSetReturnObject(out, parent ? parent : Reference());
             return kGetFound;
         }
         case kAtomTop: {
             DocumentBase* top = base->GetTopDocument();
-            DomWindow* top_window = out && top != base ? WindowOfDocument(top) : nullptr;
-            DomSetReturnObject(out, top_window ? top_window : this);
+            DomObject* top_window = out && top != base ? WindowOfDocument(top) : nullptr;
+            if (out) DomSetReturnObject(out, top_window ? top_window : Reference());
             return kGetFound;
         }
         case kAtomOpener:

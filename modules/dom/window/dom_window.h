@@ -23,9 +23,12 @@ public:
     // Registers the window's methods and constructors on its engine object.
     void Init(ScriptGlobalContext* runtime) override;
 
-    // Puts window, self and the document object on the global object; 0
-    // or -2.
+    // Puts the document object on the global object; 0 or -2.
     [[nodiscard]] int DefineProperties(DomObject* document);
+    // What window and self answer: the holder's proxy while the holder
+    // shows the window's document (so that the window equals what other
+    // windows hold of it), else the window itself.
+    [[nodiscard]] DomObject* Reference();
 
     // The environment of the window's document and the browser window that
     // shows it; null once gone.

@@ -20,6 +20,7 @@
 #include "dom/scheduler/deferred_url_load_listener.h"
 #include "dom/scheduler/script_scheduler.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/dom_window_proxy.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
@@ -72,7 +73,7 @@ DomWindow* WindowObjectOf(DocumentScripting* environment) {
     return DomIsOfType(window, kDomWindow) ? static_cast<DomWindow*>(window) : nullptr;
 }
 
-DomWindow* WindowObjectOfHolder(DocumentHolder* holder) {
+DomObject* WindowObjectOfHolder(DocumentHolder* holder) {
     if (!holder) return nullptr;
     TopLevelDocument* document = holder->GetCurrentTopLevelDocument();
     if (!document && !holder->GetCurrentDocument() &&
@@ -82,7 +83,8 @@ DomWindow* WindowObjectOfHolder(DocumentHolder* holder) {
         document = holder->GetCurrentTopLevelDocument();
     }
     if (!document || document->ConstructScriptEnvironment() < 0) return nullptr;
-    return WindowObjectOf(static_cast<DocumentScripting*>(document->GetScriptEnvironment()));
+    if (!WindowObjectOf(static_cast<DocumentScripting*>(document->GetScriptEnvironment()))) return nullptr;
+    return WindowProxyOfHolder(holder);
 }
 
 int CountDocumentFrames(TopLevelDocument* document) {

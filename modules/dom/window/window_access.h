@@ -7,6 +7,7 @@ namespace velka {
 class BrowserWindow;
 class DocumentHolder;
 class DocumentScripting;
+class DomObject;
 class DomWindow;
 class FrameNode;
 class ScriptGlobalContext;
@@ -27,11 +28,12 @@ enum class NavigationAccess : int {
 // Whether the document was loaded over a secure connection.
 [[nodiscard]] bool IsSecurelyLoaded(TopLevelDocument* document);
 
-// The window object of what a holder shows: the top-level document's
-// environment is made when missing; a holder that shows nothing and loads
-// nothing is first given an empty document, so that every frame has a
-// window. Null when scripts cannot run there.
-[[nodiscard]] DomWindow* WindowObjectOfHolder(DocumentHolder* holder);
+// What scripts hold of the window a holder shows: the holder's window
+// proxy, which follows the window across navigations. The top-level
+// document's environment is made when missing; a holder that shows nothing
+// and loads nothing is first given an empty document, so that every frame
+// has a window. Null when scripts cannot run there.
+[[nodiscard]] DomObject* WindowObjectOfHolder(DocumentHolder* holder);
 // The window object of the environment's document (its own window).
 [[nodiscard]] DomWindow* WindowObjectOf(DocumentScripting* environment);
 

@@ -157,7 +157,14 @@ unsigned MakeWindow(DomWindow* window, const WindowOpenOrder& order, HostValue* 
     TopLevelDocument* empty = holder->GetCurrentTopLevelDocument();
     if (order.url.IsEmpty() && empty && empty->Url().IsEmpty()) empty->SetUrl(order.referrer);
     DomSetReturnObject(result, WindowObjectOfHolder(holder));
-    if (order.url.IsEmpty()) return kCallValue;
+    if (order.url.IsEmpty()) {
+        // Its scripts take the opener's origin as it is: an opaque one
+        // (a data: page's) is no other page's.
+        DomGlobalContext* runtime = empty ? RuntimeOf(empty) : nullptr;
+        DomGlobalContext* own = window->GetDomRuntime();
+        if (runtime && own && runtime->SetOrigin(own->GetOrigin()) < 0) return kCallNoMemory;
+        return kCallValue;
+    }
     DocumentHolder::LoadArguments arguments;
     arguments.load_flags = 1;
     return holder->LoadUrl(order.url, order.referrer, arguments) == kStatusOutOfMemory ? kCallNoMemory : kCallValue;
