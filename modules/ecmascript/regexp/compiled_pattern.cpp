@@ -41,15 +41,15 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
     if (!pattern.root || start < 0) return 0;
     const FirstCharacters& first = pattern.first;
     // Without the multiline flag a pattern that begins with ^ matches at 0
-    // only; a set of first characters passes over the positions where no
-    // match can begin (and the end of the text, as no match is empty).
-    int last = first.anchored ? 0 : length;
-    if (first.usable && last == length) --last;
+    // only; a set of first characters passes over the positions after the
+    // start where no match can begin (and the end of the text, unless the
+    // pattern can match empty there).
+    const int last = first.anchored ? 0 : length;
     MatchState state(text, length, pattern.multiline == 1, pattern.ignore_case == 1, limits);
     for (int position = start; position <= last; ++position) {
-        if (first.usable) {
-            position = first.NextPossibleStart(text, position, last);
-            if (position > last) break;
+        if (first.usable && position > 0) {
+            position = first.NextPossibleStart(text, position, length - 1);
+            if (position > last || (position == length && !first.empty_at_end)) break;
         }
         state.position = position;
         state.captures = nullptr;

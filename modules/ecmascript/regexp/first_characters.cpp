@@ -26,13 +26,26 @@ const std::array<char16_t, kLatinCount>& LatinFolds() {
     return folds;
 }
 
+// Where a node may begin the match, or match empty, as a set of places:
+// the text's start, its end, and the positions between.
+enum Places : unsigned {
+    kNowhere = 0,
+    kAtStart = 1,
+    kAtEnd = 2,
+    kInside = 4,
+    kAnywhere = kAtStart | kAtEnd | kInside,
+};
+
 class FirstCharacterFinder {
 public:
-    explicit FirstCharacterFinder(bool ignore_case) : ignore_case_(ignore_case) {}
+    FirstCharacterFinder(bool ignore_case, bool multiline) : ignore_case_(ignore_case), multiline_(multiline) {}
 
     // Adds the text characters below 256 that can begin a match of the
-    // node; answers whether the node can match without consuming any.
-    bool Add(PatternNode* node, int depth);
+    // node when it begins at the places `where` (a match beginning at the
+    // start is always tried, so only kInside adds characters); answers
+    // the places among them where the node can match without consuming
+    // any character.
+    unsigned Add(PatternNode* node, unsigned where, int depth);
     bool GaveUp() const { return gave_up_; }
     void CopyTo(bool* latin) const {
         for (int c = 0; c < kLatinCount; ++c) latin[c] = latin_[c];
@@ -44,12 +57,13 @@ private:
     // c itself, or with `folded` every character that folds to c.
     void AddCharacter(char16_t c, bool folded);
     void AddClass(const PatternNode::Class& char_class);
-    bool GiveUp() {
+    unsigned GiveUp() {
         gave_up_ = true;
-        return true;
+        return kAnywhere;
     }
 
     bool ignore_case_;
+    bool multiline_;
     bool gave_up_ = false;
     bool latin_[kLatinCount] = {};
 };
@@ -74,56 +88,65 @@ void FirstCharacterFinder::AddClass(const PatternNode::Class& char_class) {
     }
 }
 
-bool FirstCharacterFinder::Add(PatternNode* node, int depth) {
+unsigned FirstCharacterFinder::Add(PatternNode* node, unsigned where, int depth) {
     if (gave_up_ || depth > kDeepestNode) return GiveUp();
+    if (where == kNowhere) return kNowhere;
+    const bool inside = (where & kInside) != 0;
     switch (node->kind) {
         case kNodeAlternation: {
-            bool empty = false;
-            for (; node->kind == kNodeAlternation; node = node->pair.right) empty |= Add(node->pair.left, depth + 1);
-            bool last_empty = Add(node, depth + 1);
-            return empty || last_empty;
+            unsigned empty = kNowhere;
+            for (; node->kind == kNodeAlternation; node = node->pair.right) {
+                empty |= Add(node->pair.left, where, depth + 1);
+            }
+            return empty | Add(node, where, depth + 1);
         }
         case kNodeSequence:
-            // The right side begins the match only when the left one can
-            // match empty.
+            // The right side begins the match where the left one matches
+            // empty.
             for (; node->kind == kNodeSequence; node = node->pair.right) {
-                if (!Add(node->pair.left, depth + 1)) return false;
+                where = Add(node->pair.left, where, depth + 1);
+                if (where == kNowhere) return kNowhere;
             }
-            return Add(node, depth + 1);
-        case kNodeEmpty:
+            return Add(node, where, depth + 1);
         case kNodeLineStart:
+            // Without the multiline flag ^ passes at the start only.
+            return multiline_ ? where : where & kAtStart;
         case kNodeLineEnd:
+            return multiline_ ? where : where & kAtEnd;
+        case kNodeEmpty:
         case kNodeWordBoundary:
         case kNodeNotWordBoundary:
         case kNodeLookahead:
             // Zero-width: what follows begins the match.
-            return true;
+            return where;
         case kNodeNothing:
-            return false;
+            return kNowhere;
         case kNodeAnyCharacter:
-            for (int t = 0; t < kLatinCount; ++t) {
+            for (int t = 0; t < kLatinCount && inside; ++t) {
                 if (t != '\n' && t != '\r') Set(t);
             }
-            return false;
+            return kNowhere;
         case kNodeCharacter:
         case kNodeCharacterUndecided:
         case kNodeCharacterFolded:
-            AddCharacter(node->character.character, node->kind == kNodeCharacterFolded);
-            return false;
+            if (inside) AddCharacter(node->character.character, node->kind == kNodeCharacterFolded);
+            return kNowhere;
         case kNodeString:
         case kNodeStringUndecided:
         case kNodeStringFolded:
-            if (node->text.length == 0) return true;
-            AddCharacter(node->text.characters[0], node->kind == kNodeStringFolded);
-            return false;
+            if (node->text.length == 0) return where;
+            if (inside) AddCharacter(node->text.characters[0], node->kind == kNodeStringFolded);
+            return kNowhere;
         case kNodeClass:
-            AddClass(node->char_class);
-            return false;
+            if (inside) AddClass(node->char_class);
+            return kNowhere;
         case kNodeGroup:
-            return Add(node->group.sub, depth + 1);
-        case kNodeQuantifier:
-            if (node->quantifier.maximum == 0) return true;
-            return Add(node->quantifier.atom, depth + 1) || node->quantifier.minimum == 0;
+            return Add(node->group.sub, where, depth + 1);
+        case kNodeQuantifier: {
+            if (node->quantifier.maximum == 0) return where;
+            unsigned empty = Add(node->quantifier.atom, where, depth + 1);
+            return node->quantifier.minimum == 0 ? where : empty;
+        }
         default:
             // A back reference begins with whatever its group took.
             return GiveUp();
@@ -158,9 +181,10 @@ FirstCharacters FindFirstCharacters(PatternNode* root, bool ignore_case, bool mu
     FirstCharacters first;
     if (!root) return first;
     first.anchored = !multiline && BeginsWithLineStart(root, 0);
-    FirstCharacterFinder finder(ignore_case);
-    bool empty = finder.Add(root, 0);
-    first.usable = !empty && !finder.GaveUp();
+    FirstCharacterFinder finder(ignore_case, multiline);
+    unsigned empty = finder.Add(root, kAnywhere, 0);
+    first.usable = (empty & kInside) == 0 && !finder.GaveUp();
+    first.empty_at_end = (empty & kAtEnd) != 0;
     if (first.usable) finder.CopyTo(first.latin);
     return first;
 }

@@ -10,9 +10,15 @@ struct PatternNode;
 // other character may begin a match.
 struct FirstCharacters {
     // Whether the set tells anything: false for a pattern that can match
-    // the empty text or whose first character cannot be known (a back
-    // reference first); every position then may begin a match.
+    // the empty text between two characters or whose first character
+    // cannot be known (a back reference first); every position then may
+    // begin a match. A usable set leaves out what can only begin a match
+    // at the text's start (after ^ without the multiline flag): a search
+    // from the start always tries it.
     bool usable = false;
+    // With a usable set: the pattern can match the empty text at the
+    // text's end (as \s*$ can), so a search tries that position too.
+    bool empty_at_end = false;
     // The pattern begins with ^ on every path and matches without the
     // multiline flag: a match can begin at position 0 only.
     bool anchored = false;

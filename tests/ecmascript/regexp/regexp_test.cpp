@@ -196,8 +196,21 @@ TEST(RegExpTest, PositionsWhereNoMatchCanBeginArePassedOver) {
         {u"^a", "m", u"b\na", "2[a]"},
         {u"(^a)+b", "", u"ab", "0[ab][a]"},
         {u"^", "", u"abc", "0[]"},
+        {u"^\\s*|\\s*$", "", u"a b", "0[]"},
+        {u"\\s*$", "", u"a b ", "3[ ]"},
+        {u"\\s*$", "", u"a b", "3[]"},
+        {u"^a*|b", "", u"cab", "0[]"},
+        {u"(^|x)y", "", u"xy", "0[xy][x]"},
+        {u"(^|x)y", "", u"y", "0[y][]"},
+        {u"a$|b*$", "", u"ca", "1[a]"},
+        {u"\\s+$", "m", u"a \nb", "1[ ]"},
     };
     ExpectSearches(cases);
+    // From a position past the start, what only begins at the start does
+    // not match; the end is still tried for an empty match there.
+    EXPECT_EQ("3[]", Search(u"^\\s*|\\s*$", "", u"a b", 1));
+    EXPECT_EQ("2[ ]", Search(u"^\\s*|\\s*$", "", u"ab ", 1));
+    EXPECT_EQ("no match", Search(u"^a*|b", "", u"cac", 1));
     // A pattern that begins with ^ (no multiline flag) matches at 0 only.
     EXPECT_EQ("no match", Search(u"^a|^b", "", u"aab", 1));
     EXPECT_EQ("0[a]", Search(u"^a|^b", "", u"aab", 0));
@@ -234,9 +247,13 @@ TEST(RegExpTest, FirstCharactersOfPatterns) {
         {u"a*", false, false, false, false, u"", u""},
         {u"(a)\\1", false, false, true, false, u"a", u"b"},
         {u"\\1(a)", false, false, false, false, u"", u""},
-        {u"^ab", false, false, true, true, u"a", u"b"},
+        {u"^ab", false, false, true, true, u"", u"ab"},
         {u"^ab", false, true, true, false, u"a", u"b"},
-        {u"^a|b", false, false, true, false, u"ab", u"c"},
+        // Only b begins a match after the start, which is always tried.
+        {u"^a|b", false, false, true, false, u"b", u"ac"},
+        {u"^\\s*|\\s*$", false, false, true, false, u" \t", u"a"},
+        {u"^\\s*|\\s*$", false, true, false, false, u"", u""},
+        {u"a*$|b", false, false, true, false, u"ab", u"c"},
         {u".", false, false, true, false, u"a\u2028", u"\n\r"},
     };
     for (const Case& c : cases) {
