@@ -1,6 +1,7 @@
 #include "documents/document/inline_image_record.h"
 
 #include <new>
+#include <unordered_map>
 
 #include "core/containers/list_head.h"
 #include "core/status.h"
@@ -16,6 +17,18 @@ namespace {
 // Every record of the program, in creation order.
 ListHead& GlobalInlineImageRecords() {
     static ListHead records;
+    return records;
+}
+
+// The records by their URL's record and by the record it led to when they
+// were filed; a hit is checked against the record's present target.
+using RecordMap = std::unordered_map<const UrlRecord*, InlineImageRecord*>;
+RecordMap& RecordsByUrl() {
+    static RecordMap records;
+    return records;
+}
+RecordMap& RecordsByTarget() {
+    static RecordMap records;
     return records;
 }
 
@@ -36,11 +49,13 @@ InlineImageRecord::~InlineImageRecord() {
 InlineImageRecord* InlineImageRecord::Find(const UrlHandle& url) {
     UrlRecord* target = Target(url);
     if (!target) return nullptr;
-    for (ListLink* link = GlobalInlineImageRecords().First(); link; link = link->Next()) {
-        auto* record = static_cast<InlineImageRecord*>(link);
-        if (Target(record->url_) == target) return record;
-    }
-    return nullptr;
+    auto leads_to_target = [target](const RecordMap& map, const UrlRecord* key) -> InlineImageRecord* {
+        auto found = map.find(key);
+        return found != map.end() && Target(found->second->url_) == target ? found->second : nullptr;
+    };
+    if (InlineImageRecord* record = leads_to_target(RecordsByUrl(), url.Record())) return record;
+    if (InlineImageRecord* record = leads_to_target(RecordsByUrl(), target)) return record;
+    return leads_to_target(RecordsByTarget(), target);
 }
 
 InlineImageRecord* InlineImageRecord::Acquire(const UrlHandle& url) {
@@ -48,6 +63,10 @@ InlineImageRecord* InlineImageRecord::Acquire(const UrlHandle& url) {
     if (!record) {
         record = new (std::nothrow) InlineImageRecord(url);
         if (!record) return nullptr;
+        if (!record->File()) {
+            delete record;
+            return nullptr;
+        }
         record->AppendTo(&GlobalInlineImageRecords());
     }
     ++record->uses_;
@@ -56,8 +75,31 @@ InlineImageRecord* InlineImageRecord::Acquire(const UrlHandle& url) {
 
 void InlineImageRecord::Release() {
     if (--uses_ > 0) return;
+    Unfile();
     Unlink();
     delete this;
+}
+
+bool InlineImageRecord::File() {
+    const UrlRecord* own = url_.IsEmpty() ? nullptr : url_.Record();
+    filed_target_ = Target(url_);
+    try {
+        // The newest record of a URL is the one its URL now leads to.
+        if (own) RecordsByUrl().insert_or_assign(own, this);
+        if (filed_target_ && filed_target_ != own) RecordsByTarget().insert_or_assign(filed_target_, this);
+    } catch (const std::bad_alloc&) {
+        Unfile();
+        return false;
+    }
+    return true;
+}
+
+void InlineImageRecord::Unfile() {
+    auto forget = [this](RecordMap& map, const UrlRecord* key) {
+        if (auto found = map.find(key); found != map.end() && found->second == this) map.erase(found);
+    };
+    if (!url_.IsEmpty()) forget(RecordsByUrl(), url_.Record());
+    if (filed_target_) forget(RecordsByTarget(), filed_target_);
 }
 
 int InlineImageRecord::Count() {

@@ -11,12 +11,14 @@
 namespace velka {
 
 class ContentReader;
+class UrlRecord;
 
 // The image of one URL, shared by every page and window that shows it: it
 // reads the URL's stored content for the image manager and holds the one
 // decoded image made from it. Records are kept in one list of the program;
 // each is used by the inline loads of the documents that show it and goes
-// with its last use. Main thread only.
+// with its last use. They are found by URL through an index (a page may
+// show thousands of images). Main thread only.
 class InlineImageRecord : public ListLink, public ImageDataSource {
 public:
     explicit InlineImageRecord(const UrlHandle& url);
@@ -63,7 +65,13 @@ private:
     // Whether the URL (after redirects) is loaded.
     bool IsLoaded() const;
 
+    // Files the record in the program's index; false when memory ran out.
+    bool File();
+    void Unfile();
+
     UrlHandle url_;
+    // The record its URL led to when it was filed (redirects followed).
+    const UrlRecord* filed_target_ = nullptr;
     std::unique_ptr<ContentReader> reader_;
     Image image_;
     int uses_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "doctree/services/document_hooks.h"
 #include "documents/document/document_base.h"
 #include "documents/document/document_counters.h"
+#include "documents/document/inline_load_index.h"
 #include "documents/document/layout_pages.h"
 #include "documents/document/view_font_device.h"
 #include "documents/frames/frame_node.h"
@@ -218,6 +220,9 @@ public:
     // The image of a record is known (its size read) or failed: the
     // elements that show it are laid out again.
     void ImageSizeKnown(InlineImageRecord* record);
+    // The same for the images whose URL records (redirects followed) the
+    // test accepts, in one walk of the tree.
+    void ImageSizesKnown(const std::function<bool(const UrlRecord*)>& known);
     // An image ran out of memory while decoding: the window hears of it.
     void ReportImageMemoryFailure();
     // The progress counts of the page's inline loads.
@@ -476,6 +481,8 @@ private:
     // sheets read, the waiting uses counted off): 0 or -2; what a message
     // about the URL of a record tells; every record forgotten.
     InlineLoadRecord* FindInlineLoad(UrlRecord* record);
+    // Files a new record and appends it; on failure it is deleted: 0 or -2.
+    [[nodiscard]] int AddInlineLoad(InlineLoadRecord* load);
     [[nodiscard]] int ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses);
     // Image loads (top_level_document_images.cpp): the record of an image
     // URL, started unless images are off or the layout mode's image limit
@@ -552,6 +559,7 @@ private:
     ListHead post_reflow_elements_;
     ListHead after_reflow_list_;
     ListHead inline_loads_;
+    InlineLoadIndex inline_load_index_;
     int inline_loads_started_ = 0;
     int inline_loads_done_ = 0;
     LayoutPages pages_;

@@ -5,6 +5,7 @@
 // elements that show it, and painting draws its decoded rows.
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -95,7 +96,7 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
         delete load;
         return kStatusOutOfMemory;
     }
-    load->AppendTo(&inline_loads_);
+    if (AddInlineLoad(load) != kStatusOk) return kStatusOutOfMemory;
     // Without image loading (a file image is shown when images are) or
     // over the limit the record waits for the image loads to restart.
     BrowserWindow* window = DocumentBase::GetWindow();
@@ -244,17 +245,21 @@ void TopLevelDocument::MarkFixedBackground() {
 }
 
 void TopLevelDocument::ImageSizeKnown(InlineImageRecord* record) {
+    const UrlRecord* target = Target(record->Url());
+    ImageSizesKnown([target](const UrlRecord* shown) { return shown == target; });
+}
+
+void TopLevelDocument::ImageSizesKnown(const std::function<bool(const UrlRecord*)>& known) {
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
     DocumentTree* tree = GetDocumentTree();
     if (!root || !tree) return;
-    UrlRecord* target = Target(record->Url());
     bool marked = false;
     for (TreeNode* node = root; node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
         if (element->IsTextNode() || !element->GetLayoutBox()) continue;
         UrlHandle url;
         element->GetResourceUrl(url, false);
-        if (url.IsEmpty() || Target(url) != target) continue;
+        if (url.IsEmpty() || !known(Target(url))) continue;
         element->MarkDirty(tree, true, true);
         marked = true;
     }

@@ -6,6 +6,7 @@
 // top_level_document_images.cpp. Stopping the page stops them all.
 
 #include <new>
+#include <unordered_set>
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
@@ -66,11 +67,16 @@ void ForEachLinkOf(DocumentTree* tree, UrlRecord* target, Visit visit) {
 }  // namespace
 
 InlineLoadRecord* TopLevelDocument::FindInlineLoad(UrlRecord* record) {
-    for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
-        auto* load = static_cast<InlineLoadRecord*>(link);
-        if (load->TargetRecord() == record || load->Url().Record() == record) return load;
+    return inline_load_index_.Find(record);
+}
+
+int TopLevelDocument::AddInlineLoad(InlineLoadRecord* load) {
+    if (inline_load_index_.File(load) != kStatusOk) {
+        delete load;
+        return kStatusOutOfMemory;
     }
-    return nullptr;
+    load->AppendTo(&inline_loads_);
+    return kStatusOk;
 }
 
 int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
@@ -86,8 +92,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     bool made = !load;
     if (made) {
         load = new (std::nothrow) InlineLoadRecord(url, kind);
-        if (!load) return kStatusOutOfMemory;
-        load->AppendTo(&inline_loads_);
+        if (!load || AddInlineLoad(load) != kStatusOk) return kStatusOutOfMemory;
     }
     // The first sheets of a page that shows nothing yet hold its layout
     // back (at most two seconds); a later sheet restyles the page.
@@ -172,6 +177,8 @@ void TopLevelDocument::RestyleForStyleSheets() {
 int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     InlineLoadRecord* load = FindInlineLoad(reinterpret_cast<UrlRecord*>(record));
     if (!load || !load->Loading()) return 0;
+    // A redirect is known by now: the load is found under its new target.
+    VELKA_RETURN_IF_FAILED(inline_load_index_.File(load));
     // Every LINK of the URL waited for it.
     const bool sheet = load->GetKind() == InlineLoadRecord::kStyleSheet;
     VELKA_RETURN_IF_FAILED(ProcessInlineLoad(load, sheet ? CountStyleSheetUses(load) : 0));
@@ -181,14 +188,13 @@ int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
 
 void TopLevelDocument::StopInlineLoads() {
     MessageDispatcher* dispatcher = GetMessageDispatcher();
+    // The elements of all stopped images are found in one walk of the tree.
+    std::unordered_set<const UrlRecord*> stopped_images;
     for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
         auto* load = static_cast<InlineLoadRecord*>(link);
         if (!load->Loading()) continue;
         UrlRecord* target = load->TargetRecord();
-        if (dispatcher && target) {
-            target->StopLoading(dispatcher);
-            dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
-        }
+        if (dispatcher && target) target->StopLoading(dispatcher);
         // The layout no longer waits for the sheets of the URL.
         const bool sheet = load->GetKind() == InlineLoadRecord::kStyleSheet;
         const int waiting_uses = sheet ? CountStyleSheetUses(load) : 0;
@@ -197,9 +203,18 @@ void TopLevelDocument::StopInlineLoads() {
         if (InlineImageUse* use = load->ImageUse()) {
             // What came of the image shows; the rest is known missing.
             use->Record()->FeedData();
-            ImageSizeKnown(use->Record());
+            try {
+                if (UrlRecord* image = Target(use->Record()->Url())) stopped_images.insert(image);
+            } catch (const std::bad_alloc&) {
+                ImageSizeKnown(use->Record());
+            }
         }
     }
+    // Only inline loads hear of URLs' status: none is followed any more (one
+    // call, however many loads there were).
+    if (dispatcher) dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
+    if (!stopped_images.empty())
+        ImageSizesKnown([&](const UrlRecord* shown) { return stopped_images.contains(shown); });
 }
 
 bool TopLevelDocument::AreInlineLoadsDone() const {
@@ -211,6 +226,7 @@ bool TopLevelDocument::AreInlineLoadsDone() const {
 void TopLevelDocument::DropInlineLoads() {
     if (MessageDispatcher* dispatcher = GetMessageDispatcher())
         dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
+    inline_load_index_.Clear();
     inline_loads_.DeleteAll();
 }
 
