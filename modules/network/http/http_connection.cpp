@@ -75,14 +75,14 @@ RequestSlot* HttpConnection::FirstSlot() const {
 
 RequestSlot* HttpConnection::FindSlot(const HttpRequest* request) const {
     for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (slot->request == request) return slot;
+        if (slot->Request() == request) return slot;
     return nullptr;
 }
 
 HttpRequest* HttpConnection::NextRequest() const {
     RequestSlot* first = FirstSlot();
     RequestSlot* next = first ? first->Next() : nullptr;
-    return next ? next->request : nullptr;
+    return next ? next->Request() : nullptr;
 }
 
 bool HttpConnection::IsPersistent() const {
@@ -93,9 +93,7 @@ bool HttpConnection::CanTakeRequest() {
     if (closing_ || IsClosed() || IsClosedByPeer()) return false;
     if (!IsPersistent()) return false;
     if (keep_alive_max_ > 0 && requests_added_ >= keep_alive_max_) return false;
-    for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (!slot->request) return false;
-    return true;
+    return slot_counts_.filled == slot_counts_.slots;
 }
 
 // A connection whose transport is not there yet (it is still being made)
@@ -106,16 +104,13 @@ bool HttpConnection::IsIdle() {
 }
 
 int HttpConnection::CountRequests() const {
-    int count = 0;
-    for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (slot->request) ++count;
-    return count;
+    return slot_counts_.filled;
 }
 
 int HttpConnection::CountUnsentRequests() const {
     int count = 0;
     for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (slot->request && !slot->request->sending_started && !slot->request->fully_sent) ++count;
+        if (slot->Request() && !slot->Request()->sending_started && !slot->Request()->fully_sent) ++count;
     return count;
 }
 
@@ -137,11 +132,9 @@ void HttpConnection::MakeCurrent(HttpRequest* request) {
 }
 
 int HttpConnection::AddRequest(HttpRequest* request) {
-    if (!request) return 0;
-    for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (!slot->request) return 0;
+    if (!request || slot_counts_.filled != slot_counts_.slots) return 0;
     RequestSlot* previous = static_cast<RequestSlot*>(slots_.Last());
-    auto* slot = NewOrNull<RequestSlot>(request);
+    auto* slot = NewOrNull<RequestSlot>(request, slot_counts_);
     if (!slot) return 0;
     slot->AppendTo(&slots_);
     ++requests_added_;
@@ -162,7 +155,7 @@ int HttpConnection::AddRequest(HttpRequest* request) {
             PostOwn(MSG_COMM_FINISHED);
             return 0;
         }
-    } else if (HttpRequest* before = previous->request; before && !before->header_complete) {
+    } else if (HttpRequest* before = previous->Request(); before && !before->header_complete) {
         const bool open_version = no_response_yet_ && (!version_known_ || http10_) && previous == FirstSlot();
         if (request->UsesBodyMethod() || (http10_ && keep_alive10_) || open_version ||
             (version_known_ && !http10_ && !pipelining_safe_) || before->resent ||
@@ -170,7 +163,7 @@ int HttpConnection::AddRequest(HttpRequest* request) {
             request->wait_previous_header = true;
     }
     if (request->ViaProxy() && !HttpIntegerPref(kPrefEnableHTTP11ForProxy)) closing_ = true;
-    const bool previous_sent = !previous || !previous->request || previous->request->fully_sent;
+    const bool previous_sent = !previous || !previous->Request() || previous->Request()->fully_sent;
     if (!IsClosed() && sending_started_ && (!request->wait_previous_header || !previous_sent)) RequestMoreData();
     return 1;
 }
@@ -181,14 +174,14 @@ void HttpConnection::RemoveRequest(HttpRequest* request) {
     if (request->sending_started || request->fully_sent) {
         closing_ = true;
         while (RequestSlot* after = slot->Next()) {
-            HttpRequest* moved = after->request;
+            HttpRequest* moved = after->Request();
             delete after;
             if (!moved) continue;
             moved->SetConnection(nullptr);
             if (server_) (void)server_->AddRequest(moved);
         }
     }
-    slot->request = nullptr;
+    slot->SetRequest(nullptr);
     if (request == sending_) sending_ = nullptr;
     if (request == current_) {
         request->Finish(false);
@@ -216,7 +209,7 @@ bool HttpConnection::GiveBackRequests(RequestSlot* from, bool mark_resent) {
     bool first_handled = true;
     while (slot) {
         RequestSlot* next = slot->Next();
-        HttpRequest* request = slot->request;
+        HttpRequest* request = slot->Request();
         bool keep_slot = false;
         if (request) {
             any = true;
@@ -231,7 +224,7 @@ bool HttpConnection::GiveBackRequests(RequestSlot* from, bool mark_resent) {
             if (MessageDispatcher* dispatcher = Dispatcher()) dispatcher->UnsubscribeAll(request);
             if (request->IsConnect()) (void)request->DetachSink();
             request->SetConnection(nullptr);
-            slot->request = nullptr;
+            slot->SetRequest(nullptr);
             if (started && !request->header_complete &&
                 (request->UsesBodyMethod() || request->Method() == HttpMethod::kOptions)) {
                 request->Post(MSG_COMM_FAILED, kErrorConnectionClosed);
@@ -249,14 +242,14 @@ bool HttpConnection::GiveBackRequests(RequestSlot* from, bool mark_resent) {
 
 HttpRequest* HttpConnection::TakeUnsentRequest() {
     for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next()) {
-        HttpRequest* request = slot->request;
+        HttpRequest* request = slot->Request();
         if (!request || request->sending_started || request->fully_sent) continue;
         delete slot;
         if (request->IsConnect()) (void)request->DetachSink();
         if (MessageDispatcher* dispatcher = Dispatcher()) dispatcher->UnsubscribeAll(request);
         if (request == current_) {
             RequestSlot* head = FirstSlot();
-            MakeCurrent(head ? head->request : nullptr);
+            MakeCurrent(head ? head->Request() : nullptr);
         }
         request->SetConnection(nullptr);
         request->ResetForResend();
@@ -264,11 +257,11 @@ HttpRequest* HttpConnection::TakeUnsentRequest() {
         return request;
     }
     RequestSlot* last = static_cast<RequestSlot*>(slots_.Last());
-    if (last && !last->request) last = last->Prev();
-    if (!last || !last->request || last == FirstSlot()) return nullptr;
-    HttpRequest* request = last->request;
+    if (last && !last->Request()) last = last->Prev();
+    if (!last || !last->Request() || last == FirstSlot()) return nullptr;
+    HttpRequest* request = last->Request();
     if (request == sending_ || request->HasUrlFlag() || request->UsesBodyMethod()) return nullptr;
-    last->request = nullptr;
+    last->SetRequest(nullptr);
     if (request->IsConnect()) (void)request->DetachSink();
     if (MessageDispatcher* dispatcher = Dispatcher()) dispatcher->UnsubscribeAll(request);
     if (!(last == slots_.Last() && request->fully_sent)) delete last;
@@ -325,7 +318,7 @@ void HttpConnection::ProgressInformation(int code, std::int32_t value, const cha
     if (code == kProgressReturnRequests) {
         closing_ = true;
         RequestSlot* from = FirstSlot();
-        while (from && from->request && (from->request->sending_started || from->request->fully_sent))
+        while (from && from->Request() && (from->Request()->sending_started || from->Request()->fully_sent))
             from = from->Next();
         (void)GiveBackRequests(from, true);
         if (value == 0 && server_) {
@@ -376,13 +369,12 @@ void HttpConnection::Stop() {
 
 bool HttpConnection::HasActiveRequest() {
     RequestSlot* first = FirstSlot();
-    if (!first || !first->request) return false;
-    return !IsEstablished() || first->request->sending_started || first->request->fully_sent;
+    if (!first || !first->Request()) return false;
+    return !IsEstablished() || first->Request()->sending_started || first->Request()->fully_sent;
 }
 
 bool HttpConnection::SafeToDelete() {
-    for (RequestSlot* slot = FirstSlot(); slot; slot = slot->Next())
-        if (slot->request) return false;
+    if (slot_counts_.filled > 0) return false;
     return ProtocolLayer::SafeToDelete();
 }
 

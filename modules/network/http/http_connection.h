@@ -6,13 +6,13 @@
 #include "core/text/byte_string.h"
 #include "netbase/chain/protocol_layer.h"
 #include "network/http/http_response.h"
+#include "network/http/request_slot.h"
 
 namespace velka {
 
 class HttpConnectionElement;
 class HttpRequest;
 class HttpServerEntry;
-class RequestSlot;
 struct HttpServerFlags;
 
 // HTTP/1.0 and HTTP/1.1 over one transport chain (a socket connection, a
@@ -166,6 +166,8 @@ private:
 
     HttpRequest* current_ = nullptr;
     HttpRequest* sending_ = nullptr;
+    // Declared before the slots, which count themselves in it.
+    RequestSlotCounts slot_counts_;
     ListHead slots_;
     HttpServerEntry* server_ = nullptr;
     HttpConnectionElement* element_ = nullptr;

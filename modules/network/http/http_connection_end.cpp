@@ -43,7 +43,7 @@ void HttpConnection::ResponseComplete() {
         delete FirstSlot();
     }
     RequestSlot* head = FirstSlot();
-    current_ = head ? head->request : nullptr;
+    current_ = head ? head->Request() : nullptr;
     SetUpper(current_);
     response_.Set(own_response_.Get());
     chunked_ = false;
@@ -139,7 +139,7 @@ void HttpConnection::Resend(HttpRequest* request) {
     SetUpper(nullptr);
     response_.Set(own_response_.Get());
     if (request == sending_) sending_ = nullptr;
-    if (RequestSlot* slot = FindSlot(request)) slot->request = request;
+    if (RequestSlot* slot = FindSlot(request)) slot->SetRequest(request);
 }
 
 void HttpConnection::EndStep() {
@@ -239,8 +239,8 @@ void HttpConnection::ConnectionEnded(int error) {
         (!request->skip_delivered || (request->resend_position != 0 && !same_break))) {
         RequestSlot* own = FindSlot(request);
         RequestSlot* following = own ? own->Next() : nullptr;
-        if (following && (!following->request || following->request->sending_started ||
-                          following->request->fully_sent)) {
+        if (following && (!following->Request() || following->Request()->sending_started ||
+                          following->Request()->fully_sent)) {
             CountStall();
             if (request->attempts > 2 && server_) server_->Flags().no_pipelining = true;
         }

@@ -105,7 +105,7 @@ void HttpConnection::SendRequests() {
     RequestSlot* previous = nullptr;
     for (RequestSlot* slot = FirstSlot(); slot; previous = slot, slot = slot->Next()) {
         RecordActivity();
-        HttpRequest* request = slot->request;
+        HttpRequest* request = slot->Request();
         if (!request) return;
         if (request->fully_sent) {
             if (request->wait_previous_header) return;
@@ -122,7 +122,7 @@ void HttpConnection::SendRequests() {
         request->sending_started = true;
         sending_ = request;
         request->followed = false;
-        if (previous && previous->request) previous->request->followed = true;
+        if (previous && previous->Request()) previous->Request()->followed = true;
         request->pipelined = previous != nullptr;
         std::uint32_t length = 0;
         char* text = request->ComposeRequest(length);
@@ -160,7 +160,7 @@ void HttpConnection::SendRequests() {
             }
             return;
         }
-        if (!slot->request || slot->request != request) return;
+        if (!slot->Request() || slot->Request() != request) return;
     }
 }
 

@@ -138,8 +138,8 @@ void HttpConnection::ProcessReceivedData() {
                     }
                     break;
                 }
-                if (RequestSlot* head = FirstSlot(); head && head->Next() && head->Next()->request) {
-                    HttpRequest* next = head->Next()->request;
+                if (RequestSlot* head = FirstSlot(); head && head->Next() && head->Next()->Request()) {
+                    HttpRequest* next = head->Next()->Request();
                     if (response && response->close) {
                         (void)GiveBackRequests(head->Next(), true);
                     } else if (request->fully_sent && next->wait_previous_header && !request->resent) {
