@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,15 @@ namespace {
 // refused connection is tried three times 5 s apart, and a page that never
 // ends is shot after 15 s.
 constexpr int kFaultTimeLimitMs = 45000;
+// The page of hanging images: its first request comes within 20 s of the
+// start (start-up and the first layout of every image included), and the
+// program ends itself 25 s after its start. While it hangs, the process
+// (sanitizers included) stays below 1 GB, 32 descriptors and 8 threads.
+constexpr int kFirstRequestMs = 20000;
+constexpr std::uint32_t kHangingPageMs = 25000;
+constexpr long kHangingPageMaxKb = 1024 * 1024;
+constexpr int kHangingPageMaxDescriptors = 32;
+constexpr int kHangingPageMaxThreads = 8;
 // The task bar's height at the small-screen profile.
 constexpr int kTaskBarRows = 26;
 
@@ -31,11 +44,10 @@ int DripMs() {
     return value ? std::atoi(value) : 20;
 }
 
-// How many images the page has on the hanging host: 10 000 in the full run,
-// fewer in CI.
+// How many images the page has on the hanging host: 10 000, in CI too.
 int ImageCount() {
     const char* value = std::getenv("VELKA_RELIABILITY_IMAGES");
-    return value ? std::atoi(value) : 1000;
+    return value ? std::atoi(value) : 10000;
 }
 
 // The time a launcher run may take: 45 s, and more in a run whose counts
@@ -161,15 +173,47 @@ TEST_F(ServerFaultsTest, TlsAlertsAndUnknownNamesShowTheirErrorPage) {
 
 TEST_F(ServerFaultsTest, ImagesOnAHangingHostLeaveTheOtherHostLoading) {
     // The hanging host is 127.0.0.1; the same server under the name
-    // localhost is another host, whose picture comes after all of them.
-    std::string page = "<html><head><title>Many images</title></head><body><h1>Many images</h1>";
+    // localhost is another host: the page opens a window on it first, and
+    // its picture comes after all of the hanging ones.
+    const std::string other = "http://localhost:" + std::to_string(server_.HttpPort());
+    std::string page = "<html><head><title>Many images</title><script>window.open('" + other +
+                       "/page/other', 'other')</script></head><body><h1>Many images</h1>";
     for (int i = 0; i < ImageCount(); ++i) page += "<img src=\"" + site_ + "/hang?" + std::to_string(i) + "\" alt=\"\">";
-    page += "<img src=\"http://localhost:" + std::to_string(server_.HttpPort()) + "/soak/image/7.gif\"></body></html>";
+    page += "<img src=\"" + other + "/soak/image/7.gif\"></body></html>";
     folder_.Write("many.html", page);
-    const std::string file = folder_.Path() + "/many.html";
-    Check({{"many_images", file}});
-    EXPECT_TRUE(server_.Process().WaitForLine(
-        [](const std::string& line) { return line == "GET /soak/image/7.gif"; }, 0));
+    LauncherOptions options;
+    options.root = folder_.Path() + "/many_images";
+    options.url = folder_.Path() + "/many.html";
+    options.exit_after_ms = kHangingPageMs;
+    LineProcess launcher;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StartLauncher(launcher, options));
+    auto requested = [&](const std::string& line, int timeout_ms) {
+        return server_.Process().WaitForLine([&](const std::string& each) { return each.rfind(line, 0) == 0; },
+                                             timeout_ms);
+    };
+    // Starting the images' loads is quick however many there are: the first
+    // requests go out within seconds.
+    ASSERT_TRUE(requested("GET /hang?", kFirstRequestMs)) << launcher.Output();
+    const double first_request = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("many images: %d images, the first request after %.1f s\n", ImageCount(), first_request);
+    RecordProperty("first_request_ms", std::to_string(static_cast<int>(first_request * 1000)));
+    EXPECT_TRUE(requested("GET /page/other", kFirstRequestMs)) << launcher.Output();
+    EXPECT_TRUE(requested("GET /soak/image/7.gif", kFirstRequestMs)) << launcher.Output();
+    // While the images hang the process holds its memory, descriptors and
+    // threads within bounds (its connections to the host are limited).
+    const ProcessFigures figures = ReadProcessFigures(launcher.Pid());
+    std::printf("many images: %ld KB, %d descriptors, %d threads\n", figures.rss_kb, figures.descriptors,
+                figures.threads);
+    EXPECT_GT(figures.rss_kb, 0);
+    EXPECT_LT(figures.rss_kb, kHangingPageMaxKb);
+    EXPECT_LE(figures.descriptors, kHangingPageMaxDescriptors);
+    EXPECT_LE(figures.threads, kHangingPageMaxThreads);
+    EXPECT_EQ(launcher.WaitExit(TimeLimitMs()), 0) << launcher.Output();
+    // The other window showed its page: it is in the history.
+    std::ifstream history(DataFolder(options.root) + "/global.dat", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find(other + "/page/other"), std::string::npos) << kept.substr(0, 400);
     // The hanging host got no more connections than one server may have.
     EXPECT_GE(Requests("/hang"), 1);
     EXPECT_LE(Requests("/hang"), 8);
