@@ -284,6 +284,10 @@ TEST_F(StyleDeclarationPageTest, StyleDeclarationsAreReadSetAndRemovedByName) {
         {u"list-style", u"square inside", u"list-style", "square inside"},
         {u"width", u"3em", u"width", "3em"},
         {u"color", u"#0000ff", u"color", "#0000ff"},
+        // Families the machine has no font for are left out of the text.
+        {u"font-family", u"Nowhere, 'No Such Face', serif", u"font-family", "serif"},
+        {u"font", u"12px Nowhere, serif", u"font", "normal normal 400 12px/normal serif"},
+        {u"font", u"12px Nowhere", u"font", "normal normal 400 12px/normal"},
     };
     for (const Case& c : cases) {
         int code = -1;
@@ -456,13 +460,12 @@ TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
         const char* id;
         const char* property;
         const char* value;
-        bool restores;
     };
     const std::vector<Case> cases = {
-        {"a", "float", "left", true},         {"b", "float", "right", true},   {"b", "display", "none", true},
-        {"a", "display", "block", true},      {"d", "display", "inline", true}, {"c", "position", "absolute", true},
-        {"r1", "display", "none", true},      {"r2", "display", "block", false}, {"r2", "position", "absolute", false},
-        {"t", "float", "right", false},       {"t", "display", "inline", false}, {"t", "position", "absolute", false},
+        {"a", "float", "left"},     {"b", "float", "right"},       {"b", "display", "none"},
+        {"a", "display", "block"},  {"d", "display", "inline"},    {"c", "position", "absolute"},
+        {"r1", "display", "none"},  {"r2", "display", "block"},    {"r2", "position", "absolute"},
+        {"t", "float", "right"},    {"t", "display", "inline"},    {"t", "position", "absolute"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.property + ": " + c.value);
@@ -485,7 +488,6 @@ TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
         ASSERT_EQ(style->SetPropertyByName(Wide(c.property).c_str(), Wide(c.value).c_str(), code), 0);
         Settle();
         EXPECT_EQ(DumpBoxes(document_, ids), expected);
-        if (!c.restores) continue;
         ASSERT_EQ(style->RemovePropertyByName(nullptr, Wide(c.property).c_str(), code), 0);
         Settle();
         EXPECT_EQ(DumpBoxes(document_, ids), before);

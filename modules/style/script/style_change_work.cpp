@@ -110,6 +110,24 @@ void RebuildEnclosingTable(MarkupElement* element, LayoutBoxFace* box, DocumentT
     table->MarkDirty(tree, true, false);
 }
 
+bool IsAnonymousWrapper(const MarkupElement* element) {
+    return element && element->InsertedBy() == kInsertedByLayout && !element->PseudoElementKind();
+}
+
+// The anonymous table wrappers that layout made around the element and
+// around its children fitted its old box: they are dissolved when it is
+// rebuilt, so that the element and its children find their places afresh
+// (a row that was a block comes back as a row of its table, with its cells).
+void DissolveWrappersOnRebuild(MarkupElement* element, DocumentTree* tree) {
+    for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsAnonymousWrapper(child)) child->MarkForRestyle(tree, 0);
+    }
+    MarkupElement* outermost = nullptr;
+    for (MarkupElement* above = element->ParentElement(); IsAnonymousWrapper(above); above = above->ParentElement())
+        outermost = above;
+    if (outermost) outermost->MarkForRestyle(tree, 0);
+}
+
 // Whether the element's style now lets it be seen: 1 visible, 0 hidden,
 // -2 when its cascade cannot be built.
 int IsVisible(MarkupElement* element, DocumentTree* tree) {
@@ -158,6 +176,7 @@ int StyleDeclaration::NotifyStyleChange(int property) {
     } else if (IsBoxStructureProperty(property, box)) {
         element_->MarkForRestyle(tree, 0);
         if (ChangesTableStructure(property)) {
+            DissolveWrappersOnRebuild(element_, tree);
             RebuildEnclosingTable(element_, box, tree);
             // The content after the element flows around it, or no longer
             // does: it is laid out again.

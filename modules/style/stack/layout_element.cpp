@@ -68,6 +68,23 @@ MarkupElement* DissolveWrapper(MarkupElement* wrapper) {
     return next;
 }
 
+// Dissolves a wrapper and the anonymous wrappers nested in it: their
+// children take its place in order. Answers the first of them, or the
+// wrapper's next sibling when none is left.
+MarkupElement* DissolveNestedWrappers(MarkupElement* wrapper) {
+    MarkupElement* next = wrapper->NextSiblingElement();
+    MarkupElement* first = nullptr;
+    for (MarkupElement* at = DissolveWrapper(wrapper); at && at != next;) {
+        if (IsLayoutWrapper(at) && !at->PseudoElementKind()) {
+            at = DissolveWrapper(at);
+            continue;
+        }
+        if (!first) first = at;
+        at = at->NextSiblingElement();
+    }
+    return first ? first : next;
+}
+
 bool Contains(const MarkupElement* ancestor, const MarkupElement* element) {
     return element && ancestor->IsAncestorOf(element);
 }
@@ -231,7 +248,7 @@ int CascadeEntry::LayoutChildren(LayoutContext* context, MarkupElement* resume, 
             }
             if (IsLayoutWrapper(child)) {
                 MarkupElement* next = child->NextSiblingElement();
-                MarkupElement* moved = DissolveWrapper(child);
+                MarkupElement* moved = DissolveNestedWrappers(child);
                 if (moved == next) {
                     child = next;
                     continue;
