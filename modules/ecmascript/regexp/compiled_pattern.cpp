@@ -13,6 +13,7 @@ void InitPattern(CompiledPattern& pattern) {
     pattern.multiline = -1;
     pattern.group_count = 0;
     pattern.first = FirstCharacters();
+    pattern.required = RequiredText();
 }
 
 int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_t** end, int ignore_case,
@@ -31,6 +32,7 @@ int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_
     pattern.group_count = compiler.GroupCount();
     if (ignore_case != -1 && multiline != -1) {
         pattern.first = FindFirstCharacters(pattern.root, ignore_case == 1, multiline == 1);
+        pattern.required = FindRequiredText(pattern.root, pattern.arena);
     }
     return 0;
 }
@@ -38,7 +40,7 @@ int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_
 int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
                    int*& results, const MatchLimits& limits) {
     results = nullptr;
-    if (!pattern.root || start < 0) return 0;
+    if (!pattern.root || start < 0 || !pattern.required.FoundIn(text, start, length)) return 0;
     const FirstCharacters& first = pattern.first;
     // Without the multiline flag a pattern that begins with ^ matches at 0
     // only; a set of first characters passes over the positions after the
@@ -82,6 +84,7 @@ void FreePattern(CompiledPattern& pattern) {
     pattern.arena.Release();
     pattern.root = nullptr;
     pattern.first = FirstCharacters();
+    pattern.required = RequiredText();
 }
 
 }  // namespace velka

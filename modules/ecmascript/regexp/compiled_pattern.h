@@ -3,6 +3,7 @@
 #include "ecmascript/regexp/first_characters.h"
 #include "ecmascript/regexp/match_state.h"
 #include "ecmascript/regexp/pattern_arena.h"
+#include "ecmascript/regexp/required_text.h"
 
 namespace velka {
 
@@ -18,6 +19,8 @@ struct CompiledPattern {
     int group_count;
     // Where a match can begin (found when both flags are decided).
     FirstCharacters first;
+    // What every match holds (found when both flags are decided).
+    RequiredText required;
 };
 
 // Makes an empty pattern: no tree, both flags undecided.

@@ -77,8 +77,10 @@ constexpr ProgramCase kExecAndTest[] = {
      u"}",
      u"no"},
     {u"var r = /a/; r.lastIndex = {valueOf: function () { throw 'no' }}; r.test('a')", u"true"},
-    // A search past the matcher's limits is the engine's implementation-limit error.
-    {u"var s = 'a'; while (s.length < 1100000) s = s + s; try { /(?:a|b)*c/.exec(s) } catch (e) { e.name }",
+    // A search past the matcher's limits is the engine's implementation-limit error (the
+    // text holds the c every match needs, so the search runs).
+    {u"var s = 'a'; while (s.length < 1100000) s = s + s; "
+     u"try { /(?:a|b)*c/.exec(s + 'c') } catch (e) { e.name }",
      u"MemoryError"},
 };
 

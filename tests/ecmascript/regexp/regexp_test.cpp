@@ -229,6 +229,30 @@ TEST(RegExpTest, PassingOverPositionsTakesNoMatcherSteps) {
     EXPECT_EQ("no match", Search(u"^b", "", text, 0, limits));
 }
 
+// A pattern's run of plain characters that every match holds is looked
+// for once: a text without it is passed over at once, however many
+// positions the matcher would otherwise try.
+TEST(RegExpTest, TextWithoutRequiredRunTakesNoMatcherSteps) {
+    MatchLimits limits;
+    limits.max_steps = 1000;
+    std::u16string text(100000, u'a');
+    EXPECT_EQ("no match", Search(u"(^|[^\\\\])\\(ab\\)", "", text, 0, limits));
+    EXPECT_EQ("no match", Search(u"a*b", "", text, 0, limits));
+    EXPECT_EQ("no match", Search(u"a+xy[a-z]", "", text + u"x", 0, limits));
+    const SearchCase cases[] = {
+        {u"(^|[^\\\\])\\(ab\\)", "", u"\\(ab)c(ab)", "5[c(ab)][c]"},
+        {u"(^|[^\\\\])\\(ab\\)", "", u"(ab)", "0[(ab)][]"},
+        {u"a+xy[a-z]", "", u"aaxyz", "0[aaxyz]"},
+        {u"x(y)z|w", "", u"w", "0[w]~"},
+        {u"(?:xyz)+", "", u"xyxyz", "2[xyz]"},
+        {u"XY", "i", u"axy", "1[xy]"},
+    };
+    ExpectSearches(cases);
+    // The run is looked for from the search's start.
+    EXPECT_EQ("no match", Search(u"a\\(", "", u"a(bb", 1));
+    EXPECT_EQ("3[a(]", Search(u"a\\(", "", u"a(ba(", 1));
+}
+
 TEST(RegExpTest, FirstCharactersOfPatterns) {
     struct Case {
         const char16_t* pattern;
@@ -408,7 +432,8 @@ TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
     std::u16string text(40, u'a');
     MatchLimits limits;
     limits.max_steps = 2000000;
-    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a*)*b", text, limits));
+    // The text holds a b, which every match needs, after a c that stops the first tries.
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a*)*b", text + u"cb", limits));
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a|aa)+$", text + u"b", limits));
     limits = MatchLimits();
     limits.max_frames = 10000;
