@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,6 +120,27 @@ TEST_F(CacheStoreTest, TemporaryStoreTakesAFileAtSixtyFourKilobytes) {
     store.reset();
     EXPECT_EQ(CacheFiles(), "");
     EXPECT_EQ(manager_->DiskUsage(), 0u);
+}
+
+TEST_F(CacheStoreTest, AFileWrittenPastTheMemoryCopyIsClosedOnceFinished) {
+    // Past the memory copy the file stays open while it is written, used
+    // once by the writer however many writes come; finishing gives the use
+    // up, so that a finished page does not hold a descriptor for its life.
+    std::unique_ptr<TemporaryFileStore> store(TemporaryFileStore::Create(url_.Record()));
+    std::string content = Content(FileCacheStore::kMemoryCopyLimit + 50000);
+    for (std::size_t at = 0; at < content.size(); at += 10000)
+        store->StoreData(content.data() + at, static_cast<std::uint32_t>(std::min<std::size_t>(10000, content.size() - at)));
+    ASSERT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->StreamUsers(), 1);
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
+    std::string start(1000, '\0');
+    ASSERT_EQ(reader->Read(start.data(), 1000), 1000u);
+    EXPECT_EQ(store->StreamUsers(), 2);
+    store->Finish();
+    EXPECT_EQ(store->StreamUsers(), 1);
+    EXPECT_EQ(start + ReadAll(reader.get(), 4096), content);
+    reader.reset();
+    EXPECT_EQ(store->StreamUsers(), 0);
 }
 
 TEST_F(CacheStoreTest, MemoryOnlyStoresNeverNameAFile) {

@@ -75,6 +75,12 @@ void FileCacheStore::ReleaseStream() {
     if (stream_users_ == 0 && stream_.IsOpen()) stream_.Close();
 }
 
+void FileCacheStore::ReleaseWriterStream() {
+    if (!writer_holds_stream_) return;
+    writer_holds_stream_ = false;
+    ReleaseStream();
+}
+
 void FileCacheStore::ReleaseStreamOf(ContentReader* reader) {
     if (!reader->HoldsStream()) return;
     reader->SetHoldsStream(false);
@@ -84,6 +90,7 @@ void FileCacheStore::ReleaseStreamOf(ContentReader* reader) {
 void FileCacheStore::CloseStream() {
     if (stream_.IsOpen()) stream_.Close();
     stream_users_ = 0;
+    writer_holds_stream_ = false;
     for (ListLink* link = readers_.First(); link; link = link->Next()) {
         static_cast<ContentReader*>(link)->SetHoldsStream(false);
     }
@@ -97,6 +104,10 @@ void FileCacheStore::FailFile() {
 
 void FileCacheStore::Finish() {
     if (stream_.IsOpen() && !(flags_ & kReadOnly)) stream_.Flush();
+    // The writer is done: its use of a stream kept open goes (readers keep
+    // theirs), so that a finished file is not held open for the store's
+    // life.
+    ReleaseWriterStream();
     std::uint32_t file_size = final_size_;
     CacheStore::Finish();
     if (!IsInMemory()) final_size_ = file_size;
@@ -164,13 +175,16 @@ void FileCacheStore::StoreData(const void* data, std::uint32_t length) {
         DropMemory();
         flags_ = static_cast<std::uint8_t>((flags_ & ~kMemoryCopy) | kFileOnly | kKeepStreamOpen);
     }
-    if (!UseStream()) return;
+    if (!writer_holds_stream_) {
+        if (!UseStream()) return;
+        writer_holds_stream_ = true;
+    }
     if (!stream_.Write(data, static_cast<int>(length)) || !stream_.Flush()) {
         FailFile();
         return;
     }
     if (!IsInMemory()) final_size_ += length;
-    if (!(flags_ & kKeepStreamOpen)) ReleaseStream();
+    if (!(flags_ & kKeepStreamOpen)) ReleaseWriterStream();
     Touch();
 }
 

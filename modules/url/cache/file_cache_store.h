@@ -74,6 +74,9 @@ private:
     // Opens the shared stream when closed and adds a user; false (the load
     // failed) when it cannot be opened.
     [[nodiscard]] bool UseStream();
+    // Gives up the writer's one use of the stream, kept while the stream is
+    // kept open for writing.
+    void ReleaseWriterStream();
     // Fails the load with the file's error and closes the stream.
     void FailFile();
     // The file's size on disk (0 when it cannot be measured).
@@ -91,6 +94,9 @@ private:
     DiskFile stream_;
     bool memory_only_ = false;
     std::int32_t stream_users_ = 0;
+    // The writer counts among the stream's users (once, however many
+    // writes).
+    bool writer_holds_stream_ = false;
     int cache_type_;
 };
 
