@@ -9,6 +9,7 @@
 #include "core/text/text_buffer.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "fake_form_object.h"
 #include "parsed_tree_fixture.h"
 #include "tree_dump.h"
@@ -129,6 +130,31 @@ TEST_F(DomFormValuesTest, AnOptionsNewTextReachesItsList) {
     ASSERT_EQ(Find(kTagOption, 2)->DomSetTextContent(&tree_, u"d"), 0);
     EXPECT_EQ(list->option_texts[2], u"d");
     EXPECT_EQ(list->selected, std::vector<int>{1});
+}
+
+// Options and groups that come into a SELECT or leave it reach its list at
+// once (the leaving one still in the tree); other elements and options of
+// no SELECT do not.
+TEST_F(DomFormValuesTest, OptionsComingAndLeavingReachTheList) {
+    Parse(u"<select><option>a<optgroup><option>b</optgroup></select><div></div>");
+    MarkupElement* select = Find(kTagSelect);
+    FakeFormObject* list = Attach(select, new FakeFormObject(u"", {0}));
+    MarkupElement* group = Find(kTagOptgroup);
+    MarkupElement* made[3] = {};
+    for (MarkupElement*& element : made)
+        ASSERT_EQ(MarkupElement::DomCreateElement(&tree_, u"option", kNsHtml, element), 0);
+    ASSERT_EQ(select->DomInsertChild(&tree_, made[0], select->FirstChildElement()), 0);
+    ASSERT_EQ(group->DomInsertChild(&tree_, made[1], nullptr), 0);
+    ASSERT_EQ(Find(kTagDiv)->DomInsertChild(&tree_, made[2], nullptr), 0);
+    EXPECT_EQ(list->options_changes, (std::vector<const MarkupElement*>{nullptr, nullptr}));
+    ASSERT_EQ(made[1]->DomRemoveFromParent(&tree_), 0);
+    made[1]->Unlink();
+    ASSERT_EQ(group->DomRemoveFromParent(&tree_), 0);
+    group->Unlink();
+    EXPECT_EQ(list->options_changes,
+              (std::vector<const MarkupElement*>{nullptr, nullptr, made[1], group}));
+    made[1]->DomFreeElement(&tree_);
+    group->DomFreeElement(&tree_);
 }
 
 TEST_F(DomFormValuesTest, TheDefaultActionIsTheFormObjects) {

@@ -36,10 +36,10 @@ public:
         if (checked_kind) checked = !checked;
     }
     MarkupElement* DefaultSubmitButton() override { return default_submit; }
-    int IsSelected(int index) const override {
+    int IsSelected(int index) override {
         return std::find(selected.begin(), selected.end(), index) != selected.end();
     }
-    int SelectedIndex() const override { return selected.empty() ? -1 : selected.front(); }
+    int SelectedIndex() override { return selected.empty() ? -1 : selected.front(); }
     int SetSelected(int index, bool on) override {
         selected.erase(std::remove(selected.begin(), selected.end(), index), selected.end());
         if (on) selected.push_back(index);
@@ -55,6 +55,10 @@ public:
         option_texts[index] = option_text;
         return 0;
     }
+    int OptionsChanged(const MarkupElement* leaving) override {
+        options_changes.push_back(leaving);
+        return 1;
+    }
     int DefaultAction() override {
         ++actions;
         return 0;
@@ -65,6 +69,9 @@ public:
     std::u16string text;
     std::vector<int> selected;
     std::vector<std::u16string> option_texts;
+    // The leaving element of each change of the options (null when one
+    // came).
+    std::vector<const MarkupElement*> options_changes;
     bool checked_kind = false;
     bool checked = false;
     MarkupElement* default_submit = nullptr;

@@ -32,34 +32,11 @@ protected:
         ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
     }
 
-    // Shows the page with the server's address for "SERVER", clicks the
-    // submit button "go" and answers the request the server received.
-    std::string ClickAndReceive() {
-        static constexpr int kNoNumbers[4] = {};
-        EXPECT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
-        EXPECT_TRUE(RunUntil([this] { return !server_.Requests().empty(); }, 15000)) << "no request came";
-        const auto requests = server_.Requests();
-        return requests.empty() ? std::string() : requests.back().raw;
-    }
-    TopLevelDocument* ShowForm(std::string page) {
-        const std::string base = "http://127.0.0.1:" + std::to_string(server_.Port());
-        for (std::size_t at; (at = page.find("SERVER")) != std::string::npos;) page.replace(at, 6, base);
-        document_ = Show(EscapeForDataUrl(page), 0);
-        return document_;
-    }
     std::string PutFile(const std::string& name, const std::string& content) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << content;
         return "file://localhost/" + name;
     }
 };
-
-std::string Head(const std::string& raw) {
-    return raw.substr(0, raw.find("\r\n\r\n"));
-}
-std::string Body(const std::string& raw) {
-    const std::size_t end = raw.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : raw.substr(end + 4);
-}
 
 TEST_F(FormHttpSubmissionTest, GetSendsTheTypedValuesAsTheQuery) {
     ASSERT_NE(
@@ -79,9 +56,9 @@ TEST_F(FormHttpSubmissionTest, PostSendsAUrlEncodedBody) {
     Set(u"t", u"two\r\nlines");
     const std::string raw = ClickAndReceive();
     EXPECT_EQ(raw.substr(0, raw.find("\r\n")), "POST /post HTTP/1.1");
-    EXPECT_NE(Head(raw).find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
-        << Head(raw);
-    EXPECT_EQ(Body(raw), "q=caf%E9&t=two%0D%0Alines");
+    EXPECT_NE(RequestHead(raw).find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
+        << RequestHead(raw);
+    EXPECT_EQ(RequestBody(raw), "q=caf%E9&t=two%0D%0Alines");
 }
 
 TEST_F(FormHttpSubmissionTest, MultipartSendsFieldsAndRealFiles) {
@@ -95,8 +72,8 @@ TEST_F(FormHttpSubmissionTest, MultipartSendsFieldsAndRealFiles) {
     Set(u"f", Wide(one).c_str());
     Set(u"g", Wide(one + "," + two).c_str());
     const std::string raw = ClickAndReceive();
-    const std::string head = Head(raw);
-    const std::string body = Body(raw);
+    const std::string head = RequestHead(raw);
+    const std::string body = RequestBody(raw);
     const std::size_t type = head.find("Content-Type: multipart/form-data; boundary=");
     ASSERT_NE(type, std::string::npos) << head;
     const std::string boundary = head.substr(type + 44, head.find("\r\n", type) - type - 44);
@@ -201,7 +178,7 @@ TEST_F(KeygenSubmissionTest, TheControlOffersTheKeySizesAndSendsAVerifiedRequest
     EXPECT_EQ(ValueOf(u"k"), u"2");
     EXPECT_EQ(keygen->SelectOnly(0), 0);
 
-    const std::string body = Body(ClickAndReceive());
+    const std::string body = RequestBody(ClickAndReceive());
     EXPECT_EQ(PairValue(body, "user"), "jane");
     std::string request = PairValue(body, "key");
     ASSERT_FALSE(request.empty()) << body;

@@ -1,8 +1,12 @@
 #include "form_page_fixture.h"
 
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
 #include "doctree/services/form_field_object.h"
+#include "doctree/namespaces/namespace_table.h"
+#include "dom/environment/document_scripting.h"
 #include "netbase/chain/deferred_delete_list.h"
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
@@ -39,6 +43,7 @@ void FormPageTest::Set(const char16_t* id, const char16_t* value) {
 
 void FormHttpPageTest::SetUp() {
     FormPageTest::SetUp();
+    ASSERT_EQ(NamespaceTable::Create(GlobalNamespaceTable), 0);
     CreateServerManager();
     StartHttpLoading();
 }
@@ -53,6 +58,58 @@ void FormHttpPageTest::TearDown() {
     RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
     GlobalDeferredDeleteList->ProcessPass();
     FormPageTest::TearDown();
+    delete GlobalNamespaceTable;
+    GlobalNamespaceTable = nullptr;
+}
+
+TopLevelDocument* FormHttpPageTest::ShowForm(std::string page) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(server_.Port());
+    for (std::size_t at; (at = page.find("SERVER")) != std::string::npos;) page.replace(at, 6, base);
+    document_ = Show(EscapeForDataUrl(page), 0);
+    return document_;
+}
+
+std::string FormHttpPageTest::ClickAndReceive() {
+    static constexpr int kNoNumbers[4] = {};
+    EXPECT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
+    EXPECT_TRUE(RunUntil([this] { return !server_.Requests().empty(); }, 15000)) << "no request came";
+    const auto requests = server_.Requests();
+    return requests.empty() ? std::string() : requests.back().raw;
+}
+
+void FormScriptsPageTest::SetUp() {
+    FormHttpPageTest::SetUp();
+    manager_ = std::make_unique<ScriptEngineManager>();
+    ASSERT_EQ(EnsureScriptEngine(), 0);
+    RegisterDocumentScripting();
+}
+
+void FormScriptsPageTest::TearDown() {
+    FormHttpPageTest::TearDown();
+    UnregisterDocumentScripting();
+    manager_.reset();
+}
+
+std::string FormScriptsPageTest::TitleOf(const char16_t* id) {
+    MarkupElement* element = ById(id);
+    const char16_t* title = element ? element->GetAttrText(kAttrTitle, element->NamespaceIndex(), false, nullptr)
+                                    : nullptr;
+    return title ? Narrow(title) : "-";
+}
+
+void FormScriptsPageTest::Click(const char16_t* id) {
+    static constexpr int kNoNumbers[4] = {};
+    ASSERT_NE(ById(id), nullptr) << Narrow(id);
+    EXPECT_EQ(document_->HandleEvent(kEventClick, ById(id), nullptr, kNoNumbers, 0), 0) << Narrow(id);
+}
+
+std::string RequestHead(const std::string& raw) {
+    return raw.substr(0, raw.find("\r\n\r\n"));
+}
+
+std::string RequestBody(const std::string& raw) {
+    const std::size_t end = raw.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : raw.substr(end + 4);
 }
 
 }  // namespace velka::testing

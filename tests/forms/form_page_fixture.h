@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "dom/runtime/script_engine_manager.h"
 #include "http_servers.h"
 #include "widget_page_fixture.h"
 
@@ -26,8 +28,9 @@ protected:
     TopLevelDocument* document_ = nullptr;
 };
 
-// Form pages sent over HTTP: loading runs while the test does, and each
-// test's SetUp starts server_ (the scripted server) with its answers.
+// Form pages sent over HTTP: loading runs while the test does (with the
+// namespaces of HTML and WML as start-up makes them), and each test's SetUp
+// starts server_ (the scripted server) with its answers.
 class FormHttpPageTest : public FormPageTest {
 protected:
     // A short page to answer a sent form with.
@@ -37,7 +40,34 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Shows the page with the server's address for "SERVER".
+    TopLevelDocument* ShowForm(std::string page);
+    // Clicks the element "go" and answers the request the server received
+    // (empty when none came).
+    std::string ClickAndReceive();
+
     ScriptedServer server_;
 };
+
+// Form pages over HTTP whose scripts run, with the script engine and the
+// documents' script environments as start-up sets them up.
+class FormScriptsPageTest : public FormHttpPageTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The element's TITLE ("-" without one): what a page's script reports.
+    std::string TitleOf(const char16_t* id);
+    // Clicks the element, whose handler runs as the page's scripts run,
+    // from the message loop.
+    void Click(const char16_t* id);
+
+private:
+    std::unique_ptr<ScriptEngineManager> manager_;
+};
+
+// The head of a raw request (without the blank line), and its body.
+std::string RequestHead(const std::string& raw);
+std::string RequestBody(const std::string& raw);
 
 }  // namespace velka::testing

@@ -81,6 +81,25 @@ int OptionTextChanged(MarkupElement* option) {
     return list->SetOptionText(index, text.Storage() ? text.Storage() : u"");
 }
 
+// The SELECT whose list an OPTION or OPTGROUP makes up (as its child, or
+// as an option of its group), null for any other element.
+MarkupElement* ListingSelect(const MarkupElement* element) {
+    const bool option = element->IsHtmlType(kTagOption);
+    if (!option && !element->IsHtmlType(kTagOptgroup)) return nullptr;
+    MarkupElement* parent = element->ParentElement();
+    if (option && parent && parent->IsHtmlType(kTagOptgroup)) parent = parent->ParentElement();
+    return parent && parent->IsHtmlType(kTagSelect) ? parent : nullptr;
+}
+
+// An option or a group came into a SELECT or is leaving it: the list of
+// the SELECT's form object follows at once (a script may select the new
+// option next), and the SELECT is laid out again when the list changed.
+void OptionsChanged(MarkupElement* element, DocumentTree* tree, bool leaving) {
+    MarkupElement* select = ListingSelect(element);
+    auto* list = select ? dynamic_cast<SelectFieldObject*>(select->GetFormFieldObject()) : nullptr;
+    if (list && list->OptionsChanged(leaving ? element : nullptr) > 0 && tree) select->MarkDirty(tree, true, true);
+}
+
 }  // namespace
 
 int MarkupElement::DomCreateElement(DocumentTree* tree, const char16_t* name, int namespace_index,
@@ -160,12 +179,16 @@ int MarkupElement::DomInsertChild(DocumentTree* tree, MarkupElement* node, Marku
     const TreeNode* end = node->NextSkipChildren();
     for (TreeNode* walk = node; walk && walk != end; walk = walk->Next())
         static_cast<MarkupElement*>(walk)->SetInsertedBy(kInsertedByScript);
-    if (node->Parent()) node->Unlink();
+    if (node->Parent()) {
+        OptionsChanged(node, tree, true);
+        node->Unlink();
+    }
     if (before && before->Parent() == this) {
         node->InsertBefore(before);
     } else {
         node->AppendTo(this);
     }
+    OptionsChanged(node, tree, false);
     if (!tree) return kStatusOk;
     const bool inside = InsideDocument(*this, tree);
     if (inside && !tree->BodyElement() && (this == tree->GetRootElement() || IsHtmlType(kTagHtml))) {
@@ -239,6 +262,7 @@ int MarkupElement::DomContentChanged(DocumentTree* tree, bool inserted) {
 int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
     MarkupElement* parent = ParentElement();
     if (!parent) return kStatusOk;
+    OptionsChanged(this, tree, true);
     parent->MarkDirty(tree, false, false);
     const TreeNode* end = NextSkipChildren();
     for (TreeNode* walk = this; walk && walk != end; walk = walk->Next()) {

@@ -42,9 +42,9 @@ class MarkupElement;
 class SelectFieldObject : public FormFieldObject {
 public:
     // 1 when the option at that index is selected.
-    virtual int IsSelected(int index) const = 0;
+    virtual int IsSelected(int index) = 0;
     // The index of the first selected option, -1 when none is.
-    virtual int SelectedIndex() const = 0;
+    virtual int SelectedIndex() = 0;
     // Selects or deselects one option; selects only that one (none for
     // -1). 0 or a negative status.
     [[nodiscard]] virtual int SetSelected(int index, bool selected) = 0;
@@ -52,6 +52,11 @@ public:
     // The option at the index shows a new text; it keeps its selected and
     // disabled states, and the list is drawn again. 0 or a negative status.
     [[nodiscard]] virtual int SetOptionText(int index, const char16_t* text) = 0;
+    // The SELECT's OPTION and OPTGROUP children changed (leaving: one on
+    // its way out, still in the tree; else null): the list follows them
+    // (at the latest when it is used next), each option keeping its
+    // selection. 1 when the list changed or will, else 0.
+    virtual int OptionsChanged(const MarkupElement* leaving) = 0;
 };
 
 }  // namespace velka

@@ -32,34 +32,8 @@ namespace {
 // Language texts of the push buttons without VALUE.
 constexpr int kSubmitText = 13043;
 constexpr int kResetText = 13044;
-// The longest option text shown.
-constexpr int kOptionTextLimit = 1024;
 // A KEYGEN chooses the first key size of at least this many bits.
 constexpr int kChosenKeyBits = 1024;
-
-bool IsSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-// An option's text as its item shows it: white space folded to single
-// spaces without a leading one; a no-break space stays a space of its own.
-std::u16string OptionText(const MarkupElement* option) {
-    char16_t buffer[kOptionTextLimit + 1];
-    const int length = option->GetText(buffer, kOptionTextLimit + 1);
-    std::u16string text;
-    bool in_space = true;
-    for (int i = 0; i < length; ++i) {
-        const char16_t c = buffer[i];
-        if (IsSpace(c)) {
-            if (!in_space) text += u' ';
-            in_space = true;
-        } else {
-            text += c == u'\u00a0' ? u' ' : c;
-            in_space = false;
-        }
-    }
-    return text;
-}
 
 // The element's text without one leading line feed (and then carriage
 // return), as a text area starts.
@@ -70,31 +44,6 @@ std::u16string AreaText(const MarkupElement* element) {
     if (!text.empty() && text.front() == u'\r') text.erase(0, 1);
     if (!text.empty() && text.front() == u'\n') text.erase(0, 1);
     return text;
-}
-
-bool IsHtmlOption(const MarkupElement* element) {
-    return element->IsHtmlType(kTagOption);
-}
-
-// The options and groups of a SELECT in document order.
-void CollectOptions(const MarkupElement* select, std::vector<std::u16string>& out,
-                    std::vector<const MarkupElement*>* options) {
-    for (MarkupElement* child = select->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (IsHtmlOption(child)) {
-            out.push_back(OptionText(child));
-            if (options) options->push_back(child);
-        } else if (child->IsHtmlType(kTagOptgroup)) {
-            const char16_t* label = child->GetAttrText(kAttrLabel, kNsHtml, false, nullptr);
-            out.push_back(std::u16string(1, u'\1') + (label ? label : u""));
-            for (MarkupElement* option = child->FirstChildElement(); option;
-                 option = option->NextSiblingElement()) {
-                if (!IsHtmlOption(option)) continue;
-                out.push_back(OptionText(option));
-                if (options) options->push_back(option);
-            }
-            out.push_back(u"\2");
-        }
-    }
 }
 
 }  // namespace
@@ -195,55 +144,9 @@ int FormControlContent::SetInitialValue() {
 }
 
 bool FormControlContent::SyncOptions() {
-    SelectListField* select = Select();
-    MarkupElement* element = OwnerElement();
-    if (!select || !element || !element->IsHtmlType(kTagSelect)) return false;
-    std::vector<std::u16string> texts;
-    std::vector<const MarkupElement*> options;
-    CollectOptions(element, texts, &options);
     options_stale_ = false;
-    if (texts == built_options_) return false;
-    // The selection made so far stays with the indices that remain; a
-    // first build takes the options' SELECTED.
-    const bool first = built_options_.empty() && select->GetOptionCount() == 0;
-    std::vector<bool> kept;
-    for (int i = 0; i < select->GetOptionCount(); ++i) kept.push_back(select->IsSelected(i) != 0);
-    // Group rows go too: removing the options one by one left them.
-    select->RemoveAllOptions();
-    int index = 0;
-    bool any_selected = false;
-    for (const std::u16string& text : texts) {
-        if (!text.empty() && text[0] == u'\1') {
-            if (select->BeginGroup(text.c_str() + 1) < 0) break;
-            continue;
-        }
-        if (text == u"\2") {
-            if (select->EndGroup() < 0) break;
-            continue;
-        }
-        const MarkupElement* option = options[static_cast<std::size_t>(index)];
-        const MarkupElement* parent = option->ParentElement();
-        const bool disabled =
-            option->HasAttr(kAttrDisabled, kNsHtml) ||
-            (parent && parent->IsHtmlType(kTagOptgroup) && parent->HasAttr(kAttrDisabled, kNsHtml));
-        bool selected = first ? option->HasAttr(kAttrSelected, kNsHtml) != 0
-                              : (static_cast<std::size_t>(index) < kept.size() && kept[index]);
-        if (selected && any_selected && !element->IsMultipleSelect()) selected = false;
-        // A list that cannot take the option goes on without it; the
-        // document hears of it at the next layout.
-        if (select->AddOption(text.c_str(), selected, disabled, -1) < 0) {
-            dropped_option_ = true;
-            ++index;
-            continue;
-        }
-        any_selected = any_selected || selected;
-        ++index;
-    }
-    // A drop-down shows its first option when none is selected.
-    if (!any_selected && select->Dropdown() && select->GetOptionCount() > 0) (void)select->SetSelected(0, true);
-    select->RemeasureOptions();
-    built_options_ = std::move(texts);
-    return true;
+    SelectListField* select = Select();
+    return select && select->SyncOptions(nullptr);
 }
 
 int FormControlContent::AddKeySizes() {
@@ -350,7 +253,7 @@ int FormControlContent::AddOption(MarkupElement* option) {
          node = node->Next()) {
         const auto* element = static_cast<const MarkupElement*>(node);
         if (element == option) return index;
-        if (IsHtmlOption(element)) ++index;
+        if (element->IsHtmlType(kTagOption)) ++index;
     }
     return -1;
 }
@@ -376,9 +279,9 @@ int FormControlContent::UpdateOption(MarkupElement*, int, int) {
 }
 
 void FormControlContent::ReportDroppedOption(LayoutContext* context) {
-    if (!dropped_option_ || !context || !context->tree) return;
-    dropped_option_ = false;
-    context->tree->SetError(1);
+    SelectListField* select = Select();
+    if (!select || !context || !context->tree) return;
+    if (select->TakeDroppedOption()) context->tree->SetError(1);
 }
 
 }  // namespace velka

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "layout/content/form_control_maker.h"
 #include "layout/content/replaced_content.h"
@@ -54,7 +53,7 @@ private:
     // A KEYGEN's items: the key sizes the secure layer offers, none
     // without it. 0 or -2.
     [[nodiscard]] int AddKeySizes();
-    // The SELECT's items again when its options changed: whether they did.
+    // The SELECT's items follow its options again: whether they changed.
     bool SyncOptions();
     // A TEXTAREA's element text while the user has not changed it.
     void SyncElementText();
@@ -65,11 +64,7 @@ private:
     ContentClass kind_;
     FormFieldObject* object_ = nullptr;
     FieldCore* core_ = nullptr;
-    // The option texts the items were last built from ("\1label" opens a
-    // group, "\2" closes it).
-    std::vector<std::u16string> built_options_;
     bool options_stale_ = false;
-    bool dropped_option_ = false;
     std::u16string initial_text_;
     int border_left_ = 0;
     int border_top_ = 0;

@@ -1,15 +1,61 @@
 #include "forms/fields/select_list_field.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "core/status.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/namespaces/namespace_type.h"
 #include "forms/dropdown/dropdown_widget.h"
 #include "forms/fields/field_kinds.h"
 #include "forms/list/list_widget.h"
 
 namespace velka {
+
+namespace {
+
+// The longest option text shown.
+constexpr int kOptionTextLimit = 1024;
+
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// An option's text as its item shows it: white space folded to single
+// spaces without a leading one; a no-break space stays a space of its own.
+std::u16string OptionText(const MarkupElement* option) {
+    char16_t buffer[kOptionTextLimit + 1];
+    const int length = option->GetText(buffer, kOptionTextLimit + 1);
+    std::u16string text;
+    bool in_space = true;
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = buffer[i];
+        if (IsSpace(c)) {
+            if (!in_space) text += u' ';
+            in_space = true;
+        } else {
+            text += c == u'\u00a0' ? u' ' : c;
+            in_space = false;
+        }
+    }
+    return text;
+}
+
+bool IsOption(const MarkupElement* element) {
+    return element->IsHtmlType(kTagOption);
+}
+
+bool IsDisabledOption(const MarkupElement* option) {
+    const MarkupElement* parent = option->ParentElement();
+    return option->HasAttr(kAttrDisabled, kNsHtml) ||
+           (parent && parent->IsHtmlType(kTagOptgroup) && parent->HasAttr(kAttrDisabled, kNsHtml));
+}
+
+}  // namespace
 
 SelectListField::SelectListField(MarkupElement* element, DrawingDevice* device, bool list_box)
     : WidgetField(element, device, kFieldTypeSelect), list_box_(list_box) {}
@@ -101,14 +147,131 @@ void SelectListField::RemeasureOptions() {
     if (DropdownWidget* dropdown = Dropdown()) dropdown->Options().RecomputeSizes(dropdown);
 }
 
-int SelectListField::IsSelected(int index) const {
+bool SelectListField::TakeDroppedOption() {
+    const bool dropped = dropped_option_;
+    dropped_option_ = false;
+    return dropped;
+}
+
+bool SelectListField::SyncOptions(const MarkupElement* leaving) {
+    stale_ = false;
+    const MarkupElement* select = core_.Element();
+    if (!select || !select->IsHtmlType(kTagSelect)) return false;
+    // The rows in document order: the options, and each OPTGROUP's options
+    // between its start and end.
+    std::vector<Row> rows;
+    for (const MarkupElement* child = select->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child == leaving) continue;
+        if (IsOption(child)) {
+            rows.push_back({child, OptionText(child)});
+        } else if (child->IsHtmlType(kTagOptgroup)) {
+            const char16_t* label = child->GetAttrText(kAttrLabel, kNsHtml, false, nullptr);
+            rows.push_back({child, label ? label : u""});
+            for (const MarkupElement* option = child->FirstChildElement(); option;
+                 option = option->NextSiblingElement())
+                if (option != leaving && IsOption(option)) rows.push_back({option, OptionText(option)});
+            rows.push_back({nullptr, u""});
+        }
+    }
+    if (rows == built_) return false;
+    // Which options were selected, by element: the rows built last hold
+    // the items in order (and none has left the tree since).
+    std::vector<const MarkupElement*> kept;
+    std::vector<const MarkupElement*> known;
+    int index = 0;
+    for (const Row& row : built_) {
+        if (!row.element || !IsOption(row.element)) continue;
+        known.push_back(row.element);
+        if (IsSelected(index++)) kept.push_back(row.element);
+    }
+    const auto contains = [](const std::vector<const MarkupElement*>& list, const MarkupElement* element) {
+        return std::find(list.begin(), list.end(), element) != list.end();
+    };
+    std::vector<bool> selected;
+    int last_new = -1;
+    for (const Row& row : rows) {
+        if (!row.element || !IsOption(row.element)) continue;
+        const bool is_new = !contains(known, row.element);
+        const bool on = is_new ? row.element->HasAttr(kAttrSelected, kNsHtml) != 0 : contains(kept, row.element);
+        if (on && is_new) last_new = static_cast<int>(selected.size());
+        selected.push_back(on);
+    }
+    // A single select shows one selected option: the last new one marked
+    // SELECTED, else the first one kept.
+    if (!select->IsMultipleSelect()) {
+        int chosen = last_new;
+        for (std::size_t i = 0; chosen < 0 && i < selected.size(); ++i)
+            if (selected[i]) chosen = static_cast<int>(i);
+        for (std::size_t i = 0; i < selected.size(); ++i) selected[i] = static_cast<int>(i) == chosen;
+    }
+    RemoveAllOptions();
+    // The rows the items hold: one the list could not take is missing, and
+    // the next build tries it again.
+    built_.clear();
+    index = 0;
+    bool any_selected = false;
+    for (const Row& row : rows) {
+        if (row.element && IsOption(row.element)) {
+            const bool on = selected[static_cast<std::size_t>(index++)];
+            // The document hears of an option left out at the next layout.
+            if (AddOption(row.text.c_str(), on, IsDisabledOption(row.element), -1) < 0) {
+                dropped_option_ = true;
+                continue;
+            }
+            any_selected = any_selected || on;
+        } else if ((row.element ? BeginGroup(row.text.c_str()) : EndGroup()) < 0) {
+            dropped_option_ = true;
+            break;
+        }
+        built_.push_back(row);
+    }
+    // A drop-down shows its first option when none is selected.
+    if (!any_selected && Dropdown() && GetOptionCount() > 0) (void)SetSelected(0, true);
+    RemeasureOptions();
+    return true;
+}
+
+void SelectListField::Refresh() {
+    if (stale_) (void)SyncOptions(nullptr);
+}
+
+int SelectListField::OptionsChanged(const MarkupElement* leaving) {
+    // Options that come wait for the next use of the list (a script may
+    // add many in a row); one that leaves goes at once, while the rows
+    // still know it.
+    if (!leaving) {
+        stale_ = true;
+        return 1;
+    }
+    if (stale_ || !IsOption(leaving)) return SyncOptions(leaving) ? 1 : 0;
+    int index = 0;
+    for (auto row = built_.begin(); row != built_.end(); ++row) {
+        if (!row->element || !IsOption(row->element)) continue;
+        if (row->element != leaving) {
+            ++index;
+            continue;
+        }
+        built_.erase(row);
+        RemoveOption(index);
+        // A drop-down shows its first option when none is selected.
+        if (DropdownWidget* dropdown = Dropdown(); dropdown && dropdown->GetSelectedIndex() < 0)
+            (void)SetSelected(0, true);
+        RemeasureOptions();
+        return 1;
+    }
+    return 0;
+}
+
+int SelectListField::IsSelected(int index) {
+    Refresh();
     if (index < 0 || index >= GetOptionCount()) return 0;
     if (ListWidget* list = List()) return list->IsItemSelected(index) ? 1 : 0;
     if (DropdownWidget* dropdown = Dropdown()) return dropdown->GetSelectedIndex() == index ? 1 : 0;
     return 0;
 }
 
-int SelectListField::SelectedIndex() const {
+int SelectListField::SelectedIndex() {
+    Refresh();
     const int count = GetOptionCount();
     for (int i = 0; i < count; ++i)
         if (IsSelected(i)) return i;
@@ -116,6 +279,7 @@ int SelectListField::SelectedIndex() const {
 }
 
 int SelectListField::SetSelected(int index, bool selected) {
+    Refresh();
     if (index < 0 || index >= GetOptionCount()) return kStatusOk;
     if (ListWidget* list = List()) list->SelectItem(index, selected);
     if (DropdownWidget* dropdown = Dropdown()) {
@@ -126,6 +290,7 @@ int SelectListField::SetSelected(int index, bool selected) {
 }
 
 int SelectListField::SelectOnly(int index) {
+    Refresh();
     if (ListWidget* list = List()) {
         const int count = list->GetItemCount();
         for (int i = 0; i < count; ++i)
@@ -137,6 +302,7 @@ int SelectListField::SelectOnly(int index) {
 }
 
 int SelectListField::SetOptionText(int index, const char16_t* text) {
+    Refresh();
     if (index < 0 || index >= GetOptionCount()) return kStatusOk;
     if (ListWidget* list = List()) VELKA_RETURN_IF_FAILED(list->SetItemText(text ? text : u"", index));
     if (DropdownWidget* dropdown = Dropdown()) VELKA_RETURN_IF_FAILED(dropdown->SetItemText(text ? text : u"", index));
@@ -145,6 +311,7 @@ int SelectListField::SetOptionText(int index, const char16_t* text) {
 }
 
 int SelectListField::GetValueText(char16_t* buffer, bool) {
+    Refresh();
     std::u16string text;
     const int count = GetOptionCount();
     for (int i = 0; i < count; ++i) {
@@ -157,6 +324,7 @@ int SelectListField::GetValueText(char16_t* buffer, bool) {
 }
 
 int SelectListField::SetValueText(const char16_t* text) {
+    Refresh();
     if (!text) return kStatusOk;
     VELKA_RETURN_IF_FAILED(SelectOnly(-1));
     // Every listed index is selected; a single list takes only the first.

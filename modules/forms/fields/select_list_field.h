@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "forms/fields/widget_field.h"
 
 namespace velka {
@@ -31,17 +34,41 @@ public:
     bool IsOptionDisabled(int index) const;
     // The items measure their texts again.
     void RemeasureOptions();
+    // Builds the items again from the SELECT's OPTION and OPTGROUP children
+    // when they changed (leaving: one on its way out of the tree, which no
+    // longer counts): an option keeps its selection, a new one takes its
+    // SELECTED (in a single select the last new one so marked wins).
+    // Whether the items changed. The value and selection methods build
+    // them first when options came since.
+    bool SyncOptions(const MarkupElement* leaving);
+    // Whether an option could not be added since the last asking.
+    bool TakeDroppedOption();
 
     int GetValueText(char16_t* buffer, bool for_submit) override;
     int SetValueText(const char16_t* text) override;
-    int IsSelected(int index) const override;
-    int SelectedIndex() const override;
+    int IsSelected(int index) override;
+    int SelectedIndex() override;
     int SetSelected(int index, bool selected) override;
     int SelectOnly(int index) override;
     int SetOptionText(int index, const char16_t* text) override;
+    int OptionsChanged(const MarkupElement* leaving) override;
 
 private:
+    void Refresh();
+
+    // One row the items were built from: an option, a group's start (its
+    // OPTGROUP) or a group's end (no element).
+    struct Row {
+        const MarkupElement* element;
+        std::u16string text;
+        bool operator==(const Row&) const = default;
+    };
+
     bool list_box_;
+    std::vector<Row> built_;
+    // Options came into the SELECT since the items were built.
+    bool stale_ = false;
+    bool dropped_option_ = false;
 };
 
 }  // namespace velka

@@ -1,0 +1,78 @@
+// Form pages whose scripts change the controls after they were laid out:
+// a SELECT's list follows the options a script adds and removes (keeping
+// what was selected). Each change is checked in the bytes a real
+// submission sends to the scripted HTTP server.
+
+#include <string>
+
+#include "doctree/element/markup_element.h"
+#include "form_page_fixture.h"
+#include "forms/fields/select_list_field.h"
+
+namespace velka::testing {
+namespace {
+
+class FormScriptsTest : public FormScriptsPageTest {
+protected:
+    void SetUp() override {
+        FormScriptsPageTest::SetUp();
+        const std::string table = std::string("{\"/get\": [") + kThanksAnswer + "]}";
+        ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
+    }
+
+    // Clicks the element "act", whose handler reports in its TITLE.
+    void Act(const std::string& report = "done") {
+        Click(u"act");
+        EXPECT_TRUE(RunUntil([this] { return TitleOf(u"act") != "-"; })) << "the handler did not run";
+        EXPECT_EQ(TitleOf(u"act"), report);
+    }
+    int OptionCount(const char16_t* id) {
+        auto* field = dynamic_cast<SelectListField*>(ById(id)->GetFormFieldObject());
+        return field ? field->GetOptionCount() : -1;
+    }
+    // The request line of the submission the button "go" sends.
+    std::string Submitted() {
+        const std::string raw = ClickAndReceive();
+        return raw.substr(0, raw.find("\r\n"));
+    }
+};
+
+TEST_F(FormScriptsTest, ASelectsListFollowsTheOptionsAScriptAddsAndRemoves) {
+    ASSERT_NE(
+        ShowForm("<form action='SERVER/get'>"
+                 "<select id=one name=one><option value=a>A<option value=b selected>B</select>"
+                 "<select id=many name=many multiple><option value=x selected>X"
+                 "<optgroup id=g label=G><option value=y>Y</optgroup></select>"
+                 "<input type=submit id=go></form>"
+                 "<button id=act onclick=\""
+                 "var one = document.getElementById('one');"
+                 // A new option appended, then chosen by the script.
+                 "one.add(new Option('C', 'c')); one.selectedIndex = 2;"
+                 // An option in front of the chosen one, one taken away.
+                 "one.insertBefore(new Option('Z', 'z'), one.firstChild); one.remove(1);"
+                 "var many = document.getElementById('many');"
+                 // A new first option selected beside X, which keeps its
+                 // selection at its new index.
+                 "var w = new Option('W', 'w'); many.insertBefore(w, many.firstChild); w.selected = true;"
+                 // A group of its own with an option, and an option made
+                 // selected (SELECTED) added to the group there was,
+                 // whose old option goes.
+                 "var h = document.createElement('optgroup'); h.label = 'H';"
+                 "var v = document.createElement('option'); v.value = 'v'; v.text = 'V'; h.appendChild(v);"
+                 "many.appendChild(h); v.selected = true;"
+                 "var g = document.getElementById('g'); var u = new Option('U', 'u', true, true);"
+                 "g.appendChild(u); g.removeChild(g.firstChild);"
+                 "this.title = 'done'; return false\">act</button>"),
+        nullptr);
+    ASSERT_EQ(OptionCount(u"one"), 2);
+    Act();
+    // Z, B, C with C chosen; W, X, U, V all selected.
+    EXPECT_EQ(OptionCount(u"one"), 3);
+    EXPECT_EQ(ValueOf(u"one"), u"2");
+    EXPECT_EQ(OptionCount(u"many"), 4);
+    EXPECT_EQ(ValueOf(u"many"), u"0,1,2,3");
+    EXPECT_EQ(Submitted(), "GET /get?one=c&many=w&many=x&many=u&many=v HTTP/1.1");
+}
+
+}  // namespace
+}  // namespace velka::testing
