@@ -194,7 +194,9 @@ int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context)
     int height = 0;
     if (core_) {
         core_->SetUpWidget(props);
-        if (kind_ == ContentClass::kSelectControl) SyncOptions();
+        // The items measure their texts in this layout's font (the desktop
+        // rendering's may differ from the one they were built in).
+        if (SelectListField* select = Select(); select && !SyncOptions()) select->RemeasureOptions();
         ReportDroppedOption(context);
         SyncElementText();
         core_->NaturalSize(props, width, height);
