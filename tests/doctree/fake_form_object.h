@@ -65,6 +65,7 @@ public:
     }
     void SetEnabled(bool on) override { enabled = on; }
     void SetReadOnly(bool on) override { read_only = on; }
+    void PrepareHide() override {}
 
     std::u16string text;
     std::vector<int> selected;

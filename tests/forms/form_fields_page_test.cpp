@@ -1,7 +1,7 @@
 // A page's form controls shown in a real view: every kind gets a box and a
 // form object whose widget holds the control's value, radio groups stay
 // exclusive, and the value typed into a control survives a new layout of
-// its element.
+// its element and the page's time in the history.
 
 #include <memory>
 #include <string>
@@ -86,6 +86,40 @@ TEST_F(FormFieldsPageTest, TypedValuesSurviveANewLayoutOfTheElement) {
     EXPECT_EQ(ValueOf(u"text"), u"typed");
     EXPECT_FALSE(Checked(u"box"));
     EXPECT_EQ(ValueOf(u"list"), u"1");
+}
+
+// A page left for another stays in the history with its controls' values;
+// a password's text does not wait in it.
+TEST_F(FormFieldsPageTest, ValuesStayWhileThePageIsInTheHistoryButAPasswordDoesNot) {
+    document_ = Show(kPage, 0);
+    ASSERT_NE(document_, nullptr);
+    TopLevelDocument* form_page = document_;
+    Set(u"text", u"typed");
+    Set(u"pass", u"hunter2");
+    Set(u"area", u"notes");
+    Set(u"box", u"false");
+    Set(u"list", u"1");
+    ASSERT_EQ(window_->OpenUrlText(u"data:text/html,<p>next</p>", 1), 0);
+    EXPECT_TRUE(RunUntilPagesDone());
+    ASSERT_NE(window_->Holder()->GetCurrentTopLevelDocument(), form_page);
+    // While the page is hidden no password waits in it.
+    EXPECT_NE(ValueOf(u"pass"), u"hunter2");
+    window_->GoBack();
+    EXPECT_TRUE(RunUntilPagesDone());
+    document_ = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_EQ(document_, form_page);
+    EXPECT_EQ(ValueOf(u"text"), u"typed");
+    EXPECT_EQ(ValueOf(u"pass"), u"");
+    EXPECT_EQ(ValueOf(u"area"), u"notes");
+    EXPECT_FALSE(Checked(u"box"));
+    EXPECT_EQ(ValueOf(u"list"), u"1");
+    // Forward and back again: the values still stay.
+    window_->GoForward();
+    EXPECT_TRUE(RunUntilPagesDone());
+    window_->GoBack();
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(ValueOf(u"text"), u"typed");
+    EXPECT_EQ(ValueOf(u"area"), u"notes");
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ public:
     // Enables or disables the widget and redraws it; makes it read-only.
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetReadOnly(bool read_only) = 0;
+    // The page is about to be hidden (it stays in the history with its
+    // values): the control gives up the keyboard, and a password field
+    // forgets its text, so that no password waits in a hidden page.
+    virtual void PrepareHide() = 0;
 };
 
 }  // namespace velka

@@ -7,6 +7,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/services/form_field_object.h"
 #include "documents/window/browser_window.h"
 #include "documents/holder/document_holder.h"
 #include "documents/document/document_prefs.h"
@@ -231,6 +232,12 @@ int TopLevelDocument::NeedsReload(int mode) {
     UrlRecord* record = TargetRecord();
     if (record && record->Name().GetType() == kUrlTypeFile && reader_) return 1;
     return DocumentBase::NeedsReload(mode);
+}
+
+int TopLevelDocument::PrepareHide() {
+    for (TreeNode* node = driver_ ? driver_->GetRootElement() : nullptr; node; node = node->Next())
+        if (FormFieldObject* object = static_cast<MarkupElement*>(node)->GetFormFieldObject()) object->PrepareHide();
+    return DocumentBase::PrepareHide();
 }
 
 int TopLevelDocument::SetShown(int shown) {

@@ -95,6 +95,9 @@ public:
     [[nodiscard]] int StartParsing() override;
     int NeedsReload(int mode) override;
     int IsLoaded(int flag) override;
+    // The page's form controls prepare to be hidden (a password field
+    // forgets its text).
+    [[nodiscard]] int PrepareHide() override;
     [[nodiscard]] int SetShown(int shown) override;
     [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     int IsEmptyDocument() override;

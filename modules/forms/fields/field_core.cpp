@@ -344,6 +344,13 @@ void FieldCore::Focus(int reason) {
     if (widget_) widget_->SetFocus(reason);
 }
 
+void FieldCore::PrepareHide() {
+    if (!widget_) return;
+    if (widget_->IsFocused(true)) widget_->ReleaseFocus(kFocusReasonRelease);
+    // Emptying a text allocates nothing.
+    if (type_ == kInputPassword) (void)widget_->SetText(u"");
+}
+
 void FieldCore::SetEnabled(bool enabled) {
     if (!widget_) return;
     widget_->SetEnabled(enabled);

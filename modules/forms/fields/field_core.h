@@ -77,6 +77,9 @@ public:
     void CheckRadioButton();
 
     void Focus(int reason);
+    // The page is about to be hidden: the widget gives up the keyboard, and
+    // a password field's text goes.
+    void PrepareHide();
     void SetEnabled(bool enabled);
     void SetReadOnly(bool read_only);
 

@@ -33,6 +33,7 @@ public:
     }
     void SetEnabled(bool enabled) override { core_.SetEnabled(enabled); }
     void SetReadOnly(bool read_only) override { core_.SetReadOnly(read_only); }
+    void PrepareHide() override { core_.PrepareHide(); }
 
 protected:
     FieldCore core_;
