@@ -1,7 +1,8 @@
 // Form pages whose scripts change the controls after they were laid out:
 // a SELECT's list follows the options a script adds and removes (keeping
-// what was selected). Each change is checked in the bytes a real
-// submission sends to the scripted HTTP server.
+// what was selected), and a script's value of a control that shows no
+// typed text is what the form sends. Each change is checked in the bytes
+// a real submission sends to the scripted HTTP server.
 
 #include <string>
 
@@ -72,6 +73,24 @@ TEST_F(FormScriptsTest, ASelectsListFollowsTheOptionsAScriptAddsAndRemoves) {
     EXPECT_EQ(OptionCount(u"many"), 4);
     EXPECT_EQ(ValueOf(u"many"), u"0,1,2,3");
     EXPECT_EQ(Submitted(), "GET /get?one=c&many=w&many=x&many=u&many=v HTTP/1.1");
+}
+
+// The value of a hidden field is its VALUE, as a check box's and a radio
+// button's value when checked, and a submit button's label: a script's
+// value changes the attribute, and the form sends it.
+TEST_F(FormScriptsTest, AScriptsValueOfAControlWithoutTypedTextIsSent) {
+    ASSERT_NE(ShowForm("<form name=f action='SERVER/get'><input type=hidden name=h value=old>"
+                       "<input type=checkbox name=c value=old checked><input type=radio name=r value=old checked>"
+                       "<input type=text name=t value=old><input type=submit id=go name=go value=Old></form>"
+                       "<button id=act onclick=\""
+                       "var f = document.f; f.h.value = 'new h'; f.c.value = 'new c'; f.r.value = 'new r';"
+                       "f.t.value = 'new t'; f.go.value = 'Send';"
+                       "this.title = [f.h.getAttribute('value'), f.c.value, f.go.getAttribute('value')].join('|');"
+                       "return false\">act</button>"),
+              nullptr);
+    Act("new h|new c|Send");
+    EXPECT_EQ(ValueOf(u"go"), u"Send");
+    EXPECT_EQ(Submitted(), "GET /get?h=new+h&c=new+c&r=new+r&t=new+t&go=Send HTTP/1.1");
 }
 
 }  // namespace

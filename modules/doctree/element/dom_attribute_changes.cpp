@@ -39,10 +39,16 @@ bool IsImageSource(const MarkupElement& element, int key) {
                                (element.IsHtmlType(kTagInput) && InputTypeOf(element) == kInputImage));
 }
 
-// The INPUT types whose value is not what the user typed.
+// The INPUT types whose value is neither what the user typed nor what the
+// control shows.
 bool KeepsOwnValue(int input_type) {
-    return input_type == kInputCheckbox || input_type == kInputRadio || input_type == kInputSubmit ||
-           input_type == kInputReset || input_type == kInputHidden || input_type == kInputImage;
+    return input_type == kInputCheckbox || input_type == kInputRadio || input_type == kInputHidden ||
+           input_type == kInputImage;
+}
+
+// A submit or reset button without VALUE shows its own label.
+bool HasOwnLabel(int input_type) {
+    return input_type == kInputSubmit || input_type == kInputReset;
 }
 
 bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
@@ -289,7 +295,8 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
         break;
     case kAttrValue:
         if (type == kTagParam && ParentElement()) ParentElement()->MarkForRestyle(tree, 0);
-        if (type == kTagInput && !KeepsOwnValue(InputTypeOf(*this)) && !IsFileInput(this))
+        if (type == kTagInput && !KeepsOwnValue(InputTypeOf(*this)) && !IsFileInput(this) &&
+            !(removed && HasOwnLabel(InputTypeOf(*this))))
             return StoreFormValue(removed ? u"" : GetAttrText(kAttrValue, kNsHtml, false, nullptr));
         break;
     case kAttrScheme: case kAttrContent: case kAttrHttpEquiv:

@@ -558,6 +558,12 @@ int DomHtmlControlElement::PutAtom(int atom, HostValue* value, ScriptObject* ori
         if (value->type != kHostString) return kPutNeedsString;
         return StatusAsPut(element->DomSetFormValue(Tree(), value->payload.string));
     }
+    // The value of any other INPUT is its VALUE: what a hidden field, a
+    // check box or a radio button sends and what a push button shows.
+    if (atom == kAtomValue && input) {
+        if (value->type != kHostString) return kPutNeedsString;
+        return StatusAsPut(element->DomSetReflectedAttribute(Tree(), kAttrValue, value->payload.string));
+    }
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
