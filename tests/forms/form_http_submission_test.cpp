@@ -1,6 +1,7 @@
 // Forms submitted to a real HTTP server (tests/network/scripted_http_server.py
 // on a free port of 127.0.0.1, recording each request): the bytes of GET
-// queries, URL-encoded POST bodies and multipart bodies with real files.
+// queries, URL-encoded POST bodies and multipart bodies with real files,
+// and the fields of WML GO tasks.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +10,13 @@
 #include <vector>
 
 #include "core/status.h"
+#include "doctree/document/document_tree.h"
 #include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/wml_names.h"
+#include "doctree/namespaces/namespace_type.h"
+#include "doctree/wml/wml_context.h"
+#include "documents/holder/document_holder.h"
 #include "form_page_fixture.h"
 #include "forms/fields/select_list_field.h"
 #include "http_servers.h"
@@ -35,6 +41,35 @@ protected:
     std::string PutFile(const std::string& name, const std::string& content) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << content;
         return "file://localhost/" + name;
+    }
+    // Shows a deck of one card whose DO holds the GO task (its attributes
+    // and its children as given, "SERVER" standing for the server's
+    // address), sets the variable name to "Jo Ann", runs the DO as the user
+    // runs it and answers the request the server received.
+    std::string RunGo(std::string attributes, const std::string& fields) {
+        const std::string base = "http://127.0.0.1:" + std::to_string(server_.Port());
+        for (std::size_t at; (at = attributes.find("SERVER")) != std::string::npos;) attributes.replace(at, 6, base);
+        const std::size_t before = server_.Requests().size();
+        Write("deck.wml", "<?xml version=\"1.0\"?>\n<wml><card id=\"c\"><do type=\"accept\"><go " + attributes +
+                              ">" + fields + "</go></do><p>deck</p></card></wml>\n");
+        document_ = ShowFile("deck.wml", 0);
+        EXPECT_NE(document_, nullptr);
+        WmlContext* context = window_->Holder()->GetWmlContext();
+        if (!document_ || !context) return "no deck";
+        EXPECT_NE(context->SetVariable(u"name", u"Jo Ann"), nullptr);
+        for (TreeNode* node = document_->GetDocumentTree()->GetRootElement(); node; node = node->Next()) {
+            auto* element = static_cast<MarkupElement*>(node);
+            if (element->GetNamespaceType() != kNamespaceWml || element->Type() != kWmlDo) continue;
+            WmlBoundElement* bound = context->FindBoundElement(element);
+            EXPECT_NE(bound, nullptr);
+            if (bound) {
+                EXPECT_EQ(context->PerformTask(bound, kWmlNoEvent), 0);
+            }
+            break;
+        }
+        EXPECT_TRUE(RunUntil([&] { return server_.Requests().size() > before; }, 15000)) << "no request came";
+        const auto requests = server_.Requests();
+        return requests.size() > before ? requests.back().raw : std::string();
     }
 };
 
@@ -116,6 +151,34 @@ TEST_F(FormHttpSubmissionTest, AFileThatCannotBeReadStopsTheSubmission) {
     }
     host::SetMessageBoxAnswerer(nullptr);
     EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A WML GO is sent like a form: its POSTFIELDs, variables substituted, as
+// the body of a POST or added to the query of its HREF by GET; a GO that
+// posts no field posts the query of its HREF.
+TEST_F(FormHttpSubmissionTest, AWmlGoSendsItsPostfields) {
+    const std::string fields = "<postfield name=\"who\" value=\"$(name)\"/><postfield name=\"q\" value=\"a b&amp;c\"/>"
+                               "<postfield value=\"nameless\"/>";
+    struct Case {
+        const char* attributes;
+        bool with_fields;
+        const char* line;
+        const char* body;
+    } cases[] = {
+        {"method=\"post\" href=\"SERVER/post?kept=1\"", true, "POST /post?kept=1 HTTP/1.1", "who=Jo+Ann&q=a+b%26c"},
+        {"href=\"SERVER/get?x=1\"", true, "GET /get?x=1&who=Jo+Ann&q=a+b%26c HTTP/1.1", ""},
+        {"method=\"POST\" href=\"SERVER/post?only=query\"", false, "POST /post HTTP/1.1", "only=query"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const std::string raw = RunGo(c.attributes, c.with_fields ? fields : "");
+        EXPECT_EQ(raw.substr(0, raw.find("\r\n")), c.line);
+        EXPECT_EQ(RequestBody(raw), c.body);
+        if (*c.body) {
+            EXPECT_NE(RequestHead(raw).find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
+                << RequestHead(raw);
+        }
+    }
 }
 
 // Forms with KEYGEN and the secure layer's key generation: a store in the

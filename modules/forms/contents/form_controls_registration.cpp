@@ -20,11 +20,13 @@ public:
 
 class FormSubmitter final : public FormSubmissionPort {
 public:
-    // A GO with postfields or another method than GET is not sent yet: it
-    // goes nowhere.
-    int BuildGoRequest(WmlContext*, MarkupElement*, const UrlHandle&, UrlHandle& out) override {
+    // A GO's URL and fields resolve against the deck's own URL.
+    int BuildGoRequest(WmlContext* context, MarkupElement* go, const UrlHandle& document_url,
+                       UrlHandle& out) override {
         out = UrlHandle();
-        return kStatusFailed;
+        if (!context || !go) return kStatusFailed;
+        FormSubmission submission(go, context);
+        return submission.Build(nullptr, document_url, document_url, out);
     }
     int BuildFormRequest(DocumentTree* tree, MarkupElement* form, MarkupElement* submitter, int click_x,
                          int click_y, const UrlHandle& base, const UrlHandle& document_url,

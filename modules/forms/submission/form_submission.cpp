@@ -11,9 +11,11 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/names/wml_names.h"
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
+#include "doctree/wml/wml_context.h"
 #include "encodings/converters/charset_encoder.h"
 #include "encodings/names/charset_names.h"
 #include "forms/fields/widget_field.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr char kMailSubject[] = "Form posted from Velka";
 constexpr char kUrlEncoded[] = "application/x-www-form-urlencoded";
 constexpr char kMultipart[] = "multipart/form-data";
+// The longest name, value and URL text of a GO after substitution.
+constexpr int kLongestTaskText = 1024;
 // The largest key-size index read from a KEYGEN's value.
 constexpr int kLargestKeySizeIndex = 1 << 20;
 // The longest charset name read from ACCEPT-CHARSET.
@@ -245,6 +249,9 @@ std::string ChooseSubmitCharset(const char16_t* accept_charset, const char* docu
 FormSubmission::FormSubmission(MarkupElement* form, MarkupElement* submitter, int click_x, int click_y)
     : form_(form), submitter_(submitter), click_x_(click_x), click_y_(click_y) {}
 
+FormSubmission::FormSubmission(MarkupElement* go, WmlContext* context)
+    : form_(go), wml_(context), submitter_(nullptr), click_x_(0), click_y_(0) {}
+
 FormSubmission::~FormSubmission() {
     WipeString(data_);
 }
@@ -255,13 +262,30 @@ std::string FormSubmission::Encode(const std::u16string& text) {
     return std::string(bytes.Text() ? bytes.Text() : "", static_cast<std::size_t>(bytes.Length()));
 }
 
+std::u16string FormSubmission::FormAttr(int key, const char16_t* name) const {
+    if (const char16_t* text = form_->GetAttrText(key, kNsHtml, false, nullptr)) return text;
+    const char16_t* text = wml_ ? form_->GetAttrByName(name, -2, false, nullptr) : nullptr;
+    return text ? std::u16string(text) : std::u16string();
+}
+
+std::u16string FormSubmission::Substituted(const std::u16string& text, bool escape) const {
+    char16_t buffer[kLongestTaskText];
+    const int length = wml_->SubstituteVariables(text.c_str(), static_cast<int>(text.size()), buffer,
+                                                 kLongestTaskText, escape);
+    return std::u16string(buffer, static_cast<std::size_t>(std::clamp(length, 0, kLongestTaskText - 1)));
+}
+
+std::u16string FormSubmission::ActionText() const {
+    if (!wml_) return AttrText(form_, kAttrAction);
+    return Substituted(FormAttr(kAttrHref, u"href"), true);
+}
+
 void FormSubmission::ChooseCharset(DocumentTree* tree, const UrlHandle& document_url) {
     const char* server = document_url.Record() ? document_url.Record()->GetCharset() : nullptr;
-    const char16_t* accept = form_->IsHtmlType(kTagForm)
-                                 ? form_->GetAttrText(kAttrAcceptCharset, kNsHtml, false, nullptr)
-                                 : nullptr;
+    const std::u16string accept =
+        form_->IsHtmlType(kTagForm) || wml_ ? FormAttr(kAttrAcceptCharset, u"accept-charset") : std::u16string();
     const char* document = tree ? tree->Charset() : nullptr;
-    charset_ = ChooseSubmitCharset(accept, document, server);
+    charset_ = ChooseSubmitCharset(accept.c_str(), document, server);
     encoder_.reset(CharsetEncoder::Create(charset_.c_str()));
     if (!encoder_) ThrowStatus(kStatusOutOfMemory);
     if (const char* own = encoder_->TargetCharset()) charset_ = own;
@@ -455,7 +479,26 @@ void FormSubmission::CollectIsindex() {
     WipeString(bytes);
 }
 
+void FormSubmission::CollectPostfields() {
+    // Every POSTFIELD of the GO with a name gives a pair; one without VALUE
+    // the empty value.
+    const TreeNode* end = form_->NextSkipChildren();
+    for (TreeNode* node = form_->FirstChild(); node && node != end; node = node->Next()) {
+        auto* field = static_cast<MarkupElement*>(node);
+        if (field->Type() != kWmlPostfield || field->GetNamespaceType() != kNamespaceWml) continue;
+        const char16_t* name = field->GetWmlName();
+        if (!name) continue;
+        const char16_t* value = field->GetWmlValue();
+        const std::string name_bytes = Encode(Substituted(name, false));
+        if (!name_bytes.empty()) AddPair(name_bytes, Encode(Substituted(value ? value : u"", false)));
+    }
+}
+
 void FormSubmission::Collect() {
+    if (wml_) {
+        CollectPostfields();
+        return;
+    }
     if (form_->IsHtmlType(kTagIsindex)) {
         CollectIsindex();
         return;
@@ -479,8 +522,11 @@ int FormSubmission::Prepare(DocumentTree* tree, const UrlHandle& document_url) {
     if (!form_) return kStatusOk;
     try {
         ChooseCharset(tree, document_url);
-        post_ = form_->IsHtmlType(kTagForm) && form_->GetAttr(kAttrMethod, kValueNumber, 0, kNsHtml) == 1;
-        const std::string enctype = Narrow(form_->GetAttrText(kAttrEnctype, kNsHtml, false, nullptr));
+        if (wml_)
+            post_ = EqualsFolded(Narrow(FormAttr(kAttrMethod, u"method").c_str()), "post");
+        else
+            post_ = form_->IsHtmlType(kTagForm) && form_->GetAttr(kAttrMethod, kValueNumber, 0, kNsHtml) == 1;
+        const std::string enctype = Narrow(FormAttr(kAttrEnctype, u"enctype").c_str());
         if (post_ && EqualsFolded(enctype, kMultipart)) {
             body_ = std::make_unique<UploadMultipart>();
             if (body_->Init(kMultipart) < 0) ThrowStatus(kStatusOutOfMemory);
@@ -498,7 +544,7 @@ int FormSubmission::Prepare(DocumentTree* tree, const UrlHandle& document_url) {
 int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHandle& document_url,
                           UrlHandle& out) {
     out = UrlHandle();
-    if (!form_ || !GlobalUrlManager || !(form_->IsHtmlType(kTagForm) || form_->IsHtmlType(kTagIsindex)))
+    if (!form_ || !GlobalUrlManager || !(wml_ || form_->IsHtmlType(kTagForm) || form_->IsHtmlType(kTagIsindex)))
         return kStatusOk;
     VELKA_RETURN_IF_FAILED(Prepare(tree, document_url));
     // A file that cannot be sent stops the submission rather than going
@@ -507,7 +553,7 @@ int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHa
     try {
         // The URL text: the action (the base URL without one) with the
         // fragment taken off; a GET's query replaces the action's own.
-        std::u16string text = AttrText(form_, kAttrAction);
+        std::u16string text = ActionText();
         if (text.empty() && base.Record()) {
             if (const char16_t* name = base.Record()->GetUniName(false, kUrlNameRaw)) text = name;
         }
@@ -520,11 +566,20 @@ int FormSubmission::Build(DocumentTree* tree, const UrlHandle& base, const UrlHa
                 text.resize(hash);
             }
         }
-        if (!post_ && !mailto && !script) {
-            const std::size_t question = text.find(u'?');
-            if (question != std::u16string::npos) text.resize(question);
-            text += u'?';
+        const std::size_t question = text.find(u'?');
+        if (!post_ && !mailto && !script && !(wml_ && data_.empty())) {
+            // A GO keeps the query of its HREF and adds its fields to it.
+            if (question == std::u16string::npos)
+                text += u'?';
+            else if (wml_)
+                text += u'&';
+            else
+                text.resize(question + 1);
             for (char c : data_) text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        } else if (post_ && wml_ && data_.empty() && question != std::u16string::npos) {
+            // A GO that posts no field posts the query of its HREF.
+            for (char16_t c : text.substr(question + 1)) data_ += static_cast<char>(c);
+            text.resize(question);
         }
         GlobalUrlManager->LocateUrl(base.IsEmpty() ? nullptr : &base, text.c_str(),
                                     fragment.empty() ? nullptr : fragment.c_str(), post_, out);

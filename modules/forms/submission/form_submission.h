@@ -12,17 +12,22 @@ class CharsetEncoder;
 class DocumentTree;
 class MarkupElement;
 class UploadMultipart;
+class WmlContext;
 
-// Turns a FORM or an ISINDEX into the request that submits it: the
-// successful controls in document order (an image submitter's click point
-// last), names and values in the submission charset, as a query of a GET
-// URL, as an application/x-www-form-urlencoded or multipart/form-data POST
-// body, or as the body of a mail to a mailto: action.
+// Turns a FORM, an ISINDEX or a WML GO into the request that submits it:
+// the successful controls in document order (an image submitter's click
+// point last) or the GO's POSTFIELDs, names and values in the submission
+// charset, as a query of a GET URL, as an application/x-www-form-urlencoded
+// or multipart/form-data POST body, or as the body of a mail to a mailto:
+// action.
 class FormSubmission {
 public:
     // The submitter is the submit button or image input that was used
     // (null for none); the click point is the image's.
     FormSubmission(MarkupElement* form, MarkupElement* submitter, int click_x, int click_y);
+    // A GO: its HREF, METHOD, ENCTYPE and ACCEPT-CHARSET, and its
+    // POSTFIELDs, with the variables of the context substituted.
+    FormSubmission(MarkupElement* go, WmlContext* context);
     ~FormSubmission();
     FormSubmission(const FormSubmission&) = delete;
     FormSubmission& operator=(const FormSubmission&) = delete;
@@ -57,9 +62,19 @@ private:
     // nothing when no key was made.
     void AddKeyRequest(MarkupElement* keygen, const std::string& name, const std::u16string& value);
     void CollectIsindex();
+    void CollectPostfields();
     std::string Encode(const std::u16string& text);
+    // The form's attribute of the key (a GO's also by its name), empty
+    // without one.
+    std::u16string FormAttr(int key, const char16_t* name) const;
+    // The text with the GO's variables substituted (URL-escaped where the
+    // reference asks none for escape).
+    std::u16string Substituted(const std::u16string& text, bool escape) const;
+    // The URL text before the data is added: the action (a GO's HREF).
+    std::u16string ActionText() const;
 
     MarkupElement* form_;
+    WmlContext* wml_ = nullptr;
     MarkupElement* submitter_;
     int click_x_;
     int click_y_;
