@@ -7,6 +7,7 @@
 #include <string>
 
 #include "doctree/element/markup_element.h"
+#include "doctree/values/attr_keywords.h"
 #include "form_page_fixture.h"
 #include "forms/fields/select_list_field.h"
 
@@ -21,11 +22,12 @@ protected:
         ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
     }
 
-    // Clicks the element "act", whose handler reports in its TITLE.
-    void Act(const std::string& report = "done") {
-        Click(u"act");
-        EXPECT_TRUE(RunUntil([this] { return TitleOf(u"act") != "-"; })) << "the handler did not run";
-        EXPECT_EQ(TitleOf(u"act"), report);
+    // Clicks the element (by default "act"), whose handler reports in its
+    // TITLE.
+    void Act(const std::string& report = "done", const char16_t* id = u"act") {
+        Click(id);
+        EXPECT_TRUE(RunUntil([this, id] { return TitleOf(id) != "-"; })) << "the handler did not run";
+        EXPECT_EQ(TitleOf(id), report);
     }
     int OptionCount(const char16_t* id) {
         auto* field = dynamic_cast<SelectListField*>(ById(id)->GetFormFieldObject());
@@ -91,6 +93,34 @@ TEST_F(FormScriptsTest, AScriptsValueOfAControlWithoutTypedTextIsSent) {
     Act("new h|new c|Send");
     EXPECT_EQ(ValueOf(u"go"), u"Send");
     EXPECT_EQ(Submitted(), "GET /get?h=new+h&c=new+c&r=new+r&t=new+t&go=Send HTTP/1.1");
+}
+
+// A control whose type or list mode a script changes gets a widget of the
+// new kind at the next layout, with the value the old one had.
+TEST_F(FormScriptsTest, AControlChangedByAScriptGetsItsNewWidgetWithItsValue) {
+    ASSERT_NE(ShowForm("<form name=f action='SERVER/get'><input name=t id=t value=markup>"
+                       "<select name=s id=s><option>a<option selected>b<option>c</select>"
+                       "<input type=submit id=go></form>"
+                       "<button id=act onclick=\"document.f.t.type = 'password'; document.f.s.multiple = true;"
+                       "this.title = 'done'; return false\">act</button>"
+                       "<button id=more onclick=\"document.f.s.options[2].selected = true;"
+                       "this.title = 'done'; return false\">more</button>"),
+              nullptr);
+    Set(u"t", u"typed");
+    ASSERT_EQ(ValueOf(u"s"), u"1");
+    Act();
+    EXPECT_TRUE(RunUntilPagesDone());
+    FieldCore* text = FieldCoreOf(ById(u"t")->GetFormFieldObject());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Type(), kInputPassword);
+    EXPECT_EQ(ValueOf(u"t"), u"typed");
+    auto* list = dynamic_cast<SelectListField*>(ById(u"s")->GetFormFieldObject());
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->List(), nullptr) << "a list box";
+    EXPECT_EQ(ValueOf(u"s"), u"1");
+    Act("done", u"more");
+    EXPECT_EQ(ValueOf(u"s"), u"1,2");
+    EXPECT_EQ(Submitted(), "GET /get?t=typed&s=b&s=c HTTP/1.1");
 }
 
 }  // namespace

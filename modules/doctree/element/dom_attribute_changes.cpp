@@ -231,9 +231,11 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
     if (IsImageSource(*this, key)) VELKA_RETURN_IF_FAILED(DomReloadImage(tree));
     if (!InsideDocument(*this, tree)) return kStatusOk;
     if (IsFrameAttribute(type, key)) VELKA_RETURN_IF_FAILED(TellFrame(this, tree, key));
+    // The control's widget is made anew (its value kept) when it is laid
+    // out next.
     if (ChangesWidget(type, key) && layout_box_ && GlobalLayoutBoxQueries &&
-        GlobalLayoutBoxQueries->RebuildWidget(layout_box_) == kStatusOutOfMemory)
-        return kStatusOutOfMemory;
+        GlobalLayoutBoxQueries->RebuildWidget(layout_box_) == kStatusOk)
+        MarkDirty(tree, true, true);
     // The page's colours: the base font state takes them at once, and the
     // whole view is drawn again.
     if (type == kTagBody && IsBodyColour(key)) {

@@ -181,10 +181,27 @@ void FormControlContent::SyncElementText() {
     (void)object_->SetValueText(initial_text_.c_str());
 }
 
+void FormControlContent::Release() {
+    rebuild_ = false;
+    MarkupElement* element = OwnerElement();
+    if (!object_ || !element) return;
+    if (!core_->IsPushButton()) {
+        const int length = object_->GetValueText(nullptr, false);
+        std::u16string value(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
+        value.resize(static_cast<std::size_t>(std::clamp(object_->GetValueText(value.data(), false), 0, length)));
+        // Without room for it the value is lost, as the object is.
+        (void)element->StoreAttrText(kAttrFormValue, value.c_str(), false);
+    }
+    delete object_;
+    object_ = nullptr;
+    core_ = nullptr;
+}
+
 int FormControlContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     const CascadedProps& props = level->properties;
     DrawingDevice* device = context ? context->device : nullptr;
     if (!device && context && context->document) device = context->document->GetDrawingDevice();
+    if (rebuild_) Release();
     if (!object_ && CreateFieldObject(props, device) < 0) return -2;
     horizontal_extras_ = HorizontalExtras(props);
     vertical_extras_ = VerticalExtras(props);
@@ -235,6 +252,7 @@ int FormControlContent::Paint(LayoutContext* context, bool visible) {
 }
 
 void FormControlContent::Detach(LayoutDocument*) {
+    if (rebuild_) Release();
     MarkupElement* element = OwnerElement();
     if (!object_ || !element) return;
     // A focused control keeps the keyboard while its box is made anew.

@@ -37,6 +37,9 @@ public:
     // The form object waits in the element for the next layout (with the
     // keyboard focus when it has it).
     void Detach(LayoutDocument* document) override;
+    // The control's type, size or list mode changed: the next layout makes
+    // its form object anew, with the value the old one had.
+    void MarkControlChanged() override { rebuild_ = true; }
     // An OPTION got its box: its index among the SELECT's options.
     int AddOption(MarkupElement* option) override;
     int RemoveOption(MarkupElement* option) override;
@@ -57,6 +60,9 @@ private:
     bool SyncOptions();
     // A TEXTAREA's element text while the user has not changed it.
     void SyncElementText();
+    // The form object goes; its value (none for a push button) waits in
+    // the element for the next one.
+    void Release();
     SelectListField* Select() const;
     // An option the list could not take marks the document's error.
     void ReportDroppedOption(LayoutContext* context);
@@ -65,6 +71,7 @@ private:
     FormFieldObject* object_ = nullptr;
     FieldCore* core_ = nullptr;
     bool options_stale_ = false;
+    bool rebuild_ = false;
     std::u16string initial_text_;
     int border_left_ = 0;
     int border_top_ = 0;

@@ -72,10 +72,12 @@ public:
         return 0;
     }
     FormFieldObject* BoxFormObject(LayoutBox* box) override { return box->GetFormFieldObject(); }
-    // Form controls get no box of their own yet: no box holds a widget.
+    // The form control's content makes its widget anew at its next layout.
     int RebuildWidget(LayoutBox* box) override {
-        (void)box;
-        return kStatusFailed;
+        BoxContent* content = box->GetContent();
+        if (!content || !content->GetFormFieldObject()) return kStatusFailed;
+        content->MarkControlChanged();
+        return kStatusOk;
     }
     void DeleteBox(LayoutBox* box) override { delete box; }
     void DropCounterEntries(MarkupElement* element, DocumentTree* tree) override {
