@@ -184,8 +184,9 @@ void UiDocumentWindow::OnLoadingFinished(WindowController*, int status) {
     if (progress_bar_) progress_bar_->Lower();
 }
 
-void UiDocumentWindow::AskCredentials(WindowController* controller, void* request, const char16_t*) {
-    PasswordDialog dialog(controller, request);
+void UiDocumentWindow::AskCredentials(WindowController* controller, void* request, const char16_t*,
+                                      const AuthRequestInfo& info) {
+    PasswordDialog dialog(controller, request, info);
     (void)dialog.Run(top_level_ ? top_level_->GetWindow() : nullptr);
 }
 

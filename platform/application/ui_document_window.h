@@ -67,7 +67,7 @@ public:
     void OnLoadingStarted(WindowController*) override;
     void OnProgress(WindowController*, const WindowProgressRecord* record) override;
     void OnLoadingFinished(WindowController*, int status) override;
-    void AskCredentials(WindowController*, void* request, const char16_t*) override;
+    void AskCredentials(WindowController*, void* request, const char16_t*, const AuthRequestInfo& info) override;
 
     // WindowUiListener
     void OnImageModeChanged(WindowController*, int mode) override;

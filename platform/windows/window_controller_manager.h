@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/messages/auth_request_info.h"
+
 namespace velka {
 
 class WindowController;
@@ -22,7 +24,7 @@ class AuthenticationListener {
 public:
     virtual ~AuthenticationListener() = default;
     // Nonzero when the user interface will ask; 0 gives the request up.
-    virtual int AskCredentials(void* request, const char16_t* url) = 0;
+    virtual int AskCredentials(void* request, const char16_t* url, const AuthRequestInfo& info) = 0;
 };
 
 // Makes and releases the window controllers and holds the application's
@@ -53,7 +55,7 @@ private:
         void ReleaseUiWindow(WindowController*) override {}
     };
     struct DefaultAuthenticationListener : AuthenticationListener {
-        int AskCredentials(void*, const char16_t*) override { return 0; }
+        int AskCredentials(void*, const char16_t*, const AuthRequestInfo&) override { return 0; }
     };
 
     ApplicationUiListener* ui_listener_;

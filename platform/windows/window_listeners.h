@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/auth_request_info.h"
 #include "platform/windows/window_features.h"
 
 namespace velka {
@@ -71,7 +72,10 @@ public:
     virtual void OnProgress(WindowController*, const WindowProgressRecord*) {}
     // 0 the document loaded, 2 or 3 otherwise.
     virtual void OnLoadingFinished(WindowController*, int) {}
-    virtual void AskCredentials(WindowController*, void*, const char16_t*) {}
+    // A server wants credentials for the request (the URL text and what the
+    // information tells of the protection space): the answer goes to the
+    // controller's Authenticate or CancelAuthentication.
+    virtual void AskCredentials(WindowController*, void*, const char16_t*, const AuthRequestInfo&) {}
 };
 
 // What the core window asks of and tells the user interface. The base is

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/messages/auth_request_info.h"
+
 namespace velka {
 
 class MessageDispatcher;
@@ -24,13 +26,15 @@ public:
     virtual void SetSecurityState(int level, int flag, void* data) = 0;
     // Adds loaded bytes to the window's progress.
     virtual void AddProgress(std::int32_t bytes, int flag, void* data) = 0;
-    // A server wants credentials for the URL text of a load of the window:
-    // 1 when the window's user interface was asked (the answer comes back
-    // through the platform's authentication port with the request), 0 when
-    // the window has no user interface to ask.
-    virtual int AskCredentials(void* request, const char16_t* url) {
+    // A server wants credentials for the URL text of a load of the window,
+    // for the protection space the information names: 1 when the window's
+    // user interface was asked (the answer comes back through the
+    // platform's authentication port with the request), 0 when the window
+    // has no user interface to ask.
+    virtual int AskCredentials(void* request, const char16_t* url, const AuthRequestInfo& info) {
         (void)request;
         (void)url;
+        (void)info;
         return 0;
     }
 };

@@ -477,10 +477,10 @@ WindowUiListener* BrowserWindow::UiListener() const {
     return controller_ ? controller_->UiListener() : nullptr;
 }
 
-int BrowserWindow::AskCredentials(void* request, const char16_t* url) {
+int BrowserWindow::AskCredentials(void* request, const char16_t* url, const AuthRequestInfo& info) {
     WindowLoadingListener* listener = LoadingListener();
     if (!listener) return 0;
-    listener->AskCredentials(controller_, request, url);
+    listener->AskCredentials(controller_, request, url, info);
     return 1;
 }
 

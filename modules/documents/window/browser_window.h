@@ -71,7 +71,7 @@ public:
     void SetLoadingState(int state, void* text) override;
     void SetSecurityState(int level, int spare, void* text) override;
     void AddProgress(std::int32_t bytes, int arriving, void* text) override;
-    int AskCredentials(void* request, const char16_t* url) override;
+    int AskCredentials(void* request, const char16_t* url, const AuthRequestInfo& info) override;
 
     // CoreWindow: what the window controller asks.
     [[nodiscard]] int OpenUrlText(const char16_t* text, int flag) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/text/byte_text.h"
 #include "core/text/keyword_table.h"
 #include "core/text/uni_string.h"
+#include "core/url/url_escapes.h"
 #include "netbase/headers/header_parameter_list.h"
 #include "network/auth/auth_items.h"
 #include "network/auth/digest_auth_credential.h"
@@ -87,6 +89,47 @@ ProxyAuthRecord* ChallengeRecordOf(const UrlRecord* url) {
     UrlLoadState* state = StateOf(url);
     LoadingInformation* info = state ? state->Info() : nullptr;
     return info ? info->ProxyAuth() : nullptr;
+}
+
+// The user name written in the URL, %-decoded and read as UTF-8.
+std::u16string UrlUserName(const UrlName& name) {
+    const char* written = name.GetUsername();
+    if (!written || !*written) return {};
+    std::string bytes = written;
+    int length = static_cast<int>(bytes.size());
+    UnescapeUrl8(bytes.data(), &length);
+    UniString text;
+    if (text.SetUtf8(bytes.data(), length) < 0 || !text.Text()) return {};
+    return text.Text();
+}
+
+// What the user is told of a wait's question: who asks, the protection
+// space, the name to suggest (the last one given for the host in its role,
+// else for a server the URL's), how the password travels and how well it
+// is protected. Texts stay empty when memory runs out.
+AuthRequestInfo DescribeWait(const AuthWait& wait) {
+    AuthRequestInfo info;
+    const HostRecord* host = wait.host.Get();
+    const int scheme = wait.type & ~kAuthProxyBit;
+    const UrlLoadState* state = StateOf(wait.Record());
+    const bool secure = state && state->SecurityLevel() == 3;
+    info.kind = static_cast<AuthRequestInfo::Kind>(wait.kind);
+    info.port = wait.port;
+    if (scheme == kAuthBasic) info.protection_level = secure ? 1 : 0;
+    else if (scheme == kAuthDigest) info.protection_level = secure && !wait.proxy ? 2 : 1;
+    try {
+        if (host && host->GetName()) info.host_name = host->GetName();
+        if (wait.realm.Text()) info.realm = wait.realm.Text();
+        if (scheme == kAuthBasic) info.description = "Basic Authentication: Clear text";
+        else if (scheme == kAuthDigest) info.description = "Digest Authentication : Password not passed directly";
+        const char16_t* known =
+            !host ? nullptr : wait.proxy ? host->ProxyUserName().Text() : host->ServerUserName().Text();
+        if (known && *known) info.user_name = known;
+        else if (!wait.proxy && wait.Record()) info.user_name = UrlUserName(wait.Record()->Name());
+    } catch (const std::bad_alloc&) {
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+    }
+    return info;
 }
 
 // Sends the URL's request again with the element, while a window still
@@ -311,6 +354,9 @@ void AuthenticationManager::Ask(UrlRecord* url) {
     UniString text;
     if (text.SetLatin1(url->Name().GetName(kUrlNameWithoutUser)) < 0) text.Empty();
     const char16_t* shown = text.Text() ? text.Text() : u"";
+    const AuthWait* asking = FindStarted(url);
+    if (!asking) return;
+    const AuthRequestInfo info = DescribeWait(*asking);
     auto still_asking = [&] {
         const AuthWait* wait = FindStarted(url);
         return wait && !wait->answered;
@@ -330,12 +376,12 @@ void AuthenticationManager::Ask(UrlRecord* url) {
         if (!next) return;
         asked.push_back(next);
         WindowPort* window = next->Owner();
-        if (window && window->AskCredentials(url, shown)) continue;
+        if (window && window->AskCredentials(url, shown, info)) continue;
         if (asked_listener) continue;
         asked_listener = true;
         AuthenticationListener* listener =
             GlobalWindowControllerManager ? GlobalWindowControllerManager->GetAuthenticationListener() : nullptr;
-        if (!listener || listener->AskCredentials(url, shown) == 0) {
+        if (!listener || listener->AskCredentials(url, shown, info) == 0) {
             EndAuthentication(url, LoadHandler::AuthEnd::kCancelled);
             FinishAuthentication(url);
             return;

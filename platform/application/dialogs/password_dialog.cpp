@@ -16,6 +16,7 @@ namespace {
 constexpr int kTemplateId = 108;
 constexpr int kUserName = 1003;
 constexpr int kPassword = 1005;
+constexpr int kProtectionSpace = 1008;
 constexpr std::size_t kFieldLimit = 127;
 
 const host::DialogItem kItems[] = {
@@ -23,18 +24,31 @@ const host::DialogItem kItems[] = {
     {host::kStaticClass, u"Password:", 1007, 2, 26, 34, 8, 0},
     {host::kEditClass, u"", kUserName, 2, 10, 94, 12, host::kWsTabStop},
     {host::kEditClass, u"", kPassword, 2, 36, 94, 12, host::kWsTabStop | host::kEsPassword},
+    {host::kStaticClass, u"", kProtectionSpace, 2, 52, 136, 8, 0},
 };
-const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 4};
+const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 5};
+
+// "host: realm", the 8-bit texts read as Latin-1 as the header brought them.
+std::u16string ProtectionSpaceText(const AuthRequestInfo& info) {
+    std::u16string text;
+    for (unsigned char c : info.host_name) text += static_cast<char16_t>(c);
+    if (info.realm.empty()) return text;
+    if (!text.empty()) text += u": ";
+    for (unsigned char c : info.realm) text += static_cast<char16_t>(c);
+    return text;
+}
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(WindowController* controller, void* request)
-    : Dialog(kTemplateId), controller_(controller), request_(request) {
+PasswordDialog::PasswordDialog(WindowController* controller, void* request, const AuthRequestInfo& info)
+    : Dialog(kTemplateId), controller_(controller), request_(request), info_(info) {
     RegisterDialogTemplate(kTemplateId, &kTemplate);
 }
 
 void PasswordDialog::OnInit(host::WParam, host::LResult&) {
-    (void)InitFullScreen(0, kDialogMenuBar, true);
+    if (!InitFullScreen(0, kDialogMenuBar, true)) return;
+    host::SetDlgItemText(GetWindow(), kProtectionSpace, ProtectionSpaceText(info_).c_str());
+    host::SetDlgItemText(GetWindow(), kUserName, info_.user_name.substr(0, kFieldLimit).c_str());
 }
 
 void PasswordDialog::OnMessage(unsigned message, host::WParam first, host::LParam, host::LResult& result) {

@@ -66,11 +66,13 @@ private:
 // the test says so.
 class AskingWindow : public PageWindow {
 public:
-    int AskCredentials(void* request, const char16_t*) override {
+    int AskCredentials(void* request, const char16_t*, const AuthRequestInfo& info) override {
         questions.push_back(request);
+        asked.push_back(info);
         return 1;
     }
     std::vector<void*> questions;
+    std::vector<AuthRequestInfo> asked;
 };
 
 std::string Answer401(const std::string& challenges, const std::string& body = "<p>denied</p>") {
@@ -302,6 +304,43 @@ TEST_F(AuthenticationTest, ACancelledQuestionShowsTheBodyOfTheChallenge) {
     Cancel(other.questions[0]);
     ASSERT_TRUE(WaitLoaded(empty, other));
     EXPECT_EQ(other.Last(MSG_URL_LOADING_FAILED), 33366);
+}
+
+TEST_F(AuthenticationTest, AQuestionNamesItsRealmAndSuggestsAUserName) {
+    Serve({Path("/named", {Answer401("WWW-Authenticate: Basic realm=\"Members\"\r\n"), Answer200("<p>in</p>")}),
+           Path("/staff", {Answer401("WWW-Authenticate: Digest realm=\"Staff\", nonce=\"n\"\r\n")})});
+    // The request carried the user name of the URL, which is suggested
+    // again, %-decoded as UTF-8.
+    AskingWindow window;
+    UrlHandle named = Url("http://car%C3%B6l@127.0.0.1:" + std::to_string(server_.Port()) + "/named");
+    ASSERT_TRUE(StartAndWaitAsked(named, window));
+    ASSERT_EQ(window.asked.size(), 1u);
+    const AuthRequestInfo& first = window.asked[0];
+    EXPECT_EQ(first.kind, AuthRequestInfo::Kind::kServerAgain);
+    EXPECT_EQ(first.host_name, "127.0.0.1");
+    EXPECT_EQ(first.port, server_.Port());
+    EXPECT_EQ(first.realm, "Members");
+    EXPECT_EQ(first.user_name, u"car\u00f6l");
+    EXPECT_EQ(first.description, "Basic Authentication: Clear text");
+    EXPECT_EQ(first.protection_level, 0);
+    Supply(window.questions[0], u"alice", u"pw");
+    ASSERT_TRUE(WaitLoaded(named, window));
+    EXPECT_EQ(Status(named), 200);
+    // The name given last for the host is suggested for another realm; the
+    // request carried the credential kept for its folder, so the server
+    // asks again.
+    AskingWindow other;
+    UrlHandle staff = Url(base_ + "/staff");
+    ASSERT_TRUE(StartAndWaitAsked(staff, other));
+    ASSERT_EQ(other.asked.size(), 1u);
+    const AuthRequestInfo& next = other.asked[0];
+    EXPECT_EQ(next.kind, AuthRequestInfo::Kind::kServerAgain);
+    EXPECT_EQ(next.realm, "Staff");
+    EXPECT_EQ(next.user_name, u"alice");
+    EXPECT_EQ(next.description, "Digest Authentication : Password not passed directly");
+    EXPECT_EQ(next.protection_level, 1);
+    Cancel(other.questions[0]);
+    ASSERT_TRUE(WaitLoaded(staff, other));
 }
 
 TEST_F(AuthenticationTest, ADigestDomainThatDoesNotCoverTheUrlFails) {

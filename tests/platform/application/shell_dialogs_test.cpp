@@ -185,8 +185,15 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
     velka::GlobalAuthenticationPort = &port;
     WindowController* controller = OpenWindow();
     int request = 0;
-    velka::PasswordDialog dialog(controller, &request);
+    velka::AuthRequestInfo info;
+    info.host_name = "example.com";
+    info.realm = "Members\xe9";
+    info.user_name = u"bob";
+    velka::PasswordDialog dialog(controller, &request, info);
     Script({[](host::WindowHandle d) {
+        // Who asks, and the suggested name.
+        EXPECT_EQ(host::GetDlgItemText(d, 1008), u"example.com: Members\u00e9");
+        EXPECT_EQ(host::GetDlgItemText(d, 1003), u"bob");
         host::SetDlgItemText(d, 1003, u"alice");
         host::SetDlgItemText(d, 1005, u"s3cret");
         host::SendMessage(d, host::kWmCommand, 1, 0);
@@ -194,7 +201,8 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
         return 0;
     }});
     EXPECT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
-    velka::PasswordDialog cancelled(controller, &request);
+    const velka::AuthRequestInfo nothing_known;
+    velka::PasswordDialog cancelled(controller, &request, nothing_known);
     Script({[](host::WindowHandle d) {
         host::SendMessage(d, host::kWmCommand, 2, 0);
         return 0;

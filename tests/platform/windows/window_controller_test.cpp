@@ -187,7 +187,7 @@ TEST_F(WindowControllerTest, DefaultListenersAnswerScriptDialogsAtOnce) {
 
 TEST_F(WindowControllerTest, TheManagersDefaultsMakeNoWindow) {
     EXPECT_EQ(manager_.GetUiListener()->CreateUiWindow(controller_, nullptr, 0), -1);
-    EXPECT_EQ(manager_.GetAuthenticationListener()->AskCredentials(nullptr, u"http://x/"), 0);
+    EXPECT_EQ(manager_.GetAuthenticationListener()->AskCredentials(nullptr, u"http://x/", {}), 0);
     struct Listener : velka::ApplicationUiListener {
         int CreateUiWindow(WindowController*, WindowController*, int) override { return 0; }
         void ReleaseUiWindow(WindowController*) override {}
