@@ -88,6 +88,40 @@ TEST_F(FormFieldsPageTest, TypedValuesSurviveANewLayoutOfTheElement) {
     EXPECT_EQ(ValueOf(u"list"), u"1");
 }
 
+// Each kind takes a value as text and gives its value back as text: a
+// check box unchecks for a text that begins with FALSE in any case and
+// checks for any other, and gives VALUE or "on" while checked; a radio
+// button checks within its group; a list takes the listed indices (a
+// single one the first of them); a text area ends its lines with CR LF.
+TEST_F(FormFieldsPageTest, TheKindsExchangeTheirValuesAsText) {
+    document_ = Show("<form><input id=box type=checkbox><input id=vbox type=checkbox value=v>"
+                     "<input id=r1 type=radio name=g><input id=r2 type=radio name=g checked>"
+                     "<select id=many multiple><option>0<option>1<option>2<option>3</select>"
+                     "<select id=one size=3><option>a<option>b<option>c</select>"
+                     "<select id=drop><option>a<option>b</select><textarea id=area></textarea>"
+                     "<input id=text><input id=button type=button value=B></form>",
+                     0);
+    ASSERT_NE(document_, nullptr);
+    struct Case {
+        const char16_t* id;
+        const char16_t* given;
+        const char16_t* value;
+    } cases[] = {
+        {u"box", u"0", u"on"},           {u"box", u"false", u""},        {u"box", u"on", u"on"},
+        {u"box", u"FaLsE or not", u""},  {u"vbox", u"yes", u"v"},        {u"r2", u"FALSE", u""},
+        {u"r1", u"true", u"on"},         {u"many", u"1,3", u"1,3"},      {u"many", u"", u""},
+        {u"many", u"0,2", u"0,2"},       {u"one", u"2,0", u"2"},         {u"drop", u"1", u"1"},
+        {u"area", u"two\nlines", u"two\r\nlines"}, {u"text", u"typed", u"typed"}, {u"button", u"Go", u"Go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.id) + " " + Narrow(c.given));
+        Set(c.id, c.given);
+        EXPECT_EQ(ValueOf(c.id), c.value);
+    }
+    EXPECT_TRUE(Checked(u"r1"));
+    EXPECT_FALSE(Checked(u"r2")) << "checked out of its group by r1";
+}
+
 // A page left for another stays in the history with its controls' values;
 // a password's text does not wait in it.
 TEST_F(FormFieldsPageTest, ValuesStayWhileThePageIsInTheHistoryButAPasswordDoesNot) {

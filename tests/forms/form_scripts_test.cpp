@@ -1,8 +1,10 @@
 // Form pages whose scripts change the controls after they were laid out:
 // a SELECT's list follows the options a script adds and removes (keeping
-// what was selected), and a script's value of a control that shows no
-// typed text is what the form sends. Each change is checked in the bytes
-// a real submission sends to the scripted HTTP server.
+// what was selected), a script's value of a control that shows no typed
+// text is what the form sends, and a control whose type or list mode
+// changes gets a widget of the new kind with its value. Each change is
+// checked in the bytes a real submission sends to the scripted HTTP
+// server. And what a user does to the widgets reaches the page's handlers.
 
 #include <string>
 
@@ -10,6 +12,9 @@
 #include "doctree/values/attr_keywords.h"
 #include "form_page_fixture.h"
 #include "forms/fields/select_list_field.h"
+#include "forms/list/list_widget.h"
+#include "platform/input/action_names.h"
+#include "platform/input/user_action.h"
 
 namespace velka::testing {
 namespace {
@@ -121,6 +126,25 @@ TEST_F(FormScriptsTest, AControlChangedByAScriptGetsItsNewWidgetWithItsValue) {
     Act("done", u"more");
     EXPECT_EQ(ValueOf(u"s"), u"1,2");
     EXPECT_EQ(Submitted(), "GET /get?t=typed&s=b&s=c HTTP/1.1");
+}
+
+// What a user does to the widgets reaches the page's handlers: a check box
+// pressed gives click then change, a choice typed into a list box gives
+// change.
+TEST_F(FormScriptsTest, AUsersClicksAndChangesReachThePagesHandlers) {
+    ASSERT_NE(ShowForm("<form name=f><input type=checkbox id=box onclick=\"note('click-box')\""
+                       " onchange=\"note('change-box')\">"
+                       "<select id=s size=3 onchange=\"note('change-s-' + this.selectedIndex)\">"
+                       "<option>apple<option>banana<option>cherry</select><input id=log></form>"
+                       "<script>function note(text) { document.f.elements[2].value += text + '.'; }</script>"),
+              nullptr);
+    ById(u"box")->GetFormFieldObject()->Click();
+    auto* list = dynamic_cast<SelectListField*>(ById(u"s")->GetFormFieldObject());
+    ASSERT_TRUE(list && list->List());
+    UserAction typed(kActionKeyPress, u'c');
+    EXPECT_NE(list->List()->OnUserAction(&typed), 0);
+    const std::u16string expected = u"click-box.change-box.change-s-2.";
+    EXPECT_TRUE(RunUntil([&] { return ValueOf(u"log") == expected; })) << Narrow(ValueOf(u"log").c_str());
 }
 
 }  // namespace
