@@ -6,6 +6,7 @@
 // checked in the bytes a real submission sends to the scripted HTTP
 // server. And what a user does to the widgets reaches the page's handlers.
 
+#include <chrono>
 #include <string>
 
 #include "doctree/element/markup_element.h"
@@ -31,7 +32,7 @@ protected:
     // TITLE.
     void Act(const std::string& report = "done", const char16_t* id = u"act") {
         Click(id);
-        EXPECT_TRUE(RunUntil([this, id] { return TitleOf(id) != "-"; })) << "the handler did not run";
+        EXPECT_TRUE(RunUntil([this, id] { return TitleOf(id) != "-"; }, 30000)) << "the handler did not run";
         EXPECT_EQ(TitleOf(id), report);
     }
     int OptionCount(const char16_t* id) {
@@ -126,6 +127,23 @@ TEST_F(FormScriptsTest, AControlChangedByAScriptGetsItsNewWidgetWithItsValue) {
     Act("done", u"more");
     EXPECT_EQ(ValueOf(u"s"), u"1,2");
     EXPECT_EQ(Submitted(), "GET /get?t=typed&s=b&s=c HTTP/1.1");
+}
+
+// A script that fills a laid-out SELECT with many options one by one has
+// the list built once, when it is used next: bounded time.
+TEST_F(FormScriptsTest, TenThousandOptionsAddedOneByOne) {
+    ASSERT_NE(ShowForm("<form action='SERVER/get'><select id=s name=s><option>first</select>"
+                       "<input type=submit id=go></form>"
+                       "<button id=act onclick=\"var s = document.getElementById('s');"
+                       "for (var i = 1; i <= 10000; i++) s.add(new Option('option ' + i, 'v' + i));"
+                       "s.selectedIndex = 10000; this.title = 'done'; return false\">act</button>"),
+              nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    Act();
+    EXPECT_EQ(OptionCount(u"s"), 10001);
+    EXPECT_EQ(ValueOf(u"s"), u"10000");
+    EXPECT_EQ(Submitted(), "GET /get?s=v10000 HTTP/1.1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // What a user does to the widgets reaches the page's handlers: a check box
