@@ -96,6 +96,15 @@ public:
         : TestDocument(holder, url), document_width_(width), document_height_(height) {}
     int GetDocumentWidth() override { return document_width_; }
     int GetDocumentHeight() override { return document_height_; }
+    void SetExtent(int width, int height) {
+        document_width_ = width;
+        document_height_ = height;
+    }
+    // The position the document keeps, whatever its view shows.
+    void KeepScrollPosition(int x, int y) {
+        scroll_x_ = x;
+        scroll_y_ = y;
+    }
     int Paint(const Rect& rect, DrawingDevice*) override {
         painted.push_back(rect);
         return kNotDone;

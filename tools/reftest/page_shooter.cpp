@@ -138,6 +138,9 @@ void Drive::Look() {
             }
             return;
         }
+        // A test and its reference are compared without scrollbars: one
+        // taller than the view would otherwise differ by the bar alone.
+        window->SetShowScrollbars(0);
         started_ = true;
         ShowNext(window);
         return;

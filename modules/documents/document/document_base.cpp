@@ -161,6 +161,7 @@ int DocumentBase::SetShown(int shown) {
         if (!url_.IsEmpty()) url_.Record()->IncUsed();
         SetActive(1);
         if (GlobalMemoryManager) GlobalMemoryManager->CachedDocuments().Remove(ListValue(this));
+        if (DrawingDevice* device = GetDrawingDevice()) device->ResetScrollbars();
         if (!IsFrameset()) UpdateViewSize(0);
         return 0;
     }
@@ -173,10 +174,18 @@ int DocumentBase::SetShown(int shown) {
     return 0;
 }
 
-int DocumentBase::UpdateViewSize(int) {
+int DocumentBase::UpdateViewSize(int flag) {
     DrawingDevice* device = GetDrawingDevice();
     if (!device) return height_;
-    device->SetDocumentExtent(GetDocumentWidth(), GetDocumentHeight());
+    if (device->GetViewWindow()) {
+        // A view with scrollbars takes the document's own position again
+        // when asked, now that its extent allows it.
+        const bool scroll = flag && device->GetScrollbarMode() != kScrollbarsNever &&
+                            (device->GetScrollX() != scroll_x_ || device->GetScrollY() != scroll_y_);
+        device->SetDocumentSize(GetDocumentWidth(), GetDocumentHeight(), scroll_x_, scroll_y_, scroll);
+    } else {
+        device->SetDocumentExtent(GetDocumentWidth(), GetDocumentHeight());
+    }
     width_ = device->GetVisibleWidth();
     height_ = device->GetVisibleHeight();
     return height_;

@@ -275,11 +275,8 @@ void TopLevelDocument::LayoutFrames() {
 
 void TopLevelDocument::ResetFramesMode(int frames_mode) {
     if (!frameset_root_) return;
-    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_)) {
-        node->SetFlag(FrameNode::kRows,
-                      frames_mode == FrameNode::kFramesStacked || node->HasFlag(FrameNode::kOwnRows));
-        node->SetRect(0, 0, 0, 0);
-    }
+    for (FrameNode* node = frameset_root_; node; node = node->NextInTree(frameset_root_))
+        node->FollowFramesMode(frames_mode);
     if (DrawingDevice* device = GetDrawingDevice()) device->ScrollTo(0, 0, false);
 }
 

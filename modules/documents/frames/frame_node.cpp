@@ -109,13 +109,24 @@ int FrameNode::CreateDocumentHolder(MarkupElement* element, int frames_mode) {
                          element->Type() == kTagObject);
     DrawingDevice* parent_device = owner_->GetDrawingDevice();
     if (!framed || !parent_device) return kStatusOk;
-    int scrollbars = scrolling_;
-    if (frames_mode == kFramesStacked || (frames_mode == kFramesExpanded && !HasFlag(kInlineFrame)))
-        scrollbars = kScrollingNone;
-    VELKA_RETURN_IF_FAILED(
-        DrawingDevice::CreateForDocument(holder_, scrollbars, parent_device->GetViewWindow(), device_));
+    VELKA_RETURN_IF_FAILED(DrawingDevice::CreateForDocument(holder_, ScrollbarModeIn(frames_mode),
+                                                            parent_device->GetViewWindow(), device_));
     holder_->SetDrawingDevice(device_);
     return kStatusOk;
+}
+
+int FrameNode::ScrollbarModeIn(int frames_mode) const {
+    // Stacked frames, and expanded ones outside inline frames, are as large
+    // as their documents: the window's view scrolls them.
+    if (frames_mode == kFramesStacked || (frames_mode == kFramesExpanded && !HasFlag(kInlineFrame)))
+        return kScrollingNone;
+    return scrolling_;
+}
+
+void FrameNode::FollowFramesMode(int frames_mode) {
+    SetFlag(kRows, frames_mode == kFramesStacked || HasFlag(kOwnRows));
+    SetRect(0, 0, 0, 0);
+    if (device_) device_->SetScrollbarMode(ScrollbarModeIn(frames_mode));
 }
 
 const char16_t* FrameNode::GetFrameName(const MarkupElement* element) {

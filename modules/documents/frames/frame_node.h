@@ -88,6 +88,10 @@ public:
     // its drawing device inside the parent's view: 0, or a failure status.
     // A node of no document gets neither.
     [[nodiscard]] int CreateDocumentHolder(MarkupElement* element, int frames_mode);
+    // After the owner's frames mode changed: rows when stacking, else the
+    // frameset's own orientation; no place or size until laid out again;
+    // the view's scrollbars as the mode lets them be.
+    void FollowFramesMode(int frames_mode);
 
     // The node's element: the element of the owning document whose frame
     // key is the node's id; null when none.
@@ -198,6 +202,8 @@ public:
     bool IsShowingDone() const;
 
 private:
+    // The scrollbar mode of the node's view in the owner's frames mode.
+    int ScrollbarModeIn(int frames_mode) const;
     // The node's own document loaded: marks and tells upwards.
     int Notify();
     // A new child node for the element (none for a row of a frameset with

@@ -6,12 +6,15 @@
 #include "core/status.h"
 #include "documents/document/document_base.h"
 #include "documents/document/script_environment.h"
+#include "documents/document/scroll_actions.h"
 #include "documents/document/top_level_document.h"
+#include "documents/frames/frame_node.h"
 #include "documents/holder/document_messages.h"
 #include "documents/holder/window_history_entry.h"
 #include "documents/view/view_listeners.h"
 #include "documents/window/browser_window.h"
 #include "layout/rect.h"
+#include "platform/input/action_names.h"
 #include "render/device/drawing_device.h"
 #include "url/records/url_record.h"
 
@@ -112,6 +115,16 @@ void DocumentHolder::HandlePointer(DrawingDevice* device, PointerAction action, 
 
 DocumentViewListeners* DocumentHolder::CreateViewListeners(DrawingDevice* device) {
     return new (std::nothrow) DocumentViewListenerSet(device, this);
+}
+
+bool DocumentHolder::CurrentDocumentHidesScrollbars() {
+    // A frameset laid out in the view leaves the scrolling to its frames.
+    TopLevelDocument* document = GetCurrentTopLevelDocument();
+    return document && document->IsFrameset() && document->FramesMode() == FrameNode::kFramesNormal;
+}
+
+void DocumentHolder::ScrollCurrentDocumentToEnd() {
+    (void)HandleScrollAction(GetCurrentDocument(), kActionGoToEnd, 1);
 }
 
 void DocumentHolder::OnViewScrolled() {

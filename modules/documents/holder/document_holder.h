@@ -61,6 +61,8 @@ public:
     bool TakesDocumentSizeFromWindow() override { return true; }
     bool IsActiveFrame() override { return frame_id_ < 0; }
     bool HasCurrentDocument() override { return GetCurrentDocument() != nullptr; }
+    bool CurrentDocumentHidesScrollbars() override;
+    void ScrollCurrentDocumentToEnd() override;
     [[nodiscard]] int PaintDocument(DrawingDevice* device, int x1, int y1, int x2, int y2) override;
     void MarkForReformat() override {}
     [[nodiscard]] int Reformat() override;

@@ -271,6 +271,7 @@ void BrowserWindow::SetDocumentMode(int mode, int relayout) {
 
 void BrowserWindow::SetShowScrollbars(int show) {
     show_scrollbars_ = show;
+    if (drawing_device_) drawing_device_->SetScrollbarMode(show ? kScrollbarsAutomatic : kScrollbarsNever);
     DocumentBase* document = GetCurrentDocument();
     if (document) document->UpdateViewSize(1);
     if (holder_ && document) {

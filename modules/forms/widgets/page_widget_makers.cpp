@@ -5,6 +5,7 @@
 #include "core/status.h"
 #include "forms/buttons/button_widget.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/widgets/widget_container.h"
 #include "render/widgets/page_widgets.h"
 
 namespace velka {
@@ -38,6 +39,9 @@ public:
         if (enabled != widget_->IsEnabled()) widget_->SetEnabled(enabled);
     }
     bool IsEnabled() const override { return widget_->IsEnabled(); }
+    void SetVisible(bool visible) override {
+        if (visible != widget_->IsVisible()) widget_->SetVisible(visible);
+    }
     void SetFocusParent(FocusTarget* parent) override { widget_->SetParentContext(parent); }
 
 protected:
@@ -64,6 +68,7 @@ public:
         return widget_->IsHorizontal() ? height : width;
     }
     const ScrollbarControl* GetControl() const override { return widget_; }
+    ScrollbarWidget* GetWidget() const { return widget_; }
 };
 
 class ButtonFace final : public WidgetFace<PageButton, ButtonWidget> {
@@ -81,6 +86,29 @@ public:
     void SetCssBorder(bool css_border) override { widget_->SetFrameless(css_border); }
     void SetDefault(bool on) override { widget_->SetDefault(on); }
     void SetHighlighted(bool on) override { widget_->ShowHighlight(on); }
+};
+
+// A widget container whose root holds a document view's scrollbars; the
+// document's view window is made inside the container's view.
+class ScrollContainerFace final : public PageScrollContainer {
+public:
+    int Create(TopLevelWindow* parent, ViewWindow* parent_view) override {
+        return container_.Create({0, 0, 0, 0}, parent, parent_view);
+    }
+    ViewWindow* GetViewWindow() const override { return container_.GetViewWindow(); }
+    void SetPosition(int x, int y) override { container_.SetPosition(x, y); }
+    void SetSize(int width, int height) override { container_.SetSize(width, height); }
+    void AddScrollbar(PageScrollbar* scrollbar) override {
+        Widget* root = container_.GetRoot();
+        if (!root || !scrollbar) return;
+        // Every page scrollbar is made by these makers.
+        ScrollbarWidget* widget = static_cast<ScrollbarFace*>(scrollbar)->GetWidget();
+        widget->SetFocusable(false);
+        root->AddChild(widget, true, false);
+    }
+
+private:
+    WidgetContainer container_;
 };
 
 // Wraps a made widget in its face: 0, or -2 with the widget deleted.
@@ -106,6 +134,10 @@ public:
         if (CreateButtonWidget(widget) < 0) return kStatusOutOfMemory;
         widget->SetPageWidget(true);
         return Wrap<ButtonFace>(out, widget);
+    }
+    int CreateScrollContainer(PageScrollContainer*& out) override {
+        out = new (std::nothrow) ScrollContainerFace();
+        return out ? kStatusOk : kStatusOutOfMemory;
     }
 };
 

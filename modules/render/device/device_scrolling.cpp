@@ -7,6 +7,7 @@
 #include "platform/graphics/painter.h"
 #include "render/device/document_holder_port.h"
 #include "render/device/drawing_device.h"
+#include "render/widgets/page_widgets.h"
 
 namespace velka {
 
@@ -18,22 +19,28 @@ void DrawingDevice::SetZoom(int percent, bool apply) {
     font_description_.changed = 1;
     bool changed = percent != zoom_;
     zoom_ = percent;
+    vertical_kept_ = false;
     if (!apply || !holder_) return;
     if (changed && holder_->HasCurrentDocument()) holder_->MarkForReformat();
     UpdateWindowSize();
+    ResizeDocumentToView();
+    view_->Invalidate(0, 0, window_width_, window_height_);
+    if (holder_->TakesDocumentSizeFromWindow()) UpdateScrollbars();
+}
+
+void DrawingDevice::ResizeDocumentToView() {
     if (holder_->TakesDocumentSizeFromWindow())
         holder_->ResizeCurrentDocument(GetWidthWithoutScrollbar(), GetHeightWithoutScrollbar());
     else
         holder_->ResizeCurrentDocument(visible_width_, visible_height_);
-    view_->Invalidate(0, 0, window_width_, window_height_);
 }
 
 int DrawingDevice::GetWidthWithoutScrollbar() const {
-    return std::max(window_width_, 0);
+    return std::max(window_width_ - VerticalScrollbarWidth(), 0);
 }
 
 int DrawingDevice::GetHeightWithoutScrollbar() const {
-    return std::max(window_height_, 0);
+    return std::max(window_height_ - HorizontalScrollbarHeight(), 0);
 }
 
 int DrawingDevice::GetVisibleWidth() const {
@@ -49,6 +56,11 @@ int DrawingDevice::GetVisibleHeight() const {
 void DrawingDevice::SetDocumentExtent(int width, int height) {
     document_width_ = width;
     document_height_ = height;
+    if (!vertical_scrollbar_) return;
+    const int visible_width = ToDocumentLength(GetWidthWithoutScrollbar());
+    const int visible_height = ToDocumentLength(GetHeightWithoutScrollbar());
+    vertical_scrollbar_->SetLimits(0, std::max(height - visible_height, 0), visible_height);
+    horizontal_scrollbar_->SetLimits(0, std::max(width - visible_width, 0), visible_width);
 }
 
 void DrawingDevice::InitScrollPosition(int x, int y) {
@@ -71,6 +83,8 @@ void DrawingDevice::ScrollTo(int x, int y, bool force) {
     int old_y = scroll_y_;
     scroll_x_ = x;
     scroll_y_ = y;
+    if (horizontal_scrollbar_) horizontal_scrollbar_->SetValue(x, false);
+    if (vertical_scrollbar_) vertical_scrollbar_->SetValue(y, false);
     if (holder_) holder_->OnViewScrolled();
     if (!changed) return;
     if (view_ && document_width_ > 0 && document_height_ > 0) {

@@ -44,6 +44,10 @@ public:
 
     // The current document.
     virtual bool HasCurrentDocument() = 0;
+    // The current document is shown without the view's scrollbars.
+    virtual bool CurrentDocumentHidesScrollbars() { return false; }
+    // Scrolls the current document to its end ("Go to end").
+    virtual void ScrollCurrentDocumentToEnd() {}
     // Paints the inclusive document rectangle through the device: a status.
     [[nodiscard]] virtual int PaintDocument(DrawingDevice* device, int x1, int y1, int x2, int y2) = 0;
     // The document must be formatted again (its zoom changed) or now.

@@ -1,5 +1,6 @@
 #include "render/device/drawing_device.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/memory/memory_manager.h"
@@ -10,6 +11,7 @@
 #include "render/device/document_holder_port.h"
 #include "render/device/document_view_listeners.h"
 #include "render/fonts/font_cache.h"
+#include "render/widgets/page_widgets.h"
 
 namespace velka {
 
@@ -79,25 +81,26 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
         parent_view = holder_->GetParentViewWindow();
         inherit_zoom = true;
     }
-    ViewWindow* view = nullptr;
-    int status = kStatusOutOfMemory;
-    if (GlobalPlatformFactory) {
-        if (parent_view)
-            status = GlobalPlatformFactory->CreateChildViewWindow(view, parent_view);
-        else if (parent)
-            status = GlobalPlatformFactory->CreateViewWindow(view, parent);
+    if (!GlobalPlatformFactory || (!parent && !parent_view)) return kStatusOutOfMemory;
+    view_listeners_.reset(holder_ ? holder_->CreateViewListeners(this) : nullptr);
+    if (CreateScrollContainer(parent, parent_view) < 0) {
+        DestroyWindow();
+        return kStatusOutOfMemory;
     }
-    if (status < 0 || !view) return kStatusOutOfMemory;
-    view_.reset(view);
-    view_listener_.reset(new (std::nothrow) ViewListener(this));
+    // The view stands inside the scroll container when there is one.
+    if (scroll_container_) parent_view = scroll_container_->GetViewWindow();
+    ViewWindow* view = nullptr;
+    int status = parent_view ? GlobalPlatformFactory->CreateChildViewWindow(view, parent_view)
+                             : GlobalPlatformFactory->CreateViewWindow(view, parent);
+    view_.reset(status < 0 ? nullptr : view);
+    view_listener_.reset(view_ ? new (std::nothrow) ViewListener(this) : nullptr);
     if (!view_listener_) {
-        view_.reset();
+        DestroyWindow();
         return kStatusOutOfMemory;
     }
     view_->SetPaintListener(view_listener_.get());
     view_->SetPointerListener(view_listener_.get());
     view_->SetImeListener(GlobalImeListener);
-    view_listeners_.reset(holder_ ? holder_->CreateViewListeners(this) : nullptr);
     if (view_listeners_) {
         view_->SetPaintListener(view_listeners_->GetPaintListener());
         view_->SetResizeListener(view_listeners_->GetResizeListener());
@@ -106,6 +109,36 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
     painter_ = nullptr;
     if (inherit_zoom) SetZoom(holder_->GetScale(), false);
     return kStatusOk;
+}
+
+int DrawingDevice::CreateScrollContainer(TopLevelWindow* parent, ViewWindow* parent_view) {
+    // Only views of a holder's documents scroll by bars: they follow them
+    // through the holder's scrollbar listener.
+    PageWidgetMakers* makers = GetPageWidgetMakers();
+    if (!makers || !view_listeners_) return kStatusOk;
+    PageScrollContainer* container = nullptr;
+    if (makers->CreateScrollContainer(container) < 0) return kStatusOutOfMemory;
+    scroll_container_.reset(container);
+    if (container->Create(parent, parent_view) < 0 || makers->CreateScrollbar(vertical_scrollbar_, false) < 0 ||
+        makers->CreateScrollbar(horizontal_scrollbar_, true) < 0) {
+        DestroyScrollContainer();
+        return kStatusOutOfMemory;
+    }
+    for (PageScrollbar* scrollbar : {vertical_scrollbar_, horizontal_scrollbar_}) {
+        scrollbar->SetVisible(false);
+        scrollbar->SetListener(view_listeners_->GetScrollbarListener());
+        container->AddScrollbar(scrollbar);
+    }
+    return kStatusOk;
+}
+
+void DrawingDevice::DestroyScrollContainer() {
+    for (PageScrollbar** scrollbar : {&vertical_scrollbar_, &horizontal_scrollbar_}) {
+        if (*scrollbar) (*scrollbar)->Release();
+        *scrollbar = nullptr;
+    }
+    scroll_container_.reset();
+    vertical_shown_ = horizontal_shown_ = false;
 }
 
 void DrawingDevice::Show(bool show, bool forget_window, int x_offset, int y_offset, ViewWindow* parent_view) {
@@ -120,6 +153,7 @@ void DrawingDevice::Show(bool show, bool forget_window, int x_offset, int y_offs
         SetWindowGeometry(window_x_, window_y_, width, height, x_offset, y_offset, false, false);
     }
     view_->Show(show ? 1 : 0);
+    if (scroll_container_) scroll_container_->GetViewWindow()->Show(show ? 1 : 0);
     window_shown_ = show;
     if (!show && forget_window) DestroyWindow();
 }
@@ -130,7 +164,10 @@ bool DrawingDevice::IsVisible() const {
 
 void DrawingDevice::DestroyWindow() {
     StopUpdateTimer();
+    // The view goes before the container that holds it, the scrollbars
+    // before the listener they report to.
     view_.reset();
+    DestroyScrollContainer();
     view_listener_.reset();
     view_listeners_.reset();
     window_shown_ = false;
@@ -156,29 +193,39 @@ void DrawingDevice::SetWindowGeometry(int x, int y, int width, int height, int p
     window_deleted_ = false;
     window_x_ = x;
     window_y_ = y;
+    if (width != window_width_ || height != window_height_) vertical_kept_ = false;
     if (!view_) {
         window_width_ = width;
         window_height_ = height;
         return;
     }
-    view_->SetPosition(x - parent_x, y - parent_y);
+    if (scroll_container_)
+        scroll_container_->SetPosition(x - parent_x, y - parent_y);
+    else
+        view_->SetPosition(x - parent_x, y - parent_y);
     SetViewSize(width, height, false, resize_document, reformat);
 }
 
 void DrawingDevice::UpdateWindowSize() {
     if (!view_) return;
-    view_->GetSize(window_width_, window_height_);
+    ViewWindow* window = scroll_container_ ? scroll_container_->GetViewWindow() : view_.get();
+    window->GetSize(window_width_, window_height_);
     visible_width_ = ToDocumentLength(GetWidthWithoutScrollbar());
     visible_height_ = ToDocumentLength(GetHeightWithoutScrollbar());
 }
 
 void DrawingDevice::SetViewSize(int width, int height, bool keep_document, bool resize_document, bool reformat) {
+    if (scroll_container_) scroll_container_->SetSize(width, height);
     int old_width = 0;
     int old_height = 0;
     view_->GetSize(old_width, old_height);
-    if (width != old_width || height != old_height) {
-        view_->SetSize(width, height);
-        UpdateWindowSize();
+    // The view leaves room for the shown scrollbars.
+    const int view_width = std::max(width - VerticalScrollbarWidth(), 0);
+    const int view_height = std::max(height - HorizontalScrollbarHeight(), 0);
+    const bool changed = view_width != old_width || view_height != old_height;
+    if (changed) view_->SetSize(view_width, view_height);
+    UpdateWindowSize();
+    if (changed) {
         if (!keep_document && holder_) {
             if (reformat) {
                 int status = holder_->Reformat();
@@ -191,7 +238,7 @@ void DrawingDevice::SetViewSize(int width, int height, bool keep_document, bool 
         }
     }
     // The active-frame border is drawn again along the new right edge.
-    if (width != old_width && old_width > 0 && ShowsActiveFrameBorder())
+    if (view_width != old_width && old_width > 0 && ShowsActiveFrameBorder())
         view_->Invalidate(old_width - 1, 0, 1, window_height_);
 }
 

@@ -18,6 +18,8 @@ class DocumentViewListeners;
 class Font;
 class Image;
 class ImageUser;
+class PageScrollContainer;
+class PageScrollbar;
 class Painter;
 class PlatformBitmap;
 class Timer;
@@ -68,8 +70,10 @@ public:
 // rectangles stay adjacent, and a nonzero size never becomes 0. Lengths
 // measured on the screen go back to document units rounding up.
 //
-// The view has no scroll container and no scrollbar widgets yet: scrollbars
-// are never shown, and the view window is placed directly in its parent.
+// The view of a holder's documents stands in a scroll container beside its
+// vertical and horizontal scrollbars when the widget toolkit has registered
+// its page-widget makers; without them (and for views without a holder) the
+// view window is placed directly in its parent and shows no scrollbars.
 class DrawingDevice : public TimerListener {
 public:
     DrawingDevice(DocumentHolderPort* holder, int scrollbar_mode);
@@ -135,12 +139,36 @@ public:
     int GetVisibleHeight() const;
     int GetWidthWithoutScrollbar() const;
     int GetHeightWithoutScrollbar() const;
-    // The document's size in document units.
+    // The document's size in document units; the scrollbars' ranges follow
+    // it at once.
     void SetDocumentExtent(int width, int height);
     int GetDocumentWidth() const { return document_width_; }
     int GetDocumentHeight() const { return document_height_; }
     bool IsScrolledToEnd() const;
     void UpdateScrolledToEnd();
+
+    // Scrollbars: kScrollbarsNever, kScrollbarsAlways or kScrollbarsAutomatic,
+    // applied by the next UpdateScrollbars.
+    void SetScrollbarMode(int mode) { scrollbar_mode_ = mode; }
+    int GetScrollbarMode() const { return scrollbar_mode_; }
+    // After a layout: the document's size, a scroll to (x, y) when scroll is
+    // set, the scrollbars and the visible size brought up to date. Only with
+    // a view window.
+    void SetDocumentSize(int width, int height, int x, int y, bool scroll);
+    // Shows the scrollbars the mode and the document extent ask for, sets
+    // their ranges and steps, places them and sizes the view beside them;
+    // the current document is resized when the vertical scrollbar came or
+    // went.
+    void UpdateScrollbars();
+    // A document is shown anew: the automatic vertical scrollbar is no
+    // longer kept, and only mode "always" shows the scrollbars until the
+    // next update.
+    void ResetScrollbars();
+    bool IsVerticalScrollbarShown() const { return vertical_shown_; }
+    bool IsHorizontalScrollbarShown() const { return horizontal_shown_; }
+    // The scrollbar widgets, null without a scroll container.
+    PageScrollbar* GetVerticalScrollbar() const { return vertical_scrollbar_; }
+    PageScrollbar* GetHorizontalScrollbar() const { return horizontal_scrollbar_; }
 
     // The document-coordinate origin that layout moves while it paints
     // nested content.
@@ -290,7 +318,22 @@ private:
 
     bool StartUpdateTimer(std::uint32_t milliseconds);
     void StopUpdateTimer();
+    // Sizes the scroll container to the window size and the view to the
+    // room the shown scrollbars leave.
     void SetViewSize(int width, int height, bool keep_document, bool resize_document, bool reformat);
+    // The scroll container with its two scrollbars around the view, when
+    // page widgets can be made: 0, or -2 with none made.
+    [[nodiscard]] int CreateScrollContainer(TopLevelWindow* parent, ViewWindow* parent_view);
+    void DestroyScrollContainer();
+    void PlaceScrollbars();
+    // The thickness of the vertical and the horizontal scrollbar, 0 while
+    // hidden.
+    int VerticalScrollbarWidth() const;
+    int HorizontalScrollbarHeight() const;
+    // Resizes the current document to the visible size, or to the window
+    // size less scrollbars when its window takes the document size from
+    // the window.
+    void ResizeDocumentToView();
     // Whether the preference "Frames Show Active" marks this view as the
     // active frame of its window with a one-pixel border.
     bool ShowsActiveFrameBorder() const;
@@ -339,6 +382,15 @@ private:
     int asked_scroll_x_ = 0;
     int asked_scroll_y_ = 0;
     int scrollbar_mode_;
+    std::unique_ptr<PageScrollContainer> scroll_container_;
+    PageScrollbar* vertical_scrollbar_ = nullptr;
+    PageScrollbar* horizontal_scrollbar_ = nullptr;
+    bool vertical_shown_ = false;
+    bool horizontal_shown_ = false;
+    // In automatic mode the vertical scrollbar, once shown, stays until the
+    // window size or the zoom changes, so that a document whose height
+    // hovers around the view's does not make it flicker.
+    bool vertical_kept_ = false;
     bool is_frame_ = false;
     DocumentHolderPort* holder_;
     int current_font_number_ = 0;

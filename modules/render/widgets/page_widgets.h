@@ -9,6 +9,8 @@ namespace velka {
 
 class DrawingDevice;
 class FocusTarget;
+class TopLevelWindow;
+class ViewWindow;
 
 // A widget of the toolkit as the layers below it own one: the scrollbars
 // and buttons that layout draws inside pages. The toolkit lies above
@@ -35,6 +37,8 @@ public:
     virtual void Paint() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
+    // Shown or hidden; a hidden widget neither paints nor takes input.
+    virtual void SetVisible(bool visible) = 0;
     // The focus target the widget's focus context hangs below.
     virtual void SetFocusParent(FocusTarget* parent) = 0;
 };
@@ -77,6 +81,24 @@ public:
     virtual void SetHighlighted(bool on) = 0;
 };
 
+// The scroll container of a document view: a view window of its own that
+// holds the document's view window as a child and draws the view's
+// scrollbars beside it. Deleting it deletes its view window.
+class PageScrollContainer {
+public:
+    virtual ~PageScrollContainer() = default;
+    // Makes the container's view inside the parent view, else inside the
+    // top-level window: 0 or -2.
+    [[nodiscard]] virtual int Create(TopLevelWindow* parent, ViewWindow* parent_view) = 0;
+    virtual ViewWindow* GetViewWindow() const = 0;
+    // Place in the parent and size, in screen pixels.
+    virtual void SetPosition(int x, int y) = 0;
+    virtual void SetSize(int width, int height) = 0;
+    // The scrollbar becomes a widget of the container; it must be released
+    // before the container is deleted.
+    virtual void AddScrollbar(PageScrollbar* scrollbar) = 0;
+};
+
 // Makes page widgets: the widget toolkit registers one at start-up.
 class PageWidgetMakers {
 public:
@@ -84,6 +106,7 @@ public:
     // 0, or -2 with nothing handed out.
     [[nodiscard]] virtual int CreateScrollbar(PageScrollbar*& out, bool horizontal) = 0;
     [[nodiscard]] virtual int CreateButton(PageButton*& out) = 0;
+    [[nodiscard]] virtual int CreateScrollContainer(PageScrollContainer*& out) = 0;
 };
 
 // The registered makers, null while there are none: page widgets cannot be
