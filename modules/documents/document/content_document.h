@@ -150,8 +150,15 @@ public:
     // Highlights an element (a link, form control, button or replaced
     // element): 1 when the highlight shows something.
     int HighlightElement(MarkupElement* element, int send_event, int focus_widget, int scroll_into_view, int refresh);
-    // Takes the highlight away; with notify the element hears event 25.
+    // Takes the highlight away; with notify the element that heard focus
+    // from it hears blur, and the body focus.
     void RefreshHighlight(int notify, int refresh);
+    // The highlight moves on to the element: the one that heard focus
+    // from it hears blur now, unless it is that element.
+    void BlurHighlightFor(MarkupElement* element);
+    // The element heard focus from elsewhere (a script focused it): it
+    // hears blur when the highlight leaves it.
+    void NoteFocusHeard(MarkupElement* element) { Remember(focus_heard_, element); }
     // Highlights an element for the keyboard (mode 1: the user moved):
     // form controls take the focus, links and buttons the highlight. 1
     // when the element holds the highlight.
@@ -244,6 +251,8 @@ private:
     MarkupElement* focus_highlight_ = nullptr;
     MarkupElement* highlight_target_ = nullptr;
     MarkupElement* focused_element_ = nullptr;
+    // The element that heard focus when the highlight reached it.
+    MarkupElement* focus_heard_ = nullptr;
     int area_highlighted_ = 0;
     int fixed_content_ = 0;
     int scroll_dependent_content_ = 0;

@@ -51,9 +51,9 @@ void SetStateOnChain(MarkupElement* element, std::uint32_t state, bool on) {
 }  // namespace
 
 bool ContentDocument::IsRemembered(const MarkupElement* element) const {
-    for (const MarkupElement* field : {hover_element_, hover_styled_, active_element_, active_styled_,
-                                       focus_highlight_, highlight_target_, nav_element_, nav_area_, widget_element_,
-                                       focused_element_})
+    for (const MarkupElement* field :
+         {hover_element_, hover_styled_, active_element_, active_styled_, focus_highlight_, highlight_target_,
+          nav_element_, nav_area_, widget_element_, focused_element_, focus_heard_})
         if (field == element) return true;
     return false;
 }
@@ -68,6 +68,8 @@ void ContentDocument::Remember(MarkupElement*& field, MarkupElement* element) {
 
 void ContentDocument::ForgetElement(MarkupElement* element) {
     if (!element) return;
+    // An element that leaves the tree hears no blur.
+    if (focus_heard_ == element) Remember(focus_heard_, nullptr);
     // The selection shows the text of the highlighted element: it goes
     // with it, while the tree is still whole.
     if (element == highlight_target_ || element == nav_element_) ClearHighlightSelection();
@@ -165,10 +167,10 @@ void ContentDocument::SetFocusHighlight(MarkupElement* element, int refresh) {
 }
 
 void ContentDocument::SendEvent(MarkupElement* element, int event) {
-    // Stand-in: the top-level document's script events are not built yet,
-    // so focus and blur reach no handler.
-    (void)element;
-    (void)event;
+    // The page's scripts hear it first, then the element's default action.
+    if (!element || !owner_) return;
+    const int numbers[4] = {};
+    ReportFailure(owner_->HandleEvent(event, element, nullptr, numbers, 0));
 }
 
 void ContentDocument::InvalidateHighlight(bool draw) {
@@ -218,6 +220,8 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
                                       int scroll_into_view, int refresh) {
     (void)refresh;
     if (!element || (!element->GetLayoutBox() && !IsHtmlOf(element, kTagArea))) return 0;
+    // The element the highlight leaves hears blur before this one focus.
+    if (send_event) BlurHighlightFor(element);
     // The old highlight goes: its frame or its selection.
     InvalidateHighlight(false);
     ClearHighlightSelection();
@@ -263,16 +267,28 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
         (void)ScrollToElement(shown, ScrollAlign::kNearest);
     }
     if (invalidate) InvalidateHighlight(false);
-    if (send_event) SendEvent(element, kEventFocus);
+    if (send_event && focus_heard_ != element) {
+        Remember(focus_heard_, element);
+        SendEvent(element, kEventFocus);
+    }
     return answer;
 }
 
+void ContentDocument::BlurHighlightFor(MarkupElement* element) {
+    MarkupElement* heard = focus_heard_;
+    if (!heard || heard == element) return;
+    Remember(focus_heard_, nullptr);
+    SendEvent(heard, kEventBlur);
+}
+
 void ContentDocument::RefreshHighlight(int notify, int refresh) {
-    if (!focus_highlight_ && IsFocusControl(highlight_target_)) notify = 0;
-    if (MarkupElement* element = focus_highlight_ ? focus_highlight_ : highlight_target_; notify && element) {
-        SendEvent(element, kEventBlur);
+    // Form controls hear focus and blur from their widgets; without
+    // notify the caller sends what is due.
+    if (notify && focus_heard_) {
+        BlurHighlightFor(nullptr);
         SendEvent(GetBodyElement(), kEventFocus);
     }
+    Remember(focus_heard_, nullptr);
     InvalidateHighlight(false);
     Remember(focus_highlight_, nullptr);
     Remember(highlight_target_, nullptr);

@@ -31,6 +31,10 @@ namespace velka {
 
 namespace {
 
+// The focus reason of the user's own moves: the control that gives up the
+// keyboard hears blur.
+constexpr int kFocusReasonUserMove = 2;
+
 bool IsVertical(int direction) { return direction == kNavigateUp || direction == kNavigateDown; }
 
 // INPUT, SELECT, KEYGEN and TEXTAREA.
@@ -352,6 +356,8 @@ void NavigationHandler::Show(const NavigationResult& result, bool scroll_into_vi
     pending_focus_ = false;
     if (!content) return;
     shown_document_ = result.document;
+    // The element the user moves away from hears blur first.
+    content->BlurHighlightFor(result.element);
     // Highlighting takes the old highlight of the page away; one the user
     // moved to in tab order goes first.
     if (content->FocusHighlight() && content->FocusHighlight() != result.element) content->RefreshHighlight(0, 1);
@@ -406,7 +412,7 @@ int NavigationHandler::CommitPendingFocus() {
 void NavigationHandler::ReleaseControlFocus() {
     TopLevelDocument* document = shown_document_;
     FocusTarget* page = window_->GetFocusTarget();
-    if (document && document->FocusedFormObject() && page) page->SetFocus(kFocusReasonRelease);
+    if (document && document->FocusedFormObject() && page) page->SetFocus(kFocusReasonUserMove);
 }
 
 namespace {
@@ -470,7 +476,11 @@ void NavigationHandler::ReportChange(const MarkupElement* before) {
 
 void NavigationHandler::Hide() {
     ReleaseControlFocus();
-    if (ContentDocument* content = ContentOf(shown_document_)) content->RefreshHighlight(0, 1);
+    if (ContentDocument* content = ContentOf(shown_document_)) {
+        // The user moved the highlight away: what heard focus hears blur.
+        content->BlurHighlightFor(nullptr);
+        content->RefreshHighlight(0, 1);
+    }
     shown_document_ = nullptr;
     pending_focus_ = false;
 }

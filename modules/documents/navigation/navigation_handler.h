@@ -110,7 +110,7 @@ private:
     // Takes the highlight away from the current page.
     void Hide();
     // A control of the shown page that holds the keyboard gives it back
-    // to the page.
+    // to the page, as the user's move (the control hears blur).
     void ReleaseControlFocus();
     // A move left the candidate of that frame number and index for the
     // current one: the element left hears the pointer go out, the one

@@ -82,6 +82,8 @@ unsigned FocusOrBlur(DomHtmlElement* object, bool focus, ScriptGlobalContext* ru
     }
     if (blurred && DispatchFocusEvent(blurred, kEventBlur, runtime) < 0) return kCallNoMemory;
     if (focus && DispatchFocusEvent(object, kEventFocus, runtime) < 0) return kCallNoMemory;
+    // The element hears blur when the user moves the highlight on.
+    if (focus) content->NoteFocusHeard(element);
     return kCallValue | kCallYield;
 }
 

@@ -1,0 +1,33 @@
+// The keyboard highlight's focus and blur reach the page's handlers, in
+// the order the user moves: a page shown by the program itself, headless,
+// with real keys (the right arrow steps through the candidates in reading
+// order on the small screen, the action key gives a text field the
+// keyboard, the down key leaves it for the last candidate). That last link
+// reports the log through the script-error report when the highlight
+// reaches it.
+
+#include <string>
+
+#include "launcher_page_fixture.h"
+
+namespace {
+
+using HighlightEventsTest = LauncherPageTest;
+
+TEST_F(HighlightEventsTest, FocusAndBlurFollowTheUsersMoves) {
+    // Each link hears focus as the highlight reaches it and blur before
+    // the next one hears focus; a text field only framed hears nothing
+    // yet, given the keyboard it hears focus, and blur when the user moves
+    // on.
+    Write("page.html",
+          "<script>var log = []; function L(t) { log.push(t); }</script>"
+          "<p><a id=a href='#1' onfocus=\"L('focus a')\" onblur=\"L('blur a')\">First</a></p>"
+          "<p><a id=b href='#2' onfocus=\"L('focus b')\" onblur=\"L('blur b')\">Second</a></p>"
+          "<p><input id=f onfocus=\"L('focus f')\" onblur=\"L('blur f')\"></p>"
+          "<p><a href='#3' onfocus=\"throw new Error('LOG ' + log.join() + ' END')\">Report</a></p>");
+    const std::string output = Show("page.html", {"RIGHT", "RIGHT", "RIGHT", "ENTER", "DOWN"});
+    EXPECT_NE(output.find("LOG focus a,blur a,focus b,blur b,focus f,blur f END"), std::string::npos)
+        << output;
+}
+
+}  // namespace
