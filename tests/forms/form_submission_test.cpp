@@ -57,6 +57,23 @@ TEST(SubmitCharsetTest, AcceptCharsetDocumentAndServer) {
             << (c.document ? c.document : "-") << " " << (c.server ? c.server : "-");
 }
 
+// The document's charset against which a submission's charset is told
+// apart (and then named in its content type).
+TEST(SubmitCharsetTest, TheDocumentsCharsetIsTheServersForTheDefaults) {
+    struct Case {
+        const char* document;
+        const char* server;
+        std::string counted;
+    } cases[] = {
+        {nullptr, nullptr, "iso-8859-1"},     {nullptr, "utf-8", "utf-8"},
+        {"windows-1252", "UTF8", "utf-8"},     {"utf-8", "koi8-r", "utf-8"},
+        {"iso-8859-1", "no-such", "iso-8859-1"}, {"UTF-8", nullptr, "utf-8"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentSubmitCharset(c.document, c.server), c.counted)
+            << (c.document ? c.document : "-") << " " << (c.server ? c.server : "-");
+}
+
 class FormSubmissionTest : public FormPageTest {
 protected:
     // The URL that submitting the form with the submitter (an ID or null)

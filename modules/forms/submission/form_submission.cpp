@@ -70,10 +70,13 @@ std::string Narrow(const char16_t* text) {
     return out;
 }
 
-// The canonical name of a charset the system knows, else null.
+// The canonical name of a charset the system knows, else null. The name
+// is looked up in a copy: an unknown name comes back as given, and a name
+// that is itself the canonical one must not look unknown.
 const char* KnownCharset(const char* name) {
-    const char* canonical = CanonicalCharsetName(name);
-    return canonical == name ? nullptr : canonical;
+    const std::string copy(name);
+    const char* canonical = CanonicalCharsetName(copy.c_str());
+    return canonical == copy.c_str() ? nullptr : canonical;
 }
 
 bool IsSeparator(char c) {
@@ -235,13 +238,17 @@ std::string ChooseSubmitCharset(const char16_t* accept_charset, const char* docu
             choice = first;
         }
     }
-    std::string document = document_charset && *document_charset ? document_charset : "iso-8859-1";
-    if ((document == "windows-1252" || document == "iso-8859-1") && server_charset && *server_charset)
-        if (const char* server = KnownCharset(server_charset)) document = server;
     if (!choice.empty()) {
         if (choice.size() > kLongestCharsetName) choice.resize(kLongestCharsetName);
         if (const char* known = KnownCharset(choice.c_str())) return known;
     }
+    return DocumentSubmitCharset(document_charset, server_charset);
+}
+
+std::string DocumentSubmitCharset(const char* document_charset, const char* server_charset) {
+    std::string document = document_charset && *document_charset ? document_charset : "iso-8859-1";
+    if ((document == "windows-1252" || document == "iso-8859-1") && server_charset && *server_charset)
+        if (const char* server = KnownCharset(server_charset)) document = server;
     const char* canonical = KnownCharset(document.c_str());
     return canonical ? canonical : document;
 }
@@ -289,8 +296,7 @@ void FormSubmission::ChooseCharset(DocumentTree* tree, const UrlHandle& document
     encoder_.reset(CharsetEncoder::Create(charset_.c_str()));
     if (!encoder_) ThrowStatus(kStatusOutOfMemory);
     if (const char* own = encoder_->TargetCharset()) charset_ = own;
-    const char* canonical_document = document && *document ? KnownCharset(document) : nullptr;
-    differs_ = !EqualsFolded(charset_, canonical_document ? canonical_document : "iso-8859-1");
+    differs_ = !EqualsFolded(charset_, DocumentSubmitCharset(document, server));
 }
 
 void FormSubmission::AddPair(std::string_view name, std::string_view value) {

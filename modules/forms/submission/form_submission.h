@@ -93,6 +93,10 @@ private:
 // document says only windows-1252 or iso-8859-1). Canonical names.
 std::string ChooseSubmitCharset(const char16_t* accept_charset, const char* document_charset,
                                 const char* server_charset);
+// The document's charset as a submission counts it: the server's when the
+// document says only windows-1252 or iso-8859-1 (or nothing). A submission
+// in another charset names it in its content type.
+std::string DocumentSubmitCharset(const char* document_charset, const char* server_charset);
 
 // Appends the bytes URL-encoded: a space becomes "+", ASCII letters, digits
 // and "-", "." and "_" stay, every other byte becomes "%" and two
