@@ -15,6 +15,7 @@ public:
     MessageDispatcher* WindowDispatcher() override { return nullptr; }
     int FrameId() override { return 1; }
     void GetCurrentUrl(UrlHandle& out) override { out = current; }
+    DocumentTree* GetCurrentTree() override { return nullptr; }
     void GetPreviousUrl(UrlHandle& out) override { out = previous; }
     void SetPendingUrl(const UrlHandle&, bool) override {}
     void TrimHistory() override {}

@@ -34,6 +34,7 @@ public:
     MessageDispatcher* WindowDispatcher() override { return GlobalDispatcher; }
     int FrameId() override { return 7; }
     void GetCurrentUrl(UrlHandle& out) override { out = history.empty() ? UrlHandle() : history.back(); }
+    DocumentTree* GetCurrentTree() override { return nullptr; }
     void GetPreviousUrl(UrlHandle& out) override {
         out = history.size() < 2 ? UrlHandle() : history[history.size() - 2];
     }
@@ -222,7 +223,7 @@ TEST_F(WmlDeckTest, EnterEventsFollowTheTaskKind) {
 // The forms side: every GO it is asked to build leads to one URL.
 class FakeSubmission : public FormSubmissionPort {
 public:
-    int BuildGoRequest(WmlContext*, MarkupElement* go, const UrlHandle&, UrlHandle& out) override {
+    int BuildGoRequest(WmlContext*, DocumentTree*, MarkupElement* go, const UrlHandle&, UrlHandle& out) override {
         built.push_back(go);
         GlobalUrlManager->GetUrl(u"http://example.org/submitted", out);
         return 0;

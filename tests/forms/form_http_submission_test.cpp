@@ -50,7 +50,7 @@ protected:
         const std::string base = "http://127.0.0.1:" + std::to_string(server_.Port());
         for (std::size_t at; (at = attributes.find("SERVER")) != std::string::npos;) attributes.replace(at, 6, base);
         const std::size_t before = server_.Requests().size();
-        Write("deck.wml", "<?xml version=\"1.0\"?>\n<wml><card id=\"c\"><do type=\"accept\"><go " + attributes +
+        Write("deck.wml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<wml><card id=\"c\"><do type=\"accept\"><go " + attributes +
                               ">" + fields + "</go></do><p>deck</p></card></wml>\n");
         document_ = ShowFile("deck.wml", 0);
         EXPECT_NE(document_, nullptr);
@@ -153,25 +153,28 @@ TEST_F(FormHttpSubmissionTest, AFileThatCannotBeReadStopsTheSubmission) {
     EXPECT_TRUE(server_.Requests().empty());
 }
 
-// A WML GO is sent like a form: its POSTFIELDs, variables substituted, as
-// the body of a POST or added to the query of its HREF by GET; a GO that
-// posts no field posts the query of its HREF.
+// A WML GO is sent like a form: its POSTFIELDs, variables substituted, in
+// the deck's charset (here UTF-8), as the body of a POST or
+// added to the query of its HREF by GET; a GO that posts no field posts
+// the query of its HREF.
 TEST_F(FormHttpSubmissionTest, AWmlGoSendsItsPostfields) {
-    const std::string fields = "<postfield name=\"who\" value=\"$(name)\"/><postfield name=\"q\" value=\"a b&amp;c\"/>"
-                               "<postfield value=\"nameless\"/>";
+    const char* fields = "<postfield name=\"who\" value=\"$(name)\"/><postfield name=\"q\" value=\"a b&amp;c\"/>"
+                         "<postfield value=\"nameless\"/>";
     struct Case {
         const char* attributes;
-        bool with_fields;
+        const char* fields;
         const char* line;
         const char* body;
     } cases[] = {
-        {"method=\"post\" href=\"SERVER/post?kept=1\"", true, "POST /post?kept=1 HTTP/1.1", "who=Jo+Ann&q=a+b%26c"},
-        {"href=\"SERVER/get?x=1\"", true, "GET /get?x=1&who=Jo+Ann&q=a+b%26c HTTP/1.1", ""},
-        {"method=\"POST\" href=\"SERVER/post?only=query\"", false, "POST /post HTTP/1.1", "only=query"},
+        {"method=\"post\" href=\"SERVER/post?kept=1\"", fields, "POST /post?kept=1 HTTP/1.1", "who=Jo+Ann&q=a+b%26c"},
+        {"href=\"SERVER/get?x=1\"", fields, "GET /get?x=1&who=Jo+Ann&q=a+b%26c HTTP/1.1", ""},
+        {"method=\"POST\" href=\"SERVER/post?only=query\"", "", "POST /post HTTP/1.1", "only=query"},
+        {"method=\"post\" href=\"SERVER/post\"", "<postfield name=\"q\" value=\"caf&#233; \u20ac\"/>",
+         "POST /post HTTP/1.1", "q=caf%C3%A9+%E2%82%AC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        const std::string raw = RunGo(c.attributes, c.with_fields ? fields : "");
+        const std::string raw = RunGo(c.attributes, c.fields);
         EXPECT_EQ(raw.substr(0, raw.find("\r\n")), c.line);
         EXPECT_EQ(RequestBody(raw), c.body);
         if (*c.body) {

@@ -13,10 +13,11 @@ class WmlContext;
 class FormSubmissionPort {
 public:
     virtual ~FormSubmissionPort() = default;
-    // The request of a GO against the document's URL: 0 with the URL to
-    // load (carrying the posted data), or a negative status.
-    [[nodiscard]] virtual int BuildGoRequest(WmlContext* context, MarkupElement* go, const UrlHandle& document_url,
-                                             UrlHandle& out) = 0;
+    // The request of a GO against the document's URL, in the charset of the
+    // document's tree (null for none): 0 with the URL to load (carrying the
+    // posted data), or a negative status.
+    [[nodiscard]] virtual int BuildGoRequest(WmlContext* context, DocumentTree* tree, MarkupElement* go,
+                                             const UrlHandle& document_url, UrlHandle& out) = 0;
     // The request that submits a FORM or ISINDEX of the tree, sent by the
     // submitter (null for none) clicked at the point (an image's): 0 with
     // the URL to load (carrying the query or the posted body), or a

@@ -2,6 +2,7 @@
 
 namespace velka {
 
+class DocumentTree;
 class MarkupElement;
 class MessageDispatcher;
 class UrlHandle;
@@ -19,6 +20,9 @@ public:
     // The URL of the document shown, and of the history entry before it
     // (the empty URL when there is none).
     virtual void GetCurrentUrl(UrlHandle& out) = 0;
+    // The tree of the document shown (its charset is a GO's), null when
+    // none is.
+    virtual DocumentTree* GetCurrentTree() = 0;
     virtual void GetPreviousUrl(UrlHandle& out) = 0;
     // The URL the next MSG_LOAD_PENDING_URL loads; extra marks a load
     // started from a list choice.

@@ -95,7 +95,8 @@ void WmlContext::ResolveGo(UrlHandle& out, MarkupElement* go) {
     if (IsPlainGo(*go)) {
         ResolveTaskText(out, HrefText(*go));
     } else if (GlobalFormSubmission) {
-        if (GlobalFormSubmission->BuildGoRequest(this, go, base, out) < 0) out = UrlHandle();
+        DocumentTree* tree = owner_ ? owner_->GetCurrentTree() : nullptr;
+        if (GlobalFormSubmission->BuildGoRequest(this, tree, go, base, out) < 0) out = UrlHandle();
     }
     PassCacheControl(*go, out);
 }

@@ -99,6 +99,7 @@ public:
     MessageDispatcher* WindowDispatcher() override;
     int FrameId() override { return frame_id_; }
     void GetCurrentUrl(UrlHandle& out) override { out = current_url_; }
+    DocumentTree* GetCurrentTree() override;
     void GetPreviousUrl(UrlHandle& out) override;
     void SetPendingUrl(const UrlHandle& url, bool extra) override;
     void TrimHistory() override { DropEntriesAfterWmlMark(true); }

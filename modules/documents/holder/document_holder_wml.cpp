@@ -13,6 +13,7 @@
 #include "doctree/wml/wml_context.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
+#include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/window_history_entry.h"
 #include "url/records/content_type.h"
@@ -34,6 +35,11 @@ bool DocumentHolder::IsWmlUrl(const UrlHandle& url) {
 
 MessageDispatcher* DocumentHolder::WindowDispatcher() {
     return window_ ? window_->GetMessageDispatcher() : nullptr;
+}
+
+DocumentTree* DocumentHolder::GetCurrentTree() {
+    TopLevelDocument* document = GetCurrentTopLevelDocument();
+    return document ? document->GetDocumentTree() : nullptr;
 }
 
 void DocumentHolder::GetPreviousUrl(UrlHandle& out) {

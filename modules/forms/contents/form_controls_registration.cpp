@@ -21,12 +21,12 @@ public:
 class FormSubmitter final : public FormSubmissionPort {
 public:
     // A GO's URL and fields resolve against the deck's own URL.
-    int BuildGoRequest(WmlContext* context, MarkupElement* go, const UrlHandle& document_url,
+    int BuildGoRequest(WmlContext* context, DocumentTree* tree, MarkupElement* go, const UrlHandle& document_url,
                        UrlHandle& out) override {
         out = UrlHandle();
         if (!context || !go) return kStatusFailed;
         FormSubmission submission(go, context);
-        return submission.Build(nullptr, document_url, document_url, out);
+        return submission.Build(tree, document_url, document_url, out);
     }
     int BuildFormRequest(DocumentTree* tree, MarkupElement* form, MarkupElement* submitter, int click_x,
                          int click_y, const UrlHandle& base, const UrlHandle& document_url,
