@@ -1,5 +1,6 @@
 #include "documents/view/view_actions.h"
 
+#include "core/status.h"
 #include "doctree/names/element_types.h"
 #include "documents/document/document_base.h"
 #include "documents/document/top_level_document.h"
@@ -7,6 +8,8 @@
 #include "documents/document/scroll_actions.h"
 #include "documents/navigation/navigation_handler.h"
 #include "documents/navigation/navigation_rects.h"
+#include "documents/window/window_manager.h"
+#include "render/device/drawing_device.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 
@@ -31,61 +34,106 @@ bool IsScrollAction(int action) {
            action != kActionGoToLineEnd;
 }
 
-// The highlight moves and the opening of the highlighted element: whether
-// the action was one of them.
-bool HandleHighlightAction(BrowserWindow* window, int action) {
-    DocumentBase* document = window->GetCurrentDocument();
+// The highlight moves that need a document: whether the action was one of
+// them and the document was there to take it.
+bool MoveHighlightInDocument(DocumentBase* document, int action) {
+    if (!document) return false;
     const bool forward = action % 2 == 1;
     switch (action) {
-        case kActionHighlightNextUrl:
-        case kActionHighlightPreviousUrl:
-            (void)window->HighlightNextLink(forward);
-            return true;
         case kActionHighlightNextHeading:
         case kActionHighlightPreviousHeading:
-            if (document) (void)document->MoveHighlight(kTagH1, kTagH6, forward, false);
+            (void)document->MoveHighlight(kTagH1, kTagH6, forward, false);
             return true;
         case kActionHighlightNextElement:
         case kActionHighlightPreviousElement:
-            if (document) (void)document->MoveByTabIndex(forward);
+            (void)document->MoveByTabIndex(forward);
             return true;
         case kActionHighlightNextBlock:
         case kActionHighlightPreviousBlock:
-            if (document) (void)document->MoveToNextTextBlock(forward);
+            (void)document->MoveToNextTextBlock(forward);
             return true;
         case kActionFocusNextFrame:
         case kActionFocusPreviousFrame:
-            if (document && document->GetKind() == DocumentBase::kKindTopLevel)
-                (void)static_cast<TopLevelDocument*>(document)->MoveActiveFrame(action == kActionFocusNextFrame);
-            return true;
-        case kActionOpenLink:
-            // A text control the arrow keys reached takes the keyboard.
-            if (NavigationHandler* handler = window->GetNavigationHandler(); handler && handler->CommitPendingFocus())
-                return true;
-            if (document) {
-                const int status = document->OpenHighlightedElement(0);
-                if (status < 0) (void)window->ReportError(status);
-            }
+            if (document->GetKind() != DocumentBase::kKindTopLevel) return false;
+            (void)static_cast<TopLevelDocument*>(document)->MoveActiveFrame(action == kActionFocusNextFrame);
             return true;
         default:
             return false;
     }
 }
 
+// Opens the highlighted element in the window: 1 when taken. An argument
+// asks for another way of opening, which a context further up may know.
+int OpenLink(BrowserWindow* window, const UserAction& action) {
+    if (action.data() != 0) return 0;
+    // A text control the arrow keys reached takes the keyboard.
+    if (NavigationHandler* handler = window->GetNavigationHandler(); handler && handler->CommitPendingFocus())
+        return 1;
+    if (DocumentBase* document = window->GetCurrentDocument()) {
+        const int status = document->OpenHighlightedElement(0);
+        if (status < 0) (void)window->ReportError(status);
+    }
+    return 1;
+}
+
+// Opens the highlighted link, as the status line names it, in a new window
+// in front: 1 when there was a link.
+int OpenLinkInNewWindow(BrowserWindow* window, const UserAction& action) {
+    if (action.data() != 0 || !GlobalWindowManager) return 0;
+    const char16_t* url = GlobalWindowManager->LinkText();
+    if (!url || !*url) return 0;
+    if (!GlobalWindowManager->OpenUrlInNewWindow(url, 0, 0, 0)) (void)window->ReportError(kStatusOutOfMemory);
+    return 1;
+}
+
+// The scale a zoom action asks for at the view's zoom, 0 for other actions;
+// the window rounds and clamps it.
+int ZoomScale(int action, int argument, int zoom) {
+    switch (action) {
+        case kActionZoomTo: return argument;
+        case kActionZoomIn: return zoom + argument;
+        case kActionZoomOut: return zoom - argument;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 int BrowserWidget::OnUserAction(UserAction* action) {
-    if (HandleHighlightAction(window_, action->Number())) return 1;
-    if (int direction = DirectionOf(action->Number()); direction >= 0) {
+    const int number = action->Number();
+    switch (number) {
+        case kActionHighlightNextUrl:
+        case kActionHighlightPreviousUrl:
+            (void)window_->HighlightNextLink(number == kActionHighlightNextUrl);
+            return 1;
+        case kActionOpenLink: return OpenLink(window_, *action);
+        case kActionOpenLinkInNewPage:
+        case kActionOpenLinkInNewWindow: return OpenLinkInNewWindow(window_, *action);
+        case kActionZoomTo:
+        case kActionZoomIn:
+        case kActionZoomOut: {
+            const DrawingDevice* device = window_->GetDrawingDevice();
+            window_->SetScale(ZoomScale(number, action->data(), device ? device->GetZoom() : 100));
+            return 1;
+        }
+        default: break;
+    }
+    if (MoveHighlightInDocument(window_->GetCurrentDocument(), number)) return 1;
+    if (int direction = DirectionOf(number); direction >= 0) {
         (void)window_->MoveHighlightByKey(direction);
         return 1;
     }
-    int number = action->Number();
-    if (!IsScrollAction(number)) return 0;
-    // The pixels of Scroll, the lines of the others; at least one.
-    int count = action->data() > 0 ? action->data() : 1;
-    (void)HandleScrollAction(window_->GetCurrentDocument(), number, count);
-    return 1;
+    // Everything else is for the document's scroll actions: the pixels of
+    // Scroll, the lines of the others; at least one.
+    const int count = action->data() > 0 ? action->data() : 1;
+    const int moved = HandleScrollAction(window_->GetCurrentDocument(), number, count);
+    return IsScrollAction(number) ? 1 : moved;
+}
+
+int BrowserWidget::AcceptsFocus(int reason) {
+    const DrawingDevice* device = window_->GetDrawingDevice();
+    if (!device || !device->GetViewWindow()) return 0;
+    return window_->GetCurrentDocument() || window_->IsLoading() || (reason != 0 && reason != 1) ? 1 : 0;
 }
 
 }  // namespace velka

@@ -1,0 +1,120 @@
+// The user actions of a window's document view: zooming by the keys of the
+// key setup file, highlight moves without a document, the ways of opening
+// the highlighted link, and when the view takes the focus.
+
+#include <string>
+
+#include "documents/window/window_manager.h"
+#include "platform/input/action_names.h"
+#include "platform/input/input_router.h"
+#include "platform/input/user_action.h"
+#include "render/device/drawing_device.h"
+#include "viewed_page_fixture.h"
+
+namespace velka::testing {
+namespace {
+
+class ViewActionsTest : public ViewedPageTest {
+protected:
+    static int Act(BrowserWindow* window, int number, int argument = 0) {
+        UserAction action(number, argument);
+        return window->GetFocusTarget()->OnUserAction(&action);
+    }
+    static int WindowCount() {
+        int count = 0;
+        for (BrowserWindow* window = GlobalWindowManager->FirstWindow(); window;
+             window = GlobalWindowManager->NextWindow(window))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ViewActionsTest, ZoomActionsAskTheWindowForAScale) {
+    ASSERT_NE(Show("<p>Zoomed</p>", 0), nullptr);
+    struct Case {
+        int action;
+        int argument;
+        int scale;
+    };
+    const Case cases[] = {
+        {kActionZoomTo, 150, 150},
+        {kActionZoomIn, 10, 160},
+        {kActionZoomOut, 30, 130},
+        // The window rounds up to tens and clamps.
+        {kActionZoomIn, 5, 140},
+        {kActionZoomTo, 5000, 1000},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(Act(window_, test.action, test.argument), 1);
+        EXPECT_EQ(window_->GetScale(), test.scale) << "action " << test.action << ", " << test.argument;
+        ASSERT_TRUE(RunUntil([&] { return window_->GetDrawingDevice()->GetZoom() == test.scale; }));
+    }
+}
+
+TEST_F(ViewActionsTest, TheZoomKeysOfTheKeySetupFileReachTheFocusedView) {
+    ASSERT_NE(Show("<p>Zoomed</p>", 0), nullptr);
+    ASSERT_NE(GlobalInputRouter, nullptr);
+    GlobalInputRouter->SetKeyboardFocus(window_->GetFocusTarget(), 0);
+    ASSERT_EQ(GlobalInputRouter->GetFocusedTarget(), window_->GetFocusTarget());
+    window_->SetScale(150);
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress(u'+', kStrokeCtrl, 1), 1);
+    EXPECT_EQ(window_->GetScale(), 160);
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress(u'-', kStrokeCtrl, 1), 1);
+    EXPECT_EQ(window_->GetScale(), 150);
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress(u'0', kStrokeCtrl, 1), 1);
+    EXPECT_EQ(window_->GetScale(), 100);
+}
+
+// Windows without a user interface: their views have no window.
+using ViewActionsWithoutViewTest = DocumentsTest;
+
+TEST_F(ViewActionsWithoutViewTest, WithoutADocumentHighlightMovesGoToTheScrollActions) {
+    BrowserWindow* empty = NewWindow();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->GetCurrentDocument(), nullptr);
+    // No scroll action takes them: the next context may.
+    for (int number : {kActionHighlightNextHeading, kActionHighlightPreviousElement, kActionHighlightNextBlock,
+                       kActionFocusNextFrame}) {
+        UserAction action(number, 0);
+        EXPECT_EQ(empty->GetFocusTarget()->OnUserAction(&action), 0) << "action " << number;
+    }
+    // A view without a window never takes the focus.
+    EXPECT_EQ(empty->GetFocusTarget()->AcceptsFocus(0), 0);
+    EXPECT_EQ(empty->GetFocusTarget()->AcceptsFocus(2), 0);
+}
+
+TEST_F(ViewActionsTest, AShownViewTakesTheFocus) {
+    ASSERT_NE(Show("<p>Shown</p>", 0), nullptr);
+    EXPECT_EQ(window_->GetFocusTarget()->AcceptsFocus(0), 1);
+}
+
+TEST_F(ViewActionsTest, OpenLinkWithAnArgumentIsPassedOn) {
+    ASSERT_NE(Show("<p><a id=go href='data:text/html,followed'>the link</a></p>", 0), nullptr);
+    ASSERT_EQ(Act(window_, kActionHighlightNextUrl), 1);
+    EXPECT_EQ(Act(window_, kActionOpenLink, 3), 0);
+    EXPECT_EQ(Act(window_, kActionOpenLinkInNewPage, 3), 0);
+    Drain();
+    EXPECT_EQ(window_->HistoryCurrent(), 1) << "nothing was opened";
+}
+
+TEST_F(ViewActionsTest, TheHighlightedLinkOpensInANewPage) {
+    ASSERT_NE(Show("<p>Words <a id=go href='data:text/html,followed'>the link</a></p>", 0), nullptr);
+    const int windows = WindowCount();
+    // Nothing highlighted yet: no link to open.
+    EXPECT_EQ(Act(window_, kActionOpenLinkInNewPage), 0);
+    ASSERT_EQ(Act(window_, kActionHighlightNextUrl), 1);
+    EXPECT_EQ(Act(window_, kActionOpenLinkInNewPage), 1);
+    ASSERT_TRUE(RunUntil([&] {
+        for (BrowserWindow* window = GlobalWindowManager->FirstWindow(); window;
+             window = GlobalWindowManager->NextWindow(window)) {
+            DocumentBase* shown = window->GetCurrentDocument();
+            if (window != window_ && shown && Text(shown->Url()) == "data:text/html,followed") return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(WindowCount(), windows + 1);
+    EXPECT_EQ(window_->HistoryCurrent(), 1) << "the page itself stays";
+}
+
+}  // namespace
+}  // namespace velka::testing
