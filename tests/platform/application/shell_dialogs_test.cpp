@@ -194,6 +194,7 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
         // Who asks, and the suggested name.
         EXPECT_EQ(host::GetDlgItemText(d, 1008), u"example.com: Members\u00e9");
         EXPECT_EQ(host::GetDlgItemText(d, 1003), u"bob");
+        EXPECT_TRUE(MatchesGolden(Screen(), "platform", "password", 64));
         host::SetDlgItemText(d, 1003, u"alice");
         host::SetDlgItemText(d, 1005, u"s3cret");
         host::SendMessage(d, host::kWmCommand, 1, 0);
