@@ -2,7 +2,8 @@
 # The reliability tests with their full counts: the soak loads 2 000 pages
 # (measured after page 200), the kill loop kills the program 200 times, the
 # dripping server sends one byte a second and the hanging host gets 10 000
-# images. CI runs the same tests with smaller counts (the ctests "reliability_*").
+# images. CI runs the same tests with smaller counts (the ctests "reliability_*"),
+# the hanging host's 10 000 images excepted.
 #
 # Usage: scripts/reliability.sh [GTEST_FILTER]
 # BUILD_DIR chooses the build folder (default build, the sanitizer build of
