@@ -15,6 +15,7 @@
 #include "documents/window/browser_window.h"
 #include "forms/fields/field_kinds.h"
 #include "forms/fields/select_list_field.h"
+#include "forms/fields/widget_field.h"
 #include "forms/keygen/key_generation_port.h"
 #include "forms/widgets/widget.h"
 #include "layout/boxes/content_holder_box.h"
@@ -173,10 +174,7 @@ void FormControlContent::SyncElementText() {
     std::u16string text = AreaText(element);
     if (text == initial_text_) return;
     // The user's text stays.
-    const int length = object_->GetValueText(nullptr, false);
-    std::u16string current(static_cast<std::size_t>(std::max(length, 0)), u'\0');
-    if (length > 0) object_->GetValueText(current.data(), false);
-    if (current != initial_text_) return;
+    if (FormObjectValue(object_, false) != initial_text_) return;
     initial_text_ = std::move(text);
     (void)object_->SetValueText(initial_text_.c_str());
 }
@@ -185,13 +183,9 @@ void FormControlContent::Release() {
     rebuild_ = false;
     MarkupElement* element = OwnerElement();
     if (!object_ || !element) return;
-    if (!core_->IsPushButton()) {
-        const int length = object_->GetValueText(nullptr, false);
-        std::u16string value(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-        value.resize(static_cast<std::size_t>(std::clamp(object_->GetValueText(value.data(), false), 0, length)));
-        // Without room for it the value is lost, as the object is.
-        (void)element->StoreAttrText(kAttrFormValue, value.c_str(), false);
-    }
+    // Without room for it the value is lost, as the object is.
+    if (!core_->IsPushButton())
+        (void)element->StoreAttrText(kAttrFormValue, FormObjectValue(object_, false).c_str(), false);
     delete object_;
     object_ = nullptr;
     core_ = nullptr;

@@ -97,6 +97,14 @@ FieldCore::~FieldCore() {
     delete listener_;
 }
 
+std::u16string FormObjectValue(FormFieldObject* object, bool for_submit) {
+    const int length = std::max(object->GetValueText(nullptr, for_submit), 0);
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    const int written = length > 0 ? object->GetValueText(text.data(), for_submit) : 0;
+    text.resize(static_cast<std::size_t>(std::clamp(written, 0, length)));
+    return text;
+}
+
 bool FieldCore::IsPushButton() const {
     return IsPushType(type_) && element_->IsHtml();
 }

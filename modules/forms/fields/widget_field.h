@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "doctree/services/form_field_object.h"
 #include "forms/fields/field_core.h"
 
@@ -38,6 +40,10 @@ public:
 protected:
     FieldCore core_;
 };
+
+// The value text of a form object (for a submission: a text area's with
+// its soft line ends hard when its WRAP asks).
+std::u16string FormObjectValue(FormFieldObject* object, bool for_submit);
 
 // The widget side of a page control's form object, null for any other.
 inline FieldCore* FieldCoreOf(FormFieldObject* object) {

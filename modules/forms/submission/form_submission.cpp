@@ -92,15 +92,6 @@ bool HasText(const MarkupElement* element, int key) {
     return element->GetAttrText(key, kNsHtml, false, nullptr) != nullptr;
 }
 
-// The value of a form object as text (for submission).
-std::u16string ObjectValue(FormFieldObject* object) {
-    const int length = object->GetValueText(nullptr, true);
-    std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-    const int written = length > 0 ? object->GetValueText(text.data(), true) : 0;
-    text.resize(static_cast<std::size_t>(std::clamp(written, 0, std::max(length, 0))));
-    return text;
-}
-
 // The element's text as a text area starts with it.
 std::u16string ElementText(const MarkupElement* element) {
     std::u16string text(static_cast<std::size_t>(std::max(element->TextLength(), 0)) + 1, u'\0');
@@ -445,17 +436,17 @@ void FormSubmission::AddControl(MarkupElement* control) {
         return;
     }
     if (control->IsHtmlType(kTagSelect)) {
-        AddSelect(control, name, object ? ObjectValue(object) : MarkupSelection(control));
+        AddSelect(control, name, object ? FormObjectValue(object, true) : MarkupSelection(control));
         return;
     }
     if (control->IsHtmlType(kTagKeygen)) {
         AddKeyRequest(control, name,
-                      object ? ObjectValue(object) : std::u16string(remembered ? remembered : u""));
+                      object ? FormObjectValue(object, true) : std::u16string(remembered ? remembered : u""));
         return;
     }
     std::u16string value;
     if (object)
-        value = ObjectValue(object);
+        value = FormObjectValue(object, true);
     else if (remembered)
         value = remembered;
     else if (control->IsHtmlType(kTagTextarea))
@@ -474,7 +465,7 @@ void FormSubmission::CollectIsindex() {
     if (!field) return;
     std::u16string value;
     if (FormFieldObject* object = field->GetFormFieldObject())
-        value = ObjectValue(object);
+        value = FormObjectValue(object, true);
     else if (const char16_t* remembered = field->GetAttrText(kAttrFormValue, kNsHtml, false, nullptr))
         value = remembered;
     if (value.size() > static_cast<std::size_t>(MarkupElement::kMaxTextLength))
