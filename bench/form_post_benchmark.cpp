@@ -7,17 +7,25 @@
 // same text and file with `curl -F` to the same server. Reports both times
 // (from the click on the submit button, or curl's start, to the complete
 // request at the server), the peak memory of each and the ratio of the times
-// (the aim: within 2 times curl's). Build it in a release build folder with
-// the tests; curl from scripts/setup.sh.
+// (the aim: within 2 times curl's).
+// A second run posts files of 10 MB and 100 MB the same way to nginx, which
+// takes each body whole before it answers, beside `curl -F` with the same
+// file (the aim: within 1.5 times curl's time, and a peak memory that does
+// not grow with the file).
+// Build it in a release build folder with the tests; curl and nginx from
+// scripts/setup.sh.
 
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doctree/element/element_event.h"
@@ -44,10 +52,11 @@ constexpr std::size_t kFileBytes = 5 << 20;
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-// The peak resident size of this process in kilobytes (VmHWM); writing 5
-// to clear_refs starts a new peak from the present size.
-long PeakKilobytes() {
-    std::ifstream status("/proc/self/status");
+// The peak resident size of a process in kilobytes (VmHWM; -1 when the
+// process has gone); writing 5 to clear_refs starts a new peak from the
+// present size.
+long PeakKilobytes(const std::string& status_file = "/proc/self/status") {
+    std::ifstream status(status_file);
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
@@ -79,14 +88,9 @@ private:
     const char16_t* path_;
 };
 
-class FormPostBenchmark : public FormHttpPageTest {
+// A form page posting through HTTP, with the file dialog and curl at hand.
+class PostBenchmark : public FormHttpPageTest {
 protected:
-    void SetUp() override {
-        FormHttpPageTest::SetUp();
-        const std::string table = std::string("{\"/post\": [") + kThanksAnswer + ", " + kThanksAnswer + "]}";
-        ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
-    }
-
     // Clicks the file chooser's button with a dialog that chooses the path.
     void Choose(const char16_t* id, const char16_t* path) {
         FieldCore* core = FieldCoreOf(ById(id)->GetFormFieldObject());
@@ -101,22 +105,39 @@ protected:
     }
 
     // Runs curl with the arguments: its time until the server had the
-    // request, and its peak memory in kilobytes.
-    bool RunCurl(const std::vector<std::string>& arguments, double& seconds, long& peak) {
+    // request, and its peak memory in kilobytes. The peak is read from the
+    // running process: a spawned child's own usage figures start from this
+    // process's peak.
+    static bool RunCurl(const std::vector<std::string>& arguments, const std::function<bool()>& arrived,
+                        double& seconds, long& peak) {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        const std::size_t before = server_.Requests().size();
         const Clock::time_point start = Clock::now();
         pid_t pid = 0;
         if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
         int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-        if (!RunUntil([&] { return server_.Requests().size() > before; }, 60000)) return false;
+        peak = 0;
+        for (;;) {
+            peak = std::max(peak, PeakKilobytes("/proc/" + std::to_string(pid) + "/status"));
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (ended == pid) break;
+            if (ended < 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+        if (!RunUntil(arrived, 60000)) return false;
         seconds = Seconds(Clock::now() - start);
-        peak = usage.ru_maxrss;
         return true;
+    }
+};
+
+class FormPostBenchmark : public PostBenchmark {
+protected:
+    void SetUp() override {
+        PostBenchmark::SetUp();
+        const std::string table = std::string("{\"/post\": [") + kThanksAnswer + ", " + kThanksAnswer + "]}";
+        ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
     }
 
     ScriptedServer server_;
@@ -154,10 +175,11 @@ TEST_F(FormPostBenchmark, TextAreaAndFileAgainstCurl) {
     double curl_seconds = 0;
     long curl_peak = 0;
     const std::string url = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/post";
+    const std::size_t before = server_.Requests().size();
     // Without "Expect: 100-continue" curl sends at once, as Velka does.
     ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "t=<" + root_ + "/text.txt", "-F",
                          "f=@" + root_ + "/big.bin", url},
-                        curl_seconds, curl_peak))
+                        [&] { return server_.Requests().size() > before; }, curl_seconds, curl_peak))
         << "curl failed";
 
     std::printf("request bytes at the server: velka %zu, curl %zu\n", received.size(),
@@ -166,6 +188,100 @@ TEST_F(FormPostBenchmark, TextAreaAndFileAgainstCurl) {
                 resident_before / 1024.0);
     std::printf("curl -F: %.3f s, peak %.1f MB\n", curl_seconds, curl_peak / 1024.0);
     std::printf("ratio velka / curl: %.2f (aim: at most 2)\n", velka_seconds / curl_seconds);
+}
+
+// nginx reads every upload whole (into its body file) before its proxy
+// hands it to its own answering location, which sends a short page.
+class NginxFormPostBenchmark : public PostBenchmark {
+protected:
+    void SetUp() override {
+        PostBenchmark::SetUp();
+        nginx_.locations =
+            "    location = /upload { client_max_body_size 300m;\n"
+            "        proxy_pass http://127.0.0.1:$server_port/stored; }\n"
+            "    location = /stored { client_max_body_size 300m; return 200 \"stored\\n\"; }\n";
+        ASSERT_TRUE(nginx_.Start()) << "nginx did not start";
+    }
+
+    // The uploads nginx has answered.
+    std::size_t Uploads() const {
+        std::size_t count = 0;
+        for (const std::string& line : nginx_.AccessLog()) count += line.find("\"POST /upload") != std::string::npos;
+        return count;
+    }
+
+    // Requests nginx read whose line is no request: bytes sent after the
+    // length a request announced.
+    std::size_t StrayRequests() const {
+        std::size_t count = 0;
+        for (const std::string& line : nginx_.AccessLog()) count += line.find("\"POST /") == std::string::npos;
+        return count;
+    }
+
+    // Posts a file of the size from the form page and with curl, three
+    // times each: the best times and the peaks.
+    void PostFile(std::size_t bytes) {
+        std::string piece(1 << 20, '\0');
+        {
+            std::ofstream file(root_ + "/upload.bin", std::ios::binary);
+            for (std::size_t at = 0; at < bytes; at += piece.size()) {
+                for (std::size_t i = 0; i < piece.size(); ++i)
+                    piece[i] = static_cast<char>('a' + ((at + i) * 7919 >> 3) % 26);
+                file << piece;
+            }
+        }
+        const std::string url = "http://127.0.0.1:" + std::to_string(nginx_.Port()) + "/upload";
+        document_ = Show(EscapeForDataUrl("<form method=post enctype=multipart/form-data action='" + url +
+                                          "'><input type=file id=f name=f><input type=submit id=go></form>"),
+                         0);
+        ASSERT_NE(document_, nullptr);
+        Choose(u"f", u"\\upload.bin");
+
+        static constexpr int kNoNumbers[4] = {};
+        double velka_seconds = 1e9;
+        double curl_seconds = 1e9;
+        long velka_peak = 0;
+        long curl_peak = 0;
+        ResetPeak();
+        const long resident_before = PeakKilobytes();
+        for (int round = 0; round < 3; ++round) {
+            const std::size_t before = Uploads();
+            const Clock::time_point start = Clock::now();
+            ASSERT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
+            ASSERT_TRUE(RunUntil([&] { return Uploads() > before; }, 600000)) << "nginx did not answer";
+            velka_seconds = std::min(velka_seconds, Seconds(Clock::now() - start));
+            velka_peak = std::max(velka_peak, PeakKilobytes());
+            ASSERT_TRUE(RunUntilPagesDone());
+            document_ = Show(EscapeForDataUrl("<form method=post enctype=multipart/form-data action='" + url +
+                                              "'><input type=file id=f name=f><input type=submit id=go></form>"),
+                             0);
+            ASSERT_NE(document_, nullptr);
+            Choose(u"f", u"\\upload.bin");
+
+            double seconds = 0;
+            long peak = 0;
+            const std::size_t curl_before = Uploads();
+            ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F",
+                                 "f=@" + root_ + "/upload.bin", url},
+                                [&] { return Uploads() > curl_before; }, seconds, peak))
+                << "curl failed";
+            curl_seconds = std::min(curl_seconds, seconds);
+            curl_peak = std::max(curl_peak, peak);
+        }
+        std::printf("%zu MB file, best of 3: velka %.3f s, peak %.1f MB (%.1f MB before); curl -F %.3f s, peak "
+                    "%.1f MB; ratio %.2f (aim: at most 1.5)\n",
+                    bytes >> 20, velka_seconds, velka_peak / 1024.0, resident_before / 1024.0, curl_seconds,
+                    curl_peak / 1024.0, velka_seconds / curl_seconds);
+    }
+
+    NginxServer nginx_;
+};
+
+TEST_F(NginxFormPostBenchmark, FilesOfTenAndAHundredMegabytesAgainstCurl) {
+    PostFile(10 << 20);
+    EXPECT_EQ(StrayRequests(), 0u) << "more bytes were sent than the request announced";
+    PostFile(100 << 20);
+    EXPECT_EQ(StrayRequests(), 0u) << "more bytes were sent than the request announced";
 }
 
 }  // namespace
