@@ -4,6 +4,7 @@
 
 #include "core/status.h"
 #include "forms/buttons/button_widget.h"
+#include "forms/painter/widget_metrics.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "forms/widgets/widget_container.h"
 #include "render/widgets/page_widgets.h"
@@ -93,7 +94,11 @@ public:
 class ScrollContainerFace final : public PageScrollContainer {
 public:
     int Create(TopLevelWindow* parent, ViewWindow* parent_view) override {
-        return container_.Create({0, 0, 0, 0}, parent, parent_view);
+        VELKA_RETURN_IF_FAILED(container_.Create({0, 0, 0, 0}, parent, parent_view));
+        // The corner between two shown bars has the bars' face colour.
+        container_.SetFillBackground(true);
+        container_.GetRoot()->SetBackgroundColor(WidgetMetrics::GetColor(kColorFace));
+        return kStatusOk;
     }
     ViewWindow* GetViewWindow() const override { return container_.GetViewWindow(); }
     void SetPosition(int x, int y) override { container_.SetPosition(x, y); }
