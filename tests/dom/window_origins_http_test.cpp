@@ -64,9 +64,9 @@ TEST_F(WindowOriginsHttpTest, EachOriginReadsOnlyItsOwnWindows) {
         "}),"
         "         'blank ' + code(function () { b.document.write('<p id=b>blank'); b.document.close(); })];"
         "poll(function () {"
-        "  r.push('written ' + code(function () { blank = b.document.getElementById('b'); }));"
-        "  if (!blank) return false;"
-        "  throw new Error('FROM DATA ' + r.join() + ' found ' + found);"
+        "  var c = code(function () { blank = b.document.getElementById('b'); });"
+        "  if (!blank && c == 'ok') return false;"
+        "  throw new Error('FROM DATA ' + r.join() + ',written ' + c + ' found ' + found);"
         "});</script>";
     server.AddFile("a.html", std::string("<p id=t>host A<script>") + kCode + kPoll +
                                  "var w = { same: open('" + host_a + "/same.html', 'same'), other: open('" +
