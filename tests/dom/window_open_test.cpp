@@ -140,6 +140,29 @@ TEST_F(WindowOpenTest, TheOpenedWindowIsHeldAcrossItsNavigation) {
     EXPECT_NE(output.find("HELD second,x,true,true,false,true"), std::string::npos) << output;
 }
 
+TEST_F(WindowOpenTest, InlineFrameNamesAreTargets) {
+    // An IFRAME's name takes what open and a link's target send to it, also
+    // before layout has reached the element: its frame loads the page (no
+    // window is made), and open answers the frame's window.
+    Write("a.html", "<p>a");
+    Write("c.html", "<p id=c>c");
+    Write("b.html",
+          "<p>b<script>throw new Error('LINKED ' + (parent !== window ? 'in the frame' : 'in a window'))"
+          "</script>");
+    Write("top.html",
+          std::string("<p><a href='b.html' target=x>To the frame</a></p>"
+                      "<iframe name=x src='a.html' width=200 height=80></iframe><script>") +
+              kPoll +
+              "var w = open('c.html', 'x');"
+              "poll(function () {"
+              "  if (!frames.x || !frames.x.document.getElementById('c')) return false;"
+              "  throw new Error('OPENED ' + [w === frames.x, w === frames[0], frames.length].join());"
+              "});</script>");
+    const std::string output = Show("top.html", {"U", "ENTER"});
+    EXPECT_NE(output.find("OPENED true,true,1"), std::string::npos) << output;
+    EXPECT_NE(output.find("LINKED in the frame"), std::string::npos) << output;
+}
+
 TEST_F(WindowOpenTest, UnrequestedPopupsAreRefusedAndClicksOpen) {
     WriteSettings("[User Prefs]\nIgnore Unrequested Popups=1\n");
     Write("b.html", "<p>popup");

@@ -24,10 +24,6 @@ namespace velka {
 
 namespace {
 
-// The size of the inline frame of an IFRAME that a script inserted.
-constexpr int kInlineFrameWidth = 300;
-constexpr int kInlineFrameHeight = 150;
-
 bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
     return tree && tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
 }
@@ -220,8 +216,9 @@ int MarkupElement::DomSubtreeReactions(DocumentTree* tree, bool inserted) {
         if (inserted && element->IsHtmlType(kTagIframe)) {
             walk = element->NextSkipChildren();
             if (DocumentHooks* document = tree->Document();
-                document && document->GetOrCreateInlineFrame(element, kInlineFrameWidth, kInlineFrameHeight) ==
-                                kStatusOutOfMemory)
+                document &&
+                document->GetOrCreateInlineFrame(element, DocumentHooks::kInlineFrameWidth,
+                                                 DocumentHooks::kInlineFrameHeight) == kStatusOutOfMemory)
                 return kStatusOutOfMemory;
             continue;
         }

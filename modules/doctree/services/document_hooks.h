@@ -75,6 +75,10 @@ public:
     // never has one), -2.
     [[nodiscard]] virtual int FrameAttributeChanged(MarkupElement* /*element*/, int /*key*/) { return -1; }
 
+    // The size of the inline frame of an IFRAME made before its layout
+    // sizes it (a script inserted it, or a target names it).
+    static constexpr int kInlineFrameWidth = 300;
+    static constexpr int kInlineFrameHeight = 150;
     // A script inserted an IFRAME: the document makes its inline frame of
     // the size (or finds the one it has). 0; -1 when the document keeps no
     // frames (a document without frames never makes one); -2.

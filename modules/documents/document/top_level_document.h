@@ -282,6 +282,10 @@ public:
     // The id of the frame of the name in this document's frames; -1 when
     // none.
     int FindFrameByName(const char16_t* name);
+    // The inline frame of this document's IFRAME of the name (its NAME,
+    // else its ID), made now when layout has not reached the element yet;
+    // null when none (also in a frameset).
+    FrameNode* InlineFrameNamed(const char16_t* name);
     // The frames' rectangles for the frames mode (stacked frames below one
     // another at their documents' heights, expanded ones at least as big as
     // their documents), then the views follow.

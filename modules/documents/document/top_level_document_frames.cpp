@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "core/status.h"
@@ -210,6 +211,21 @@ int TopLevelDocument::FindFrameByName(const char16_t* name) {
     return root ? root->FindFrameByName(name) : -1;
 }
 
+FrameNode* TopLevelDocument::InlineFrameNamed(const char16_t* name) {
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    if (!root || frameset_root_ || !name || !*name) return nullptr;
+    for (TreeNode* node = root; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (!element->IsHtmlType(kTagIframe)) continue;
+        const char16_t* own = FrameNode::GetFrameName(element);
+        if (!own || std::u16string_view(own) != name) continue;
+        if (FrameNode* frame = FindInlineFrame(element)) return frame;
+        if (GetOrCreateInlineFrame(element, kInlineFrameWidth, kInlineFrameHeight) < 0) return nullptr;
+        return FindInlineFrame(element);
+    }
+    return nullptr;
+}
+
 void TopLevelDocument::PlaceFramesetRoot() {
     DrawingDevice* device = GetDrawingDevice();
     if (!frameset_root_ || !device) return;
@@ -397,6 +413,10 @@ void TopLevelDocument::ResolveTargetName(const char16_t*& name, int& frame_id) {
     DocumentBase::ResolveTargetName(name, frame_id);
     if (!name) return;
     int found = FindFrameByName(name);
+    if (found < 0) {
+        FrameNode* made = InlineFrameNamed(name);
+        found = made ? made->Id() : -1;
+    }
     if (found < 0 && GetParentDocument()) {
         BrowserWindow* window = DocumentBase::GetWindow();
         TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;

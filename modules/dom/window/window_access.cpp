@@ -82,8 +82,8 @@ DomObject* WindowObjectOfHolder(DocumentHolder* holder) {
         if (holder->LoadUrl(UrlHandle(), UrlHandle(), DocumentHolder::LoadArguments{}) < 0) return nullptr;
         document = holder->GetCurrentTopLevelDocument();
     }
-    if (!document || document->ConstructScriptEnvironment() < 0) return nullptr;
-    if (!WindowObjectOf(static_cast<DocumentScripting*>(document->GetScriptEnvironment()))) return nullptr;
+    // The proxy stands for the window while its page is still loading too.
+    if (document && document->ConstructScriptEnvironment() == kStatusOutOfMemory) return nullptr;
     return WindowProxyOfHolder(holder);
 }
 

@@ -29,10 +29,11 @@ enum class NavigationAccess : int {
 [[nodiscard]] bool IsSecurelyLoaded(TopLevelDocument* document);
 
 // What scripts hold of the window a holder shows: the holder's window
-// proxy, which follows the window across navigations. The top-level
-// document's environment is made when missing; a holder that shows nothing
-// and loads nothing is first given an empty document, so that every frame
-// has a window. Null when scripts cannot run there.
+// proxy, which follows the window across navigations (and reaches it once
+// a page still loading shows). The top-level document's environment is
+// made when missing; a holder that shows nothing and loads nothing is
+// first given an empty document, so that every frame has a window. Null
+// when scripting is off or memory ran out.
 [[nodiscard]] DomObject* WindowObjectOfHolder(DocumentHolder* holder);
 // The window object of the environment's document (its own window).
 [[nodiscard]] DomWindow* WindowObjectOf(DocumentScripting* environment);
