@@ -129,6 +129,30 @@ TEST_F(FormScriptsTest, AControlChangedByAScriptGetsItsNewWidgetWithItsValue) {
     EXPECT_EQ(Submitted(), "GET /get?t=typed&s=b&s=c HTTP/1.1");
 }
 
+// Controls that a script moves elsewhere in the page keep their values
+// through their new boxes.
+TEST_F(FormScriptsTest, ControlsMovedByAScriptKeepTheirValues) {
+    ASSERT_NE(ShowForm("<div><form name=f action='SERVER/get'><input name=t id=t><input type=checkbox name=c id=c>"
+                       "<select name=s id=s><option>a<option>b</select><textarea name=a id=a></textarea>"
+                       "<input type=submit id=go></form></div><div id=elsewhere></div>"
+                       "<button id=act onclick=\"document.getElementById('elsewhere').appendChild(document.f);"
+                       "this.title = 'done'; return false\">act</button>"),
+              nullptr);
+    Set(u"t", u"typed");
+    Set(u"c", u"true");
+    Set(u"s", u"1");
+    Set(u"a", u"notes");
+    FormFieldObject* before = ById(u"t")->GetFormFieldObject();
+    Act();
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_NE(ById(u"t")->GetFormFieldObject(), before) << "a new box with a new form object";
+    EXPECT_EQ(ValueOf(u"t"), u"typed");
+    EXPECT_TRUE(Checked(u"c"));
+    EXPECT_EQ(ValueOf(u"s"), u"1");
+    EXPECT_EQ(ValueOf(u"a"), u"notes");
+    EXPECT_EQ(Submitted(), "GET /get?t=typed&c=on&s=b&a=notes HTTP/1.1");
+}
+
 // A script that fills a laid-out SELECT with many options one by one has
 // the list built once, when it is used next: bounded time.
 TEST_F(FormScriptsTest, TenThousandOptionsAddedOneByOne) {

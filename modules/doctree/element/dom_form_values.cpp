@@ -11,6 +11,7 @@
 #include "doctree/namespaces/namespace_type.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/form_field_object.h"
+#include "doctree/services/layout_box_queries.h"
 #include "doctree/text/character_classes.h"
 #include "doctree/values/attr_keywords.h"
 
@@ -83,6 +84,19 @@ int MarkupElement::DomGetFormValue(DocumentTree* tree, TextBuffer& out) {
 int MarkupElement::StoreFormValue(const char16_t* text) {
     if (FormFieldObject* object = GetFormFieldObject()) return object->SetValueText(text ? text : u"");
     return StoreAttrText(kAttrFormValue, text, false);
+}
+
+int MarkupElement::KeepFormValue() {
+    FormFieldObject* object =
+        layout_box_ && GlobalLayoutBoxQueries ? GlobalLayoutBoxQueries->BoxFormObject(layout_box_) : nullptr;
+    if (!object) return kStatusOk;
+    std::u16string value;
+    try {
+        VELKA_RETURN_IF_FAILED(AppendObjectValue(object, value));
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+    return StoreAttrText(kAttrFormValue, value.c_str(), false);
 }
 
 int MarkupElement::DomSetFormValue(DocumentTree* tree, const char16_t* text) {

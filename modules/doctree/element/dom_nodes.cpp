@@ -262,14 +262,18 @@ int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
     OptionsChanged(this, tree, true);
     parent->MarkDirty(tree, false, false);
     const TreeNode* end = NextSkipChildren();
+    int status = kStatusOk;
     for (TreeNode* walk = this; walk && walk != end; walk = walk->Next()) {
         auto* element = static_cast<MarkupElement*>(walk);
+        // A control's value waits for its next box (a script may put the
+        // element back).
+        if (element->KeepFormValue() < 0) status = kStatusOutOfMemory;
         if (element->GetLayoutBox() && GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->DeleteBox(element->GetLayoutBox());
         element->SetLayoutBox(nullptr);
     }
     if (!InsideDocument(*this, tree)) {
         Unlink();
-        return kStatusOk;
+        return status;
     }
     MarkupElement* body = tree->BodyElement();
     FixLinksOnRemove(tree, nullptr);
@@ -280,7 +284,7 @@ int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
         MarkupElement* next = html ? html->FindDescendantOfType(kTagBody) : nullptr;
         if (next) tree->SetBodyElement(next);
     }
-    return parent->DomContentChanged(tree, false);
+    return status < 0 ? status : parent->DomContentChanged(tree, false);
 }
 
 int MarkupElement::DomRemoveChildren(DocumentTree* tree) {

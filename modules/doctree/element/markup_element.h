@@ -674,6 +674,9 @@ private:
     [[nodiscard]] int DomRunPendingLayout(DocumentTree* tree, bool dirty_only);
     // Gives the form object the value, else stores it as value text.
     [[nodiscard]] int StoreFormValue(const char16_t* text);
+    // The value of the form object of the element's box waits in the
+    // element (its box is going): 0 or -2.
+    [[nodiscard]] int KeepFormValue();
     [[nodiscard]] int DomContentChanged(DocumentTree* tree, bool inserted);
 
     bool EntryMatches(const AttributeEntry& entry, int key, int namespace_index) const;
