@@ -122,6 +122,32 @@ TEST_F(UploadTest, FormFieldsAndFilesReachTheServersParser) {
                      }));
 }
 
+// A file sent once and changed on disk before it is sent again goes out as
+// it is now, its length announced as it is now: a length kept from the first
+// load would let the server read the rest of the file as a request of its
+// own.
+TEST_F(UploadTest, AFileChangedSinceItWasSentGoesOutAsItIsNow) {
+    const std::u16string name = PutFile("grows.txt", "first");
+    const char16_t* files[] = {name.c_str()};
+    const auto post = [&] {
+        auto form = std::make_unique<UploadMultipart>();
+        EXPECT_EQ(form->Init("multipart/form-data"), 0);
+        AddFormFilePart(*form, "file", files, 1, "utf-8");
+        return Post(Base() + "/form", form.release());
+    };
+    std::vector<std::string> answer = post();
+    ASSERT_EQ(answer.size(), 5u);
+    EXPECT_EQ(answer[4], PartLine(0, "file", "grows.txt", "text/plain", "first"));
+    for (const std::string& content : {std::string(100000, 'x'), std::string("sho")}) {
+        SCOPED_TRACE(content.size());
+        PutFile("grows.txt", content);
+        answer = post();
+        ASSERT_EQ(answer.size(), 5u);
+        EXPECT_EQ(answer[3], "defects -");
+        EXPECT_EQ(answer[4], PartLine(0, "file", "grows.txt", "text/plain", content));
+    }
+}
+
 TEST_F(UploadTest, Latin1FormsSendTheirBytesAndNames) {
     const std::string content = "Gr\xFC\xDF" "e";
     const std::u16string name = PutFile("gr\xC3\xBC\xC3\x9F" "e.txt", content);

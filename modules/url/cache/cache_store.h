@@ -76,6 +76,9 @@ public:
     virtual ContentReader* CreateContentReader(MessageDispatcher* consumer, bool raw, bool decode_codings,
                                                WindowPort* window);
     virtual std::uint32_t GetContentSize();
+    // A store over a local file measures the file again: it may have
+    // changed on disk since it was read.
+    virtual void MeasureAgain() {}
     virtual bool IsInMemory() const { return true; }
     virtual bool HasData() const { return small_ || chunks_; }
     virtual void ReleaseStream() {}

@@ -306,6 +306,10 @@ void FileCacheStore::Clear() {
     final_size_ = 0;
 }
 
+void FileCacheStore::MeasureAgain() {
+    if (cache_type_ == kCacheTypeLocalFile && !IsInMemory()) final_size_ = MeasureFile();
+}
+
 std::uint32_t FileCacheStore::GetContentSize() {
     if (IsInMemory()) return size_;
     if (!final_size_) final_size_ = MeasureFile();

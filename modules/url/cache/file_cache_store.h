@@ -59,6 +59,7 @@ public:
     void SetCacheType(int type) override { cache_type_ = type; }
     const char16_t* GetFileName() const override { return file_name_.empty() ? nullptr : file_name_.c_str(); }
     std::uint32_t GetContentSize() override;
+    void MeasureAgain() override;
     bool IsInMemory() const override { return (flags_ & kMemoryCopy) || file_name_.empty(); }
     bool HasData() const override;
     void ReleaseStream() override;

@@ -8,6 +8,7 @@
 
 #include "core/status.h"
 #include "core/text/byte_string.h"
+#include "url/cache/cache_store.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/typed_address.h"
@@ -153,7 +154,11 @@ int UploadUrlElement::CountFilePartsStarted() const {
 
 std::uint64_t UploadUrlElement::GetSourceLength() {
     UrlRecord* record = url_.IsEmpty() ? nullptr : url_.Record();
-    return record ? record->GetContentSize(true) : 0;
+    if (!record) return source_length_ = 0;
+    // A file sent before may have changed since: its length is taken now.
+    UrlLoadState* state = record->GetFinalRecord(true)->LoadState();
+    if (state && state->Store()) state->Store()->MeasureAgain();
+    return source_length_ = record->GetContentSize(true);
 }
 
 std::uint32_t UploadUrlElement::ReadSource(char* buffer, std::uint32_t size, bool& more) {
@@ -164,7 +169,11 @@ std::uint32_t UploadUrlElement::ReadSource(char* buffer, std::uint32_t size, boo
         UrlLoadState* state = record->GetFinalRecord(true)->LoadState();
         reader_ = state ? state->CreateContentReader(nullptr, true, false, nullptr) : nullptr;
         if (!reader_) return 0;
+        source_left_ = source_length_;
     }
+    // A file that grew since it was measured gives no more than its length
+    // announced: the rest would reach the server as a request of its own.
+    if (size > source_left_) size = static_cast<std::uint32_t>(source_left_);
     std::uint32_t copied = 0;
     while (copied < size) {
         bool source_more = false;
@@ -178,6 +187,8 @@ std::uint32_t UploadUrlElement::ReadSource(char* buffer, std::uint32_t size, boo
         more = source_more || reader_->BufferedCount() > 0;
         if (available == 0 || !more) break;
     }
+    source_left_ -= copied;
+    if (source_left_ == 0) more = false;
     return copied;
 }
 

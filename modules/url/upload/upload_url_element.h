@@ -58,6 +58,10 @@ private:
 
     UrlHandle url_;
     ContentReader* reader_ = nullptr;
+    // The length announced for the content, and what of it the present
+    // reader has still to give: never more than was announced.
+    std::uint64_t source_length_ = 0;
+    std::uint64_t source_left_ = 0;
     bool holds_use_ = false;
     ByteText file_name_charset_;
     UniText file_name_;
