@@ -5,13 +5,11 @@
 
 #include "core/prefs/preference_store.h"
 #include "documents/view/view_listeners.h"
-#include "documents_fixture.h"
 #include "platform/host/window_system.h"
-#include "platform/platform_factory.h"
-#include "platform/windows/top_level_window.h"
 #include "render/device/document_view_listeners.h"
 #include "render/device/drawing_device.h"
 #include "test_documents.h"
+#include "view_in_frame_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -27,30 +25,12 @@ private:
     bool horizontal_;
 };
 
-class ViewListenersTest : public DocumentsTest {
+class ViewListenersTest : public ViewInFrameTest {
 protected:
     void SetUp() override {
-        DocumentsTest::SetUp();
-        window_ = NewWindow();
-        ASSERT_NE(window_, nullptr);
-        device_ = window_->GetDrawingDevice();
-        ASSERT_NE(device_, nullptr);
-        // The test's windows have no user interface: the view is made in a
-        // frame window of the test's own.
-        TopLevelWindow* frame = nullptr;
-        ASSERT_EQ(GlobalPlatformFactory->CreateTopLevelWindow(frame), 0);
-        frame_.reset(frame);
-        ASSERT_EQ(frame_->Init(kWindowTypeFrame, 68, nullptr, nullptr, nullptr), 0);
-        frame_->Show({}, kPlacementNormal, 0, 0, 0);
-        ASSERT_EQ(device_->CreateWindow(frame_.get(), nullptr), 0);
-        device_->SetWindowGeometry(0, 0, 150, 200, 0, 0, false, false);
-        device_->Show(true, false, 0, 0, nullptr);
+        ViewInFrameTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenView(150, 200));
         ASSERT_NE(device_->GetViewListeners(), nullptr);
-    }
-    void TearDown() override {
-        device_->DestroyWindow();
-        frame_.reset();
-        DocumentsTest::TearDown();
     }
     SizedDocument* ShowPage() {
         UrlHandle url = Url("http://a.test/tall");
@@ -73,9 +53,6 @@ protected:
         return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
     }
 
-    BrowserWindow* window_ = nullptr;
-    DrawingDevice* device_ = nullptr;
-    std::unique_ptr<TopLevelWindow> frame_;
 };
 
 TEST_F(ViewListenersTest, AViewWithoutDocumentShowsTheBackgroundColour) {

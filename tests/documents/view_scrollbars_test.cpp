@@ -10,12 +10,9 @@
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "forms/widgets/page_widget_makers.h"
 #include "forms/widgets/widget.h"
-#include "platform/platform_factory.h"
-#include "platform/windows/top_level_window.h"
-#include "render/device/drawing_device.h"
 #include "render/widgets/page_widgets.h"
 #include "test_documents.h"
-#include "widget_page_fixture.h"
+#include "view_in_frame_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -29,26 +26,15 @@ const ScrollbarWidget* WidgetOf(const PageScrollbar* scrollbar) {
 
 // A window's view with the widget toolkit's scrollbars, showing a document
 // of a size the test sets.
-class ViewScrollbarsTest : public DocumentsTest {
+class ViewScrollbarsTest : public ViewInFrameTest {
 protected:
     void SetUp() override {
-        DocumentsTest::SetUp();
+        ViewInFrameTest::SetUp();
         registry_ = std::make_unique<WidgetPainterRegistry>();
         GlobalWidgetPainterRegistry = registry_.get();
         WidgetModuleInit();
         RegisterPageWidgetMakers();
-        window_ = NewWindow();
-        ASSERT_NE(window_, nullptr);
-        device_ = window_->GetDrawingDevice();
-        ASSERT_NE(device_, nullptr);
-        TopLevelWindow* frame = nullptr;
-        ASSERT_EQ(GlobalPlatformFactory->CreateTopLevelWindow(frame), 0);
-        frame_.reset(frame);
-        ASSERT_EQ(frame_->Init(kWindowTypeFrame, 68, nullptr, nullptr, nullptr), 0);
-        frame_->Show({}, kPlacementNormal, 0, 0, 0);
-        ASSERT_EQ(device_->CreateWindow(frame_.get(), nullptr), 0);
-        device_->SetWindowGeometry(0, 0, kViewWidth, kViewHeight, 0, 0, false, false);
-        device_->Show(true, false, 0, 0, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenView(kViewWidth, kViewHeight));
         ASSERT_NE(device_->GetVerticalScrollbar(), nullptr);
         thickness_ = device_->GetVerticalScrollbar()->GetThickness();
         ASSERT_GT(thickness_, 0);
@@ -58,9 +44,7 @@ protected:
         ASSERT_EQ(document_->SetShown(1), 0);
     }
     void TearDown() override {
-        device_->DestroyWindow();
-        frame_.reset();
-        DocumentsTest::TearDown();
+        ViewInFrameTest::TearDown();
         UnregisterPageWidgetMakers();
         WidgetModuleShutdown();
         GlobalWidgetPainterRegistry = nullptr;
@@ -82,9 +66,6 @@ protected:
     }
 
     std::unique_ptr<WidgetPainterRegistry> registry_;
-    std::unique_ptr<TopLevelWindow> frame_;
-    BrowserWindow* window_ = nullptr;
-    DrawingDevice* device_ = nullptr;
     SizedDocument* document_ = nullptr;
     int thickness_ = 0;
 };
