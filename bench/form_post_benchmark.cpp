@@ -165,7 +165,7 @@ TEST_F(FormPostBenchmark, TextAreaAndFileAgainstCurl) {
     const long resident_before = PeakKilobytes();
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
-    ASSERT_TRUE(RunUntil([this] { return !server_.Requests().empty(); }, 60000)) << "no request came";
+    ASSERT_TRUE(RunUntil([this] { return server_.RequestCount() > 0; }, 60000)) << "no request came";
     const double velka_seconds = Seconds(Clock::now() - start);
     const long velka_peak = PeakKilobytes();
     const std::string received = server_.Requests().back().raw;
@@ -175,11 +175,11 @@ TEST_F(FormPostBenchmark, TextAreaAndFileAgainstCurl) {
     double curl_seconds = 0;
     long curl_peak = 0;
     const std::string url = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/post";
-    const std::size_t before = server_.Requests().size();
+    const std::size_t before = server_.RequestCount();
     // Without "Expect: 100-continue" curl sends at once, as Velka does.
     ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "t=<" + root_ + "/text.txt", "-F",
                          "f=@" + root_ + "/big.bin", url},
-                        [&] { return server_.Requests().size() > before; }, curl_seconds, curl_peak))
+                        [&] { return server_.RequestCount() > before; }, curl_seconds, curl_peak))
         << "curl failed";
 
     std::printf("request bytes at the server: velka %zu, curl %zu\n", received.size(),

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,11 @@ bool EchoServer::Start() {
     if (!process_.Start({"python3", script, folder_.Path() + "/heads.log"}, true)) return false;
     port_ = static_cast<std::uint16_t>(std::atoi(process_.FirstLine().c_str()));
     return port_ != 0;
+}
+
+std::size_t ScriptedServer::RequestCount() const {
+    const std::string log = folder_.Read("requests.log");
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
 }
 
 std::vector<ScriptedServer::Request> ScriptedServer::Requests() const {

@@ -100,6 +100,9 @@ public:
     std::uint16_t Port() const { return port_; }
     // The requests recorded so far, in order of arrival.
     std::vector<Request> Requests() const;
+    // How many requests are recorded, without reading them back: cheap
+    // enough to ask while a large request comes in.
+    std::size_t RequestCount() const;
 
 private:
     TemporaryFolder folder_;
