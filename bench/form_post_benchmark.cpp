@@ -136,7 +136,12 @@ class FormPostBenchmark : public PostBenchmark {
 protected:
     void SetUp() override {
         PostBenchmark::SetUp();
-        const std::string table = std::string("{\"/post\": [") + kThanksAnswer + ", " + kThanksAnswer + "]}";
+        // The server answers "Expect: 100-continue" as real servers do:
+        // both clients ask before sending a large body.
+        const std::string answer =
+            R"({"continue": true, "parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n)"
+            R"(Content-Length: 13\r\n\r\n<p>thanks</p>"]})";
+        const std::string table = "{\"/post\": [" + answer + ", " + answer + "]}";
         ASSERT_TRUE(server_.Start(table)) << "the scripted server did not start";
     }
 
@@ -176,8 +181,7 @@ TEST_F(FormPostBenchmark, TextAreaAndFileAgainstCurl) {
     long curl_peak = 0;
     const std::string url = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/post";
     const std::size_t before = server_.RequestCount();
-    // Without "Expect: 100-continue" curl sends at once, as Velka does.
-    ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "t=<" + root_ + "/text.txt", "-F",
+    ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-F", "t=<" + root_ + "/text.txt", "-F",
                          "f=@" + root_ + "/big.bin", url},
                         [&] { return server_.RequestCount() > before; }, curl_seconds, curl_peak))
         << "curl failed";
@@ -261,7 +265,7 @@ protected:
             double seconds = 0;
             long peak = 0;
             const std::size_t curl_before = Uploads();
-            ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F",
+            ASSERT_TRUE(RunCurl({"curl", "-s", "-o", "/dev/null", "-F",
                                  "f=@" + root_ + "/upload.bin", url},
                                 [&] { return Uploads() > curl_before; }, seconds, peak))
                 << "curl failed";
