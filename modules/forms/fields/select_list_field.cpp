@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -21,10 +22,6 @@ namespace {
 // The longest option text shown.
 constexpr int kOptionTextLimit = 1024;
 
-bool IsSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 // An option's text as its item shows it: white space folded to single
 // spaces without a leading one; a no-break space stays a space of its own.
 std::u16string OptionText(const MarkupElement* option) {
@@ -34,7 +31,7 @@ std::u16string OptionText(const MarkupElement* option) {
     bool in_space = true;
     for (int i = 0; i < length; ++i) {
         const char16_t c = buffer[i];
-        if (IsSpace(c)) {
+        if (IsMarkupSpace(c)) {
             if (!in_space) text += u' ';
             in_space = true;
         } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/byte_string.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
@@ -110,8 +111,7 @@ std::u16string OptionValue(const MarkupElement* option) {
     std::u16string folded;
     bool space = true;
     for (char16_t c : text) {
-        const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-        if (white) {
+        if (IsMarkupSpace(c)) {
             space = true;
             continue;
         }
