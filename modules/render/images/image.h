@@ -35,7 +35,8 @@ public:
     bool HasFailed() const;
     bool IsAnimated() const;
 
-    // 0, or a negative status when the user could not be added.
+    // 0, or a negative status when the user could not be added; a user
+    // added to a failed image hears of the failure before this returns.
     [[nodiscard]] int AddVisibleUser(ImageUser* user);
     void RemoveVisibleUser(ImageUser* user);
     // One decoding step with the data that arrived; users hear of a failure.

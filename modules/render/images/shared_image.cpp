@@ -171,6 +171,13 @@ int SharedImage::AddVisibleUser(ImageUser* user) {
     }
     bool first = users_.IsEmpty();
     entry->AppendTo(&users_);
+    if (HasFailed()) {
+        // The failure may predate every user (a header rejected while the
+        // data arrived unseen): the newcomer hears of it at once.
+        if (first) manager_->Refile(this);
+        user->OnImageFailed(FailureStatus());
+        return kStatusOk;
+    }
     if (!first) return kStatusOk;
     int status = StartDecoding();
     if (status >= 0) {
@@ -242,8 +249,12 @@ void SharedImage::NotifyProgress() {
     }
 }
 
+int SharedImage::FailureStatus() const {
+    return (flags_ & kImageOutOfMemory) ? kStatusOutOfMemory : kStatusFailed;
+}
+
 void SharedImage::NotifyFailure() {
-    int status = (flags_ & kImageOutOfMemory) ? kStatusOutOfMemory : kStatusFailed;
+    const int status = FailureStatus();
     for (ListLink* link = users_.First(); link;) {
         ListLink* next = link->Next();
         static_cast<UserEntry*>(link)->user->OnImageFailed(status);

@@ -69,6 +69,8 @@ public:
     // Type and size from the stored data: kPeekSizeKnown, kPeekSizeUnknown
     // or -2.
     [[nodiscard]] int PeekHeader();
+    // 0, or a negative status when the user could not be added; a user
+    // added to a failed image hears of the failure before this returns.
     [[nodiscard]] int AddVisibleUser(ImageUser* user);
     void RemoveVisibleUser(ImageUser* user);
     void Lock();
@@ -99,6 +101,8 @@ private:
     class UserEntry;
 
     bool HasSize() const;
+    // What users hear of a failure: -2 when memory ran out, else -1.
+    int FailureStatus() const;
     // 1 when the type is known, 0 when not (yet).
     int DetectType(const std::uint8_t* chunk, int length);
     void PeekSize(const std::uint8_t* chunk, int length);

@@ -211,6 +211,39 @@ TEST_F(SharedImageTest, FailuresReachTheUsers) {
     }
 }
 
+// A failure found while nobody shows the image (the data arrives and is
+// sniffed unseen) reaches each user as it comes, once.
+TEST_F(SharedImageTest, FailuresFoundBeforeAnyUserReachEachNewUser) {
+    // A PNG whose header claims a width above 2^31 - 1.
+    const std::vector<std::uint8_t> bad_header = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                                  'I',  'H', 'D', 'R', 0x80, 0,    0,    1,    0, 0, 0, 1};
+    const FailureCase cases[] = {
+        {"not an image", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, kImageNotAnImage, -1},
+        {"bad header", bad_header, kImageBadHeader, -1},
+    };
+    for (const FailureCase& c : cases) {
+        for (const bool complete : {false, true}) {
+            StoredData source;
+            source.Arrive(c.data);
+            if (complete) source.Finish();
+            Image image = manager_->GetImage(&source);
+            image.FeedData(&source);
+            ASSERT_TRUE(image.GetShared()->GetFlags() & c.flag) << c.name;
+            CountingUser first;
+            CountingUser second;
+            ASSERT_EQ(image.AddVisibleUser(&first), 0) << c.name;
+            EXPECT_EQ(first.failures, std::vector<int>{c.status}) << c.name;
+            ASSERT_EQ(image.AddVisibleUser(&second), 0) << c.name;
+            queue_.Pump();
+            EXPECT_EQ(first.failures, std::vector<int>{c.status}) << c.name;
+            EXPECT_EQ(second.failures, std::vector<int>{c.status}) << c.name;
+            EXPECT_EQ(queue_.Waiting(), 0U) << c.name;
+            image.RemoveVisibleUser(&first);
+            image.RemoveVisibleUser(&second);
+        }
+    }
+}
+
 TEST_F(SharedImageTest, RowsDecodedBeforeAnErrorStay) {
     StoredData source;
     source.Arrive(ReadGifFixture("full_table_without_clear"));
