@@ -83,6 +83,11 @@ void ComposeOntoBitmap(Image& image, Viewer& viewer) {
     image.ReleaseBitmap();
 }
 
+int RemoveViewer(Image& image, Viewer& viewer, bool shown) {
+    if (shown) image.RemoveVisibleUser(&viewer);
+    return 0;
+}
+
 }  // namespace
 
 int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) {
@@ -97,28 +102,34 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     ArrivedDataSource source(declared ? content_type : -1);
     Image image = GlobalImageManager->GetImage(&source);
     Viewer viewer;
-    if (image.AddVisibleUser(&viewer) < 0) return 0;
-    // A picture of more than 4 M pixels (the decoders take up to 16 M) is
-    // followed only until its size is known: decoding it takes seconds
-    // under the sanitizers and reaches no code a smaller one does not.
+    // The viewer comes once the size is known, and only to a picture of at
+    // most 4 M pixels (the decoders take up to 16 M): decoding a larger one,
+    // or composing its full-size canvases, takes seconds under the
+    // sanitizers and reaches no code a smaller one does not. A failed image
+    // gets its viewer too, which then hears of the failure.
+    bool shown = false;
+    auto show = [&] {
+        if (shown || (image.Width() <= 0 && !image.HasFailed())) return true;
+        if (static_cast<long>(image.Width()) * image.Height() > (1L << 22)) return false;
+        shown = image.AddVisibleUser(&viewer) >= 0;
+        return shown;
+    };
     auto feed = [&] {
+        if (!show()) return false;
         image.FeedData(&source);
-        if (static_cast<long>(image.Width()) * image.Height() > (1L << 22)) {
-            image.RemoveVisibleUser(&viewer);
-            environment.queue.Pump();
-            return false;
-        }
         environment.queue.Pump();
-        return true;
+        return show();
     };
     std::size_t at = 0;
     for (std::size_t piece : pieces) {
         if (!source.Arrive(bytes.data() + at, piece)) break;
         at += piece;
-        if (!feed()) return 0;
+        if (!feed()) return RemoveViewer(image, viewer, shown);
     }
     source.Finish();
-    if (!feed()) return 0;
+    if (!feed() || !shown) return RemoveViewer(image, viewer, shown);
+    image.FeedData(&source);
+    environment.queue.Pump();
 
     // A first frame may reach below the image (the screen-size rule keeps
     // its place when the screen takes its size), so its decoded rows may
@@ -139,8 +150,7 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
         static_cast<void>(image.GetUpdateRect(&viewer));
         if (!image.AdvanceFrame(&viewer)) break;
     }
-    image.RemoveVisibleUser(&viewer);
-    return 0;
+    return RemoveViewer(image, viewer, shown);
 }
 
 }  // namespace velka::fuzz

@@ -69,71 +69,13 @@ int CreateCanvas(int width, int height, PlatformBitmap*& out) {
     return out ? kStatusOk : kStatusOutOfMemory;
 }
 
-// Clears the area (null: the whole bitmap) to transparent pixels.
-int ClearArea(PlatformBitmap* bitmap, const PlatformRect* area) {
-    if (bitmap->ClearToTransparent(1, area)) return kStatusOk;
-    PlatformRect whole{0, 0, bitmap->Width(), bitmap->Height()};
-    PlatformRect rect = area ? *area : whole;
-    int left = std::max(rect.x, 0);
-    int right = std::min(rect.x + rect.width, whole.width);
-    int top = std::max(rect.y, 0);
-    int bottom = std::min(rect.y + rect.height, whole.height);
-    if (left >= right || top >= bottom) return kStatusOk;
-    std::vector<std::uint32_t> row;
-    try {
-        row.resize(static_cast<std::size_t>(whole.width));
-    } catch (const std::bad_alloc&) {
-        return kStatusOutOfMemory;
-    }
-    for (int y = top; y < bottom; ++y) {
-        if (left > 0 || right < whole.width) VELKA_RETURN_IF_FAILED(bitmap->ReadRow(row.data(), y));
-        std::fill(row.begin() + left, row.begin() + right, 0U);
-        VELKA_RETURN_IF_FAILED(bitmap->WriteRow(row.data(), y));
-    }
-    return kStatusOk;
-}
-
-// Copies the frame's pixels whose alpha is not 0 onto the canvas at x, y,
-// clipped to the canvas; no blending.
-int Overlay(PlatformBitmap* canvas, PlatformBitmap* frame, int x, int y) {
-    int canvas_width = canvas->Width();
-    int canvas_height = canvas->Height();
-    int frame_width = frame->Width();
-    int first_column = std::max(0, -x);
-    int end_column = std::min(frame_width, canvas_width - x);
-    int first_row = std::max(0, -y);
-    int end_row = std::min(frame->Height(), canvas_height - y);
-    if (first_column >= end_column || first_row >= end_row) return kStatusOk;
-    std::vector<std::uint32_t> source;
-    std::vector<std::uint32_t> target;
-    try {
-        source.resize(static_cast<std::size_t>(frame_width));
-        target.resize(static_cast<std::size_t>(canvas_width));
-    } catch (const std::bad_alloc&) {
-        return kStatusOutOfMemory;
-    }
-    for (int row = first_row; row < end_row; ++row) {
-        VELKA_RETURN_IF_FAILED(frame->ReadRow(source.data(), row));
-        VELKA_RETURN_IF_FAILED(canvas->ReadRow(target.data(), y + row));
-        for (int column = first_column; column < end_column; ++column)
-            if (source[column] >> 24) target[x + column] = source[column];
-        VELKA_RETURN_IF_FAILED(canvas->WriteRow(target.data(), y + row));
-    }
-    return kStatusOk;
-}
-
-int CopyCanvas(PlatformBitmap* from, PlatformBitmap* to) {
-    std::vector<std::uint32_t> row;
-    try {
-        row.resize(static_cast<std::size_t>(to->Width()));
-    } catch (const std::bad_alloc&) {
-        return kStatusOutOfMemory;
-    }
-    for (int y = 0; y < to->Height(); ++y) {
-        VELKA_RETURN_IF_FAILED(from->ReadRow(row.data(), y));
-        VELKA_RETURN_IF_FAILED(to->WriteRow(row.data(), y));
-    }
-    return kStatusOk;
+// Copies the pixels of a frame row whose alpha is not 0 into the canvas
+// row, the frame's left edge at x, clipped to the canvas; no blending.
+void OverlayRow(std::vector<std::uint32_t>& canvas_row, const std::uint32_t* frame_row, int frame_width, int x) {
+    const int first_column = std::max(0, -x);
+    const int end_column = std::min(frame_width, static_cast<int>(canvas_row.size()) - x);
+    for (int column = first_column; column < end_column; ++column)
+        if (frame_row[column] >> 24) canvas_row[x + column] = frame_row[column];
 }
 
 }  // namespace
@@ -192,25 +134,49 @@ int AnimatedImage::Compose(Frame* frame) {
 
 // The frame before decides where composing starts: its canvas, unless it
 // restores what was there before it (then the frames that stay are laid
-// again from an empty picture).
+// again on an empty picture). The canvas is built a row at a time and each
+// row written once, so that composing costs the canvas's pixels and the
+// frames' pixels, however narrow the frames are.
 int AnimatedImage::ComposeOnto(PlatformBitmap* canvas, Frame* frame) {
     // A frame not yet in the list is the first one.
     auto* previous = static_cast<Frame*>(frame->Prev());
-    if (previous && previous->canvas && previous->disposal != kDisposalRestore) {
-        VELKA_RETURN_IF_FAILED(CopyCanvas(previous->canvas.get(), canvas));
-        if (previous->disposal == kDisposalClear) {
-            PlatformRect area = previous->rect;
-            VELKA_RETURN_IF_FAILED(ClearArea(canvas, &area));
+    const bool from_previous = previous && previous->canvas && previous->disposal != kDisposalRestore;
+    const PlatformRect cleared =
+        from_previous && previous->disposal == kDisposalClear ? previous->rect : PlatformRect{};
+    std::vector<Frame*> layers;
+    std::vector<std::uint32_t> row;
+    std::vector<std::uint32_t> source;
+    try {
+        for (ListLink* link = frames_.First(); !from_previous && previous && link && link != frame;
+             link = link->Next()) {
+            if (static_cast<Frame*>(link)->disposal == kDisposalLeave) layers.push_back(static_cast<Frame*>(link));
         }
-    } else {
-        VELKA_RETURN_IF_FAILED(ClearArea(canvas, nullptr));
-        for (ListLink* link = frames_.First(); previous && link && link != frame; link = link->Next()) {
-            auto* earlier = static_cast<Frame*>(link);
-            if (earlier->disposal == kDisposalLeave)
-                VELKA_RETURN_IF_FAILED(Overlay(canvas, earlier->bitmap.get(), earlier->rect.x, earlier->rect.y));
-        }
+        layers.push_back(frame);
+        int widest = 0;
+        for (const Frame* layer : layers) widest = std::max(widest, layer->bitmap->Width());
+        row.resize(static_cast<std::size_t>(width_));
+        source.resize(static_cast<std::size_t>(widest));
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
     }
-    return Overlay(canvas, frame->bitmap.get(), frame->rect.x, frame->rect.y);
+    const int clear_left = std::clamp(cleared.x, 0, width_);
+    const int clear_right = std::clamp(cleared.x + cleared.width, clear_left, width_);
+    for (int y = 0; y < height_; ++y) {
+        if (from_previous)
+            VELKA_RETURN_IF_FAILED(previous->canvas->ReadRow(row.data(), y));
+        else
+            std::fill(row.begin(), row.end(), 0U);
+        if (y >= cleared.y && y < cleared.y + cleared.height)
+            std::fill(row.begin() + clear_left, row.begin() + clear_right, 0U);
+        for (Frame* layer : layers) {
+            const int frame_row = y - layer->rect.y;
+            if (frame_row < 0 || frame_row >= layer->bitmap->Height()) continue;
+            VELKA_RETURN_IF_FAILED(layer->bitmap->ReadRow(source.data(), frame_row));
+            OverlayRow(row, source.data(), layer->bitmap->Width(), layer->rect.x);
+        }
+        VELKA_RETURN_IF_FAILED(canvas->WriteRow(row.data(), y));
+    }
+    return kStatusOk;
 }
 
 void AnimatedImage::CountCanvas(Frame* frame) {
