@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "network_fixture.h"
 #include "platform/network/socket_address.h"
 #include "platform/network/socket_address_factory.h"
+#include "platform/network/host_lookup.h"
 #include "url/hosts/host_record.h"
+#include "url/records/url_manager.h"
 
 namespace {
 
@@ -236,6 +239,66 @@ TEST_F(SocketConnectionTest, TheSeventhConnectionWaitsUntilOneIsGivenBack) {
     Close(open.back());
     ASSERT_TRUE(PumpUntil([&] { return beyond->established == 1; }));
     EXPECT_EQ(OpenSocketCount, 6);
+}
+
+// Lookups of "shared.test" (this machine), counted; they run on the
+// resolver's worker threads.
+std::atomic<int> shared_lookups{0};
+
+int LookUpSharedName(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
+    if (std::strcmp(name, "shared.test") != 0) return EAI_NONAME;
+    ++shared_lookups;
+    return getaddrinfo("127.0.0.1", service, hints, results);
+}
+
+TEST_F(SocketConnectionTest, TwoConnectionsToOneHostShareOneLookup) {
+    shared_lookups = 0;
+    SetAddressLookupFunction(&LookUpSharedName);
+    PlainSocket server = PlainSocket::Listen(4);
+    HostRecord* host = Host("shared.test");
+    UpperLayer* first = Open(host, server.Port());
+    UpperLayer* second = Open(host, server.Port());
+    EXPECT_EQ(first->Count(kProgressLookingUp), 1);
+    // The second waits for the first one's lookup.
+    EXPECT_EQ(second->Count(kProgressLookingUp), 1);
+    EXPECT_EQ(GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting), 1);
+    const bool both = PumpUntil([&] { return first->established == 1 && second->established == 1; });
+    SetAddressLookupFunction(nullptr);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(shared_lookups, 1);
+    EXPECT_EQ(host->OpenSockets(), 2u);
+    EXPECT_TRUE(first->failures.empty());
+    EXPECT_TRUE(second->failures.empty());
+}
+
+TEST_F(SocketConnectionTest, ConnectionsWaitWhileTheNetworkIsHeld) {
+    UrlManager* made = nullptr;
+    ASSERT_EQ(UrlManager::Create(made), 0);
+    std::unique_ptr<UrlManager> manager(made);
+    PlainSocket server = PlainSocket::Listen(4);
+    HostRecord* host = Host("127.0.0.1");
+    // Holds nest: the connection starts when the last one ends.
+    manager->SetNetworkHold(true);
+    manager->SetNetworkHold(true);
+    int status = 0;
+    UpperLayer* upper = Open(host, server.Port(), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(upper->Count(kProgressWaitingForConnection), 1);
+    EXPECT_EQ(upper->last_text, u"127.0.0.1");
+    EXPECT_EQ(host->OpenSockets(), 0u);
+    // The main timer's passes find it still held.
+    PumpFor(250);
+    EXPECT_EQ(host->OpenSockets(), 0u);
+    manager->SetNetworkHold(false);
+    EXPECT_TRUE(manager->IsNetworkHeld());
+    EXPECT_EQ(host->OpenSockets(), 0u);
+    // Ending the hold starts it at once, without waiting for a tick.
+    manager->SetNetworkHold(false);
+    EXPECT_FALSE(manager->IsNetworkHeld());
+    EXPECT_EQ(host->OpenSockets(), 1u);
+    EXPECT_EQ(GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting), 0);
+    ASSERT_TRUE(PumpUntil([&] { return upper->established == 1; }));
+    Close(upper);
 }
 
 TEST_F(SocketConnectionTest, AConnectionBusyInACallIsDeletedByTheNextPass) {

@@ -15,6 +15,7 @@
 #include "render/device/drawing_device.h"
 #include "url/loading/load_options.h"
 #include "url/loading/url_load_state.h"
+#include "url/records/network_hold.h"
 #include "url/records/url_record.h"
 #include "url/names/url_type.h"
 
@@ -285,6 +286,7 @@ int DocumentHolder::Reload(int save_state, bool check_expiry, bool quiet) {
 }
 
 void DocumentHolder::StopLoading(bool unload_document, bool end_window_loading) {
+    NetworkHold hold;
     int old_state = load_state_;
     viewer_action_ = kViewerUndecided;
     load_state_ = kIdle;

@@ -8,6 +8,7 @@
 #include "network/chain/socket_connection.h"
 #include "network/chain/socket_event_pool.h"
 #include "url/hosts/host_record.h"
+#include "url/records/network_hold.h"
 
 namespace velka {
 
@@ -223,9 +224,11 @@ int PendingSocketList::StartNextWaiting() {
 
 void CreatePendingSocketList() {
     if (!GlobalPendingSocketList) GlobalPendingSocketList = new (std::nothrow) PendingSocketList();
+    GlobalNetworkPasses = RunPendingSocketPasses;
 }
 
 void DestroyPendingSocketList() {
+    if (GlobalNetworkPasses == RunPendingSocketPasses) GlobalNetworkPasses = nullptr;
     delete GlobalPendingSocketList;
     GlobalPendingSocketList = nullptr;
 }

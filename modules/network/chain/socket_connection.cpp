@@ -19,6 +19,7 @@
 #include "platform/network/socket_factory.h"
 #include "platform/network/winsock_errors.h"
 #include "url/hosts/host_record.h"
+#include "url/records/url_manager.h"
 
 namespace velka {
 
@@ -179,6 +180,11 @@ int SocketConnection::Load() {
     attempts_ = 0;
     // A connection loaded again starts afresh, whoever closed the last one.
     closed_by_peer_ = false;
+    if (GlobalUrlManager && GlobalUrlManager->IsNetworkHeld()) {
+        if (HostRecord* host = host_.Get(); host && host->GetName()) (void)host_name_.SetLatin1(host->GetName());
+        QueueWaiting();
+        return 1;
+    }
     const int lookup = AsyncGetHostByName();
     HostRecord* host = host_.Get();
     if (lookup == 1 && host && host->HasValidAddress()) {
@@ -307,6 +313,12 @@ Socket* SocketConnection::NewSocket() {
     }
 }
 
+void SocketConnection::QueueWaiting() {
+    if (GlobalPendingSocketList) GlobalPendingSocketList->AddWaiting(this, PendingSocketEntry::kWaiting);
+    Progress(kProgressWaitingForConnection,
+             GlobalPendingSocketList ? GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting) : 0);
+}
+
 int SocketConnection::SetSocket() {
     HostRecord* host = host_.Get();
     if (!host) return 0;
@@ -314,9 +326,7 @@ int SocketConnection::SetSocket() {
     const auto below_total = [] { return OpenSocketCount < MaxConnectionsTotal(); };
     if (below_server_limit() && !below_total()) (void)CloseOneIdleConnection();
     const auto wait = [this] {
-        if (GlobalPendingSocketList) GlobalPendingSocketList->AddWaiting(this, PendingSocketEntry::kWaiting);
-        Progress(kProgressWaitingForConnection,
-                 GlobalPendingSocketList ? GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting) : 0);
+        QueueWaiting();
         return 2;
     };
     if (!below_server_limit() || !below_total()) return wait();

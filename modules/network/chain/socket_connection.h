@@ -92,6 +92,8 @@ private:
     int AsyncGetHostByName();
     // 1 created, 2 waiting, 0 failed (posted).
     int SetSocket();
+    // Enters the connection as waiting and reports how many wait.
+    void QueueWaiting();
     [[nodiscard]] Socket* NewSocket();
     int Connect();
     void ConnectReady(int kind);

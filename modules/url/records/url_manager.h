@@ -190,6 +190,11 @@ public:
     // Stops the loading of every URL of the cache table for all windows;
     // with spare_local_files the URLs whose content is a local file load on.
     void StopAllLoading(bool spare_local_files);
+    // The network hold: while any is set, socket connections that start
+    // wait in the pending list. Holds nest; ending the last runs the
+    // network's passes over waiting connections at once.
+    void SetNetworkHold(bool hold);
+    bool IsNetworkHeld() const { return network_holds_ > 0; }
     // A window's dispatcher leaves the loading state of every URL of the
     // cache table (a load it was the last to wait for stops), so that no
     // load tells a window that has gone.
@@ -330,7 +335,8 @@ private:
     // The text being parsed and the parse result.
     std::u16string work_;
     std::string result_;
-    std::int32_t connections_paused_ = 0;
+    // Nested holds on network activity.
+    std::int32_t network_holds_ = 0;
     std::uint64_t memory_usage_ = 0;
     std::uint64_t disk_usage_ = 0;
     std::u16string cache_folder_;

@@ -5,6 +5,7 @@
 
 #include "url/cache/cache_store.h"
 #include "url/loading/url_load_state.h"
+#include "url/records/network_hold.h"
 #include "url/records/url_handle.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
@@ -26,6 +27,15 @@ std::vector<UrlHandle> LoadingRecords(UrlRecordTable* table) {
 }
 
 }  // namespace
+
+void UrlManager::SetNetworkHold(bool hold) {
+    if (hold) {
+        ++network_holds_;
+        return;
+    }
+    if (network_holds_ == 0 || --network_holds_ > 0) return;
+    if (GlobalNetworkPasses) GlobalNetworkPasses();
+}
 
 void UrlManager::StopAllLoading(bool spare_local_files) {
     for (const UrlHandle& url : LoadingRecords(cache_table_)) {
