@@ -9,6 +9,7 @@
 #include "core/messages/message_dispatcher.h"
 #include "netbase/chain/deferred_delete_list.h"
 #include "netbase/chain/protocol_layer.h"
+#include "netbase/chain/secure_layer_port.h"
 
 namespace {
 
@@ -168,6 +169,113 @@ TEST_F(ProtocolChainTest, ALayerWithoutSinkAnswersAsClosed) {
     auto* buffer = static_cast<char*>(AllocateOrThrow(3));
     EXPECT_EQ(layer.SendData(buffer, 3), 0);
     EXPECT_FALSE(layer.InsertSecureLayer(nullptr, 443));
+}
+
+// A secure layer of the test's makers: records how it is started.
+class SecureLayer : public Layer {
+public:
+    SecureLayer() : Layer("secure", nullptr) {}
+    int SetCallbacks(MessageTarget* owner, ConnectionBase* upper) override {
+        callback_upper = upper;
+        return callbacks_answer < 0 ? callbacks_answer : ProtocolLayer::SetCallbacks(owner, upper);
+    }
+    int ConnectionEstablished() override { return ConnectionBase::ConnectionEstablished(); }
+    int RequestMoreData() override {
+        ++more_data_calls;
+        return 0;
+    }
+
+    ConnectionBase* callback_upper = nullptr;
+    int callbacks_answer = 0;
+    int more_data_calls = 0;
+};
+
+class TestSecureMakers : public SecureLayerMakers {
+public:
+    ProtocolLayer* CreateSslConnection(MessageDispatcher*, HostRecord* host, std::uint16_t port) override {
+        asked_host = host;
+        asked_port = port;
+        if (!make) return nullptr;
+        made = new SecureLayer();
+        made->callbacks_answer = callbacks_answer;
+        return made;
+    }
+    void SetSslPortFlag(HostRecord*, std::uint16_t, bool) override {}
+
+    bool make = true;
+    int callbacks_answer = 0;
+    SecureLayer* made = nullptr;
+    HostRecord* asked_host = nullptr;
+    std::uint16_t asked_port = 0;
+};
+
+TEST_F(ProtocolChainTest, ASecureLayerGoesBetweenALayerAndItsSink) {
+    // The host record only passes through to the makers.
+    int host_marker = 0;
+    auto* host = reinterpret_cast<HostRecord*>(&host_marker);
+    auto* bottom = new Bottom("bottom");
+    auto* top = new Layer("top", bottom);
+    top->SetEstablished(true);
+    // Without makers nothing can be inserted.
+    EXPECT_FALSE(top->InsertSecureLayer(host, 443));
+    EXPECT_EQ(top->GetSink(), bottom);
+
+    TestSecureMakers makers;
+    GlobalSecureLayerMakers = &makers;
+    EXPECT_FALSE(top->InsertSecureLayer(nullptr, 443));
+    EXPECT_EQ(makers.asked_port, 0);
+    makers.make = false;
+    EXPECT_FALSE(top->InsertSecureLayer(host, 443));
+    EXPECT_EQ(top->GetSink(), bottom);
+
+    makers.make = true;
+    EXPECT_TRUE(top->InsertSecureLayer(host, 8443));
+    GlobalSecureLayerMakers = nullptr;
+    EXPECT_EQ(makers.asked_host, host);
+    EXPECT_EQ(makers.asked_port, 8443);
+    SecureLayer* secure = makers.made;
+    EXPECT_EQ(top->GetSink(), secure);
+    EXPECT_EQ(secure->Upper(), top);
+    EXPECT_EQ(secure->GetSink(), bottom);
+    EXPECT_EQ(bottom->Upper(), secure);
+    EXPECT_EQ(secure->callback_upper, top);
+    // The layers above are established; the secure layer becomes so once
+    // its handshake is done.
+    EXPECT_TRUE(top->IsEstablished());
+    EXPECT_FALSE(secure->IsEstablished());
+    EXPECT_EQ(secure->more_data_calls, 1);
+    // Data now passes through the secure layer.
+    auto* buffer = static_cast<char*>(AllocateOrThrow(5));
+    std::memcpy(buffer, "hello", 5);
+    EXPECT_EQ(top->SendData(buffer, 5), 0);
+    EXPECT_EQ(bottom->sent, "hello");
+    delete top;
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"top", "secure", "bottom"}));
+}
+
+TEST_F(ProtocolChainTest, ASecureLayerThatCannotStartStaysWhereItGot) {
+    int host_marker = 0;
+    auto* host = reinterpret_cast<HostRecord*>(&host_marker);
+    TestSecureMakers makers;
+    GlobalSecureLayerMakers = &makers;
+    struct Case {
+        int callbacks_answer;
+        bool top_established;
+    } cases[] = {{-1, true}, {0, false}};
+    for (const Case& c : cases) {
+        auto* bottom = new Bottom("bottom");
+        auto* top = new Layer("top", bottom);
+        top->SetEstablished(c.top_established);
+        makers.callbacks_answer = c.callbacks_answer;
+        EXPECT_FALSE(top->InsertSecureLayer(host, 443));
+        // The old sink stays below the secure layer, and no handshake starts.
+        EXPECT_EQ(top->GetSink(), makers.made);
+        EXPECT_EQ(makers.made->GetSink(), bottom);
+        EXPECT_EQ(makers.made->more_data_calls, 0);
+        delete top;
+    }
+    GlobalSecureLayerMakers = nullptr;
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"top", "secure", "bottom", "top", "secure", "bottom"}));
 }
 
 TEST_F(ProtocolChainTest, ALayerDeletesTheChainBelowAtOnceOrLater) {

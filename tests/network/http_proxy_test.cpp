@@ -7,8 +7,8 @@
 #include "core/prefs/preference_store.h"
 #include "http_fixture.h"
 #include "netbase/chain/progress_codes.h"
+#include "netbase/chain/secure_layer_port.h"
 #include "network/chain/http_server_entry.h"
-#include "network/http/secure_layer_port.h"
 #include "url/hosts/host_record.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "netbase/chain/protocol_layer.h"
 
 #include "core/allocation.h"
+#include "core/messages/message_dispatcher.h"
+#include "netbase/chain/secure_layer_port.h"
 
 namespace velka {
 
@@ -110,8 +112,22 @@ ConnectionBase* ProtocolLayer::DetachSink() {
     return sink;
 }
 
-bool ProtocolLayer::InsertSecureLayer(HostRecord*, std::uint16_t) {
-    return false;
+bool ProtocolLayer::InsertSecureLayer(HostRecord* host, std::uint16_t port) {
+    if (!host || !GlobalSecureLayerMakers) return false;
+    ProtocolLayer* secure = GlobalSecureLayerMakers->CreateSslConnection(OwnDispatcher(), host, port);
+    if (!secure) return false;
+    ConnectionBase* old = DetachSink();
+    if (old && Dispatcher()) Dispatcher()->UnsubscribeId(this, old->Id());
+    secure->SetSink(old);
+    sink_ = secure;
+    secure->SetUpper(this);
+    // From here on a failure leaves the chain as it now is: the old sink
+    // below the secure layer, which the layer owns.
+    if (secure->SetCallbacks(nullptr, this) < 0) return false;
+    if (secure->ConnectionEstablished() != 1) return false;
+    // The secure layer starts its handshake.
+    (void)secure->RequestMoreData();
+    return true;
 }
 
 }  // namespace velka

@@ -44,7 +44,10 @@ public:
     // Hands the sink out without deleting it or changing subscriptions.
     ConnectionBase* DetachSink();
     // Puts a secure layer for the host and port between this layer and its
-    // sink; 1 when it runs. No secure layer can be made yet: answers 0.
+    // sink (a tunnel set up through a proxy), made by the registered secure
+    // layer makers; true once its handshake starts. False without a host,
+    // makers or layer, and when the new layer cannot be subscribed or
+    // established; the chain then stays as far as it got.
     virtual bool InsertSecureLayer(HostRecord* host, std::uint16_t port);
 
 private:

@@ -7,6 +7,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "netbase/chain/progress_codes.h"
+#include "netbase/chain/secure_layer_port.h"
 #include "network/chain/http_connection_element.h"
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
@@ -16,7 +17,6 @@
 #include "network/http/http_prefs.h"
 #include "network/http/http_request.h"
 #include "network/http/request_target.h"
-#include "network/http/secure_layer_port.h"
 #include "url/hosts/host_record.h"
 
 namespace velka {

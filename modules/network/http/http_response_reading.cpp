@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "core/text/ascii.h"
 #include "netbase/chain/progress_codes.h"
+#include "netbase/chain/secure_layer_port.h"
 #include "netbase/headers/header_parameter_list.h"
 #include "network/chain/http_server_entry.h"
 #include "network/chain/socket_errors.h"
@@ -16,7 +17,6 @@
 #include "network/http/http_request.h"
 #include "network/http/line_ends.h"
 #include "network/http/request_slot.h"
-#include "network/http/secure_layer_port.h"
 
 namespace velka {
 

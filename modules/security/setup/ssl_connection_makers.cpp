@@ -1,6 +1,6 @@
 #include "security/setup/ssl_connection_makers.h"
 
-#include "network/http/secure_layer_port.h"
+#include "netbase/chain/secure_layer_port.h"
 #include "security/protocol/ssl_connection.h"
 #include "security/protocol/ssl_port_info.h"
 

@@ -8,11 +8,13 @@ class HostRecord;
 class MessageDispatcher;
 class ProtocolLayer;
 
-// The secure layer lies above the network protocols: it registers these
-// makers, through which the HTTP server entries put a secure layer into
-// the chains of https servers and tell the session cache what they learnt
-// of a server. While none are registered an https request fails at once
-// with kErrorSecureLayerMissing.
+// The secure layer lies above the protocol chains it joins: it registers
+// these makers, through which the HTTP server entries put a secure layer
+// into the chains of https servers and tell the session cache what they
+// learnt of a server, and through which a chain layer puts one below itself
+// (ProtocolLayer::InsertSecureLayer). While none are registered an https
+// request fails at once with kErrorSecureLayerMissing and no layer can be
+// inserted.
 class SecureLayerMakers {
 public:
     virtual ~SecureLayerMakers() = default;
