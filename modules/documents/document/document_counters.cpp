@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "core/text/ascii.h"
+
 #include "doctree/element/markup_element.h"
 #include "layout/lists/list_marker_text.h"
 #include "style/declarations/css_declaration.h"
@@ -53,8 +55,6 @@ int CountOn(int value, int increment) {
     return increment > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 // The arguments of counter(name[, style]) or counters(name, "separator"[,
 // style]); false when they are malformed.
 struct CounterArguments {
@@ -67,11 +67,11 @@ struct CounterArguments {
         if (text.size() > kLongestArguments) text.resize(kLongestArguments);
         std::size_t at = 0;
         auto skip_spaces = [&] {
-            while (at < text.size() && IsSpace(text[at])) ++at;
+            while (at < text.size() && IsMarkupSpace(text[at])) ++at;
         };
         auto token = [&] {
             std::size_t start = at;
-            while (at < text.size() && !IsSpace(text[at]) && text[at] != u',') ++at;
+            while (at < text.size() && !IsMarkupSpace(text[at]) && text[at] != u',') ++at;
             return text.substr(start, at - start);
         };
         skip_spaces();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/text/ascii.h"
 #include "core/status.h"
 #include "core/text/uni_case.h"
 #include "platform/input/key_codes.h"
@@ -22,13 +23,6 @@ constexpr unsigned kFirstCharacterAboveKeys = 0xE228;
 constexpr int kBlockingModifiers = kStrokeCtrl | kStrokeAlt | kStrokeMeta;
 constexpr unsigned kLowestAltCharacter = 255;
 constexpr unsigned kLastCodePoint = 0x10FFFF;
-
-int HexDigitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 bool EndsWholeWord(char16_t c) {
     return c == u' ' || c == u'!' || c == u',' || c == u'.' || c == u':' || c == u'?';
@@ -74,9 +68,9 @@ int FindHexDigits(const char16_t* text, int start, int end, unsigned& code_point
     code_point = 0;
     int digits = 0;
     int first = end;
-    while (first > start && HexDigitValue(text[first - 1]) >= 0) {
+    while (first > start && AsciiHexValue(text[first - 1]) >= 0) {
         --first;
-        if (digits < 8) code_point |= static_cast<unsigned>(HexDigitValue(text[first])) << (4 * digits);
+        if (digits < 8) code_point |= static_cast<unsigned>(AsciiHexValue(text[first])) << (4 * digits);
         ++digits;
     }
     return first;

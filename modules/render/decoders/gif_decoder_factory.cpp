@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/text/ascii.h"
+
 #include "render/decoders/gif_decoder.h"
 #include "render/decoders/size_recording_listener.h"
 
@@ -11,10 +13,6 @@ namespace {
 
 constexpr int kSignatureLength = 6;
 constexpr int kHeaderLength = 10;
-
-bool IsDigit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
 
 }  // namespace
 
@@ -41,7 +39,7 @@ int GifDecoderFactory::PeekSize(const std::uint8_t* data, int length, int& width
 
 int GifDecoderFactory::Sniff(const std::uint8_t* data, int length) {
     if (length < kSignatureLength) return kSniffNeedMore;
-    bool gif = data[0] == 'G' && data[1] == 'I' && data[2] == 'F' && IsDigit(data[3]) && IsDigit(data[4]) &&
+    bool gif = data[0] == 'G' && data[1] == 'I' && data[2] == 'F' && IsAsciiDigit(data[3]) && IsAsciiDigit(data[4]) &&
                data[5] >= 'A' && data[5] <= 'z';
     return gif ? kSniffYes : kSniffNo;
 }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 namespace {
@@ -12,8 +14,6 @@ bool IsSpecial(char16_t c) {
     }
     return false;
 }
-
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 // A match runs at most this many element steps; beyond it the text does
 // not match (nested groups could otherwise take time exponential in their
@@ -281,7 +281,7 @@ private:
             if (length - position < size) return;
             bool equal = true;
             for (std::size_t i = 0; i < size && equal; ++i)
-                equal = AsciiLower(text_[position + i]) == AsciiLower(element.text[i]);
+                equal = LowerAscii(text_[position + i]) == LowerAscii(element.text[i]);
             if (equal != element.negated) (void)next(position + size);
             return;
         }

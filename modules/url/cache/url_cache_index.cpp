@@ -16,7 +16,7 @@
 #include "core/records/tagged_record.h"
 #include "core/status.h"
 #include "core/text/byte_string.h"
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/cache/cache_store.h"
 #include "url/loading/directory_lister.h"
 #include "url/loading/url_load_state.h"
@@ -107,7 +107,7 @@ std::map<std::u16string, std::u16string> UrlManager::ScanCacheFolder() const {
     for (int more = lister.Start(); more; more = lister.Next()) {
         if (lister.Current()->directory) continue;
         std::u16string key = lister.GetName();
-        for (char16_t& c : key) c = FoldAsciiCase(c);
+        for (char16_t& c : key) c = LowerAscii(c);
         files.emplace(std::move(key), lister.GetName());
     }
     return files;
@@ -121,7 +121,7 @@ bool UrlManager::KeepsContent(UrlRecord* record, std::map<std::u16string, std::u
     if (store->GetCacheType() != kCacheTypeDisk) return name && *name;
     if (!IsDiskCacheEnabled() || !name) return false;
     std::u16string key = name;
-    for (char16_t& c : key) c = FoldAsciiCase(c);
+    for (char16_t& c : key) c = LowerAscii(c);
     auto found = files.find(key);
     if (found == files.end()) return false;
     files.erase(found);

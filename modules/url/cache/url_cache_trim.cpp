@@ -13,7 +13,7 @@
 #include "core/messages/message_ids.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/cache/cache_store.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
@@ -225,7 +225,7 @@ void UrlManager::EmptyCache() {
             const char16_t* name = store ? store->GetFileName() : nullptr;
             if (!name) continue;
             std::u16string key = name;
-            for (char16_t& c : key) c = FoldAsciiCase(c);
+            for (char16_t& c : key) c = LowerAscii(c);
             files.erase(key);
         }
     } catch (int status) {

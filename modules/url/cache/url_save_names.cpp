@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/status.h"
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/viewers/built_in_viewer_table.h"
 #include "url/records/content_type.h"
 #include "url/loading/loading_information.h"
@@ -68,7 +68,7 @@ std::u16string SubtypeExtension(std::u16string_view mime_type) {
     std::size_t slash = mime_type.find(u'/');
     std::u16string_view subtype =
         slash == std::u16string_view::npos ? std::u16string_view() : mime_type.substr(slash + 1);
-    if (subtype.size() >= 2 && FoldAsciiCase(subtype[0]) == u'x' && subtype[1] == u'-')
+    if (subtype.size() >= 2 && LowerAscii(subtype[0]) == u'x' && subtype[1] == u'-')
         subtype.remove_prefix(2);
     std::size_t dot = subtype.rfind(u'.');
     if (dot != std::u16string_view::npos && dot + 1 < subtype.size()) subtype.remove_prefix(dot + 1);

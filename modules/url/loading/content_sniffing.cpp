@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/text/ascii.h"
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
 #include "encodings/detection/charset_detector.h"
@@ -29,22 +30,10 @@ constexpr std::uint32_t kSniffAfterBytes = 512;
 constexpr int kElementTypeText = 128;
 constexpr int kElementTypeUnknown = 255;
 
-bool IsSpace(unsigned char c) {
-    return std::isspace(c) != 0;
-}
-
-bool StartsWithNoCase(const char* bytes, int length, const char* prefix) {
-    const int n = static_cast<int>(std::strlen(prefix));
-    if (length < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(bytes[i])) != prefix[i]) return false;
-    return true;
-}
-
 bool HasBinaryByte(const char* bytes, int length) {
     for (int i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (!std::isprint(c) && !IsSpace(c)) return true;
+        if (!std::isprint(c) && !IsAsciiSpace(c)) return true;
     }
     return false;
 }
@@ -72,7 +61,7 @@ int ContainsHtmlTag(const char* bytes, int length) {
     int i = 0;
     while (i < length) {
         if (bytes[i++] != '<') continue;
-        while (i < length && IsSpace(static_cast<unsigned char>(bytes[i]))) ++i;
+        while (i < length && IsAsciiSpace(static_cast<unsigned char>(bytes[i]))) ++i;
         const int start = i;
         while (i < length && std::isalnum(static_cast<unsigned char>(bytes[i]))) ++i;
         if (i == start) continue;
@@ -88,7 +77,7 @@ int SniffContentData(const UrlLoadState* state, ContentReader* reader) {
     if (!count) return IsPlainTextMimeType(state, true) ? kContentText : kContentNoViewer;
     const char* data = reader->Buffer();
     int length = static_cast<int>(count);
-    while (length && IsSpace(static_cast<unsigned char>(*data))) ++data, --length;
+    while (length && IsAsciiSpace(static_cast<unsigned char>(*data))) ++data, --length;
 
     const UrlRecord* record = reader->Record();
     CharsetDetector detector(record ? record->Name().GetHostName() : nullptr, nullptr);
@@ -98,8 +87,8 @@ int SniffContentData(const UrlLoadState* state, ContentReader* reader) {
         return image > 0 ? image : kContentNoViewer;
     }
     if (!IsPlainTextMimeType(state, false)) {
-        if (length > 14 && StartsWithNoCase(data, length, "<!DOCTYPE HTML")) return kContentHtml;
-        if (length > 5 && std::strncmp(data, "<?xml", 5) == 0 && IsSpace(static_cast<unsigned char>(data[5])))
+        if (length > 14 && StartsWithIgnoringAsciiCase(std::string_view(data, static_cast<std::size_t>(length)), "<!DOCTYPE HTML")) return kContentHtml;
+        if (length > 5 && std::strncmp(data, "<?xml", 5) == 0 && IsAsciiSpace(static_cast<unsigned char>(data[5])))
             return kContentXml;
         if (ContainsHtmlTag(data, length)) return kContentHtml;
     }

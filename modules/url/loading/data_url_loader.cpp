@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/text/ascii.h"
 #include "core/messages/message_ids.h"
 #include "core/status.h"
 #include "core/url/url_escapes.h"
@@ -21,13 +22,6 @@ namespace {
 // The type of a data: URL that names none (RFC 2397).
 constexpr char kDefaultDataType[] = "text/plain; charset=US-ASCII";
 
-int HexValue(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
-
 // Plain data: each "%" with two characters after it becomes the byte of
 // those hexadecimal digits (0 when either is not one); a "%" with fewer
 // than two characters after it stays. The content ends at its first zero
@@ -38,8 +32,8 @@ std::string DecodePlainData(const std::string& data) {
     for (std::size_t i = 0; i < data.size(); ++i) {
         char c = data[i];
         if (c == '%' && data.size() - i > 2) {
-            int high = HexValue(data[i + 1]);
-            int low = HexValue(data[i + 2]);
+            int high = AsciiHexValue(data[i + 1]);
+            int low = AsciiHexValue(data[i + 2]);
             c = high < 0 || low < 0 ? '\0' : static_cast<char>(high * 16 + low);
             i += 2;
         }
@@ -55,8 +49,8 @@ std::string DecodeBase64Data(const std::string& data) {
     std::string text;
     text.reserve(data.size());
     for (std::size_t i = 0; i < data.size(); ++i) {
-        int high = data[i] == '%' && data.size() - i > 2 ? HexValue(data[i + 1]) : -1;
-        int low = high < 0 ? -1 : HexValue(data[i + 2]);
+        int high = data[i] == '%' && data.size() - i > 2 ? AsciiHexValue(data[i + 1]) : -1;
+        int low = high < 0 ? -1 : AsciiHexValue(data[i + 2]);
         if (low < 0) {
             text.push_back(data[i]);
             continue;

@@ -1,6 +1,6 @@
 #include "url/loading/directory_entry.h"
 
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 
 namespace velka {
 
@@ -46,8 +46,8 @@ int CompareDirectoryEntries(const DirectoryEntry* first, const DirectoryEntry* s
     const char16_t* a = first->name.Text() ? first->name.Text() : u"";
     const char16_t* b = second->name.Text() ? second->name.Text() : u"";
     for (;; ++a, ++b) {
-        char16_t x = FoldAsciiCase(*a);
-        char16_t y = FoldAsciiCase(*b);
+        char16_t x = LowerAscii(*a);
+        char16_t y = LowerAscii(*b);
         if (x != y) return x < y ? -1 : 1;
         if (!x) return 0;
     }

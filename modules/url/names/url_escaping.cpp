@@ -1,5 +1,6 @@
 #include "url/names/url_escaping.h"
 
+#include "core/text/ascii.h"
 #include "core/text/number_text.h"
 #include "core/url/url_escapes.h"
 
@@ -7,16 +8,12 @@ namespace velka {
 
 namespace {
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // The byte at text and the characters it takes: a "%" followed by two more
 // characters is one escaped byte.
 unsigned char ReadByte(const char*& text) {
     if (text[0] == '%' && text[1] && text[2]) {
         auto value = static_cast<unsigned char>(
-            IsHexDigit(text[1]) && IsHexDigit(text[2]) ? HexPairValue(text[1], text[2]) : 0);
+            IsAsciiHexDigit(text[1]) && IsAsciiHexDigit(text[2]) ? HexPairValue(text[1], text[2]) : 0);
         text += 3;
         return value;
     }

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "core/text/ascii.h"
 #include "core/status.h"
 #include "core/text/number_text.h"
 #include "core/text/utf8_codec.h"
@@ -24,22 +25,6 @@ namespace {
 
 using Text = std::u16string;
 constexpr std::size_t kNone = Text::npos;
-
-bool IsWhite(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v';
-}
-
-bool IsAsciiAlnum(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-bool IsHex(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
 
 // True when text holds the ASCII word at pos, letters compared without case.
 bool MatchesAt(const Text& text, std::size_t pos, const char* word) {
@@ -214,7 +199,7 @@ Text DecodeHostEscapes(const Text& text, std::size_t start, std::size_t end) {
     std::string bytes;
     for (std::size_t i = start; i < end;) {
         bytes.clear();
-        while (i + 3 <= end && text[i] == u'%' && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+        while (i + 3 <= end && text[i] == u'%' && IsAsciiHexDigit(text[i + 1]) && IsAsciiHexDigit(text[i + 2])) {
             bytes.push_back(static_cast<char>(HexPairValue(text[i + 1], text[i + 2])));
             i += 3;
         }
@@ -243,7 +228,7 @@ std::size_t ParameterNameAt(const std::string& text, std::size_t pos, const char
     for (; *name; ++name) {
         if (pos >= text.size()) return 0;
         char c = text[pos];
-        if (c == '%' && pos + 2 < text.size() && IsHex(text[pos + 1]) && IsHex(text[pos + 2])) {
+        if (c == '%' && pos + 2 < text.size() && IsAsciiHexDigit(text[pos + 1]) && IsAsciiHexDigit(text[pos + 2])) {
             c = static_cast<char>(HexPairValue(text[pos + 1], text[pos + 2]));
             pos += 3;
         } else {
@@ -299,9 +284,9 @@ void UrlManager::MarkBuiltInHostQuery() {
 }
 
 int UrlManager::GetTypeOfText(char16_t* text) {
-    while (IsWhite(*text)) ++text;
+    while (IsAsciiSpace(*text)) ++text;
     int length = 0;
-    while (IsAsciiAlnum(text[length])) ++length;
+    while (IsAsciiAlphanumeric(text[length])) ++length;
     if (!length || text[length] != u':') return kUrlTypeNone;
     for (int i = 0; i < length; ++i) text[i] = LowerAscii(text[i]);
     int type = LookupUniScheme(text, length);
@@ -319,7 +304,7 @@ const char* UrlManager::ParseUrl(const UrlRecord* base, const char16_t* text, in
         return nullptr;
     }
     try {
-        while (IsWhite(*text)) ++text;
+        while (IsAsciiSpace(*text)) ++text;
         std::size_t length = std::char_traits<char16_t>::length(text);
         std::size_t extra = 0;
         if (!IsUtf8EscapeUrlsOn()) {
@@ -332,7 +317,7 @@ const char* UrlManager::ParseUrl(const UrlRecord* base, const char16_t* text, in
 
         work_.assign(text, length);
         if (work_.size() >= 2) {
-            while (!work_.empty() && IsWhite(work_.back())) work_.pop_back();
+            while (!work_.empty() && IsAsciiSpace(work_.back())) work_.pop_back();
         }
         std::erase_if(work_, [](char16_t c) { return c == u'\r' || c == u'\n'; });
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/records/content_type.h"
 
 namespace velka {
@@ -77,7 +77,7 @@ bool ExtensionListContains(const char16_t* list, const char16_t* extension) {
         while (*end && !IsListSeparator(*end)) ++end;
         if (static_cast<std::size_t>(end - piece) == length) {
             std::size_t i = 0;
-            while (i < length && FoldAsciiCase(piece[i]) == FoldAsciiCase(extension[i])) ++i;
+            while (i < length && LowerAscii(piece[i]) == LowerAscii(extension[i])) ++i;
             if (i == length) return true;
         }
         piece = *end ? end + 1 : end;

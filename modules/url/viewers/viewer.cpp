@@ -5,7 +5,7 @@
 
 #include "core/text/text_templates.h"
 #include "platform/dialogs/message_boxes.h"
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/pages/language_text.h"
 
 namespace velka {

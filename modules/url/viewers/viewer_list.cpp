@@ -6,7 +6,7 @@
 #include "core/language/language_table.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "url/names/ascii_case.h"
+#include "core/text/ascii.h"
 #include "url/viewers/built_in_viewer_table.h"
 #include "url/records/content_type.h"
 #include "url/records/url_handle.h"
