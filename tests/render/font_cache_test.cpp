@@ -29,7 +29,7 @@ public:
     FontManager* GetFontManager() override { return &manager; }
     const char16_t* GetFontName(int number) override { return number == 0 ? u"DejaVu Sans" : nullptr; }
     const FontDescription* GetDefaultFontDescription() override { return &kDefaultFontDescription; }
-    int ScanFontRun(const char16_t*, int length, int& font_number) override {
+    int MeasureFontRun(const char16_t*, int length, int& font_number) override {
         font_number = -1;
         return length;
     }

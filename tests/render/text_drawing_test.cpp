@@ -199,7 +199,8 @@ TEST_F(TextDrawingTest, MixedScriptsFallBackPerBlock) {
     std::vector<int> fonts;
     for (int position = 0; position < static_cast<int>(line.size());) {
         int number = serif;
-        int run = table_->ScanFontRun(line.data() + position, static_cast<int>(line.size()) - position, number);
+        int run =
+            table_->MeasureFontRun(line.data() + position, static_cast<int>(line.size()) - position, number);
         ASSERT_GT(run, 0);
         runs.push_back({run, table_->GetUnicodeBlock(line[position], nullptr, nullptr)});
         fonts.push_back(number);

@@ -216,7 +216,8 @@ void DrawingDevice::DrawStringWithFallbackFonts(int x, int y, const char16_t* te
     for (int position = 0; position < length;) {
         SetFont(starting_font);
         int number = starting_font;
-        int run = table ? table->ScanFontRun(text + position, length - position, number) : length - position;
+        int run =
+            table ? table->MeasureFontRun(text + position, length - position, number) : length - position;
         if (run <= 0) run = length - position;
         if (number != -1) SetFont(number);
         int width = GetStringWidth(text + position, run);

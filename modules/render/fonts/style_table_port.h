@@ -23,7 +23,7 @@ public:
     // must change, starting from the face of the font number; the font
     // number becomes the face chosen for the run, or -1 when the given one
     // serves.
-    virtual int ScanFontRun(const char16_t* text, int length, int& font_number) = 0;
+    virtual int MeasureFontRun(const char16_t* text, int length, int& font_number) = 0;
 };
 
 StyleTablePort* GetStyleTablePort();

@@ -6,7 +6,7 @@
 
 namespace velka {
 
-int StyleTable::ScanFontRun(const char16_t* text, int length, int& font_number) {
+int StyleTable::MeasureFontRun(const char16_t* text, int length, int& font_number) {
     FontSwitchState state;
     state.Init(this, font_number);
     // Runs for drawing break only at spaces and font changes: "nowrap"

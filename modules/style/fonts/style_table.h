@@ -107,7 +107,7 @@ public:
     // StyleTablePort.
     FontManager* GetFontManager() override { return font_manager_.get(); }
     const FontDescription* GetDefaultFontDescription() override;
-    int ScanFontRun(const char16_t* text, int length, int& font_number) override;
+    int MeasureFontRun(const char16_t* text, int length, int& font_number) override;
 
 private:
     StyleTable();

@@ -122,9 +122,11 @@ public:
     bool Rule(const CssRule& rule, MarkupElement* element, int media_bits, bool& dynamic);
 
 private:
-    bool Chain(const CssRule& rule, MarkupElement* element, const CssSelector* next, bool& dynamic, bool& exhausted);
-    bool Simple(const CssSelector& selector, MarkupElement* element, const CssRule& rule, bool& dynamic);
-    bool Conditions(const CssSelector& selector, MarkupElement* element, const CssRule& rule);
+    bool MatchSelectorChain(const CssRule& rule, MarkupElement* element, const CssSelector* next,
+                            bool& dynamic, bool& exhausted);
+    bool MatchSimpleSelector(const CssSelector& selector, MarkupElement* element, const CssRule& rule,
+                             bool& dynamic);
+    bool SelectorConditionsMatch(const CssSelector& selector, MarkupElement* element, const CssRule& rule);
     bool Pseudo(const CssSelector& selector, const CssCondition& condition, MarkupElement* element,
                 const CssRule& rule);
     bool AttributeText(const CssCondition& condition, const MarkupElement* element);
@@ -248,7 +250,8 @@ bool Matcher::Pseudo(const CssSelector& selector, const CssCondition& condition,
     return true;
 }
 
-bool Matcher::Conditions(const CssSelector& selector, MarkupElement* element, const CssRule& rule) {
+bool Matcher::SelectorConditionsMatch(const CssSelector& selector, MarkupElement* element,
+                                      const CssRule& rule) {
     for (const CssCondition* c = selector.FirstCondition(); c; c = CssSelector::NextCondition(c)) {
         bool holds = true;
         switch (c->Type()) {
@@ -288,15 +291,16 @@ bool Matcher::Conditions(const CssSelector& selector, MarkupElement* element, co
     return true;
 }
 
-bool Matcher::Simple(const CssSelector& selector, MarkupElement* element, const CssRule& rule, bool& dynamic) {
+bool Matcher::MatchSimpleSelector(const CssSelector& selector, MarkupElement* element, const CssRule& rule,
+                                  bool& dynamic) {
     if (!SelectorTypeMatches(selector, element, element->NamespaceIndex(), case_sensitive_)) return false;
-    if (Conditions(selector, element, rule)) return true;
+    if (SelectorConditionsMatch(selector, element, rule)) return true;
     if (selector.DependsOnImages()) dynamic = true;
     return false;
 }
 
-bool Matcher::Chain(const CssRule& rule, MarkupElement* element, const CssSelector* next, bool& dynamic,
-                    bool& exhausted) {
+bool Matcher::MatchSelectorChain(const CssRule& rule, MarkupElement* element, const CssSelector* next,
+                                 bool& dynamic, bool& exhausted) {
     while (next) {
         switch (next->Combinator()) {
             case CssSelector::kChild: {
@@ -305,7 +309,7 @@ bool Matcher::Chain(const CssRule& rule, MarkupElement* element, const CssSelect
                     exhausted = true;
                     return false;
                 }
-                if (!Simple(*next, parent, rule, dynamic)) return false;
+                if (!MatchSimpleSelector(*next, parent, rule, dynamic)) return false;
                 element = parent;
                 break;
             }
@@ -315,7 +319,7 @@ bool Matcher::Chain(const CssRule& rule, MarkupElement* element, const CssSelect
                     return false;
                 }
                 MarkupElement* sibling = PreviousElement(element);
-                if (!sibling || !Simple(*next, sibling, rule, dynamic)) return false;
+                if (!sibling || !MatchSimpleSelector(*next, sibling, rule, dynamic)) return false;
                 element = sibling;
                 break;
             }
@@ -325,10 +329,10 @@ bool Matcher::Chain(const CssRule& rule, MarkupElement* element, const CssSelect
                 for (MarkupElement* a = element->ParentElement(); a && a->Type() != kElementRoot;
                      a = a->ParentElement()) {
                     if (a->LinkedElement() && a->LinkedElement()->Precedes(element)) continue;
-                    if (!Simple(*next, a, rule, dynamic)) continue;
+                    if (!MatchSimpleSelector(*next, a, rule, dynamic)) continue;
                     if (!after) return true;
                     bool inner_exhausted = false;
-                    if (Chain(rule, a, after, dynamic, inner_exhausted)) return true;
+                    if (MatchSelectorChain(rule, a, after, dynamic, inner_exhausted)) return true;
                     if (inner_exhausted && !failed_without_exhaust) {
                         exhausted = true;
                         return false;
@@ -358,10 +362,10 @@ bool Matcher::Rule(const CssRule& rule, MarkupElement* element, int media_bits, 
                           static_cast<std::uint32_t>(pass_pseudo) << 8)
             return false;
     }
-    if (!Simple(*subject, element, rule, dynamic)) return false;
+    if (!MatchSimpleSelector(*subject, element, rule, dynamic)) return false;
     const CssSelector* next = CssRule::NextSelector(subject);
     bool exhausted = false;
-    return !next || Chain(rule, element, next, dynamic, exhausted);
+    return !next || MatchSelectorChain(rule, element, next, dynamic, exhausted);
 }
 
 // The rule list of the element's type in a sheet, or null when the element

@@ -124,7 +124,7 @@ CssTerm CssParser::ParseTerm() {
             return term;
         case kCssTokenHash: {
             term.kind = CssTerm::kColor;
-            term.start = ParseCssHexColor(TokenName(value_, 7), std::min(value_.length, 7));
+            term.start = ReadHexColor(TokenName(value_, 7), std::min(value_.length, 7));
             break;
         }
         case kCssTokenRgbFunction:

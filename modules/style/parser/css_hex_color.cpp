@@ -4,7 +4,7 @@
 
 namespace velka {
 
-int ParseCssHexColor(const char16_t* digits, int length) {
+int ReadHexColor(const char16_t* digits, int length) {
     if (!digits || (length != 3 && length != 6)) return -1;
     int channels[3];
     int per_channel = length / 3;

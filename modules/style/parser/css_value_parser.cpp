@@ -183,7 +183,7 @@ bool ValueReader::ColorValue(const CssTerm& term, std::int32_t& value, bool& ref
     }
     // Quirks mode: a colour written without "#".
     if (!quirks_ || (term.length != 6 && term.length != 3)) return false;
-    value = ParseCssHexColor(Text(term, 6), term.length);
+    value = ReadHexColor(Text(term, 6), term.length);
     return value >= 0;
 }
 
