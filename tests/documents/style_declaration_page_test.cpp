@@ -117,6 +117,8 @@ TEST_F(StyleDeclarationPageTest, ComputedValuesAsText) {
         {u"plain", u"background-image", "none"},
         {u"plain", u"cursor", "default"},
         {u"plain", u"margin-top", "0px"},
+        // No size of its own: the size it inherits.
+        {u"plain", u"font-size", "16px"},
         // A multiplier of the font size.
         {u"lines", u"line-height", "24px"},
         {u"lines", u"font-size", "16px"},

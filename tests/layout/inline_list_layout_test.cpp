@@ -44,6 +44,24 @@ TEST_F(FactoryLayoutTest, InlineElementsPutTheirTextOnTheLinesOfTheirBlock) {
               "    line 0,20 60/480 h20 b15\n");
 }
 
+// A space at the start of a line goes, even when it follows the left
+// border of the inline element it starts; between words it stays.
+TEST_F(FactoryLayoutTest, ASpaceAtALineStartGoesAfterAnInlineElementsLeftBorder) {
+    struct Case {
+        const char16_t* before;
+        const char* lines;
+    };
+    for (const Case& c : {Case{u"", "    line 0,0 34/240 h20 b15\n"},      // border 4, "one" 30
+                          Case{u"x", "    line 0,0 54/240 h20 b15\n"}}) {  // "x", space, border, "one"
+        MarkupElement* root = Root();
+        MarkupElement* p = Element(kTagP, root, u"display:block");
+        if (*c.before) Text(p, c.before);
+        Text(Element(kTagSpan, p, u"display:inline;border-left:4px solid"), u" one");
+        EXPECT_EQ(LayoutAt(root, 240), std::string("DIV 0,0 240x20\n  P 0,0 240x20\n") + c.lines)
+            << (*c.before ? "after a word" : "at the line's start");
+    }
+}
+
 // The texts of an element's generated children, "[before]" and "[after]"
 // around those of its pseudo-elements.
 std::string GeneratedTexts(const MarkupElement* element) {

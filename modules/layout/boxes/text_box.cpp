@@ -249,8 +249,10 @@ int TextBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* 
     run.text = text;
     run.white_space = props.white_space;
     Line* open = container->GetOpenLine();
+    // A line's start counts as a space: the left edges of inline elements
+    // that open the line do not make a space after them part of it.
     run.after_space = state->space_pending ||
-                      (!state->words_width && !state->edge_width &&
+                      (!state->words_width &&
                        (!open || open->used_width == 0 || open->used_width == open->TrailingSpace()));
     int layout_mode = context && context->document ? context->document->GetLayoutMode() : 0;
     run.break_long = context && context->table_headers && !(layout_mode == 0 && run.white_space == kCssKeywordNowrap);
