@@ -19,6 +19,7 @@ namespace velka {
     X(MSG_URL_HEADER_LOADED, 0x8023)                \
     X(MSG_SCRIPT_LOAD_DONE, 0x8024)                 \
     X(MSG_URL_CONTENT_REPLACED, 0x802A)             \
+    X(MSG_URL_CACHE_FULL, 0x802D)                   \
     X(MSG_DECODE_NEXT_IMAGE, 0x802E)                \
     X(MSG_SOCKET_EVENT, 0x8170)                     \
     X(MSG_SOCKET_CONNECT_EVENT, 0x8171)             \

@@ -77,6 +77,8 @@ HttpLoadHandler::HttpLoadHandler(UrlRecord* record, MessageDispatcher* dispatche
 HttpLoadHandler::~HttpLoadHandler() {
     ReleaseRequest();
     if (MessageDispatcher* dispatcher = Dispatcher()) dispatcher->UnsubscribeAll(this);
+    if (GlobalUrlManager) GlobalUrlManager->AddReservedCacheBytes(-reserved_bytes_);
+    reserved_bytes_ = 0;
 }
 
 int HttpLoadHandler::Make(UrlRecord* record, MessageDispatcher* dispatcher, LoadHandler*& out) {
@@ -478,6 +480,7 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
             dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, kHeaderWaitMs);
         return 0;
     }
+    AskCacheRoom(*state, size);
     const std::uint32_t count = request_->ReadData(buffer, size);
     if (count && request_) request_->UpdateDigestChecks(buffer, count);
     if (count && request_) {
@@ -487,6 +490,22 @@ std::uint32_t HttpLoadHandler::ReadOwnData(char* buffer, std::uint32_t size) {
         ProgressInformation(kProgressLoadedWithoutFlag, static_cast<std::int32_t>(count), host.Text());
     }
     return error_body_ ? 0 : count;
+}
+
+void HttpLoadHandler::AskCacheRoom(UrlLoadState& state, std::int64_t size) {
+    CacheStore* store = state.Store();
+    if (!GlobalUrlManager || (store && store->GetCacheType() == kCacheTypeLocalFile)) return;
+    const std::int64_t stored = store ? store->GetContentSize() : 0;
+    GlobalUrlManager->AddReservedCacheBytes(stored - reserved_bytes_);
+    reserved_bytes_ = stored;
+    if (!beyond_cache_ && GlobalUrlManager->FreeCacheRoom() < size && !GlobalUrlManager->MakeCacheRoom(size)) {
+        beyond_cache_ = true;
+        const int delay = state.HasFlags(UrlLoadState::kInlineRequester) ? kInlineCacheFullDelayMs : kCacheFullDelayMs;
+        if (MessageDispatcher* dispatcher = Dispatcher())
+            (void)dispatcher->PostDelayedMessage(MSG_URL_CACHE_FULL, reinterpret_cast<std::uintptr_t>(Record()), 0,
+                                                 delay);
+    }
+    if (beyond_cache_ && store && store->GetCacheType() == kCacheTypeDisk) store->SetCacheType(kCacheTypeTemporary);
 }
 
 std::uint32_t HttpLoadHandler::ReadMultipart(MultipartResponseParser& parser, LoadingInformation& info, char* buffer,
@@ -499,6 +518,7 @@ std::uint32_t HttpLoadHandler::ReadMultipart(MultipartResponseParser& parser, Lo
             dispatcher->PostDelayedMessage(MSG_COMM_DATA_READY, Id(), 0, holding ? kHeaderWaitMs : 0);
         return 0;
     }
+    if (UrlLoadState* state = State()) AskCacheRoom(*state, size);
     parser.FillFromSource(
         [this](char* block, std::uint32_t room) { return request_ ? request_->ReadData(block, room) : 0u; });
     const std::uint32_t count = parser.ReadPartData(buffer, size);

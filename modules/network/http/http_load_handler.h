@@ -41,6 +41,10 @@ public:
     static constexpr int kStringRedirectText = 70321;
     // Reading waits this long while the header is not handled yet.
     static constexpr int kHeaderWaitMs = 100;
+    // How long after the cache ran out of room MSG_URL_CACHE_FULL comes,
+    // for a page and for an inline load.
+    static constexpr int kCacheFullDelayMs = 100;
+    static constexpr int kInlineCacheFullDelayMs = 400;
 
     HttpLoadHandler(UrlRecord* record, MessageDispatcher* dispatcher);
     // Releases the request and every subscription of the handler.
@@ -138,8 +142,19 @@ private:
     bool WriteBodilessRedirectPage(UrlLoadState& state, LoadingInformation& info);
     bool WriteUseProxyPage(UrlLoadState& state, LoadingInformation& info);
     void PostFailure(int error);
+    // Room in the cache for size more bytes: the bytes stored so far are
+    // reserved in the URL manager, and older content nobody uses goes to
+    // make room. Content that does not fit still reaches its user, but the
+    // cache does not keep it: its store leaves the disk cache, and the
+    // first time MSG_URL_CACHE_FULL is posted for the record.
+    void AskCacheRoom(UrlLoadState& state, std::int64_t size);
 
     HttpRequest* request_ = nullptr;
+    // Bytes of the current store counted in the URL manager's reserved
+    // total.
+    std::int64_t reserved_bytes_ = 0;
+    // The load's content did not fit in the cache.
+    bool beyond_cache_ = false;
     // The response is an error answer to a load that keeps the URL's
     // stored content: its body is read and dropped.
     bool error_body_ = false;

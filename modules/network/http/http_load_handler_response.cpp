@@ -141,6 +141,9 @@ void HttpLoadHandler::ProcessResponseHeaders() {
     CallGuard guard(this);
     UrlRecord* record = Record();
     state->SetStoredTime(CurrentVisitTime());
+    // An inline load of known length asks for its room at once.
+    if (state->HasFlags(UrlLoadState::kInlineRequester) && response->length_known)
+        AskCacheRoom(*state, static_cast<std::int64_t>(response->content_length));
     const ReceivedHeaderList& headers = response->has_trailers ? response->trailers : response->headers;
     const int status = response->status;
 

@@ -208,6 +208,18 @@ public:
     // record nothing else holds is deleted).
     void DropContent(UrlRecord* record);
 
+    // The cache room (url_cache_room.cpp): the cache may hold the memory
+    // limit and the disk-cache size together; the free room is that less
+    // the content it holds, a trim margin (a tenth, at most 200 KB) and the
+    // bytes that loads are storing now (reserved by each load).
+    std::int64_t CacheRoomLimit() const;
+    std::int64_t FreeCacheRoom() const;
+    void AddReservedCacheBytes(std::int64_t bytes);
+    std::int64_t ReservedCacheBytes() const { return reserved_cache_bytes_; }
+    // Drops the content nobody uses or loads, oldest first, until the size
+    // fits in the free room; whether it fits.
+    bool MakeCacheRoom(std::int64_t size);
+
     // Cache accounting (url_cache_files.cpp): bytes of finished content in
     // memory and of cache files on disk; a usage stays as it is when the
     // change would pass 2147483647. Memory usage past the memory limit asks
@@ -339,6 +351,7 @@ private:
     std::int32_t network_holds_ = 0;
     std::uint64_t memory_usage_ = 0;
     std::uint64_t disk_usage_ = 0;
+    std::int64_t reserved_cache_bytes_ = 0;
     std::u16string cache_folder_;
     std::uint32_t cache_file_counter_ = 0;
     ListHead cache_list_;
