@@ -5,6 +5,7 @@
 // page still completes; the load decisions follow the window's image mode
 // and the layout mode's rules.
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/host/surface.h"
 #include "platform/host/window_system.h"
 #include "render/device/drawing_device.h"
+#include "render/images/image.h"
 #include "render/images/image_manager.h"
 #include "viewed_page_fixture.h"
 
@@ -144,6 +146,96 @@ TEST_F(InlineImagesTest, AnimatedImagesPlayWhileShown) {
     document->GetDrawingDevice()->PaintPending();
     RunFor(500);
     EXPECT_GE(use->FramesShown(), 2) << "the frames move on after their delays";
+}
+
+// A top-down 24-bit BMP of 16 x 64 pixels, a colour a row.
+std::string TallBitmap() {
+    auto put = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 64;
+    std::string bitmap = "BM";
+    put(bitmap, 54 + kWidth * 3 * kHeight, 4);
+    put(bitmap, 0, 4);
+    put(bitmap, 54, 4);
+    put(bitmap, 40, 4);
+    put(bitmap, kWidth, 4);
+    put(bitmap, static_cast<std::uint32_t>(-kHeight), 4);
+    put(bitmap, 1, 2);
+    put(bitmap, 24, 2);
+    for (int i = 0; i < 6; ++i) put(bitmap, 0, 4);
+    for (int row = 0; row < kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x) put(bitmap, 0x102030U * static_cast<std::uint32_t>(row % 8), 3);
+    return bitmap;
+}
+
+// An image arriving over the network takes its size from its header, and
+// once shown decodes as its data comes: each new strip of rows is marked
+// for the device's timed repaint, which the test fires.
+TEST_F(InlineImagesTest, ImagesDecodeAsTheirDataArrivesAndRepaintStripByStrip) {
+    window_ = NewWindow();
+    ASSERT_NE(window_, nullptr);
+    SlicedHandler::current = nullptr;
+    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p>Above<p><img id=tall src='http://images.test/tall.bmp'>")
+                                       .c_str(),
+                                   1),
+              0);
+    ASSERT_TRUE(RunUntil([] { return SlicedHandler::current != nullptr; }));
+    SlicedHandler* handler = SlicedHandler::current;
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    DrawingDevice* device = document->GetDrawingDevice();
+    ASSERT_NE(device, nullptr);
+    InlineImageUse* use = document->GetImageUseOf(document->GetParserDriver()->FindElementById(u"tall"));
+    ASSERT_NE(use, nullptr);
+    Image& image = use->GetImage();
+    const std::string bitmap = TallBitmap();
+    constexpr std::size_t kRow = 48;
+
+    // The header and 10 rows: the element takes the image's size before the
+    // load ends; once painted, the page shows the image.
+    handler->AnnounceHeader("image/bmp");
+    handler->Deliver(bitmap.substr(0, 54 + 10 * kRow));
+    ASSERT_TRUE(RunUntil([&] { return BoxOf(document, u"tall").bottom - BoxOf(document, u"tall").top >= 64; }));
+    Drain();
+    if (device->IsUpdateTimerRunning()) device->FireUpdateTimer();
+    const ElementRectangle box = BoxOf(document, u"tall");
+
+    // The first rows decoded: the page hears that the image shows (its
+    // area is painted whole).
+    std::size_t delivered = 54 + 20 * kRow;
+    handler->Deliver(bitmap.substr(54 + 10 * kRow, 10 * kRow));
+    ASSERT_TRUE(RunUntil([&] { return image.GetDecodedLineCount() == 20; })) << image.GetDecodedLineCount();
+    Drain();
+    if (device->IsUpdateTimerRunning()) device->FireUpdateTimer();
+
+    struct Step {
+        std::size_t rows_arrived;
+        int strip_top;
+        int strip_bottom;
+    };
+    // The strip runs from the rows painted before to one below the rows
+    // decoded now.
+    const Step steps[] = {{30, 20, 31}, {45, 30, 46}, {64, 45, 65}};
+    for (const Step& step : steps) {
+        const std::size_t end = 54 + step.rows_arrived * kRow;
+        handler->Deliver(bitmap.substr(delivered, end - delivered));
+        delivered = end;
+        ASSERT_TRUE(RunUntil([&] { return image.GetDecodedLineCount() == static_cast<int>(step.rows_arrived); }))
+            << step.rows_arrived << " rows, " << image.GetDecodedLineCount() << " decoded";
+        ASSERT_TRUE(device->IsUpdateTimerRunning()) << step.rows_arrived;
+        const PlatformRect strip = device->GetPendingUpdate();
+        EXPECT_EQ(strip.x, box.left) << step.rows_arrived;
+        EXPECT_EQ(strip.width, image.Width()) << step.rows_arrived;
+        EXPECT_EQ(strip.y, box.top + step.strip_top) << step.rows_arrived;
+        EXPECT_EQ(strip.y + strip.height, box.top + step.strip_bottom) << step.rows_arrived;
+        device->FireUpdateTimer();
+        EXPECT_TRUE(device->GetPendingUpdate().IsEmpty());
+    }
+    handler->Finish();
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_TRUE(image.IsLoaded());
 }
 
 TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecorded) {

@@ -122,16 +122,17 @@ void InlineImageUse::OnImageProgress() {
     DrawingDevice* device = document_->GetDrawingDevice();
     if (device && height > 0 && rows != repainted_rows_) {
         // The strip of new rows, scaled to each painted height; rows that
-        // may arrive out of order repaint the whole area.
+        // may arrive out of order repaint the whole area. The device paints
+        // the strips of one update delay together.
         const bool whole = image.HasUnorderedRows() || rows < repainted_rows_;
         for (const PlatformRect& area : painted_) {
             if (whole) {
-                device->InvalidateRect(area.x, area.y, area.width, area.height);
+                device->Invalidate(area.x, area.y, area.width, area.height, true);
                 continue;
             }
             const int top = static_cast<int>(static_cast<long long>(repainted_rows_) * area.height / height);
             const int bottom = static_cast<int>(static_cast<long long>(rows) * area.height / height) + 1;
-            device->InvalidateRect(area.x, area.y + top, area.width, bottom - top);
+            device->Invalidate(area.x, area.y + top, area.width, bottom - top, true);
         }
         repainted_rows_ = rows;
     }

@@ -140,8 +140,13 @@ int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {
     const int status = target ? target->GetLoadStatus() : kUrlLoadFailed;
     InlineImageUse* use = load->ImageUse();
     if (status == kUrlLoading) {
-        // The header may be there: the size lays the elements out early.
-        if (use) use->Record()->FeedData();
+        // The header may be there: the size lays the elements out early,
+        // and the image decodes as its data comes once they show it.
+        if (!use) return 0;
+        Image& image = use->GetImage();
+        const bool sized = image.Width() > 0 && image.Height() > 0;
+        use->Record()->FeedData();
+        if (!sized && (image.Width() > 0 || image.HasFailed())) ImageSizeKnown(use->Record());
         return 0;
     }
     if (load->Loading()) {
