@@ -142,9 +142,10 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     const int lines = image.GetDecodedLineCount();
     if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
     ComposeOntoBitmap(image, viewer);
-    // Animations of more than 1 M pixels, whose canvases are full-size, are
-    // not played: that takes long under the sanitizers without finding more.
-    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 20);
+    // Animations of more than 256 K pixels, whose canvases are full-size,
+    // are not played: eight canvases of a million pixels take seconds under
+    // the sanitizers and libFuzzer's comparison tracing without finding more.
+    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 18);
     for (unsigned frame = 0; small && frame <= frames_to_play; ++frame) {
         if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
         static_cast<void>(image.GetUpdateRect(&viewer));
