@@ -118,16 +118,10 @@ int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
         snapshot->origin_x = static_cast<std::int16_t>(context ? context->positioning_x : 0);
         snapshot->origin_y = context ? context->positioning_y : 0;
     }
+    bool changed = false;
+    if (std::optional<int> answer = BeginOutOfFlowLayout(level, context, resume, resume_offset, changed))
+        return *answer;
     BoxContent* content = GetContent();
-    if (!content) return kLayoutFailed;
-    MarkupElement* element = GetElement();
-    if (resume && resume != element) {
-        MoveDeviceOrigin(context, X(), Y());
-        return content->Layout(level, context, resume, resume_offset);
-    }
-    bool changed = TakePendingChange(element) != 0;
-    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
-    FillSnapshot(Snapshot());
     const CascadedProps& props = level->properties;
     placement_ = props.position == kCssKeywordFixed ? kFixed : 0;
     int placed = container->BeginPositioned(context, props, this);
@@ -165,18 +159,7 @@ int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
         link_.SetZIndex(props.z_index == CascadedProps::kAutoZIndex ? 0 : props.z_index);
         level->stacking_list->Insert(&link_);
     }
-    if (!changed) {
-        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
-        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
-    }
-    if (!changed) {
-        if (!level->FinishElement(context, true, true)) return kLayoutFailed;
-        UpdateContainerExtent(context, 0, 0);
-        return kLayoutDone;
-    }
-    BeginContentLayout();
-    BeginLayoutAgain(props);
-    return content->Layout(level, context, nullptr, 0);
+    return LayOutContentUnlessKept(level, context, changed, true);
 }
 
 void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* document) {

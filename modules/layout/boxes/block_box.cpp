@@ -140,10 +140,7 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     if (content->GetContainer() && context && context->changed && !context->second_element) changed = true;
     if (container) container->PlaceBlockHorizontally(context, level, this);
 
-    if (!changed) {
-        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
-        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
-    }
+    if (!changed) changed = MustWalkContent(level, context, element);
     if (IsPositioned()) {
         // Absolutely positioned descendants are placed against this box.
         snapshot->origin_x = static_cast<std::int16_t>(context ? context->positioning_x : 0);
@@ -184,6 +181,32 @@ void BlockBox::StartOverflow(const CascadedProps& props) {
 void BlockBox::BeginLayoutAgain(const CascadedProps& props) {
     if (FloatArea* area = GetFloatArea()) area->SuspendFloats();
     StartOverflow(props);
+}
+
+std::optional<int> BlockBox::BeginOutOfFlowLayout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume,
+                                                  int resume_offset, bool& changed) {
+    BoxContent* content = GetContent();
+    if (!content) return kLayoutFailed;
+    MarkupElement* element = GetElement();
+    if (resume && resume != element) {
+        MoveDeviceOrigin(context, x_, y_);
+        return content->Layout(level, context, resume, resume_offset);
+    }
+    changed = TakePendingChange(element) != 0;
+    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+    FillSnapshot(Snapshot());
+    return std::nullopt;
+}
+
+int BlockBox::LayOutContentUnlessKept(CascadeEntry* level, LayoutContext* context, bool changed, bool move_floats) {
+    if (!changed && !MustWalkContent(level, context, GetElement())) {
+        if (!level->FinishElement(context, move_floats, true)) return kLayoutFailed;
+        UpdateContainerExtent(context, 0, 0);
+        return kLayoutDone;
+    }
+    BeginContentLayout();
+    BeginLayoutAgain(level->properties);
+    return GetContent()->Layout(level, context, nullptr, 0);
 }
 
 int BlockBox::KeepContent(CascadeEntry* level, LayoutContext* context, BlockSnapshot* snapshot) {

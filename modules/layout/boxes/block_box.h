@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "layout/boxes/flow_box.h"
 #include "layout/lines/vertical_layout_element.h"
@@ -126,6 +127,19 @@ protected:
     // A box laid out again: the placed floats of its float area become
     // pending, and its overflow starts from its outline.
     void BeginLayoutAgain(const CascadedProps& props);
+    // The start of a float's and a positioned box's layout, once their
+    // snapshot is begun: a pass resuming inside the element goes on in the
+    // content from the box's place (its answer is returned, as is a
+    // failure); otherwise changed takes the element's pending change, the
+    // box's own step runs and the snapshot keeps the last pass's place, and
+    // nothing is returned.
+    [[nodiscard]] std::optional<int> BeginOutOfFlowLayout(CascadeEntry* level, LayoutContext* context,
+                                                          MarkupElement* resume, int resume_offset, bool& changed);
+    // Their end: an unchanged content that no pass must walk is kept (the
+    // element finished, with its floats moved when move_floats is set, and
+    // its extent reported), else laid out again.
+    [[nodiscard]] int LayOutContentUnlessKept(CascadeEntry* level, LayoutContext* context, bool changed,
+                                              bool move_floats);
 
 private:
     BlockFace face_;

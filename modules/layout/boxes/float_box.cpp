@@ -1,6 +1,5 @@
 #include "layout/boxes/float_box.h"
 
-#include "doctree/element/markup_element.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
 #include "render/device/drawing_device.h"
@@ -8,7 +7,6 @@
 #include "style/computed/compute_element_properties.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
-#include "style/stack/element_layout_queries.h"
 #include "style/vocabulary/css_vocabulary.h"
 
 namespace velka {
@@ -34,18 +32,11 @@ FloatArea* FloatBox::PlacingArea() {
 }
 
 int FloatBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
-    BlockSnapshot* snapshot = GetElementReference().Begin<BlockSnapshot>(level);
-    if (!snapshot) return kLayoutFailed;
+    if (!GetElementReference().Begin<BlockSnapshot>(level)) return kLayoutFailed;
+    bool changed = false;
+    if (std::optional<int> answer = BeginOutOfFlowLayout(level, context, resume, resume_offset, changed))
+        return *answer;
     BoxContent* content = GetContent();
-    if (!content) return kLayoutFailed;
-    MarkupElement* element = GetElement();
-    if (resume && resume != element) {
-        MoveDeviceOrigin(context, X(), Y());
-        return content->Layout(level, context, resume, resume_offset);
-    }
-    bool changed = TakePendingChange(element) != 0;
-    if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
-    FillSnapshot(snapshot);
     const CascadedProps& props = level->properties;
     attribute_float_ = AttributeFloat(props, context);
 
@@ -76,18 +67,7 @@ int FloatBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     // (none for a new box): the lines that follow narrow beside the new.
     if (FloatArea* area = level->float_area) area->Refresh(this);
     ApplyRelativeOffset(level, context);
-
-    if (!changed) {
-        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
-        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
-    }
-    if (!changed) {
-        if (!level->FinishElement(context, false, true)) return kLayoutFailed;
-        UpdateContainerExtent(context, 0, 0);
-        return kLayoutDone;
-    }
-    BeginLayoutAgain(props);
-    return content->Layout(level, context, nullptr, 0);
+    return LayOutContentUnlessKept(level, context, changed, false);
 }
 
 void FloatBox::UpdateContainerExtent(LayoutContext* context, int positive, int negative) {

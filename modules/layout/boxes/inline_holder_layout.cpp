@@ -117,10 +117,7 @@ int InlineHolderBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
         changed = true;
     else if (size != kSizeUnchanged)
         return kLayoutFailed;
-    if (!changed) {
-        bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
-        changed = (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
-    }
+    if (!changed) changed = MustWalkContent(level, context, element);
     std::int32_t start = 0;
     if (!container || !container->GetPenX(level, context, start)) return kLayoutFailed;
     SetLineStart(start);

@@ -4,6 +4,8 @@
 #include "layout/content/box_content.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/context/layout_context.h"
+#include "style/stack/element_layout_queries.h"
 
 namespace velka {
 
@@ -51,6 +53,11 @@ int TakePendingChange(MarkupElement* element) {
     std::uint32_t flags = element->Flags();
     element->SetFlags(flags & ~kAllPendingBits);
     return static_cast<int>((flags >> kPendingShift) & kPendingCodeMask);
+}
+
+bool MustWalkContent(CascadeEntry* level, const LayoutContext* context, MarkupElement* element) {
+    bool stop_inside = context && context->stop_element && IsLayoutAncestor(element, context->stop_element);
+    return (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
 }
 
 void GetRelativeOffset(const CascadedProps& props, int& x, int& y) {

@@ -167,6 +167,10 @@ private:
 // The element's three pending reflow bits as a 3-bit code; those and the
 // two further pending bits are cleared. Nonzero: the element changed.
 int TakePendingChange(MarkupElement* element);
+// Whether a pass must walk into the element's content though the element
+// did not change: the window is laid out anew, the pass stops at an element
+// inside, or the element sits inside a linked element.
+bool MustWalkContent(CascadeEntry* level, const LayoutContext* context, MarkupElement* element);
 
 // The relative offsets of positioned properties: left when set, else minus
 // right when set; top when set, else minus bottom. An offset whose two

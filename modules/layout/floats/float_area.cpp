@@ -39,6 +39,82 @@ int LowestBottom(const ListHead& list, int origin_y) {
     return lowest;
 }
 
+// One search of FindSpace for room at y (relative to the origin): the
+// band's edges as the floats narrow it, the tops of the nearest floats on
+// each side that end the room, and whether y moved down so that the search
+// begins again.
+struct FloatBand {
+    int origin_y = 0;
+    int y = 0;
+    int needed_width = 0;
+    int needed_height = 0;
+    // Floats made by an ALIGN attribute push the band down too.
+    bool pushing = false;
+    int left = 0;
+    int right = 0;
+    int next_top = kNoLimit;
+    int left_limit = kNoLimit;
+    int right_limit = kNoLimit;
+    // The bottom of the left float that covers y (y when none does).
+    int covered_to = 0;
+    bool again = false;
+
+    void Begin(int band_left, int band_width) {
+        again = false;
+        next_top = kNoLimit;
+        left = band_left;
+        right = left + band_width;
+        left_limit = kNoLimit;
+        right_limit = kNoLimit;
+        covered_to = y;
+    }
+
+    // The floats of one side, from the last placed upward until every
+    // float above ends at or above y: each one beside the band narrows it
+    // from its side, ends the room where it starts below, or moves y down
+    // past it when the rest is too narrow.
+    void Narrow(const ListHead& placed, bool right_side) {
+        int& edge_of_band = right_side ? right : left;
+        int& limit = right_side ? right_limit : left_limit;
+        for (ListLink* link = placed.Last(); link && !again; link = link->Prev()) {
+            if (static_cast<const FloatLink*>(link)->LowestBottom() - origin_y <= y) break;
+            FloatBox* box = BoxOf(link);
+            int top = box->FloatTop() - origin_y;
+            int bottom = box->FloatBottom() - origin_y;
+            int edge = box->InnerEdge();
+            if (y >= bottom) continue;
+            if (y < top && top < next_top) next_top = top;
+            if (right_side ? right <= edge : left >= edge) continue;
+            bool tight = (right_side ? edge - left : right - edge) < needed_width;
+            bool pushes = pushing || !box->IsAttributeFloat();
+            if (y + needed_height < top) {
+                // It starts below the band.
+                if (tight && top < limit) limit = top;
+            } else if (y < top) {
+                // It starts inside the band.
+                if (top < limit) {
+                    if (!pushes || tight) {
+                        limit = top;
+                        if (top - y < needed_height) y = next_top, again = true;
+                    } else {
+                        edge_of_band = edge;
+                    }
+                }
+            } else {
+                // It covers y.
+                edge_of_band = edge;
+                if (pushes && tight) {
+                    // A right float moves y down to whichever ends first:
+                    // itself or the left float that covers y.
+                    int below = right_side && covered_to != y ? std::min(bottom, covered_to) : bottom;
+                    if (below > y) y = below, again = true;
+                }
+                if (!right_side) covered_to = bottom;
+            }
+        }
+    }
+};
+
 }  // namespace
 
 FloatArea::~FloatArea() {
@@ -116,91 +192,22 @@ int FloatArea::GetClearance(LayoutContext* context, int clear) const {
 int FloatArea::FindSpace(LayoutContext* context, int& next_top, int& y, int& x, int& width, int flag,
                          int needed_width, int needed_height) const {
     const int origin_x = OriginX(context);
-    const int origin_y = OriginY(context);
-    int left = 0;
-    int right = 0;
-    // The tops (relative) of the nearest floats on each side that end the
-    // room.
-    int left_limit = kNoLimit;
-    int right_limit = kNoLimit;
-    for (bool again = true; again;) {
-        again = false;
-        next_top = kNoLimit;
-        left = x + origin_x;
-        right = left + width;
-        left_limit = kNoLimit;
-        right_limit = kNoLimit;
-        int lowest = y;
-        // Left floats, from the last placed upward, until every float
-        // above ends at or above y.
-        for (ListLink* link = placed_left_.Last(); link && !again; link = link->Prev()) {
-            if (static_cast<const FloatLink*>(link)->LowestBottom() - origin_y <= y) break;
-            FloatBox* box = BoxOf(link);
-            int top = box->FloatTop() - origin_y;
-            int bottom = box->FloatBottom() - origin_y;
-            int edge = box->InnerEdge();
-            if (y >= bottom) continue;
-            if (y < top && top < next_top) next_top = top;
-            if (left >= edge) continue;
-            bool tight = right - edge < needed_width;
-            bool pushes = flag || !box->IsAttributeFloat();
-            if (y + needed_height < top) {
-                // It starts below the band.
-                if (tight && top < left_limit) left_limit = top;
-            } else if (y < top) {
-                // It starts inside the band.
-                if (top < left_limit) {
-                    if (!pushes || tight) {
-                        left_limit = top;
-                        if (top - y < needed_height) y = next_top, again = true;
-                    } else {
-                        left = edge;
-                    }
-                }
-            } else {
-                // It covers y.
-                left = edge;
-                lowest = bottom;
-                if (pushes && right - edge < needed_width) y = bottom, again = true;
-            }
-        }
-        // Right floats, the same way from the other side.
-        for (ListLink* link = placed_right_.Last(); link && !again; link = link->Prev()) {
-            if (static_cast<const FloatLink*>(link)->LowestBottom() - origin_y <= y) break;
-            FloatBox* box = BoxOf(link);
-            int top = box->FloatTop() - origin_y;
-            int bottom = box->FloatBottom() - origin_y;
-            int edge = box->InnerEdge();
-            if (y >= bottom) continue;
-            if (y < top && top < next_top) next_top = top;
-            if (right <= edge) continue;
-            bool tight = edge - left < needed_width;
-            bool pushes = flag || !box->IsAttributeFloat();
-            if (y + needed_height < top) {
-                if (tight && top < right_limit) right_limit = top;
-            } else if (y < top) {
-                if (top < right_limit) {
-                    if (!pushes || tight) {
-                        right_limit = top;
-                        if (top - y < needed_height) y = next_top, again = true;
-                    } else {
-                        right = edge;
-                    }
-                }
-            } else {
-                right = edge;
-                if (pushes && tight) {
-                    // Down to whichever ends first: this float or the left
-                    // float that covers y.
-                    int below = lowest == y ? bottom : std::min(bottom, lowest);
-                    if (below > y) y = below, again = true;
-                }
-            }
-        }
-    }
-    width = std::max(right - left, 0);
-    x = left - origin_x;
-    int limit = std::min(left_limit, right_limit);
+    FloatBand band;
+    band.origin_y = OriginY(context);
+    band.y = y;
+    band.needed_width = needed_width;
+    band.needed_height = needed_height;
+    band.pushing = flag != 0;
+    do {
+        band.Begin(x + origin_x, width);
+        band.Narrow(placed_left_, false);
+        band.Narrow(placed_right_, true);
+    } while (band.again);
+    y = band.y;
+    next_top = band.next_top;
+    width = std::max(band.right - band.left, 0);
+    x = band.left - origin_x;
+    int limit = std::min(band.left_limit, band.right_limit);
     return limit == kNoLimit ? kNoLimit - y : limit - y;
 }
 
