@@ -127,6 +127,20 @@ TEST_F(PositionedLayoutTest, AnInlineStaticPositionIsWhereTheTextStopped) {
     EXPECT_NE(dump.find("    ~SPAN 45,5 20x10\n"), std::string::npos) << dump;
 }
 
+TEST_F(PositionedLayoutTest, ABoxPlacedFromTheRightFollowsItsContainingBlockWhenKept) {
+    // The block between the containing block and the positioned box keeps
+    // its layout when the page is laid out at a new width: the box, placed
+    // from the right edge of a containing block half the page wide, is
+    // placed again all the same.
+    MarkupElement* root = Root();
+    MarkupElement* containing = Element(kTagDiv, root, u"display:block;position:relative;z-index:0;width:50%;height:60px");
+    MarkupElement* kept = Element(kTagP, containing, u"display:block;width:100px;height:40px");
+    Positioned(kept, u"right:0;top:0;width:20px;height:10px");
+    EXPECT_NE(LayoutAt(root, 240).find("    P 0,0 100x40\n      DIV 100,0 20x10\n"), std::string::npos);
+    std::string wide = LayoutAt(root, 480);
+    EXPECT_NE(wide.find("  DIV 0,0 240x60\n    P 0,0 100x40\n      DIV 220,0 20x10\n"), std::string::npos) << wide;
+}
+
 TEST_F(PositionedLayoutTest, ZIndexOrdersTheWalkNegativeBeforeTheContent) {
     // Equal z-indexes keep document order; z-index -1 comes before the
     // stacking context's own content, auto (0) and the rest after it.

@@ -200,7 +200,8 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
         SetX(static_x_ + axis.margin_before);
     } else if (axis.before == Axis::kAuto) {
         placement_ |= kRightPlaced;
-        horizontal_offset_ = block_.x + block_.width - axis.after - axis.margin_after - outer;
+        right_offset_ = axis.after + axis.margin_after;
+        horizontal_offset_ = block_.x + block_.width - right_offset_ - outer;
         SetX(horizontal_offset_);
     } else {
         placement_ &= ~kRightPlaced;
@@ -278,6 +279,17 @@ void AbsoluteBox::RepositionVertically(LayoutContext* context) {
     InvalidateArea(context);
     vertical_offset_ = y;
     SetY(y);
+    InvalidateArea(context);
+}
+
+void AbsoluteBox::RepositionHorizontally(LayoutContext* context) {
+    if (!(placement_ & kRightPlaced)) return;
+    ContainingBlock block = FindContainingBlock(context);
+    int x = block.x + block.width - right_offset_ - static_cast<int>(GetWidth());
+    if (x == X()) return;
+    InvalidateArea(context);
+    horizontal_offset_ = x;
+    SetX(x);
     InvalidateArea(context);
 }
 

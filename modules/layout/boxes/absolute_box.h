@@ -76,6 +76,9 @@ public:
     // A box placed from its bottom edge takes its place once its own height
     // and the containing block's are known.
     void RepositionVertically(LayoutContext* context) override;
+    // A box placed from its right edge whose layout was kept (the element
+    // around it kept its own) follows the containing block's width.
+    void RepositionHorizontally(LayoutContext* context) override;
 
 private:
     // The containing block: the origin of its padding box from the
@@ -108,7 +111,9 @@ private:
     std::int32_t positioning_y_ = 0;
     ContainingBlock block_;
     std::int32_t resolved_height_ = 0;
-    // The bottom offset and margin of a box placed from its bottom edge.
+    // The right offset and margin of a box placed from its right edge, the
+    // bottom ones of a box placed from its bottom edge.
+    int right_offset_ = 0;
     int bottom_offset_ = 0;
 };
 
