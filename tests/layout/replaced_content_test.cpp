@@ -152,6 +152,19 @@ TEST_F(ReplacedContentTest, ImagesTakeTheSizeOfTheirImageTheirStylesOrTheirText)
     }
 }
 
+// A percentage width counts from the room of the container the image
+// stands in, not from the page: half of a paragraph 100 wide.
+TEST_F(ReplacedContentTest, APercentageWidthCountsFromTheContainer) {
+    MarkupElement* image = Paragraph(kTagImg, u"width:50%");
+    SetStyle(image->ParentElement(), u"display:block;width:100px");
+    ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.image = {200, 50, 50, true};
+    std::string dump = LayOut(&document);
+    ASSERT_TRUE(ContentOf(image)) << dump;
+    EXPECT_EQ(ContentOf(image)->GetWidth(), 50) << dump;
+    EXPECT_EQ(ContentOf(image)->GetHeight(), 12) << dump;
+}
+
 // Once the header gives the size, the next layout takes it.
 TEST_F(ReplacedContentTest, AnImageLaidOutAgainTakesTheSizeItsHeaderGave) {
     MarkupElement* image = Paragraph(kTagImg, u"", u"abc");

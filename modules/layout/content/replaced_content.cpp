@@ -11,6 +11,7 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/inline_holder_fitting.h"
 #include "layout/content/container_content.h"
+#include "layout/lines/line_layout_state.h"
 #include "layout/walkers/box_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -83,6 +84,16 @@ int ResolveHeightStyle(ReplacedContent* content, CascadeEntry* level, LayoutCont
     return resolved == CascadedProps::kAuto32 ? 0 : std::max(resolved, 0);
 }
 
+// The width a percentage width counts from: the room of the container the
+// object stands in, the containing block for a positioned one (or without
+// a container).
+int PercentageBase(ReplacedContent* content, CascadeEntry* level, LayoutContext* context) {
+    LayoutBox* owner = content->Owner();
+    const LineLayoutState* state = level->container ? level->container->GetState() : nullptr;
+    if (state && !(owner && owner->IsOutOfFlow())) return state->available_width;
+    return ContainingWidth(level->properties, context);
+}
+
 }  // namespace
 
 int HorizontalExtras(const CascadedProps& props) {
@@ -108,7 +119,7 @@ int ComputeReplacedSize(ReplacedContent* content, CascadeEntry* level, LayoutCon
         if (props.width >= 0) {
             original = props.width;
         } else {
-            original = ContainingWidth(props, context) * -props.width / 100 - extras;
+            original = PercentageBase(content, level, context) * -props.width / 100 - extras;
             content->width_is_percent_ = true;
         }
     }
