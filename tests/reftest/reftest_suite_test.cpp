@@ -2,10 +2,14 @@
 // in a temporary folder, with an expected-failure list beside it.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "reftest_list.h"
 #include "reftest_suite.h"
@@ -134,6 +138,43 @@ TEST_F(ReftestSuiteTest, AListedNameThatIsNoTestFailsTheRun) {
     options_.shard = 1;
     options_.shards = 6;
     EXPECT_EQ(RunReftestSuite(options_), 1);
+}
+
+// Writes an opaque picture of one colour as an 8-bit RGBA PNG file.
+bool WriteOpaquePng(const std::string& path, int width, int height, std::uint8_t red, std::uint8_t green,
+                    std::uint8_t blue) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row;
+        for (int x = 0; x < width; ++x) row.insert(row.end(), {red, green, blue, 0xFF});
+        for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return written;
+}
+
+TEST_F(ReftestSuiteTest, AnImageEqualsABoxOfItsColour) {
+    // An opaque blue picture of 96 x 48 against a blue box of that size:
+    // the screen marks the pixels an image drew, the pictures compare only
+    // their colours.
+    fs::create_directories(folder_ + "/images");
+    ASSERT_TRUE(WriteOpaquePng(folder_ + "/images/blue.png", 96, 48, 0, 0, 0xFF));
+    Write("images/picture-001.xht",
+          Page(MatchLink("../reference/blue.xht"), "<div><img src=\"blue.png\" alt=\"\"/></div>"));
+    WriteList("");
+    options_.only = {"images/picture-001.xht"};
+    EXPECT_EQ(RunReftestSuite(options_), 0);
 }
 
 TEST(ReftestSuite, AMissingSuiteIsSkippedExceptUnderCi) {

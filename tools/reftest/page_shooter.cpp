@@ -97,7 +97,10 @@ void Drive::Capture(PagePicture& picture) {
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     for (int y = top; y < bottom; ++y) {
         const std::uint32_t* row = screen.GetRow(y);
-        std::copy(row, row + picture.width, picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width);
+        // The screen's top byte is not colour (image blits set it, fills
+        // do not): only the colour counts.
+        std::transform(row, row + picture.width, picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width,
+                       [](std::uint32_t pixel) { return pixel & 0x00FFFFFFu; });
     }
 }
 
