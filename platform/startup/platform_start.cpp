@@ -8,6 +8,7 @@
 #include "platform/startup/browser_windows_port.h"
 #include "platform/startup/core_startup.h"
 #include "platform/windows/top_level_window.h"
+#include "security/protocol/ssl_port_info.h"
 
 namespace velka {
 
@@ -56,8 +57,8 @@ host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WPa
     if (++MainTimerTicks == kTicksPerWindowPass) {
         MainTimerTicks = 0;
         GlobalBrowserWindowsPort->RunWindowPass();
-        // The expiry of cached secure sessions runs here once the URL
-        // manager keeps them.
+        // Kept client certificates and the security password expire.
+        ExpireCachedClientCertificates();
     }
     return host::DefWindowProc(window, message, timer_id, lparam);
 }

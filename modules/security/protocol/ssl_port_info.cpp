@@ -1,12 +1,17 @@
 #include "security/protocol/ssl_port_info.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "core/allocation.h"
 #include "security/objects/ssl_byte_vector.h"
+#include "security/objects/ssl_record_list.h"
+#include "security/protocol/ssl_key_exchange.h"
 #include "security/protocol/ssl_session.h"
+#include "security/store/certificate_list_entry.h"
+#include "security/store/security_store.h"
 
 namespace velka {
 
@@ -60,6 +65,7 @@ SslPortInfo::~SslPortInfo() {
         DeleteIfUnused(session);
         link = next;
     }
+    delete cached_certificate_;
     Unlink();
 }
 
@@ -102,6 +108,44 @@ void SslPortInfo::InvalidateSessions() {
         session->resumable = false;
         DeleteIfUnused(session);
         link = next;
+    }
+}
+
+void SslPortInfo::SetClientCertificate(const CertificateListEntry* chosen) {
+    delete cached_certificate_;
+    cached_certificate_ = chosen ? CertificateListEntry::CopyOf(*chosen) : nullptr;
+    cached_time_ = cached_certificate_ ? SecurityTime() : 0;
+}
+
+ClientCertificateCandidate* SslPortInfo::CopyClientCertificate() {
+    if (!HasClientCertificate()) return nullptr;
+    std::unique_ptr<ClientCertificateCandidate> candidate(NewOrNull<ClientCertificateCandidate>());
+    const SslVector16List any_authority;
+    if (!candidate || AssembleClientChain(*candidate, *cached_certificate_, any_authority, nullptr) < 0) return nullptr;
+    cached_time_ = SecurityTime();
+    return candidate.release();
+}
+
+void SslPortInfo::ExpireClientCertificate(std::uint32_t now) {
+    if (HasClientCertificate() && cached_time_ + kClientCertificateLifetime < now) SetClientCertificate(nullptr);
+}
+
+void ExpireCachedClientCertificates() {
+    const std::uint32_t now = SecurityTime();
+    for (ListLink* host = AttachedHosts().First(); host; host = host->Next()) {
+        for (ListLink* port = static_cast<SslHostData*>(host)->ports.First(); port; port = port->Next())
+            static_cast<SslPortInfo*>(port)->ExpireClientCertificate(now);
+    }
+    ExpireSecurityPassword();
+}
+
+void ClearCachedClientCertificates() {
+    for (ListLink* host = AttachedHosts().First(); host; host = host->Next()) {
+        for (ListLink* link = static_cast<SslHostData*>(host)->ports.First(); link; link = link->Next()) {
+            auto* port = static_cast<SslPortInfo*>(link);
+            port->SetClientCertificate(nullptr);
+            port->InvalidateSessions();
+        }
     }
 }
 

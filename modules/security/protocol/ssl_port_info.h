@@ -9,6 +9,8 @@
 
 namespace velka {
 
+class CertificateListEntry;
+class ClientCertificateCandidate;
 class SslByteVector;
 class SslSession;
 
@@ -32,6 +34,19 @@ public:
     // Every session stops being resumable; unreferenced ones go.
     void InvalidateSessions();
 
+    // The client certificate the user chose for the port, kept (a copy of
+    // its store entry) so that the user is not asked again while it is
+    // used at least every kClientCertificateLifetime seconds. Null forgets
+    // it.
+    void SetClientCertificate(const CertificateListEntry* chosen);
+    [[nodiscard]] bool HasClientCertificate() const { return cached_certificate_ && cached_time_ != 0; }
+    // The kept certificate as a candidate with its chain from the store
+    // (the caller owns it), null when the store no longer holds it; a use
+    // starts its time again.
+    [[nodiscard]] ClientCertificateCandidate* CopyClientCertificate();
+    // Forgets the kept certificate when its time ran out before now.
+    void ExpireClientCertificate(std::uint32_t now);
+
     [[nodiscard]] std::uint16_t Port() const { return port_; }
 
     // A ServerHello of SSL 3.0 / TLS form came from the port.
@@ -47,7 +62,12 @@ public:
 private:
     std::uint16_t port_;
     ListHead sessions_;
+    CertificateListEntry* cached_certificate_ = nullptr;
+    std::uint32_t cached_time_ = 0;
 };
+
+// Seconds a kept client certificate lives after its last use.
+inline constexpr std::uint32_t kClientCertificateLifetime = 300;
 
 // The port's record learns that the HTTP layer flagged the server (an IIS
 // above version 4 when the value is true).
@@ -56,6 +76,15 @@ void SetSslPortFlag(HostRecord* host, std::uint16_t port, bool value);
 // Every host's port records and sessions go (the secure layer shuts down
 // and its suites with it); the accepted certificates stay with the hosts.
 void ForgetSslSessions();
+
+// The periodic pass of the main timer: every host's kept client
+// certificates whose time ran out go, then the security password's cache
+// policy is applied.
+void ExpireCachedClientCertificates();
+// The security password changed: every host's kept client certificates go
+// (their keys were opened under the old password) and no session is
+// resumed any more.
+void ClearCachedClientCertificates();
 
 // The server certificates (DER) the user accepted for the host despite a
 // warning; they stay accepted for every port while the HostRecord lives.

@@ -309,6 +309,9 @@ bool SecurityStore::MergeChanges(SecurityStore& copy) {
         CarryCachedKeyMaterial(copy);
         password_block_.CopyFrom(copy.password_block_);
         password_check_.CopyFrom(copy.password_check_);
+        // The block is of the copy's encoding: a personal file of an old
+        // version would be saved as one whose records are not read.
+        personal_file_version_ = copy.personal_file_version_;
         if (password_block_.IsRaised() || password_check_.IsRaised()) return false;
     }
     const bool both_loaded[2] = {personal_loaded_ && copy.personal_loaded_,

@@ -21,6 +21,8 @@ class SslSymmetricCipher;
 // Seconds since 1970, for the password cache (replaceable for tests).
 using SecurityClock = std::uint32_t (*)();
 void SetSecurityClock(SecurityClock clock);
+// Now by that clock.
+[[nodiscard]] std::uint32_t SecurityTime();
 
 // Load masks.
 inline constexpr int kLoadPersonal = 1;
@@ -139,6 +141,13 @@ public:
     // A new (strong) password: a fresh block, every private key encrypted
     // again; false leaves the old block and keys.
     [[nodiscard]] bool ChangePassword(const SslByteVector& old_password, const SslByteVector& new_password);
+    // A personal file of an old version keeps the block under the password
+    // narrowed to the low 8 bits of each character: a password that
+    // narrows differently (asked again while it does not open the block)
+    // becomes the block's password as typed. False when the user cancels
+    // or the change fails.
+    [[nodiscard]] bool UpgradeOldPassword(SslByteVector& password);
+    [[nodiscard]] bool HasOldPasswordEncoding() const;
     void CacheKeyMaterial();
     void DecryptCachedKeyMaterial(SslByteVector& out);
     void ForgetKeyMaterial();
@@ -161,6 +170,15 @@ public:
     // store ((511, 80)), the password is not given or the key does not
     // open.
     [[nodiscard]] SslPublicKey* GetClientKey(const ClientCertificateCandidate* candidate, SslErrorPair& error);
+
+    // Secrets of other users of the store, protected with their own check
+    // text: under the given password (UTF-8) when there is one, else under
+    // the key material (asked for, or created when protecting). False when
+    // no password is at hand or, unprotecting, the secret does not verify.
+    [[nodiscard]] bool ProtectMailSecret(const SslByteVector& plaintext, SslByteVector& ciphertext,
+                                         SslByteVector& check, const SslByteVector* password);
+    [[nodiscard]] bool UnprotectMailSecret(const SslByteVector& ciphertext, const SslByteVector& check,
+                                           SslByteVector& plaintext, const SslByteVector* password);
 
     // The configuration connections take at their start (not counted).
     [[nodiscard]] CipherConfiguration* Configuration() const { return configuration_; }
@@ -247,6 +265,15 @@ private:
 // it. False when the user cancels, the store is not loaded or it holds a
 // change not yet committed.
 [[nodiscard]] bool ChangeSecurityPassword(SecurityStore& store);
+
+// A secret of another user through the global store in one buffer: the
+// check value and the ciphertext, each after its 4-byte big-endian length.
+// The password is UTF-8, null for the store's password. False (with the
+// output empty) when protecting fails or the buffer does not verify.
+[[nodiscard]] bool ProtectMailPassword(const SslByteVector& secret, const SslByteVector* password,
+                                       SslByteVector& buffer);
+[[nodiscard]] bool UnprotectMailPassword(const SslByteVector& buffer, const SslByteVector* password,
+                                         SslByteVector& secret);
 
 // Applies the cache policy to the global store (periodic housekeeping).
 void ExpireSecurityPassword();

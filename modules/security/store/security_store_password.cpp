@@ -8,6 +8,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/text/uni_format.h"
 #include "platform/clib/time_functions.h"
+#include "platform/dialogs/message_boxes.h"
 #include "security/certificates/certificate_details.h"
 #include "security/objects/ssl_public_key.h"
 #include "security/objects/cipher_whole_buffer.h"
@@ -15,6 +16,7 @@
 #include "security/random/random_seed.h"
 #include "security/setup/ssl_library.h"
 #include "security/protocol/ssl_key_exchange.h"
+#include "security/protocol/ssl_port_info.h"
 #include "security/store/certificate_list_entry.h"
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
@@ -70,9 +72,54 @@ void NameKey(std::uint32_t bits, const char16_t* site, UniString& name) {
     (void)name.SetText(buffer);
 }
 
+// The password as files of the old encoding kept it: the low 8 bits of
+// each character.
+void NarrowPassword(const SslByteVector& password, SslByteVector& narrowed) {
+    narrowed.Resize(0);
+    UniString text;
+    if (password.Length() == 0 ||
+        text.SetUtf8(reinterpret_cast<const char*>(password.Data()), static_cast<int>(password.Length())) < 0)
+        return;
+    narrowed.Resize(static_cast<std::uint32_t>(text.Length()));
+    for (std::uint32_t i = 0; i < narrowed.Length(); ++i)
+        narrowed.Data()[i] = static_cast<unsigned char>(text.Text()[i] & 0xFF);
+}
+
+void PasswordChangeFailedBox() { (void)ShowInfoMessageBox(nullptr, nullptr, kPasswordChangeFailed, nullptr, nullptr); }
+
+constexpr std::uint32_t kMailLengthSize = 4;
+
+void AppendLength(SslByteVector& buffer, std::uint32_t length) {
+    const unsigned char bytes[kMailLengthSize] = {static_cast<unsigned char>(length >> 24),
+                                                  static_cast<unsigned char>(length >> 16),
+                                                  static_cast<unsigned char>(length >> 8),
+                                                  static_cast<unsigned char>(length)};
+    buffer.Append(bytes, kMailLengthSize);
+}
+
+// The next length-prefixed part of a mail buffer; false when the buffer
+// ends short of it.
+bool TakePart(const SslByteVector& buffer, std::uint32_t& at, SslByteVector& part) {
+    if (buffer.Length() - at < kMailLengthSize) return false;
+    const unsigned char* bytes = buffer.Data() + at;
+    const std::uint32_t length = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                                 (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    at += kMailLengthSize;
+    if (buffer.Length() - at < length) return false;
+    part.Assign(buffer.Data() + at, length);
+    at += length;
+    return !part.IsRaised();
+}
+
 }  // namespace
 
 void SetSecurityClock(SecurityClock clock) { security_clock = clock ? clock : SystemClock; }
+
+std::uint32_t SecurityTime() { return security_clock(); }
+
+bool SecurityStore::HasOldPasswordEncoding() const {
+    return personal_file_version_ != 0 && personal_file_version_ <= kSecurityCertificatesMinimumVersion;
+}
 
 bool SecurityStore::HasPassword() const { return password_block_.Length() >= kPasswordSecretSize; }
 
@@ -91,6 +138,9 @@ void SecurityStore::Unlock(const SslByteVector& password, const SslByteVector& s
 bool SecurityStore::PromptAndVerifyPassword(int text_id, SslByteVector& password, SslByteVector& secret) {
     if (!PromptPassword(text_id, password)) return false;
     for (;;) {
+        // A block of the old encoding is first converted, so that the
+        // password as typed opens it.
+        if (HasOldPasswordEncoding() && !UpgradeOldPassword(password)) return false;
         const UnprotectResult result =
             UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText);
         if (result == UnprotectResult::kVerified) return true;
@@ -103,7 +153,10 @@ bool SecurityStore::AcceptOrReplaceWeakPassword(SslByteVector& password) {
     if (IsStrongPassword(password)) return true;
     SslSecretVector32 replacement;
     if (!PromptNewPassword(kPromptReplaceWeakPassword, kPromptConfirmPassword, replacement)) return false;
-    if (!ChangePassword(password, replacement)) return false;
+    if (!ChangePassword(password, replacement)) {
+        PasswordChangeFailedBox();
+        return false;
+    }
     password.CopyFrom(replacement);
     return true;
 }
@@ -134,7 +187,10 @@ bool SecurityStore::ObtainOrCreatePassword() {
     } else {
         if (!PromptNewPassword(kPromptFirstPassword, kPromptConfirmPassword, password)) return false;
         SslSecretVector32 none;
-        if (!ChangePassword(none, password)) return false;
+        if (!ChangePassword(none, password)) {
+            PasswordChangeFailedBox();
+            return false;
+        }
     }
     if (UnprotectWithPassword(password_block_, password_check_, secret, password, kPasswordCheckText) !=
         UnprotectResult::kVerified)
@@ -163,6 +219,9 @@ bool SecurityStore::ChangePassword(const SslByteVector& old_password, const SslB
     SslVector16 check;
     ProtectWithPassword(fresh, block, check, new_password, kPasswordCheckText);
     if (fresh.Length() != kPasswordSecretSize || block.Length() == 0) return false;
+    // Sessions and kept client certificates used keys opened under the old
+    // password.
+    ClearCachedClientCertificates();
     if (HasPassword()) {
         SslSecretVector32 old_secret;
         if (UnprotectWithPassword(password_block_, password_check_, old_secret, old_password, kPasswordCheckText) !=
@@ -212,6 +271,58 @@ bool SecurityStore::ChangePassword(const SslByteVector& old_password, const SslB
     if (deferred_) password_changed_ = true;
     else Save();
     return true;
+}
+
+bool SecurityStore::UpgradeOldPassword(SslByteVector& password) {
+    for (;;) {
+        SslSecretVector32 narrowed;
+        NarrowPassword(password, narrowed);
+        if (SslByteVector::Equals(narrowed, password)) return true;
+        SslSecretVector32 secret;
+        const UnprotectResult result =
+            UnprotectWithPassword(password_block_, password_check_, secret, narrowed, kPasswordCheckText);
+        if (result == UnprotectResult::kNoCipher) return false;
+        if (result == UnprotectResult::kVerified) break;
+        if (!PromptPassword(kPromptWrongPassword, password)) return false;
+    }
+    SslSecretVector32 narrowed;
+    NarrowPassword(password, narrowed);
+    if (!ChangePassword(narrowed, password)) return false;
+    unlocked_.Resize(0);
+    cache_time_ = 0;
+    if (this == GlobalSecurityStore()) Save();
+    else (void)CommitSecurityStore(*this);
+    return true;
+}
+
+bool SecurityStore::ProtectMailSecret(const SslByteVector& plaintext, SslByteVector& ciphertext, SslByteVector& check,
+                                      const SslByteVector* password) {
+    ciphertext.Resize(0);
+    check.Resize(0);
+    if (password) {
+        ProtectWithPassword(plaintext, ciphertext, check, *password, kMailCheckText);
+    } else {
+        if (!ObtainOrCreatePassword()) return false;
+        ProtectWithPassword(plaintext, ciphertext, check, unlocked_, kMailCheckText);
+        ExpireCachedPassword();
+    }
+    return check.Length() > 0;
+}
+
+bool SecurityStore::UnprotectMailSecret(const SslByteVector& ciphertext, const SslByteVector& check,
+                                        SslByteVector& plaintext, const SslByteVector* password) {
+    plaintext.Resize(0);
+    UnprotectResult result = UnprotectResult::kNotVerified;
+    if (password) {
+        result = UnprotectWithPassword(ciphertext, check, plaintext, *password, kMailCheckText);
+    } else {
+        if (!ObtainPassword()) return false;
+        result = UnprotectWithPassword(ciphertext, check, plaintext, unlocked_, kMailCheckText);
+        ExpireCachedPassword();
+    }
+    if (result == UnprotectResult::kVerified) return true;
+    plaintext.Resize(0);
+    return false;
 }
 
 void SecurityStore::CacheKeyMaterial() {
@@ -363,6 +474,31 @@ void HoldSecurityPassword() {
 
 void ReleaseSecurityPassword() {
     if (SecurityStore* store = GlobalSecurityStore()) store->SetHold(false);
+}
+
+bool ProtectMailPassword(const SslByteVector& secret, const SslByteVector* password, SslByteVector& buffer) {
+    buffer.Resize(0);
+    SslSecretVector32 ciphertext;
+    SslVector16 check;
+    if (!EnsureSecurityStore() ||
+        !GlobalSecurityStore()->ProtectMailSecret(secret, ciphertext, check, password))
+        return false;
+    AppendLength(buffer, check.Length());
+    buffer.Append(check);
+    AppendLength(buffer, ciphertext.Length());
+    buffer.Append(ciphertext);
+    if (!buffer.IsRaised()) return true;
+    buffer.Resize(0);
+    return false;
+}
+
+bool UnprotectMailPassword(const SslByteVector& buffer, const SslByteVector* password, SslByteVector& secret) {
+    secret.Resize(0);
+    SslVector16 check;
+    SslSecretVector32 ciphertext;
+    std::uint32_t at = 0;
+    return TakePart(buffer, at, check) && TakePart(buffer, at, ciphertext) && at == buffer.Length() &&
+           EnsureSecurityStore() && GlobalSecurityStore()->UnprotectMailSecret(ciphertext, check, secret, password);
 }
 
 void ExpireSecurityPassword() {
