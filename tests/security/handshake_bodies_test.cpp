@@ -215,19 +215,22 @@ TEST_F(HandshakeBodiesTest, CompressionListsAndCertificateRequests) {
     copy.CopyFrom(methods);
     EXPECT_EQ(Encode(copy), (Bytes{1, 0}));
 
-    // No types and no authorities is valid; a request naming type 64 is not,
-    // even beside type 1.
+    // No types and no authorities is valid; so is a request naming type 64
+    // beside type 1, whose unknown type matches nothing.
     const Bytes empty = {13, 0, 0, 3, 0, 0, 0};
     SslHandshakeMessage request;
     (void)FeedInPieces(request, empty, {1});
     EXPECT_TRUE(request.IsValid(nullptr));
     EXPECT_EQ(request.GetCertificateRequestBody()->TypeCount(), 0u);
     const Bytes odd = {13, 0, 0, 5, 2, 1, 64, 0, 0};
-    SslHandshakeMessage refused;
-    (void)FeedInPieces(refused, odd, {odd.size()});
+    SslHandshakeMessage mixed;
+    (void)FeedInPieces(mixed, odd, {odd.size()});
     SslAlert alert;
-    EXPECT_FALSE(refused.IsValid(&alert));
-    EXPECT_EQ(alert.AlertPair(), (SslErrorPair{511, 80}));
+    EXPECT_TRUE(mixed.IsValid(&alert));
+    const SslCertificateRequest& types = *mixed.GetCertificateRequestBody();
+    ASSERT_EQ(types.TypeCount(), 2u);
+    EXPECT_EQ(types.GetType(0), 1);
+    EXPECT_EQ(types.GetType(1), SslCertificateRequest::kUnknownType);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(SslHandshakeMessage, UnknownTypesAndShortBodiesAreRefused) {
         {{14, 0, 0, 1, 0}, {kSslClassFatal, kSslIllegalParameter}},
         // A certificate list shorter than the length declared for it.
         {{11, 0, 0, 9, 0, 0, 0, 0, 0}, {kSslClassFatal, kSslIllegalParameter}},
-        // A certificate type the client does not know.
-        {{13, 0, 0, 5, 2, 1, 64, 0, 0}, {kSslClassInternal, kSslInternalError}},
+        // A certificate request whose types run past its body.
+        {{13, 0, 0, 3, 5, 1, 64}, {kSslClassInternal, kSslInternalError}},
         // An element running over its list's body.
         {{11, 0, 0, 7, 0, 0, 4, 0, 0, 9, 'A'}, {kSslClassFatal, kSslDecodeError}},
         // More than a key exchange's raw body can hold is refused early.

@@ -14,12 +14,6 @@ constexpr int kReadNames = 4;
 
 }  // namespace
 
-bool IsKnownCertificateType(int type, SslAlert* alert) {
-    if (type >= 1 && type <= 6) return true;
-    if (alert) alert->Set(kSslClassInternal, kSslInternalError);
-    return false;
-}
-
 void SslCertificateRequest::ClearError() {
     SslMessageBody::ClearError();
     authorities_.ClearError();
@@ -68,11 +62,9 @@ bool SslCertificateRequest::IsValid(SslAlert* alert) const {
         if (!IsRaised() && alert) alert->Set(kSslClassInternal, kSslInternalError);
         return false;
     }
-    if (!authorities_.IsValid(alert)) return false;
-    for (std::uint32_t i = 0; i < type_count_; ++i) {
-        if (!IsKnownCertificateType(types_[i], alert)) return false;
-    }
-    return true;
+    // Types this client does not know (ECDSA's 64, which servers list
+    // beside RSA's) are held as unknown and never match a certificate.
+    return authorities_.IsValid(alert);
 }
 
 }  // namespace velka

@@ -35,7 +35,4 @@ private:
     SslVector16List authorities_;
 };
 
-// True for the certificate types 1 to 6; otherwise (511, 80) into the alert.
-[[nodiscard]] bool IsKnownCertificateType(int type, SslAlert* alert);
-
 }  // namespace velka

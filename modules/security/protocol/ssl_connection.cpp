@@ -712,18 +712,33 @@ int SslConnection::ProcessKeyExchangeMessage(SslHandshakeMessage& message, int s
             ClearError();
             return EvaluateServerCertificate() == 0 ? kCertificateWarning : state;
         case KeyExchangeStep::kCandidates:
-            // No certificate is chosen for the server: the key exchange
-            // answers with none.
-            delete exchange.TakeCandidates();
-            return state;
+            return AnswerCertificateRequest(state);
         case KeyExchangeStep::kServerDone:
             return SendClientFlight();
-        case KeyExchangeStep::kFailed:
+        case KeyExchangeStep::kFailed: {
+            // The handler's own error is the connection's (a distrusted
+            // authority's 49, say).
+            SslErrorPair pair;
+            if (!IsRaised() && exchange.GetError(&pair)) Raise(pair.error_class, pair.code);
+            exchange.ClearError();
             if (!IsRaised()) Raise(kSslClassFatal, kSslHandshakeFailure);
             return kHandshakeFailed;
+        }
         default:
             return state;
     }
+}
+
+int SslConnection::AnswerCertificateRequest(int state) {
+    ListHead* candidates = PendingState()->KeyExchange()->TakeCandidates();
+    ClientCertificateCandidate* kept =
+        port_info_ && port_info_->HasClientCertificate() ? port_info_->CopyClientCertificate() : nullptr;
+    if (!kept && candidates && candidates->Count() > 0)
+        return RequestClientCertificate(candidates) ? kCertificateChoice : kHandshakeFailed;
+    if (candidates) candidates->DeleteAll();
+    delete candidates;
+    if (kept) return GiveClientCertificate(kept) ? state : kHandshakeFailed;
+    return state;
 }
 
 int SslConnection::EvaluateServerCertificate() {
@@ -800,8 +815,9 @@ int SslConnection::EvaluateServerCertificate() {
         const char16_t* subject = entry.subject_name.Text();
         if (entry.flags & 0x20) warning->AddDialogComment(69272, subject, entry.issuer_name.Text());
         else if (entry.flags & 0x10) warning->AddDialogComment(69271, subject, entry.issuer_name.Text());
-        if (entry.flags & 0x8) warning->AddDialogComment(69268, subject, entry.valid_until.Text());
-        else if (entry.flags & 0x4) warning->AddDialogComment(69269, subject, entry.valid_from.Text());
+        // 0x8 marks a certificate not valid yet, 0x4 alone an expired one.
+        if (entry.flags & 0x8) warning->AddDialogComment(69269, subject, entry.valid_from.Text());
+        else if (entry.flags & 0x4) warning->AddDialogComment(69268, subject, entry.valid_until.Text());
         if ((entry.flags & 3) == 1) warning->AddDialogComment(69270, subject, nullptr);
     }
     warning->reply_message = MSG_SSL_DIALOG_DONE;
@@ -1039,34 +1055,41 @@ void SslConnection::Finish(bool report) {
 void SslConnection::DialogAnswered(std::intptr_t /*answer*/) {
     if (CertificateDialogContext* choice = choice_) {
         choice_ = nullptr;
-        if (state_ == kSsl2CertificateChoice)
+        const bool ssl2 = state_ == kSsl2CertificateChoice;
+        if (ssl2)
             state_ = TakeClientCertificate(*choice) ? SendSsl2ClientCertificate(kServerHelloTaken)
                                                     : SuspendedState(kServerHelloTaken);
+        else if (state_ == kCertificateChoice)
+            state_ = TakeClientCertificate(*choice) ? kServerHelloTaken : kHandshakeFailed;
         delete choice;
         if (IsRaised()) state_ = HandlePendingError(state_, false);
-        if (dialog_count_ == 0) {
-            ReleaseCurrentRecord();
-            SslRecordLayer::ProcessReceivedData();
-        }
-        return;
-    }
-    CertificateDialogContext* warning = warning_;
-    warning_ = nullptr;
-    if (!warning) return;
-    if (state_ == kCertificateWarning || state_ == kSsl2CertificateWarning) {
-        if (warning->Answer() == 1) {
-            if (warning->CertificateList().Count() > 0)
-                AddAcceptedServerCertificate(server_, *warning->CertificateList().At(0));
-            state_ = state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
-        } else {
-            connection_flags_ &= ~kFallbackArmed;
-            // The text goes up before the failure, which then says it was
-            // given.
-            if (!(connection_flags_ & kErrorTextMade)) ReportErrorText(warning->refusal, false);
-            state_ = HandleError(warning->refusal, kServerHelloTaken, true);
+        if (ssl2) {
+            if (dialog_count_ == 0) {
+                ReleaseCurrentRecord();
+                SslRecordLayer::ProcessReceivedData();
+            }
+            return;
         }
     }
-    delete warning;
+    if (CertificateDialogContext* warning = warning_) {
+        warning_ = nullptr;
+        if (state_ == kCertificateWarning || state_ == kSsl2CertificateWarning) {
+            if (warning->Answer() == 1) {
+                if (warning->CertificateList().Count() > 0)
+                    AddAcceptedServerCertificate(server_, *warning->CertificateList().At(0));
+                state_ =
+                    state_ == kSsl2CertificateWarning ? ContinueSsl2Handshake(kServerHelloTaken) : kServerHelloTaken;
+            } else {
+                connection_flags_ &= ~kFallbackArmed;
+                // The text goes up before the failure, which then says it
+                // was given.
+                if (!(connection_flags_ & kErrorTextMade)) ReportErrorText(warning->refusal, false);
+                state_ = HandleError(warning->refusal, kServerHelloTaken, true);
+            }
+        }
+        delete warning;
+    }
+    // The rest of the handshake record the dialog held up.
     if (CurrentRecordType() == 22 && state_ == kServerHelloTaken) {
         HoldOutput(1, false);
         state_ = ProcessHandshakeRecord(state_);

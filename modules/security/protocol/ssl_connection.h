@@ -13,6 +13,7 @@ namespace velka {
 
 class CipherConfiguration;
 class CertificateDialogContext;
+class ClientCertificateCandidate;
 class Ssl2Message;
 class SslHandshakeMessage;
 class SslPortInfo;
@@ -52,6 +53,7 @@ public:
         kChangeCipherSpecFailed = 25,
         kResumedChangeCipherSpecFailed = 26,
         kCertificateWarning = 27,
+        kCertificateChoice = 28,
         kSsl2CertificateChoice = 29,
         kSsl2CertificateWarning = 30,
     };
@@ -165,9 +167,16 @@ private:
     // Opens the dialog in which the user chooses among the candidates
     // (owned from now on); false when it could not be opened.
     bool RequestClientCertificate(ListHead* candidates);
-    // The user's choice goes to the key exchange with its private key;
-    // false after raising the error of the key's load.
+    // The user's choice is kept for the port and goes to the key exchange
+    // with its private key; false after raising the error of the key's
+    // load.
     bool TakeClientCertificate(CertificateDialogContext& choice);
+    // The candidate goes to the key exchange with its private key (the
+    // password may be asked for); false after raising the load's error.
+    bool GiveClientCertificate(ClientCertificateCandidate* candidate);
+    // A CertificateRequest of SSL 3.0 / TLS: the certificate kept for the
+    // port, else the user's choice among the candidates (state 28).
+    int AnswerCertificateRequest(int state);
     int ProcessSsl2ServerFinished(Ssl2Message& message, int state);
     int ProcessSsl2Error(Ssl2Message& message, int state);
     int RejectSsl2Message(Ssl2Message& message, int state);

@@ -420,6 +420,13 @@ int SslConnection::ProcessSsl2RequestCertificate(Ssl2Message& message, int state
     --dialog_count_;
     if (IsRaised()) return SuspendedState(state_);
     ListHead* candidates = exchange->TakeCandidates();
+    if (port_info_ && port_info_->HasClientCertificate()) {
+        if (ClientCertificateCandidate* kept = port_info_->CopyClientCertificate()) {
+            if (candidates) candidates->DeleteAll();
+            delete candidates;
+            return GiveClientCertificate(kept) ? SendSsl2ClientCertificate(state) : SuspendedState(state_);
+        }
+    }
     if (candidates && candidates->Count() > 0) {
         if (RequestClientCertificate(candidates)) return kSsl2CertificateChoice;
         if (IsRaised()) return SuspendedState(state_);
@@ -440,7 +447,8 @@ bool SslConnection::RequestClientCertificate(ListHead* candidates) {
     choice->SetDialogCandidates(candidates);
     choice->server_text = ServerName();
     if (const SslSession* session = PendingState()->session) {
-        if (session->description.Text()) choice->cipher_text = session->description.Text();
+        if (session->suite && session->suite->description.Text())
+            choice->cipher_text = session->suite->description.Text();
         choice->version_major = session->version.Major();
         choice->version_minor = session->version.Minor();
     }
@@ -460,6 +468,11 @@ bool SslConnection::RequestClientCertificate(ListHead* candidates) {
 
 bool SslConnection::TakeClientCertificate(CertificateDialogContext& choice) {
     ClientCertificateCandidate* candidate = choice.TakeChosenCandidate();
+    if (candidate && port_info_) port_info_->SetClientCertificate(candidate->entry);
+    return GiveClientCertificate(candidate);
+}
+
+bool SslConnection::GiveClientCertificate(ClientCertificateCandidate* candidate) {
     SecurityStore* store = GlobalSecurityStore();
     if (!candidate || !store) {
         // No certificate: the server hears so.
@@ -477,6 +490,7 @@ bool SslConnection::TakeClientCertificate(CertificateDialogContext& choice) {
         return false;
     }
     PendingState()->KeyExchange()->SetClientCertificate(candidate, key);
+    if (port_info_ && port_info_->flag_value) ProgressInformation(kProgressReturnRequests, 0, nullptr);
     return true;
 }
 
