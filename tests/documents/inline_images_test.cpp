@@ -238,18 +238,67 @@ TEST_F(InlineImagesTest, ImagesDecodeAsTheirDataArrivesAndRepaintStripByStrip) {
     EXPECT_TRUE(image.IsLoaded());
 }
 
-TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecorded) {
+// Without image loading the images are only recorded; switching loading
+// on loads them.
+TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecordedUntilLoadingIsOn) {
     TopLevelDocument* document = nullptr;
     window_ = NewWindow();
     ASSERT_NE(window_, nullptr);
     window_->SetImageMode(kImageModeShowLoaded);
-    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif"))).c_str(), 1),
+    ASSERT_EQ(window_->OpenUrlText(
+                  Wide("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif")) +
+                       "<img id=sized width=16 height=12>")
+                      .c_str(),
+                  1),
               0);
     EXPECT_TRUE(RunUntilPagesDone());
     document = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Counts(document).total, 0);
     EXPECT_GT(BoxOf(document, u"gif").right - BoxOf(document, u"gif").left, 20) << "its text is the box";
+
+    window_->SetImageMode(kImageModeLoadAll);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Counts(document).total, 1);
+    EXPECT_EQ(Counts(document).loaded, 1);
+    EXPECT_EQ(Size(document, u"gif"), Size(document, u"sized"));
+}
+
+// Switching image loading off (Ctrl I) ends the image loads under way: the
+// page completes with what came; switching showing off lays the images out
+// as their texts, and on again as their pictures.
+TEST_F(InlineImagesTest, SwitchingImagesOffEndsTheirLoadsAndShowsTheirTexts) {
+    window_ = NewWindow();
+    ASSERT_NE(window_, nullptr);
+    SlicedHandler::current = nullptr;
+    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p><img id=tall alt='a tall picture' "
+                                        "src='http://images.test/tall.bmp'><img id=sized width=16 height=64>")
+                                       .c_str(),
+                                   1),
+              0);
+    ASSERT_TRUE(RunUntil([] { return SlicedHandler::current != nullptr; }));
+    SlicedHandler* handler = SlicedHandler::current;
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    handler->AnnounceHeader("image/bmp");
+    handler->Deliver(TallBitmap().substr(0, 54 + 20 * 48));
+    ASSERT_TRUE(RunUntil([&] { return Size(document, u"tall") == Size(document, u"sized"); }));
+    EXPECT_EQ(Counts(document).loaded, 0);
+
+    window_->SetImageMode(kImageModeShowLoaded);
+    EXPECT_EQ(SlicedHandler::current, nullptr) << "the image's load ends: its loader is gone";
+    EXPECT_EQ(Counts(document).total, 1);
+    EXPECT_EQ(Counts(document).loaded, 1);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_TRUE(window_->Holder()->IsLoaded());
+    EXPECT_EQ(Size(document, u"tall"), Size(document, u"sized")) << "what came shows";
+
+    window_->SetImageMode(kImageModeNone);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_NE(Size(document, u"tall"), Size(document, u"sized")) << "its text is the box";
+    window_->SetImageMode(kImageModeShowLoaded);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(Size(document, u"tall"), Size(document, u"sized"));
 }
 
 TEST_F(InlineImagesTest, TheFirstFourImagesLoadInALayoutModeWithTheImageLimit) {

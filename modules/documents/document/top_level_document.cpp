@@ -47,6 +47,8 @@ TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url,
         layout_mode_ = window->GetLayoutMode();
         auto_layout_mode_ = window->FollowDocumentMode();
         scale_ = window->GetScale();
+        images_loaded_ = window->LoadImages() != 0;
+        images_shown_ = window->ShowImages() != 0;
     }
     UpdateLayoutMode();
 }
@@ -210,7 +212,7 @@ int TopLevelDocument::Unload(int keep_state) {
 int TopLevelDocument::StopLoading(int) {
     for (FrameNode* root : {frameset_root_, inline_frame_root_})
         if (root) root->StopLoading();
-    StopInlineLoads();
+    StopInlineLoads(false);
     // The scripts that held the parser end (a source that will not come
     // now, a script still running); the page's text that came goes on to
     // the parser, read whole when the page itself had come.

@@ -92,6 +92,10 @@ public:
     [[nodiscard]] int StartClientRefresh() override;
     int Unload(int keep_state) override;
     int StopLoading(int stop_all) override;
+    // The window's image mode: loading switched on starts the image loads
+    // only recorded so far, switched off stops those running; showing
+    // switched on or off lays the page out again. 0 or -2.
+    int SetImageMode(int show_images, int load_images, int document_mode, int flags) override;
     [[nodiscard]] int StartParsing() override;
     int NeedsReload(int mode) override;
     int IsLoaded(int flag) override;
@@ -467,9 +471,10 @@ private:
     [[nodiscard]] int ParseSlice(bool& more, bool stopped);
     // The parser takes what is left as the end of a stopped load.
     void FinishStoppedLoad();
-    // Every inline load still on its way stops for this document: style
-    // sheets count as arrived, images keep what came, scripts are dropped.
-    void StopInlineLoads();
+    // Every inline load still on its way (only the image loads when asked)
+    // stops for this document: style sheets count as arrived, images keep
+    // what came, scripts are dropped.
+    void StopInlineLoads(bool images_only);
     // The page's scripts stop holding the parser: those waiting for their
     // source and those running end. Whether one held it.
     bool EndScriptsHoldingParser();
@@ -495,6 +500,9 @@ private:
     // URL, started unless images are off or the layout mode's image limit
     // is reached; the URL's data given to its image.
     [[nodiscard]] int LoadInlineImage(const UrlHandle& url);
+    // Starts a recorded image load the page's rules admit: kStarted,
+    // kApplied, kNotDone or -2.
+    [[nodiscard]] int StartImageLoad(InlineLoadRecord* load);
     [[nodiscard]] int ProcessImageLoad(InlineLoadRecord* load);
     // The page's image load of the element's resource, null without one.
     InlineLoadRecord* FindImageLoadOf(const MarkupElement* element);
@@ -568,6 +576,9 @@ private:
     ListHead inline_loads_;
     InlineLoadIndex inline_load_index_;
     int inline_loads_started_ = 0;
+    // The window's image mode as this document last followed it.
+    bool images_loaded_ = true;
+    bool images_shown_ = true;
     int inline_loads_done_ = 0;
     LayoutPages pages_;
     DocumentCounters counters_;

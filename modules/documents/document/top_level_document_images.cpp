@@ -104,7 +104,13 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
     if (window && !window->LoadImages() && !(file && window->ShowImages())) return kNotDone;
     const int mode = RenderingModeIndex(layout_mode_);
     if (mode >= 0 && RenderingModePref(mode, "isi") == 1 && inline_loads_started_ >= kImageLoadLimit) return kNotDone;
-    if (IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalImage) != 0)) {
+    return StartImageLoad(load);
+}
+
+int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
+    const UrlHandle& url = load->Url();
+    UrlRecord* target = Target(url);
+    if (!target || IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalImage) != 0)) {
         MarkLoadStopped(load);
         return kNotDone;
     }
@@ -133,6 +139,45 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
     // Stored content answers at once.
     if (target->GetLoadStatus() != kUrlLoading) return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kApplied;
     return kStarted;
+}
+
+int TopLevelDocument::SetImageMode(int show_images, int load_images, int document_mode, int flags) {
+    int answer = 0;
+    for (FrameNode* root : {frameset_root_, inline_frame_root_})
+        if (root && root->SetImageMode(show_images, load_images, document_mode, flags) == kStatusOutOfMemory)
+            answer = kStatusOutOfMemory;
+    if (!content_document_) return answer;
+    if ((load_images != 0) != images_loaded_) {
+        images_loaded_ = load_images != 0;
+        if (!images_loaded_) {
+            // What came of the images shows; the page may be complete now.
+            StopInlineLoads(true);
+            if (FinishIfAllLoaded() == kStatusOutOfMemory) answer = kStatusOutOfMemory;
+        } else if (!IsImageDocument()) {
+            // The images only recorded so far load now, the small-screen
+            // image limit aside.
+            bool started = false;
+            for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
+                auto* load = static_cast<InlineLoadRecord*>(link);
+                if (!load->ImageUse() || load->Loading() || load->Stopped()) continue;
+                const int status = StartImageLoad(load);
+                if (status == kStatusOutOfMemory) answer = status;
+                started = started || status == kStarted;
+            }
+            BrowserWindow* window = DocumentBase::GetWindow();
+            if (started && window) {
+                load_finished_ = 0;
+                window->LoadingStarted(false, false);
+                window->SetWindowState(BrowserWindow::kLoading);
+            }
+        }
+    }
+    if ((show_images != 0) != images_shown_) {
+        images_shown_ = show_images != 0;
+        // The images' boxes take their pictures or their alternative texts.
+        if (Reflow(1, 1, 0) == kStatusOutOfMemory) answer = kStatusOutOfMemory;
+    }
+    return answer;
 }
 
 int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {

@@ -186,15 +186,19 @@ int TopLevelDocument::HandleInlineLoadStatus(std::uintptr_t record) {
     return FinishIfAllLoaded();
 }
 
-void TopLevelDocument::StopInlineLoads() {
+void TopLevelDocument::StopInlineLoads(bool images_only) {
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     // The elements of all stopped images are found in one walk of the tree.
     std::unordered_set<const UrlRecord*> stopped_images;
     for (ListLink* link = inline_loads_.First(); link; link = link->Next()) {
         auto* load = static_cast<InlineLoadRecord*>(link);
-        if (!load->Loading()) continue;
+        if (!load->Loading() || (images_only && !load->ImageUse())) continue;
         UrlRecord* target = load->TargetRecord();
-        if (dispatcher && target) target->StopLoading(dispatcher);
+        if (dispatcher && target) {
+            target->StopLoading(dispatcher);
+            if (images_only)
+                dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
+        }
         // The layout no longer waits for the sheets of the URL.
         const bool sheet = load->GetKind() == InlineLoadRecord::kStyleSheet;
         const int waiting_uses = sheet ? CountStyleSheetUses(load) : 0;
@@ -212,7 +216,7 @@ void TopLevelDocument::StopInlineLoads() {
     }
     // Only inline loads hear of URLs' status: none is followed any more (one
     // call, however many loads there were).
-    if (dispatcher) dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
+    if (dispatcher && !images_only) dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
     if (!stopped_images.empty())
         ImageSizesKnown([&](const UrlRecord* shown) { return stopped_images.contains(shown); });
 }

@@ -342,6 +342,16 @@ int FrameNode::IsShowingUrl(UrlRecord* record) {
     return 0;
 }
 
+int FrameNode::SetImageMode(int show_images, int load_images, int document_mode, int flags) {
+    int answer = 0;
+    for (FrameNode* node = this; node; node = node->NextInTree(this)) {
+        DocumentBase* document = node->Document();
+        if (document && document->SetImageMode(show_images, load_images, document_mode, flags) == kStatusOutOfMemory)
+            answer = kStatusOutOfMemory;
+    }
+    return answer;
+}
+
 void FrameNode::SetActive(int active) {
     for (FrameNode* node = this; node; node = node->NextInTree(this))
         if (DocumentBase* document = node->Document()) document->SetActive(active);

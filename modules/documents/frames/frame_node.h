@@ -198,6 +198,9 @@ public:
     // Whether any frame shows the record.
     int IsShowingUrl(UrlRecord* record);
     void SetActive(int active);
+    // Passes the window's image mode to the documents of the frames: 0 or
+    // -2.
+    int SetImageMode(int show_images, int load_images, int document_mode, int flags);
     // The frames' documents are not done showing (loading, laying out).
     bool IsShowingDone() const;
 
