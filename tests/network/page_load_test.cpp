@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "core/messages/message_ids.h"
+#include "documents/window/browser_window.h"
 #include "page_load_fixture.h"
+#include "test_preferences.h"
+#include "url/loading/http_status_codes.h"
+#include "url/loading/load_options.h"
 #include "url/loading/loading_information.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/content_type.h"
+#include "url/records/network_hold.h"
 #include "url/hosts/host_record.h"
 #include "url/names/url_type.h"
 #include "url/records/url_record.h"
@@ -126,6 +131,43 @@ TEST_F(NginxPageTest, AMissingPageShowsTheServersPage) {
     EXPECT_EQ(url.Record()->LoadState()->Info()->response_code, 404);
     EXPECT_NE(Content(url).find("404 Not Found"), std::string::npos);
     EXPECT_EQ(window.Count(MSG_URL_HEADER_LOADED), 1);
+}
+
+TEST_F(NginxPageTest, UnderErrorStrategyOneAnErrorFailsThePageButNotAnInlineLoad) {
+    velka::testing::TestPreferences strategy(root_, "[Performance]\nHTTP Error Strategy=1\n");
+    PageWindow window;
+    UrlHandle url = Url(base_ + "/missing.html");
+    ASSERT_TRUE(LoadAndWait(url, window));
+    EXPECT_EQ(url.Record()->GetLoadStatus(), kUrlLoadFailed);
+    EXPECT_EQ(window.Count(MSG_URL_LOADING_FAILED), 1);
+    EXPECT_EQ(window.Last(MSG_URL_LOADING_FAILED), HttpStatusToErrorCode(404));
+    EXPECT_EQ(window.Count(MSG_URL_HEADER_LOADED), 0);
+
+    // An inline load shows the server's page as under the default.
+    PageWindow page;
+    UrlHandle image = Url(base_ + "/missing.png");
+    LoadOptions options;
+    options.inline_load = true;
+    ASSERT_NE(image.Record()->Load(page.Dispatcher(), UrlHandle(), options), 0);
+    ASSERT_TRUE(WaitLoaded(image, page));
+    EXPECT_EQ(image.Record()->GetLoadStatus(), kUrlLoaded);
+    EXPECT_EQ(page.Count(MSG_URL_LOADING_FAILED), 0);
+    EXPECT_NE(Content(image).find("404 Not Found"), std::string::npos);
+}
+
+TEST_F(NginxPageTest, APageWaitsWhileTheNetworkIsHeldAndTheWindowsCountIt) {
+    ASSERT_NE(GlobalWaitingConnectionCounter, nullptr);
+    PageWindow window;
+    UrlHandle url = Url(base_ + "/index.html");
+    {
+        NetworkHold hold;
+        ASSERT_NE(url.Record()->Load(window.Dispatcher(), UrlHandle(), LoadOptions()), 0);
+        EXPECT_EQ(GlobalWaitingConnectionCounter(), 1);
+        EXPECT_TRUE(LogLine("GET /index.html").empty());
+    }
+    EXPECT_EQ(GlobalWaitingConnectionCounter(), 0);
+    ASSERT_TRUE(WaitLoaded(url, window));
+    EXPECT_EQ(Content(url), "<p>hello</p>\n");
 }
 
 TEST_F(NginxPageTest, AReloadAsksWithValidatorsAndKeepsTheStoredCopy) {

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "documents/window/browser_window.h"
 #include "network/auth/authentication_manager.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/socket_event_pool.h"
 #include "network/http/content_decoder_factory.h"
 #include "network/http/host_name_expansion_load_handler.h"
 #include "network/http/http_load_handler.h"
@@ -15,6 +18,10 @@ namespace {
 
 ContentDecoderFactory content_decoders;
 
+int CountWaitingConnections() {
+    return GlobalPendingSocketList ? GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting) : 0;
+}
+
 }  // namespace
 
 void StartHttpLoading() {
@@ -23,6 +30,8 @@ void StartHttpLoading() {
     GlobalContentDecoding = &content_decoders;
     // MIME documents (mail, news, MHTML) are decoded into display markup.
     GlobalMimeDecoderMaker = MimeDecoder::MakeRoot;
+    // The windows show how many connections wait for a free slot.
+    GlobalWaitingConnectionCounter = CountWaitingConnections;
     // Challenges of 401 and 407 answers are answered by the manager (a
     // manager that cannot be made leaves their pages shown).
     if (!GlobalAuthenticationManager) GlobalAuthenticationManager = new (std::nothrow) AuthenticationManager();
@@ -33,6 +42,7 @@ void StopHttpLoading() {
     HostNameExpansionLoadHandler::Register(false);
     if (GlobalContentDecoding == &content_decoders) GlobalContentDecoding = nullptr;
     if (GlobalMimeDecoderMaker == MimeDecoder::MakeRoot) GlobalMimeDecoderMaker = nullptr;
+    if (GlobalWaitingConnectionCounter == CountWaitingConnections) GlobalWaitingConnectionCounter = nullptr;
     delete GlobalAuthenticationManager;
     GlobalAuthenticationManager = nullptr;
 }

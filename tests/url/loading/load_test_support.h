@@ -23,6 +23,7 @@
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
+#include "test_preferences.h"
 #include "url_test_support.h"
 
 namespace velka::testing {
@@ -210,31 +211,12 @@ protected:
     // Preferences read from a settings file of that content in place of the
     // program's; null puts the program's back.
     void UsePreferences(const char* content) {
-        if (own_preferences_) {
-            delete GlobalPreferenceStore;
-            GlobalPreferenceStore = program_preferences_;
-            own_preferences_ = false;
-        }
-        if (!content) return;
-        std::ofstream(root_ + "/url-prefs.ini", std::ios::binary) << content;
-        DiskFile file;
-        file.SetPath(u"\\url-prefs.ini");
-        auto store = std::make_unique<PreferenceStore>();
-        store->OpenFile(file);
-        // Read as at start-up, before the URL manager takes its folder: the
-        // cache folder the test chose stays.
-        PreferenceHooks& hooks = GetPreferenceHooks();
-        auto set_cache_folder = std::exchange(hooks.set_cache_folder, nullptr);
-        store->ReadAll(u"", u"");
-        hooks.set_cache_folder = set_cache_folder;
-        program_preferences_ = GlobalPreferenceStore;
-        GlobalPreferenceStore = store.release();
-        own_preferences_ = true;
+        preferences_.reset();
+        if (content) preferences_ = std::make_unique<TestPreferences>(root_, content);
     }
 
     UrlManager* manager_ = nullptr;
-    PreferenceStore* program_preferences_ = nullptr;
-    bool own_preferences_ = false;
+    std::unique_ptr<TestPreferences> preferences_;
 };
 
 }  // namespace velka::testing
