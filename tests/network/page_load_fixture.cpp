@@ -22,6 +22,11 @@ int PageWindow::HandleMessage(unsigned message, std::uintptr_t first, std::intpt
     return 0;
 }
 
+void PageWindow::SetLoadingState(int state, void* data) {
+    const auto* text = static_cast<const char16_t*>(data);
+    states.push_back({state, text ? text : u""});
+}
+
 int PageWindow::Count(unsigned message) const {
     int count = 0;
     for (const Heard& h : heard) count += h.message == message ? 1 : 0;

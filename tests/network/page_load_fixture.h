@@ -21,7 +21,8 @@ public:
     velka::MessageDispatcher* GetMessageDispatcher() override { return &dispatcher_; }
     velka::MessageDispatcher* Dispatcher() { return &dispatcher_; }
     int HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
-    void SetLoadingState(int, void*) override {}
+    // Keeps the loading states reported to the window with their texts.
+    void SetLoadingState(int state, void* data) override;
     void SetSecurityState(int, int, void*) override {}
     void AddProgress(std::int32_t, int, void*) override {}
     // How many messages of the id it heard, and the second parameter of the
@@ -35,6 +36,11 @@ public:
         std::intptr_t second;
     };
     std::vector<Heard> heard;
+    struct LoadingState {
+        int state;
+        std::u16string text;
+    };
+    std::vector<LoadingState> states;
 
 private:
     velka::MessageDispatcher dispatcher_;

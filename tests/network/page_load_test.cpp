@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "core/messages/message_ids.h"
 #include "documents/window/browser_window.h"
+#include "netbase/chain/progress_codes.h"
 #include "page_load_fixture.h"
 #include "test_preferences.h"
 #include "url/loading/http_status_codes.h"
@@ -155,6 +157,19 @@ TEST_F(NginxPageTest, UnderErrorStrategyOneAnErrorFailsThePageButNotAnInlineLoad
     EXPECT_NE(Content(image).find("404 Not Found"), std::string::npos);
 }
 
+TEST_F(NginxPageTest, TheWindowHearsEachStepOfTheLoadWithTheHostName) {
+    PageWindow window;
+    ASSERT_TRUE(LoadAndWait(Url("http://localhost:" + std::to_string(nginx_.Port()) + "/index.html"), window));
+    // Queued at the server, connecting, sending, then no more to send:
+    // each step names the host.
+    std::vector<int> steps;
+    for (const PageWindow::LoadingState& state : window.states) {
+        EXPECT_EQ(state.text, u"localhost") << state.state;
+        if (steps.empty() || steps.back() != state.state) steps.push_back(state.state);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{kProgressQueued, kProgressConnecting, kProgressSending, kProgressNoBody}));
+}
+
 TEST_F(NginxPageTest, APageWaitsWhileTheNetworkIsHeldAndTheWindowsCountIt) {
     ASSERT_NE(GlobalWaitingConnectionCounter, nullptr);
     PageWindow window;
@@ -166,6 +181,11 @@ TEST_F(NginxPageTest, APageWaitsWhileTheNetworkIsHeldAndTheWindowsCountIt) {
         EXPECT_TRUE(LogLine("GET /index.html").empty());
     }
     EXPECT_EQ(GlobalWaitingConnectionCounter(), 0);
+    const auto waiting = std::find_if(window.states.begin(), window.states.end(), [](const auto& state) {
+        return state.state == kProgressWaitingForConnection;
+    });
+    ASSERT_NE(waiting, window.states.end());
+    EXPECT_EQ(waiting->text, u"127.0.0.1");
     ASSERT_TRUE(WaitLoaded(url, window));
     EXPECT_EQ(Content(url), "<p>hello</p>\n");
 }
