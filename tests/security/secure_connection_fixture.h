@@ -231,15 +231,18 @@ protected:
     bool StartTlsServer(const std::string& options = "") {
         return StartTlsServerWith(Certificate(1024) + ".pem", Certificate(1024) + ".key", "AES128-SHA", options);
     }
-    // The same with the certificate and key (PEM) and the suites given.
+    // The same with the certificate and key (PEM) and the suites given;
+    // the options replace -WWW (the folder's files) when they name another
+    // way of serving.
     bool StartTlsServerWith(const std::string& certificate, const std::string& key, const std::string& suites,
                             const std::string& options = "") {
         folder_.Write("page.html", kPage);
         port_ = FreePort();
+        const std::string serving = options.find("-www") == std::string::npos ? " -WWW" : "";
         return peer_.Start({"/bin/sh", "-c",
                             "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
-                                std::to_string(port_) + " -WWW -tls1 -cipher '" + suites + ":@SECLEVEL=0' -cert '" +
-                                certificate + "' -key '" + key + "' " + options},
+                                std::to_string(port_) + serving + " -tls1 -cipher '" + suites +
+                                ":@SECLEVEL=0' -cert '" + certificate + "' -key '" + key + "' " + options},
                            false) &&
                WaitForPort(port_, kPeerStartMs);
     }

@@ -189,6 +189,21 @@ TEST_F(Ssl2ConnectionTest, ATlsServerStillNegotiatesTls10) {
     Drop();
 }
 
+// openssl s_server -www answers every request with its status page, which
+// tells whether the session was reused: the second connection resumes the
+// first one's session.
+TEST_F(Ssl2ConnectionTest, ATlsServerSeesTheSecondConnectionResume) {
+    Configure(false, true, true);
+    AcceptCertificate(Certificate(1024));
+    ASSERT_TRUE(StartTlsServer("-www"));
+    PageReader* reader = Load("");
+    EXPECT_NE(reader->answer.find("New, "), std::string::npos) << reader->answer;
+    Drop();
+    reader = Load("");
+    EXPECT_NE(reader->answer.find("Reused, "), std::string::npos) << reader->answer;
+    Drop();
+}
+
 // A certificate nobody vouches for is shown in the warning dialog as the
 // server sent it, with the connection and what is wrong with it. Refused,
 // the connection fails with the warning's error; accepted, the page comes
