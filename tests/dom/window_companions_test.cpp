@@ -1,7 +1,8 @@
 // The objects around a window in pages shown by the program itself,
 // headless: the history (length, go with 0, -100 and a text), the location
 // (a "#" move without reload, reload on the same address, a navigation
-// waiting for its script, the last of two winning), the navigator,
+// waiting for its script, the last of two winning, the unload event
+// before it), the navigator,
 // the screen and the Image and Option constructors. Each page reports
 // through the script-error report, which the launcher prints.
 
@@ -68,6 +69,28 @@ TEST_F(WindowCompanionsTest, ANavigationStartsWhenItsScriptIsDoneAndTheLastOneWi
     const std::string output = Show("page.html");
     EXPECT_NE(output.find("PAGE B 1"), std::string::npos) << output;
     EXPECT_EQ(output.find("PAGE A"), std::string::npos) << output;
+}
+
+TEST_F(WindowCompanionsTest, APageHearsItsUnloadBeforeItsScriptTakesItAway) {
+    // The first page's body listens, the second's window does, the third
+    // does not listen at all: the first two hear the unload their own
+    // navigation brings, after the script that asked has ended.
+    Write("first.html",
+          "<body onunload=\"throw new Error('UNLOAD 1 ' + done)\"><script>var done = 'no';"
+          "setTimeout(\"location.href = 'second.html'; done = 'yes'\", 10)</script>first</body>");
+    Write("second.html",
+          "<script>window.onunload = function () { throw new Error('UNLOAD 2 ' + document.body.firstChild.data) };"
+          "setTimeout(\"location.href = 'third.html'\", 10)</script><body>second</body>");
+    Write("third.html", "<script>throw new Error('PAGE 3')</script>third");
+    const std::string output = Show("first.html");
+    const std::size_t first = output.find("UNLOAD 1 yes");
+    const std::size_t second = output.find("UNLOAD 2 second");
+    const std::size_t third = output.find("PAGE 3");
+    ASSERT_NE(first, std::string::npos) << output;
+    ASSERT_NE(second, std::string::npos) << output;
+    ASSERT_NE(third, std::string::npos) << output;
+    EXPECT_LT(first, second) << output;
+    EXPECT_LT(second, third) << output;
 }
 
 TEST_F(WindowCompanionsTest, NavigatorScreenAndConstructors) {

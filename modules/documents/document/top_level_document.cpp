@@ -475,14 +475,17 @@ int TopLevelDocument::FireLoadEvents(bool) {
     return SendDocumentEvent(kScriptLoadEvent);
 }
 
-int TopLevelDocument::SendDocumentEvent(int event) {
-    // A frameset's event goes to its FRAMESET, a page's to its body (its
-    // root without one); the document's own listeners hear what the
-    // element does not.
+MarkupElement* TopLevelDocument::DocumentEventTarget() const {
     MarkupElement* target = frameset_root_ ? frameset_root_->FindFrameElement() : nullptr;
     if (auto* content = dynamic_cast<ContentDocument*>(content_document_); !target && content)
         target = content->GetBodyElement();
     if (!target && driver_) target = driver_->GetDocumentElement();
+    return target;
+}
+
+int TopLevelDocument::SendDocumentEvent(int event) {
+    // The document's own listeners hear what the element does not.
+    MarkupElement* target = DocumentEventTarget();
     const int numbers[4] = {};
     return target ? HandleEvent(event, target, nullptr, numbers, 0) : kStatusOk;
 }

@@ -339,6 +339,9 @@ public:
     // Sends the event (a script event type) to the page: its scripts hear
     // it first, then the default action runs. 0 or -2.
     [[nodiscard]] int SendDocumentEvent(int event);
+    // The element the page's own events (load, unload) go to: a
+    // frameset's FRAMESET, else the body, else the root; null without one.
+    MarkupElement* DocumentEventTarget() const;
     int IsTreeLoaded() const;
 
     // Reflow (top_level_document_reflow.cpp). The reflow message is posted

@@ -50,6 +50,10 @@ public:
     // offered to it).
     int HandleEvent(const DomEventInfo& info) override;
     bool HasEventHandler(MarkupElement* element, int type) override;
+    // The page's unload event, dispatched ahead of the waiting thread when
+    // the page's body (a frameset's FRAMESET) or the document listens:
+    // kScriptEventQueued, kScriptEventNotHandled or a negative status.
+    [[nodiscard]] int FireUnloadEvent(ScriptThread* waiting);
     // Queues the dispatch of the event ahead of the interrupted thread:
     // kThreadQueued, kThreadRefused or a negative status.
     [[nodiscard]] int DispatchEvent(DomEvent* event, ScriptThread* interrupted);
@@ -101,6 +105,9 @@ private:
     // Whether the node or, as the event's path sees them, its ancestors or
     // the document object listen for the type.
     [[nodiscard]] bool NodeListens(MarkupElement* element, int type);
+    // Makes the event object of the document event and queues its
+    // dispatch, ahead of the interrupted thread when there is one.
+    [[nodiscard]] int QueueEvent(const DomEventInfo& info, ScriptThread* interrupted);
     // An event object for the document event, targeted at the node; 0 or
     // -2.
     [[nodiscard]] int MakeEvent(const DomEventInfo& info, DomNode* target, DomNode* related, DomEvent*& out);

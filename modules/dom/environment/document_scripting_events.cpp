@@ -150,6 +150,17 @@ int DocumentScripting::MakeEvent(const DomEventInfo& info, DomNode* target, DomN
 }
 
 int DocumentScripting::HandleEvent(const DomEventInfo& info) {
+    return QueueEvent(info, nullptr);
+}
+
+int DocumentScripting::FireUnloadEvent(ScriptThread* waiting) {
+    DomEventInfo info;
+    info.type = kDomEventUnload;
+    info.target = document_ ? document_->DocumentEventTarget() : nullptr;
+    return info.target ? QueueEvent(info, waiting) : kScriptEventNotHandled;
+}
+
+int DocumentScripting::QueueEvent(const DomEventInfo& info, ScriptThread* interrupted) {
     if (!IsScriptingEnabled() || !document_object_ || !scheduler_ || !MayHaveHandlers(info.type))
         return kScriptEventNotHandled;
     auto* document = static_cast<DomDocument*>(document_object_);
@@ -171,7 +182,7 @@ int DocumentScripting::HandleEvent(const DomEventInfo& info) {
     }
     DomEvent* event = nullptr;
     if (const int status = MakeEvent(info, target, related, event); status < 0) return status;
-    return DispatchEvent(event, nullptr);
+    return DispatchEvent(event, interrupted);
 }
 
 int DocumentScripting::DispatchEvent(DomEvent* event, ScriptThread* interrupted) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "documents/document/top_level_document.h"
+#include "dom/environment/document_scripting.h"
 #include "dom/scheduler/script_scheduler.h"
 #include "dom/scheduler/thread_actions.h"
 
@@ -45,12 +47,22 @@ bool DeferredActionThread::AddAction(ScriptThreadListener* action, bool in_use) 
 int DeferredActionThread::Execute(int32_t*) {
     if (!IsPrepared()) {
         MarkPrepared();
-        // No unload event runs first (see the class comment): each action
-        // hears 0.
-        for (ListLink* link = actions_.First(); link; link = link->Next()) {
-            if (int status = static_cast<ScriptThreadListener*>(link)->OnSignal(this, 0); status < 0)
-                return status;
+        // The page hears its unload event before the actions that take it
+        // away: the event's dispatch runs ahead of this thread, which goes
+        // on once it is done.
+        const ScriptThreadListener* last = LastAction();
+        if (last && last->Kind().wants_unload) {
+            const int fired = FireUnload();
+            if (fired < 0) return fired;
+            if (fired == kScriptEventQueued) {
+                unload_ = true;
+                return 0;
+            }
         }
+    }
+    for (ListLink* link = actions_.First(); link; link = link->Next()) {
+        if (int status = static_cast<ScriptThreadListener*>(link)->OnSignal(this, unload_ ? 1 : 0); status < 0)
+            return status;
     }
     for (ListLink* link = actions_.First(); link; link = link->Next()) {
         if (int status = static_cast<ScriptThreadListener*>(link)->Perform(this); status < 0) return status;
@@ -58,6 +70,12 @@ int DeferredActionThread::Execute(int32_t*) {
     MarkFinished(false);
     if (GetScheduler()) GetScheduler()->ClearSuspended();
     return 0;
+}
+
+int DeferredActionThread::FireUnload() {
+    TopLevelDocument* document = GetScheduler() ? GetScheduler()->GetDocument() : nullptr;
+    auto* environment = document ? static_cast<DocumentScripting*>(document->GetScriptEnvironment()) : nullptr;
+    return environment ? environment->FireUnloadEvent(this) : kScriptEventNotHandled;
 }
 
 int DeferredActionThread::SignalListeners(int status) {

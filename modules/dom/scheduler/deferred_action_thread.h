@@ -11,9 +11,9 @@ class ThreadCountListener;
 // A batch of actions a script queued to happen after it (navigations,
 // window closing, zoom changes): while it waits its scheduler takes no new
 // work. It runs no script; each action hears whether the document's unload
-// event runs first, then the actions are performed in order. Unload
-// handlers are found through the document's scripting environment; until
-// a document has one, no unload event runs before the actions.
+// event ran first, then the actions are performed in order. The unload
+// event runs when the last action takes the page away and the page
+// listens for it.
 class DeferredActionThread : public ScriptThread {
 public:
     DeferredActionThread() : ScriptThread(nullptr) {}
@@ -40,8 +40,14 @@ public:
     void LeaveCounted(ThreadCountListener* action);
 
 private:
+    // Queues the page's unload event ahead of this thread:
+    // kScriptEventQueued, kScriptEventNotHandled or a negative status.
+    [[nodiscard]] int FireUnload();
+
     ListHead actions_;
     std::vector<ThreadCountListener*> joined_;
+    // The unload event ran before the actions.
+    bool unload_ = false;
 };
 
 }  // namespace velka
