@@ -140,6 +140,15 @@ const std::vector<Page>& TreePages() {
          "<p>The page's colours come from its script.</p><p><a href=\"elsewhere.html\">A link</a></p>"
          "<script>document.bgColor = '#ffe8a0'; document.fgColor = '#603000'; document.linkColor = '#008000';"
          "</script>"},
+        // Once loaded, the page scrolls its body, then its window to a
+        // line and on by a step: the view shows the page from there.
+        {"body_scrolled",
+         "<body onload=\"document.body.scrollTop = 400\"><script>"
+         "for (var i = 1; i <= 60; i++) document.write('<p>Line ' + i + ' of the page</p>')</script></body>"},
+        {"window_scrolled",
+         "<body onload=\"window.scrollTo(0, 300); window.scrollBy(0, document.getElementById('l20').offsetTop - 300)\">"
+         "<script>for (var i = 1; i <= 60; i++) document.write('<p id=l' + i + '>Line ' + i + ' of the page</p>')"
+         "</script></body>"},
         // After the page was read, a timer writes a new page in its place.
         {"written_after_load",
          "<p>This text is replaced.</p><script>"

@@ -20,6 +20,7 @@
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_origin.h"
 #include "dom/object/dom_results.h"
+#include "dom/window/view_scrolling.h"
 #include "render/device/drawing_device.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
@@ -53,22 +54,20 @@ int ReadOnly(DomNode* node, HostValue* value) {
 
 // The document a BODY or HTML element shows: the environment's document
 // when the element lies in it.
-DocumentBase* ViewOf(DomHtmlElement* element) {
+TopLevelDocument* ViewOf(DomHtmlElement* element) {
     DocumentScripting* environment = element->Environment();
     TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
-    return document && element->IsInDocument() ? static_cast<DocumentBase*>(document) : nullptr;
+    return document && element->IsInDocument() ? document : nullptr;
 }
 
-int ScrollView(DocumentBase* view, int atom, HostValue* value) {
+int ScrollView(TopLevelDocument* document, int atom, HostValue* value) {
     if (value->type != kHostNumber) return kPutNeedsNumber;
     const double number = std::trunc(value->payload.number);
     const int position = std::isfinite(number) ? static_cast<int>(std::clamp(number, 0.0, 1e9)) : 0;
-    if (atom == kAtomScrollLeft) {
-        view->SetScrollX(position, 1, 0);
-    } else {
-        view->SetScrollY(position, 1, 0);
-    }
-    return kPutDone;
+    const auto* view = static_cast<const DocumentBase*>(document);
+    const bool across = atom == kAtomScrollLeft;
+    const int status = DomScrollView(document, across ? position : view->ScrollX(), across ? view->ScrollY() : position);
+    return status == kStatusOutOfMemory ? kPutNoMemory : kPutDone;
 }
 
 // The script environment of the document a frame, inline frame or object
@@ -260,7 +259,7 @@ int DomHtmlTitleElement::PutAtom(int atom, HostValue* value, ScriptObject* origi
 }
 
 int DomHtmlBodyElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    DocumentBase* view = ViewOf(this);
+    TopLevelDocument* view = ViewOf(this);
     switch (atom) {
         case kAtomScrollLeft:
         case kAtomScrollTop:
@@ -296,14 +295,14 @@ int DomHtmlBodyElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, 
 }
 
 int DomHtmlBodyElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    DocumentBase* view = ViewOf(this);
+    TopLevelDocument* view = ViewOf(this);
     if ((atom == kAtomScrollLeft || atom == kAtomScrollTop) && view) return ScrollView(view, atom, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
 int DomHtmlRootElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) {
     if (atom != kAtomScrollLeft && atom != kAtomScrollTop) return DomHtmlElement::GetAtom(atom, out, origin, runtime);
-    DocumentBase* view = ViewOf(this);
+    TopLevelDocument* view = ViewOf(this);
     if (!out) return kGetFound;
     if (!view) {
         *out = HostValue::Undefined();
@@ -315,7 +314,7 @@ int DomHtmlRootElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, 
 
 int DomHtmlRootElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
     if (atom != kAtomScrollLeft && atom != kAtomScrollTop) return DomHtmlElement::PutAtom(atom, value, origin, runtime);
-    DocumentBase* view = ViewOf(this);
+    TopLevelDocument* view = ViewOf(this);
     return view ? ScrollView(view, atom, value) : kPutDone;
 }
 

@@ -24,6 +24,7 @@
 #include "dom/home_page.h"
 #include "dom/scheduler/thread_actions.h"
 #include "dom/window/dom_window.h"
+#include "dom/window/view_scrolling.h"
 #include "dom/window/window_document_replacement.h"
 #include "dom/window/window_open.h"
 #include "dom/window/window_ui_request.h"
@@ -220,8 +221,7 @@ unsigned Scroll(DomWindow* window, HostValue* arguments, int32_t count, bool by)
     int x = base->ScrollX();
     int y = base->ScrollY();
     TakePair(arguments, count, by, x, y);
-    base->SetScrollX(std::max(x, 0), 1, 0);
-    base->SetScrollY(std::max(y, 0), 1, 0);
+    if (DomScrollView(document, x, y) == kStatusOutOfMemory) return kCallNoMemory;
     return kCallValue | kCallYield;
 }
 
