@@ -4,7 +4,7 @@
 // order on the small screen, the action key gives a text field the
 // keyboard, the down key leaves it for the last candidate). That last link
 // reports the log through the script-error report when the highlight
-// reaches it.
+// reaches it. Keys reach the page before the program acts on them.
 
 #include <string>
 
@@ -27,6 +27,30 @@ TEST_F(HighlightEventsTest, FocusAndBlurFollowTheUsersMoves) {
           "<p><a href='#3' onfocus=\"throw new Error('LOG ' + log.join() + ' END')\">Report</a></p>");
     const std::string output = Show("page.html", {"RIGHT", "RIGHT", "RIGHT", "ENTER", "DOWN"});
     EXPECT_NE(output.find("LOG focus a,blur a,focus b,blur b,focus f,blur f END"), std::string::npos)
+        << output;
+}
+
+TEST_F(HighlightEventsTest, KeysReachThePageBeforeTheProgramMovesOnThem) {
+    // The document hears each key's keydown, keypress and keyup, from the
+    // body while nothing is highlighted, then from the highlighted link.
+    // The first U's keypress is prevented, so only the second U moves the
+    // highlight to the first link and the third to the second, whose focus
+    // handler reports what was heard (the keyups only counted: the last
+    // one may come after the report).
+    Write("page.html",
+          "<script>var log = []; var ups = 0; var first = true;"
+          "function L(e) { if (e.type == 'keyup') { ups++; return; }"
+          " log.push(e.type + ' ' + e.keyCode + ' ' + e.target.nodeName);"
+          " if (e.type == 'keypress' && first) { first = false; e.preventDefault(); } }"
+          "document.addEventListener('keydown', L, false); document.addEventListener('keypress', L, false);"
+          "document.addEventListener('keyup', L, false);</script>"
+          "<p>Keys</p><p><a href='#1' onfocus=\"log.push('focus 1')\">First</a></p>"
+          "<p><a href='#2' onfocus=\"throw new Error('LOG ' + log.join() + ' ups ' + (ups >= 2) + ' END')\">"
+          "Report</a></p>");
+    const std::string output = Show("page.html", {"U", "U", "U"});
+    EXPECT_NE(output.find("LOG keydown 85 BODY,keypress 117 BODY,keydown 85 BODY,keypress 117 BODY,focus 1,"
+                          "keydown 85 A,keypress 117 A ups true END"),
+              std::string::npos)
         << output;
 }
 

@@ -137,7 +137,14 @@ public:
     // then its default action, with a related element and the click
     // coordinates and sizes. 0, or a negative status.
     [[nodiscard]] int HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
-                                  int modifiers);
+                                  int modifiers, unsigned key = 0);
+    // A key event (keydown, keyup, keypress) for the element, else for the
+    // element the keyboard is on (the highlight, the hovered element, the
+    // body): the page's listeners hear it first, then its default action
+    // passes the key on to the program's keys. 0, a negative status, or
+    // kNoKeyTarget without an element to hear it.
+    [[nodiscard]] int HandleKeyEvent(int event, MarkupElement* element, unsigned key, int modifiers);
+    static constexpr int kNoKeyTarget = -11;
     // A mouse event at a document point dispatched to the target element.
     [[nodiscard]] int HandleMouseEvent(int event, MarkupElement* target, MarkupElement* related, int x, int y,
                                        int modifiers);

@@ -58,7 +58,7 @@ bool TopLevelDocument::IsHighlightElement(const MarkupElement* element) {
 }
 
 int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElement* related, const int numbers[4],
-                                  int modifiers) {
+                                  int modifiers, unsigned key) {
     if (!target) return kStatusOk;
     if (script_environment_ && script_environment_->IsScriptingEnabled()) {
         // The page's listeners hear the event first; their dispatch then
@@ -71,6 +71,7 @@ int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElemen
         script_event.detail = event == kEventClick ? 1 : 0;
         script_event.client_x = numbers[0];
         script_event.client_y = numbers[1];
+        script_event.key = key;
         for (int i = 0; i < 4; ++i) script_event.numbers[i] = numbers[i];
         const int handled = script_environment_->HandleEvent(script_event);
         if (handled == kScriptEventQueued) return kStatusOk;
@@ -82,8 +83,23 @@ int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElemen
     info.related = related;
     for (int i = 0; i < 4; ++i) info.numbers[i] = numbers[i];
     info.modifiers = modifiers & 0xFF;
+    info.key = key;
     const int status = target->HandleEvent(info);
     return status < 0 ? status : kStatusOk;
+}
+
+int TopLevelDocument::HandleKeyEvent(int event, MarkupElement* element, unsigned key, int modifiers) {
+    auto* content = dynamic_cast<ContentDocument*>(content_document_);
+    if (!content) return kNoKeyTarget;
+    MarkupElement* target = element;
+    for (MarkupElement* next : {content->HighlightTarget(), content->FocusHighlight(),
+                                content->GetHighlightedElement(), content->HoverElement(),
+                                content->GetBodyElement()}) {
+        if (!target) target = next;
+    }
+    if (!target) return kNoKeyTarget;
+    const int numbers[4] = {};
+    return HandleEvent(event, target, nullptr, numbers, modifiers, key);
 }
 
 int TopLevelDocument::HandleMouseEvent(int event, MarkupElement* target, MarkupElement* related, int x, int y,

@@ -1,6 +1,7 @@
 #include "documents/view/view_actions.h"
 
 #include "core/status.h"
+#include "doctree/element/element_event.h"
 #include "doctree/names/element_types.h"
 #include "documents/document/document_base.h"
 #include "documents/document/top_level_document.h"
@@ -11,7 +12,9 @@
 #include "documents/window/window_manager.h"
 #include "render/device/drawing_device.h"
 #include "platform/input/action_names.h"
+#include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
+#include "platform/system/system_info.h"
 
 namespace velka {
 
@@ -86,6 +89,38 @@ int OpenLinkInNewWindow(BrowserWindow* window, const UserAction& action) {
     return 1;
 }
 
+// A key the keyboard gives the view reaches the page first, as its
+// keydown, keyup or keypress: the page's scripts hear it, then its default
+// action passes the key on to the program's own keys. A form control that
+// holds the keyboard keeps its keys, and the press of an action key stays
+// the program's: it activates the highlighted element, whose click the
+// page hears. 1 when the page took the key (it had an element to hear it).
+int SendKeyToPage(BrowserWindow* window, const FocusTarget* view, const UserAction& check) {
+    const UserAction* key = check.Carried();
+    if (!key || key->GetOrigin() != view || key->GetInputType() != kInputKeyboard ||
+        key->Modifiers() == kModifierAlt)
+        return 0;
+    const auto code = static_cast<unsigned>(key->data());
+    int event = 0;
+    switch (key->Number()) {
+        case kActionKeyDown: event = kEventKeyDown; break;
+        case kActionKeyUp: event = kEventKeyUp; break;
+        case kActionKeyPress:
+            if (code == kKeyEnter || code == kKeySpace) return 0;
+            event = kEventKeyPress;
+            break;
+        default: return 0;
+    }
+    auto* page = dynamic_cast<TopLevelDocument*>(window->GetCurrentDocument());
+    if (!page) return 0;
+    // A frameset's keys go to the frame that has the keyboard.
+    auto* document = dynamic_cast<TopLevelDocument*>(page->KeyboardDocument());
+    if (!document) document = page;
+    const int status = document->HandleKeyEvent(event, nullptr, code, key->Modifiers());
+    if (status == kStatusOutOfMemory) (void)window->ReportError(status);
+    return status >= 0 ? 1 : 0;
+}
+
 // The scale a zoom action asks for at the view's zoom, 0 for other actions;
 // the window rounds and clamps it.
 int ZoomScale(int action, int argument, int zoom) {
@@ -106,6 +141,7 @@ int BrowserWidget::OnUserAction(UserAction* action) {
         case kActionHighlightPreviousUrl:
             (void)window_->HighlightNextLink(number == kActionHighlightNextUrl);
             return 1;
+        case kActionPreCheck: return SendKeyToPage(window_, this, *action);
         case kActionOpenLink: return OpenLink(window_, *action);
         case kActionOpenLinkInNewPage:
         case kActionOpenLinkInNewWindow: return OpenLinkInNewWindow(window_, *action);
