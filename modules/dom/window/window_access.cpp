@@ -8,8 +8,10 @@
 
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
+#include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
+#include "doctree/services/document_hooks.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
@@ -37,9 +39,22 @@ namespace {
 constexpr int kNoSecurity = 0;
 constexpr int kNoSecurityInformation = 10;
 
+// The root of the document's frames. A page's IFRAMEs that layout has not
+// reached yet get their frames first, in document order, so that scripts
+// find every one of them (by index, by name, counted) before the page is
+// laid out.
 FrameNode* FramesRoot(TopLevelDocument* document) {
     if (!document) return nullptr;
-    return document->FramesetRoot() ? document->FramesetRoot() : document->InlineFrameRoot();
+    if (document->FramesetRoot()) return document->FramesetRoot();
+    ParserDriver* driver = document->GetParserDriver();
+    for (TreeNode* node = driver ? driver->GetRootElement() : nullptr; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (!element->IsHtmlType(kTagIframe) || document->FindInlineFrame(element)) continue;
+        if (document->GetOrCreateInlineFrame(element, DocumentHooks::kInlineFrameWidth,
+                                             DocumentHooks::kInlineFrameHeight) < 0)
+            break;
+    }
+    return document->InlineFrameRoot();
 }
 
 // The leaf frames (those with a holder) below the root, in tree order.
