@@ -1,7 +1,9 @@
 #include "dom/companions/dom_location.h"
 
 #include <new>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/status.h"
 #include "documents/document/top_level_document.h"
@@ -43,21 +45,18 @@ TopLevelDocument* DocumentOf(const DomWindow* window) {
     return environment ? environment->GetDocument() : nullptr;
 }
 
-// The properties that name a part of the address.
-bool IsAddressPart(int atom) {
-    switch (atom) {
-        case kAtomHash:
-        case kAtomHost:
-        case kAtomHostname:
-        case kAtomHref:
-        case kAtomPathname:
-        case kAtomPort:
-        case kAtomProtocol:
-        case kAtomSearch:
-            return true;
-        default:
-            return false;
-    }
+// The properties that name a part of the address, with the part each
+// reads; null for other properties.
+std::u16string LocationParts::* AddressPartOf(int atom) {
+    static constexpr std::pair<int, std::u16string LocationParts::*> kParts[] = {
+        {kAtomHash, &LocationParts::hash},         {kAtomHost, &LocationParts::host},
+        {kAtomHostname, &LocationParts::hostname}, {kAtomHref, &LocationParts::href},
+        {kAtomPathname, &LocationParts::pathname}, {kAtomPort, &LocationParts::port},
+        {kAtomProtocol, &LocationParts::protocol}, {kAtomSearch, &LocationParts::search},
+    };
+    for (const auto& [name, part] : kParts)
+        if (name == atom) return part;
+    return nullptr;
 }
 
 int PutResultAsCall(int put) {
@@ -136,21 +135,14 @@ int DomLocation::SecurityCheckAtom(int atom, HostValue* value, ScriptGlobalConte
 }
 
 int DomLocation::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalContext*) {
-    if (!IsAddressPart(atom)) return kGetNotFound;
+    std::u16string LocationParts::* part = AddressPartOf(atom);
+    if (!part) return kGetNotFound;
     if (!out) return kGetFound;
     UrlHandle address;
     GetAddress(address);
     try {
         LocationParts parts = SplitLocation(address);
-        std::u16string* part = atom == kAtomHash       ? &parts.hash
-                               : atom == kAtomHost     ? &parts.host
-                               : atom == kAtomHostname ? &parts.hostname
-                               : atom == kAtomHref     ? &parts.href
-                               : atom == kAtomPathname ? &parts.pathname
-                               : atom == kAtomPort     ? &parts.port
-                               : atom == kAtomProtocol ? &parts.protocol
-                                                       : &parts.search;
-        DomSetReturnText(out, std::move(*part));
+        DomSetReturnText(out, std::move(parts.*part));
     } catch (...) {
         return kGetNoMemory;
     }
@@ -158,7 +150,7 @@ int DomLocation::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCo
 }
 
 int DomLocation::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext* runtime) {
-    if (!IsAddressPart(atom)) return kPutNotHandled;
+    if (!AddressPartOf(atom)) return kPutNotHandled;
     if (value->type != kHostString) return kPutNeedsString;
     return Assign(atom, value->payload.string, runtime, false);
 }

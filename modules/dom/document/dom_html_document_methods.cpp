@@ -102,13 +102,9 @@ unsigned ElementFromPoint(DomHtmlDocument* self, HostValue* arguments, int32_t c
     *result = HostValue::Null();
     if (!DomCheckArguments("nn", count, arguments)) return kCallValue;
     ContentDocument* content = self->IsEnvironmentDocument() ? DomContentDocument(self->Environment()) : nullptr;
-    auto coordinate = [](double number) {
-        return std::isfinite(number) ? static_cast<int>(std::fmax(-2147483647.0, std::fmin(2147483647.0, number)))
-                                     : 0;
-    };
-    MarkupElement* hit =
-        content ? content->ElementAtPoint(coordinate(arguments[0].payload.number), coordinate(arguments[1].payload.number))
-                : nullptr;
+    MarkupElement* hit = content ? content->ElementAtPoint(DomIntegerOf(arguments[0].payload.number),
+                                                           DomIntegerOf(arguments[1].payload.number))
+                                 : nullptr;
     while (hit && hit->IsTextNode()) hit = hit->ParentActual();
     if (!hit) return kCallValue;
     return DomGetResultToCallFlags(self->SetElementResult(result, hit));

@@ -278,7 +278,7 @@ unsigned DomHtmlSelectElement::Add(HostValue* arguments, int32_t count, HostValu
         if (!(arguments[1].payload.number >= 0)) return kCallValue;
         DomHtmlCollection* options = Options();
         if (!options) return kCallNoMemory;
-        MarkupElement* at = options->Item(static_cast<int>(std::fmin(arguments[1].payload.number, 1e9)));
+        MarkupElement* at = options->Item(DomIntegerOf(arguments[1].payload.number));
         if (at && DomGetNodeObject(OwnerDocument(), at, reference) < 0) return kCallNoMemory;
     } else if (count >= 2 && arguments[1].type == kHostObject) {
         reference = DomNodeOf(arguments[1]);
@@ -296,7 +296,7 @@ unsigned DomHtmlSelectElement::Remove(HostValue* arguments, int32_t count, HostV
         if (!(arguments[0].payload.number >= 0)) return kCallValue;
         DomHtmlCollection* options = Options();
         if (!options) return kCallNoMemory;
-        MarkupElement* at = options->Item(static_cast<int>(std::fmin(arguments[0].payload.number, 1e9)));
+        MarkupElement* at = options->Item(DomIntegerOf(arguments[0].payload.number));
         if (!at) return kCallValue;
         if (DomGetNodeObject(OwnerDocument(), at, option) < 0 || !option) return kCallNoMemory;
     } else if (count >= 1 && arguments[0].type == kHostObject) {
@@ -361,7 +361,7 @@ int DomHtmlSelectElement::PutAtom(int atom, HostValue* value, ScriptObject* orig
             if (value->type != kHostNumber) return kPutNeedsNumber;
             if (!std::isfinite(value->payload.number)) return kPutDone;
             return StatusAsPut(
-                select->DomSetSelectedIndex(static_cast<int>(std::fmax(-1, std::fmin(value->payload.number, 1e9)))));
+                select->DomSetSelectedIndex(std::max(-1, DomIntegerOf(value->payload.number))));
         case kAtomValue: {
             if (value->type != kHostString) return kPutNeedsString;
             DomHtmlCollection* options = Options();
@@ -647,8 +647,8 @@ unsigned CallSelectMethod(DomObject* self, HostValue* arguments, int32_t count, 
     if (!options) return kCallNoMemory;
     if (method == kItem) {
         if (!DomCheckArguments("n", count, arguments) || !(arguments[0].payload.number >= 0)) return kCallValue;
-        const int found =
-            options->GetIndex(static_cast<uint32_t>(std::fmin(arguments[0].payload.number, 1e9)), result, nullptr, runtime);
+        const auto index = static_cast<uint32_t>(DomIntegerOf(arguments[0].payload.number));
+        const int found = options->GetIndex(index, result, nullptr, runtime);
         if (found == kGetNotFound) *result = HostValue::Null();
         return DomGetResultToCallFlags(found);
     }

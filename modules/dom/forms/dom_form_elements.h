@@ -11,10 +11,9 @@ inline constexpr uint32_t kCachedOptions = 45;
 
 // FORM: its controls (elements, length, by index and by name), submit and
 // reset.
-class DomHtmlFormElement final : public DomHtmlElement {
+class DomHtmlFormElement final : public DomTypedHtmlElement<kDomFormElement> {
 public:
-    using DomHtmlElement::DomHtmlElement;
-    int IsOfType(int32_t type) override { return type == kDomFormElement || DomHtmlElement::IsOfType(type); }
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
@@ -29,10 +28,9 @@ public:
 
 // SELECT: its options (by index, added, removed, the list's length), the
 // selected index and value.
-class DomHtmlSelectElement final : public DomHtmlElement {
+class DomHtmlSelectElement final : public DomTypedHtmlElement<kDomSelectElement> {
 public:
-    using DomHtmlElement::DomHtmlElement;
-    int IsOfType(int32_t type) override { return type == kDomSelectElement || DomHtmlElement::IsOfType(type); }
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
@@ -74,18 +72,12 @@ private:
 };
 
 // OPTION: its index in its select, whether it is selected, its text.
-class DomHtmlOptionElement final : public DomHtmlElement {
+class DomHtmlOptionElement final : public DomTypedHtmlElement<kDomOptionElement> {
 public:
-    using DomHtmlElement::DomHtmlElement;
-    int IsOfType(int32_t type) override { return type == kDomOptionElement || DomHtmlElement::IsOfType(type); }
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
-
-private:
-    // Before an input of a form is renamed, the form keeps it under its
-    // current name, where lookups still find it. 0 or -2.
-    [[nodiscard]] int KeepFormerName(MarkupElement* element);
 };
 
 // INPUT, TEXTAREA, BUTTON and the form parts (LABEL, LEGEND, FIELDSET,

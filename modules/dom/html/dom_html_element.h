@@ -53,4 +53,14 @@ private:
 // it has none.
 [[nodiscard]] const char16_t* DomReflectedText(MarkupElement* element, int key);
 
+// The base of an HTML element class that answers a type code of its own
+// besides those of every HTML element.
+template <int32_t kTypeCode>
+class DomTypedHtmlElement : public DomHtmlElement {
+public:
+    using DomHtmlElement::DomHtmlElement;
+
+    int IsOfType(int32_t type) override { return type == kTypeCode || DomHtmlElement::IsOfType(type); }
+};
+
 }  // namespace velka

@@ -66,7 +66,8 @@ int ScrollView(TopLevelDocument* document, int atom, HostValue* value) {
     const int position = std::isfinite(number) ? static_cast<int>(std::clamp(number, 0.0, 1e9)) : 0;
     const auto* view = static_cast<const DocumentBase*>(document);
     const bool across = atom == kAtomScrollLeft;
-    const int status = DomScrollView(document, across ? position : view->ScrollX(), across ? view->ScrollY() : position);
+    const int status =
+        DomScrollView(document, across ? position : view->ScrollX(), across ? view->ScrollY() : position);
     return status == kStatusOutOfMemory ? kPutNoMemory : kPutDone;
 }
 

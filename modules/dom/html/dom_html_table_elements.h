@@ -14,11 +14,10 @@ enum DomTableCachedIndex : uint32_t {
 
 // TABLE: its caption, head and foot, rows and bodies, and the methods that
 // make and remove them.
-class DomHtmlTableElement final : public DomHtmlElement {
+class DomHtmlTableElement final : public DomTypedHtmlElement<kDomHtmlTable> {
 public:
-    using DomHtmlElement::DomHtmlElement;
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
-    int IsOfType(int32_t type) override { return type == kDomHtmlTable || DomHtmlElement::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
 
@@ -41,21 +40,19 @@ private:
 };
 
 // TBODY, THEAD, TFOOT: their rows.
-class DomHtmlTableSectionElement final : public DomHtmlElement {
+class DomHtmlTableSectionElement final : public DomTypedHtmlElement<kDomHtmlTableSection> {
 public:
-    using DomHtmlElement::DomHtmlElement;
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
-    int IsOfType(int32_t type) override { return type == kDomHtmlTableSection || DomHtmlElement::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
 };
 
 // TR: its cells and its place among the table's and the section's rows.
-class DomHtmlTableRowElement final : public DomHtmlElement {
+class DomHtmlTableRowElement final : public DomTypedHtmlElement<kDomHtmlTableRow> {
 public:
-    using DomHtmlElement::DomHtmlElement;
+    using DomTypedHtmlElement::DomTypedHtmlElement;
 
-    int IsOfType(int32_t type) override { return type == kDomHtmlTableRow || DomHtmlElement::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
 };

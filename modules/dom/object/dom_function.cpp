@@ -1,6 +1,9 @@
 #include "dom/object/dom_function.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -110,6 +113,17 @@ bool DomCheckArguments(const char* signature, int32_t count, const HostValue* ar
         if (at >= count || !Fits(*signature, arguments[at])) return false;
     }
     return true;
+}
+
+const char16_t* DomStringArgument(const HostValue* arguments, int32_t count, int32_t index,
+                                  const char16_t* fallback) {
+    return index < count && arguments[index].type == kHostString ? arguments[index].payload.string : fallback;
+}
+
+int DomIntegerOf(double number) {
+    if (std::isnan(number)) return 0;
+    constexpr double kLargest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(number, -kLargest, kLargest)));
 }
 
 bool DomIsFunctionObject(ScriptObject* object) {

@@ -60,6 +60,15 @@ private:
 // few arguments never fit.
 [[nodiscard]] bool DomCheckArguments(const char* signature, int32_t count, const HostValue* arguments);
 
+// The argument at the index when the call has it and it is a string, else
+// the fallback.
+[[nodiscard]] const char16_t* DomStringArgument(const HostValue* arguments, int32_t count, int32_t index,
+                                                const char16_t* fallback);
+
+// A script's number as an int: truncated toward zero and held within the
+// range of int; 0 for NaN.
+[[nodiscard]] int DomIntegerOf(double number);
+
 // Whether the engine object is a function (class name "Function").
 [[nodiscard]] bool DomIsFunctionObject(ScriptObject* object);
 

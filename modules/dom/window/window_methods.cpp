@@ -159,9 +159,8 @@ unsigned ShowDialog(DomWindow* window, HostValue* arguments, int32_t count, Host
     BrowserWindow* browser = window->GetBrowserWindow();
     WindowUiListener* ui = browser ? browser->UiListener() : nullptr;
     if (!ui || FromMiddleClick(runtime)) return kCallValue;
-    const char16_t* message = count >= 1 && arguments[0].type == kHostString ? arguments[0].payload.string : u"";
-    const char16_t* default_text =
-        count >= 2 && arguments[1].type == kHostString ? arguments[1].payload.string : u"";
+    const char16_t* message = DomStringArgument(arguments, count, 0, u"");
+    const char16_t* default_text = DomStringArgument(arguments, count, 1, u"");
     WindowUiRequest* request = nullptr;
     if (const unsigned made = WindowUiRequest::Create(window, kind, request); !request) return made;
     // Copies: the interface may answer after the script's strings went.
@@ -189,7 +188,7 @@ unsigned GetComputedStyle(DomWindow* window, HostValue* arguments, int32_t count
     DomObject* object =
         count >= 1 && arguments[0].type == kHostObject ? DomHostObjectOf(arguments[0].payload.object) : nullptr;
     if (!DomIsOfType(object, kDomElement) || object->Runtime() != window->Runtime()) return kCallValue;
-    const char16_t* pseudo = count >= 2 && arguments[1].type == kHostString ? arguments[1].payload.string : nullptr;
+    const char16_t* pseudo = DomStringArgument(arguments, count, 1, nullptr);
     DomCssStyleDeclaration* style = nullptr;
     const int status = DomCssStyleDeclaration::Create(static_cast<DomElement*>(object), true, pseudo, style);
     if (status == kStatusOutOfMemory) return kCallNoMemory;
