@@ -136,6 +136,8 @@ TEST_F(CertificateWarningTest, EachProblemIsAskedAboutAndAnsweredBothWays) {
          "warning_expired"},
         {"weak security of SSL 2.0", "localhost", Server::kSsl2, "", false, false, 14,
          {kSslClassFatal, kSslInsufficientSecurity}, "warning_weak_security"},
+        {"no encryption", "localhost", Server::kTls, "NULL-SHA", false, false, 16, {kSslClassFatal, kSslNotEncrypted},
+         nullptr},
         {"an authority to warn about", "localhost", Server::kTls, "AES128-SHA", true, false, 4,
          {kSslClassFatal, kSslAccessDenied}, nullptr},
         {"a distrusted authority", "localhost", Server::kTls, "AES128-SHA", false, true, 0,

@@ -15,6 +15,7 @@
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_handshake_message.h"
+#include "security/objects/ssl_null_cipher.h"
 #include "security/objects/ssl_opaque_body.h"
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/protocol/ssl_cipher_state.h"
@@ -653,7 +654,14 @@ bool SslConnection::ApplyCipherSuite() {
             if (!write) cipher->BeginDecrypt();
             state.SetCipher(cipher);
         } else {
-            state.SetCipher(nullptr);
+            // A suite without encryption still has its records MACed: the
+            // state holds a cipher that passes the bytes through.
+            auto* none = NewOrNull<SslNullCipher>();
+            if (!none) {
+                Raise(kSslClassInternal, kSslOutOfMemory);
+                return false;
+            }
+            state.SetCipher(none);
         }
         SslMac* mac = handler.CreateMac();
         if (!mac || !mac->SetAlgorithm(suite->digest)) {
