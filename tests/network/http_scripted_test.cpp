@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,13 @@
 #include "http_fixture.h"
 #include "netbase/chain/progress_codes.h"
 #include "network/chain/http_server_entry.h"
+#include "network/chain/pending_socket_list.h"
 #include "network/chain/socket_errors.h"
 #include "network/headers/user_agent_info.h"
 #include "network/http/http_connection.h"
 #include "network/http/http_clock.h"
 #include "network/http/http_errors.h"
+#include "platform/network/host_lookup.h"
 #include "url/hosts/host_record.h"
 
 namespace {
@@ -33,6 +36,7 @@ constexpr const char* kTable = R"({
     "/always-short": [{"parts": ["HTTP/1.1 200 OK\r\nServer: s\r\nContent-Length: 10\r\n\r\nabcdef"], "close": true}],
     "/deaf": [{"parts": ["HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"]}],
     "/warm": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\nw"]}],
+    "/slow": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nContent-Length: 1\r\n\r\ns"], "delay_ms": 300}],
     "/hang": [{"parts": [], "hang": true}],
     "/closing": [{"parts": ["HTTP/1.1 200 OK\r\nServer: scripted\r\nConnection: close\r\nContent-Length: 1\r\n\r\nc"], "close": true}],
     "/unasked": [{"parts": ["HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"]}],
@@ -349,6 +353,36 @@ TEST_F(HttpScriptedTest, AServerListedAsNotHonouringContinueIsAskedForEveryBody)
 }
 
 std::uint32_t test_now = 0;
+
+// "third.test" is this machine.
+int LookUpThirdName(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
+    if (std::strcmp(name, "third.test") != 0) return EAI_NONAME;
+    return getaddrinfo("127.0.0.1", service, hints, results);
+}
+
+TEST_F(HttpScriptedTest, AFullTotalClosesAnIdleConnectionForAnotherHost) {
+    // Two hosts keep three persistent connections each: the total is full.
+    HostRecord* second_host = Host("localhost");
+    std::vector<TestLoader*> first;
+    for (HostRecord* host : {host_, second_host})
+        for (int i = 0; i < 3; ++i) first.push_back(HttpTest::Get(host, server_->Port(), "/slow"));
+    ASSERT_TRUE(WaitAll(first));
+    HttpServerEntry* one = Entry(host_, server_->Port());
+    HttpServerEntry* two = Entry(second_host, server_->Port());
+    ASSERT_EQ(one->ConnectionCount() + two->ConnectionCount(), 6);
+    ASSERT_EQ(OpenSocketCount, 6);
+    // A third host is below its own limit but the total is reached: one of
+    // the idle connections goes for it, and it does not wait.
+    SetAddressLookupFunction(&LookUpThirdName);
+    TestLoader* other = HttpTest::Get(Host("third.test"), server_->Port(), "/warm");
+    const bool loaded = WaitAll({other});
+    SetAddressLookupFunction(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(other->body, "w");
+    EXPECT_EQ(other->Count(kProgressWaitingForConnection), 0);
+    EXPECT_EQ(one->ConnectionCount() + two->ConnectionCount(), 5);
+    EXPECT_EQ(OpenSocketCount, 6);
+}
 
 TEST_F(HttpScriptedTest, IdleConnectionsCloseAfterTwoMinutes) {
     test_now = HttpNow();
