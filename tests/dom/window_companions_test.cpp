@@ -140,12 +140,13 @@ TEST_F(WindowCompanionsTest, FramesByIndexAndNameAndTheWindowsAroundThem) {
 
 TEST_F(WindowCompanionsTest, InlineFramesAreFoundBeforeLayoutReachesThem) {
     // The page's script runs while the page is read, before any layout:
-    // both IFRAMEs above it are already frames, counted, by index and by
-    // name, in document order.
+    // both IFRAMEs above it with a source are already frames, counted, by
+    // index and by name, in document order (the first, without a source,
+    // is not admitted and makes none).
     Write("a.html", "<p>a");
     Write("b.html", "<p>b");
     Write("page.html",
-          "<iframe name=x src=a.html></iframe><iframe name=y src=b.html></iframe><script>"
+          "<iframe></iframe><iframe name=x src=a.html></iframe><iframe name=y src=b.html></iframe><script>"
           "throw new Error('EARLY ' + [frames.length, typeof frames.x, frames[0] === frames.x,"
           " frames[1] === frames.y, typeof frames[2]].join())</script>");
     const std::string output = Show("page.html");

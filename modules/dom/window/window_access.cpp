@@ -50,8 +50,9 @@ FrameNode* FramesRoot(TopLevelDocument* document) {
     for (TreeNode* node = driver ? driver->GetRootElement() : nullptr; node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
         if (!element->IsHtmlType(kTagIframe) || document->FindInlineFrame(element)) continue;
+        // An IFRAME the page does not admit gets no frame; the others do.
         if (document->GetOrCreateInlineFrame(element, DocumentHooks::kInlineFrameWidth,
-                                             DocumentHooks::kInlineFrameHeight) < 0)
+                                             DocumentHooks::kInlineFrameHeight) == kStatusOutOfMemory)
             break;
     }
     return document->InlineFrameRoot();
