@@ -183,6 +183,32 @@ TEST_F(SelectorMatchingTest, DynamicStatesAndPasses) {
     EXPECT_FALSE(Matches(u"p", intro_, kMatchFull | kCssPseudoFirstLetter));
 }
 
+// A default namespace holds for the names without a prefix after it: the
+// XHTML one takes in the page's HTML elements, another leaves them out
+// unless a selector asks for any namespace.
+TEST_F(SelectorMatchingTest, ADefaultNamespaceHoldsForNamesWithoutAPrefix) {
+    struct Case {
+        const char16_t* selector;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"@namespace url(http://www.w3.org/1999/xhtml); p", true},
+        {u"@namespace 'http://www.w3.org/1999/xhtml'; .intro", true},
+        {u"@namespace url(http://www.w3.org/2000/svg); p", false},
+        {u"@namespace url(http://www.w3.org/2000/svg); .intro", false},
+        {u"@namespace url(http://www.w3.org/2000/svg); div p", false},
+        {u"@namespace url(http://www.w3.org/2000/svg); *|p", true},
+        {u"@namespace url(http://www.w3.org/2000/svg); *|div > *|p.intro", true},
+        // The latest declaration holds.
+        {u"@namespace url(http://www.w3.org/2000/svg); @namespace url(http://www.w3.org/1999/xhtml); p",
+         true},
+    };
+    for (const Case& c : cases) {
+        std::u16string selector = c.selector;
+        EXPECT_EQ(Matches(selector, intro_), c.matches) << std::string(selector.begin(), selector.end());
+    }
+}
+
 TEST_F(SelectorMatchingTest, CaseSensitiveSheetsCompareUnknownNamesExactly) {
     MarkupElement* custom = Make(kElementUnknown, body_);
     Text(custom, kAttrTagName, u"Item");

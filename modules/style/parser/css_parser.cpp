@@ -220,12 +220,14 @@ void CssParser::ParseNamespaceRule() {
     SkipSpace();
     Expect(u';');
     // A declared prefix names its namespace in the selectors after it; a
-    // default namespace is not taken, so names without a prefix keep
-    // matching in any namespace.
-    if (!prefixed) return;
+    // default namespace is the one of element names without a prefix.
     const auto release = [](char16_t* text) { Deallocate(text); };
-    std::unique_ptr<char16_t, decltype(release)> prefix_text(CopyTokenText(prefix), release);
     std::unique_ptr<char16_t, decltype(release)> uri_text(CopyTokenText(uri), release);
+    if (!prefixed) {
+        sheet_->SetDefaultNamespace(uri_text.get(), uri.length);
+        return;
+    }
+    std::unique_ptr<char16_t, decltype(release)> prefix_text(CopyTokenText(prefix), release);
     ThrowIfFailed(sheet_->AddNamespacePrefix(prefix_text.get(), prefix.length, uri_text.get(), uri.length));
 }
 

@@ -56,6 +56,7 @@ int CssStyleSheet::SetUrl(const UrlHandle* url) {
 }
 
 CssStyleSheet::~CssStyleSheet() {
+    if (GlobalNamespaceTable) GlobalNamespaceTable->DropUse(default_namespace_);
     while (NamespaceRef* prefix = prefixes_) {
         prefixes_ = prefix->Next();
         delete prefix;
@@ -86,6 +87,14 @@ int CssStyleSheet::AddNamespacePrefix(const char16_t* prefix, int prefix_length,
     entry->SetNext(prefixes_);
     prefixes_ = entry;
     return kStatusOk;
+}
+
+void CssStyleSheet::SetDefaultNamespace(const char16_t* uri, int uri_length) {
+    if (!GlobalNamespaceTable) return;
+    GlobalNamespaceTable->DropUse(default_namespace_);
+    default_namespace_ = GlobalNamespaceTable->Find(uri, uri_length, nullptr, 0, false, false, false);
+    GlobalNamespaceTable->AddUse(default_namespace_);
+    current_namespace_ = default_namespace_ >= 0 ? default_namespace_ : CssSelector::kAnyNamespace;
 }
 
 int CssStyleSheet::RuleListIndex(int element_type) {

@@ -73,6 +73,11 @@ public:
     // leaves the prefix undeclared.
     [[nodiscard]] int AddNamespacePrefix(const char16_t* prefix, int prefix_length, const char16_t* uri,
                                          int uri_length);
+    // Makes the namespace URI, found or added in the program's namespace
+    // table, the one of the element names without a prefix that follow
+    // (the previous default is given back). A table that cannot take the
+    // URI leaves no default: names then match in any namespace.
+    void SetDefaultNamespace(const char16_t* uri, int uri_length);
 
     // An @import of the URL for the media bits (0 all media): the owner
     // gets a hidden LINK child for it, which the document loads like a
