@@ -128,6 +128,18 @@ TEST_F(AttributeValuesTest, UnknownNamesAndUnknownElements) {
     EXPECT_EQ(std::u16string(unknown->GetAttrByName(u"ID", kNsHtml, false, nullptr)), u"u");
 }
 
+// Keyword attributes of a TABLE in a WML deck keep their text (a WML
+// table's ALIGN lists its columns' alignments); other elements of the deck
+// and tables of HTML pages decode them.
+TEST_F(AttributeValuesTest, AWmlTableKeepsItsKeywordTexts) {
+    tree_.SetWml(true);
+    EXPECT_EQ(TextOf(kTagTable, u"align", u"LCR"), u"LCR");
+    EXPECT_EQ(TextOf(kTagTable, u"align", u"L&amp;R"), u"L&amp;R");
+    EXPECT_EQ(Number(kTagTd, u"align", u"center"), 67);
+    tree_.SetWml(false);
+    EXPECT_EQ(Number(kTagTable, u"align", u"center"), 67);
+}
+
 TEST_F(AttributeValuesTest, WmlAndXmlNamespaces) {
     TokenList wml({{u"mode", u"nowrap"}, {u"emptyok", u"0"}, {u"cache_control", u"no-cache"}, {u"name", u"a&amp;b"},
                    {u"strange", u"s"}},

@@ -451,6 +451,9 @@ int ParseHtmlAttribute(MarkupElement& element, DocumentTree* tree, const TokenAt
     case Row::kLength: return ParseLength(out, key, type, token, tree && tree->IsStandardsMode());
     case Row::kStyle: return ParseStyleAttribute(out, tree, token);
     case Row::kKeyword:
+        // A WML table's ALIGN names its columns' alignments ("LCR"): it
+        // stays the text it was written as.
+        if (type == kTagTable && tree && tree->IsWml()) return SetText(out, PlainCopy(value, length));
         SetNumber(out, length == 0 ? 0 : AttrKeywordToValue(type, key, LookupAttrKeyword(value, length)));
         return kStatusOk;
     case Row::kTitle: {
