@@ -137,6 +137,10 @@ const std::vector<Group>& Groups() {
              {"fix.attributes === fix.attributes", "true"},
              {"var m = fix.attributes; var n = m.length; fix.setAttribute('title', 't'); m.length - n", "1"},
              {"fix.attributes.item(fix.attributes.length)", "null"},
+             {"fix.setAttributeNS('http://x/ns', 'p:n', 'w'); var r = fix.attributes.removeNamedItemNS('http://x/ns',"
+              " 'n'); r.value + ' ' + fix.hasAttributeNS('http://x/ns', 'n') + ' ' +"
+              " fix.attributes.removeNamedItemNS('http://x/ns', 'n')",
+              "w false null"},
              {"fix.attributes.getNamedItem('id').value + ' ' + fix.attributes.item(0).name", "fix id"},
              {"fix.attributes.removeNamedItem('nothing')", "null"},
              {"try { fix.attributes.setNamedItem(document.createTextNode('x')); 'none' } catch (e) { e.code "
@@ -222,6 +226,15 @@ const std::vector<Group>& Groups() {
          {
              {"fix.tagName + ' ' + $('l').tagName", "DIV UL"},
              {"'[' + fix.getAttribute('nothing') + ']'", "[]"},
+             // The NS forms find an attribute by its namespace and local
+             // name.
+             {"fix.setAttributeNS('http://x/ns', 'p:k', 'v'); [fix.getAttributeNS('http://x/ns', 'k'),"
+              " fix.hasAttributeNS('http://x/ns', 'k'), fix.hasAttributeNS('http://x/ns', 'z'),"
+              " fix.getAttributeNodeNS('http://x/ns', 'k').localName].join()",
+              "v,true,false,k"},
+             {"fix.setAttributeNS('http://x/ns', 'p:k', 'v'); fix.removeAttributeNS('http://x/ns', 'k');"
+              " fix.hasAttributeNS('http://x/ns', 'k') + ' [' + fix.getAttributeNS('http://x/ns', 'k') + ']'",
+              "false []"},
              {"fix.setAttribute('title', 'T'); fix.getAttribute('title') + ' ' + fix.hasAttribute('title') + "
               "' ' + "
               "fix.getAttribute('TITLE')",
