@@ -17,8 +17,11 @@
 #include "documents/window/browser_window.h"
 #include "doctree/document/parser_driver.h"
 #include "netbase/encoding/base64.h"
+#include "core/prefs/preference_store.h"
+#include "platform/host/clock.h"
 #include "platform/host/surface.h"
 #include "platform/host/window_system.h"
+#include "platform/timer.h"
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
 #include "render/images/image_manager.h"
@@ -133,19 +136,41 @@ TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCom
     EXPECT_LE(GlobalImageManager->MemoryInUse(), 64 * 1024 * 1024);
 }
 
-// A shown animated GIF plays: its frames move on, each after its delay
-// (10, 20 and 10 hundredths), repainted where the image is shown.
-TEST_F(InlineImagesTest, AnimatedImagesPlayWhileShown) {
+// A shown animated GIF plays once through its three frames: the page's
+// timer runs for each frame's delay (10 and 20 hundredths), and when the
+// test fires it the frame moves on and is repainted, and painting the new
+// frame starts the timer for its delay; the last frame ends the animation.
+TEST_F(InlineImagesTest, AnimatedImagesPlayWhileShownByTheirTimer) {
     TopLevelDocument* document = Show("<p>" + Img("moving", ImageUrl("gif/animation.gif", "gif")) + "</p>", 0);
     ASSERT_NE(document, nullptr);
-    MarkupElement* image = document->GetParserDriver()->FindElementById(u"moving");
-    InlineImageUse* use = document->GetImageUseOf(image);
+    InlineImageUse* use = document->GetImageUseOf(document->GetParserDriver()->FindElementById(u"moving"));
     ASSERT_NE(use, nullptr);
-    // The page is painted: the animation starts.
-    ASSERT_TRUE(document->GetDrawingDevice());
-    document->GetDrawingDevice()->PaintPending();
-    RunFor(500);
-    EXPECT_GE(use->FramesShown(), 2) << "the frames move on after their delays";
+    Image& image = use->GetImage();
+    const std::uint32_t delays[] = {100, 200};
+    for (int frame = 0; frame < 2; ++frame) {
+        // Painting the frame started the timer (it may have fired on its own
+        // while the page was handled).
+        ASSERT_TRUE(RunUntil([&] { return use->FramesShown() > frame || (use->FrameTimer() && IsTimerDueWithin(delays[frame])); }))
+            << "frame " << frame;
+        if (use->FramesShown() == frame) {
+            EXPECT_GT(use->FrameTimer()->Remaining(host::TickCount()), 0U) << "frame " << frame;
+            FireTimerById(use->FrameTimer()->Id());
+        }
+        EXPECT_EQ(use->FramesShown(), frame + 1) << "frame " << frame;
+    }
+    EXPECT_EQ(image.GetFrameDelay(use), -1) << "played once, the last frame stays";
+}
+
+TEST_F(InlineImagesTest, AnimatedImagesStandStillWithoutShowAnimation) {
+    ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefShowAnimation, 0), 0);
+    TopLevelDocument* document = Show("<p>" + Img("moving", ImageUrl("gif/animation.gif", "gif")) + "</p>", 0);
+    ASSERT_NE(document, nullptr);
+    InlineImageUse* use = document->GetImageUseOf(document->GetParserDriver()->FindElementById(u"moving"));
+    ASSERT_NE(use, nullptr);
+    EXPECT_TRUE(use->GetImage().IsAnimated());
+    EXPECT_EQ(use->FrameTimer(), nullptr);
+    EXPECT_EQ(use->FramesShown(), 0);
+    ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefShowAnimation, 1), 0);
 }
 
 // A top-down 24-bit BMP of 16 x 64 pixels, a colour a row.

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/messages/message_dispatcher.h"
-#include "core/messages/message_ids.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/top_level_document.h"
+#include "platform/platform_factory.h"
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
 
@@ -31,9 +30,6 @@ bool IsShowableImage(Image& image) {
 }
 
 InlineImageUse::~InlineImageUse() {
-    if (subscribed_) {
-        if (MessageDispatcher* dispatcher = document_->GetMessageDispatcher()) dispatcher->UnsubscribeAll(this);
-    }
     if (visible_) GetImage().RemoveVisibleUser(this);
     record_->Release();
 }
@@ -84,26 +80,23 @@ void InlineImageUse::ScheduleNextFrame(Image& image) {
     if (frame_pending_ || (GlobalPreferenceStore && !GlobalPreferenceStore->IntegerPrefValue(kPrefShowAnimation)))
         return;
     const int delay = image.GetFrameDelay(this);
-    MessageDispatcher* dispatcher = document_->GetMessageDispatcher();
-    if (delay < 0 || !dispatcher) return;
-    if (!subscribed_) {
-        if (dispatcher->Subscribe(this, MSG_IMAGE_NEXT_FRAME, reinterpret_cast<std::uintptr_t>(this)) < 0) return;
-        subscribed_ = true;
+    if (delay < 0) return;
+    if (!frame_timer_) {
+        Timer* timer = nullptr;
+        if (!GlobalPlatformFactory || GlobalPlatformFactory->CreateTimer(timer) < 0 || !timer) return;
+        frame_timer_.reset(timer);
+        frame_timer_->SetListener(this);
     }
-    const int wait = std::max(delay, kShortestFrameDelay) * kMillisecondsPerDelay;
-    frame_pending_ = dispatcher->PostDelayedMessage(MSG_IMAGE_NEXT_FRAME, reinterpret_cast<std::uintptr_t>(this), 0,
-                                                    wait) >= 0;
+    frame_timer_->Start(static_cast<std::uint32_t>(std::max(delay, kShortestFrameDelay) * kMillisecondsPerDelay));
+    frame_pending_ = true;
 }
 
-int InlineImageUse::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
-    (void)first, (void)second;
-    if (message != MSG_IMAGE_NEXT_FRAME) return 0;
+void InlineImageUse::OnTimeOut(TimerPort*) {
     frame_pending_ = false;
     // An image no longer shown stands still until it is painted again.
-    if (!visible_ || GetImage().AdvanceFrame(this) == 0) return 0;
+    if (!visible_ || GetImage().AdvanceFrame(this) == 0) return;
     ++frames_shown_;
     RepaintAreas();
-    return 0;
 }
 
 void InlineImageUse::RepaintAreas() {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "core/messages/message_target.h"
 #include "platform/graphics/platform_rect.h"
+#include "platform/timer.h"
 #include "render/images/image_user.h"
 
 namespace velka {
@@ -23,10 +24,10 @@ bool IsShowableImage(Image& image);
 // and the page's place among the image's visible users, so that decoding
 // runs while the page shows the image and each new strip of rows is
 // repainted where the image is shown. An animated image shown by the page
-// plays while the preference "Show Animation" is on: each frame's delay
-// later the next frame is repainted where the image is shown, and painting
-// it asks for the frame after.
-class InlineImageUse : public ImageUser, public MessageTarget {
+// plays while the preference "Show Animation" is on: a timer of the page's
+// use runs for each frame's delay, then the next frame is repainted where
+// the image is shown, and painting it starts the timer for the frame after.
+class InlineImageUse : public ImageUser, public TimerListener {
 public:
     // Takes a use of the record, which it gives back when it goes.
     InlineImageUse(TopLevelDocument* document, InlineImageRecord* record) : document_(document), record_(record) {}
@@ -58,14 +59,16 @@ public:
     void OnImageProgress() override;
     void OnImageFailed(int status) override;
     // The next frame is due.
-    int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
+    void OnTimeOut(TimerPort* timer) override;
 
     // The frames the page's animation moved on by.
     int FramesShown() const { return frames_shown_; }
+    // The animation's timer: null before the first frame is scheduled.
+    Timer* FrameTimer() const { return frame_timer_.get(); }
 
 private:
-    // Asks for the next frame after the current frame's delay, unless one
-    // is asked for, animation is off or the animation has ended.
+    // Starts the timer for the current frame's delay, unless it runs,
+    // animation is off or the animation has ended.
     void ScheduleNextFrame(Image& image);
     void RepaintAreas();
 
@@ -75,8 +78,8 @@ private:
     bool visible_ = false;
     int repainted_rows_ = 0;
     bool size_known_ = false;
+    std::unique_ptr<Timer> frame_timer_;
     bool frame_pending_ = false;
-    bool subscribed_ = false;
     int frames_shown_ = 0;
 };
 
