@@ -51,10 +51,12 @@ void Timer::SetListener(TimerListener* listener) {
     listener_ = listener;
 }
 
-bool IsTimerDueWithin(std::uint32_t milliseconds) {
+bool IsTimerDueWithin(std::uint32_t milliseconds, const TimerPort* left_out) {
     std::uint32_t now = host::TickCount();
-    for (ListLink* link = RunningTimers().First(); link; link = link->Next())
-        if (static_cast<Timer*>(link)->Remaining(now) <= milliseconds) return true;
+    for (ListLink* link = RunningTimers().First(); link; link = link->Next()) {
+        const auto* timer = static_cast<Timer*>(link);
+        if (timer != left_out && timer->Remaining(now) <= milliseconds) return true;
+    }
     return false;
 }
 

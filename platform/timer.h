@@ -34,8 +34,9 @@ private:
     std::uint32_t duration_ = 0;
 };
 
-// Whether a running timer fires within that many milliseconds.
-bool IsTimerDueWithin(std::uint32_t milliseconds);
+// Whether a running timer fires within that many milliseconds; the one
+// given as left out is not asked.
+bool IsTimerDueWithin(std::uint32_t milliseconds, const TimerPort* left_out = nullptr);
 
 // WM_TIMER of the hidden message window: fires the running timer with that
 // system timer id; nothing when none has it.

@@ -218,6 +218,21 @@ TEST_F(PlatformTest, TheLauncherShowsItsUrlAndWritesTheScreenAtTheProfilesSize) 
     }
 }
 
+// A marquee that scrolls for ever steps on while the page is otherwise
+// done: the screen is written once the page is done, long before the
+// longest wait (15 s) and the run's end.
+TEST_F(PlatformTest, ARunningMarqueeDoesNotHoldTheScreenshot) {
+    std::string page = root_ + "/marquee.html";
+    std::ofstream(page) << "<p>Above</p><marquee scrollamount=\"3\">News that scrolls for ever</marquee><p>Below</p>";
+    std::string shot = root_ + "/marquee.png";
+    int status = -1;
+    std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 10000 --profile qvga" +
+                                        " --screenshot '" + shot + "' --root '" + root_ + "/device' '" + page + "' 2>&1",
+                                    status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(PngSize(shot), std::make_pair(240, 320)) << output;
+}
+
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
     int status = -1;
     RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --no-such-option 2>&1", status);

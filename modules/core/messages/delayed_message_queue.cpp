@@ -3,12 +3,17 @@
 #include <chrono>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 
 namespace velka {
 
 namespace {
 constexpr std::uint32_t kMaxSecondsApart = 2000000;
 constexpr std::int32_t kFarAway = 2000000000;
+
+// A marquee steps for as long as it is shown; an animated image's frames
+// end with its loops and count as work.
+bool IsEndlessStep(unsigned message) { return message == MSG_MARQUEE_STEP; }
 }  // namespace
 
 TimeStamp TimeStamp::Now() {
@@ -77,6 +82,17 @@ void DelayedMessageQueue::Remove(MessageDispatcher* dispatcher, unsigned message
             return;
         }
     }
+}
+
+bool DelayedMessageQueue::HasWorkDueWithin(std::uint32_t milliseconds) const {
+    const std::int32_t elapsed =
+        time_base_.IsSet() ? ElapsedMilliseconds(TimeStamp::Now(), time_base_.seconds, time_base_.milliseconds) : 0;
+    for (ListLink* link = entries_.First(); link; link = link->Next()) {
+        const auto* entry = static_cast<const DelayedMessageEntry*>(link);
+        if (static_cast<std::int64_t>(entry->remaining) - elapsed > static_cast<std::int64_t>(milliseconds)) break;
+        if (!IsEndlessStep(entry->message)) return true;
+    }
+    return false;
 }
 
 void DelayedMessageQueue::OnTimer() {

@@ -50,6 +50,14 @@ public:
     void Remove(MessageDispatcher* dispatcher, unsigned message, std::uintptr_t first, std::intptr_t second);
     // Posts what is due and re-arms the timer.
     void OnTimer();
+    // Whether a message comes due within that many milliseconds that is
+    // work rather than a marquee's step, which goes on for as long as the
+    // marquee is shown: a page whose only waiting messages are such steps
+    // is done.
+    [[nodiscard]] bool HasWorkDueWithin(std::uint32_t milliseconds) const;
+    // The timer that runs for the first entry (null before start-up gives
+    // one).
+    const TimerPort* GetTimer() const { return timer_; }
     void OnTimeOut(TimerPort*) override { OnTimer(); }
 
 private:

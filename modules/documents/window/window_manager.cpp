@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/memory/memory_manager.h"
+#include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
 #include "documents/window/browser_window.h"
@@ -50,7 +51,11 @@ bool WindowManager::AreAllPagesDone() const {
 
 bool WindowManager::AreAllPagesDoneAndIdle(std::uint32_t horizon_ms) const {
     if (GlobalMessageQueue && GlobalMessageQueue->HasWaitingMessage()) return false;
-    return !IsTimerDueWithin(horizon_ms) && AreAllPagesDone();
+    // The delayed messages' timer runs for a marquee's steps too, which go
+    // on for as long as it is shown: the queue says whether work is due.
+    const DelayedMessageQueue* delayed = GlobalDelayedMessageQueue;
+    if (delayed && delayed->HasWorkDueWithin(horizon_ms)) return false;
+    return !IsTimerDueWithin(horizon_ms, delayed ? delayed->GetTimer() : nullptr) && AreAllPagesDone();
 }
 
 void WindowManager::CloseAll() {

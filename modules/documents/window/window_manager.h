@@ -88,7 +88,8 @@ public:
     // loads, and a top-level document has nothing left to lay out.
     bool AreAllPagesDone() const;
     // Whether every page is done and the program is idle with them: nothing
-    // is queued for it and none of its timers is due within horizon_ms.
+    // is queued for it and none of its timers or delayed messages is due
+    // within horizon_ms (a marquee's steps do not count).
     [[nodiscard]] bool AreAllPagesDoneAndIdle(std::uint32_t horizon_ms) const;
 
     BrowserWindow* FirstWindow() const;

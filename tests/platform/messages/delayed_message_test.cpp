@@ -1,6 +1,7 @@
 #include "core/allocation.h"
 #include "core/messages/delayed_message_queue.h"
 #include "core/messages/message_dispatcher.h"
+#include "core/messages/message_ids.h"
 #include "platform/host/clock.h"
 #include "platform/platform_message_queue.h"
 #include "platform_fixture.h"
@@ -105,6 +106,28 @@ TEST_F(DelayedMessageTest, WithoutTheQueueADelayedPostAnswersZero) {
     EXPECT_EQ(GlobalDispatcher->PostDelayedMessage(kTick, 0, 0, 0), 1);  // no delay: posted at once
     velka::GlobalDelayedMessageQueue = queue;
     velka::GlobalMessageQueue->DispatchAll();
+}
+
+TEST_F(DelayedMessageTest, AMarqueeStepIsNotWorkDue) {
+    // A marquee's step soon; an image's next frame (its loops end) and
+    // other work are work.
+    const velka::DelayedMessageQueue* queue = velka::GlobalDelayedMessageQueue;
+    ASSERT_EQ(GlobalDispatcher->PostDelayedMessage(velka::MSG_MARQUEE_STEP, 1, 0, 20), 1);
+    ASSERT_EQ(GlobalDispatcher->PostDelayedMessage(kTick, 1, 0, 5000), 1);
+    EXPECT_FALSE(queue->HasWorkDueWithin(100));
+    EXPECT_TRUE(queue->HasWorkDueWithin(6000));
+    struct Work {
+        unsigned message;
+        std::uintptr_t first;
+    } works[] = {{kTick, 2}, {velka::MSG_IMAGE_NEXT_FRAME, 1}};
+    for (const Work& work : works) {
+        ASSERT_EQ(GlobalDispatcher->PostDelayedMessage(work.message, work.first, 0, 50), 1);
+        EXPECT_TRUE(queue->HasWorkDueWithin(100)) << work.message;
+        GlobalDispatcher->RemoveDelayedMessage(work.message, work.first, 0);
+        EXPECT_FALSE(queue->HasWorkDueWithin(100)) << work.message;
+    }
+    GlobalDispatcher->RemoveDelayedMessage(velka::MSG_MARQUEE_STEP, 1, 0);
+    GlobalDispatcher->RemoveDelayedMessage(kTick, 1, 0);
 }
 
 TEST(DelayedMessageTime, ElapsedMillisecondsClampsItsParts) {
