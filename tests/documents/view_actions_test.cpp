@@ -6,6 +6,7 @@
 
 #include "documents/window/window_manager.h"
 #include "platform/input/action_names.h"
+#include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
 #include "platform/input/user_action.h"
 #include "render/device/drawing_device.h"
@@ -114,6 +115,28 @@ TEST_F(ViewActionsTest, TheHighlightedLinkOpensInANewPage) {
     }));
     EXPECT_EQ(WindowCount(), windows + 1);
     EXPECT_EQ(window_->HistoryCurrent(), 1) << "the page itself stays";
+}
+
+TEST_F(ViewActionsTest, ABackgroundWindowOpensBehindTheWindow) {
+    viewing_.focus_new_windows = true;
+    ASSERT_NE(Show("<p>Words <a id=go href='data:text/html,followed'>the link</a></p>", 0), nullptr);
+    FocusTarget* view = window_->GetFocusTarget();
+    view->SetFocus(0);
+    ASSERT_EQ(GlobalInputRouter->GetFocusedTarget(), view);
+    const int windows = WindowCount();
+    ASSERT_EQ(Act(window_, kActionHighlightNextUrl), 1);
+    // In front: the new window takes the keyboard.
+    EXPECT_EQ(Act(window_, kActionOpenLinkInNewWindow), 1);
+    EXPECT_EQ(WindowCount(), windows + 1);
+    EXPECT_NE(GlobalInputRouter->GetFocusedTarget(), view);
+    view->SetFocus(0);
+    // Behind, as a window or as a page: this window keeps it.
+    for (int number : {kActionOpenLinkInBackgroundWindow, kActionOpenLinkInBackgroundPage}) {
+        EXPECT_EQ(Act(window_, number), 1) << number;
+        EXPECT_EQ(GlobalInputRouter->GetFocusedTarget(), view) << number;
+    }
+    EXPECT_EQ(WindowCount(), windows + 3);
+    EXPECT_EQ(Act(window_, kActionOpenLinkInBackgroundWindow, 3), 0) << "an argument asks for another way";
 }
 
 }  // namespace

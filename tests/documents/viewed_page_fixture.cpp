@@ -10,6 +10,7 @@
 #include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
 #include "layout/layout_module.h"
+#include "platform/input/focus_target.h"
 #include "platform/platform_factory.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
@@ -23,6 +24,8 @@ namespace velka::testing {
 namespace {
 
 constexpr int kBrowserStyleWord = 75;
+// The focus reason the application gives a new window's view.
+constexpr int kFocusReasonNewWindow = 6;
 
 }  // namespace
 
@@ -39,6 +42,11 @@ int ViewingApplication::CreateUiWindow(WindowController* controller, WindowContr
     window->SetVisible(1);
     status = controller->SetUiWindow(window.get());
     if (status < 0) return status;
+    if (focus_new_windows) {
+        window->Activate(1);
+        if (FocusTarget* view = controller->GetWindow()->GetFocusTarget())
+            view->SetFocus(kFocusReasonNewWindow);
+    }
     windows_.push_back(std::move(window));
     return 0;
 }

@@ -25,6 +25,9 @@ public:
 
     int width = 240;
     int height = 320;
+    // A new window comes to the front and its view takes the keyboard, as
+    // the program's own windows do.
+    bool focus_new_windows = false;
     RecordingListener listener;
 
 private:

@@ -15,10 +15,15 @@
 #include "platform/input/key_codes.h"
 #include "platform/input/user_action.h"
 #include "platform/system/system_info.h"
+#include "platform/windows/top_level_window.h"
+#include "platform/windows/window_controller.h"
 
 namespace velka {
 
 namespace {
+
+// The focus reason of a context that takes the keyboard back.
+constexpr int kFocusReasonRestore = 3;
 
 // The direction a navigation action moves the highlight in (an angle),
 // -1 for other actions.
@@ -79,13 +84,23 @@ int OpenLink(BrowserWindow* window, const UserAction& action) {
     return 1;
 }
 
-// Opens the highlighted link, as the status line names it, in a new window
-// in front: 1 when there was a link.
-int OpenLinkInNewWindow(BrowserWindow* window, const UserAction& action) {
+// The window comes to the front again and its view takes the keyboard back.
+void BringToFront(BrowserWindow* window) {
+    WindowController* controller = window->Controller();
+    if (TopLevelWindow* ui = controller ? controller->GetUiWindow() : nullptr) ui->Activate(1);
+    if (FocusTarget* view = window->GetFocusTarget()) view->SetFocus(kFocusReasonRestore);
+}
+
+// Opens the highlighted link, as the status line names it, in a new window,
+// in front or behind this one: 1 when there was a link.
+int OpenLinkInNewWindow(BrowserWindow* window, const UserAction& action, bool background) {
     if (action.data() != 0 || !GlobalWindowManager) return 0;
     const char16_t* url = GlobalWindowManager->LinkText();
     if (!url || !*url) return 0;
-    if (!GlobalWindowManager->OpenUrlInNewWindow(url, 0, 0, 0)) (void)window->ReportError(kStatusOutOfMemory);
+    if (!GlobalWindowManager->OpenUrlInNewWindow(url, 0, 0, 0))
+        (void)window->ReportError(kStatusOutOfMemory);
+    else if (background)
+        BringToFront(window);
     return 1;
 }
 
@@ -144,7 +159,9 @@ int BrowserWidget::OnUserAction(UserAction* action) {
         case kActionPreCheck: return SendKeyToPage(window_, this, *action);
         case kActionOpenLink: return OpenLink(window_, *action);
         case kActionOpenLinkInNewPage:
-        case kActionOpenLinkInNewWindow: return OpenLinkInNewWindow(window_, *action);
+        case kActionOpenLinkInNewWindow: return OpenLinkInNewWindow(window_, *action, false);
+        case kActionOpenLinkInBackgroundPage:
+        case kActionOpenLinkInBackgroundWindow: return OpenLinkInNewWindow(window_, *action, true);
         case kActionZoomTo:
         case kActionZoomIn:
         case kActionZoomOut: {
