@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "doctree/element/markup_element.h"
+#include "documents/document/content_document.h"
 #include "documents/window/window_manager.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
@@ -137,6 +139,62 @@ TEST_F(ViewActionsTest, ABackgroundWindowOpensBehindTheWindow) {
     }
     EXPECT_EQ(WindowCount(), windows + 3);
     EXPECT_EQ(Act(window_, kActionOpenLinkInBackgroundWindow, 3), 0) << "an argument asks for another way";
+}
+
+TEST_F(ViewActionsTest, AZoomMenuItemIsSelectedAtItsScale) {
+    ASSERT_NE(Show("<p>Zoomed</p>", 0), nullptr);
+    window_->SetScale(150);
+    struct Case {
+        int action;
+        int argument;
+        int state;
+    };
+    const Case cases[] = {
+        {kActionZoomTo, 150, kActionSelected},
+        {kActionZoomTo, 100, kActionNotSelected},
+        // Other items are not the view's to answer.
+        {kActionZoomIn, 150, 0},
+    };
+    for (const Case& test : cases) {
+        UserAction item(test.action, test.argument);
+        const int state = GlobalInputRouter->QueryActionState(&item, window_->GetFocusTarget());
+        EXPECT_EQ(state & (kActionSelected | kActionNotSelected), test.state)
+            << test.action << ", " << test.argument;
+    }
+}
+
+TEST_F(ViewActionsTest, DownloadUrlNamesTheHighlightedLink) {
+    ASSERT_NE(Show("<p>Words <a id=go href='data:text/html,fetched'>the link</a></p>", 0), nullptr);
+    ASSERT_EQ(Act(window_, kActionHighlightNextUrl), 1);
+    UserAction download(kActionDownloadUrl);
+    EXPECT_EQ(window_->GetFocusTarget()->OnUserAction(&download), 0)
+        << "the download is for a context further up";
+    EXPECT_EQ(Narrow(download.Text1().Text()), "data:text/html,fetched");
+    // A URL of its own stays.
+    UserAction named(kActionDownloadUrl, 0, u"http://example.invalid/file");
+    (void)window_->GetFocusTarget()->OnUserAction(&named);
+    EXPECT_EQ(Narrow(named.Text1().Text()), "http://example.invalid/file");
+}
+
+TEST_F(ViewActionsTest, FocusNextWidgetMovesThroughThePageInTabOrder) {
+    TopLevelDocument* document =
+        Show("<p><a id=one href='data:text/html,1' tabindex=1>one</a> <a id=two href='data:text/html,2' "
+             "tabindex=2>two</a></p>",
+             0);
+    ASSERT_NE(document, nullptr);
+    auto highlighted = [&] {
+        const auto* content = static_cast<const ContentDocument*>(document->GetContentDocument());
+        const MarkupElement* element = content->FocusHighlight();
+        int length = 0;
+        const char16_t* id = element ? element->GetId(length) : nullptr;
+        return id ? std::string(id, id + length) : std::string("-");
+    };
+    EXPECT_EQ(Act(window_, kActionFocusNextWidget), 1);
+    EXPECT_EQ(highlighted(), "one");
+    EXPECT_EQ(Act(window_, kActionFocusNextWidget), 1);
+    EXPECT_EQ(highlighted(), "two");
+    EXPECT_EQ(Act(window_, kActionFocusPreviousWidget), 1);
+    EXPECT_EQ(highlighted(), "one");
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ bool MoveHighlightInDocument(DocumentBase* document, int action) {
             if (document->GetKind() != DocumentBase::kKindTopLevel) return false;
             (void)static_cast<TopLevelDocument*>(document)->MoveActiveFrame(action == kActionFocusNextFrame);
             return true;
+        // A page widget that has no next widget of its own leaves the focus
+        // to the page, which moves on in tab order.
+        case kActionFocusNextWidget:
+        case kActionFocusPreviousWidget:
+            if (document->GetKind() != DocumentBase::kKindTopLevel) return false;
+            (void)document->MoveByTabIndex(forward);
+            return true;
         default:
             return false;
     }
@@ -136,6 +143,23 @@ int SendKeyToPage(BrowserWindow* window, const FocusTarget* view, const UserActi
     return status >= 0 ? 1 : 0;
 }
 
+// A menu item that zooms to a scale shows whether the window has that
+// scale: 1 for such an item, 0 for any other.
+int ZoomItemState(BrowserWindow* window, UserAction* item) {
+    if (!item || item->Number() != kActionZoomTo) return 0;
+    item->SetSelected(window->GetScale() == item->data());
+    return 1;
+}
+
+// "Download URL" without a URL of its own takes the highlighted link's, as
+// the status line names it; a context further up downloads it. False when
+// out of memory.
+bool NameLinkToDownload(UserAction& action) {
+    if (!action.Text1().IsEmpty() || !GlobalWindowManager) return true;
+    const char16_t* url = GlobalWindowManager->LinkText();
+    return !url || !*url || action.SetText1(url) >= 0;
+}
+
 // The scale a zoom action asks for at the view's zoom, 0 for other actions;
 // the window rounds and clamps it.
 int ZoomScale(int action, int argument, int zoom) {
@@ -157,6 +181,10 @@ int BrowserWidget::OnUserAction(UserAction* action) {
             (void)window_->HighlightNextLink(number == kActionHighlightNextUrl);
             return 1;
         case kActionPreCheck: return SendKeyToPage(window_, this, *action);
+        case kActionStateQuery: return ZoomItemState(window_, action->Carried());
+        case kActionDownloadUrl:
+            if (!NameLinkToDownload(*action)) (void)window_->ReportError(kStatusOutOfMemory);
+            break;
         case kActionOpenLink: return OpenLink(window_, *action);
         case kActionOpenLinkInNewPage:
         case kActionOpenLinkInNewWindow: return OpenLinkInNewWindow(window_, *action, false);
