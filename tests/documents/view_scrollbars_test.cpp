@@ -13,6 +13,7 @@
 #include "render/widgets/page_widgets.h"
 #include "test_documents.h"
 #include "view_in_frame_fixture.h"
+#include "widget_page_fixture.h"
 
 namespace velka::testing {
 namespace {
@@ -109,6 +110,24 @@ TEST_F(ViewScrollbarsTest, TheViewAndTheDocumentNarrowBesideTheVerticalBar) {
     const PlatformRect bar = device_->GetVerticalScrollbar()->GetBounds();
     EXPECT_EQ(bar.width, thickness_);
     EXPECT_EQ(bar.height, kViewHeight);
+}
+
+// A real page whose view gains its vertical bar once the page is laid out
+// and nothing more is loading: the page is laid out again beside the bar.
+using PageBesideScrollbarTest = WidgetPageTest;
+
+TEST_F(PageBesideScrollbarTest, ATallPageIsLaidOutAgainBesideItsVerticalBar) {
+    std::string page = "<body style='margin: 0'>";
+    for (int i = 0; i < 30; ++i) page += "<p>A paragraph of the tall page.</p>";
+    TopLevelDocument* document = Show(page + "<p id=last>last</p>", 0);
+    ASSERT_NE(document, nullptr);
+    const DrawingDevice* device = window_->GetDrawingDevice();
+    ASSERT_TRUE(device->IsVerticalScrollbarShown());
+    const int width = device->GetWidthWithoutScrollbar();
+    EXPECT_LT(width, 240);
+    EXPECT_EQ(document->GetDocumentWidth(), width);
+    const ElementRectangle last = BoxOf(document, u"last");
+    EXPECT_LE(last.right, width) << "the paragraph ends beside the bar, not under it";
 }
 
 TEST_F(ViewScrollbarsTest, TheAutomaticVerticalBarStaysUntilTheWindowIsResized) {

@@ -175,10 +175,9 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpByKeyboardAndMenu) {
     const std::size_t before = nginx.AccessLog().size();
     Run(url, {{"before_reload", follow, {}, "site_followed", "device"}});
     Run(url, {{"reload", {"U", "U", "ENTER", "F5"}, {}, "site_followed", "device"}});
-    // The restarted index is laid out at the view's whole width, under its
-    // vertical bar (the first one beside it): a fault of the view's bars
-    // still to mend, kept in a picture of its own meanwhile.
-    Run(url, {{"restarted", {}, {}, "site_index_restarted", "device"}});
+    // The restarted index comes from the cache at once and is laid out
+    // again beside its vertical bar, as the first one is.
+    Run(url, {{"restarted", {}, {}, "site_index", "device"}});
 
     const std::vector<std::string> log = nginx.AccessLog();
     int with_cookie = 0;

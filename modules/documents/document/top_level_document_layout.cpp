@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "doctree/document/parser_driver.h"
+#include "doctree/element/markup_element.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
@@ -124,6 +125,14 @@ int TopLevelDocument::SetSize(int width, int height, int, int quiet) {
         scroll_x_ = x < 0 ? 0 : x;
     }
     if (width != old_width && auto_layout_mode_) UpdateLayoutMode();
+    // A page already laid out is laid out again at its new width (a page
+    // whose view gained or lost its vertical bar, say), even when nothing
+    // else is left to load that would lay it out.
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    if (width != old_width && !quiet && !frameset_root_ && root && root->GetLayoutBox()) {
+        reflow_forced_ = 1;
+        PostReflowMessage();
+    }
     if (frameset_root_ && !quiet) LayoutFrames();
     if (content_document_ && (width != old_width || height != content_document_->Height()))
         return content_document_->SetSize(width, height, 1, quiet);
