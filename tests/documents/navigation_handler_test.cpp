@@ -29,7 +29,9 @@
 #include "platform/input/user_action.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
+#include "render/device/document_view_listeners.h"
 #include "render/device/drawing_device.h"
+#include "render/widgets/widget_listener.h"
 #include "navigation_fixture.h"
 
 namespace velka::testing {
@@ -237,6 +239,23 @@ TEST_F(NavigationScriptsTest, ClickHandlersAreReachedAndTheHighlightMovesThePoin
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"hover") == "out"; }));
     PressAction(kActionOpenLink);
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"click") == "clicked"; }));
+}
+
+TEST_F(NavigationScriptsTest, ThePageHearsItsViewScrollByTheScrollbar) {
+    std::string page = "<body onscroll=\"document.getElementById('out').title='scrolled'\"><p id=out>Out</p>";
+    for (int i = 0; i < 40; ++i) page += "<p>A line of the tall page.</p>";
+    Write("scroll.html", page);
+    ASSERT_NE(ShowFile("scroll.html", 0), nullptr);
+    // The view's vertical bar, as its listener sees it.
+    class Vertical : public ScrollbarControl {
+    public:
+        bool IsHorizontal() const override { return false; }
+        int GetValue() const override { return 60; }
+    } vertical;
+    DrawingDevice* device = window_->GetDrawingDevice();
+    device->GetViewListeners()->GetScrollbarListener()->OnScroll(&vertical, 0, 60, 0);
+    EXPECT_EQ(device->GetScrollY(), 60);
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"out") == "scrolled"; }));
 }
 
 // A push button shows its focused look while the highlight is on its

@@ -7,6 +7,7 @@ class MarkupElement;
 
 // Event types of the script environment's event-name table.
 enum DomEventType : int {
+    kEventScroll = 1,
     kEventClick = 7,
     kEventMouseDown = 8,
     kEventMouseUp = 9,

@@ -1,6 +1,8 @@
 #include "documents/view/view_listeners.h"
 
 #include "core/prefs/preference_store.h"
+#include "core/status.h"
+#include "doctree/element/element_event.h"
 #include "documents/document/document_base.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
@@ -23,6 +25,11 @@ void ViewScrollbarListener::OnScroll(ScrollbarControl* scrollbar, int, int new_v
         device_->ScrollTo(new_value, device_->GetScrollY(), false);
     else
         device_->ScrollTo(device_->GetScrollX(), new_value, false);
+    // The page hears that its window scrolled.
+    TopLevelDocument* document = holder_->GetCurrentTopLevelDocument();
+    if (!document) return;
+    if (const int status = document->SendDocumentEvent(kEventScroll); status == kStatusOutOfMemory)
+        holder_->ReportError(status);
 }
 
 void DocumentViewPaintListener::OnBeforeUpdate() {

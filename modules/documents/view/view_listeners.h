@@ -11,14 +11,15 @@ class DocumentHolder;
 class DrawingDevice;
 
 // Scrolls the view when one of its scrollbars moves: the horizontal one
-// moves x, the vertical one y.
+// moves x, the vertical one y; then the holder's page hears "scroll".
 class ViewScrollbarListener : public WidgetListener {
 public:
-    explicit ViewScrollbarListener(DrawingDevice* device) : device_(device) {}
+    ViewScrollbarListener(DrawingDevice* device, DocumentHolder* holder) : device_(device), holder_(holder) {}
     void OnScroll(ScrollbarControl* scrollbar, int old_value, int new_value, int reason) override;
 
 private:
     DrawingDevice* device_;
+    DocumentHolder* holder_;
 };
 
 // Paints a document view: before the view paints, the device's pending area
@@ -51,7 +52,7 @@ private:
 class DocumentViewListenerSet : public DocumentViewListeners {
 public:
     DocumentViewListenerSet(DrawingDevice* device, DocumentHolder* holder)
-        : scrollbar_(device), paint_(device, holder), resize_(device, holder) {}
+        : scrollbar_(device, holder), paint_(device, holder), resize_(device, holder) {}
     ViewPaintListener* GetPaintListener() override { return &paint_; }
     ViewResizeListener* GetResizeListener() override { return &resize_; }
     WidgetListener* GetScrollbarListener() override { return &scrollbar_; }
