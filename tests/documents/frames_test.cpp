@@ -7,11 +7,14 @@
 
 #include <string>
 
+#include "doctree/document/parser_driver.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
 #include "documents/window/window_manager.h"
+#include "platform/input/input_router.h"
+#include "platform/input/user_action.h"
 #include "render/device/drawing_device.h"
 #include "url/records/url_manager.h"
 #include "url/records/url_record.h"
@@ -156,6 +159,30 @@ TEST_F(FramesTest, TheActiveFrameMovesThroughTheFramesAndTakesTheKeys) {
     EXPECT_EQ(document->ActiveFrame(), last) << "backwards from the first wraps to the last";
     EXPECT_EQ(document->MoveActiveFrame(true), 1);
     EXPECT_EQ(document->ActiveFrame(), first) << "forwards from the last wraps to the first";
+}
+
+TEST_F(FramesTest, TheFrameKeysOfTheKeySetupFileChooseTheFrameThatTakesTheKeys) {
+    Write("a.html", "<title>A</title><p><a id=one href=b.html>One</a></p>");
+    Write("b.html", "<title>B</title><p><a id=two href=a.html>Two</a></p>");
+    Write("pair.html", "<frameset cols=\"*,*\"><frame src=a.html><frame src=b.html></frameset>");
+    TopLevelDocument* document = ShowFile("pair.html", 0);
+    ASSERT_NE(document, nullptr);
+    window_->GetFocusTarget()->SetFocus(0);
+    FrameNode* first = document->FramesetRoot()->FirstChildNode();
+    FrameNode* second = first->NextSiblingNode();
+    // F and Shift F, as the user presses them.
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress('F', 0, 1), 1);
+    EXPECT_EQ(document->ActiveFrame(), first);
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress('F', 0, 1), 1);
+    EXPECT_EQ(document->ActiveFrame(), second);
+    // U highlights the next link of the active frame's page only.
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress('U', 0, 1), 1);
+    TopLevelDocument* a = first->TopDocument();
+    TopLevelDocument* b = second->TopDocument();
+    EXPECT_TRUE(b->IsHighlightElement(b->GetParserDriver()->FindElementById(u"two")));
+    EXPECT_FALSE(a->IsHighlightElement(a->GetParserDriver()->FindElementById(u"one")));
+    EXPECT_EQ(GlobalInputRouter->OnKeyPress('F', kStrokeShift, 1), 1);
+    EXPECT_EQ(document->ActiveFrame(), first);
 }
 
 TEST_F(FramesTest, TheSmallScreenStacksTheFramesAtTheirDocumentsHeights) {
