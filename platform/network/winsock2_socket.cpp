@@ -1,6 +1,7 @@
 #include "platform/network/winsock2_socket.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +33,13 @@ SocketListener* ListenerOrDefault(SocketListener* listener) {
 
 int SystemSocketType(int type) {
     return (type == kDatagramSocket ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC;
+}
+
+// Everything the peer sent before its close has been read: nothing more
+// can arrive on the socket.
+bool InputAtEnd(int handle) {
+    char byte;
+    return recv(handle, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 }  // namespace
@@ -112,6 +120,13 @@ int Winsock2Socket::Connect(SocketAddress* address) {
     owns_remote_ = false;
     remote_ = address;
     VELKA_RETURN_IF_FAILED(EnsureHandle(address));
+    if (type_ == kStreamSocket) {
+        // Small writes (the last messages of a secure handshake, each its
+        // own record) go out at once instead of waiting for the peer to
+        // acknowledge the one before, which a peer delays by up to 40 ms.
+        int on = 1;
+        (void)setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     auto* target = static_cast<Winsock2Address*>(address);
     sockaddr_storage system_address;
     target->GetSockaddrWithPort(system_address);
@@ -315,6 +330,12 @@ void Winsock2Socket::OnCloseEvent(int error) {
         return;
     }
     close_seen_ = true;
+    // The quiet period lets data that came with the close be read first;
+    // when all of it has been read there is nothing to wait for.
+    if (InputAtEnd(handle_)) {
+        CloseAndReport();
+        return;
+    }
     auto id = static_cast<std::uintptr_t>(handle_);
     // Without the check the close would never be reported: report it now.
     if (!GlobalDispatcher || SubscribeHandle(MSG_SOCKET_CLOSE_CHECK) < 0 ||
