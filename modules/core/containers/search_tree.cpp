@@ -97,7 +97,7 @@ void SearchTree::Clear() {
     root_ = nullptr;
 }
 
-int SearchTree::HasItems() const {
+bool SearchTree::HasItems() const {
     return root_ && root_->items[0];
 }
 

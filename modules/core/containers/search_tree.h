@@ -32,7 +32,7 @@ public:
     // tree is empty, else 1.
     int Walk(void* first, void* second) const;
     // 1 when the tree holds an item.
-    int HasItems() const;
+    bool HasItems() const;
     // Deletes every node and every item.
     void Clear();
 

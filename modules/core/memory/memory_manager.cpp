@@ -133,7 +133,7 @@ int MemoryManager::ProtectRecent(CachedDocument* document) {
     return kStatusOk;
 }
 
-int MemoryManager::IsProtected(const CachedDocument* document) const {
+bool MemoryManager::IsProtected(const CachedDocument* document) const {
     return protected_documents_.Find(reinterpret_cast<std::uintptr_t>(document)) != nullptr;
 }
 

@@ -59,7 +59,7 @@ public:
     // Keeps the document out of purging, together with the one protected
     // before it; -2 when out of memory.
     [[nodiscard]] int ProtectRecent(CachedDocument* document);
-    int IsProtected(const CachedDocument* document) const;
+    bool IsProtected(const CachedDocument* document) const;
 
     // Documents that stay in memory but are not shown: a document moves
     // itself to the end when it is hidden (IdList::MoveToEnd) and removes

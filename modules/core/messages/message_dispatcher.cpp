@@ -101,14 +101,14 @@ int MessageDispatcher::SubscribeMany(MessageTarget* object, std::uintptr_t id, c
     return status;
 }
 
-int MessageDispatcher::IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const {
+bool MessageDispatcher::IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const {
     Subscriber* subscriber = FindSubscriber(object);
-    if (!subscriber) return 0;
+    if (!subscriber) return false;
     for (ListLink* link = subscriber->subscriptions.First(); link; link = link->Next()) {
         auto* subscription = static_cast<Subscription*>(link);
-        if (!subscription->deleted && subscription->message == message && subscription->id == id) return 1;
+        if (!subscription->deleted && subscription->message == message && subscription->id == id) return true;
     }
-    return 0;
+    return false;
 }
 
 template <typename Match>

@@ -32,7 +32,7 @@ public:
     // Subscription: 0, or -2 when memory ran out.
     [[nodiscard]] int Subscribe(MessageTarget* object, unsigned message, std::uintptr_t id);
     [[nodiscard]] int SubscribeMany(MessageTarget* object, std::uintptr_t id, const unsigned* messages, int count);
-    int IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const;
+    bool IsSubscribed(MessageTarget* object, unsigned message, std::uintptr_t id) const;
     void Unsubscribe(MessageTarget* object, unsigned message, std::uintptr_t id);
     void UnsubscribeMessage(MessageTarget* object, unsigned message);
     // The message id of the first live subscription with that id, now

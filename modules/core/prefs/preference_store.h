@@ -89,7 +89,7 @@ public:
     int RebuildHelpDirectory();
     // The language file set by SetLanguageFile, or null.
     const DiskFile* GetLanguageFile() const { return language_file_.get(); }
-    int IsLanguageFileDefault() const { return language_file_is_default_; }
+    bool IsLanguageFileDefault() const { return language_file_is_default_; }
 
     const UniString& GetSettingsPath() const { return settings_path_; }
     const UniString& GetHomePage() const { return home_page_; }
@@ -139,7 +139,7 @@ public:
     const char16_t* GetHttpsProxy() const;
     // 1 when a request to the host goes through the proxy, 0 when it goes
     // direct.
-    int IsProxyUsedFor(const char16_t* host, int port) const;
+    bool IsProxyUsedFor(const char16_t* host, int port) const;
     // A server text or list entry without white space, scheme and "/".
     static void NormaliseProxyText(const char16_t* text, UniString& out);
     int GetMaxConnectionsServer() const { return network_prefs_.max_connections_server; }
@@ -149,7 +149,7 @@ public:
     [[nodiscard]] int WriteSecurityProtocolPref(int kind, int value);
     // The servers that mishandle "100 Continue", kept in the file and in a
     // copy of its section.
-    int IsNonCompliant100ContinueServer(const char16_t* host) const;
+    bool IsNonCompliant100ContinueServer(const char16_t* host) const;
     [[nodiscard]] int SetNonCompliant100ContinueServer(const char16_t* host, bool listed);
     const NetworkPrefs& GetNetworkPrefs() const { return network_prefs_; }
 

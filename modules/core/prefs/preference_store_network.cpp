@@ -115,10 +115,10 @@ void PreferenceStore::Read100ContinueSection() {
     continue_100_servers_.reset(section);
 }
 
-int PreferenceStore::IsNonCompliant100ContinueServer(const char16_t* host) const {
-    if (!host || !*host) return 0;
-    if (continue_100_servers_) return continue_100_servers_->FindEntry(host) ? 1 : 0;
-    return settings_ && settings_->HasKey(kContinue100Section, host) ? 1 : 0;
+bool PreferenceStore::IsNonCompliant100ContinueServer(const char16_t* host) const {
+    if (!host || !*host) return false;
+    if (continue_100_servers_) return continue_100_servers_->FindEntry(host);
+    return settings_ && settings_->HasKey(kContinue100Section, host);
 }
 
 int PreferenceStore::SetNonCompliant100ContinueServer(const char16_t* host, bool listed) {

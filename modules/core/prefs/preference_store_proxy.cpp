@@ -140,14 +140,14 @@ const char16_t* PreferenceStore::GetHttpsProxy() const {
     return network_prefs_.use_https_proxy ? network_prefs_.https_proxy.Text() : nullptr;
 }
 
-int PreferenceStore::IsProxyUsedFor(const char16_t* host, int port) const {
-    if (!host || !*host) return 1;
+bool PreferenceStore::IsProxyUsedFor(const char16_t* host, int port) const {
+    if (!host || !*host) return true;
     UniString name;
     name.SetTextOrThrow(host);
-    if (!integer_prefs_[kPrefUseProxyOnLocalNamesCheck] && name.FindChar(u'.') < 0 && !IsDigitsOnly(host)) return 0;
-    if (name.CompareText(u"127.0.0.1") == 0 || name.CompareBytesNoCase("localhost") == 0) return 0;
+    if (!integer_prefs_[kPrefUseProxyOnLocalNamesCheck] && name.FindChar(u'.') < 0 && !IsDigitsOnly(host)) return false;
+    if (name.CompareText(u"127.0.0.1") == 0 || name.CompareBytesNoCase("localhost") == 0) return false;
     const UniString& list = network_prefs_.no_proxy_list;
-    if (!integer_prefs_[kPrefNoProxyServersCheck] || list.IsEmpty()) return 1;
+    if (!integer_prefs_[kPrefNoProxyServersCheck] || list.IsEmpty()) return true;
     UniString lower;
     lower.SetOrThrow(list);
     lower.ToLower();

@@ -199,7 +199,7 @@ void DocumentTree::ForgetElement(const MarkupElement* element) {
     std::erase_if(awaited_scripts_, [&](const AwaitedScript& awaited) { return awaited.script == element; });
 }
 
-int DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
+bool DocumentTree::IsOutsideParsePoint(const MarkupElement* element) const {
     return element && insertion_element_ && element->IsAncestorOf(insertion_element_) ? 0 : 1;
 }
 

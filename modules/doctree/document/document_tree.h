@@ -142,7 +142,7 @@ public:
     // The largest restyle depth of the enabled author sheets.
     int GetMaxSheetValue() const;
     // 1 when an enabled author sheet has rules on visited links.
-    int HasVisitedRules(bool& needs_walk) const;
+    bool HasVisitedRules(bool& needs_walk) const;
     // The selector matcher's question for a link: 1 for a visited URL while
     // visited links are shown.
     int NoteVisitedUrl(const UrlHandle& url);
@@ -277,7 +277,7 @@ public:
     void SetInsertionElement(MarkupElement* element) { insertion_element_ = element; }
     // 0 when the element is the insertion element or one of its ancestors
     // (still open), else 1.
-    int IsOutsideParsePoint(const MarkupElement* element) const;
+    bool IsOutsideParsePoint(const MarkupElement* element) const;
 
     // The script environment and the layout side, when the document has them.
     ScriptingHooks* Scripting() const { return scripting_; }

@@ -491,8 +491,8 @@ int ParserDriver::PrepareElementStyle() {
     return GlobalLayoutBoxQueries->MeasureNeededWidth(root, &tree_);
 }
 
-int ParserDriver::IsReadyForLayout() const {
-    return tree_.GetRootElement() && !tree_.InsertionElement() && !tree_.HasPendingScripts() ? 1 : 0;
+bool ParserDriver::IsReadyForLayout() const {
+    return tree_.GetRootElement() && !tree_.InsertionElement() && !tree_.HasPendingScripts();
 }
 
 int ParserDriver::GetLoadState() const {

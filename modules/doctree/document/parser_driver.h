@@ -67,7 +67,7 @@ public:
     int PrepareElementStyle();
 
     // 1 when the tree exists and parsing is over.
-    int IsReadyForLayout() const;
+    bool IsReadyForLayout() const;
     bool IsFinished() const { return tree_.GetRootElement() && !tree_.InsertionElement(); }
     // 2 when a FRAMESET took over the document; 1 when body content was
     // seen or the driver is ready for layout; else 0.

@@ -185,7 +185,7 @@ int DocumentTree::GetMaxSheetValue() const {
     return deepest;
 }
 
-int DocumentTree::HasVisitedRules(bool& needs_walk) const {
+bool DocumentTree::HasVisitedRules(bool& needs_walk) const {
     needs_walk = false;
     int any = 0;
     for (ListLink* link = style_sources_.sheets.First(); link; link = link->Next()) {

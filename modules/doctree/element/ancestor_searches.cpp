@@ -43,20 +43,20 @@ MarkupElement* MarkupElement::FindEnclosingAnchor() const {
     return nullptr;
 }
 
-int MarkupElement::IsInsideTable() const {
+bool MarkupElement::IsInsideTable() const {
     for (const MarkupElement* element = ParentElement(); element; element = element->ParentElement())
-        if (element->IsHtmlType(kTagTable) && !element->LinkedElement()) return 1;
-    return 0;
+        if (element->IsHtmlType(kTagTable) && !element->LinkedElement()) return true;
+    return false;
 }
 
-int MarkupElement::HasOpenAncestor(int type, int namespace_index, bool stop) const {
+bool MarkupElement::HasOpenAncestor(int type, int namespace_index, bool stop) const {
     const int namespace_type = EffectiveNamespaceType(namespace_index);
     for (const MarkupElement* element = this; element; element = element->ParentElement()) {
         if (element->Type() == type && element->GetNamespaceType() == namespace_type && !element->LinkedElement())
-            return 1;
-        if (stop && EndsOpenAncestorSearch(*element)) return 0;
+            return true;
+        if (stop && EndsOpenAncestorSearch(*element)) return false;
     }
-    return 0;
+    return false;
 }
 
 MarkupElement* MarkupElement::GetOptionByIndex(int index) const {

@@ -66,8 +66,8 @@ std::intptr_t MarkupElement::GetAttr(int key, int value_type, std::intptr_t defa
     return entry.ValueType() == value_type ? entry.value : default_value;
 }
 
-int MarkupElement::HasAttr(int key, int namespace_index) const {
-    return key != kAttrUnknownName && FindEntry(key, namespace_index) >= 0 ? 1 : 0;
+bool MarkupElement::HasAttr(int key, int namespace_index) const {
+    return key != kAttrUnknownName && FindEntry(key, namespace_index) >= 0;
 }
 
 int MarkupElement::AllocateAttributes(DocumentTree* tree, int count) {

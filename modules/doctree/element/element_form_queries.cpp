@@ -82,10 +82,10 @@ int RowsOrCols(const MarkupElement& element, int key, bool columns, int textarea
 
 }  // namespace
 
-int IsFormFieldType(const MarkupElement* element) {
-    if (!element || !element->IsHtml()) return 0;
+bool IsFormFieldType(const MarkupElement* element) {
+    if (!element || !element->IsHtml()) return false;
     const int type = element->Type();
-    return type == kTagInput || type == kTagButton || type == kTagSelect || type == kTagTextarea ? 1 : 0;
+    return type == kTagInput || type == kTagButton || type == kTagSelect || type == kTagTextarea;
 }
 
 bool IsFileInput(const MarkupElement* element) {
@@ -140,11 +140,11 @@ MarkupElement* MarkupElement::FindFirstFormControl() const {
     return nullptr;
 }
 
-int MarkupElement::IsSubmittable(const DocumentTree* document) const {
+bool MarkupElement::IsSubmittable(const DocumentTree* document) const {
     const FormFieldObject* object = StoredFormObject(*this);
-    if (object && object->IsCheckedKind() && object->IsChecked()) return 1;
+    if (object && object->IsCheckedKind() && object->IsChecked()) return true;
     const int number = GetFormNumber();
-    if (number == -1 || !HasAttr(kAttrName, NamespaceIndex()) || !document || !document->GetRootElement()) return 1;
+    if (number == -1 || !HasAttr(kAttrName, NamespaceIndex()) || !document || !document->GetRootElement()) return true;
     const char16_t* name = NameText(*this);
     const MarkupElement* root = document->GetRootElement();
     const TreeNode* end = root->NextSkipChildren();
@@ -155,9 +155,9 @@ int MarkupElement::IsSubmittable(const DocumentTree* document) const {
         const FormFieldObject* other_object = StoredFormObject(*other);
         if (other_object && other_object->IsChecked() && other->GetFormNumber() == number &&
             SameName(NameText(*other), name))
-            return 0;
+            return false;
     }
-    return 1;
+    return true;
 }
 
 int MarkupElement::GetInputSize() const {
@@ -172,8 +172,8 @@ int MarkupElement::GetInputSize() const {
 int MarkupElement::GetRows() const { return RowsOrCols(*this, kAttrRows, false, 2); }
 int MarkupElement::GetCols() const { return RowsOrCols(*this, kAttrCols, true, 20); }
 
-int MarkupElement::IsMultipleSelect() const {
-    if (!IsHtmlType(kTagSelect)) return 0;
+bool MarkupElement::IsMultipleSelect() const {
+    if (!IsHtmlType(kTagSelect)) return false;
     return static_cast<int>(GetAttr(kAttrMultiple, kValueBoolean, 0, NamespaceIndex()));
 }
 

@@ -92,12 +92,12 @@ MarkupElement* MarkupElement::FindTitleElement() const {
     return FindInSubtree(this, [](const MarkupElement& element) { return element.IsHtmlType(kTagTitle); });
 }
 
-int MarkupElement::HasVisibleContent() const { return FindInSubtree(this, IsVisibleLeaf) ? 1 : 0; }
+bool MarkupElement::HasVisibleContent() const { return FindInSubtree(this, IsVisibleLeaf); }
 
-int MarkupElement::HasAncestorOfType(int type) const {
+bool MarkupElement::HasAncestorOfType(int type) const {
     for (const MarkupElement* element = ParentElement(); element; element = element->ParentElement())
-        if (element->Type() == type) return 1;
-    return 0;
+        if (element->Type() == type) return true;
+    return false;
 }
 
 const char16_t* MarkupElement::GetLanguage() const {

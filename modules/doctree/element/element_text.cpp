@@ -56,9 +56,9 @@ const char16_t* MarkupElement::GetDisplayText() const {
     return nullptr;
 }
 
-int MarkupElement::IsWhitespaceText() const {
-    if (!IsTextNode()) return 1;
-    return IsBlankText(Text(), TextLength()) ? 1 : 0;
+bool MarkupElement::IsWhitespaceText() const {
+    if (!IsTextNode()) return true;
+    return IsBlankText(Text(), TextLength());
 }
 
 const char16_t* MarkupElement::GetTitleText(const MarkupElement* root) const {

@@ -102,11 +102,11 @@ int MarkupElement::CheckWmlFormat(const char16_t* text) const {
     }
 }
 
-int MarkupElement::IsWmlOptionSelected(int position) const {
-    if (!IsHtmlType(kTagOption)) return 0;
+bool MarkupElement::IsWmlOptionSelected(int position) const {
+    if (!IsHtmlType(kTagOption)) return false;
     const MarkupElement* select = ParentElement();
     while (select && !select->IsHtmlType(kTagSelect)) select = select->ParentElement();
-    if (!select) return 0;
+    if (!select) return false;
     // The SELECT's HTML VALUE lists selected indexes; only its WML VALUE
     // names option values.
     if (const char16_t* value = select->GetAttrText(kWmlAttrValue, kNsWml, false, nullptr)) {
@@ -115,8 +115,8 @@ int MarkupElement::IsWmlOptionSelected(int position) const {
         for (const char16_t* item = value;;) {
             const char16_t* end = item;
             while (*end && *end != ';') ++end;
-            if (own && end - item == own_length && std::equal(item, end, own)) return 1;
-            if (!*end) return 0;
+            if (own && end - item == own_length && std::equal(item, end, own)) return true;
+            if (!*end) return false;
             item = end + 1;
         }
     }
@@ -126,10 +126,10 @@ int MarkupElement::IsWmlOptionSelected(int position) const {
         const char16_t* start = p;
         for (; IsAsciiDigit(*p); ++p) number = number * 10 + (*p - '0');
         if (p == start || number <= 0 || (*p && *p != ';')) break;
-        if (number >= position) return number == position ? 1 : 0;
+        if (number >= position) return number == position;
         if (*p == ';') ++p;
     }
-    return position == 0 ? 1 : 0;
+    return position == 0;
 }
 
 const char16_t* MarkupElement::GetWmlInitialValue(const WmlContext* context) const {

@@ -171,7 +171,7 @@ public:
     const char16_t* GetDisplayText() const;
     // 0 only for a text node with a character other than a space or a
     // control character.
-    int IsWhitespaceText() const;
+    bool IsWhitespaceText() const;
     // The text of the leading text nodes below the element (within root),
     // with white space trimmed and collapsed, at most 1023 characters, in
     // the attribute scratch buffer; null when there is none.
@@ -205,11 +205,11 @@ public:
     MarkupElement* FindEnclosingA() const;
     MarkupElement* FindEnclosingAnchor() const;
     // 1 when an ancestor is a TABLE that is not linked elsewhere.
-    int IsInsideTable() const;
+    bool IsInsideTable() const;
     // 1 when the element or an ancestor of the type, in a namespace of the
     // same type, is not linked elsewhere; with stop the search ends at the
     // first TABLE, OBJECT, APPLET, SELECT or BUTTON.
-    int HasOpenAncestor(int type, int namespace_index, bool stop) const;
+    bool HasOpenAncestor(int type, int namespace_index, bool stop) const;
     // The OPTION at a zero-based position among a SELECT's options,
     // OPTGROUP contents counted in order; null otherwise.
     MarkupElement* GetOptionByIndex(int index) const;
@@ -263,12 +263,12 @@ public:
     MarkupElement* FindFirstFormControl() const;
     // 1 when the control's value goes with its form (a radio button loses
     // it while another of its group, in the document, is checked).
-    int IsSubmittable(const DocumentTree* document) const;
+    bool IsSubmittable(const DocumentTree* document) const;
     // SIZE; 20 for text and password INPUTs whose SIZE is below 1.
     int GetInputSize() const;
     int GetRows() const;
     int GetCols() const;
-    int IsMultipleSelect() const;
+    bool IsMultipleSelect() const;
     // Stores the indexes of the selected OPTIONs ("0" when none is) as the
     // SELECT's VALUE; without MULTIPLE only the first. An allocation failure
     // sets the tree's error state.
@@ -283,8 +283,8 @@ public:
     MarkupElement* FindTitleElement() const;
     // 1 when the subtree has text that is not blank, or an HR, IMG, INPUT,
     // SELECT, KEYGEN or TEXTAREA.
-    int HasVisibleContent() const;
-    int HasAncestorOfType(int type) const;
+    bool HasVisibleContent() const;
+    bool HasAncestorOfType(int type) const;
     // LANG, else xml:lang, of the element or its nearest ancestor with one.
     const char16_t* GetLanguage() const;
     // Replaces a text node's text with a copy: 0, or -2 with the old text
@@ -357,7 +357,7 @@ public:
     int CheckWmlFormat(const char16_t* text) const;
     // 1 when the WML SELECT around the option selects it at the position
     // its form control gives it.
-    int IsWmlOptionSelected(int position) const;
+    bool IsWmlOptionSelected(int position) const;
     // The text a WML input starts with: its variable's value when that
     // passes the format, else VALUE when it passes; null otherwise.
     const char16_t* GetWmlInitialValue(const WmlContext* context) const;
@@ -616,7 +616,7 @@ public:
     // else the default.
     std::intptr_t GetAttr(int key, int value_type, std::intptr_t default_value, int namespace_index) const;
     // 1 when a matching entry exists whatever its type; 0 for key 216.
-    int HasAttr(int key, int namespace_index) const;
+    bool HasAttr(int key, int namespace_index) const;
     // Stores a value: replaces a matching entry (for key 216 the stored
     // name must equal the one at the start of the value block), else fills
     // the first of the trailing empty entries, else grows the array by two.
@@ -721,7 +721,7 @@ int DeleteElementSubtree(MarkupElement* element);
 int GetFramesetSize(const char16_t* list, int index, int& value, int& unit);
 
 // 1 for INPUT, BUTTON, SELECT and TEXTAREA.
-int IsFormFieldType(const MarkupElement* element);
+bool IsFormFieldType(const MarkupElement* element);
 // An HTML INPUT of type file.
 bool IsFileInput(const MarkupElement* element);
 

@@ -177,14 +177,14 @@ int NamespaceTable::GetUnprefixedIndex(int index) {
     return AddEntry(entry.type, entry.uri.Text(), entry.uri_length, u"", 0);
 }
 
-int NamespaceTable::IsSameType(int first, int second, bool html_equivalent) const {
+bool NamespaceTable::IsSameType(int first, int second, bool html_equivalent) const {
     int a = TypeOf(first);
     int b = TypeOf(second);
     if (html_equivalent) {
         if (a == kNamespaceUnknown) a = kNamespaceHtml;
         if (b == kNamespaceUnknown) b = kNamespaceHtml;
     }
-    return a == b ? 1 : 0;
+    return a == b;
 }
 
 void NamespaceTable::AddUse(int index) {

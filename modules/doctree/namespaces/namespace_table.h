@@ -68,7 +68,7 @@ public:
     int GetUnprefixedIndex(int index);
     // 1 when both entries have the same type; with html_equivalent, types 1
     // and 13 count as the same.
-    int IsSameType(int first, int second, bool html_equivalent) const;
+    bool IsSameType(int first, int second, bool html_equivalent) const;
 
     // The entry's type (13 for an index without an entry).
     int TypeOf(int index) const {

@@ -82,11 +82,11 @@ int DecodingInputStream::MoreData() {
     return !error_ && input_used_ < input_count_ ? 1 : 0;
 }
 
-int DecodingInputStream::IsOk() {
+bool DecodingInputStream::IsOk() {
     // Reaching the end of the file is no failure.
-    if (!file_ || error_) return 0;
+    if (!file_ || error_) return false;
     const int error = file_->GetLastError();
-    return error == kFileErrorNone || error == kFileErrorEndOfFile ? 1 : 0;
+    return error == kFileErrorNone || error == kFileErrorEndOfFile;
 }
 
 const char16_t* DecodingInputStream::GetData(int& size) {

@@ -42,7 +42,7 @@ public:
     [[nodiscard]] int InitForTextFile(AbstractFile* file, int mode, bool strip_mark);
 
     int MoreData() override;
-    int IsOk() override;
+    bool IsOk() override;
     const char16_t* GetData(int& size) override;
 
 private:

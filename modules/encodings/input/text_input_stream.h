@@ -8,7 +8,7 @@ public:
     // 1 while more text can come.
     virtual int MoreData() = 0;
     // 0 after a failure.
-    virtual int IsOk() = 0;
+    virtual bool IsOk() = 0;
     // The next piece and its size in bytes, or null with size 0; valid
     // until the next call.
     virtual const char16_t* GetData(int& size) = 0;

@@ -17,9 +17,9 @@ public:
     // ignored.
     virtual void ReleaseTable(const std::uint8_t* table) = 0;
     // 1 when the index was read.
-    virtual int IsLoaded() const = 0;
+    virtual bool IsLoaded() const = 0;
     // 1 when the index has a table of that name, loaded or not.
-    virtual int HasTable(const char* name) const = 0;
+    virtual bool HasTable(const char* name) const = 0;
     // Frees every released table still kept in memory.
     virtual void FlushCache() = 0;
 };

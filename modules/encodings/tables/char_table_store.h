@@ -25,8 +25,8 @@ public:
 
     const std::uint8_t* GetTable(const char* name, std::uint32_t& size) override;
     void ReleaseTable(const std::uint8_t* table) override;
-    int IsLoaded() const override { return loaded_; }
-    int HasTable(const char* name) const override { return FindEntry(name) >= 0; }
+    bool IsLoaded() const override { return loaded_; }
+    bool HasTable(const char* name) const override { return FindEntry(name) >= 0; }
     void FlushCache() override;
 
     // Reads the index: 0, -7 when the file cannot be opened or its index

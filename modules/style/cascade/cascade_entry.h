@@ -68,7 +68,7 @@ public:
     MarkupElement* FindContainingElement(bool root) const;
     // 1 when for some level up to the root the linked element of its
     // element is this level's element or inside it.
-    int IsInsideLinkedElement() const;
+    bool IsInsideLinkedElement() const;
     // The quote text for open-quote or close-quote at a quote depth from
     // the QUOTES of the nearest level that decides (up to a skipped level);
     // a straight double quote when none does. The text is not terminated.

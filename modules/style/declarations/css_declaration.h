@@ -54,7 +54,7 @@ public:
     virtual int GetCount() const { return 0; }
     virtual const CssGenContentItem* GetGenContent() const { return nullptr; }
     // 1 when the other declaration has the same kind and an equal value.
-    virtual int IsEqual(const CssDeclaration& other) const = 0;
+    virtual bool IsEqual(const CssDeclaration& other) const = 0;
 
 protected:
     int SmallValue() const { return small_value_; }

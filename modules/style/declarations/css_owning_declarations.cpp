@@ -17,8 +17,8 @@ CssStringDecl::CssStringDecl(int property, char16_t* text, bool is_url)
 
 CssStringDecl::~CssStringDecl() { Deallocate(text_); }
 
-int CssStringDecl::IsEqual(const CssDeclaration& other) const {
-    if (other.GetKind() != GetKind()) return 0;
+bool CssStringDecl::IsEqual(const CssDeclaration& other) const {
+    if (other.GetKind() != GetKind()) return false;
     const char16_t* other_text = other.GetString();
     if (!text_ || !other_text) return !text_ && !other_text;
     return UniEquals(text_, other_text);

@@ -21,7 +21,7 @@ public:
     int GetKind() const override { return kFontList; }
     const std::uint16_t* GetFontList() const override { return entries_; }
     int GetCount() const override { return SmallValue(); }
-    int IsEqual(const CssDeclaration& /*other*/) const override { return 0; }
+    bool IsEqual(const CssDeclaration& /*other*/) const override { return false; }
 
 private:
     std::uint16_t* entries_;
@@ -36,7 +36,7 @@ public:
     int GetKind() const override { return kString; }
     const char16_t* GetString() const override { return text_; }
     bool IsUrl() const { return is_url_; }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
 
 private:
     char16_t* text_;
@@ -53,7 +53,7 @@ public:
     int GetKind() const override { return kGenContent; }
     const CssGenContentItem* GetGenContent() const override { return items_; }
     int GetCount() const override { return SmallValue(); }
-    int IsEqual(const CssDeclaration& /*other*/) const override { return 0; }
+    bool IsEqual(const CssDeclaration& /*other*/) const override { return false; }
     // Replaces the reference by an owned deep copy; 0 or -2 (then the
     // declaration still refers to the caller's items).
     [[nodiscard]] int CopyItems();

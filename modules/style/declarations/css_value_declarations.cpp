@@ -2,20 +2,20 @@
 
 namespace velka {
 
-int CssKeywordDecl::IsEqual(const CssDeclaration& other) const {
+bool CssKeywordDecl::IsEqual(const CssDeclaration& other) const {
     return other.GetKind() == GetKind() &&
            static_cast<std::int16_t>(other.GetKeyword()) == static_cast<std::int16_t>(GetKeyword());
 }
 
-int CssLongDecl::IsEqual(const CssDeclaration& other) const {
+bool CssLongDecl::IsEqual(const CssDeclaration& other) const {
     return other.GetKind() == GetKind() && other.GetLong() == value_;
 }
 
-int CssNumberDecl::IsEqual(const CssDeclaration& other) const {
+bool CssNumberDecl::IsEqual(const CssDeclaration& other) const {
     return other.GetKind() == GetKind() && other.GetValues(0) == number_ && other.GetValueUnit(0) == FirstUnit();
 }
 
-int CssNumberPairDecl::IsEqual(const CssDeclaration& other) const {
+bool CssNumberPairDecl::IsEqual(const CssDeclaration& other) const {
     return CssNumberDecl::IsEqual(other) && other.GetValues(1) == second_ && other.GetValueUnit(1) == second_unit_;
 }
 
@@ -27,11 +27,11 @@ CssNumberQuadDecl::CssNumberQuadDecl(int property, const std::uint16_t units[4],
     }
 }
 
-int CssNumberQuadDecl::IsEqual(const CssDeclaration& other) const {
-    if (other.GetKind() != GetKind()) return 0;
+bool CssNumberQuadDecl::IsEqual(const CssDeclaration& other) const {
+    if (other.GetKind() != GetKind()) return false;
     for (int i = 0; i < 4; ++i)
-        if (other.GetValues(i) != numbers_[i] || other.GetValueUnit(i) != units_[i]) return 0;
-    return 1;
+        if (other.GetValues(i) != numbers_[i] || other.GetValueUnit(i) != units_[i]) return false;
+    return true;
 }
 
 }  // namespace velka

@@ -12,7 +12,7 @@ public:
     CssKeywordDecl(int property, int keyword) : CssDeclaration(property) { SetSmallValue(keyword); }
     int GetKind() const override { return kKeyword; }
     int GetKeyword() const override { return SmallValue(); }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
 };
 
 // Kind 3: an integer, or the colour value of a colour property.
@@ -21,7 +21,7 @@ public:
     CssLongDecl(int property, std::int32_t value) : CssDeclaration(property), value_(value) {}
     int GetKind() const override { return kLong; }
     std::int32_t GetLong() const override { return value_; }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
 
 private:
     std::int32_t value_;
@@ -43,7 +43,7 @@ public:
     int GetKind() const override { return kNumber; }
     float GetValues(int /*index*/) const override { return number_; }
     int GetValueUnit(int /*index*/) const override { return FirstUnit(); }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
     // How many numbers the declaration holds.
     virtual int GetArrayKind() const { return 1; }
 
@@ -66,7 +66,7 @@ public:
     int GetKind() const override { return kNumberPair; }
     float GetValues(int index) const override { return index ? second_ : FirstNumber(); }
     int GetValueUnit(int index) const override { return index ? second_unit_ : FirstUnit(); }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
     int GetArrayKind() const override { return 2; }
 
 private:
@@ -82,7 +82,7 @@ public:
     int GetKind() const override { return kNumberQuad; }
     float GetValues(int index) const override { return InRange(index) ? numbers_[index] : 0.0f; }
     int GetValueUnit(int index) const override { return InRange(index) ? units_[index] : 256; }
-    int IsEqual(const CssDeclaration& other) const override;
+    bool IsEqual(const CssDeclaration& other) const override;
 
 private:
     static bool InRange(int index) { return index >= 0 && index < 4; }

@@ -186,8 +186,8 @@ const char16_t* StyleTable::GetFontName(int number) {
     return info ? info->face_name.Text() : nullptr;
 }
 
-int StyleTable::IsValidFontNumber(int number) const {
-    return number >= 0 && number < FontCount() ? 1 : 0;
+bool StyleTable::IsValidFontNumber(int number) const {
+    return number >= 0 && number < FontCount();
 }
 
 void StyleTable::SetGenericFamily(const char16_t* family, const char16_t* face) {

@@ -83,7 +83,7 @@ public:
     int FindFamilyFont(const char16_t* text, int length) const;
     const char16_t* GetFontName(int number) override;
     PlatformFontInfo* GetFontInfo(int number) const { return fonts_ ? fonts_->Get(number) : nullptr; }
-    int IsValidFontNumber(int number) const;
+    bool IsValidFontNumber(int number) const;
     void SetGenericFamily(const char16_t* family, const char16_t* face);
     int GetGenericFamilyFont(int family) const { return generic_fonts_[family]; }
     int FontCount() const { return fonts_ ? fonts_->Count() : 0; }

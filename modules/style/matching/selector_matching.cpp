@@ -393,13 +393,13 @@ const ListHead* TypeList(const CssStyleSheet& sheet, const MarkupElement* elemen
 
 }  // namespace
 
-int IsCaseSensitiveAttribute(int key) {
+bool IsCaseSensitiveAttribute(int key) {
     static constexpr int kInsensitive[] = {13, 14, 15, 19, 23, 24, 26, 29, 33, 38, 40, 41, 42, 44, 46,
                                            49, 50, 51, 52, 53, 54, 57, 59, 65, 68, 73, 79, 80, 81, 82,
                                            83, 92, 94, 101, 102, 103, 105, 106, 113, 115, 118, 123, 127, 130, 150};
     for (int insensitive : kInsensitive)
-        if (key == insensitive) return 0;
-    return 1;
+        if (key == insensitive) return false;
+    return true;
 }
 
 bool SelectorTypeMatches(const CssSelector& selector, const MarkupElement* element, int namespace_index,

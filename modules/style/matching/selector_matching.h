@@ -42,6 +42,6 @@ bool SelectorTypeMatches(const CssSelector& selector, const MarkupElement* eleme
 
 // 0 for the attribute keys whose values compare without regard to case, 1
 // for the others.
-int IsCaseSensitiveAttribute(int key);
+bool IsCaseSensitiveAttribute(int key);
 
 }  // namespace velka

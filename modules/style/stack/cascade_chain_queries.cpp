@@ -76,14 +76,14 @@ MarkupElement* CascadeEntry::FindContainingElement(bool root) const {
     return level ? level->element : nullptr;
 }
 
-int CascadeEntry::IsInsideLinkedElement() const {
+bool CascadeEntry::IsInsideLinkedElement() const {
     const MarkupElement* own = element;
-    if (!own) return 0;
+    if (!own) return false;
     const CascadeEntry* level = WalkLevels(this, false, [own](const CascadeEntry& at) {
         const MarkupElement* linked = at.element->LinkedElement();
         return linked && own->IsAncestorOf(linked);
     });
-    return level ? 1 : 0;
+    return level;
 }
 
 const char16_t* CascadeEntry::FindContentText(int depth, bool open, int& length) const {

@@ -28,15 +28,15 @@ bool LinkedElementPrecedes(const MarkupElement* element, const MarkupElement* st
     return linked && stop && linked->Precedes(stop);
 }
 
-int IsReplacedElementType(int type) {
+bool IsReplacedElementType(int type) {
     switch (type) {
         case kTagImg: case kTagInput: case kTagEmbed: case kTagApplet:
         case kTagSelect: case kTagKeygen: case kTagTextarea:
-            return 1;
+            return true;
         case kTagIframe:
-            return ShowsInlineFramesAsReplaced() ? 1 : 0;
+            return ShowsInlineFramesAsReplaced();
         default:
-            return 0;
+            return false;
     }
 }
 
@@ -51,10 +51,10 @@ MarkupElement* GetLayoutParent(const MarkupElement* element) {
     return nullptr;
 }
 
-int IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e) {
+bool IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e) {
     for (const MarkupElement* at = e; at; at = GetLayoutParent(at))
-        if (at == a) return 1;
-    return 0;
+        if (at == a) return true;
+    return false;
 }
 
 MarkupElement* FindTopContainerBelow(const MarkupElement* a, const MarkupElement* e) {

@@ -19,14 +19,14 @@ bool LinkedElementPrecedes(const MarkupElement* element, const MarkupElement* st
 
 // 1 for IMG, INPUT, EMBED, APPLET, SELECT, KEYGEN and TEXTAREA, and for
 // IFRAME when inline frames are shown as replaced content.
-int IsReplacedElementType(int type);
+bool IsReplacedElementType(int type);
 
 // The element whose box lays this one out: for the holder of a run-in
 // element the next sibling with a box that is not empty text, when that box
 // is a block (else null); otherwise the tree parent.
 MarkupElement* GetLayoutParent(const MarkupElement* element);
 // 1 when a is e or is reached from e through layout parents.
-int IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e);
+bool IsLayoutAncestor(const MarkupElement* a, const MarkupElement* e);
 // Walking layout parents from e (from its layout parent unless e is a) up
 // to a: the last element whose box has a container or a table content;
 // null when the walk does not meet a.

@@ -23,14 +23,14 @@ const HintEntry* FindHintEntry(const MarkupElement* element, int code) {
     return nullptr;
 }
 
-int HasStyledBackground(const MarkupElement* element) {
+bool HasStyledBackground(const MarkupElement* element) {
     const HintEntry* background = FindHintEntry(element, kHintBackground);
-    if (background && (static_cast<std::uint32_t>(background->value) & kHintColorMask) == kNoColor) return 1;
+    if (background && (static_cast<std::uint32_t>(background->value) & kHintColorMask) == kNoColor) return true;
     const HintEntry* image = FindHintEntry(element, kHintBackgroundImage);
-    return image && image->pointer ? 1 : 0;
+    return image && image->pointer;
 }
 
-int HasBackgroundHint(const MarkupElement* element) { return FindHintEntry(element, kHintBackground) ? 1 : 0; }
+bool HasBackgroundHint(const MarkupElement* element) { return FindHintEntry(element, kHintBackground); }
 
 int GetStyledTextAlign(const MarkupElement* element) {
     const HintEntry* box = FindHintEntry(element, kHintBox);

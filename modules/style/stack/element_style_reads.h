@@ -15,9 +15,9 @@ const HintEntry* FindHintEntry(const MarkupElement* element, int code);
 // 1 when its background hint makes the colour transparent or its
 // background-image hint names an image: form widgets then leave their own
 // background undrawn.
-int HasStyledBackground(const MarkupElement* element);
+bool HasStyledBackground(const MarkupElement* element);
 // 1 when it has a background hint.
-int HasBackgroundHint(const MarkupElement* element);
+bool HasBackgroundHint(const MarkupElement* element);
 // The text-align small code of its box hint, 5 without one.
 int GetStyledTextAlign(const MarkupElement* element);
 

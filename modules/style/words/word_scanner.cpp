@@ -195,12 +195,12 @@ int ScanNextWord(const char16_t*& position, const char16_t* end, WordInfo& word,
     return 1;
 }
 
-int IsCollapsibleWhitespace(const char16_t* text, int length) {
+bool IsCollapsibleWhitespace(const char16_t* text, int length) {
     for (int i = 0; i < length; ++i) {
         char16_t c = text[i];
-        if (c == kNoBreakSpace || c == kIdeographicSpace || !IsUniWhitespace(c)) return 0;
+        if (c == kNoBreakSpace || c == kIdeographicSpace || !IsUniWhitespace(c)) return false;
     }
-    return 1;
+    return true;
 }
 
 }  // namespace velka

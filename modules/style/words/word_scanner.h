@@ -66,6 +66,6 @@ int ScanNextWord(const char16_t*& position, const char16_t* end, WordInfo& word,
 
 // 1 when every character is white space other than the no-break and the
 // ideographic space; an empty text gives 1.
-int IsCollapsibleWhitespace(const char16_t* text, int length);
+bool IsCollapsibleWhitespace(const char16_t* text, int length);
 
 }  // namespace velka
