@@ -16,15 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "core/messages/message_ids.h"
+#include "download_bench_support.h"
 #include "http_servers.h"
-#include "netbase/chain/protocol_layer.h"
 #include "network/chain/server_manager.h"
 #include "network/http/http_request.h"
 #include "network/http/request_target.h"
@@ -42,45 +40,6 @@
 namespace {
 
 using namespace velka;
-
-// Above the request: counts the body's bytes and drops them.
-class CountingLoader : public ProtocolLayer {
-public:
-    explicit CountingLoader(HttpRequest* request) : ProtocolLayer(nullptr, nullptr, request) {}
-    int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        if (!GetSink() || first != GetSink()->Id()) return 0;
-        if (message == MSG_COMM_DATA_READY) Read();
-        if (message == MSG_COMM_FINISHED) done = true;
-        if (message == MSG_COMM_FAILED) {
-            done = true;
-            error = static_cast<int>(second);
-        }
-        return 0;
-    }
-    void ProcessReceivedData() override { Read(); }
-    void Read() {
-        char buffer[65536];
-        while (std::uint32_t count = ReadData(buffer, sizeof buffer)) bytes += count;
-    }
-    std::uint64_t bytes = 0;
-    bool done = false;
-    int error = 0;
-};
-
-void Pump(const std::function<bool()>& done) {
-    while (!done()) {
-        host::Message message;
-        bool any = false;
-        while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-            any = true;
-            host::TranslateMessage(message);
-            host::DispatchMessage(message);
-            GlobalMessageQueue->Kick();
-            if (done()) return;
-        }
-        if (!any) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
 
 struct Result {
     double seconds = 0;
@@ -115,7 +74,7 @@ Result DownloadWithRequest(std::uint16_t port, const std::string& path) {
     (void)request->SetCallbacks(loader, nullptr);
     const auto start = std::chrono::steady_clock::now();
     (void)request->Load();
-    Pump([&] { return loader->done; });
+    PumpUntil([&] { return loader->done; });
     Result result{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), loader->bytes,
                   loader->error};
     SafeDeleteProtocolObject(loader);

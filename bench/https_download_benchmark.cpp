@@ -18,12 +18,11 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "core/messages/message_ids.h"
+#include "download_bench_support.h"
 #include "http_servers.h"
 #include "launcher_run.h"
-#include "netbase/chain/protocol_layer.h"
 #include "network/chain/server_manager.h"
 #include "network/http/http_request.h"
 #include "network/http/request_target.h"
@@ -49,45 +48,6 @@ namespace {
 using namespace velka;
 
 constexpr char kSuite[] = "AES128-SHA:@SECLEVEL=0";
-
-// Above the request: counts the body's bytes and drops them.
-class CountingLoader : public ProtocolLayer {
-public:
-    explicit CountingLoader(HttpRequest* request) : ProtocolLayer(nullptr, nullptr, request) {}
-    int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        if (!GetSink() || first != GetSink()->Id()) return 0;
-        if (message == MSG_COMM_DATA_READY) Read();
-        if (message == MSG_COMM_FINISHED) done = true;
-        if (message == MSG_COMM_FAILED) {
-            done = true;
-            error = static_cast<int>(second);
-        }
-        return 0;
-    }
-    void ProcessReceivedData() override { Read(); }
-    void Read() {
-        char buffer[65536];
-        while (std::uint32_t count = ReadData(buffer, sizeof buffer)) bytes += count;
-    }
-    std::uint64_t bytes = 0;
-    bool done = false;
-    int error = 0;
-};
-
-void Pump(const std::function<bool()>& done) {
-    while (!done()) {
-        host::Message message;
-        bool any = false;
-        while (host::PeekMessage(message, nullptr, 0, 0, true)) {
-            any = true;
-            host::TranslateMessage(message);
-            host::DispatchMessage(message);
-            GlobalMessageQueue->Kick();
-            if (done()) return;
-        }
-        if (!any) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
 
 // The program as the browser's main window sets it up, with the secure
 // layer and the server's certificate accepted for the host.
@@ -144,7 +104,7 @@ public:
         auto* loader = new CountingLoader(request);
         (void)request->SetCallbacks(loader, nullptr);
         (void)request->Load();
-        Pump([&] { return loader->done; });
+        PumpUntil([&] { return loader->done; });
         const long long bytes = loader->error == 0 ? static_cast<long long>(loader->bytes) : -1;
         SafeDeleteProtocolObject(loader);
         return bytes;
