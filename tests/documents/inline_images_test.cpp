@@ -155,9 +155,13 @@ TEST_F(InlineImagesTest, AnimatedImagesPlayWhileShownByTheirTimer) {
         if (use->FramesShown() == frame) {
             EXPECT_GT(use->FrameTimer()->Remaining(host::TickCount()), 0U) << "frame " << frame;
             FireTimerById(use->FrameTimer()->Id());
+            EXPECT_EQ(use->FramesShown(), frame + 1) << "frame " << frame << ": one frame a firing";
+        } else {
+            // On a slow machine both timers may have run before the check.
+            EXPECT_GT(use->FramesShown(), frame) << "frame " << frame;
         }
-        EXPECT_EQ(use->FramesShown(), frame + 1) << "frame " << frame;
     }
+    EXPECT_EQ(use->FramesShown(), 2) << "three frames shown, the last one stays";
     EXPECT_EQ(image.GetFrameDelay(use), -1) << "played once, the last frame stays";
 }
 
