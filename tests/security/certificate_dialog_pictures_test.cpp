@@ -1,40 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <string>
 
 #include "core/containers/list_head.h"
 #include "security/certificates/ssl_certificate.h"
 #include "security/dialogs/certificate_dialog_context.h"
 #include "security/protocol/ssl_key_exchange.h"
+#include "english_texts.h"
 #include "tests/host/golden_image.h"
 #include "transfer_fixture.h"
 
 namespace {
 
 using namespace velka;
-
-// The shipped English texts, read from the language file.
-class EnglishTexts : public LanguageTable {
-public:
-    EnglishTexts() {
-        std::ifstream in(VELKA_SOURCE_DIR "/modules/core/language/english.lng");
-        for (std::string line; std::getline(in, line);) {
-            const std::size_t equals = line.find('=');
-            if (equals == std::string::npos || line.empty() || line[0] < '0' || line[0] > '9') continue;
-            texts_[std::stoi(line.substr(0, equals))] = line.substr(equals + 1);
-        }
-    }
-    int GetString(int id, UniString& out) const override {
-        const auto found = texts_.find(id);
-        out.SetUtf8OrThrow(found == texts_.end() ? "" : found->second.c_str());
-        return out.Length();
-    }
-
-private:
-    std::map<int, std::string> texts_;
-};
 
 class CertificateDialogPicturesTest : public velka::testing::TransferStoreTest {
 protected:
@@ -57,7 +35,7 @@ protected:
         EXPECT_TRUE(compared);
     }
 
-    EnglishTexts english_;
+    velka::testing::EnglishTexts english_;
 };
 
 TEST_F(CertificateDialogPicturesTest, TheInstallationDialogListsTheChain) {

@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 
 #include "core/language/language_table.h"
+#include "english_texts.h"
 #include "platform/host/window_system.h"
 #include "secure_connection_fixture.h"
 #include "security/certificates/certificate_details.h"
@@ -22,27 +21,6 @@ namespace {
 
 using namespace velka;
 using namespace velka::testing;
-
-// The shipped English texts, read from the language file.
-class EnglishTexts : public LanguageTable {
-public:
-    EnglishTexts() {
-        std::ifstream in(VELKA_SOURCE_DIR "/modules/core/language/english.lng");
-        for (std::string line; std::getline(in, line);) {
-            const std::size_t equals = line.find('=');
-            if (equals == std::string::npos || line.empty() || line[0] < '0' || line[0] > '9') continue;
-            texts_[std::stoi(line.substr(0, equals))] = line.substr(equals + 1);
-        }
-    }
-    int GetString(int id, UniString& out) const override {
-        const auto found = texts_.find(id);
-        out.SetUtf8OrThrow(found == texts_.end() ? "" : found->second.c_str());
-        return out.Length();
-    }
-
-private:
-    std::map<int, std::string> texts_;
-};
 
 // The server certificates, made once for the suite.
 const std::string& ServerCertificates() {
