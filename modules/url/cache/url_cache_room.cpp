@@ -21,15 +21,6 @@ namespace {
 // The trim margin: a tenth of the limit, at most this.
 constexpr std::int64_t kMaxTrimMargin = 204800;
 
-// Content that may go to make room: stored and finished, not a local file,
-// neither loading nor shown nor read.
-bool IsEvictable(UrlLoadState* state) {
-    CacheStore* store = state->Store();
-    UrlRecord* record = state->Record();
-    return store && store->IsFinished() && store->GetCacheType() != kCacheTypeLocalFile &&
-           store->Readers().IsEmpty() && record->GetLoadStatus() != kUrlLoading && record->UsedCount() == 0;
-}
-
 }  // namespace
 
 std::int64_t UrlManager::CacheRoomLimit() const {
@@ -53,7 +44,11 @@ bool UrlManager::MakeCacheRoom(std::int64_t size) {
     try {
         for (ListLink* link = cache_list_.First(); link; link = link->Next()) {
             auto* state = static_cast<UrlLoadState*>(link);
-            if (IsEvictable(state)) candidates.emplace_back(state->Record(), nullptr);
+            // What a memory trim would spare stays, and so do local files and
+            // content a page shows.
+            if (!IsSparedFromMemoryTrim(state) && state->Store()->GetCacheType() != kCacheTypeLocalFile &&
+                state->Record()->UsedCount() == 0)
+                candidates.emplace_back(state->Record(), nullptr);
         }
     } catch (int status) {
         MemoryManager::ReportStatus(status);
