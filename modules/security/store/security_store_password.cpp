@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/records/big_endian.h"
 #include "core/heap_object.h"
 #include "core/language/language_table.h"
 #include "core/prefs/preference_store.h"
@@ -90,10 +91,8 @@ void PasswordChangeFailedBox() { (void)ShowInfoMessageBox(nullptr, nullptr, kPas
 constexpr std::uint32_t kMailLengthSize = 4;
 
 void AppendLength(SslByteVector& buffer, std::uint32_t length) {
-    const unsigned char bytes[kMailLengthSize] = {static_cast<unsigned char>(length >> 24),
-                                                  static_cast<unsigned char>(length >> 16),
-                                                  static_cast<unsigned char>(length >> 8),
-                                                  static_cast<unsigned char>(length)};
+    unsigned char bytes[kMailLengthSize];
+    PutBigEndian(length, kMailLengthSize, bytes);
     buffer.Append(bytes, kMailLengthSize);
 }
 
@@ -101,9 +100,7 @@ void AppendLength(SslByteVector& buffer, std::uint32_t length) {
 // ends short of it.
 bool TakePart(const SslByteVector& buffer, std::uint32_t& at, SslByteVector& part) {
     if (buffer.Length() - at < kMailLengthSize) return false;
-    const unsigned char* bytes = buffer.Data() + at;
-    const std::uint32_t length = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                                 (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    const std::uint32_t length = GetBigEndian(buffer.Data() + at, kMailLengthSize);
     at += kMailLengthSize;
     if (buffer.Length() - at < length) return false;
     part.Assign(buffer.Data() + at, length);
