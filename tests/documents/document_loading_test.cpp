@@ -84,7 +84,7 @@ TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHi
     EXPECT_EQ(Narrow(document->GetTitle()), "First page");
     EXPECT_TRUE(HasElement(document, u"top"));
     EXPECT_TRUE(HasElement(document, u"part"));
-    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_TRUE(document->IsLoaded(0));
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(window_->Holder()->EntryCount(), 1);
     EXPECT_EQ(window_->HistoryCurrent(), 1);
@@ -107,7 +107,7 @@ TEST_F(DocumentLoadingTest, ADataUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     ASSERT_NE(document->GetParserDriver(), nullptr);
     EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_TRUE(HasElement(document, u"only"));
-    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_TRUE(document->IsLoaded(0));
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(window_->Holder()->EntryCount(), 1);
     EXPECT_EQ(Narrow(window_->GetTitle()), "Inline");
@@ -125,7 +125,7 @@ TEST_F(DocumentLoadingTest, AFileUrlOpensAsACompleteTreeThroughTheMessageLoop) {
     ASSERT_NE(document->GetParserDriver(), nullptr);
     EXPECT_TRUE(document->GetParserDriver()->IsFinished());
     EXPECT_TRUE(HasElement(document, u"only"));
-    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_TRUE(document->IsLoaded(0));
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(Narrow(window_->GetTitle()), "From a file");
     EXPECT_EQ(events_.heard, std::vector<TopLevelDocument*>{document});
@@ -225,7 +225,7 @@ TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
     window_->StopLoading();
     Drain();
     EXPECT_TRUE(document->GetParserDriver()->IsFinished());
-    EXPECT_EQ(document->IsLoaded(0), 1);
+    EXPECT_TRUE(document->IsLoaded(0));
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kIdle);
     EXPECT_EQ(window_->WindowState(), BrowserWindow::kNotLoading);
     EXPECT_EQ(window_->Busy(), 0);

@@ -52,7 +52,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
                 // Narrow fit: the page needs more than the view; it is laid
                 // out again at the view's share of that width.
                 EXPECT_GT(document->NarrowWidthLimit(), view);
-                EXPECT_EQ(document->IsNarrowFitMode(), 1);
+                EXPECT_TRUE(document->IsNarrowFitMode());
                 EXPECT_LT(Width(wide), 400) << "the wide block is scaled down";
                 EXPECT_LE(wide.right, view + 1);
                 break;

@@ -211,10 +211,10 @@ TEST_F(ReflowTest, PendingLayoutRunsAtOnce) {
     ASSERT_NE(document, nullptr);
     int passes = document->LayoutPassCount();
     Element(document, u"b")->MarkDirty(document->GetDocumentTree(), false, false);
-    ASSERT_EQ(document->IsLayoutPending(), 1);
+    ASSERT_TRUE(document->IsLayoutPending());
     EXPECT_EQ(document->RunPendingLayout(), 0);
     EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "laid out at once, not on the message";
-    EXPECT_EQ(document->IsLayoutPending(), 0);
+    EXPECT_FALSE(document->IsLayoutPending());
 }
 
 }  // namespace

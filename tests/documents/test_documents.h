@@ -27,7 +27,7 @@ public:
         return frames_.back().holder.get();
     }
 
-    int IsFrameset() override { return !frames_.empty(); }
+    bool IsFrameset() override { return !frames_.empty(); }
     DocumentHolder* GetHolderForFrameId(int frame_id) override {
         if (frame_id == frame_id_) return holder_;
         for (Frame& frame : frames_)

@@ -74,8 +74,8 @@ public:
     int StopLoading(int stop_all) override;
     [[nodiscard]] int SetShown(int shown) override;
     DocumentBase* GetDocumentForFrameId(int frame_id) override;
-    int HasScrollDependentContent() override { return scroll_dependent_content_; }
-    int HasFixedContent() override { return fixed_content_; }
+    bool HasScrollDependentContent() override { return scroll_dependent_content_ != 0; }
+    bool HasFixedContent() override { return fixed_content_ != 0; }
     [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     [[nodiscard]] int GoToFragment(const char16_t* name) override;
 

@@ -114,7 +114,7 @@ int DocumentBase::StopLoading(int) {
     return 0;
 }
 
-int DocumentBase::IsLoaded(int) {
+bool DocumentBase::IsLoaded(int) {
     return url_.IsEmpty() || url_.Record()->GetLoadStatus() != kUrlLoading;
 }
 
@@ -124,7 +124,7 @@ int DocumentBase::SetImageMode(int, int, int, int) {
     return 0;
 }
 
-int DocumentBase::IsShowingUrl(UrlRecord* record, int follow_redirects) {
+bool DocumentBase::IsShowingUrl(UrlRecord* record, int follow_redirects) {
     return follow_redirects && !url_.IsEmpty() && record == url_.Record()->GetFinalRecord(true);
 }
 
@@ -288,14 +288,14 @@ void DocumentBase::ShowLinkInfo(const UrlHandle& url, const char16_t* title) {
     window->ShowLinkInfo(text, url.GetUniFragmentName(), has_title ? 1 : 0, has_title ? title : nullptr);
 }
 
-int DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url) {
-    if (generated_page || !IntegerPrefOrDefault(kPrefSuppressExternalEmbeds)) return 0;
+bool DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url) {
+    if (generated_page || !IntegerPrefOrDefault(kPrefSuppressExternalEmbeds)) return false;
     BrowserWindow* window = GetWindow();
     bool special_window = window && (window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag());
-    if (!special_window && !IsMimePart(document_url)) return 0;
+    if (!special_window && !IsMimePart(document_url)) return false;
     // A message's own parts always load into it, its decoded pages too:
     // only what would come from outside the message is held back.
-    return StaysInsideMessage(url_type) ? 0 : 1;
+    return !StaysInsideMessage(url_type);
 }
 
 int DocumentBase::GetUrlSecurityLevel(const UrlHandle& url) {

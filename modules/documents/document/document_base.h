@@ -71,25 +71,25 @@ public:
     virtual int StopLoading(int stop_all);
     [[nodiscard]] virtual int StartParsing() { return kNotApplicable; }
     virtual int NeedsReload(int mode);
-    virtual int IsLoaded(int flag);
-    virtual int IsBusy() { return 0; }
+    virtual bool IsLoaded(int flag);
+    virtual bool IsBusy() { return false; }
     virtual void SetActive(int active);
     [[nodiscard]] virtual int SetShown(int shown);
     virtual int SetImageMode(int show_images, int load_images, int document_mode, int flags);
-    virtual int IsShowingUrl(UrlRecord* record, int follow_redirects);
+    virtual bool IsShowingUrl(UrlRecord* record, int follow_redirects);
     virtual DocumentBase* GetDocumentForFrameId(int frame_id);
-    virtual int IsFrameset() { return 0; }
+    virtual bool IsFrameset() { return false; }
     virtual void CollectInlineLoadCounts(InlineLoadCounts& counts);
     virtual void CollectLoadProgress(ProgressInfo& progress);
     virtual void UpdateLinksToUrl(const UrlHandle& url);
     // Resolves the special target names in place: a consumed name becomes
     // null; frame_id is changed as the name says.
     virtual void ResolveTargetName(const char16_t*& name, int& frame_id);
-    virtual int IsEmptyDocument() { return 1; }
+    virtual bool IsEmptyDocument() { return true; }
     virtual void StartPendingFrameLoad(UrlRecord* record, int value);
-    virtual int HasScrollDependentContent() { return 0; }
-    virtual int HasFixedContent() { return 0; }
-    virtual int HasBlinkingText() { return 0; }
+    virtual bool HasScrollDependentContent() { return false; }
+    virtual bool HasFixedContent() { return false; }
+    virtual bool HasBlinkingText() { return false; }
     virtual void RepaintBlinkingText() {}
     virtual int UpdateViewSize(int flag);
     [[nodiscard]] virtual int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second);
@@ -151,9 +151,9 @@ public:
     // Shows the URL (and the title, when one is given and "Display Link
     // Title" is on) as the window's link information.
     void ShowLinkInfo(const UrlHandle& url, const char16_t* title);
-    // 1 when an inline resource of the URL type must not load into this
+    // True when an inline resource of the URL type must not load into this
     // document ("Suppress External Embeds").
-    int IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url);
+    bool IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url);
     // The security level kept by the URL's loading state; 10 without one.
     static int GetUrlSecurityLevel(const UrlHandle& url);
 

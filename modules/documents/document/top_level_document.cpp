@@ -129,12 +129,12 @@ int TopLevelDocument::GoToFragment(const char16_t* name) {
     return content_document_->GoToFragment(name);
 }
 
-int TopLevelDocument::HasScrollDependentContent() {
-    return content_document_ ? content_document_->HasScrollDependentContent() : 0;
+bool TopLevelDocument::HasScrollDependentContent() {
+    return content_document_ ? content_document_->HasScrollDependentContent() : false;
 }
 
-int TopLevelDocument::HasFixedContent() {
-    return fixed_background_ || (content_document_ && content_document_->HasFixedContent()) ? 1 : 0;
+bool TopLevelDocument::HasFixedContent() {
+    return fixed_background_ || (content_document_ && content_document_->HasFixedContent());
 }
 
 void TopLevelDocument::InvalidateView() {
@@ -226,7 +226,7 @@ int TopLevelDocument::StopLoading(int) {
     return 0;
 }
 
-int TopLevelDocument::IsEmptyDocument() {
+bool TopLevelDocument::IsEmptyDocument() {
     return !driver_ || !driver_->GetRootElement();
 }
 
@@ -437,12 +437,12 @@ int TopLevelDocument::HandleUrlMessage(unsigned message, UrlRecord* record, std:
     return FeedParser(true);
 }
 
-int TopLevelDocument::IsLoaded(int) {
-    if (!driver_ || !driver_->IsFinished()) return 0;
+bool TopLevelDocument::IsLoaded(int) {
+    if (!driver_ || !driver_->IsFinished()) return false;
     for (FrameNode* root : {frameset_root_, inline_frame_root_})
-        if (root && !root->IsLoaded()) return 0;
+        if (root && !root->IsLoaded()) return false;
     if (holder_ && !holder_->CurrentUrl().IsEmpty() && holder_->CurrentUrl().Record()->GetFinalRecord(true) != TargetRecord())
-        return 0;
+        return false;
     return !IsUrlLoading();
 }
 
@@ -462,7 +462,7 @@ int TopLevelDocument::OnAllLoaded() {
     return FireLoadEvents(false);
 }
 
-int TopLevelDocument::IsTreeLoaded() const {
+bool TopLevelDocument::IsTreeLoaded() const {
     return (load_flags_ & kCountsAsLoaded) != 0;
 }
 

@@ -98,13 +98,13 @@ public:
     int SetImageMode(int show_images, int load_images, int document_mode, int flags) override;
     [[nodiscard]] int StartParsing() override;
     int NeedsReload(int mode) override;
-    int IsLoaded(int flag) override;
+    bool IsLoaded(int flag) override;
     // The page's form controls prepare to be hidden (a password field
     // forgets its text).
     [[nodiscard]] int PrepareHide() override;
     [[nodiscard]] int SetShown(int shown) override;
     [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
-    int IsEmptyDocument() override;
+    bool IsEmptyDocument() override;
     int SetSize(int width, int height, int reformat, int quiet) override;
     int GetDocumentWidth() override;
     int GetDocumentHeight() override;
@@ -113,9 +113,9 @@ public:
     // and scroll-dependent content (-1 and 0 without one). A page not laid
     // out yet goes to the fragment at the end of its next complete reflow.
     [[nodiscard]] int GoToFragment(const char16_t* name) override;
-    int HasScrollDependentContent() override;
-    int HasFixedContent() override;
-    int HasBlinkingText() override { return has_blinking_text_; }
+    bool HasScrollDependentContent() override;
+    bool HasFixedContent() override;
+    bool HasBlinkingText() override { return has_blinking_text_ != 0; }
     int GetPageCount() override { return pages_.Count(); }
     int GetPagesHeight() override;
     // Paints through the content document; without one the rectangle shows
@@ -261,7 +261,7 @@ public:
     void DeleteFrames();
     FrameNode* FramesetRoot() const { return frameset_root_; }
     FrameNode* ActiveFrame() const { return active_frame_; }
-    int IsFrameset() override { return frameset_root_ != nullptr; }
+    bool IsFrameset() override { return frameset_root_ != nullptr; }
     // The ids of the window's frames and the number of its frame nodes
     // (kept by the window's top document).
     FrameCounter& GetFrameCounter() { return frame_counter_; }
@@ -328,7 +328,7 @@ public:
     // Names of frames of this document, then of the window's top document,
     // are consumed as the frame's id; unknown names stay for a new window.
     void ResolveTargetName(const char16_t*& name, int& frame_id) override;
-    int IsShowingUrl(UrlRecord* record, int follow_redirects) override;
+    bool IsShowingUrl(UrlRecord* record, int follow_redirects) override;
     void RemoveHistoryFrom(int number) override;
     void RemoveHistoryBefore(int number) override;
     void CompactHistoryNumbers(int& highest, int& shift, int& lowest_seen, int& highest_seen) override;
@@ -349,7 +349,7 @@ public:
     // The element the page's own events (load, unload) go to: a
     // frameset's FRAMESET, else the body, else the root; null without one.
     MarkupElement* DocumentEventTarget() const;
-    int IsTreeLoaded() const;
+    bool IsTreeLoaded() const;
 
     // Reflow (top_level_document_reflow.cpp). The reflow message is posted
     // once until the window handles it: 200 ms late while the holder shows
@@ -381,8 +381,8 @@ public:
     [[nodiscard]] int ProcessPostReflowElements();
     void AddAfterReflowAction(AfterReflowAction* action) { action->AppendTo(&after_reflow_list_); }
     void RunAfterReflowList();
-    // 1 while a reflow runs or the root is missing or dirty.
-    int IsLayoutPending();
+    // True while a reflow runs or the root is missing or dirty.
+    bool IsLayoutPending();
     // The page is done: it and every inline load it waits for have ended,
     // and no reflow, restyle or wait for style sheets is pending.
     bool IsShowingDone();
@@ -406,7 +406,7 @@ public:
     // The rendering-mode column of the mode: 1 to 3 for modes 1 to 3, 3 for
     // modes 4 and 0.
     int GetRenderingModeIndex() const;
-    int IsNarrowFitMode() const;
+    bool IsNarrowFitMode() const;
     // Narrow fit after a complete pass: a page wider than the view gets the
     // width it needs as its limit (and is laid out again scaled to the
     // view); a view grown to the limit drops it.

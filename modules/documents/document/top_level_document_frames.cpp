@@ -427,9 +427,9 @@ void TopLevelDocument::ResolveTargetName(const char16_t*& name, int& frame_id) {
     name = nullptr;
 }
 
-int TopLevelDocument::IsShowingUrl(UrlRecord* record, int follow_redirects) {
-    if (DocumentBase::IsShowingUrl(record, follow_redirects)) return 1;
-    return frameset_root_ ? frameset_root_->IsShowingUrl(record) : 0;
+bool TopLevelDocument::IsShowingUrl(UrlRecord* record, int follow_redirects) {
+    if (DocumentBase::IsShowingUrl(record, follow_redirects)) return true;
+    return frameset_root_ ? frameset_root_->IsShowingUrl(record) : false;
 }
 
 // The history methods and the activity reach the frames of both roots.

@@ -56,7 +56,7 @@ void TopLevelDocument::FillStyleFacts() {
     font_device_.SetDevice(device);
     style_facts_.font_device = device ? &font_device_ : nullptr;
     // Narrow fit draws the page at the view's width over the width it needs.
-    bool narrow = IsNarrowFitMode() != 0;
+    bool narrow = IsNarrowFitMode();
     style_facts_.narrow_fit_numerator = narrow ? width_ : 0;
     style_facts_.narrow_fit_denominator = narrow ? narrow_width_limit_ : 0;
     if (device) device->GetDpi(style_facts_.resolution.horizontal_dpi, style_facts_.resolution.vertical_dpi);

@@ -53,8 +53,8 @@ int TopLevelDocument::GetLayoutModeValue() const {
     return layout_mode_ == 0 ? kNormalModeReloadValue : ModePref(layout_mode_, "rfu");
 }
 
-int TopLevelDocument::IsNarrowFitMode() const {
-    return narrow_fit_mode_ == 2 && width_ < narrow_width_limit_ ? 1 : 0;
+bool TopLevelDocument::IsNarrowFitMode() const {
+    return narrow_fit_mode_ == 2 && width_ < narrow_width_limit_;
 }
 
 int TopLevelDocument::ViewWidth() const {

@@ -114,10 +114,10 @@ bool TopLevelDocument::IsRootDirty() const {
     return root && (root->Flags() & kDirtyBits) != 0;
 }
 
-int TopLevelDocument::IsLayoutPending() {
-    if (reflowing_) return 1;
+bool TopLevelDocument::IsLayoutPending() {
+    if (reflowing_) return true;
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
-    return !root || IsRootDirty() ? 1 : 0;
+    return !root || IsRootDirty();
 }
 
 bool TopLevelDocument::IsShowingDone() {

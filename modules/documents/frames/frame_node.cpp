@@ -332,14 +332,14 @@ int FrameNode::PassUrlMessage(unsigned message, std::uintptr_t first, std::intpt
     return answer;
 }
 
-int FrameNode::IsShowingUrl(UrlRecord* record) {
+bool FrameNode::IsShowingUrl(UrlRecord* record) {
     for (FrameNode* node = this; node; node = node->NextInTree(this)) {
         if (!node->holder_) continue;
         const UrlHandle& current = node->holder_->CurrentUrl();
-        if (!current.IsEmpty() && current.Record()->GetFinalRecord(true) == record) return 1;
-        if (DocumentBase* document = node->Document(); document && document->IsShowingUrl(record, 1)) return 1;
+        if (!current.IsEmpty() && current.Record()->GetFinalRecord(true) == record) return true;
+        if (DocumentBase* document = node->Document(); document && document->IsShowingUrl(record, 1)) return true;
     }
-    return 0;
+    return false;
 }
 
 int FrameNode::SetImageMode(int show_images, int load_images, int document_mode, int flags) {

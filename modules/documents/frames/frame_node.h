@@ -196,7 +196,7 @@ public:
     // is not 0.
     int PassUrlMessage(unsigned message, std::uintptr_t first, std::intptr_t second);
     // Whether any frame shows the record.
-    int IsShowingUrl(UrlRecord* record);
+    bool IsShowingUrl(UrlRecord* record);
     void SetActive(int active);
     // Passes the window's image mode to the documents of the frames: 0 or
     // -2.

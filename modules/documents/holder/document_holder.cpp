@@ -205,10 +205,10 @@ void DocumentHolder::UpdateLinksToUrl(const UrlHandle& url) {
     if (document->Url().Record()->GetFinalRecord(true) != url.Record()) document->UpdateLinksToUrl(url);
 }
 
-int DocumentHolder::IsLoaded() {
-    if (load_state_ != kIdle) return 0;
+bool DocumentHolder::IsLoaded() {
+    if (load_state_ != kIdle) return false;
     DocumentBase* document = GetCurrentDocument();
-    return document ? document->IsLoaded(0) : 1;
+    return document ? document->IsLoaded(0) : true;
 }
 
 void DocumentHolder::SetRefreshTimer(int timer_id, int delay_ms) {

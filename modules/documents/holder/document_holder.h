@@ -84,7 +84,7 @@ public:
     void SetScale(int percent);
     void SetImageShowFlag(int show);
     void UpdateLinksToUrl(const UrlHandle& url);
-    int IsLoaded();
+    bool IsLoaded();
     void SetRefreshTimer(int timer_id, int delay_ms);
     void RunRefresh(int timer_id);
     void UpdateTitle();
@@ -121,7 +121,7 @@ public:
     void RemoveEntry(WindowHistoryEntry* entry, bool keep);
     void DropEntriesFrom(int number, bool keep);
     void DropEntriesBefore(int number, bool keep);
-    int HasHistoryNumber(int number, int forward) const;
+    bool HasHistoryNumber(int number, int forward) const;
     void MoveInHistory(int number, bool keep_scripts);
     // Closes gaps in the numbers (see BrowserWindow::RederiveHistoryBounds).
     void RenumberEntries(int& highest, int& shift, int& lowest_seen, int& highest_seen);

@@ -112,13 +112,13 @@ void DocumentHolder::DropEntriesBefore(int number, bool keep) {
         if (DocumentBase* document = first->GetDocument()) document->RemoveHistoryBefore(number);
 }
 
-int DocumentHolder::HasHistoryNumber(int number, int forward) const {
+bool DocumentHolder::HasHistoryNumber(int number, int forward) const {
     WindowHistoryEntry* entry = current_entry_ ? current_entry_ : (forward ? FirstEntry() : LastEntry());
     for (; entry; entry = forward ? entry->NextEntry() : entry->PrevEntry()) {
-        if (entry->Number() == number) return 1;
-        if (entry->GetDocument() && entry->GetDocument()->FindHistoryEntry(number, forward)) return 1;
+        if (entry->Number() == number) return true;
+        if (entry->GetDocument() && entry->GetDocument()->FindHistoryEntry(number, forward)) return true;
     }
-    return 0;
+    return false;
 }
 
 void DocumentHolder::RenumberEntries(int& highest, int& shift, int& lowest_seen, int& highest_seen) {

@@ -427,7 +427,7 @@ void DocumentHolder::DocumentLoaded() {
     flagged_pending_ = 0;
     flagged_load_ = 0;
     bool force = false;
-    if (frame_id_ >= 0 && document) force = document->GetTopDocument()->IsLoaded(1) != 0;
+    if (frame_id_ >= 0 && document) force = document->GetTopDocument()->IsLoaded(1);
     EndLoading(force);
     quiet_errors_ = 0;
     reloading_ = 0;
