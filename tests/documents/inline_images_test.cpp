@@ -61,6 +61,15 @@ protected:
         document->CollectInlineLoadCounts(counts);
         return counts;
     }
+    // Opens the page in a new window and answers the test loader's handler
+    // of its one network image once that load starts; null on failure.
+    SlicedHandler* OpenWithNetworkImage(const std::string& page) {
+        window_ = NewWindow();
+        if (!window_) return nullptr;
+        SlicedHandler::current = nullptr;
+        if (window_->OpenUrlText(Wide("data:text/html," + page).c_str(), 1) != 0) return nullptr;
+        return RunUntil([] { return SlicedHandler::current != nullptr; }) ? SlicedHandler::current : nullptr;
+    }
 };
 
 TEST_F(InlineImagesTest, ImagesTakeTheirSizeAndOneUrlIsOneRecordForEveryUse) {
@@ -203,15 +212,8 @@ std::string TallBitmap() {
 // once shown decodes as its data comes: each new strip of rows is marked
 // for the device's timed repaint, which the test fires.
 TEST_F(InlineImagesTest, ImagesDecodeAsTheirDataArrivesAndRepaintStripByStrip) {
-    window_ = NewWindow();
-    ASSERT_NE(window_, nullptr);
-    SlicedHandler::current = nullptr;
-    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p>Above<p><img id=tall src='http://images.test/tall.bmp'>")
-                                       .c_str(),
-                                   1),
-              0);
-    ASSERT_TRUE(RunUntil([] { return SlicedHandler::current != nullptr; }));
-    SlicedHandler* handler = SlicedHandler::current;
+    SlicedHandler* handler = OpenWithNetworkImage("<p>Above<p><img id=tall src='http://images.test/tall.bmp'>");
+    ASSERT_NE(handler, nullptr);
     TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(document, nullptr);
     DrawingDevice* device = document->GetDrawingDevice();
@@ -297,16 +299,9 @@ TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecordedUntilLoading
 // page completes with what came; switching showing off lays the images out
 // as their texts, and on again as their pictures.
 TEST_F(InlineImagesTest, SwitchingImagesOffEndsTheirLoadsAndShowsTheirTexts) {
-    window_ = NewWindow();
-    ASSERT_NE(window_, nullptr);
-    SlicedHandler::current = nullptr;
-    ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p><img id=tall alt='a tall picture' "
-                                        "src='http://images.test/tall.bmp'><img id=sized width=16 height=64>")
-                                       .c_str(),
-                                   1),
-              0);
-    ASSERT_TRUE(RunUntil([] { return SlicedHandler::current != nullptr; }));
-    SlicedHandler* handler = SlicedHandler::current;
+    SlicedHandler* handler = OpenWithNetworkImage(
+        "<p><img id=tall alt='a tall picture' src='http://images.test/tall.bmp'><img id=sized width=16 height=64>");
+    ASSERT_NE(handler, nullptr);
     TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(document, nullptr);
     handler->AnnounceHeader("image/bmp");
