@@ -258,6 +258,24 @@ TEST_F(NavigationScriptsTest, ThePageHearsItsViewScrollByTheScrollbar) {
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"out") == "scrolled"; }));
 }
 
+// The page hears "focus" when its view takes the keyboard and "blur" when
+// another context takes it.
+TEST_F(NavigationScriptsTest, ThePageHearsItsViewGainAndLoseTheKeyboard) {
+    Write("focus.html",
+          "<body onfocus=\"document.getElementById('out').title='focused'\" "
+          "onblur=\"document.getElementById('out').title='blurred'\"><p id=out>Out</p>");
+    ASSERT_NE(ShowFile("focus.html", 0), nullptr);
+    FocusTarget elsewhere;
+    elsewhere.SetFocus(0);
+    ASSERT_EQ(GlobalInputRouter->GetFocusedTarget(), &elsewhere);
+    ASSERT_EQ(TitleOf(u"out"), "-");
+    window_->GetFocusTarget()->SetFocus(0);
+    ASSERT_EQ(GlobalInputRouter->GetFocusedTarget(), window_->GetFocusTarget());
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"out") == "focused"; }));
+    elsewhere.SetFocus(0);
+    EXPECT_TRUE(RunUntil([this] { return TitleOf(u"out") == "blurred"; }));
+}
+
 // A push button shows its focused look while the highlight is on its
 // element: the document answers which element holds the highlight.
 TEST_F(NavigationHandlerPagesTest, ThePageKnowsWhichPushButtonTheHighlightIsOn) {

@@ -54,6 +54,10 @@ public:
     [[nodiscard]] virtual int LoadDocument(const UrlHandle& url, bool keep_inline_loads, bool drop_scripts);
     virtual int GetKind() { return kKindBase; }
     [[nodiscard]] virtual int PrepareHide() { return 0; }
+    // The document's view gained or lost the keyboard: 0, or a failure
+    // status.
+    [[nodiscard]] virtual int OnFocus() { return 0; }
+    [[nodiscard]] virtual int OnBlur() { return 0; }
     virtual void SetScrollX(int x, int repaint, int spare);
     virtual void SetScrollY(int y, int repaint, int spare);
     virtual int SetSize(int width, int height, int reformat, int quiet);

@@ -102,6 +102,10 @@ public:
     // The page's form controls prepare to be hidden (a password field
     // forgets its text).
     [[nodiscard]] int PrepareHide() override;
+    // The page hears "focus" and "blur" when its view gains and loses the
+    // keyboard.
+    [[nodiscard]] int OnFocus() override;
+    [[nodiscard]] int OnBlur() override;
     [[nodiscard]] int SetShown(int shown) override;
     [[nodiscard]] int HandleUrlMessage(unsigned message, UrlRecord* record, std::intptr_t second) override;
     bool IsEmptyDocument() override;

@@ -88,6 +88,14 @@ int TopLevelDocument::HandleEvent(int event, MarkupElement* target, MarkupElemen
     return status < 0 ? status : kStatusOk;
 }
 
+int TopLevelDocument::OnFocus() {
+    return SendDocumentEvent(kEventFocus);
+}
+
+int TopLevelDocument::OnBlur() {
+    return SendDocumentEvent(kEventBlur);
+}
+
 int TopLevelDocument::HandleKeyEvent(int event, MarkupElement* element, unsigned key, int modifiers) {
     auto* content = dynamic_cast<ContentDocument*>(content_document_);
     if (!content) return kNoKeyTarget;

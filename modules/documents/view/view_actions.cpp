@@ -217,4 +217,11 @@ int BrowserWidget::AcceptsFocus(int reason) {
     return window_->GetCurrentDocument() || window_->IsLoading() || (reason != 0 && reason != 1) ? 1 : 0;
 }
 
+void BrowserWidget::OnFocus(bool gained, int) {
+    DocumentBase* document = window_->GetCurrentDocument();
+    if (!document) return;
+    if (const int status = gained ? document->OnFocus() : document->OnBlur(); status == kStatusOutOfMemory)
+        (void)window_->ReportError(status);
+}
+
 }  // namespace velka

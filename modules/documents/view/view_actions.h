@@ -27,6 +27,9 @@ public:
     // Only a view that is there takes the focus: with a document, while
     // one loads, or for a reason other than the user's keys and pointer.
     int AcceptsFocus(int reason) override;
+    // The window's current document hears that its view gained or lost
+    // the keyboard.
+    void OnFocus(bool gained, int reason) override;
 
 private:
     BrowserWindow* window_;
