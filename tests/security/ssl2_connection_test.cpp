@@ -18,7 +18,27 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-class Ssl2ConnectionTest : public SecureConnectionTest {};
+class Ssl2ConnectionTest : public SecureConnectionTest {
+protected:
+    // The user confirms the client certificate the dialog offers first; the
+    // dialogs shown, the line of that certificate and the summary are kept.
+    void ConfirmClientCertificates() {
+        host::SetDialogAnswerer([this](host::WindowHandle dialog) {
+            ++shown_;
+            if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
+                EXPECT_EQ(context->Kind(), kDialogClientCertificate);
+                (void)context->GetCertificateListText(0, line_);
+                summary_ = context->FormatSecuritySummary();
+            }
+            host::SendMessage(dialog, host::kWmCommand, 1, 0);
+            return 0;
+        });
+    }
+
+    int shown_ = 0;
+    std::u16string line_;
+    std::u16string summary_;
+};
 
 TEST_F(Ssl2ConnectionTest, EachCipherKindLoadsThePageWithTheKeysThePeerDerived) {
     ASSERT_TRUE(StartPeer({}));
@@ -323,30 +343,17 @@ TEST_F(Ssl2ConnectionTest, HostileMessagesFailWithTheirErrors) {
 TEST_F(Ssl2ConnectionTest, ACertificateRequestIsAnsweredWithTheChosenPersonalCertificate) {
     Configure(true, true, true);
     (void)StoreAnnsCertificate();
-    // The user confirms the choice the dialog offers.
     CreateSecurityDialogQueue();
-    int shown = 0;
-    std::u16string line;
-    std::u16string summary;
-    host::SetDialogAnswerer([&](host::WindowHandle dialog) {
-        ++shown;
-        if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
-            EXPECT_EQ(context->Kind(), kDialogClientCertificate);
-            (void)context->GetCertificateListText(0, line);
-            summary = context->FormatSecuritySummary();
-        }
-        host::SendMessage(dialog, host::kWmCommand, 1, 0);
-        return 0;
-    });
+    ConfirmClientCertificates();
     ASSERT_TRUE(StartPeer({"--request-certificate"}));
     PageReader* reader = Load();
     host::SetDialogAnswerer(nullptr);
     DestroySecurityDialogQueue();
     SetPasswordPrompt(nullptr);
     EXPECT_NE(reader->answer.find(kPage), std::string::npos);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(line, u"Ann");
-    EXPECT_NE(summary.find(u"SSL v2.0"), std::u16string::npos);
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(line_, u"Ann");
+    EXPECT_NE(summary_.find(u"SSL v2.0"), std::u16string::npos);
     ASSERT_TRUE(WaitForEvent("client certificate"));
     const std::string answer = Events("client certificate").back();
     EXPECT_EQ(Field(answer, "result"), "verified");
@@ -364,44 +371,32 @@ TEST_F(Ssl2ConnectionTest, ATlsCertificateRequestIsAnsweredWithTheChosenCertific
     const std::string ann = StoreAnnsCertificate();
     ASSERT_TRUE(StartTlsServer("-Verify 1 -CAfile '" + ann + "'"));
     CreateSecurityDialogQueue();
-    int shown = 0;
-    std::u16string line;
-    std::u16string summary;
-    host::SetDialogAnswerer([&](host::WindowHandle dialog) {
-        ++shown;
-        if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
-            EXPECT_EQ(context->Kind(), kDialogClientCertificate);
-            (void)context->GetCertificateListText(0, line);
-            summary = context->FormatSecuritySummary();
-        }
-        host::SendMessage(dialog, host::kWmCommand, 1, 0);
-        return 0;
-    });
+    ConfirmClientCertificates();
     PageReader* reader = Load();
     EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->failure;
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(line, u"Ann");
-    EXPECT_NE(summary.find(u"TLS v1.0"), std::u16string::npos);
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(line_, u"Ann");
+    EXPECT_NE(summary_.find(u"TLS v1.0"), std::u16string::npos);
     Drop();
     SslPortInfo* info = SslPortInfo::FindOrCreate(host_, port_);
     EXPECT_TRUE(info->HasClientCertificate());
     info->InvalidateSessions();
     reader = Load();
     EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->failure;
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown_, 1);
     Drop();
     // Refused in the dialog, no certificate goes and the server ends the
     // handshake.
     info->SetClientCertificate(nullptr);
     info->InvalidateSessions();
     host::SetDialogAnswerer([&](host::WindowHandle dialog) {
-        ++shown;
+        ++shown_;
         host::SendMessage(dialog, host::kWmCommand, 2, 0);
         return 0;
     });
     reader = Load();
     EXPECT_EQ(reader->answer, "");
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shown_, 2);
     EXPECT_NE(reader->failure, 0);
     Drop();
     host::SetDialogAnswerer(nullptr);
