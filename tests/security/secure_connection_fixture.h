@@ -143,6 +143,12 @@ public:
             security_level = value;
         }
         if (code == kProgressErrorText && text) error_text = std::u16string(text);
+        // The secure layer asks whether the request may go again on a new
+        // connection, and the answer goes where the text points.
+        if (code == kProgressReload && text) {
+            ++resend_questions;
+            *reinterpret_cast<int*>(const_cast<char16_t*>(text)) = allow_resend ? 1 : 0;
+        }
     }
 
     // The whole answer (by its Content-Length) is here.
@@ -160,6 +166,8 @@ public:
     std::u16string security_text;
     int security_level = -1;
     std::u16string error_text;
+    bool allow_resend = true;
+    int resend_questions = 0;
 
 private:
     std::string path_;
@@ -202,21 +210,22 @@ protected:
         return base;
     }
 
-    // Starts the peer with a certificate of that many bits, which the user
-    // accepted before.
-    bool StartPeer(const std::vector<std::string>& options, int bits = 1024) {
+    // Starts the peer (a script of tests/security/peers) with a certificate
+    // of that many bits, which the user accepted before.
+    bool StartPeer(const std::vector<std::string>& options, int bits = 1024,
+                   const std::string& script = "ssl2_server.py") {
         const std::string certificate = Certificate(bits);
-        if (!StartPeerWith(certificate + ".pem", certificate + ".key", options)) return false;
+        if (!StartPeerWith(certificate + ".pem", certificate + ".key", options, script)) return false;
         AcceptCertificate(certificate);
         return true;
     }
     // Starts the peer with the certificate and key (PEM).
     bool StartPeerWith(const std::string& certificate, const std::string& key,
-                       const std::vector<std::string>& options) {
+                       const std::vector<std::string>& options, const std::string& script = "ssl2_server.py") {
         folder_.Write("page.html", kPage);
         port_ = FreePort();
         std::vector<std::string> arguments = {"python3",
-                                              std::string(VELKA_SOURCE_DIR) + "/tests/security/peers/ssl2_server.py",
+                                              std::string(VELKA_SOURCE_DIR) + "/tests/security/peers/" + script,
                                               std::to_string(port_),
                                               certificate,
                                               key,

@@ -427,6 +427,11 @@ const char16_t* SslConnection::GetSecurityText() {
 
 void SslConnection::DispatchRecord(int content_type) {
     if (dialog_count_ > 0) return;
+    // What the old socket still held is not read once a restart is due.
+    if (state_ == kRestartPending) {
+        ReleaseCurrentRecord();
+        return;
+    }
     int state = state_;
     switch (content_type) {
         case 21:
@@ -847,10 +852,15 @@ int SslConnection::SendClientFlight() {
     SslKeyExchange& exchange = *pending.KeyExchange();
     bool derived = false;
     for (int guard = 0; guard < 8; ++guard) {
+        // What the handler raises while making its message is the
+        // connection's (an SSL 3.0 answer without certificate, say).
+        exchange.ClearError();
         if (SslHandshakeMessage* message = exchange.NextClientMessage()) {
             SendMessage(*message);
             delete message;
         }
+        if (SslErrorPair pair; !IsRaised() && exchange.GetError(&pair)) Raise(pair.error_class, pair.code);
+        exchange.ClearError();
         if (IsRaised()) {
             if (Pair().code == kSslNoCertificate) {
                 const SslErrorPair pair = Pair();
@@ -951,6 +961,9 @@ int SslConnection::ProcessAlertRecord(int state) {
             continue;
         }
         if (level == 1 && (state == kConnected || description == kSslNoCertificate)) continue;
+        // A server that answered TLS 1.0 in SSL 3.0 may fail it: the
+        // handshake is tried again with 3.0, the user is not told.
+        if (level == 2 && TryVersionFallback(false)) return kRestartPending;
         if (HasActiveRequest() || state != kConnected) ReportErrorText(SslErrorPair{kSslClassFatal, description}, true);
         connection_flags_ |= (connection_flags_ & kErrorTextMade) ? kFailedWithText : kFailedFlag;
         next = Shutdown(kClosing);
@@ -987,6 +1000,7 @@ int SslConnection::HandlePendingError(int state, bool from_alert) {
 }
 
 int SslConnection::HandleError(SslErrorPair pair, int state, bool from_alert) {
+    if (pair.error_class == kSslClassFatal && TryVersionFallback(false)) return kRestartPending;
     bool accepted = false;
     if (!Failed() && (state != kConnected || HasActiveRequest())) {
         if (pair.error_class == kSslClassWarning) {
@@ -1135,7 +1149,7 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
             if (first != Id()) {
                 // The old socket's end during a restart is no news.
                 if (state_ == kRestartPending) break;
-                if (!ended_ && TryVersionFallback()) break;
+                if (!ended_ && (TryCompatibilityRestart() || TryVersionFallback(true))) break;
                 if (!ended_) {
                     // The socket ended: a handshake cut short fails.
                     if (!(connection_flags_ & kHandshakeComplete) && state_ != kIdle) connection_flags_ |= kFailedFlag;
@@ -1152,7 +1166,7 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
             if (state_ == kWaitingForSession) state_ = SendClientHello(kHelloSent, static_cast<int>(second));
             break;
         case MSG_SSL_RESTART:
-            if (state_ == kRestartPending) Restart();
+            if (state_ == kRestartPending) Restart(second != 0);
             break;
         case MSG_SSL_CLOSE_STEP:
             if (state_ == kIdle || state_ == kClosing || state_ == kClosed) (void)Shutdown(state_);
@@ -1166,34 +1180,67 @@ int SslConnection::OnMessage(unsigned message, std::uintptr_t first, std::intptr
     return 0;
 }
 
-bool SslConnection::TryVersionFallback() {
+SslProtocolVersion SslConnection::AnsweredVersion() {
+    return state_ == kHelloSent ? CurrentState()->NegotiatedVersion() : PendingState()->NegotiatedVersion();
+}
+
+bool SslConnection::TryVersionFallback(bool closed) {
     if (fallback_tried_ || !(connection_flags_ & kFallbackArmed) || !port_info_ || port_info_->version_fallback)
         return false;
-    if (state_ != kHelloSent && state_ != kServerHelloTaken && state_ != kFlightSent && state_ != kChangeCipherSpecTaken)
-        return false;
-    const SslConnectionState& pending = *PendingState();
-    if (pending.offered_version.Number() <= 0x0300) return false;
-    if (state_ != kHelloSent && const_cast<SslConnectionState&>(pending).NegotiatedVersion() == pending.offered_version)
-        return false;
+    if (!InHandshake(state_) || (!closed && Failed())) return false;
+    const SslProtocolVersion offered = PendingState()->offered_version;
+    if (offered.Number() <= 0x0300) return false;
+    const SslProtocolVersion answered = AnsweredVersion();
+    // A server that closed may not have answered at all; one that failed
+    // the handshake answered in 3.0.
+    if (closed ? state_ != kHelloSent && answered == offered : answered.Number() != 0x0300) return false;
     SecurityStore* store = GlobalSecurityStore();
     if (!store || (!store->IsVersionEnabled(kStoreSsl3) && !store->IsVersionEnabled(kStoreSsl2))) {
-        Raise(kSslClassFatal, kSslHandshakeFailure);
+        if (closed) Raise(kSslClassFatal, kSslHandshakeFailure);
         return false;
     }
-    // The session of the failed try is not waited for.
-    if (SslSession* session = PendingState()->session; session && !session->complete) session->resumable = false;
     port_info_->version_fallback = true;
     fallback_tried_ = true;
+    RequestRestart();
+    return true;
+}
+
+bool SslConnection::TryCompatibilityRestart() {
+    SslSession* session = PendingState()->session;
+    if (!port_info_ || !InHandshake(state_) || !session || !session->empty_certificate_mark ||
+        PendingState()->NegotiatedVersion().Number() < 0x0301)
+        return false;
+    // The layer above answers whether its request may go again (not 0).
+    int allowed = 0;
+    ProgressInformation(kProgressReload, 0, reinterpret_cast<const char16_t*>(&allowed));
+    if (allowed == 0) {
+        state_ = Fail(kSslClassFatal, kSslHandshakeFailure, state_);
+        return true;
+    }
+    session->empty_certificate_permission = false;
+    port_info_->compatibility = true;
+    RequestRestart();
+    return true;
+}
+
+void SslConnection::RequestRestart() {
+    // The session of the failed try is not waited for.
+    if (SslSession* session = PendingState()->session; session && !session->complete) session->resumable = false;
     restart_requested_ = true;
     connection_flags_ &= ~0xFFu;
     state_ = kRestartPending;
     (void)Dispatcher()->PostMessage(MSG_SSL_RESTART, Id(), 0);
-    return true;
 }
 
-void SslConnection::Restart() {
-    ProtocolLayer::Stop();
-    DropQueues(true);
+void SslConnection::Restart(bool below_stopped) {
+    if (!below_stopped) {
+        // Whatever the old socket posted before it stopped comes before the
+        // second step and finds the restart pending.
+        ProtocolLayer::Stop();
+        DropQueues(true);
+        (void)Dispatcher()->PostMessage(MSG_SSL_RESTART, Id(), 1);
+        return;
+    }
     restart_requested_ = false;
     state_ = kRestarting;
     if (ProtocolLayer::Load() == 0 && state_ == kRestarting) {

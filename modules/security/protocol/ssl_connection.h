@@ -7,6 +7,7 @@
 #include "security/objects/digest_handle.h"
 #include "security/objects/ssl_byte_vector.h"
 #include "security/objects/ssl_fixed_records.h"
+#include "security/protocol/ssl_protocol_version.h"
 #include "security/protocol/ssl_record_layer.h"
 
 namespace velka {
@@ -145,12 +146,30 @@ private:
     int Shutdown(int state);
     // The connection ends; report: the layer above hears how.
     void Finish(bool report);
-    // The server closed during a handshake that offered TLS 1.0: the port
-    // is marked to offer an older version and the handshake starts again
-    // on a new socket (state 17). False when the conditions do not hold.
-    bool TryVersionFallback();
-    // The restart on a new socket below.
-    void Restart();
+    // A handshake that offered TLS 1.0 ended: the server closed (closed),
+    // or it sent a fatal alert or failed the handshake after answering in
+    // SSL 3.0. The port is marked to offer 3.0 and the handshake starts
+    // again on a new socket (state 17). False when the conditions do not
+    // hold.
+    bool TryVersionFallback(bool closed);
+    // The server closed a TLS handshake in which the client sent an empty
+    // certificate list: when the layer above allows it, the port is marked
+    // to answer certificate requests with SSL 3.0's no_certificate alert
+    // and the handshake starts again on a new socket. False when the
+    // conditions do not hold.
+    bool TryCompatibilityRestart();
+    // The handshake starts again on a new socket (state 17).
+    void RequestRestart();
+    // The restart: the first step stops the chain below, the second (once
+    // what the old socket posted has been handled) builds a new one.
+    void Restart(bool below_stopped);
+    // The version the server answered in: that of its first record while
+    // the ServerHello is awaited, else the negotiated one.
+    [[nodiscard]] SslProtocolVersion AnsweredVersion();
+    [[nodiscard]] static bool InHandshake(int state) {
+        return state == kHelloSent || state == kServerHelloTaken || state == kFlightSent ||
+               state == kChangeCipherSpecTaken;
+    }
 
     // The SSL 2.0 handshake: each step takes the message and the state to
     // answer on success, and answers the suspended state after raising.

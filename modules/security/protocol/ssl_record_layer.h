@@ -56,6 +56,9 @@ public:
     int RequestMoreData() override;
     // Decrypted application data for the layer above.
     std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override;
+    // Also once the connection has ended: the bytes of the chain below never
+    // go up as they came.
+    std::uint32_t ReadData(char* buffer, std::uint32_t size) override { return ReadOwnData(buffer, size); }
     // The chain below has data.
     void ProcessReceivedData() override;
     bool IsClosed() override;
