@@ -292,6 +292,21 @@ protected:
         password.Assign("secret1");
         return true;
     }
+    // The user confirms the client certificate the dialog offers first; the
+    // dialogs shown, the line of that certificate and the summary are kept.
+    void ConfirmClientCertificates() {
+        host::SetDialogAnswerer([this](host::WindowHandle dialog) {
+            ++shown_;
+            if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
+                EXPECT_EQ(context->Kind(), kDialogClientCertificate);
+                (void)context->GetCertificateListText(0, line_);
+                summary_ = context->FormatSecuritySummary();
+            }
+            host::SendMessage(dialog, host::kWmCommand, 1, 0);
+            return 0;
+        });
+    }
+
     // The user accepted the certificate for the host before.
     void AcceptCertificate(const std::string& certificate) {
         const Bytes der = ReadFileBytes(certificate + ".der");
@@ -371,6 +386,10 @@ protected:
     std::uint16_t port_ = 0;
     RecordingConnection* connection_ = nullptr;
     PageReader* reader_ = nullptr;
+    // What ConfirmClientCertificates saw.
+    int shown_ = 0;
+    std::u16string line_;
+    std::u16string summary_;
 };
 
 }  // namespace velka::testing

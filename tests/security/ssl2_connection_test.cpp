@@ -18,27 +18,7 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-class Ssl2ConnectionTest : public SecureConnectionTest {
-protected:
-    // The user confirms the client certificate the dialog offers first; the
-    // dialogs shown, the line of that certificate and the summary are kept.
-    void ConfirmClientCertificates() {
-        host::SetDialogAnswerer([this](host::WindowHandle dialog) {
-            ++shown_;
-            if (auto* context = dynamic_cast<CertificateDialogContext*>(OpenCertificateDialogState())) {
-                EXPECT_EQ(context->Kind(), kDialogClientCertificate);
-                (void)context->GetCertificateListText(0, line_);
-                summary_ = context->FormatSecuritySummary();
-            }
-            host::SendMessage(dialog, host::kWmCommand, 1, 0);
-            return 0;
-        });
-    }
-
-    int shown_ = 0;
-    std::u16string line_;
-    std::u16string summary_;
-};
+class Ssl2ConnectionTest : public SecureConnectionTest {};
 
 TEST_F(Ssl2ConnectionTest, EachCipherKindLoadsThePageWithTheKeysThePeerDerived) {
     ASSERT_TRUE(StartPeer({}));

@@ -87,6 +87,30 @@ TEST_F(Ssl3PeerTest, WithoutOlderVersionsAServerAnsweringInSsl3Fails) {
     EXPECT_EQ(Hellos(), (std::vector<std::string>{"ssl2 769"}));
 }
 
+// An SSL 3.0 server asking for a client certificate gets the one the user
+// chose, with a CertificateVerify over SSL 3.0's hashes that the server
+// verifies with the certificate's key.
+TEST_F(Ssl3PeerTest, AnSsl3CertificateRequestIsAnsweredWithTheChosenCertificate) {
+    Configure(false, true, true);
+    (void)StoreAnnsCertificate();
+    CreateSecurityDialogQueue();
+    ConfirmClientCertificates();
+    ASSERT_TRUE(StartSsl3Peer({"--request-certificate"}));
+    PageReader* reader = Load();
+    host::SetDialogAnswerer(nullptr);
+    DestroySecurityDialogQueue();
+    SetPasswordPrompt(nullptr);
+    EXPECT_NE(reader->answer.find(kPage), std::string::npos) << reader->failure;
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(line_, u"Ann");
+    EXPECT_NE(summary_.find(u"SSL v3.0"), std::u16string::npos);
+    Drop();
+    ASSERT_TRUE(WaitForEvent("client certificate"));
+    const std::string answer = Events("client certificate").back();
+    EXPECT_EQ(Field(answer, "result"), "verified");
+    EXPECT_EQ(Field(answer, "subject"), "CN=Ann");
+}
+
 // A TLS 1.0 server asks for a certificate and closes when the list is empty.
 // The layer above allows its request to go again: the port is marked, and on
 // the new socket the client answers with SSL 3.0's no_certificate alert. When

@@ -21,7 +21,8 @@ may come in SSL 2.0 form or as an SSL 3.0 / TLS ClientHello. Options:
                         fatal handshake_failure alert; "finished" sends a
                         Finished that does not verify
     --request-certificate
-                        ask for a client certificate (none is checked)
+                        ask for a client certificate and check the
+                        CertificateVerify of one that comes
     --close-on-empty-certificate
                         close without a word when a TLS client answers the
                         request with an empty certificate list, as servers
@@ -45,7 +46,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 CHANGE_CIPHER_SPEC, ALERT, HANDSHAKE, APPLICATION_DATA = 20, 21, 22, 23
 CLIENT_HELLO, SERVER_HELLO, CERTIFICATE, CERTIFICATE_REQUEST = 1, 2, 11, 13
-SERVER_HELLO_DONE, CLIENT_KEY_EXCHANGE, FINISHED = 14, 16, 20
+SERVER_HELLO_DONE, CERTIFICATE_VERIFY, CLIENT_KEY_EXCHANGE, FINISHED = 14, 15, 16, 20
 HANDSHAKE_FAILURE, NO_CERTIFICATE, CLOSE_NOTIFY = 40, 41, 0
 AES128_SHA = b"\x00\x2f"
 SSL3, TLS1 = 0x0300, 0x0301
@@ -195,14 +196,16 @@ class Connection:
         suites = [body[at + 2 + i:at + 4 + i] for i in range(0, suites_length, 2)]
         return "ssl3", int.from_bytes(body[0:2], "big"), body[2:34], suites
 
+    def pad_hashes(self, label, master):
+        md5 = hashlib.md5(master + b"\x5c" * 48 + hashlib.md5(
+            self.transcript + label + master + b"\x36" * 48).digest()).digest()
+        sha = hashlib.sha1(master + b"\x5c" * 40 + hashlib.sha1(
+            self.transcript + label + master + b"\x36" * 40).digest()).digest()
+        return md5 + sha
+
     def finished(self, sender, master):
         if self.version == SSL3:
-            label = b"CLNT" if sender == "client" else b"SRVR"
-            md5 = hashlib.md5(master + b"\x5c" * 48 + hashlib.md5(
-                self.transcript + label + master + b"\x36" * 48).digest()).digest()
-            sha = hashlib.sha1(master + b"\x5c" * 40 + hashlib.sha1(
-                self.transcript + label + master + b"\x36" * 40).digest()).digest()
-            return md5 + sha
+            return self.pad_hashes(b"CLNT" if sender == "client" else b"SRVR", master)
         seed = hashlib.md5(self.transcript).digest() + hashlib.sha1(self.transcript).digest()
         return tls_prf(master, sender.encode() + b" finished", seed, 12)
 
@@ -225,16 +228,21 @@ class Connection:
         self.send_handshake(SERVER_HELLO_DONE, b"")
 
         kind, body = self.read_handshake()
+        client_certificate = None
         if self.server.request_certificate:
             if kind == "alert":
                 self.log(event="client certificate", answer="alert", description=body[1])
                 kind, body = self.read_handshake()
             elif kind == CERTIFICATE:
                 empty = body == b"\0\0\0"
-                self.log(event="client certificate", answer="empty" if empty else "list")
                 if empty and self.version > SSL3 and self.server.close_on_empty_certificate:
+                    self.log(event="client certificate", answer="empty")
                     self.log(event="closed", reason="empty certificate")
                     return
+                if not empty:
+                    client_certificate = x509.load_der_x509_certificate(body[6:6 + int.from_bytes(body[3:6], "big")])
+                else:
+                    self.log(event="client certificate", answer="empty")
                 kind, body = self.read_handshake()
         if kind != CLIENT_KEY_EXCHANGE:
             raise ValueError("no ClientKeyExchange: %r" % (kind,))
@@ -252,6 +260,8 @@ class Connection:
         else:
             master = tls_prf(premaster, b"master secret", client_random + server_random, 48)
             block = tls_prf(master, b"key expansion", server_random + client_random, 104)
+        if client_certificate is not None:
+            self.check_certificate_verify(client_certificate, master)
         client_mac, server_mac = block[0:20], block[20:40]
         client_key, server_key = block[40:56], block[56:72]
         client_iv, server_iv = block[72:88], block[88:104]
@@ -273,6 +283,25 @@ class Connection:
         self.send_handshake(FINISHED, verify)
         self.log(event="connected", version=self.version)
         self.serve()
+
+    def check_certificate_verify(self, certificate, master):
+        """The client's signature over the handshake so far: the pad hashes
+        of SSL 3.0, or MD5 and SHA-1 of the messages under TLS."""
+        if self.version == SSL3:
+            expected = self.pad_hashes(b"", master)
+        else:
+            expected = hashlib.md5(self.transcript).digest() + hashlib.sha1(self.transcript).digest()
+        kind, body = self.read_handshake()
+        if kind != CERTIFICATE_VERIFY:
+            raise ValueError("no CertificateVerify")
+        signature = body[2:2 + int.from_bytes(body[0:2], "big")]
+        try:
+            signed = certificate.public_key().recover_data_from_signature(signature, padding.PKCS1v15(), None)
+            result = "verified" if signed == expected else "bad: other data"
+        except Exception as error:  # the test reads the outcome from the log
+            result = "bad: %s" % type(error).__name__
+        self.log(event="client certificate", answer="list", result=result,
+                 subject=certificate.subject.rfc4514_string())
 
     # Application data ----------------------------------------------------
     def serve(self):
