@@ -159,12 +159,12 @@ int CachedDeviceBitmap::GetBitsPerPixel() {
     return bits_per_pixel_;
 }
 
-int CachedDeviceBitmap::HasAlpha() {
-    return !transparency_ && SawAlpha() ? 1 : 0;
+bool CachedDeviceBitmap::HasAlpha() {
+    return !transparency_ && SawAlpha();
 }
 
-int CachedDeviceBitmap::HasTransparentIndex() {
-    return transparency_ && mask_ && SawAlpha() ? 1 : 0;
+bool CachedDeviceBitmap::HasTransparentIndex() {
+    return transparency_ && mask_ && SawAlpha();
 }
 
 int CachedDeviceBitmap::GetTransparentIndex() {

@@ -40,8 +40,8 @@ public:
     int Width() override;
     int Height() override;
     int GetBitsPerPixel() override;
-    int HasAlpha() override;
-    int HasTransparentIndex() override;
+    bool HasAlpha() override;
+    bool HasTransparentIndex() override;
     int GetTransparentIndex() override;
     void MarkAlphaSeen() override;
     void Blit(host::DeviceContext* context, const PlatformRect& source, const PlatformRect& destination) override;

@@ -225,12 +225,12 @@ int DibBitmap::GetBitsPerPixel() {
     return format_.bits_per_pixel;
 }
 
-int DibBitmap::HasAlpha() {
-    return !mask_ && SawAlpha() ? 1 : 0;
+bool DibBitmap::HasAlpha() {
+    return !mask_ && SawAlpha();
 }
 
-int DibBitmap::HasTransparentIndex() {
-    return transparency_ && mask_ && SawAlpha() ? 1 : 0;
+bool DibBitmap::HasTransparentIndex() {
+    return transparency_ && mask_ && SawAlpha();
 }
 
 int DibBitmap::GetTransparentIndex() {

@@ -47,12 +47,12 @@ int PlatformBitmap::ReadRow(std::uint32_t*, int) {
     return kStatusFailed;
 }
 
-int PlatformBitmap::HasAlpha() {
-    return 0;
+bool PlatformBitmap::HasAlpha() {
+    return false;
 }
 
-int PlatformBitmap::HasTransparentIndex() {
-    return 0;
+bool PlatformBitmap::HasTransparentIndex() {
+    return false;
 }
 
 int PlatformBitmap::GetTransparentIndex() {

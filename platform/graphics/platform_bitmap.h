@@ -50,8 +50,8 @@ public:
     virtual int Width() = 0;
     virtual int Height() = 0;
     virtual int GetBitsPerPixel() = 0;
-    virtual int HasAlpha();
-    virtual int HasTransparentIndex();
+    virtual bool HasAlpha();
+    virtual bool HasTransparentIndex();
     virtual int GetTransparentIndex();
     virtual void MarkAlphaSeen();
     // Draws the source rectangle onto the context's destination rectangle,

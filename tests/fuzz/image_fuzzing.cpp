@@ -69,7 +69,7 @@ void ComposeOntoBitmap(Image& image, Viewer& viewer) {
         const int width = bitmap->Width();
         const int height = bitmap->Height();
         const int lines = std::min(std::max(image.GetDecodedLineCount() - image.GetFramePosition().y, 0), height);
-        const BlitFlags flags{bitmap->HasTransparentIndex() != 0, bitmap->HasAlpha() != 0};
+        const BlitFlags flags{bitmap->HasTransparentIndex(), bitmap->HasAlpha()};
         const PlatformRect source{0, 0, width, lines};
         const PlatformRect enlarged{-20, -10, static_cast<int>(std::min(3L * width, 1L << 20)),
                                    static_cast<int>(std::min(3L * height, 1L << 20))};

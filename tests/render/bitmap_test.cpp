@@ -41,15 +41,15 @@ TEST(BitmapTest, DepthStrideAndPaletteFollowTheIndexedDepth) {
 TEST(BitmapTest, AlphaFlagTurnsOnAtTheFirstRowThatIsNotOpaqueAndStays) {
     auto bitmap = Make(2, 3, 1, 1, 0, 0);
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->HasTransparentIndex(), 0) << "a bitmap with alpha never uses a transparent index";
+    EXPECT_FALSE(bitmap->HasTransparentIndex()) << "a bitmap with alpha never uses a transparent index";
     const std::uint32_t opaque[2] = {0xFF102030, 0xFFFFFFFF};
     const std::uint32_t faint[2] = {0xFF000000, 0xFE000000};
     EXPECT_EQ(bitmap->WriteRow(opaque, 0), 0);
-    EXPECT_EQ(bitmap->HasAlpha(), 0);
+    EXPECT_FALSE(bitmap->HasAlpha());
     EXPECT_EQ(bitmap->WriteRow(faint, 1), 0);
-    EXPECT_EQ(bitmap->HasAlpha(), 1);
+    EXPECT_TRUE(bitmap->HasAlpha());
     EXPECT_EQ(bitmap->WriteRow(opaque, 2), 0);
-    EXPECT_EQ(bitmap->HasAlpha(), 1);
+    EXPECT_TRUE(bitmap->HasAlpha());
     std::uint32_t back[2] = {};
     EXPECT_EQ(bitmap->ReadRow(back, 1), 1);
     EXPECT_EQ(back[1], 0xFE000000u);
@@ -68,7 +68,7 @@ TEST(BitmapTest, SixteenBitPixelsKeepTheirChannelsThroughWritingAndReading) {
 TEST(BitmapTest, IndexedRowsGoThroughThePaletteAndTheTransparentIndex) {
     auto bitmap = Make(3, 1, 1, 0, 2, 8);
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->HasTransparentIndex(), 1);
+    EXPECT_TRUE(bitmap->HasTransparentIndex());
     EXPECT_EQ(bitmap->SupportsAccess(2), 1);
     const std::uint8_t triples[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     EXPECT_EQ(bitmap->SetPalette(triples, 3), 1);
@@ -90,7 +90,7 @@ TEST(BitmapTest, IndexedRowsGoThroughThePaletteAndTheTransparentIndex) {
     ASSERT_TRUE(true_colour);
     const std::uint8_t two[2] = {0, 1};
     ASSERT_EQ(true_colour->WriteIndexedRow(two, 0), 0);
-    EXPECT_EQ(true_colour->HasAlpha(), 1);
+    EXPECT_TRUE(true_colour->HasAlpha());
     ASSERT_EQ(true_colour->ReadRow(back, 0), 1);
     EXPECT_EQ(back[0], 0xFF000000u);
     EXPECT_EQ(back[1], 0u);

@@ -32,7 +32,7 @@ Bitmap::Bitmap(int width, int height, int wants_transparent_index, int has_alpha
       stride_(host::RowStride(width, bits_per_pixel_)),
       palette_entry_count_(host::PaletteSizeForDepth(bits_per_pixel_)),
       indexed_depth_(indexed_depth),
-      has_transparent_index_(wants_transparent_index && !has_alpha ? 1 : 0),
+      has_transparent_index_(wants_transparent_index && !has_alpha),
       transparent_index_(transparent_index),
       width_(width),
       height_(height) {}

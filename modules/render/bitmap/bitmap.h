@@ -50,8 +50,8 @@ public:
     int Width() override { return width_; }
     int Height() override { return height_; }
     int GetBitsPerPixel() override { return bits_per_pixel_; }
-    int HasAlpha() override { return has_alpha_; }
-    int HasTransparentIndex() override { return has_transparent_index_; }
+    bool HasAlpha() override { return has_alpha_ != 0; }
+    bool HasTransparentIndex() override { return has_transparent_index_; }
     int GetTransparentIndex() override { return transparent_index_; }
     // Converts 8-bit indices into the row through the palette: 0, or -4 for a
     // row outside the bitmap.
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<std::uint8_t[]> pixels_;
     int indexed_depth_ = 0;
     std::unique_ptr<host::PaletteEntry[]> palette_;
-    int has_transparent_index_ = 0;
+    bool has_transparent_index_ = false;
     int has_alpha_ = 0;
     int transparent_index_ = 0;
     int width_ = 0;

@@ -46,8 +46,8 @@ int DrawingDevice::BlitBitmap(PlatformBitmap* bitmap, const PlatformRect& source
     PlatformRect d = destination;
     if (!ClipSourceRect(s, d, bitmap->Width(), bitmap->Height())) return kStatusOk;
     const bool same = s.width == d.width && s.height == d.height;
-    const bool alpha = bitmap->HasAlpha() != 0;
-    const bool transparent = bitmap->HasTransparentIndex() != 0;
+    const bool alpha = bitmap->HasAlpha();
+    const bool transparent = bitmap->HasTransparentIndex();
     if (alpha || transparent) {
         if (alpha && painter_->SupportsBitmapMode(kBitmapModeAlpha)) {
             if (same)

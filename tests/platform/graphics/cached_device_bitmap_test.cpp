@@ -62,7 +62,7 @@ TEST_F(CachedDeviceBitmapTest, IndexedAndMaskedPixelsReachTheDeviceCopy) {
     const std::uint8_t indices[4] = {1, 0, 2, 0};
     ASSERT_EQ(bitmap.WriteIndexedRow(indices, 0), 0);
     ASSERT_EQ(bitmap.WriteIndexedRow(indices, 1), 0);
-    EXPECT_EQ(bitmap.HasTransparentIndex(), 1);
+    EXPECT_TRUE(bitmap.HasTransparentIndex());
     std::uint32_t back[4];
     ASSERT_EQ(bitmap.ReadRow(back, 1), 0);
     EXPECT_EQ(back[0], kOpaque | 0xFF0000);

@@ -59,11 +59,11 @@ TEST_F(DibBitmapTest, TransparentPixelsBecomeBlackAndSetTheirMaskBits) {
     DibBitmap bitmap(4, 2, 1, 0, 0, 0);
     ASSERT_EQ(bitmap.GetInitStatus(), 0);
     EXPECT_EQ(bitmap.HasMask(), 1);
-    EXPECT_EQ(bitmap.HasTransparentIndex(), 0);  // nothing transparent written yet
+    EXPECT_FALSE(bitmap.HasTransparentIndex());  // nothing transparent written yet
     const std::uint32_t row[4] = {kOpaque | 0x112233, 0x00445566, kOpaque | 0x778899, 0x00AABBCC};
     ASSERT_EQ(bitmap.WriteRow(row, 1), 0);
-    EXPECT_EQ(bitmap.HasTransparentIndex(), 1);
-    EXPECT_EQ(bitmap.HasAlpha(), 0);  // a mask stands for the alpha
+    EXPECT_TRUE(bitmap.HasTransparentIndex());
+    EXPECT_FALSE(bitmap.HasAlpha());  // a mask stands for the alpha
     std::uint32_t back[4];
     ASSERT_EQ(bitmap.ReadRow(back, 1), 0);
     EXPECT_EQ(back[0], kOpaque | 0x112233);
@@ -94,7 +94,7 @@ TEST_F(DibBitmapTest, RowsReadBackAsTheyWereWrittenInEveryFormat) {
     EXPECT_EQ(back[1], kOpaque | 0xFF0000);
     EXPECT_EQ(back[2], 0u);  // the transparent index is clear
     EXPECT_EQ(indexed.GetPixels()[0], 0x10);  // two 4-bit indices a byte, first in the high half
-    EXPECT_EQ(indexed.HasTransparentIndex(), 1);
+    EXPECT_TRUE(indexed.HasTransparentIndex());
     EXPECT_EQ(indexed.GetIndexedBits(), 4);
 }
 
@@ -133,11 +133,11 @@ TEST_F(DibBitmapTest, ClearingToTransparentNeedsThirtyTwoBitMemoryWithoutMask) {
     DibBitmap alpha(4, 4, 0, 1, 0, 0);
     const std::uint32_t row[4] = {kOpaque | 1, kOpaque | 2, kOpaque | 3, kOpaque | 4};
     for (int y = 0; y < 4; ++y) ASSERT_EQ(alpha.WriteRow(row, y), 0);
-    EXPECT_EQ(alpha.HasAlpha(), 0);
+    EXPECT_FALSE(alpha.HasAlpha());
     PlatformRect area{1, 1, 2, 2};
     EXPECT_EQ(alpha.ClearToTransparent(0, &area), 0);
     EXPECT_EQ(alpha.ClearToTransparent(1, &area), 1);
-    EXPECT_EQ(alpha.HasAlpha(), 1);
+    EXPECT_TRUE(alpha.HasAlpha());
     std::uint32_t back[4];
     ASSERT_EQ(alpha.ReadRow(back, 1), 0);
     EXPECT_EQ(back[0], kOpaque | 1);
