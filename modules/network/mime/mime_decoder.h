@@ -158,9 +158,9 @@ protected:
     // Called at the end of FinishDecoding.
     virtual void OnFinished() {}
     // 1 when this decoder is itself the TNEF decoder of the class.
-    virtual int IsTnefDecoder(MimeContentClass content_class) const {
+    virtual bool IsTnefDecoder(MimeContentClass content_class) const {
         (void)content_class;
-        return 0;
+        return false;
     }
 
     // Children.

@@ -255,7 +255,7 @@ void MimeDecoder::ProcessContentType(const char* value) {
             ProcessExternalBody(parameters);
             return;
         case MimeContentClass::kTnef:
-            if (IsTnefDecoder(content_class_) == 0) {
+            if (!IsTnefDecoder(content_class_)) {
                 ReceivedHeaderList copy;
                 for (const ReceivedHeader* header = headers_.First(); header; header = header->Next()) {
                     if (copy.AddCopy(*header) < 0) {

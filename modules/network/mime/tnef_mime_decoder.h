@@ -28,8 +28,8 @@ public:
 protected:
     void ProcessBodyData(const char* bytes, std::size_t length) override;
     void OnFinished() override;
-    int IsTnefDecoder(MimeContentClass content_class) const override {
-        return content_class == MimeContentClass::kTnef ? 1 : 0;
+    bool IsTnefDecoder(MimeContentClass content_class) const override {
+        return content_class == MimeContentClass::kTnef;
     }
 
 private:

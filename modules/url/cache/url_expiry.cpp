@@ -42,38 +42,38 @@ bool PreferenceOn(IntegerPref pref) {
 
 }  // namespace
 
-int UrlRecord::IsExpired(bool inline_content, bool lenient) {
+bool UrlRecord::IsExpired(bool inline_content, bool lenient) {
     if (GetLoadStatus() == kUrlLoaded && !name_.IsUnique() && !HasStoredData()) DeleteLoadState();
-    if (!load_state_) return 1;
+    if (!load_state_) return true;
     UrlLoadState& state = *load_state_;
     int type = name_.GetType();
     std::uint32_t loaded_at = state.StoredTime();
     if ((type != kUrlTypeHttp && type != kUrlTypeHttps) || !loaded_at) {
-        if (type == kUrlTypeInternal && IsGeneratedPage(name_.GetPath())) return 1;
-        if (state.Store() && type != kUrlTypeFile) return state.Store()->GetCacheType() == kCacheTypeLocalFile ? 1 : 0;
-        return 1;
+        if (type == kUrlTypeInternal && IsGeneratedPage(name_.GetPath())) return true;
+        if (state.Store() && type != kUrlTypeFile) return state.Store()->GetCacheType() == kCacheTypeLocalFile;
+        return true;
     }
     std::uint32_t now = CurrentVisitTime();
-    if (GetLoadStatus(true) == kUrlLoading) return 0;
-    if (!lenient && state.HasFlags(UrlLoadState::kRevalidate)) return 1;
+    if (GetLoadStatus(true) == kUrlLoading) return false;
+    if (!lenient && state.HasFlags(UrlLoadState::kRevalidate)) return true;
     LoadingInformation* info = state.Info();
-    if (info && (info->Method() == LoadingInformation::kPost || info->Method() == LoadingInformation::kPut)) return 0;
-    if (GetLoadStatus(true) != kUrlLoaded) return 1;
-    if (!lenient && name_.IsUnique()) return 1;
+    if (info && (info->Method() == LoadingInformation::kPost || info->Method() == LoadingInformation::kPut)) return false;
+    if (GetLoadStatus(true) != kUrlLoaded) return true;
+    if (!lenient && name_.IsUnique()) return true;
     bool redirect = state.GetMovedToUrl(false) != nullptr;
-    if (!state.Store() && !redirect) return 1;
-    if (!info) return 1;
-    if (!IsRedirectAnswer(info->response_code) && info->response_code != 200 && info->response_code != 304) return 1;
+    if (!state.Store() && !redirect) return true;
+    if (!info) return true;
+    if (!IsRedirectAnswer(info->response_code) && info->response_code != 200 && info->response_code != 304) return true;
     if (!lenient && redirect &&
         PreferenceOn(inline_content ? kPrefAlwaysCheckRedirectImages : kPrefAlwaysCheckRedirect))
-        return 1;
-    if (!state.Store() || state.Store()->GetCacheType() == kCacheTypeLocalFile) return 1;
+        return true;
+    if (!state.Store() || state.Store()->GetCacheType() == kCacheTypeLocalFile) return true;
     if (!lenient) {
         if (info->expiry) {
             std::uint32_t bias = GlobalSystemInfo ? static_cast<std::uint32_t>(GlobalSystemInfo->GetTimezoneOffset()) : 0;
-            if (now + bias > info->expiry) return 1;
+            if (now + bias > info->expiry) return true;
         } else if (HostRecord* host = name_.GetHostRecord(); host && host->HasBuiltInSuffix()) {
-            return 1;
+            return true;
         }
     }
     std::uint32_t age = now - loaded_at + (lenient ? 0 : info->age);
@@ -84,8 +84,8 @@ int UrlRecord::IsExpired(bool inline_content, bool lenient) {
         mode = GlobalPreferenceStore->GetCachePrefs().modification[kind];
         interval = GlobalPreferenceStore->GetCachePrefs().expiry_seconds[kind];
     }
-    if (mode == 2) return age > static_cast<std::uint32_t>(interval) ? 1 : 0;
-    return mode == 1 ? 1 : 0;
+    if (mode == 2) return age > static_cast<std::uint32_t>(interval);
+    return mode == 1;
 }
 
 void UrlLoadState::HandleExpiresHeader(const char* text) {

@@ -78,12 +78,12 @@ bool AcceptParentDomain(CookieWaitItem& cookie, std::string_view host, std::stri
 
 }  // namespace
 
-int IsGenericTopLevelDomain(std::string_view label) {
-    if (label.empty() || label.size() > kLongestGenericLabel) return 0;
+bool IsGenericTopLevelDomain(std::string_view label) {
+    if (label.empty() || label.size() > kLongestGenericLabel) return false;
     std::string enclosed = ":";
     for (char c : label) enclosed += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     enclosed += ':';
-    return std::strstr(kGenericTopLevelDomains, enclosed.c_str()) ? 1 : 0;
+    return std::strstr(kGenericTopLevelDomains, enclosed.c_str()) != nullptr;
 }
 
 bool ApplyDomainRules(CookieWaitItem& cookie, std::string_view host, std::string_view domain_attribute, int mode) {

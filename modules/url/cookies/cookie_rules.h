@@ -11,7 +11,7 @@ class CookieWaitItem;
 // 1 when the label is one of the generic top-level domains com, net, org,
 // edu, gov, mil and int (any case); 0 for every other label and the empty
 // one.
-int IsGenericTopLevelDomain(std::string_view label);
+bool IsGenericTopLevelDomain(std::string_view label);
 
 // The acceptance rules of one pending cookie sent by a URL. Each answers
 // false when the cookie is rejected.

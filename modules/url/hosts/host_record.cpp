@@ -88,9 +88,9 @@ void HostRecord::SetSecureAttachment(HostAttachment* attachment) {
     secure_attachment_ = attachment;
 }
 
-int HostRecord::HasValidAddress() const {
-    if (!address_ || !address_->IsValid()) return 0;
-    return address_expiry_ == 0 || SystemSeconds() < address_expiry_ ? 1 : 0;
+bool HostRecord::HasValidAddress() const {
+    if (!address_ || !address_->IsValid()) return false;
+    return address_expiry_ == 0 || SystemSeconds() < address_expiry_;
 }
 
 int HostRecord::SetAddress(const SocketAddress* address) {
@@ -136,13 +136,13 @@ int HostRecord::UseNextAddress() {
     return 1;
 }
 
-int HostRecord::IsUserNameConfirmed(const char* name) const {
-    if (!name) return 1;
+bool HostRecord::IsUserNameConfirmed(const char* name) const {
+    if (!name) return true;
     for (ListLink* link = confirmed_user_names_.First(); link; link = link->Next()) {
         const char* stored = static_cast<ConfirmedUserName*>(link)->name.Text();
-        if (std::strcmp(stored ? stored : "", name) == 0) return 1;
+        if (std::strcmp(stored ? stored : "", name) == 0) return true;
     }
-    return 0;
+    return false;
 }
 
 int HostRecord::AddConfirmedUserName(const char* name) {
@@ -171,7 +171,7 @@ int HostRecord::Init(const char* name) {
     int suffix_length = static_cast<int>(std::strlen(suffix));
     if (suffix_length > 0 && length >= suffix_length &&
         strcasecmp(name_.Text() + length - suffix_length, suffix) == 0) {
-        built_in_suffix_ = 1;
+        built_in_suffix_ = true;
         user_agent_identity_ = 1;
     }
     wap_host_ = std::strncmp(name_.Text(), "wap.", 4) == 0;

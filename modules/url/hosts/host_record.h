@@ -47,11 +47,11 @@ public:
     HostRecord* ChainEnd();
 
     // 1 when the name ends with the built-in host suffix.
-    int HasBuiltInSuffix() const { return built_in_suffix_; }
+    bool HasBuiltInSuffix() const { return built_in_suffix_; }
     // 1 for the hosts that announce the built-in user-agent identity.
     int UserAgentIdentity() const { return user_agent_identity_; }
     // 1 when the name begins with "wap.".
-    int IsWapHost() const { return wap_host_; }
+    bool IsWapHost() const { return wap_host_; }
 
     // The user names last entered for server and for proxy authentication
     // (empty when the user cancelled); the status of the copy.
@@ -61,7 +61,7 @@ public:
     const UniText& ProxyUserName() const { return proxy_user_name_; }
     // 1 when the user allowed the user name (null counts as allowed) for
     // this host.
-    int IsUserNameConfirmed(const char* name) const;
+    bool IsUserNameConfirmed(const char* name) const;
     // Remembers an allowed user name once (null counts as empty); -2 when
     // out of memory.
     [[nodiscard]] int AddConfirmedUserName(const char* name);
@@ -76,7 +76,7 @@ public:
     // time unless it was set from text, and the further ones in the order
     // of the lookup.
     // 1 when a current address is present, not 0.0.0.0 and not expired.
-    int HasValidAddress() const;
+    bool HasValidAddress() const;
     // The current address; null when none was stored.
     const SocketAddress* CurrentAddress() const { return address_; }
     // Keeps the current address only and copies the address into it (null:
@@ -147,8 +147,8 @@ private:
     ByteText name_;
     HostRecordPointer forward_;
     std::int32_t user_agent_identity_ = 0;
-    std::int32_t built_in_suffix_ = 0;
-    std::int32_t wap_host_ = 0;
+    bool built_in_suffix_ = false;
+    bool wap_host_ = false;
     UniText display_name_;
     UniText server_user_name_;
     UniText proxy_user_name_;

@@ -117,11 +117,11 @@ bool ContentReader::IsNotified() const {
     return notified_ || (inner_ && inner_->IsNotified());
 }
 
-int ContentReader::IsComplete() const {
+bool ContentReader::IsComplete() const {
     const CacheStore* store = inner_ ? inner_->store_ : store_;
-    if (store && !store->IsFinished() && store->Record() && store->Record()->GetLoadStatus() == kUrlLoading) return 0;
+    if (store && !store->IsFinished() && store->Record() && store->Record()->GetLoadStatus() == kUrlLoading) return false;
     const auto* first = static_cast<const DataStream*>(decoders_.First());
-    return first && !first->IsEnded() ? 0 : 1;
+    return !first || first->IsEnded();
 }
 
 UrlHandle ContentReader::GetUrl() const {

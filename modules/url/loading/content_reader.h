@@ -60,7 +60,7 @@ public:
     bool IsNotified() const;
     void SetNotified(bool notified) { notified_ = notified; }
     // 0 while more content will come, else 1.
-    int IsComplete() const;
+    bool IsComplete() const;
     // The URL read, without fragment.
     UrlHandle GetUrl() const;
     // The charset the decoder converts from; null without one.

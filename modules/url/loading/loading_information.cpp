@@ -48,11 +48,11 @@ void LoadingInformation::SetUserAgent(int mode, int version) {
              ((static_cast<std::uint32_t>(version) << kUserAgentVersionShift) & kUserAgentVersionMask);
 }
 
-int LoadingInformation::IsUserAgentUnchanged() const {
+bool LoadingInformation::IsUserAgentUnchanged() const {
     int mode;
     int version;
     CurrentUserAgent(mode, version);
-    return (mode & 7) == GetUserAgentMode() && (version & 0xF) == GetUserAgentVersion() ? 1 : 0;
+    return (mode & 7) == GetUserAgentMode() && (version & 0xF) == GetUserAgentVersion();
 }
 
 void LoadingInformation::ClearBodyData() {

@@ -73,7 +73,7 @@ public:
     }
     void SetUserAgent(int mode, int version);
     // 1 when mode and version are those of the current identity.
-    int IsUserAgentUnchanged() const;
+    bool IsUserAgentUnchanged() const;
 
     // The request body.
     // Clears the body bytes and frees them.

@@ -321,9 +321,9 @@ public:
     void SetRequestOption(bool on);
     int GetRequestOption() const;
     int GetResponseCode() const;
-    int IsAttachment() const;
+    bool IsAttachment() const;
     int MustRevalidate() const;
-    int IsUserAgentUnchanged() const;
+    bool IsUserAgentUnchanged() const;
     // Only while a multipart body is read; releasing a set hold switches to
     // the waiting part unless that switch is posted already.
     void SetHoldNextPart(bool hold);

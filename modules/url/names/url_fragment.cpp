@@ -65,8 +65,8 @@ void UrlFragment::SetVisited(bool visited) {
     last_visited_ = visited ? CurrentVisitTime() : 0;
 }
 
-int UrlFragment::IsVisitedRecently() {
-    return IsVisitCurrent(last_visited_) ? 1 : 0;
+bool UrlFragment::IsVisitedRecently() {
+    return IsVisitCurrent(last_visited_);
 }
 
 void UrlFragment::WriteToIndex(TaggedRecord& record) const {

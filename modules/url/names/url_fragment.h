@@ -56,7 +56,7 @@ public:
     void SetLastVisited(std::uint32_t time) { last_visited_ = time; }
     // 1 when visited within the visited-link expiry; an expired time is
     // cleared.
-    int IsVisitedRecently();
+    bool IsVisitedRecently();
 
     // Appends sub-record 34 with the name and the last-visited time.
     void WriteToIndex(TaggedRecord& record) const;

@@ -6,26 +6,26 @@
 
 namespace velka {
 
-int UrlManager::IsPortBlocked(int port, int type) {
-    if (port == 0) return 0;
+bool UrlManager::IsPortBlocked(int port, int type) {
+    if (port == 0) return false;
     switch (type) {
         case kUrlTypeHttp:
-            if (port == 80 || port == 443) return 0;
+            if (port == 80 || port == 443) return false;
             break;
         case kUrlTypeGopher:
-            if (port == 70) return 0;
+            if (port == 70) return false;
             break;
         case kUrlTypeWais:
-            if (port == 210) return 0;
+            if (port == 210) return false;
             break;
         case kUrlTypeNews:
-            if (port == 119) return 0;
+            if (port == 119) return false;
             break;
         case kUrlTypeHttps:
-            if (port == 443) return 0;
+            if (port == 443) return false;
             break;
         case kUrlTypeSnews:
-            if (port == 563) return 0;
+            if (port == 563) return false;
             break;
         default:
             break;
@@ -37,13 +37,13 @@ int UrlManager::IsPortBlocked(int port, int type) {
                                                 515, 526, 530, 531, 532, 540, 556, 563, 601};
     auto value = static_cast<std::int16_t>(port);
     for (std::int16_t blocked : kBlocked) {
-        if (blocked == value) return 1;
+        if (blocked == value) return true;
     }
-    return 0;
+    return false;
 }
 
-int UrlManager::IsHistoryCandidate(const UrlName& name) {
-    if (name.HasPrivacyMark()) return 0;
+bool UrlManager::IsHistoryCandidate(const UrlName& name) {
+    if (name.HasPrivacyMark()) return false;
     switch (name.GetType()) {
         case kUrlTypeHttp:
         case kUrlTypeGopher:
@@ -54,13 +54,13 @@ int UrlManager::IsHistoryCandidate(const UrlName& name) {
         case kUrlTypeHttps:
         case kUrlTypeSnews:
         case kUrlTypeTn3270:
-            return 1;
+            return true;
         default:
-            return 0;
+            return false;
     }
 }
 
-int UrlManager::IsBrowserUrl(const UrlName& name) {
+bool UrlManager::IsBrowserUrl(const UrlName& name) {
     switch (name.GetType()) {
         case kUrlTypeHttp:
         case kUrlTypeFile:
@@ -75,28 +75,28 @@ int UrlManager::IsBrowserUrl(const UrlName& name) {
         case kUrlTypeNntp:
         case kUrlTypeNntps:
         case kUrlTypeData:
-            return 1;
+            return true;
         case kUrlTypeMailto:
-            return name.IsPersisted() ? 1 : 0;
+            return name.IsPersisted();
         default:
-            return 0;
+            return false;
     }
 }
 
-int UrlManager::IsDocumentUrlType(int type) {
+bool UrlManager::IsDocumentUrlType(int type) {
     switch (type) {
         case kUrlTypeNewsAtt:
         case kUrlTypeSnewsAtt:
         case kUrlTypeAttachment:
         case kUrlTypeCid:
         case kUrlTypeNone:
-            return 0;
+            return false;
         default:
-            return 1;
+            return true;
     }
 }
 
-int UrlManager::IsLocalUrlType(int type) {
+bool UrlManager::IsLocalUrlType(int type) {
     switch (type) {
         case kUrlTypeFile:
         case kUrlTypeInternal:
@@ -107,9 +107,9 @@ int UrlManager::IsLocalUrlType(int type) {
         case kUrlTypeInternalMail:
         case kUrlTypeNokia:
         case kUrlTypeData:
-            return 1;
+            return true;
         default:
-            return 0;
+            return false;
     }
 }
 

@@ -114,11 +114,11 @@ const char16_t* UrlHandle::GetUniFragmentName() const {
     return fragment_ ? fragment_->GetUniName() : nullptr;
 }
 
-int UrlHandle::IsEmpty() const {
-    return IsEmptyUrlRecord(record_) ? 1 : 0;
+bool UrlHandle::IsEmpty() const {
+    return IsEmptyUrlRecord(record_);
 }
 
-int UrlHandle::IsVisited() const {
+bool UrlHandle::IsVisited() const {
     if (IsEmptyUrlFragment(fragment_)) return record_->IsVisitedRecently();
     return fragment_->IsVisitedRecently();
 }

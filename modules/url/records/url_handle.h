@@ -43,10 +43,10 @@ public:
     // The fragment's UTF-16 name, built on the first request.
     const char16_t* GetUniFragmentName() const;
     // 1 when the record is the empty record.
-    int IsEmpty() const;
+    bool IsEmpty() const;
     // With the empty fragment the record's visited state, else the
     // fragment's.
-    int IsVisited() const;
+    bool IsVisited() const;
     // The URL is used; with visited, the record and the fragment are stamped
     // as visited now.
     void Access(bool visited);

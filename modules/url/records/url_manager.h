@@ -116,13 +116,13 @@ public:
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
 
     // 1 when a connection to the port for a URL of the type is refused.
-    static int IsPortBlocked(int port, int type);
+    static bool IsPortBlocked(int port, int type);
     // 1 for names the history keeps; 0 for those with a privacy mark.
-    static int IsHistoryCandidate(const UrlName& name);
+    static bool IsHistoryCandidate(const UrlName& name);
     // 1 for the types the browser loads itself.
-    static int IsBrowserUrl(const UrlName& name);
-    static int IsDocumentUrlType(int type);
-    static int IsLocalUrlType(int type);
+    static bool IsBrowserUrl(const UrlName& name);
+    static bool IsDocumentUrlType(int type);
+    static bool IsLocalUrlType(int type);
 
     // The cache index and the visited links (url_cache_index.cpp). Start-up
     // reads the index (entries whose cache file is missing or not a plain

@@ -108,8 +108,8 @@ void UrlRecord::SetVisited(bool visited) {
     last_visited_ = visited ? CurrentVisitTime() : 0;
 }
 
-int UrlRecord::IsVisitedRecently() {
-    return IsVisitCurrent(last_visited_) ? 1 : 0;
+bool UrlRecord::IsVisitedRecently() {
+    return IsVisitCurrent(last_visited_);
 }
 
 UrlFragment* UrlRecord::GetOrCreateFragment(const char* name) {

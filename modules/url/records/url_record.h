@@ -105,7 +105,7 @@ public:
     void SetLastVisited(std::uint32_t time) { last_visited_ = time; }
     // 1 when visited within the visited-link expiry; an expired time is
     // cleared.
-    int IsVisitedRecently();
+    bool IsVisitedRecently();
 
     // The named fragment, found or created and filed, with one more use;
     // the empty fragment (with one more use) when none can be had.
@@ -145,7 +145,7 @@ public:
     // 1 when the stored content must not be shown again without loading
     // (inline content follows the image rule for redirects; lenient leaves
     // out the server's freshness and the revalidation mark).
-    int IsExpired(bool inline_content, bool lenient);
+    bool IsExpired(bool inline_content, bool lenient);
     // Loads a file: or data: URL at once, inside the call: 1 when loaded
     // afterwards; 0 for other URLs and when nothing could be stored.
     int LoadLocalContent(bool sniff);
@@ -186,7 +186,7 @@ public:
     ContentReader* CreateContentReader(MessageDispatcher* consumer, bool follow);
     std::uint32_t GetContentSize(bool follow);
     // 1 when the current store still has its data.
-    int HasStoredData();
+    bool HasStoredData();
     // Of the final record's store, saved to its file first when possible.
     const char16_t* GetCacheFileName();
     std::u16string GetCacheFilePath(bool follow);

@@ -139,8 +139,8 @@ std::uint32_t UrlRecord::GetContentSize(bool follow) {
     return state ? state->GetContentSize() : 0;
 }
 
-int UrlRecord::HasStoredData() {
-    return load_state_ && load_state_->Store() && load_state_->Store()->HasData() ? 1 : 0;
+bool UrlRecord::HasStoredData() {
+    return load_state_ && load_state_->Store() && load_state_->Store()->HasData();
 }
 
 const char16_t* UrlRecord::GetCacheFileName() {
@@ -180,16 +180,16 @@ bool UrlRecord::IsContentCut() {
     return info && info->HasFlags(LoadingInformation::kContentCut);
 }
 
-int UrlLoadState::IsAttachment() const {
-    return info_ && info_->HasFlags(LoadingInformation::kAttachment) ? 1 : 0;
+bool UrlLoadState::IsAttachment() const {
+    return info_ && info_->HasFlags(LoadingInformation::kAttachment);
 }
 
 int UrlLoadState::MustRevalidate() const {
     return info_ && info_->HasFlags(LoadingInformation::kMustRevalidate) ? 1 : 0;
 }
 
-int UrlLoadState::IsUserAgentUnchanged() const {
-    return info_ ? info_->IsUserAgentUnchanged() : 1;
+bool UrlLoadState::IsUserAgentUnchanged() const {
+    return info_ ? info_->IsUserAgentUnchanged() : true;
 }
 
 const char16_t* UrlRecord::GetSecurityText() {

@@ -149,7 +149,7 @@ void UploadUrlElement::Release() {
 }
 
 int UploadUrlElement::CountFilePartsStarted() const {
-    return reader_ && reader_->IsComplete() == 1 ? 1 : 0;
+    return reader_ && reader_->IsComplete() ? 1 : 0;
 }
 
 std::uint64_t UploadUrlElement::GetSourceLength() {
