@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cstring>
@@ -44,6 +46,12 @@ public:
         return SslRecordLayer::ConnectionEstablished();
     }
 
+    // Each notice of the socket that data waits.
+    void ProcessReceivedData() override {
+        ++notices;
+        SslRecordLayer::ProcessReceivedData();
+    }
+
     void DispatchRecord(int type) override {
         dispatched.push_back({type, Bytes(CurrentRecordBytes(), CurrentRecordBytes() + CurrentRecordLeft())});
         if (type == 23) {
@@ -62,6 +70,7 @@ public:
     std::vector<Dispatched> dispatched;
     bool switch_at_once = true;
     bool established = false;
+    int notices = 0;
 };
 
 // The main window's core (folders, dispatcher, sockets); the layer over a
@@ -320,6 +329,29 @@ TEST_F(SslRecordLayerTest, RecordsLongerThanTheBufferArriveWhole) {
     PeerSends(wire);
     ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == 3 || layer_->IsRaised(); }));
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(layer_->dispatched[i].bytes, Pattern(8000, i + 1)) << i;
+}
+
+// Data already waiting in the socket is read at one notice, many buffers of
+// it, not one buffer per notice (each a round trip through the socket
+// thread): twenty records of 4000 bytes, over thirteen 6 KB buffers.
+TEST_F(SslRecordLayerTest, WhatWaitsInTheSocketIsReadAtOneNotice) {
+    constexpr int kRecords = 20;
+    layer_->Speak(SslProtocolVersion(3, 1));
+    Bytes wire;
+    for (int i = 0; i < kRecords; ++i) {
+        const Bytes data = Pattern(4000, static_cast<unsigned>(i));
+        wire.insert(wire.end(), {23, 3, 1, 4000 >> 8, 4000 & 255});
+        wire.insert(wire.end(), data.begin(), data.end());
+    }
+    PeerSends(wire);
+    // Everything has reached the layer's socket before the layer hears of it.
+    ASSERT_TRUE(PumpUntil([&] {
+        int unsent = 0;
+        return ioctl(peer_.Handle(), SIOCOUTQ, &unsent) == 0 && unsent == 0;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return layer_->dispatched.size() == kRecords || layer_->IsRaised(); }));
+    for (int i = 0; i < kRecords; ++i) EXPECT_EQ(layer_->dispatched[i].bytes, Pattern(4000, static_cast<unsigned>(i)));
+    EXPECT_LE(layer_->notices, 2);
 }
 
 TEST_F(SslRecordLayerTest, AnOverlongRecordFailsWithoutReadingIt) {

@@ -27,6 +27,8 @@ constexpr std::uint32_t kProtectBudget = 0x8000;
 // More application data is asked for while fewer blocks or bytes wait.
 constexpr int kQueuedBlockLimit = 16;
 constexpr std::uint32_t kQueuedByteLimit = 65536;
+// Reads of the chain below at most for one notice that it has data.
+constexpr int kReadsPerNotice = 16;
 constexpr int kDialogDelayMs = 500;
 // The header a three-byte SSL 2.0 error answer lacks.
 constexpr unsigned char kSsl2ErrorHeader[2] = {0x80, 0x03};
@@ -171,15 +173,26 @@ int SslRecordLayer::ConnectionEstablished() {
 void SslRecordLayer::ProcessReceivedData() {
     if (flags_ & kInsideProcess) return;
     flags_ |= kInsideProcess;
-    if (receive_buffer_ && held_ < buffer_size_ && ChainBelowOpen()) {
-        held_ += ProtocolLayer::ReadOwnData(reinterpret_cast<char*>(receive_buffer_) + held_, buffer_size_ - held_);
-    }
-    if (receive_buffer_ && held_ > 0) {
-        const std::uint32_t consumed = ParseRecords(receive_buffer_, held_);
-        if (consumed > 0 && consumed <= held_) {
-            std::memmove(receive_buffer_, receive_buffer_ + consumed, held_ - consumed);
-            held_ -= consumed;
+    // A read that fills the buffer's room leaves more waiting below: it is
+    // read now rather than one buffer per readiness notice, each a round
+    // trip through the socket thread. A burst is bounded so that the rest
+    // of the program still gets its turn.
+    for (int reads = 0; reads < kReadsPerNotice; ++reads) {
+        std::uint32_t room = 0;
+        std::uint32_t got = 0;
+        if (receive_buffer_ && held_ < buffer_size_ && ChainBelowOpen()) {
+            room = buffer_size_ - held_;
+            got = ProtocolLayer::ReadOwnData(reinterpret_cast<char*>(receive_buffer_) + held_, room);
+            held_ += got;
         }
+        if (receive_buffer_ && held_ > 0) {
+            const std::uint32_t consumed = ParseRecords(receive_buffer_, held_);
+            if (consumed > 0 && consumed <= held_) {
+                std::memmove(receive_buffer_, receive_buffer_ + consumed, held_ - consumed);
+                held_ -= consumed;
+            }
+        }
+        if (got == 0 || got < room || IsRaised()) break;
     }
     flags_ &= ~kInsideProcess;
     (void)OnMessage(0, 0, 0);
