@@ -13,7 +13,7 @@ packages=(
     xvfb
     unicode-data
     nginx-light tinyproxy lighttpd python3 curl
-    openssl python3-cryptography ca-certificates
+    openssl python3-cryptography ca-certificates gnutls-bin
     python3-doc
     tnef mpack
 )
