@@ -276,6 +276,26 @@ TEST_F(NavigationScriptsTest, ThePageHearsItsViewGainAndLoseTheKeyboard) {
     EXPECT_TRUE(RunUntil([this] { return TitleOf(u"out") == "blurred"; }));
 }
 
+// A script that makes the page taller and then scrolls its window: the
+// view stays where the script put it.
+TEST_F(NavigationScriptsTest, AScriptScrollsThePageItJustMadeTaller) {
+    const char* const ways[] = {
+        "for (var i = 0; i < 60; i++) { var p = document.createElement('p');"
+        " p.appendChild(document.createTextNode('Line ' + i)); document.body.appendChild(p); }",
+        "var t = ''; for (var i = 0; i < 60; i++) t += '<p>Line ' + i + '</p>';"
+        " document.getElementById('more').innerHTML = t;",
+    };
+    for (const char* grow : ways) {
+        Write("grown.html", std::string("<body><p>The top of the page</p><div id=more></div><script>") + grow +
+                                " window.scrollTo(0, 300)</script>");
+        ASSERT_NE(ShowFile("grown.html", 0), nullptr) << grow;
+        DrawingDevice* device = window_->GetDrawingDevice();
+        EXPECT_TRUE(RunUntil([&] { return device->GetScrollY() == 300; })) << grow << ": " << device->GetScrollY();
+        Drain();
+        EXPECT_EQ(device->GetScrollY(), 300) << grow;
+    }
+}
+
 // A push button shows its focused look while the highlight is on its
 // element: the document answers which element holds the highlight.
 TEST_F(NavigationHandlerPagesTest, ThePageKnowsWhichPushButtonTheHighlightIsOn) {
