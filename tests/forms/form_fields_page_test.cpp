@@ -10,6 +10,13 @@
 #include "doctree/element/markup_element.h"
 #include "form_page_fixture.h"
 #include "doctree/services/form_field_object.h"
+#include "documents/window/browser_window.h"
+#include "forms/dropdown/dropdown_popup.h"
+#include "forms/dropdown/dropdown_widget.h"
+#include "forms/fields/widget_field.h"
+#include "platform/input/action_names.h"
+#include "platform/input/user_action.h"
+#include "platform/windows/top_level_window.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/box_content.h"
 
@@ -46,6 +53,25 @@ TEST_F(FormFieldsPageTest, EveryControlShowsItsMarkupValue) {
     }
     EXPECT_TRUE(Checked(u"box"));
     EXPECT_FALSE(Checked(u"plain"));
+}
+
+// A page's drop-down opens its popup list as a window of the page's own
+// browser window.
+TEST_F(FormFieldsPageTest, APageDropDownPopupBelongsToThePageWindow) {
+    document_ = Show(kPage, 0);
+    ASSERT_NE(document_, nullptr);
+    auto* dropdown = dynamic_cast<DropdownWidget*>(FieldCoreOf(ById(u"drop")->GetFormFieldObject())->GetWidget());
+    ASSERT_NE(dropdown, nullptr);
+    ASSERT_EQ(dropdown->GetContainer(), nullptr);
+    TopLevelWindow* page_window = window_->UiWindow();
+    ASSERT_NE(page_window, nullptr);
+    EXPECT_EQ(dropdown->GetOwnerWindow(), page_window);
+    UserAction open(kActionShowDropdown, 0);
+    EXPECT_EQ(dropdown->OnUserAction(&open), 1);
+    ASSERT_TRUE(dropdown->IsPopupOpen());
+    EXPECT_EQ(dropdown->GetPopup()->GetWindow()->GetParentWindow(), page_window);
+    UserAction close(kActionCloseDropdown, 0);
+    (void)dropdown->OnUserAction(&close);
 }
 
 TEST_F(FormFieldsPageTest, CheckingARadioButtonUnchecksItsGroupOnly) {

@@ -36,9 +36,7 @@ DropdownPopup::~DropdownPopup() {
 int DropdownPopup::Build() {
     DrawingDevice* device = owner_->GetDevice();
     zoom_ = device ? device->GetZoom() : 100;
-    WidgetContainer* owner_container = owner_->GetContainer();
-    VELKA_RETURN_IF_FAILED(
-        Create(kWindowTypeTransient, owner_container ? owner_container->GetParentWindow() : nullptr));
+    VELKA_RETURN_IF_FAILED(Create(kWindowTypeTransient, owner_->GetOwnerWindow()));
     WidgetContainer* container = GetContainer();
     if (container->GetDrawingDevice()) container->GetDrawingDevice()->SetZoom(zoom_, true);
     ListWidget* list = nullptr;

@@ -5,6 +5,7 @@
 #include "core/prefs/font_description.h"
 #include "core/status.h"
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/widget_container.h"
 #include "forms/widgets/widget_ime_listener.h"
 #include "platform/graphics/integer_pref_value.h"
 #include "platform/input/user_action.h"
@@ -297,6 +298,12 @@ void Widget::ReportOutOfMemory() {
         holder->ReportError(kStatusOutOfMemory);
     else
         MemoryManager::ReportStatus(kStatusOutOfMemory);
+}
+
+TopLevelWindow* Widget::GetOwnerWindow() const {
+    if (container_) return container_->GetParentWindow();
+    DocumentHolderPort* holder = device_ ? device_->GetHolder() : nullptr;
+    return holder ? holder->GetPlatformWindow() : nullptr;
 }
 
 // The timer.

@@ -17,6 +17,7 @@ class DrawingDevice;
 class FormFieldObject;
 struct ImeCompositionText;
 class TimerPort;
+class TopLevelWindow;
 class UniString;
 class UserAction;
 class WidgetContainer;
@@ -196,6 +197,10 @@ public:
     WidgetContainer* GetContainer() const { return container_; }
     void SetFormOwner(FormFieldObject* owner) { form_owner_ = owner; }
     FormFieldObject* GetFormOwner() const { return form_owner_; }
+    // The window the widget's popups belong to: its container's window,
+    // else the platform window of the browser window whose document the
+    // device shows; null without either.
+    TopLevelWindow* GetOwnerWindow() const;
     // Reports -2 to the window of the device's document, else to the memory
     // manager.
     void ReportOutOfMemory();
