@@ -78,7 +78,7 @@ public:
     bool IsWmlDocument() override { return context != nullptr; }
     void GoBack() override { steps.push_back("back"); }
     void ReportError(int status) override { steps.push_back("error " + std::to_string(status)); }
-    int HasEventHandler(MarkupElement*, int, int) override { return 0; }
+    bool HasEventHandler(MarkupElement*, int, int) override { return false; }
     int GetNodeObject(MarkupElement*) override { return -1; }
 
     std::vector<std::string> steps;

@@ -36,7 +36,7 @@ public:
         if (checked_kind) checked = !checked;
     }
     MarkupElement* DefaultSubmitButton() override { return default_submit; }
-    int IsSelected(int index) override {
+    bool IsSelected(int index) override {
         return std::find(selected.begin(), selected.end(), index) != selected.end();
     }
     int SelectedIndex() override { return selected.empty() ? -1 : selected.front(); }

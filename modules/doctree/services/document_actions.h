@@ -45,11 +45,11 @@ public:
     virtual void GoBack() = 0;
     // Reports a failure status (-2 or -4097) to the window.
     virtual void ReportError(int status) = 0;
-    // The script side: 1 when the node or an ancestor has a handler for the
-    // event type (0 without a script environment); the node's script
+    // The script side: whether the node or an ancestor has a handler for
+    // the event type (never without a script environment); the node's script
     // object made (0, -1 without a script environment, or a negative
     // status).
-    virtual int HasEventHandler(MarkupElement* node, int event_type, int flag) = 0;
+    virtual bool HasEventHandler(MarkupElement* node, int event_type, int flag) = 0;
     [[nodiscard]] virtual int GetNodeObject(MarkupElement* node) = 0;
 };
 

@@ -45,8 +45,8 @@ class MarkupElement;
 // The form object of a SELECT: which options its list shows selected.
 class SelectFieldObject : public FormFieldObject {
 public:
-    // 1 when the option at that index is selected.
-    virtual int IsSelected(int index) = 0;
+    // Whether the option at that index is selected.
+    virtual bool IsSelected(int index) = 0;
     // The index of the first selected option, -1 when none is.
     virtual int SelectedIndex() = 0;
     // Selects or deselects one option; selects only that one (none for

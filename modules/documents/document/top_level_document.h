@@ -167,7 +167,7 @@ public:
     bool IsWmlDocument() override;
     void GoBack() override;
     void ReportError(int status) override;
-    int HasEventHandler(MarkupElement* node, int event_type, int flag) override;
+    bool HasEventHandler(MarkupElement* node, int event_type, int flag) override;
     [[nodiscard]] int GetNodeObject(MarkupElement* node) override;
 
     // What the document tree asks of its document.

@@ -175,9 +175,9 @@ void TopLevelDocument::ReportError(int status) {
     if (BrowserWindow* window = DocumentBase::GetWindow()) (void)window->ReportError(status);
 }
 
-int TopLevelDocument::HasEventHandler(MarkupElement* node, int event_type, int) {
-    if (!script_environment_ || !script_environment_->IsScriptingEnabled()) return 0;
-    return script_environment_->HasEventHandler(node, event_type) ? 1 : 0;
+bool TopLevelDocument::HasEventHandler(MarkupElement* node, int event_type, int) {
+    if (!script_environment_ || !script_environment_->IsScriptingEnabled()) return false;
+    return script_environment_->HasEventHandler(node, event_type);
 }
 
 int TopLevelDocument::GetNodeObject(MarkupElement*) {

@@ -18,7 +18,7 @@ class MarkupElement;
 // every change of the document.
 class DomHtmlCollection : public DomObject {
 public:
-    int IsOfType(int32_t type) override { return type == kDomNodeList || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomNodeList || DomObject::IsOfType(type); }
 
     // Binds a collection of the class name ("NodeList" has the NodeList
     // prototype, any other the HTMLCollection one); 0, -2.

@@ -13,7 +13,7 @@ class DomHistory : public DomObject {
 public:
     explicit DomHistory(DomWindow* window) : window_(window) {}
 
-    int IsOfType(int32_t type) override { return type == kDomHistory || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomHistory || DomObject::IsOfType(type); }
     // Binds a history of the window in its runtime; 0 or -2.
     [[nodiscard]] static int Create(DomWindow* window, DomHistory*& out);
 

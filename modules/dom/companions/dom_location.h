@@ -36,7 +36,7 @@ class DomLocation : public DomObject {
 public:
     explicit DomLocation(DomWindow* window) : window_(window) {}
 
-    int IsOfType(int32_t type) override { return type == kDomLocation || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomLocation || DomObject::IsOfType(type); }
 
     // Binds a location of the window in its runtime; 0 or -2.
     [[nodiscard]] static int Create(DomWindow* window, DomLocation*& out);

@@ -17,7 +17,7 @@ public:
     // Frees the container a script-made document owns.
     ~DomDocument() override;
 
-    int IsOfType(int32_t type) override { return type == kDomDocument || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomDocument || DomNode::IsOfType(type); }
 
     MarkupElement* GetContainer() const override;
     // Gives up the container a script-made document owns (the caller

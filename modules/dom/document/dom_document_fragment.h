@@ -13,7 +13,7 @@ public:
     // Frees the container with every node still in it.
     ~DomDocumentFragment() override;
 
-    int IsOfType(int32_t type) override { return type == kDomDocumentFragment || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomDocumentFragment || DomNode::IsOfType(type); }
 
     MarkupElement* GetContainer() const override { return container_; }
     void ForgetTreeNode() override { container_ = nullptr; }

@@ -11,7 +11,7 @@ class DomDocumentType : public DomNode {
 public:
     DomDocumentType() : DomNode(kDocumentTypeNode) {}
 
-    int IsOfType(int32_t type) override { return type == kDomDocumentType || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomDocumentType || DomNode::IsOfType(type); }
 
     // Binds a document type in the runtime (null texts are empty); 0, -2.
     [[nodiscard]] static int Create(ScriptGlobalContext* runtime, const char16_t* name,

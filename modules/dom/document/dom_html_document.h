@@ -18,7 +18,7 @@ class UrlHandle;
 // shown when the writing is closed.
 class DomHtmlDocument : public DomDocument {
 public:
-    int IsOfType(int32_t type) override { return type == kDomHtmlDocument || DomDocument::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomHtmlDocument || DomDocument::IsOfType(type); }
 
     int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int SecurityCheckAtom(int atom, HostValue* value, ScriptGlobalContext* runtime) override;

@@ -8,7 +8,7 @@ namespace velka {
 // of documents and document types. Its methods are its own properties.
 class DomImplementation : public DomObject {
 public:
-    int IsOfType(int32_t type) override { return type == kDomImplementation || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomImplementation || DomObject::IsOfType(type); }
     void Init(ScriptGlobalContext* runtime) override;
 
     // Binds one in the runtime (Object.prototype); 0, -2.

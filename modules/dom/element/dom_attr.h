@@ -17,7 +17,7 @@ public:
     // Unlinks itself from its owner element's list.
     ~DomAttr() override;
 
-    int IsOfType(int32_t type) override { return type == kDomAttr || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomAttr || DomNode::IsOfType(type); }
 
     // A detached Attr of the context node's runtime and owner document
     // (URI and prefix may be null); 0, -2.

@@ -17,7 +17,7 @@ public:
     // Detaches its Attr objects and releases the tree node.
     ~DomElement() override;
 
-    int IsOfType(int32_t type) override { return type == kDomElement || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomElement || DomNode::IsOfType(type); }
 
     MarkupElement* GetMarkupElement() const override { return element_; }
     MarkupElement* GetContainer() const override { return element_; }

@@ -11,7 +11,7 @@ class DomElement;
 // is always empty.
 class DomNamedNodeMap : public DomObject {
 public:
-    int IsOfType(int32_t type) override { return type == kDomNamedNodeMap || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomNamedNodeMap || DomObject::IsOfType(type); }
 
     // Binds a map over the element (null: empty); 0, -2.
     [[nodiscard]] static int Create(ScriptGlobalContext* runtime, DomElement* element, DomNamedNodeMap*& out);

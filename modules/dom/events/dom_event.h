@@ -19,7 +19,7 @@ class DomEvent : public DomObject {
 public:
     DomEvent() = default;
 
-    int IsOfType(int32_t type) override { return type == kDomEvent || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomEvent || DomObject::IsOfType(type); }
 
     // Sets the type with its bubbles and cancelable flags from the table,
     // and the target.
@@ -104,7 +104,7 @@ enum DomModifierBits : int {
 // An event of the user interface: a view (a window) and a detail.
 class DomUiEvent : public DomEvent {
 public:
-    int IsOfType(int32_t type) override { return type == kDomUiEvent || DomEvent::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomUiEvent || DomEvent::IsOfType(type); }
 
     void SetViewAndDetail(DomObject* view, int32_t detail) {
         view_ = view;
@@ -136,7 +136,7 @@ struct MouseEventFields {
 
 class DomMouseEvent : public DomUiEvent {
 public:
-    int IsOfType(int32_t type) override { return type == kDomMouseEvent || DomUiEvent::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomMouseEvent || DomUiEvent::IsOfType(type); }
 
     void SetFields(const MouseEventFields& fields) { fields_ = fields; }
     MouseEventFields& Fields() { return fields_; }
@@ -154,7 +154,7 @@ private:
 
 class DomKeyEvent : public DomEvent {
 public:
-    int IsOfType(int32_t type) override { return type == kDomKeyEvent || DomEvent::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomKeyEvent || DomEvent::IsOfType(type); }
 
     void SetFields(int modifiers, uint32_t key_code) {
         modifiers_ = modifiers;

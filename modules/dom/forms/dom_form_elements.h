@@ -62,7 +62,7 @@ private:
 // index and value, and index assignments, are the select's.
 class DomHtmlOptionsCollection final : public DomHtmlCollection {
 public:
-    int IsOfType(int32_t type) override { return type == kDomOptionsCollection || DomHtmlCollection::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomOptionsCollection || DomHtmlCollection::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;
     int PutIndex(uint32_t index, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override;

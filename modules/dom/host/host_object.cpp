@@ -20,8 +20,8 @@ HostObject::~HostObject() {
 
 void HostObject::Init(ScriptGlobalContext*) {}
 
-int HostObject::IsOfType(int32_t) {
-    return 0;
+bool HostObject::IsOfType(int32_t) {
+    return false;
 }
 
 int HostObject::GetIndex(uint32_t, HostValue*, ScriptObject*, ScriptGlobalContext*) {

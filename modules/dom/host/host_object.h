@@ -23,7 +23,7 @@ public:
     ~HostObject() override;
 
     virtual void Init(ScriptGlobalContext* runtime);
-    virtual int IsOfType(int32_t type);
+    virtual bool IsOfType(int32_t type);
 
     [[nodiscard]] int GetIndex(uint32_t index, HostValue* out, ScriptObject* origin,
                                ScriptGlobalContext* runtime) override;

@@ -15,7 +15,7 @@ class DomHtmlElement : public DomElement {
 public:
     DomHtmlElement(MarkupElement* element, int class_index) : DomElement(element), class_index_(class_index) {}
 
-    int IsOfType(int32_t type) override { return type == kDomHtmlElement || DomElement::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomHtmlElement || DomElement::IsOfType(type); }
 
     int ClassIndex() const { return class_index_; }
     const char* ClassName() const { return DomHtmlClassName(class_index_); }
@@ -60,7 +60,7 @@ class DomTypedHtmlElement : public DomHtmlElement {
 public:
     using DomHtmlElement::DomHtmlElement;
 
-    int IsOfType(int32_t type) override { return type == kTypeCode || DomHtmlElement::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kTypeCode || DomHtmlElement::IsOfType(type); }
 };
 
 }  // namespace velka

@@ -50,7 +50,7 @@ public:
     // Deletes the event target with its listeners.
     ~DomNode() override;
 
-    int IsOfType(int32_t type) override { return type == kDomNode || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomNode || DomObject::IsOfType(type); }
 
     int NodeType() const { return static_cast<int>(node_word_ & kTypeMask); }
     bool IsInDocument() const { return (node_word_ & kInDocumentBit) != 0; }

@@ -36,7 +36,7 @@ public:
     explicit DomFunction(DomNativeFunction function) : function_(function) {}
     DomFunction(DomValuedFunction function, int32_t value) : valued_(function), value_(value) {}
 
-    int IsOfType(int32_t type) override { return type == kDomNativeMethod || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomNativeMethod || DomObject::IsOfType(type); }
     unsigned Call(ScriptObject* this_object, HostValue* arguments, int32_t count, HostValue* result,
                   ScriptGlobalContext* runtime) override;
 

@@ -144,7 +144,7 @@ int DomObject::AddEnumeratedName(const char* name) {
 
 bool DomIsOfType(HostObjectInterface* object, int32_t type) {
     auto* host = static_cast<HostObject*>(object);
-    return host && host->IsOfType(type) != 0;
+    return host && host->IsOfType(type);
 }
 
 DomObject* DomHostObjectOf(ScriptObject* object) {

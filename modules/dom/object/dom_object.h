@@ -57,7 +57,7 @@ enum DomHostType : int32_t {
 // writes from another runtime pass the same-origin test first.
 class DomObject : public HostObject {
 public:
-    int IsOfType(int32_t type) override { return type == kDomAny; }
+    bool IsOfType(int32_t type) override { return type == kDomAny; }
 
     // Nonzero when the calling runtime may read (value null) or write the
     // atom: by default the same-origin test against the object's runtime.

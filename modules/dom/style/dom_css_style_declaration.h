@@ -19,7 +19,7 @@ public:
     DomCssStyleDeclaration();
     ~DomCssStyleDeclaration() override;
 
-    int IsOfType(int32_t type) override { return type == kDomStyleDeclaration || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomStyleDeclaration || DomObject::IsOfType(type); }
 
     // The object of the element (computed: read only, of the
     // pseudo-element when one is named), bound in the element's runtime;

@@ -14,7 +14,7 @@ public:
     // Releases the tree node (a tree out of the document may go with it).
     ~DomCharacterData() override;
 
-    int IsOfType(int32_t type) override { return type == kDomCharacterData || DomNode::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomCharacterData || DomNode::IsOfType(type); }
 
     MarkupElement* GetMarkupElement() const override { return element_; }
     void ForgetTreeNode() override { element_ = nullptr; }
@@ -39,7 +39,7 @@ class DomText : public DomCharacterData {
 public:
     explicit DomText(MarkupElement* element, int node_type = kTextNode)
         : DomCharacterData(node_type, element) {}
-    int IsOfType(int32_t type) override { return type == kDomText || DomCharacterData::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomText || DomCharacterData::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
 
     // A new text node of the context node's owner document; 0, -1, -2.
@@ -49,13 +49,13 @@ public:
 class DomCdataSection final : public DomText {
 public:
     explicit DomCdataSection(MarkupElement* element) : DomText(element, kCdataSectionNode) {}
-    int IsOfType(int32_t type) override { return type == kDomCdataSection || DomText::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomCdataSection || DomText::IsOfType(type); }
 };
 
 class DomComment final : public DomCharacterData {
 public:
     explicit DomComment(MarkupElement* element) : DomCharacterData(kCommentNode, element) {}
-    int IsOfType(int32_t type) override { return type == kDomComment || DomCharacterData::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomComment || DomCharacterData::IsOfType(type); }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
 };
 
@@ -65,7 +65,7 @@ class DomProcessingInstruction final : public DomCharacterData {
 public:
     explicit DomProcessingInstruction(MarkupElement* element)
         : DomCharacterData(kProcessingInstructionNode, element) {}
-    int IsOfType(int32_t type) override {
+    bool IsOfType(int32_t type) override {
         return type == kDomProcessingInstruction || DomNode::IsOfType(type);
     }
     int GetAtom(int atom, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;

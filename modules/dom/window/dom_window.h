@@ -19,7 +19,7 @@ class TopLevelDocument;
 // constructors with their constants.
 class DomWindow : public DomObject {
 public:
-    int IsOfType(int32_t type) override { return type == kDomWindow || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomWindow || DomObject::IsOfType(type); }
     // Registers the window's methods and constructors on its engine object.
     void Init(ScriptGlobalContext* runtime) override;
 

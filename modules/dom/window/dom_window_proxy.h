@@ -34,7 +34,7 @@ public:
     // The window object the proxy reaches now; null when none.
     [[nodiscard]] DomWindow* Target() const;
 
-    int IsOfType(int32_t type) override { return type == kDomWindowProxy || DomObject::IsOfType(type); }
+    bool IsOfType(int32_t type) override { return type == kDomWindowProxy || DomObject::IsOfType(type); }
     [[nodiscard]] int GetTargetObject(ScriptObject** out) override;
     // The window it reaches checks each access.
     [[nodiscard]] int SecurityCheck(ScriptGlobalContext*) override { return 1; }

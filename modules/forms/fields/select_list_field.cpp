@@ -259,12 +259,12 @@ int SelectListField::OptionsChanged(const MarkupElement* leaving) {
     return 0;
 }
 
-int SelectListField::IsSelected(int index) {
+bool SelectListField::IsSelected(int index) {
     Refresh();
-    if (index < 0 || index >= GetOptionCount()) return 0;
-    if (ListWidget* list = List()) return list->IsItemSelected(index) ? 1 : 0;
-    if (DropdownWidget* dropdown = Dropdown()) return dropdown->GetSelectedIndex() == index ? 1 : 0;
-    return 0;
+    if (index < 0 || index >= GetOptionCount()) return false;
+    if (ListWidget* list = List()) return list->IsItemSelected(index);
+    if (DropdownWidget* dropdown = Dropdown()) return dropdown->GetSelectedIndex() == index;
+    return false;
 }
 
 int SelectListField::SelectedIndex() {

@@ -46,7 +46,7 @@ public:
 
     int GetValueText(char16_t* buffer, bool for_submit) override;
     int SetValueText(const char16_t* text) override;
-    int IsSelected(int index) override;
+    bool IsSelected(int index) override;
     int SelectedIndex() override;
     int SetSelected(int index, bool selected) override;
     int SelectOnly(int index) override;
