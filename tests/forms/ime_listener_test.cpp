@@ -81,6 +81,51 @@ TEST_F(ImeListenerTest, EveryViewHoldsTheListenerAndRectanglesReachTheScreen) {
     EXPECT_EQ(listener_.GetComposingWidget(), nullptr);
 }
 
+// A widget's input-method calls reach the widget of its subtree that holds
+// the focus, through the visible child on the way; with none focused the
+// widget answers itself.
+TEST_F(ImeListenerTest, CallsReachTheFocusedWidgetOfTheSubtree) {
+    class Recording : public Widget {
+    public:
+        explicit Recording(int x) : x_(x) { SetFocusable(true); }
+        PlatformRect GetImeCaretRect(ImeCompositionText*) override { return {x_, 0, 1, 10}; }
+        PlatformRect GetImeCompositionRect() override { return {x_, 0, 5, 10}; }
+        void OnImeResult() override { ++results; }
+        void OnImeEnd(bool cancel) override { ends += cancel ? 10 : 1; }
+        int results = 0;
+        int ends = 0;
+
+    private:
+        int x_;
+    };
+    WidgetContainer* container = MakeContainer({0, 0, 300, 200});
+    auto* outer = Add(container->GetRoot(), new Recording(1), {0, 0, 200, 100});
+    auto* hidden = Add(outer, new Recording(2), {0, 0, 50, 20});
+    auto* middle = Add(outer, new Recording(3), {0, 30, 150, 60});
+    auto* inner = Add(middle, new Recording(4), {0, 0, 50, 20});
+    hidden->SetVisible(false);
+
+    // Nothing focused: each widget answers itself.
+    EXPECT_EQ(outer->GetFocusedImeCaretRect(&composition_).x, 1);
+    EXPECT_EQ(middle->GetFocusedImeCompositionRect().x, 3);
+
+    inner->SetFocus(kFocusReasonKeyboard);
+    ASSERT_TRUE(inner->IsFocused(false));
+    EXPECT_EQ(outer->GetFocusedImeCaretRect(&composition_).x, 4);
+    EXPECT_EQ(outer->GetFocusedImeCompositionRect().x, 4);
+    outer->NotifyFocusedImeResult();
+    outer->NotifyFocusedImeEnd(true);
+    EXPECT_EQ(inner->results, 1);
+    EXPECT_EQ(inner->ends, 10);
+    EXPECT_EQ(outer->results + middle->results + hidden->results, 0);
+
+    // The focused widget itself answers, whatever its children.
+    middle->SetFocus(kFocusReasonKeyboard);
+    EXPECT_EQ(outer->GetFocusedImeCaretRect(&composition_).x, 3);
+    middle->NotifyFocusedImeEnd(false);
+    EXPECT_EQ(middle->ends, 1);
+}
+
 TEST_F(ImeListenerTest, AnEditFieldShowsKeepsAndCancelsTheComposition) {
     WidgetContainer* container = MakeContainer({0, 0, 300, 100});
     auto* edit = Add(container->GetRoot(), new EditWidget, {10, 10, 200, 24});
