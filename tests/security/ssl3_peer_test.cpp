@@ -72,6 +72,37 @@ TEST_F(Ssl3PeerTest, AServerFailingTls10AfterAnsweringInSsl3GetsAnSsl3HelloOnANe
     }
 }
 
+// Faults of a server that answered TLS 1.0 in TLS 1.0, where no older
+// version is tried: each fails the load with its error and text.
+TEST_F(Ssl3PeerTest, FaultsAfterATls10AnswerFailWithTheirErrors) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        SslErrorPair pair;
+    };
+    const Case cases[] = {
+        {"application data before the Finished", {"--data-before-finished"}, {kSslClassFatal, kSslUnexpectedMessage}},
+        {"a Finished that does not verify", {"--tls-fault", "finished"}, {kSslClassFatal, kSslHandshakeFailure}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        peer_.Stop();
+        ForgetSslSessions();
+        Configure(true, true, true);
+        std::vector<std::string> options = {"--max-version", "769"};
+        options.insert(options.end(), item.options.begin(), item.options.end());
+        ASSERT_TRUE(StartSsl3Peer(options));
+        PageReader* reader = Load();
+        EXPECT_EQ(reader->answer, "");
+        EXPECT_EQ(reader->failure, 70376);
+        EXPECT_FALSE(reader->error_text.empty());
+        ASSERT_FALSE(connection_->reported.empty());
+        EXPECT_EQ(connection_->reported.front(), item.pair);
+        EXPECT_FALSE(SslPortInfo::FindOrCreate(host_, port_)->version_fallback);
+        Drop();
+    }
+}
+
 // With SSL 3.0 and 2.0 switched off nothing older can be offered: the server
 // answering in 3.0 is refused and the load fails with its text.
 TEST_F(Ssl3PeerTest, WithoutOlderVersionsAServerAnsweringInSsl3Fails) {

@@ -20,6 +20,9 @@ may come in SSL 2.0 form or as an SSL 3.0 / TLS ClientHello. Options:
                         secret against the one it answered in and sends a
                         fatal handshake_failure alert; "finished" sends a
                         Finished that does not verify
+    --data-before-finished
+                        send a record of application data between its
+                        ChangeCipherSpec and its Finished
     --request-certificate
                         ask for a client certificate and check the
                         CertificateVerify of one that comes
@@ -280,6 +283,8 @@ class Connection:
             self.log(event="bad finished sent")
         self.write_record(CHANGE_CIPHER_SPEC, b"\x01")
         self.writer = Direction(self.version, server_mac, server_key, server_iv, True)
+        if self.server.data_before_finished:
+            self.write_record(APPLICATION_DATA, b"too early")
         self.send_handshake(FINISHED, verify)
         self.log(event="connected", version=self.version)
         self.serve()
@@ -339,6 +344,7 @@ class Server:
         self.folder = args.folder
         self.max_version = args.max_version
         self.tls_fault = args.tls_fault
+        self.data_before_finished = args.data_before_finished
         self.request_certificate = args.request_certificate
         self.close_on_empty_certificate = args.close_on_empty_certificate
         self.log_path = args.log
@@ -373,6 +379,7 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--max-version", type=int, default=SSL3)
     parser.add_argument("--tls-fault", choices=["alert", "finished"])
+    parser.add_argument("--data-before-finished", action="store_true")
     parser.add_argument("--request-certificate", action="store_true")
     parser.add_argument("--close-on-empty-certificate", action="store_true")
     parser.add_argument("--log")
