@@ -125,6 +125,46 @@ TEST_F(InlineImagesTest, BackgroundImagesShareTheImageAndPaintItWherePlaced) {
     EXPECT_TRUE(RunUntil(same_pixels)) << "the background shows the image at 20,4";
 }
 
+// A list-style image shares the record of an IMG of the same URL and is
+// drawn at its natural size left of the item's first line in place of the
+// bullet; an item whose image is missing keeps its bullet.
+TEST_F(InlineImagesTest, ListImagesAreDrawnAsTheItemsMarkers) {
+    const std::string paeth = ImageUrl("png/filter_paeth.png", "png");
+    TopLevelDocument* document =
+        Show("<ul style=\"list-style-image: url('" + paeth + "')\"><li id=item>An item</li></ul>" +
+                 "<ul style=\"list-style-image: url('data:image/png;base64,')\"><li id=bullet>Its bullet</li></ul>"
+                 "<p>" + Img("img", paeth) + "</p>",
+             0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(InlineImageRecord::Count(), 2) << "the marker and the IMG share one record";
+    const ElementRectangle item = BoxOf(document, u"item");
+    const ElementRectangle bullet = BoxOf(document, u"bullet");
+    const ElementRectangle image = BoxOf(document, u"img");
+    const host::Surface& screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
+    const std::uint32_t paper = screen.GetPixel(0, item.top);
+    // Where left of the first line the image's 17 x 6 pixels show.
+    auto marker_at = [&](const ElementRectangle& row) {
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = 0; x + 17 <= row.left; ++x) {
+                bool same = true;
+                for (int dy = 0; dy < 6 && same; ++dy)
+                    for (int dx = 0; dx < 17 && same; ++dx)
+                        same = screen.GetPixel(x + dx, y + dy) == screen.GetPixel(image.left + dx, image.top + dy);
+                if (same) return true;
+            }
+        return false;
+    };
+    auto inked = [&](const ElementRectangle& row) {
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = 0; x < row.left; ++x)
+                if (screen.GetPixel(x, y) != paper) return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil([&] { return marker_at(item); })) << "the image is the item's marker";
+    EXPECT_FALSE(marker_at(bullet));
+    EXPECT_TRUE(inked(bullet)) << "a missing image leaves the bullet";
+}
+
 TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCompletes) {
     TopLevelDocument* document =
         Show("<p>" + Img("missing", "data:image/png;base64,") + Img("broken", ImageUrl("png/bad_signature.png", "png")) +

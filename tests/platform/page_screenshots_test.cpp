@@ -42,28 +42,41 @@ std::string SampleImage(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// A JPEG photograph of the size, as the bytes of a file.
+std::string Photo(int width, int height) {
+    const velka::test::JpegShape shape{"photo", width, height, 3, 2, false, 0};
+    const std::vector<std::uint8_t> bytes = velka::test::EncodeJpeg(shape);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The image formats in lines of text, one image ten times, a missing, a
+// cut and a hostile file.
 std::string ImagesPage() {
     std::string page =
         "<p>PNG <img src=\"paeth.png\"> GIF <img src=\"badge.gif\"> interlaced <img src=\"interlaced.gif\"> "
-        "animated <img src=\"animation.gif\"> BMP <img src=\"plain.bmp\"></p><p>Ten times:";
+        "animated <img src=\"animation.gif\"> BMP <img src=\"plain.bmp\"> JPEG <img src=\"photo.jpg\"></p>"
+        "<p>Ten times:";
     for (int i = 0; i < 10; ++i) page += " <img src=\"badge.gif\">";
     return page +
            "</p><p>Missing: <img src=\"none.png\" alt=\"missing\"> truncated: <img src=\"cut.png\" "
            "alt=\"truncated\"> hostile: <img src=\"huge.bmp\" alt=\"huge\"></p><p>After the images.</p>";
 }
 
+// Images that style sheets place: list-style images as markers (a missing
+// one leaves the bullet) and a background image. The small-screen
+// renderings drop both; the desktop one shows them.
+std::string StyleImagesPage() {
+    return "<ul style=\"list-style-image: url(paeth.png)\"><li>A list image</li><li>Again</li></ul>"
+           "<ul style=\"list-style-image: url(none.png)\"><li>A missing list image</li></ul>"
+           "<p style=\"background: #ffffcc url(badge.gif) no-repeat right center; padding: 4px\">A background "
+           "image.</p><p>After the images.</p>";
+}
+
 std::vector<std::pair<std::string, std::string>> ImageFiles() {
     return {{"paeth.png", SampleImage("png/filter_paeth.png")},  {"badge.gif", SampleImage("gif/badge.gif")},
             {"interlaced.gif", SampleImage("gif/interlaced.gif")}, {"animation.gif", SampleImage("gif/animation.gif")},
             {"plain.bmp", SampleImage("bmp/plain_1.bmp")},        {"cut.png", SampleImage("png/data_ends_early.png")},
-            {"huge.bmp", SampleImage("bmp/huge_size.bmp")}};
-}
-
-// A JPEG photograph of the size, as the bytes of a file.
-std::string Photo(int width, int height) {
-    const velka::test::JpegShape shape{"photo", width, height, 3, 2, false, 0};
-    const std::vector<std::uint8_t> bytes = velka::test::EncodeJpeg(shape);
-    return std::string(bytes.begin(), bytes.end());
+            {"huge.bmp", SampleImage("bmp/huge_size.bmp")},       {"photo.jpg", Photo(64, 48)}};
 }
 
 // Images in a page as a person sees them: the four formats in a line of
@@ -285,6 +298,7 @@ const std::vector<Page>& FixturePages() {
         // Its animated GIF may stand at any frame once the desktop
         // rendering has laid the page out again: small screen only.
         {"images", ImagesPage(), false, ImageFiles()},
+        {"style_images", StyleImagesPage(), true, ImageFiles()},
         {"replaced_images", ReplacedImagesPage(), true, ReplacedImageFiles()},
         // The first link highlighted by its key: its words are selected.
         {"highlighted_link",

@@ -236,7 +236,8 @@ public:
     // A background is fixed to the view: scrolling repaints the view.
     void MarkFixedBackground();
     // The image of a record is known (its size read) or failed: the
-    // elements that show it are laid out again.
+    // elements that show it, and the list items still waiting for the size
+    // of their marker image, are laid out again.
     void ImageSizeKnown(InlineImageRecord* record);
     // The same for the images whose URL records (redirects followed) the
     // test accepts, in one walk of the tree.

@@ -4,6 +4,7 @@
 // where the small-screen rules say so; the image's size lays out the
 // elements that show it, and painting draws its decoded rows.
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/window/browser_window.h"
+#include "layout/boxes/list_item_box.h"
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
 #include "style/context/layout_context.h"
@@ -46,6 +48,14 @@ constexpr int kAdmitsOwnHostFrames = 1;
 
 UrlRecord* Target(const UrlHandle& url) {
     return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
+}
+
+// A list item laid out before its marker image had a size: it kept the
+// room of its list-style type.
+bool WaitsForMarkerImage(MarkupElement* element) {
+    const auto* item = dynamic_cast<ListItemBox*>(element->GetLayoutBox());
+    const std::uint32_t word = item ? item->OrdinalWord() : 0;
+    return (word & ListItemMarker::kHasImage) != 0 && (word & ListItemMarker::kImageSizeKnown) == 0;
 }
 
 }  // namespace
@@ -307,9 +317,11 @@ void TopLevelDocument::ImageSizesKnown(const std::function<bool(const UrlRecord*
     for (TreeNode* node = root; node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
         if (element->IsTextNode() || !element->GetLayoutBox()) continue;
-        UrlHandle url;
-        element->GetResourceUrl(url, false);
-        if (url.IsEmpty() || !known(Target(url))) continue;
+        if (!WaitsForMarkerImage(element)) {
+            UrlHandle url;
+            element->GetResourceUrl(url, false);
+            if (url.IsEmpty() || !known(Target(url))) continue;
+        }
         element->MarkDirty(tree, true, true);
         marked = true;
     }

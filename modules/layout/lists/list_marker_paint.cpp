@@ -3,6 +3,7 @@
 #include "doctree/document/document_tree.h"
 #include "layout/boxes/list_item_box.h"
 #include "layout/lists/list_marker_text.h"
+#include "layout/paint/box_decorations.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/context/layout_document.h"
@@ -14,12 +15,36 @@ namespace velka {
 namespace {
 
 constexpr int kMarkerTextSize = 100;
+constexpr int kFullScale = 100;
 
 bool IsNumbering(int style) { return style >= kCssKeywordDecimal && style <= kCssKeywordKatakanaIroha; }
 
 int Ordinal(LayoutBox* item) {
     auto* list_item = dynamic_cast<ListItemBox*>(item);
     return list_item ? static_cast<int>(list_item->OrdinalWord() & ListItemMarker::kNumberMask) : 0;
+}
+
+// Draws the item's list-style image at its natural size, its left edge at
+// x, its top at the line's top moved down by five twelfths of what it is
+// shorter than the font, and registers where it shows so that it is
+// repainted as it decodes. False when no image is shown (none set, images
+// off, not arrived or failed): the list-style-type marker stands instead.
+bool PaintMarkerImage(DrawingDevice* device, LayoutDocument* document, const CascadedProps& props, LayoutBox* item,
+                      int x) {
+    BackgroundImagePort* port = GetBackgroundImagePort();
+    const char16_t* url = props.list_style_image;
+    if (!url || !port || !port->ShowsImages(document)) return false;
+    MarkupElement* element = item ? item->GetElement() : nullptr;
+    BackgroundImage image;
+    if (!port->FindImage(document, element, url, image) || !image.size_known || image.width < 1 || image.height < 1)
+        return false;
+    const int y = image.height < props.font_size ? (props.font_size - image.height) * 5 / 12 : 0;
+    port->SetImagePaintedArea(document, element, url, x + device->GetViewOffsetX(), y + device->GetViewOffsetY(),
+                              image.width, image.height);
+    if (image.just_created) device->InvalidateRect(x, y, image.width, image.height);
+    if (image.drawable)
+        port->DrawTiled(document, element, url, device, x, y, image.width, image.height, x, y, kFullScale);
+    return true;
 }
 
 }  // namespace
@@ -35,7 +60,7 @@ int MarkerFontSize(LayoutDocument* document, const CascadedProps& props) {
 void PaintListMarker(DrawingDevice* device, LayoutDocument* document, const CascadedProps& props, LayoutBox* item,
                      int x, int baseline, std::int32_t color) {
     int type = props.list_style_type;
-    if (!device || type == kCssKeywordNone) return;
+    if (!device || PaintMarkerImage(device, document, props, item, x) || type == kCssKeywordNone) return;
     device->SetColorValue(color);
     if (IsNumbering(type)) {
         char16_t text[kMarkerTextSize];

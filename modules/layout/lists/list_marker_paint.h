@@ -17,7 +17,11 @@ int MarkerFontSize(LayoutDocument* document, const CascadedProps& props);
 
 // Draws a list item's marker left of its first line: x is where the
 // marker starts (the line's start less the indent, moved as text-align
-// moves the line's content), baseline the line's baseline. Bullets are
+// moves the line's content), baseline the line's baseline, both from the
+// line's top-left corner. A list-style image the document shows is drawn
+// at its natural size, its top at the line's top moved down by five
+// twelfths of what it is shorter than the font; until it has arrived, or
+// when it fails, the list-style type is drawn. Bullets are
 // a third of the marker font size, their top five twelfths of it above the
 // baseline; the numbering types write the item's number with a full stop
 // in the item's font on the baseline; none draws nothing.
