@@ -11,6 +11,7 @@
 #include "doctree/services/sniffing_tag_names.h"
 #include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
+#include "documents/document/object_types.h"
 #include "documents/document/top_level_document.h"
 #include "documents/history/history_files.h"
 #include "documents/window/browser_window.h"
@@ -103,12 +104,16 @@ void StartDocumentModules() {
     RegisterStyleServices();
     LayoutModule::Init();
     RegisterBackgroundImages();
+    // The style side asks how an OBJECT is shown when a page's display
+    // changes.
+    RegisterObjectTypes();
     // Pages get their view, which paints them.
     GlobalContentDocumentMaker = &ContentDocument::Create;
 }
 
 void ShutDownDocumentModules() {
     GlobalContentDocumentMaker = nullptr;
+    UnregisterObjectTypes();
     UnregisterBackgroundImages();
     LayoutModule::Shutdown();
     UnregisterStyleServices();
