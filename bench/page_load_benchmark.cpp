@@ -1,5 +1,6 @@
 // page_load_benchmark [RUNS] [FILE]
 // page_load_benchmark --http [RUNS]
+// page_load_benchmark --images [RUNS]
 // page_load_benchmark --write-article FILE
 //
 // Loads an article page of about 500 KB (generated, or the given FILE)
@@ -9,8 +10,11 @@
 // ends) and the peak resident memory of the program. With --http the same
 // article is also loaded from nginx (gzip on), the runs of both taking
 // turns, and the ratio of the medians and the difference of the peaks are
-// reported. With --write-article it only writes the generated article to
-// FILE.
+// reported. With --images the article shows 100 JPEG photographs of 20
+// URLs (files beside it), loaded with images on and with images off
+// (loaded and shown off in the settings), the runs taking turns, and the
+// ratios of the medians and of the peaks are reported. With
+// --write-article it only writes the generated article to FILE.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,14 +29,19 @@
 #include <vector>
 
 #include "http_servers.h"
+#include "jpeg_writer.h"
 
 namespace {
 
 constexpr std::size_t kArticleBytes = 500 * 1024;
+constexpr int kArticleImages = 100;
+constexpr int kImageUrls = 20;
 
 // An article as a news site writes one: a heading, a style sheet, sections
-// of paragraphs with inline markup and links, lists and a table.
-std::string MakeArticle() {
+// of paragraphs with inline markup and links, lists and a table; with
+// images, the first sections each show a photograph after their lead
+// paragraph, of the URLs photo0.jpg to photo19.jpg in turn.
+std::string MakeArticle(int images = 0) {
     std::string html =
         "<!DOCTYPE html>\n<html><head><title>A long article</title><style>\n"
         "body { margin: 4px; font-family: serif } h2 { color: #224488; border-bottom: 1px solid #888 }\n"
@@ -41,6 +50,9 @@ std::string MakeArticle() {
     for (int section = 1; html.size() < kArticleBytes; ++section) {
         html += "<h2>Section " + std::to_string(section) + "</h2>\n<p class=\"lead\">Lead paragraph of section " +
                 std::to_string(section) + ".</p>\n";
+        if (section <= images)
+            html += "<p><img src=\"photo" + std::to_string((section - 1) % kImageUrls) +
+                    ".jpg\" alt=\"photograph\" width=\"160\" height=\"120\"></p>\n";
         for (int paragraph = 0; paragraph < 8; ++paragraph)
             html +=
                 "<p>Handheld browsers had to fit <em>whole pages</em> onto screens a few centimetres wide, "
@@ -53,6 +65,17 @@ std::string MakeArticle() {
                 "<p class=\"note\" id=\"s" + std::to_string(section) + "\">A note.</p>\n";
     }
     return html + "</body></html>\n";
+}
+
+// The photographs of the image article, each of its own size and
+// picture, written beside the page.
+void WritePhotos(const std::filesystem::path& folder) {
+    for (int i = 0; i < kImageUrls; ++i) {
+        const velka::test::JpegShape shape{"photo", 320 + 8 * i, 240 + 4 * i, 3, 2, false, 0};
+        const std::vector<std::uint8_t> bytes = velka::test::EncodeJpeg(shape);
+        std::ofstream(folder / ("photo" + std::to_string(i) + ".jpg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
 }
 
 struct Run {
@@ -102,10 +125,15 @@ struct Summary {
 };
 
 bool RunAndReport(const char* label, const std::string& url, const std::filesystem::path& folder, int i,
-                  Summary& summary) {
+                  Summary& summary, const std::string& settings = {}) {
     // A fresh device root each time: every run starts the program as a
-    // first start would, without a cache.
+    // first start would, without a cache, with the given settings.
     std::string root = (folder / (std::string(label) + std::to_string(i))).string();
+    if (!settings.empty()) {
+        const std::filesystem::path data = std::filesystem::path(root) / "Storage Card" / "Application Data" / "Velka";
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "velka.ini") << settings;
+    }
     Run run = RunLauncher(url, (folder / "article.png").string(), root);
     std::printf("%s run %d: %.3f s, peak %ld KB%s\n", label, i + 1, run.seconds, run.peak_kb,
                 run.status ? (" (failed: " + std::to_string(run.status) + ")").c_str() : "");
@@ -143,15 +171,48 @@ int CompareWithHttp(int runs, const std::filesystem::path& folder) {
     return 0;
 }
 
+// The article with its 100 photographs, with images on and off, taking
+// turns.
+int CompareImagesOff(int runs, const std::filesystem::path& folder) {
+    const std::string article = MakeArticle(kArticleImages);
+    std::filesystem::path page = folder / "article.html";
+    std::ofstream(page, std::ios::binary) << article;
+    WritePhotos(folder);
+    const std::string url = "file://" + page.string();
+    const std::string images_off = "[User Prefs]\nLoad Figures=0\nShow Figures=0\n";
+    std::printf("article %zu bytes, %d images of %d URLs; %d runs each\n", article.size(), kArticleImages,
+                kImageUrls, runs);
+    Summary on;
+    Summary off;
+    for (int i = 0; i < runs; ++i) {
+        if (!RunAndReport("images", url, folder, i, on) || !RunAndReport("no-images", url, folder, i, off, images_off))
+            return 1;
+    }
+    const double on_median = on.Median();
+    const double off_median = off.Median();
+    std::printf("images on: median %.3f s, peak %ld KB\nimages off: median %.3f s, peak %ld KB\n", on_median,
+                on.Peak(), off_median, off.Peak());
+    std::printf("time ratio on/off %.3f, peak memory ratio on/off %.3f (goal at most 1.5 each)\n",
+                on_median / off_median, static_cast<double>(on.Peak()) / static_cast<double>(off.Peak()));
+    return 0;
+}
+
+// Runs the comparison in a fresh folder, removed afterwards unless
+// VELKA_BENCH_KEEP is set.
+int RunInFolder(int (*compare)(int, const std::filesystem::path&), int runs) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    int status = compare(runs, folder);
+    if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
+    return status;
+}
+
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--http") {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--http" || mode == "--images") {
         int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-        std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        int status = CompareWithHttp(runs, folder);
-        if (!std::getenv("VELKA_BENCH_KEEP")) std::filesystem::remove_all(folder);
-        return status;
+        return RunInFolder(mode == "--http" ? CompareWithHttp : CompareImagesOff, runs);
     }
     if (argc == 3 && std::string(argv[1]) == "--write-article") {
         std::ofstream out(argv[2], std::ios::binary);
