@@ -175,8 +175,8 @@ void CachedDeviceBitmap::MarkAlphaSeen() {
     alpha_seen_ = true;
 }
 
-int CachedDeviceBitmap::HasMask() {
-    return mask_ ? 1 : 0;
+bool CachedDeviceBitmap::HasMask() {
+    return mask_ != nullptr;
 }
 
 int CachedDeviceBitmap::GetIndexedBits() {

@@ -241,8 +241,8 @@ void DibBitmap::MarkAlphaSeen() {
     alpha_seen_ = true;
 }
 
-int DibBitmap::HasMask() {
-    return mask_ ? 1 : 0;
+bool DibBitmap::HasMask() {
+    return mask_ != nullptr;
 }
 
 int DibBitmap::GetIndexedBits() {

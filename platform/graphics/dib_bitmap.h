@@ -63,7 +63,7 @@ public:
     int GetTransparentIndex() override;
     void MarkAlphaSeen() override;
     void Blit(host::DeviceContext* context, const PlatformRect& source, const PlatformRect& destination) override;
-    int HasMask() override;
+    bool HasMask() override;
     [[nodiscard]] int WriteIndexedRow(const std::uint8_t* indices, int row) override;
     int SetPalette(const std::uint8_t* triples, int count) override;
     int GetIndexedBits() override;

@@ -256,8 +256,8 @@ PlatformBitmap* Painter::CopyToBitmap(const PlatformRect& rect) {
     return bitmap;
 }
 
-int Painter::HasDirectPixels() {
-    return target_bitmap_ && target_bitmap_->GetPixels() ? 1 : 0;
+bool Painter::HasDirectPixels() {
+    return target_bitmap_ && target_bitmap_->GetPixels();
 }
 
 PlatformBitmap* Painter::GetTargetBitmap() {

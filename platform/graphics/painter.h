@@ -90,8 +90,8 @@ public:
     // A new 32-bit bitmap (owned by the caller) holding a copy of the
     // rectangle, or null.
     virtual PlatformBitmap* CopyToBitmap(const PlatformRect& rect);
-    // 1 when drawing into a target bitmap whose pixels are reachable.
-    virtual int HasDirectPixels();
+    // True when drawing into a target bitmap whose pixels are reachable.
+    virtual bool HasDirectPixels();
     // The target bitmap, null when drawing on a window.
     virtual PlatformBitmap* GetTargetBitmap();
     virtual PlatformRect GetPaintRect();

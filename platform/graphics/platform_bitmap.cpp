@@ -97,8 +97,8 @@ void PlatformBitmap::PrinterBlit(host::DeviceContext* context, const PlatformRec
     context->StretchBlt(to, image->GetSurface(), from, masked ? host::kSrcPaint : host::kSrcCopy);
 }
 
-int PlatformBitmap::HasMask() {
-    return 0;
+bool PlatformBitmap::HasMask() {
+    return false;
 }
 
 int PlatformBitmap::WriteIndexedRow(const std::uint8_t*, int) {

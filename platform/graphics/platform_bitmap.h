@@ -62,7 +62,7 @@ public:
     // Drawing on a printer: a mask image with AND, then the colours with OR.
     virtual void PrinterBlit(host::DeviceContext* context, const PlatformRect& source,
                              const PlatformRect& destination);
-    virtual int HasMask();
+    virtual bool HasMask();
     // Writes one row of 8-bit palette indices: 0, or a negative status.
     [[nodiscard]] virtual int WriteIndexedRow(const std::uint8_t* indices, int row);
     // Sets the palette from red, green, blue triples: 1 when set, else 0.

@@ -41,8 +41,8 @@ void ResolverManager::ReleaseResolver(HostResolver* resolver) {
     delete request;
 }
 
-int ResolverManager::IsSynchronous() {
-    return 0;
+bool ResolverManager::IsSynchronous() {
+    return false;
 }
 
 void ResolverManager::QueueRequest(Winsock2Resolver* request) {

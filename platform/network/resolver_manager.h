@@ -32,8 +32,8 @@ public:
     // Deletes the resolver, or only cancels it while it waits or a worker
     // holds it: the manager deletes it when its result comes back.
     virtual void ReleaseResolver(HostResolver* resolver);
-    // 1 when lookups should be made synchronously; never on this platform.
-    virtual int IsSynchronous();
+    // True when lookups should be made synchronously; never on this platform.
+    virtual bool IsSynchronous();
 
     [[nodiscard]] int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override;
 

@@ -34,7 +34,7 @@ public:
     virtual int GetLayoutMode() = 0;
     virtual void SetLayoutMode(int mode) = 0;
     virtual void SetFollowDocumentMode(int follow) = 0;
-    virtual int IsLoading() = 0;
+    virtual bool IsLoading() = 0;
     virtual int GetSecurityLevel() = 0;
     virtual void GetHistoryNumbers(int& lowest, int& current, int& highest) = 0;
     // The current document's URL text in the chosen form; empty when none.

@@ -151,8 +151,8 @@ void ViewWindow::Show(int show) {
                               (show ? host::kSwpShowWindow : host::kSwpHideWindow));
 }
 
-int ViewWindow::IsVisible() {
-    return System().IsWindowVisible(window_) ? 1 : 0;
+bool ViewWindow::IsVisible() {
+    return System().IsWindowVisible(window_);
 }
 
 int ViewWindow::GetModifierKeys() {

@@ -61,7 +61,7 @@ public:
     virtual void SetSize(int width, int height);
     virtual void GetSize(int& width, int& height);
     virtual void Show(int show);
-    virtual int IsVisible();
+    virtual bool IsVisible();
     virtual void SetImeListener(ImeListener* listener) { ime_listener_ = listener; }
     virtual void SetPaintListener(ViewPaintListener* listener) { paint_listener_ = listener; }
     // Hears the pointer moving, pressing and releasing over the view.

@@ -129,7 +129,7 @@ void WindowController::SetLayoutMode(int mode) {
     window_->SetLayoutMode(mode);
 }
 
-int WindowController::IsLayoutMode2() {
+bool WindowController::IsLayoutMode2() {
     return GetLayoutMode() == kHandheldLayoutMode;
 }
 
@@ -155,8 +155,8 @@ int WindowController::CanGoBack() {
     return lowest < current;
 }
 
-int WindowController::IsLoading() {
-    return window_ ? window_->IsLoading() : 0;
+bool WindowController::IsLoading() {
+    return window_ != nullptr && window_->IsLoading();
 }
 
 int WindowController::GetSecurityLevel() {

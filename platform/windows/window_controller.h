@@ -50,12 +50,12 @@ public:
     virtual int GetLayoutMode();
     // 0 to 4 fix the mode; 5 follows the document's; others as 0.
     virtual void SetLayoutMode(int mode);
-    virtual int IsLayoutMode2();
+    virtual bool IsLayoutMode2();
     virtual void SetLayoutMode2(int flag);
-    virtual int HasCurrentElement() const { return current_element_ != nullptr; }
+    virtual bool HasCurrentElement() const { return current_element_ != nullptr; }
     virtual int CanGoForward();
     virtual int CanGoBack();
-    virtual int IsLoading();
+    virtual bool IsLoading();
     // 0 to 4.
     virtual int GetSecurityLevel();
     // The current URL's text (the flag inverted chooses its form); empty

@@ -193,8 +193,8 @@ int BrowserWindow::GetLayoutMode() {
     return layout_mode_;
 }
 
-int BrowserWindow::IsLoading() {
-    if (!busy_) return 0;
+bool BrowserWindow::IsLoading() {
+    if (!busy_) return false;
     return holder_ && !holder_->IsLoaded();
 }
 

@@ -82,7 +82,7 @@ public:
     int GetLayoutMode() override;
     void SetLayoutMode(int mode) override;
     void SetFollowDocumentMode(int follow) override;
-    int IsLoading() override;
+    bool IsLoading() override;
     int GetSecurityLevel() override;
     void GetHistoryNumbers(int& lowest, int& current, int& highest) override;
     void GetCurrentUrl(int form, UniString& out) override;

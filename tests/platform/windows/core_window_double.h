@@ -29,7 +29,7 @@ public:
     int GetLayoutMode() override { return layout_mode; }
     void SetLayoutMode(int mode) override { layout_mode = mode; }
     void SetFollowDocumentMode(int follow) override { follow_document = follow; }
-    int IsLoading() override { return loading; }
+    bool IsLoading() override { return loading != 0; }
     int GetSecurityLevel() override { return security_level; }
     void GetHistoryNumbers(int& low, int& cur, int& high) override {
         low = lowest;
