@@ -7,43 +7,13 @@
 #include "core/prefs/preference_store.h"
 #include "http_fixture.h"
 #include "netbase/chain/progress_codes.h"
-#include "netbase/chain/secure_layer_port.h"
 #include "network/chain/http_server_entry.h"
+#include "pass_through_layer.h"
 #include "url/hosts/host_record.h"
 
 namespace {
 
 using namespace velka;
-
-// A secure layer that adds no security: it stands where the real one will,
-// so that the tunnel and the chain around it can be tested. Like the real
-// one it passes the ends of the transport below up under its own id.
-class PassThroughLayer : public ProtocolLayer {
-public:
-    PassThroughLayer() : ProtocolLayer(nullptr, nullptr, nullptr) {}
-    int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        if ((message == MSG_COMM_FINISHED || message == MSG_COMM_FAILED) && GetSink() && first == GetSink()->Id())
-            (void)PostToDispatcher(message, second);
-        return 0;
-    }
-    int SetCallbacks(MessageTarget* owner, ConnectionBase* upper) override {
-        static constexpr unsigned kEnds[] = {MSG_COMM_FINISHED, MSG_COMM_FAILED};
-        MessageTarget* listener = upper ? static_cast<MessageTarget*>(upper) : owner;
-        if (listener && Dispatcher()->SubscribeMany(listener, Id(), kEnds, 2) != 0) return -2;
-        if (GetSink() && Dispatcher()->SubscribeMany(this, GetSink()->Id(), kEnds, 2) != 0) return -2;
-        return ProtocolLayer::SetCallbacks(owner, this);
-    }
-};
-
-class PassThroughMakers : public SecureLayerMakers {
-public:
-    ProtocolLayer* CreateSslConnection(MessageDispatcher*, HostRecord*, std::uint16_t) override {
-        ++made;
-        return new PassThroughLayer();
-    }
-    void SetSslPortFlag(HostRecord*, std::uint16_t, bool) override {}
-    int made = 0;
-};
 
 class HttpProxyTest : public HttpTest {
 protected:

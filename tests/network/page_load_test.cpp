@@ -15,6 +15,7 @@
 #include "documents/window/browser_window.h"
 #include "netbase/chain/progress_codes.h"
 #include "page_load_fixture.h"
+#include "pass_through_layer.h"
 #include "test_preferences.h"
 #include "url/loading/http_status_codes.h"
 #include "url/loading/load_options.h"
@@ -313,6 +314,23 @@ TEST_F(ScriptedPageTest, RefreshAndCredentialsOfTheUrl) {
     // "us er:p:w" in Base64.
     EXPECT_NE(requests[0].raw.find("\r\nAuthorization: Basic dXMgZXI6cDp3\r\n"), std::string::npos)
         << requests[0].raw;
+}
+
+// The secure layer shows its server by the URL in what it tells the user
+// (warnings, error texts); the password written in the URL never shows.
+TEST_F(ScriptedPageTest, TheSecureLayerNamesItsServerByTheUrlWithoutItsPassword) {
+    Serve({{"/page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n\r\nok"}});
+    PassThroughMakers makers;
+    GlobalSecureLayerMakers = &makers;
+    PageWindow window;
+    const std::string port = std::to_string(server_.Port());
+    UrlHandle url = Url("https://anna:s%65cret@127.0.0.1:" + port + "/page");
+    EXPECT_TRUE(LoadAndWait(url, window));
+    GlobalSecureLayerMakers = nullptr;
+    EXPECT_EQ(Content(url), "ok");
+    ASSERT_EQ(makers.server_names.size(), 1u);
+    const std::string shown(makers.server_names[0].begin(), makers.server_names[0].end());
+    EXPECT_EQ(shown, "https://anna:*****@127.0.0.1:" + port + "/page");
 }
 
 TEST_F(ScriptedPageTest, ResponseHeadersSetTheLoadingInformation) {

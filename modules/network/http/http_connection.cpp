@@ -328,9 +328,9 @@ void HttpConnection::ProgressInformation(int code, std::int32_t value, const cha
         return;
     }
     if (code == kProgressReload) {
-        auto* answer = const_cast<char16_t*>(text);
+        int* answer = ProgressAnswerAt<int>(text);
         if (current_ && !current_->UsesBodyMethod() && !current_->header_complete && answer) {
-            *reinterpret_cast<int*>(answer) = 1;
+            *answer = 1;
             current_->ResetForResend();
             current_->header_complete = false;
             current_->resent = true;

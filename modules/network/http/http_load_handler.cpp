@@ -551,6 +551,14 @@ void HttpLoadHandler::ProgressInformation(int code, std::int32_t value, const ch
             }
             return;
         }
+        case kProgressServerName:
+            // The secure layer names the server by the URL, never showing
+            // its password.
+            if (auto* answer = ProgressAnswerAt<std::u16string>(text); answer && Record()) {
+                const char16_t* name = Record()->Name().GetUniName(kUrlNameMaskedPassword);
+                *answer = name ? name : u"";
+            }
+            return;
         default:
             LoadHandler::ProgressInformation(code, value, text);
             return;

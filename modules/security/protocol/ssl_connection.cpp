@@ -167,10 +167,11 @@ int SslConnection::SetCallbacks(MessageTarget* owner, ConnectionBase* upper) {
     return ProtocolLayer::SetCallbacks(owner, upper);
 }
 
-std::u16string SslConnection::ServerName() const {
-    if (!server_) return {};
-    const char16_t* name = server_->GetUniName();
-    return name ? name : u"";
+std::u16string SslConnection::ServerName() {
+    std::u16string name;
+    ProgressInformation(kProgressServerName, 0, ProgressAnswerLocation(name));
+    if (name.empty() && server_ && server_->GetUniName()) name = server_->GetUniName();
+    return name;
 }
 
 int SslConnection::ConnectionEstablished() {
@@ -1212,7 +1213,7 @@ bool SslConnection::TryCompatibilityRestart() {
         return false;
     // The layer above answers whether its request may go again (not 0).
     int allowed = 0;
-    ProgressInformation(kProgressReload, 0, reinterpret_cast<const char16_t*>(&allowed));
+    ProgressInformation(kProgressReload, 0, ProgressAnswerLocation(allowed));
     if (allowed == 0) {
         state_ = Fail(kSslClassFatal, kSslHandshakeFailure, state_);
         return true;

@@ -205,7 +205,9 @@ private:
     bool DescribeSsl2Security(std::uint32_t server_key_bits);
     // A handshake record that is not expected fails the connection (once).
     int Unexpected(int state);
-    [[nodiscard]] std::u16string ServerName() const;
+    // The server's name as the user sees it: the layers above name it by
+    // the URL (its password masked), else the host's name.
+    [[nodiscard]] std::u16string ServerName();
 
     HostRecord* server_;
     std::uint16_t port_;
