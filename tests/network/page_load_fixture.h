@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages/auth_request_info.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/window_port.h"
 #include "http_fixture.h"
@@ -44,6 +45,19 @@ public:
 
 private:
     velka::MessageDispatcher dispatcher_;
+};
+
+// A window whose user interface is asked for credentials and answers when
+// the test says so.
+class AskingWindow : public PageWindow {
+public:
+    int AskCredentials(void* request, const char16_t*, const velka::AuthRequestInfo& info) override {
+        questions.push_back(request);
+        asked.push_back(info);
+        return 1;
+    }
+    std::vector<void*> questions;
+    std::vector<velka::AuthRequestInfo> asked;
 };
 
 // The URL layer over the HTTP server manager, with the HTTP loader and the

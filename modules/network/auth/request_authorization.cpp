@@ -31,4 +31,13 @@ int GetRequestAuthorization(AuthElement& element, UrlRecord* url, HttpRequest& r
     return kStatusOk;
 }
 
+int SetRequestProxyCredential(AuthElement& element, UrlRecord* url, HttpRequest& request) {
+    ByteString value;
+    int status = GetRequestAuthorization(element, url, request, value);
+    if (status == kStatusOk) status = request.SetProxyAuthorization(value.Text());
+    value.Wipe();
+    if (status == kStatusOk) request.SetProxyAuthId(element.Id());
+    return status;
+}
+
 }  // namespace velka

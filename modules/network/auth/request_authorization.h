@@ -16,4 +16,8 @@ class UrlRecord;
 [[nodiscard]] int GetRequestAuthorization(AuthElement& element, UrlRecord* url, HttpRequest& request,
                                           ByteString& value);
 
+// Puts a proxy element's value on the request as its Proxy-Authorization
+// and records the element's id there; the same answers.
+[[nodiscard]] int SetRequestProxyCredential(AuthElement& element, UrlRecord* url, HttpRequest& request);
+
 }  // namespace velka

@@ -10,9 +10,19 @@
 #include "core/status.h"
 #include "core/text/uni_string.h"
 #include "netbase/chain/progress_codes.h"
+#include "netbase/headers/received_header_list.h"
+#include "network/auth/request_authorization.h"
 #include "network/chain/socket_connection.h"
+#include "network/chain/socket_errors.h"
 #include "platform/network/socket_address.h"
+#include "network/http/auth_challenge.h"
+#include "network/http/http_errors.h"
 #include "network/http/http_prefs.h"
+#include "network/http/http_request.h"
+#include "network/http/http_response.h"
+#include "network/http/proxy_host_record.h"
+#include "network/http/request_target.h"
+#include "url/auth/auth_element.h"
 #include "url/hosts/host_record.h"
 #include "url/loading/load_handler_factory.h"
 #include "url/loading/loading_information.h"
@@ -112,6 +122,7 @@ HostNameExpansionLoadHandler::HostNameExpansionLoadHandler(UrlRecord* record, Me
 HostNameExpansionLoadHandler::~HostNameExpansionLoadHandler() {
     if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(this);
     ReleaseSocket();
+    ReleaseProbe();
 }
 
 int HostNameExpansionLoadHandler::Make(UrlRecord* record, MessageDispatcher* dispatcher, LoadHandler*& out) {
@@ -121,6 +132,16 @@ int HostNameExpansionLoadHandler::Make(UrlRecord* record, MessageDispatcher* dis
 
 void HostNameExpansionLoadHandler::Register(bool on) {
     RegisterLoadHandlerFactory(kHostNameExpansionHandler, on ? &HostNameExpansionLoadHandler::Make : nullptr);
+}
+
+void HostNameExpansionLoadHandler::ReleaseProbe() {
+    if (!probe_) return;
+    HttpRequest* probe = probe_;
+    probe_ = nullptr;
+    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeId(this, probe->Id());
+    probe->ConnectionClosed();
+    SetSink(nullptr);
+    tunnel_open_ = false;
 }
 
 void HostNameExpansionLoadHandler::ReleaseSocket() {
@@ -169,6 +190,15 @@ int HostNameExpansionLoadHandler::TryNextCandidate() {
         (void)GlobalDispatcher->PostMessage(MSG_COMM_HOST_RESOLVED, Id(), 0);
         return 1;
     }
+    const UrlName& name = Record()->Name();
+    const bool secure = name.GetType() == kUrlTypeHttps;
+    const int written_port = name.GetWrittenPort();
+    const auto port = static_cast<std::uint16_t>(written_port ? written_port : secure ? 443 : 80);
+    if (GlobalPreferenceStore) {
+        const char16_t* proxy = secure ? GlobalPreferenceStore->GetHttpsProxy() : GlobalPreferenceStore->GetHttpProxy();
+        if (proxy && *proxy && GlobalPreferenceStore->IsProxyUsedFor(host->GetUniName(), port))
+            return StartProbe(*host, port, proxy);
+    }
     if (!lookup_socket_) {
         lookup_socket_ = SocketConnection::Create(GlobalDispatcher, host, 80);
         if (!lookup_socket_) {
@@ -185,9 +215,133 @@ int HostNameExpansionLoadHandler::TryNextCandidate() {
     return lookup_socket_->ResolveHost(host) == 0 ? 0 : 1;
 }
 
-int HostNameExpansionLoadHandler::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t) {
+int HostNameExpansionLoadHandler::StartProbe(HostRecord& host, std::uint16_t port, const char16_t* proxy) {
+    auto fail = [this] {
+        (void)PostToDispatcher(MSG_COMM_FAILED, kErrorGeneric);
+        return 0;
+    };
+    const UrlName& name = Record()->Name();
+    const bool secure = name.GetType() == kUrlTypeHttps;
+    auto* target = NewOrNull<RequestTarget>();
+    std::uint16_t proxy_port = 80;
+    HostRecord* proxy_host = target ? ProxyHostRecord(proxy, proxy_port) : nullptr;
+    // "name:port" for a tunnel, the absolute URL of the root otherwise.
+    std::string uri = host.GetName() ? host.GetName() : "";
+    if (const int written_port = name.GetWrittenPort()) uri += ":" + std::to_string(written_port);
+    if (!secure) uri = "http://" + uri + "/";
+    if (!proxy_host || target->request_uri.SetText(uri.c_str()) != kStatusOk) {
+        delete target;
+        return fail();
+    }
+    target->connect_host.Set(proxy_host);
+    target->connect_port = proxy_port;
+    target->origin_host.Set(&host);
+    target->origin_port = port;
+    target->proxied = true;
+    probe_ = NewOrNull<HttpRequest>(GlobalDispatcher, secure ? HttpMethod::kConnect : HttpMethod::kHead, target, false);
+    if (!probe_) {
+        delete target;
+        return fail();
+    }
+    if (secure) probe_->OwnTarget();
+    SetSink(probe_);
+    if (probe_->CreateResponse() != kStatusOk) {
+        ReleaseProbe();
+        return fail();
+    }
+    // A credential kept for the proxy goes with every probe.
+    if (AuthElement* element = proxy_host->FindAuthElement(nullptr, proxy_port, nullptr, name.GetType(), kAuthProxyBit)) {
+        if (const int status = SetRequestProxyCredential(*element, Record(), *probe_); status != kStatusOk) {
+            if (status == kStatusOutOfMemory) MemoryManager::ReportStatus(status);
+            ReleaseProbe();
+            return 0;
+        }
+    }
+    // A CONNECT request tells nobody of its end: the handler listens itself.
+    static constexpr unsigned kEnds[] = {MSG_COMM_FINISHED, MSG_COMM_FAILED};
+    if (probe_->SetCallbacks(this, this) != kStatusOk ||
+        (secure && GlobalDispatcher->SubscribeMany(this, probe_->Id(), kEnds, 2) != kStatusOk)) {
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+        ReleaseProbe();
+        return 0;
+    }
+    if (probe_->Load() == 0) {
+        ReleaseProbe();
+        return fail();
+    }
+    return 1;
+}
+
+void HostNameExpansionLoadHandler::ProbeEnded(unsigned message, std::intptr_t error) {
+    const HttpResponse* response = probe_->GetResponse();
+    const int status = tunnel_open_ ? 200 : response ? response->status : 0;
+    if (message == MSG_COMM_FINISHED && status == 407 && AskProxyCredentials()) return;
+    const bool missing = status == 400 || status == 404 || (status >= 500 && status <= 599) ||
+                         (message == MSG_COMM_FAILED && (error == kErrorHostNotFound || error == kErrorProxyNotFound)) ||
+                         (message == MSG_COMM_FINISHED && status == 407);
+    ReleaseProbe();
+    if (missing) (void)TryNextCandidate();
+    else CandidateExists();
+}
+
+bool HostNameExpansionLoadHandler::AskProxyCredentials() {
+    UrlLoadState* state = Record()->LoadState();
+    LoadingInformation* info = state ? state->Info() : nullptr;
+    const HttpResponse* response = probe_->GetResponse();
+    if (!info || !response) return false;
+    const ReceivedHeaderList& headers = response->has_trailers ? response->trailers : response->headers;
+    if (KeepAuthChallenge(*info, headers, true, *probe_->Target()) && GetAuthState(*info, true) == AuthState::kNone)
+        SetAuthState(*info, true, AuthState::kChallengeSeen);
+    if (GetAuthState(*info, true) == AuthState::kNone) return false;
+    // The manager answers later through Authenticate; the probe waits.
+    if (!QueueAuthChallenge(Record(), *info, true)) (void)PostToDispatcher(MSG_COMM_FAILED, kErrorGeneric);
+    return true;
+}
+
+void HostNameExpansionLoadHandler::Authenticate(AuthElement* element) {
+    UrlLoadState* state = Record() ? Record()->LoadState() : nullptr;
+    LoadingInformation* info = state ? state->Info() : nullptr;
+    if (!element || !(element->GetType() & kAuthProxyBit) || !probe_ || !info) return;
+    CallGuard guard(this);
+    const int status = SetRequestProxyCredential(*element, Record(), *probe_);
+    if (status == kStatusOutOfMemory) {
+        EndAuthentication(AuthEnd::kOutOfMemory);
+        return;
+    }
+    if (status != kStatusOk) {
+        (void)PostToDispatcher(MSG_COMM_FAILED, kErrorGeneric);
+        return;
+    }
+    state->SetFlags(UrlLoadState::kDataAnnounced, false);
+    SetAuthState(*info, true, AuthState::kCredentialsSent);
+    probe_->ResetForResend();
+    if (probe_->Load() == 0) (void)PostToDispatcher(MSG_COMM_FAILED, kErrorGeneric);
+}
+
+int HostNameExpansionLoadHandler::WasProxyCredentialSent(AuthElement* element) {
+    return element && probe_ && probe_->GetProxyAuthId() != element->Id() ? 0 : 1;
+}
+
+int HostNameExpansionLoadHandler::ConnectionEstablished() {
+    // The tunnel is open: the candidate exists. The probe ends from the
+    // message loop, not inside the connection's call.
+    if (probe_ && probe_->IsConnect() && !tunnel_open_) {
+        tunnel_open_ = true;
+        probe_->Post(MSG_COMM_FINISHED, 0);
+    }
+    return 1;
+}
+
+int HostNameExpansionLoadHandler::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {
     const bool own = first == Id();
     const bool from_socket = lookup_socket_ && first == lookup_socket_->Id();
+    if (probe_ && first == probe_->Id()) {
+        if (message == MSG_COMM_FINISHED || message == MSG_COMM_FAILED) {
+            CallGuard guard(this);
+            ProbeEnded(message, second);
+        }
+        return 0;
+    }
     if (!own && !from_socket) return 0;
     CallGuard guard(this);
     if (message == MSG_COMM_HOST_RESOLVED) {
@@ -247,6 +401,12 @@ void HostNameExpansionLoadHandler::RedirectToCandidate() {
 
 void HostNameExpansionLoadHandler::ProgressInformation(int code, std::int32_t value, const char16_t* text) {
     if (code == kProgressNoBody || code == kProgressHeaderReceived) return;
+    // The proxy refused the tunnel: its answer decides, once the connection
+    // is done with it.
+    if (code == kProgressConnectRefused && probe_) {
+        probe_->Post(MSG_COMM_FINISHED, 0);
+        return;
+    }
     if (code == kProgressSending || code == kProgressUploadDone) {
         UniString name;
         const HostRecord* host = candidate_host_.Get();
@@ -258,6 +418,7 @@ void HostNameExpansionLoadHandler::ProgressInformation(int code, std::int32_t va
 }
 
 void HostNameExpansionLoadHandler::StopLoading(bool) {
+    ReleaseProbe();
     ReleaseSocket();
 }
 

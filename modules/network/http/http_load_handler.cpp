@@ -18,9 +18,11 @@
 #include "network/chain/http_server_entry.h"
 #include "network/headers/user_agent_info.h"
 #include "network/auth/request_authorization.h"
+#include "network/http/auth_challenge.h"
 #include "network/http/http_errors.h"
 #include "network/http/http_prefs.h"
 #include "network/http/http_request.h"
+#include "network/http/proxy_host_record.h"
 #include "network/http/request_target.h"
 #include "url/auth/auth_element.h"
 #include "url/cache/cache_store.h"
@@ -50,23 +52,6 @@ bool IsHttpType(int type) {
 
 HttpMethod MethodOf(int code) {
     return static_cast<HttpMethod>(code);
-}
-
-// The host and port of a proxy text ("host:port", perhaps after a scheme);
-// port 80 when the text gives none.
-HostRecord* ProxyHostRecord(const char16_t* proxy, std::uint16_t& port) {
-    std::string text;
-    for (const char16_t* c = proxy; c && *c; ++c) text += static_cast<char>(*c < 0x80 ? *c : '?');
-    if (std::size_t scheme = text.find("://"); scheme != std::string::npos) text.erase(0, scheme + 3);
-    text.erase(text.find_first_of("/ \t") == std::string::npos ? text.size() : text.find_first_of("/ \t"));
-    port = 80;
-    if (std::size_t colon = text.rfind(':'); colon != std::string::npos) {
-        unsigned long value = std::strtoul(text.c_str() + colon + 1, nullptr, 10);
-        if (value > 0 && value < 65536) port = static_cast<std::uint16_t>(value);
-        text.erase(colon);
-    }
-    if (text.empty() || !GlobalUrlManager) return nullptr;
-    return GlobalUrlManager->FindOrCreateHostRecord(text.c_str(), true);
 }
 
 }  // namespace
@@ -295,33 +280,29 @@ int HttpLoadHandler::AddUrlCredentials(LoadingInformation& info) {
                      value.data() + 6);
         status = request_->SetAuthorization(value.c_str());
         std::fill(value.begin(), value.end(), '\0');
-        info.SetFlags(LoadingInformation::kServerAuthMask, false);
-        info.SetFlags(2u << LoadingInformation::kServerAuthShift, true);
+        SetAuthState(info, false, AuthState::kCredentialsSent);
     }
     std::fill(joined.begin(), joined.end(), '\0');
     return status;
 }
 
 int HttpLoadHandler::ApplyCredential(AuthElement& element, LoadingInformation& info) {
-    ByteString value;
-    int status = GetRequestAuthorization(element, Record(), *request_, value);
-    if (status != kStatusOk) return status;
     const bool proxy = (element.GetType() & kAuthProxyBit) != 0;
-    status = proxy ? request_->SetProxyAuthorization(value.Text()) : request_->SetAuthorization(value.Text());
-    value.Wipe();
-    if (status != kStatusOk) return status;
     const bool digest = (element.GetType() & ~kAuthProxyBit) == kAuthDigest;
     if (proxy) {
-        request_->SetProxyAuthId(element.Id());
+        if (const int status = SetRequestProxyCredential(element, Record(), *request_); status != kStatusOk)
+            return status;
         proxy_digest_check_ = digest;
-        info.SetFlags(LoadingInformation::kProxyAuthMask, false);
-        info.SetFlags(2u << LoadingInformation::kProxyAuthShift, true);
     } else {
+        ByteString value;
+        int status = GetRequestAuthorization(element, Record(), *request_, value);
+        if (status == kStatusOk) status = request_->SetAuthorization(value.Text());
+        value.Wipe();
+        if (status != kStatusOk) return status;
         request_->SetServerAuthId(element.Id());
         server_digest_check_ = digest;
-        info.SetFlags(LoadingInformation::kServerAuthMask, false);
-        info.SetFlags(2u << LoadingInformation::kServerAuthShift, true);
     }
+    SetAuthState(info, proxy, AuthState::kCredentialsSent);
     return kStatusOk;
 }
 

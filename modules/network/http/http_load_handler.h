@@ -115,13 +115,6 @@ private:
     bool HandleStatus(UrlLoadState& state, LoadingInformation& info, HttpResponse& response,
                       const ReceivedHeaderList& headers);
     bool HandleNotModified(UrlLoadState& state, LoadingInformation& info);
-    // A 401 or 407 answer: keeps its challenge for the authentication; false
-    // when it brings none or it cannot be kept (it is then handled as an
-    // error answer).
-    bool KeepChallenge(LoadingInformation& info, const ReceivedHeaderList& headers, bool proxy);
-    // Hands a kept challenge to the authentication manager: true when it
-    // takes over the load.
-    bool QueueChallenge(LoadingInformation& info, int status);
     // Ends the load for a 204 or an error answer that is not shown.
     void EndLoadEarly(UrlLoadState& state, HttpResponse& response, int load_status);
     // 0, or the failure status (posted as MSG_COMM_FAILED already).

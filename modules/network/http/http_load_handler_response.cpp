@@ -19,9 +19,9 @@
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "netbase/headers/header_parameter_list.h"
-#include "network/auth/authentication_manager.h"
 #include "netbase/headers/received_header.h"
 #include "netbase/headers/received_header_list.h"
+#include "network/http/auth_challenge.h"
 #include "network/http/multipart_response_parser.h"
 #include "network/http/http_load_handler.h"
 #include "network/http/http_errors.h"
@@ -36,7 +36,6 @@
 #include "url/loading/http_status_codes.h"
 #include "url/loading/link_header_entry.h"
 #include "url/loading/loading_information.h"
-#include "url/loading/proxy_auth_record.h"
 #include "url/loading/url_load_state.h"
 #include "url/names/url_name.h"
 #include "url/names/url_type.h"
@@ -377,15 +376,14 @@ bool HttpLoadHandler::HandleStatus(UrlLoadState& state, LoadingInformation& info
         const bool proxy = status == 407;
         // A HEAD request's refusal stays as it is.
         if (!proxy && request_->Method() == HttpMethod::kHead) return true;
-        if (!KeepChallenge(info, headers, proxy)) {
+        if (!KeepAuthChallenge(info, headers, proxy, *request_->Target())) {
             // Without a challenge the answer is a refusal.
             info.SetFlags(kAuthStates, false);
             response.status = 403;
             if (!error_body_) info.response_code = 403;
             return true;
         }
-        const int shift = proxy ? LoadingInformation::kProxyAuthShift : LoadingInformation::kServerAuthShift;
-        if (((info.Flags() >> shift) & 3u) == 0) info.SetFlags(1u << shift, true);
+        if (GetAuthState(info, proxy) == AuthState::kNone) SetAuthState(info, proxy, AuthState::kChallengeSeen);
         return true;
     }
     if (status == 204) {
@@ -399,44 +397,6 @@ bool HttpLoadHandler::HandleStatus(UrlLoadState& state, LoadingInformation& info
         return false;
     }
     return true;
-}
-
-bool HttpLoadHandler::KeepChallenge(LoadingInformation& info, const ReceivedHeaderList& headers, bool proxy) {
-    const char* name = proxy ? "Proxy-Authenticate" : "WWW-Authenticate";
-    if (!headers.FindHeader(name)) return false;
-    if (!info.EnsureProxyAuthRecord()) {
-        MemoryManager::ReportStatus(kStatusOutOfMemory);
-        return false;
-    }
-    ProxyAuthRecord& record = *info.ProxyAuth();
-    record.headers.DeleteAll();
-    const RequestTarget* target = request_->Target();
-    record.host_a.Set(target->connect_host.Get());
-    record.value_a = target->connect_port;
-    record.host_b.Set(target->origin_host.Get());
-    record.value_b = target->origin_port;
-    bool kept = true;
-    ForEachHeader(headers, name, [&](const char* value) {
-        auto* line = NewOrNull<HeaderLine>();
-        if (!line || line->name.SetText(name) < 0 || line->text.SetText(value) < 0) {
-            delete line;
-            kept = false;
-            return;
-        }
-        line->AppendTo(&record.headers);
-    });
-    if (!kept) {
-        MemoryManager::ReportStatus(kStatusOutOfMemory);
-        info.ReleaseProxyAuthRecord();
-    }
-    return kept;
-}
-
-bool HttpLoadHandler::QueueChallenge(LoadingInformation& info, int status) {
-    const int shift = status == 407 ? LoadingInformation::kProxyAuthShift : LoadingInformation::kServerAuthShift;
-    const unsigned auth_state = (info.Flags() >> shift) & 3u;
-    if (auth_state == 0 || !GlobalAuthenticationManager) return false;
-    return GlobalAuthenticationManager->QueueAuthenticationChallenge(Record(), auth_state == 2) != 0;
 }
 
 bool HttpLoadHandler::HandleNotModified(UrlLoadState& state, LoadingInformation& info) {
@@ -701,7 +661,7 @@ void HttpLoadHandler::HandleFinished() {
         (void)request_->Load();
         return;
     }
-    if ((decisive == 401 || decisive == 407) && QueueChallenge(*info, decisive)) return;
+    if ((decisive == 401 || decisive == 407) && QueueAuthChallenge(Record(), *info, decisive == 407)) return;
     const bool announced = state->HasFlags(UrlLoadState::kDataAnnounced) && info->HasFlags(LoadingInformation::kHeaderSent);
     if (!announced && Record()->ContentTypeCode() != kContentUndecided && !IsRedirect(last)) {
         state->SetFlags(UrlLoadState::kDataAnnounced, true);

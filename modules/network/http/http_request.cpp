@@ -47,7 +47,7 @@ HttpRequest::~HttpRequest() {
     authorization_.Wipe();
     proxy_authorization_.Wipe();
     body_.Wipe();
-    if (!IsConnect()) delete target_;
+    if (!IsConnect() || owns_target_) delete target_;
 }
 
 int HttpRequest::SetCopy(ByteString& field, const char* text) {

@@ -87,6 +87,9 @@ public:
     }
     void SetAcceptCodings(bool flag) { accept_codings_ = flag; }
     void SetUrlFlag(bool flag) { url_flag_ = flag; }
+    // A CONNECT request made on its own (a probe asking a proxy whether a
+    // host exists) owns its target as other requests do.
+    void OwnTarget() { owns_target_ = true; }
     void SetNoAutomaticResend(bool flag) { no_automatic_resend_ = flag; }
 
     // The request text for the connection to send (the caller frees it with
@@ -188,6 +191,7 @@ private:
     bool no_cache_ = false;
     bool range_from_ = false;
     bool url_flag_ = false;
+    bool owns_target_ = false;
     bool raw_body_ = false;
     bool close_ = false;
     bool accept_codings_ = true;

@@ -62,19 +62,6 @@ private:
     DigestAuthMakers* real_;
 };
 
-// A window whose user interface is asked for credentials and answers when
-// the test says so.
-class AskingWindow : public PageWindow {
-public:
-    int AskCredentials(void* request, const char16_t*, const AuthRequestInfo& info) override {
-        questions.push_back(request);
-        asked.push_back(info);
-        return 1;
-    }
-    std::vector<void*> questions;
-    std::vector<AuthRequestInfo> asked;
-};
-
 std::string Answer401(const std::string& challenges, const std::string& body = "<p>denied</p>") {
     return "HTTP/1.1 401 Unauthorized\r\n" + challenges + "Content-Type: text/html\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
