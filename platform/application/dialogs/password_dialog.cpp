@@ -17,6 +17,7 @@ constexpr int kTemplateId = 108;
 constexpr int kUserName = 1003;
 constexpr int kPassword = 1005;
 constexpr int kProtectionSpace = 1008;
+constexpr int kDescription = 1009;
 constexpr std::size_t kFieldLimit = 127;
 
 const host::DialogItem kItems[] = {
@@ -25,17 +26,23 @@ const host::DialogItem kItems[] = {
     {host::kEditClass, u"", kUserName, 2, 10, 94, 12, host::kWsTabStop},
     {host::kEditClass, u"", kPassword, 2, 36, 94, 12, host::kWsTabStop | host::kEsPassword},
     {host::kStaticClass, u"", kProtectionSpace, 2, 52, 136, 8, 0},
+    {host::kStaticClass, u"", kDescription, 2, 62, 136, 16, 0},
 };
-const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 5};
+const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 6};
 
-// "host: realm", the 8-bit texts read as Latin-1 as the header brought them.
+// An 8-bit text read as Latin-1, as the header brought it.
+std::u16string Latin1(const std::string& text) {
+    std::u16string wide;
+    for (unsigned char c : text) wide += static_cast<char16_t>(c);
+    return wide;
+}
+
+// "host: realm".
 std::u16string ProtectionSpaceText(const AuthRequestInfo& info) {
-    std::u16string text;
-    for (unsigned char c : info.host_name) text += static_cast<char16_t>(c);
+    std::u16string text = Latin1(info.host_name);
     if (info.realm.empty()) return text;
     if (!text.empty()) text += u": ";
-    for (unsigned char c : info.realm) text += static_cast<char16_t>(c);
-    return text;
+    return text + Latin1(info.realm);
 }
 
 }  // namespace
@@ -48,6 +55,8 @@ PasswordDialog::PasswordDialog(WindowController* controller, void* request, cons
 void PasswordDialog::OnInit(host::WParam, host::LResult&) {
     if (!InitFullScreen(0, kDialogMenuBar, true)) return;
     host::SetDlgItemText(GetWindow(), kProtectionSpace, ProtectionSpaceText(info_).c_str());
+    // How the password travels ("Basic Authentication: Clear text", ...).
+    host::SetDlgItemText(GetWindow(), kDescription, Latin1(info_.description).c_str());
     host::SetDlgItemText(GetWindow(), kUserName, info_.user_name.substr(0, kFieldLimit).c_str());
 }
 

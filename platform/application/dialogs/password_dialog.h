@@ -9,7 +9,8 @@ class WindowController;
 
 // Asks for the user name and password of an HTTP authentication of a
 // window; the controller hears the answer. It shows who asks (the host and
-// the realm) and starts with the suggested user name. The password is
+// the realm) and how the password travels, and starts with the suggested
+// user name. The password is
 // never shown and the dialog's copies of it are wiped after use. The
 // information must outlive the dialog's run.
 class PasswordDialog : public Dialog {

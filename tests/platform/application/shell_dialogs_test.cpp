@@ -189,10 +189,12 @@ TEST_F(ShellDialogsTest, ThePasswordDialogHandsTheCredentialsToTheControllerAndF
     info.host_name = "example.com";
     info.realm = "Members\xe9";
     info.user_name = u"bob";
+    info.description = "Basic Authentication: Clear text";
     velka::PasswordDialog dialog(controller, &request, info);
     Script({[](host::WindowHandle d) {
-        // Who asks, and the suggested name.
+        // Who asks, how the password travels, and the suggested name.
         EXPECT_EQ(host::GetDlgItemText(d, 1008), u"example.com: Members\u00e9");
+        EXPECT_EQ(host::GetDlgItemText(d, 1009), u"Basic Authentication: Clear text");
         EXPECT_EQ(host::GetDlgItemText(d, 1003), u"bob");
         EXPECT_TRUE(MatchesGolden(Screen(), "platform", "password", 64));
         host::SetDlgItemText(d, 1003, u"alice");
