@@ -23,9 +23,9 @@ HTTP (plain, and inside TLS on the TLS port) answers by path:
   /hang             reads the request and never answers
   /soak/N           a generated page (images, a table, a script) that asks
                     for /soak/N+1 by a refresh, up to --soak-pages; every
-                    fifth page is a page of the --site folder instead, with
-                    the same refresh put into its head and without its
-                    script files
+                    fifth page is a page of the --site folder instead
+                    (the largest first), with the same refresh put into
+                    its head and without its script files
   /soak/image/N.gif a small GIF picture, its colour by N
   /big/N.gif        the picture of /soak/image/N.gif with a comment of 80 KB
   /visit            a page with twelve of those pictures that sets the
@@ -98,7 +98,12 @@ class Site:
                 for name in sorted(names):
                     if name.endswith(".html"):
                         self.files.append(os.path.join(root, name))
-            self.files.sort()
+            # Largest first: the memory the largest pages need is reached
+            # early, before a soak's first measurement, so that what it
+            # measures later is growth and not the first visit of a page
+            # several times larger than any before (a program keeps the
+            # memory a large page needed and gave back).
+            self.files.sort(key=lambda path: (-os.path.getsize(path), path))
         self.pages = pages
 
     def soak_page(self, number):
