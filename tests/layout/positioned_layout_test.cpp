@@ -141,6 +141,24 @@ TEST_F(PositionedLayoutTest, ABoxPlacedFromTheRightFollowsItsContainingBlockWhen
     EXPECT_NE(wide.find("  DIV 0,0 240x60\n    P 0,0 100x40\n      DIV 220,0 20x10\n"), std::string::npos) << wide;
 }
 
+TEST_F(PositionedLayoutTest, APositionedTableIsPlacedInItsContainingBlock) {
+    // left and top count from the containing block's padding box, as for
+    // a block; the walk reaches the table and its cell there.
+    MarkupElement* root = nullptr;
+    MarkupElement* block = Containing(root);
+    MarkupElement* table =
+        Element(kTagTable, block, u"display:table;position:absolute;left:10px;top:4px;border-spacing:0");
+    MarkupElement* row = Element(kTagTr, Element(kTagTbody, table, u"display:table-row-group"), u"display:table-row");
+    Text(Element(kTagTd, row, u"display:table-cell;padding:0"), u"ab");
+    // The first pass finds the columns, the second sizes them.
+    LayoutAt(root, 240);
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("    TABLE 12,6 20x20\n"), std::string::npos) << dump;
+    PlaceWalker walker(&tree_);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_NE(walker.trace.find("TABLE@12,26 TD@12,26"), std::string::npos) << walker.trace;
+}
+
 TEST_F(PositionedLayoutTest, ZIndexOrdersTheWalkNegativeBeforeTheContent) {
     // Equal z-indexes keep document order; z-index -1 comes before the
     // stacking context's own content, auto (0) and the rest after it.

@@ -524,9 +524,10 @@ TEST_F(AnonymousTableTest, TextAfterTheCellsStaysOutsideTheTable) {
     Part(block, u"block", u"after");
     std::string dump = BelowRoot(root, 240);
     EXPECT_EQ(Children(block), "+TABLE DIV") << dump;
-    // The block below the anonymous table, as wide as its parent.
-    EXPECT_NE(dump.find("    TABLE 0,0 46x24\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("    DIV 0,24 240x20\n      line 0,0 50/240"), std::string::npos) << dump;
+    // The block below the anonymous table, as wide as its parent; the
+    // anonymous table has no spacing of its own.
+    EXPECT_NE(dump.find("    TABLE 0,0 40x20\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    DIV 0,20 240x20\n      line 0,0 50/240"), std::string::npos) << dump;
 }
 
 TEST_F(AnonymousTableTest, ACaptionAfterTheCellsJoinsTheirTable) {
@@ -539,6 +540,25 @@ TEST_F(AnonymousTableTest, ACaptionAfterTheCellsJoinsTheirTable) {
     Part(block, u"block", u"after");
     std::string dump = BelowRoot(root, 240);
     EXPECT_EQ(Children(block), "+TABLE DIV") << dump;
+}
+
+
+TEST_F(AnonymousTableTest, CellsAmongInlineContentShareItsLine) {
+    // The anonymous table around two cells inside an inline element is an
+    // inline table on the line between the words, without the spacing and
+    // padding of a TABLE and TD of the page.
+    MarkupElement* root = Root();
+    MarkupElement* block = Element(kTagDiv, root, u"display:block");
+    MarkupElement* inline_element = Element(kTagSpan, block, u"display:inline");
+    Text(inline_element, u"ab ");
+    Part(inline_element, u"table-cell", u"cd");
+    Part(inline_element, u"table-cell", u"ef");
+    Text(inline_element, u" gh");
+    std::string dump = BelowRoot(root, 240);
+    EXPECT_EQ(Children(inline_element), "+TABLE") << dump;
+    // 30 for "ab ", 40 for the two cells, 30 for " gh": one line, the
+    // table's bottom on the baseline.
+    EXPECT_EQ(dump, "  DIV 0,0 240x25\n    line 0,0 100/240 h25 b20\n");
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ int TableContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     if (flags_ & kRecomputeColumns) RecomputeColumnWidths(screen_mode_);
     ComputeTableWidths(props);
     bool changed = ComputeUsedWidth(level, context);
+    // A positioned owner places itself by the table's width; the table
+    // keeps the width its columns gave it.
+    if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) {
+        int edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
+        int offered = std::max(used_width_ - edges, 0);
+        holder->ResolveWidth(level, offered, document);
+    }
     int answer = kSizeUnchanged;
     if (changed || (flags_ & (kRelayoutRequested | kLineClassChanged))) {
         EdgeWidths outer = GetOuterBorderWidths(props);

@@ -208,7 +208,7 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     walker->Translate(X(), Y());
     // (dx, dy) moves the stacking origin, (fx, fy) corrects the place the
     // walk reached the box at.
-    bool stacking = GetContainer() != nullptr;
+    bool stacking = GetContainer() != nullptr || GetTableContent() != nullptr;
     int fx = stacking ? walker->OffsetX() : 0;
     int fy = stacking ? walker->OffsetY() : 0;
     int dx = X();

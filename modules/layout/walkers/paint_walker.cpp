@@ -145,6 +145,19 @@ void PaintWalker::PaintInlineBackground(const CascadedProps& props, LayoutBox* b
                         piece.y + piece.height - 1, 0, first, last);
 }
 
+void PaintWalker::PaintInlineTable(const CascadedProps& props, LayoutBox* box, TableContent* table, const Rect& rect) {
+    // An inline table paints its own box, between its top and bottom
+    // captions, as a block table does; collapsed edges come after the cells.
+    Rect own{rect.x, rect.y + table->BoxTop(), rect.width, table->BoxHeight()};
+    if (table->IsCollapsed() && !table->IsLinear()) {
+        CascadedProps without_borders = props;
+        without_borders.border = BorderProperties{};
+        PaintInlineBackground(without_borders, box, own, true, true);
+        return;
+    }
+    PaintInlineBackground(props, box, own, true, true);
+}
+
 void PaintWalker::LeaveBox(const CascadedProps& props, LayoutBox* box, int value) {
     PopClips(value);
     list_item_depth_ = 0;
@@ -161,7 +174,9 @@ int PaintWalker::EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Re
         // A button's face, in its background colour, lies under its content,
         // inside a border of the page's.
         bool face = button && button->GetWidget();
-        if ((!face || button->HasPageBorder(props)) && !box->GetTableContent() && rect.width < kUnboundedHeight)
+        if (TableContent* table = box->GetTableContent())
+            PaintInlineTable(props, box, table, rect);
+        else if ((!face || button->HasPageBorder(props)) && rect.width < kUnboundedHeight)
             PaintInlineBackground(props, box, rect, first, last);
         if (face) {
             Translate(rect.x, rect.y);

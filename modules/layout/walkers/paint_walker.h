@@ -63,6 +63,7 @@ public:
 private:
     void PaintBoxBackground(CascadeEntry* level, LayoutBox* box);
     void PaintInlineBackground(const CascadedProps& props, LayoutBox* box, const Rect& piece, bool first, bool last);
+    void PaintInlineTable(const CascadedProps& props, LayoutBox* box, TableContent* table, const Rect& rect);
     // Clips pushed by a box or a block content, popped when it is left.
     bool PushClip(int x, int y, int width, int height);
     void PopClips(int count);

@@ -102,6 +102,7 @@ private:
     void Cell();
     void Row();
     void Table();
+    void AnonymousTablePart();
     void TableFrame(int border, int frame, int rules);
     void Floats();
     void Body();
@@ -220,6 +221,18 @@ void TypeDefaults::Cell() {
     }
     r_.vertical_align = static_cast<std::int16_t>(valign ? valign : kCssKeywordMiddle);
     r_.display = kCssKeywordTableCell;
+}
+
+// A table or cell that layout made around table parts standing without
+// that structure is anonymous: it takes none of the defaults of the element
+// type it borrows (spacing, padding, alignment), only its display; a table
+// made among inline content is an inline table.
+void TypeDefaults::AnonymousTablePart() {
+    if (type_ == kTagTd) {
+        r_.display = kCssKeywordTableCell;
+        return;
+    }
+    r_.display = p_.display == kCssKeywordInline ? kCssKeywordInlineTable : kCssKeywordTable;
 }
 
 void TypeDefaults::Row() {
@@ -589,7 +602,12 @@ void TypeDefaults::Run() {
             if (clear == 3) r_.clear = kCssKeywordBoth;
             break;
         }
-        case kTagTh: case kTagTd: Cell(); break;
+        case kTagTh: case kTagTd:
+            if (e_->InsertedBy() == kInsertedByLayout)
+                AnonymousTablePart();
+            else
+                Cell();
+            break;
         case kTagTr: case kTagThead: case kTagTbody: case kTagTfoot: Row(); break;
         case kTagColgroup: case kTagCol: {
             r_.display = type_ == kTagCol ? kCssKeywordTableColumn : kCssKeywordTableColumnGroup;
@@ -604,7 +622,12 @@ void TypeDefaults::Run() {
                 r_.width = static_cast<std::int16_t>(AttrOf(group, kAttrWidth, 0));
             break;
         }
-        case kTagTable: Table(); break;
+        case kTagTable:
+            if (e_->InsertedBy() == kInsertedByLayout)
+                AnonymousTablePart();
+            else
+                Table();
+            break;
         case kTagImg: case kTagObject:
             if (Has(kAttrBorder)) {
                 Border(kCssKeywordSolid, static_cast<int>(std::max<std::intptr_t>(Attr(kAttrBorder, 1), 0)));
