@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -342,12 +343,80 @@ constexpr RangeSample kRangeSamples[] = {
     {59, U'\u4E2D'}, {68, U'\uFF01'},
 };
 
+// The ranges whose typical characters the character set has.
+void SampleRanges(const FcCharSet* characters, std::uint32_t ranges[4]) {
+    for (int word = 0; word < 4; ++word) ranges[word] = 0;
+    for (const RangeSample& sample : kRangeSamples)
+        if (FcCharSetHasChar(characters, sample.character)) ranges[sample.bit / 32] |= 1u << (sample.bit % 32);
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// How far a face stands from the upright regular face of normal width that
+// a match for its family's name prefers: slant first, then weight, then
+// width.
+int DistanceFromRegular(const FcPattern* face) {
+    int slant = FC_SLANT_ROMAN;
+    int weight = FC_WEIGHT_REGULAR;
+    int width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(face, FC_WIDTH, 0, &width);
+    return (slant != FC_SLANT_ROMAN ? 1 << 20 : 0) + std::abs(weight - FC_WEIGHT_REGULAR) * 1024 +
+           std::abs(width - FC_WIDTH_NORMAL);
+}
+
+struct InstalledFamily {
+    std::array<std::uint32_t, 4> ranges{};
+    int distance = 0;
+};
+
+// The ranges of every installed family, under each of its names in lower
+// case, from one list of the installed faces: the family's most regular
+// face decides. Matching each family's name on its own instead runs the
+// whole configuration once per family, a quarter of the start-up's work.
+const std::map<std::string, InstalledFamily>& InstalledCoverage() {
+    static const std::map<std::string, InstalledFamily> families = [] {
+        std::map<std::string, InstalledFamily> found;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_CHARSET, FC_SLANT, FC_WEIGHT, FC_WIDTH, nullptr);
+        FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcCharSet* characters = nullptr;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
+            InstalledFamily face;
+            face.distance = DistanceFromRegular(set->fonts[i]);
+            SampleRanges(characters, face.ranges.data());
+            FcChar8* family = nullptr;
+            for (int name = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, name, &family) == FcResultMatch; ++name) {
+                auto [it, added] = found.emplace(LowerAscii(reinterpret_cast<const char*>(family)), face);
+                if (!added && face.distance < it->second.distance) it->second = face;
+            }
+        }
+        if (set) FcFontSetDestroy(set);
+        if (objects) FcObjectSetDestroy(objects);
+        if (pattern) FcPatternDestroy(pattern);
+        return found;
+    }();
+    return families;
+}
+
 }  // namespace
 
 bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
     if (!FontconfigReady()) return false;
     std::string name = ToUtf8(family);
     if (const DeviceFace* device_face = FindDeviceFace(name)) name = device_face->stand_in;
+    const auto& installed = InstalledCoverage();
+    if (auto it = installed.find(LowerAscii(name)); it != installed.end()) {
+        std::copy(it->second.ranges.begin(), it->second.ranges.end(), ranges);
+        return true;
+    }
+    // A name no installed face has: the face fontconfig substitutes.
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -355,11 +424,7 @@ bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
     if (!match) return false;
     FcCharSet* characters = nullptr;
     bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch;
-    if (found) {
-        for (int word = 0; word < 4; ++word) ranges[word] = 0;
-        for (const RangeSample& sample : kRangeSamples)
-            if (FcCharSetHasChar(characters, sample.character)) ranges[sample.bit / 32] |= 1u << (sample.bit % 32);
-    }
+    if (found) SampleRanges(characters, ranges);
     FcPatternDestroy(match);
     return found;
 }

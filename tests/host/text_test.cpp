@@ -1,6 +1,10 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "golden_image.h"
 #include "platform/host/device_context.h"
@@ -175,6 +179,49 @@ TEST(Text, ACharacterTheFaceLacksIsDrawnFromAnInstalledFaceThatHasIt) {
     EXPECT_EQ(Ink(*sans, u"\U00020000"), Ink(*sans, u"\U000F0001"));
     EXPECT_NE(Ink(*sans, u"\U00020000"), Ink(*sans, u" "));
     EXPECT_EQ(Ink(*serif, u"\U00020000"), Ink(*serif_again, u"\U000F0001"));
+}
+
+// The ranges a family shows, read from one list of the installed faces, are
+// those of the face a match for the family's name finds (device faces go
+// by their stand-ins); a name nothing has gets the substituted face's.
+TEST(Text, EachFamilyShowsTheRangesOfTheFaceItsNameMatches) {
+    auto matched_ranges = [](const std::string& name, std::uint32_t ranges[4]) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        ASSERT_NE(match, nullptr);
+        FcCharSet* characters = nullptr;
+        ASSERT_EQ(FcPatternGetCharSet(match, FC_CHARSET, 0, &characters), FcResultMatch);
+        // A few characters of the ranges the pages here mix in.
+        const struct {
+            int bit;
+            char32_t character;
+        } samples[] = {{0, U'A'}, {7, U'\u03A9'}, {9, U'\u0416'}, {13, U'\u0627'}, {49, U'\u3042'}, {59, U'\u4E2D'}};
+        for (const auto& sample : samples)
+            if (FcCharSetHasChar(characters, sample.character)) ranges[sample.bit / 32] |= 1u << (sample.bit % 32);
+        FcPatternDestroy(match);
+    };
+    constexpr std::uint32_t kSampledBits[4] = {1u << 0 | 1u << 7 | 1u << 9 | 1u << 13, 1u << 17 | 1u << 27, 0, 0};
+    std::vector<host::FontFamily> families = host::ListFontFamilies();
+    families.push_back({u"No Such Face Anywhere", 0});
+    ASSERT_GT(families.size(), 3u);
+    bool some_cjk = false;
+    for (const host::FontFamily& family : families) {
+        SCOPED_TRACE(host::ToUtf8(family.name));
+        std::uint32_t listed[4] = {};
+        ASSERT_TRUE(host::GetFamilyCoverage(family.name, listed));
+        std::uint32_t matched[4] = {};
+        std::unique_ptr<host::FontFace> face = host::FontFace::Create({-12, host::kWeightNormal, false, family.name.c_str()});
+        ASSERT_TRUE(face);
+        matched_ranges(face->GetFamily(), matched);
+        for (int word = 0; word < 4; ++word) EXPECT_EQ(listed[word] & kSampledBits[word], matched[word]) << word;
+        some_cjk = some_cjk || (listed[1] >> 27 & 1);
+    }
+    EXPECT_TRUE(some_cjk);
 }
 
 }  // namespace
