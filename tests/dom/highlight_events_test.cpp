@@ -4,7 +4,8 @@
 // order on the small screen, the action key gives a text field the
 // keyboard, the down key leaves it for the last candidate). That last link
 // reports the log through the script-error report when the highlight
-// reaches it. Keys reach the page before the program acts on them.
+// reaches it. Keys reach the page before the program acts on them, also
+// keys typed into a field.
 
 #include <string>
 
@@ -51,6 +52,24 @@ TEST_F(HighlightEventsTest, KeysReachThePageBeforeTheProgramMovesOnThem) {
     EXPECT_NE(output.find("LOG keydown 85 BODY,keypress 117 BODY,keydown 85 BODY,keypress 117 BODY,focus 1,"
                           "keydown 85 A,keypress 117 A ups true END"),
               std::string::npos)
+        << output;
+}
+
+TEST_F(HighlightEventsTest, KeysTypedIntoAFieldReachItsListenersFirst) {
+    // The right arrow highlights the field and the action key gives it the
+    // keyboard (the field hears that key going down); then A and B are
+    // typed. The field hears each key before it takes it; the prevented
+    // keypress of A types nothing.
+    Write("page.html",
+          "<script>var log = [];</script>"
+          "<p><input id=f onkeydown=\"log.push('down ' + event.keyCode)\""
+          " onkeypress=\"log.push('press ' + event.keyCode + ' ' + event.target.id);"
+          " if (event.keyCode == 97) event.preventDefault()\""
+          " onkeyup=\"if (event.keyCode == 66) throw new Error('LOG ' + log.join() + ' VALUE ' + this.value "
+          "+ ' END')\">"
+          "</p>");
+    const std::string output = Show("page.html", {"RIGHT", "ENTER", "A", "B"});
+    EXPECT_NE(output.find("LOG down 13,down 65,press 97 f,down 66,press 98 f VALUE b END"), std::string::npos)
         << output;
 }
 

@@ -113,14 +113,18 @@ int OpenLinkInNewWindow(BrowserWindow* window, const UserAction& action, bool ba
 
 // A key the keyboard gives the view reaches the page first, as its
 // keydown, keyup or keypress: the page's scripts hear it, then its default
-// action passes the key on to the program's own keys. A form control that
-// holds the keyboard keeps its keys, and the press of an action key stays
-// the program's: it activates the highlighted element, whose click the
-// page hears. 1 when the page took the key (it had an element to hear it).
+// action passes the key on to the program's own keys. Keys typed into a
+// form control of the page (a context inside the view) are heard by the
+// control first and then reach it, unless a keypress was prevented. The
+// press of an action key stays the program's: it activates the
+// highlighted element, whose click the page hears (in a text field Enter
+// submits and Space types as ever). 1 when the page took the key (it had
+// an element to hear it).
 int SendKeyToPage(BrowserWindow* window, const FocusTarget* view, const UserAction& check) {
     const UserAction* key = check.Carried();
-    if (!key || key->GetOrigin() != view || key->GetInputType() != kInputKeyboard ||
-        key->Modifiers() == kModifierAlt)
+    const FocusTarget* origin = key ? key->GetOrigin() : nullptr;
+    if (!origin || (origin != view && !origin->IsDescendantOf(view)) ||
+        key->GetInputType() != kInputKeyboard || key->Modifiers() == kModifierAlt)
         return 0;
     const auto code = static_cast<unsigned>(key->data());
     int event = 0;
