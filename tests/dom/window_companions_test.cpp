@@ -1,10 +1,11 @@
 // The objects around a window in pages shown by the program itself,
 // headless: the history (length, go with 0, -100 and a text), the location
-// (a "#" move without reload, reload on the same address, a navigation
-// waiting for its script, the last of two winning, the unload event
-// before it), the navigator,
-// the screen and the Image and Option constructors. Each page reports
-// through the script-error report, which the launcher prints.
+// (replace and open's replace adding no entry, a "#" move without reload,
+// reload on the same address, a navigation waiting for its script, the
+// last of two winning, the unload event before it; the unload of a page
+// the user leaves), the navigator, the screen and the Image and Option
+// constructors. Each page reports through the script-error report, which
+// the launcher prints.
 
 #include <string>
 
@@ -37,6 +38,23 @@ TEST_F(WindowCompanionsTest, HistoryCountsEntriesAndMovesByNumbers) {
     // The page shown again is not compared with a picture: the headless
     // screenshot is taken before a page restored from the history is
     // painted again.
+}
+
+TEST_F(WindowCompanionsTest, ReplacingThePageAddsNoHistoryEntry) {
+    // location.replace and open with its replace argument put the new page
+    // in the current entry's place; a plain assignment adds an entry.
+    Write("first.html", "<script>setTimeout(\"location.replace('second.html')\", 10)</script>first");
+    Write("second.html",
+          "<script>setTimeout(\"open('third.html', '_self', '', true)\", 10);"
+          "throw new Error('SECOND ' + history.length)</script>second");
+    Write("third.html",
+          "<script>setTimeout(\"location.href = 'fourth.html'\", 10);"
+          "throw new Error('THIRD ' + history.length)</script>third");
+    Write("fourth.html", "<script>throw new Error('FOURTH ' + history.length)</script>fourth");
+    const std::string output = Show("first.html");
+    EXPECT_NE(output.find("SECOND 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("THIRD 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("FOURTH 1"), std::string::npos) << output;
 }
 
 TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {
@@ -91,6 +109,28 @@ TEST_F(WindowCompanionsTest, APageHearsItsUnloadBeforeItsScriptTakesItAway) {
     ASSERT_NE(third, std::string::npos) << output;
     EXPECT_LT(first, second) << output;
     EXPECT_LT(second, third) << output;
+}
+
+TEST_F(WindowCompanionsTest, APageTheUserLeavesHearsItsUnloadOnceTheNextPageComes) {
+    // The user follows the link (the right arrow highlights it, the action
+    // key follows it): the page hears its unload when the next page takes
+    // its place, still with its own document; a navigation or a timer the
+    // handler starts comes to nothing.
+    Write("first.html",
+          "<body onunload=\"location.href = 'third.html'; setTimeout('throw new Error(\\'LATE\\')', 0);"
+          "throw new Error('UNLOAD 1 ' + document.getElementById('p').firstChild.data)\">"
+          "<p id=p>first</p><p><a href='second.html'>Second</a></p></body>");
+    Write("second.html", "<script>throw new Error('PAGE 2 ' + history.length)</script>second");
+    Write("third.html", "<script>throw new Error('PAGE 3')</script>third");
+    const std::string output = Show("first.html", {"RIGHT", "ENTER"});
+    const std::size_t unload = output.find("UNLOAD 1 first");
+    ASSERT_NE(unload, std::string::npos) << output;
+    EXPECT_NE(output.find("PAGE 2 1"), std::string::npos) << output;
+    EXPECT_EQ(output.find("PAGE 3"), std::string::npos) << output;
+    EXPECT_EQ(output.find("LATE"), std::string::npos) << output;
+    // A handler that never ends holds the next page for one run only.
+    Write("endless.html", "<body onunload='for (;;) {}'><p><a href='second.html'>Second</a></p></body>");
+    EXPECT_NE(Show("endless.html", {"RIGHT", "ENTER"}).find("PAGE 2 1"), std::string::npos);
 }
 
 TEST_F(WindowCompanionsTest, NavigatorScreenAndConstructors) {

@@ -50,6 +50,9 @@ public:
     // The document goes or is no longer shown: its scripts are cancelled
     // and it forgets the document.
     virtual void Shutdown() = 0;
+    // The page is left for another: its unload handlers run now (once; a
+    // bounded run). 0 or -2.
+    [[nodiscard]] virtual int RunUnloadHandlers() = 0;
     // Hands an event to the page's listeners: kScriptEventQueued,
     // kScriptEventNotHandled (the caller performs the default action), or a
     // negative status.

@@ -8,19 +8,20 @@
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
-#include "documents/window/browser_window.h"
-#include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/content_document.h"
+#include "documents/document/document_prefs.h"
+#include "documents/document/script_environment.h"
 #include "documents/frames/frame_node.h"
+#include "documents/holder/document_holder.h"
 #include "documents/holder/window_history_entry.h"
+#include "documents/window/browser_window.h"
 #include "render/device/drawing_device.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/content_sniffing.h"
 #include "url/loading/load_options.h"
 #include "url/loading/url_load_state.h"
-#include "url/records/url_record.h"
 #include "url/names/url_type.h"
+#include "url/records/url_record.h"
 
 namespace velka {
 
@@ -246,14 +247,18 @@ int TopLevelDocument::SetShown(int shown) {
     ++busy_count_;
     reflow_posted_ = 0;
     frameset_reflow_posted_ = 0;
+    int unloaded = kStatusOk;
     if (!shown && shown_) {
         FinishStoppedLoad();
-        // Leaving the page ends its scripts.
+        // Leaving the page ends its scripts, once its unload handlers ran
+        // (a document that goes with its window hears none).
+        if (script_environment_ && !destroying_) unloaded = script_environment_->RunUnloadHandlers();
         ShutDownScripting();
         // The page is laid out anew when it is shown again.
         reflow_forced_ = 1;
     }
     int answer = DocumentBase::SetShown(shown);
+    if (unloaded < 0 && answer >= 0) answer = unloaded;
     if (content_document_ && answer >= 0) answer = content_document_->SetShown(shown);
     for (FrameNode* root : {frameset_root_, inline_frame_root_})
         if (root && answer >= 0) answer = root->SetShown(shown != 0);

@@ -139,7 +139,10 @@ public:
         bool from_scheduler = false;
     };
     [[nodiscard]] int LoadUrl(const UrlHandle& url, const UrlHandle& referrer, const LoadArguments& arguments);
-    void SetPendingUrl(const UrlHandle& url, const UrlHandle& referrer, int pending_reload, bool flagged);
+    // The load the window's next pending-load message starts; with
+    // replace_entry its page takes the current history entry's place.
+    void SetPendingUrl(const UrlHandle& url, const UrlHandle& referrer, int pending_reload, bool flagged,
+                       bool replace_entry = false);
     [[nodiscard]] int LoadPendingUrl(UrlRecord* record, int extra_flag);
     [[nodiscard]] int Reload(int save_state, bool check_expiry, bool quiet);
     void StopLoading(bool unload_document, bool end_window_loading);
@@ -246,6 +249,7 @@ private:
     int viewer_action_ = kViewerUndecided;
     UrlHandle pending_url_;
     int pending_reload_ = 0;
+    bool pending_replace_ = false;
     int quiet_errors_ = 0;
     int reloading_ = 0;
     int refresh_to_other_url_ = 0;

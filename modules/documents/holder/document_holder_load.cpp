@@ -229,13 +229,15 @@ int DocumentHolder::CreateImmediately(const UrlHandle& url, const UrlHandle& ref
     return CreateDocumentFromUrl(false, false);
 }
 
-void DocumentHolder::SetPendingUrl(const UrlHandle& url, const UrlHandle& referrer, int pending_reload, bool flagged) {
+void DocumentHolder::SetPendingUrl(const UrlHandle& url, const UrlHandle& referrer, int pending_reload,
+                                   bool flagged, bool replace_entry) {
     flagged_pending_ = flagged;
     bool fragment_of_current = !pending_url_.IsEmpty() && !url.IsEmpty() && url.Record() == current_url_.Record() &&
                                url.GetFragmentName();
     if (fragment_of_current) return;
     pending_url_ = url;
     pending_reload_ = pending_reload;
+    pending_replace_ = replace_entry;
     referrer_url_ = referrer;
 }
 
@@ -247,9 +249,14 @@ int DocumentHolder::LoadPendingUrl(UrlRecord* record, int extra_flag) {
     if (!javascript && !fragment_of_current) StopLoading(true, false);
     UrlHandle url = pending_url_;
     int reload = pending_reload_;
+    // A page that takes the current entry's place is shown under the
+    // current history number (a move inside the page keeps its document
+    // and adds its entry as ever).
+    const bool replace = pending_replace_ && !fragment_of_current;
     pending_url_ = UrlHandle();
     pending_reload_ = 0;
-    if (!reload && window_) window_->SetHistoryNumberTaken(0);
+    pending_replace_ = false;
+    if (window_ && (replace || !reload)) window_->SetHistoryNumberTaken(replace ? 1 : 0);
     UrlHandle referrer;
     GetUrl(false, referrer);
     if (referrer.IsEmpty()) referrer = current_url_;

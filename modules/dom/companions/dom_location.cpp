@@ -152,10 +152,11 @@ int DomLocation::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCo
 int DomLocation::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext* runtime) {
     if (!AddressPartOf(atom)) return kPutNotHandled;
     if (value->type != kHostString) return kPutNeedsString;
-    return Assign(atom, value->payload.string, runtime, false);
+    return Assign(atom, value->payload.string, runtime, LocationAssignment::kProperty);
 }
 
-int DomLocation::Assign(int atom, const char16_t* text, ScriptGlobalContext* runtime, bool method) {
+int DomLocation::Assign(int atom, const char16_t* text, ScriptGlobalContext* runtime,
+                        LocationAssignment method) {
     TopLevelDocument* document = DocumentOf(window_);
     DocumentHolder* holder = document ? static_cast<DocumentBase*>(document)->Holder() : nullptr;
     if (!holder || !GlobalUrlManager) return kPutDone;
@@ -202,9 +203,11 @@ int DomLocation::Assign(int atom, const char16_t* text, ScriptGlobalContext* run
             return kPutSecurityError;
     }
     if (target.IsEmpty()) return kPutDone;
-    const bool reload = atom != kAtomHash && (method || target == address);
+    const ScriptNavigation how{
+        .reload = atom != kAtomHash && (method != LocationAssignment::kProperty || target == address),
+        .replace_entry = method == LocationAssignment::kReplaceMethod};
     if (base.IsEmpty()) base = document->Url();
-    return NavigateHolder(holder, target, base, reload) < 0 ? kPutNoMemory : kPutDone;
+    return NavigateHolder(holder, target, base, how) < 0 ? kPutNoMemory : kPutDone;
 }
 
 int DomLocation::Reload() {
@@ -213,7 +216,8 @@ int DomLocation::Reload() {
     if (!holder) return kPutDone;
     UrlHandle address;
     GetAddress(address);
-    return NavigateHolder(holder, address, holder->ReferrerUrl(), true) < 0 ? kPutNoMemory : kPutDone;
+    return NavigateHolder(holder, address, holder->ReferrerUrl(), {.reload = true}) < 0 ? kPutNoMemory
+                                                                                        : kPutDone;
 }
 
 namespace {
@@ -227,7 +231,9 @@ unsigned CallLocationMethod(DomObject* self, HostValue* arguments, int32_t count
         case kReplace:
         case kAssign:
             if (!DomCheckArguments("s", count, arguments)) return kCallValue;
-            return PutResultAsCall(location->Assign(kAtomHref, arguments[0].payload.string, runtime, true));
+            return PutResultAsCall(location->Assign(
+                kAtomHref, arguments[0].payload.string, runtime,
+                method == kReplace ? LocationAssignment::kReplaceMethod : LocationAssignment::kAssignMethod));
         case kReload:
             if (!DomCheckSameOrigin(location->Runtime(), runtime)) return kCallSecurityError;
             return PutResultAsCall(location->Reload());
@@ -254,7 +260,8 @@ unsigned DomNavigateWindow(DomWindow* window, HostValue* arguments, int32_t coun
     *result = HostValue::Undefined();
     DomLocation* location = window->GetLocation();
     if (!location || !DomCheckArguments("s", count, arguments)) return kCallValue;
-    return PutResultAsCall(location->Assign(kAtomHref, arguments[0].payload.string, runtime, true));
+    return PutResultAsCall(
+        location->Assign(kAtomHref, arguments[0].payload.string, runtime, LocationAssignment::kAssignMethod));
 }
 
 const DomValuedMethodRow kLocationMethods[] = {

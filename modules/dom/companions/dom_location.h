@@ -28,6 +28,11 @@ struct LocationParts {
 // when out of memory.
 [[nodiscard]] LocationParts SplitLocation(const UrlHandle& url);
 
+// How an address is given to a location: by assignment, or by its assign
+// or replace method (a method asks for a reload when the address is the
+// same; replace keeps the window's history from growing).
+enum class LocationAssignment { kProperty, kAssignMethod, kReplaceMethod };
+
 // The window's address and navigation: the parts of the document's
 // address, assignments that move the window (a "#" within the page), and
 // assign, replace and reload. Other origins may assign href but read
@@ -49,9 +54,9 @@ public:
     // is the document's with another fragment); empty without document.
     void GetAddress(UrlHandle& out) const;
     // Assigns the text as the atom's part for the calling runtime: a put
-    // result. With method the navigation counts as asked by a method
-    // (assign, replace: a reload when the address is the same).
-    [[nodiscard]] int Assign(int atom, const char16_t* text, ScriptGlobalContext* runtime, bool method);
+    // result.
+    [[nodiscard]] int Assign(int atom, const char16_t* text, ScriptGlobalContext* runtime,
+                             LocationAssignment method);
     // Navigates to the document's address again; a put result.
     [[nodiscard]] int Reload();
     DomWindow* Window() const { return window_; }

@@ -485,7 +485,7 @@ int DomHtmlDocument::CloseWriting() {
         if (!proxy) return kStatusOutOfMemory;
         proxy->ExpectWrittenPage(page.Record(), opaque);
     }
-    return NavigateHolder(holder, page, address, false);
+    return NavigateHolder(holder, page, address, {});
 }
 
 }  // namespace velka

@@ -52,8 +52,14 @@ public:
     bool HasEventHandler(MarkupElement* element, int type) override;
     // The page's unload event, dispatched ahead of the waiting thread when
     // the page's body (a frameset's FRAMESET) or the document listens:
-    // kScriptEventQueued, kScriptEventNotHandled or a negative status.
+    // kScriptEventQueued, kScriptEventNotHandled or a negative status. A
+    // page hears it once.
     [[nodiscard]] int FireUnloadEvent(ScriptThread* waiting);
+    // The page is left: its pending scripts and timers are cancelled and
+    // its unload handlers run now, for one run of its scheduler at most,
+    // unless the page heard its unload already or another script runs. 0
+    // or -2.
+    [[nodiscard]] int RunUnloadHandlers() override;
     // Queues the dispatch of the event ahead of the interrupted thread:
     // kThreadQueued, kThreadRefused or a negative status.
     [[nodiscard]] int DispatchEvent(DomEvent* event, ScriptThread* interrupted);
@@ -137,6 +143,7 @@ private:
     // Listener counts of mouseover, mousemove and mouseout.
     uint16_t movement_handlers_[3] = {};
     bool attribute_set_by_script_ = false;
+    bool unload_fired_ = false;
 };
 
 // The environment of a document: 0, -1 when the "Scripting" preference is

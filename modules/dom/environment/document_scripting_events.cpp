@@ -154,10 +154,23 @@ int DocumentScripting::HandleEvent(const DomEventInfo& info) {
 }
 
 int DocumentScripting::FireUnloadEvent(ScriptThread* waiting) {
+    if (unload_fired_) return kScriptEventNotHandled;
+    unload_fired_ = true;
     DomEventInfo info;
     info.type = kDomEventUnload;
     info.target = document_ ? document_->DocumentEventTarget() : nullptr;
     return info.target ? QueueEvent(info, waiting) : kScriptEventNotHandled;
+}
+
+int DocumentScripting::RunUnloadHandlers() {
+    if (unload_fired_ || !scheduler_ || ScriptScheduler::IsAnyRunning()) return kStatusOk;
+    // What the page had queued or set for later ends here; a page whose
+    // loading the navigation stopped still hears its unload.
+    scheduler_->CancelAll();
+    if (const int reopened = scheduler_->Resume(); reopened < 0) return reopened;
+    const int queued = FireUnloadEvent(nullptr);
+    if (queued != kScriptEventQueued) return queued == kStatusOutOfMemory ? queued : kStatusOk;
+    return scheduler_->RunFinalThreads() == kStatusOutOfMemory ? kStatusOutOfMemory : kStatusOk;
 }
 
 int DocumentScripting::QueueEvent(const DomEventInfo& info, ScriptThread* interrupted) {

@@ -7,6 +7,14 @@ namespace velka {
 
 class DocumentHolder;
 
+// How a navigation a script started loads: with reload the document is
+// fetched again; with replace_entry the page it brings takes the current
+// history entry's place instead of adding an entry after it.
+struct ScriptNavigation {
+    bool reload = false;
+    bool replace_entry = false;
+};
+
 // A navigation a script started: the frame or window loads the URL once
 // the script is done, as an action of its document's deferred-action
 // thread. Of two navigations one script queues, the later replaces the
@@ -16,7 +24,7 @@ class DocumentHolder;
 class DeferredUrlLoadListener : public ScriptThreadListener {
 public:
     DeferredUrlLoadListener(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
-                            bool reload);
+                            ScriptNavigation how);
 
     // As the last action of its thread the load starts here, before the
     // actions are performed. 0 or -2.
@@ -25,10 +33,9 @@ public:
     [[nodiscard]] int Perform(ScriptThread* thread) override;
 
     // Starts the holder's load of the URL now: it becomes the holder's
-    // pending load, taken up by the window's next message (with reload the
-    // document is fetched again). 0 or -2.
+    // pending load, taken up by the window's next message. 0 or -2.
     [[nodiscard]] static int StartLoad(DocumentHolder* holder, const UrlHandle& url,
-                                       const UrlHandle& referrer, bool reload);
+                                       const UrlHandle& referrer, ScriptNavigation how);
 
 private:
     int Start();
@@ -37,7 +44,7 @@ private:
     int frame_id_;
     UrlHandle url_;
     UrlHandle referrer_;
-    bool reload_;
+    ScriptNavigation how_;
     bool started_ = false;
 };
 

@@ -27,6 +27,10 @@ constexpr uint32_t kMinimumTuningSteps = 500;
 constexpr unsigned kSchedulerMessages[] = {MSG_SCRIPT_RUN_THREADS, MSG_SCRIPT_TIMEOUT_DUE};
 
 uint32_t next_scheduler_id = 1;
+// How many schedulers run their threads now (a run may start another
+// document's through a synchronous call of the host).
+int schedulers_running = 0;
+bool final_run_under_way = false;
 
 ScriptThread* AsThread(ListLink* link) {
     return static_cast<ScriptThread*>(link);
@@ -189,6 +193,10 @@ int ScriptScheduler::AddTimeoutThread(TimeoutThread* thread) {
 }
 
 int ScriptScheduler::QueueDeferredAction(ScriptThreadListener* action, ScriptThread* interrupted) {
+    if (final_run_under_way) {
+        delete action;
+        return kThreadRefused;
+    }
     auto* last = AsThread(ready_.Last());
     if (last && last->GetType() == ScriptThreadType::kDeferredAction) {
         (void)static_cast<DeferredActionThread*>(last)->AddAction(action, running_ && last == current_);
@@ -219,6 +227,7 @@ int ScriptScheduler::RunThreads() {
     run_start_ = TimeStamp::Now();
     current_ = FirstReady();
     running_ = true;
+    ++schedulers_running;
     uint32_t steps_used = 0;
     int failure = 0;
     while (FirstReady() && !FirstReady()->GetBlockReason() && MillisecondsSince(run_start_) < kLongestRunMs &&
@@ -250,6 +259,7 @@ int ScriptScheduler::RunThreads() {
         if (yielded) break;
     }
     running_ = false;
+    --schedulers_running;
     const uint32_t elapsed = MillisecondsSince(run_start_);
     step_budget_ = TuneStepBudget(step_budget_, steps_used, elapsed);
     steps_run_ += steps_used;
@@ -270,6 +280,26 @@ int ScriptScheduler::RunThreads() {
     if (!ready_.IsEmpty()) return PostRunMessage(elapsed >= kLongestRunMs);
     if (!waiting_.IsEmpty()) return ArmTimeoutMessage();
     return 0;
+}
+
+int ScriptScheduler::RunFinalThreads() {
+    if (schedulers_running > 0) return kStatusFailed;
+    // The handlers run as threads of their own; timeouts and deferred
+    // actions (navigations, history moves, closing) are refused.
+    timeouts_closed_ = true;
+    final_run_under_way = true;
+    const int status = RunThreads();
+    final_run_under_way = false;
+    closing_ = true;
+    return status;
+}
+
+bool ScriptScheduler::IsAnyRunning() {
+    return schedulers_running > 0;
+}
+
+bool ScriptScheduler::IsFinalRunUnderWay() {
+    return final_run_under_way;
 }
 
 int ScriptScheduler::PostRunMessage(bool after_due_timers) {

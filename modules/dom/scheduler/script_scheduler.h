@@ -87,6 +87,19 @@ public:
     // -1 when the thread was not blocked.
     int UnblockThread(ScriptThread* thread);
 
+    // The document is left: what is ready runs once more, for one run at
+    // most, while no timeout or deferred action is taken; the scheduler
+    // closes after it. Refused (-1) while any scheduler runs: scripts do
+    // not nest. 0 or a negative status.
+    [[nodiscard]] int RunFinalThreads();
+    // Cancels every ready and waiting thread (nothing while running).
+    void CancelAll();
+    // Whether any scheduler runs its threads now.
+    [[nodiscard]] static bool IsAnyRunning();
+    // Whether the threads of a document being left run now: such a page
+    // navigates nothing.
+    [[nodiscard]] static bool IsFinalRunUnderWay();
+
     // The message-loop handlers.
     int RunThreads();
     int RunDueTimeouts();
@@ -124,7 +137,6 @@ private:
     void RemoveTimeoutMessage();
     // Signals cancelled, unlinks and deletes every thread of the list.
     void CancelList(ListHead* list);
-    void CancelAll();
     // Unlinks and deletes a thread; threads that came from it forget it.
     void DeleteThread(ScriptThread* thread);
     void ReportFailure(int status);

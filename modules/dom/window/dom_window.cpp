@@ -374,7 +374,9 @@ int DomWindow::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalCo
             return kPutDone;
         case kAtomLocation:
             if (value->type != kHostString) return kPutNeedsString;
-            return location_ ? location_->Assign(kAtomHref, value->payload.string, runtime, false) : kPutDone;
+            return location_ ? location_->Assign(kAtomHref, value->payload.string, runtime,
+                                                 LocationAssignment::kProperty)
+                             : kPutDone;
         case kAtomOuterWidth:
         case kAtomOuterHeight:
         case kAtomScreenX:

@@ -157,23 +157,25 @@ bool IsJavascriptUrl(const UrlHandle& url) {
     return !url.IsEmpty() && url.Record()->Name().GetType() == kUrlTypeJavascript;
 }
 
-int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer, bool reload) {
-    if (url.IsEmpty()) return kStatusOk;
+int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
+                   ScriptNavigation how) {
+    // Nothing navigates from a page's handlers while it is being left.
+    if (url.IsEmpty() || ScriptScheduler::IsFinalRunUnderWay()) return kStatusOk;
     // A document with scripts loads once its running script is done; one
     // without, and a move to a fragment of the document shown, at once.
     TopLevelDocument* shown = holder->GetCurrentTopLevelDocument();
     auto* environment = shown ? static_cast<DocumentScripting*>(shown->GetScriptEnvironment()) : nullptr;
     ScriptScheduler* scheduler = environment ? environment->GetScheduler() : nullptr;
     const bool fragment_move =
-        scheduler && !reload && url.GetFragmentName() && url.Record() == shown->Url().Record();
-    if (!scheduler || fragment_move) return DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload);
-    auto* action = new (std::nothrow) DeferredUrlLoadListener(holder, url, referrer, reload);
+        scheduler && !how.reload && url.GetFragmentName() && url.Record() == shown->Url().Record();
+    if (!scheduler || fragment_move) return DeferredUrlLoadListener::StartLoad(holder, url, referrer, how);
+    auto* action = new (std::nothrow) DeferredUrlLoadListener(holder, url, referrer, how);
     if (!action) return kStatusOutOfMemory;
     const int status = scheduler->QueueDeferredAction(action, nullptr);
     if (status < 0) return status;
     // Scripts that no longer run there (the page was stopped or is being
     // left) hold nothing back.
-    return status == kThreadRefused ? DeferredUrlLoadListener::StartLoad(holder, url, referrer, reload)
+    return status == kThreadRefused ? DeferredUrlLoadListener::StartLoad(holder, url, referrer, how)
                                     : kStatusOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dom/scheduler/deferred_url_load_listener.h"
 #include "ecmascript/embedding/host_value.h"
 
 namespace velka {
@@ -58,10 +59,9 @@ enum class NavigationAccess : int {
 
 // Starts a navigation of the holder to the URL: once the running script is
 // done when the holder's document has scripts (a later navigation queued
-// before then replaces it), else at once; with reload the document is
-// fetched again. 0 or -2.
+// before then replaces it), else at once. 0 or -2.
 [[nodiscard]] int NavigateHolder(DocumentHolder* holder, const UrlHandle& url, const UrlHandle& referrer,
-                                 bool reload);
+                                 ScriptNavigation how);
 
 }  // namespace velka
 

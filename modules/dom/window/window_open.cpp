@@ -114,7 +114,9 @@ unsigned NavigateTarget(DocumentHolder* holder, const WindowOpenOrder& order, Sc
                current && !MayNavigateUnscripted(current, caller, order.url)) {
         return kCallSecurityError;
     }
-    if (!order.url.IsEmpty() && NavigateHolder(holder, order.url, order.referrer, false) < 0) return kCallNoMemory;
+    if (!order.url.IsEmpty() &&
+        NavigateHolder(holder, order.url, order.referrer, {.replace_entry = order.replace}) < 0)
+        return kCallNoMemory;
     DomSetReturnObject(result, WindowObjectOfHolder(holder));
     return kCallValue;
 }
@@ -188,6 +190,7 @@ unsigned DomOpenWindow(DomWindow* window, HostValue* arguments, int32_t count, H
         return kCallNoMemory;
     }
     order.referrer = document->Url();
+    order.replace = count > 3 && arguments[3].type == kHostBoolean && arguments[3].payload.boolean != 0;
     order.refuse = IntegerPrefOrDefault(kPrefIgnoreTarget) != 0;
     const bool unrequested = IsUnrequested(runtime);
     if (unrequested && IntegerPrefOrDefault(kPrefIgnoreUnrequestedPopups)) order.refuse = true;

@@ -24,6 +24,9 @@ struct WindowOpenOrder {
     std::u16string name;
     WindowFeatures features;
     bool refuse = false;
+    // The page opened in a window found by name takes its current history
+    // entry's place.
+    bool replace = false;
 };
 
 // One alert, confirm, prompt or window opening of a script: asked of the
