@@ -41,11 +41,11 @@ public:
         list->RestoreInside(element, context);
     }
 
-    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
+    bool IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
         ListLink* first = container->Entries().First();
-        if (!first) return 1;
+        if (!first) return true;
         LayoutBox* box = static_cast<VerticalLayoutElement*>(first)->GetBlockBox();
-        return box && box->GetElement() == element ? 1 : 0;
+        return box && box->GetElement() == element;
     }
 };
 

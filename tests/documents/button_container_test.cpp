@@ -49,7 +49,7 @@ TEST_F(ButtonContainerTest, AButtonShrinksToItsContentOrKeepsItsWidth) {
     ASSERT_NE(off->GetWidget(), nullptr);
     EXPECT_TRUE(fixed->GetWidget()->IsEnabled());
     EXPECT_FALSE(off->GetWidget()->IsEnabled());
-    EXPECT_EQ(fixed->IsPressed(), 0);
+    EXPECT_FALSE(fixed->IsPressed());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(SelectOptionsTest, OptionsAndGroupsEnterTheListInOrderEachGroupClosedOnce
     ASSERT_NE(document_, nullptr);
     LayoutBox* option = ById(u"apple")->GetLayoutBox();
     ASSERT_NE(option, nullptr);
-    EXPECT_EQ(option->IsOption(), 1);
+    EXPECT_TRUE(option->IsOption());
     EXPECT_EQ(static_cast<OptionBox*>(option)->GetIndex(), 0);
     EXPECT_NE(dynamic_cast<OptionGroupBox*>(ById(u"fruit")->GetLayoutBox()), nullptr);
     EXPECT_EQ(Rows(u"s"), kGroupedRows);

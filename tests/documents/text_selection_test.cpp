@@ -59,13 +59,13 @@ TEST_F(TextSelectionTest, SelectingAnElementMarksItsWordsAndCollectsItsText) {
     EXPECT_EQ(selection.end.element, closing);
     EXPECT_FALSE(selection.IsEmpty());
     for (MarkupElement* text : {opening, bold, closing})
-        EXPECT_EQ(text->GetLayoutBox()->IsSelected(), 1) << "every text box of the paragraph is selected";
-    EXPECT_EQ(FirstChild(ById(u"first"))->GetLayoutBox()->IsSelected(), 0) << "the other paragraph is not";
+        EXPECT_TRUE(text->GetLayoutBox()->IsSelected()) << "every text box of the paragraph is selected";
+    EXPECT_FALSE(FirstChild(ById(u"first"))->GetLayoutBox()->IsSelected()) << "the other paragraph is not";
     EXPECT_EQ(Collect(selection.start, selection.end), u"Second bold words.");
 
     selection.Clear(document_);
     EXPECT_TRUE(selection.IsEmpty());
-    for (MarkupElement* text : {opening, bold, closing}) EXPECT_EQ(text->GetLayoutBox()->IsSelected(), 0);
+    for (MarkupElement* text : {opening, bold, closing}) EXPECT_FALSE(text->GetLayoutBox()->IsSelected());
 }
 
 TEST_F(TextSelectionTest, TextAcrossParagraphsIsSeparatedByABlankLine) {

@@ -34,9 +34,9 @@ TEST_F(BlockBoxTest, TheBoxForwardsToItsContent) {
     EXPECT_EQ(box->GetHeight(), 50);
     EXPECT_EQ(box->GetContainer(), block.container);
     EXPECT_EQ(box->GetTableContent(), nullptr);
-    EXPECT_EQ(box->IsTablePart(), 0);
-    EXPECT_EQ(box->IsContentHolder(), 1);
-    EXPECT_EQ(box->IsBlockBox(), 1);
+    EXPECT_FALSE(box->IsTablePart());
+    EXPECT_TRUE(box->IsContentHolder());
+    EXPECT_TRUE(box->IsBlockBox());
     EXPECT_EQ(box->GetContentHeight(), 0) << "the container's entries reach nowhere yet";
     EXPECT_EQ(box->Face()->GetHeight(), 50);
     box->SetY(30);
@@ -44,7 +44,7 @@ TEST_F(BlockBoxTest, TheBoxForwardsToItsContent) {
     box->SetFlags(BlockBox::kBreakBefore | BlockBox::kFixedWidth);
     EXPECT_EQ(box->Face()->BreakAllowedBefore(), 1);
     EXPECT_EQ(box->Face()->BreakAllowedAfter(), 0);
-    EXPECT_EQ(box->HasFixedWidth(), 1);
+    EXPECT_TRUE(box->HasFixedWidth());
     EXPECT_EQ(box->Face()->GetBlockBox(), box);
 }
 
@@ -97,7 +97,7 @@ TEST_F(BlockBoxTest, OverflowGrowsByExtentsAndReportsTheWholeArea) {
 // An absolutely positioned block (for the clip rule).
 struct OutOfFlowBox : BlockBox {
     using BlockBox::BlockBox;
-    int IsOutOfFlow() override { return 1; }
+    bool IsOutOfFlow() override { return true; }
 };
 
 TEST_F(BlockBoxTest, ClipsApplyToOutOfFlowBoxesOnly) {

@@ -285,7 +285,7 @@ TEST_F(BoxFactoryTest, SpecialElementsGetTheirOwnBoxes) {
     ASSERT_EQ(CreateLayoutBox(object, LevelFor(object, PropsFor(kDisplayInline)), &context, false), kBoxFactoryDone);
     ASSERT_NE(object->GetLayoutBox(), nullptr);
     EXPECT_EQ(typeid(*object->GetLayoutBox()), typeid(ObjectPlaceholderBox));
-    EXPECT_EQ(object->GetLayoutBox()->IsPlaceholder(), 1);
+    EXPECT_TRUE(object->GetLayoutBox()->IsPlaceholder());
     EXPECT_EQ(object->GetLayoutBox()->SuppressesChildBoxes(), 0) << "an object's fallback children get boxes";
 
     // A new box replaces the old one.
@@ -310,7 +310,7 @@ TEST_F(BoxFactoryTest, RunInAndCompactBecomeBlocks) {
     LayoutBox* second = ReplaceBoxWithBlock(compact, LevelFor(compact, PropsFor(kDisplayCompact)), &context);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(typeid(*second), typeid(CompactBox));
-    EXPECT_EQ(second->IsCompact(), 1);
+    EXPECT_TRUE(second->IsCompact());
 }
 
 // A new box starts the loads of its background image and, for a list
@@ -386,9 +386,9 @@ TEST_F(BoxFactoryTest, AReplacedElementWithPseudoRulesShowsItsContentInACopy) {
 TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     MarkupElement* e = Make(kTagDiv);
     StackingAbsoluteBox absolute(e, nullptr);
-    EXPECT_EQ(absolute.IsPositioned(), 1);
-    EXPECT_EQ(absolute.IsOutOfFlow(), 1);
-    EXPECT_EQ(absolute.IsFixed(), 0);
+    EXPECT_TRUE(absolute.IsPositioned());
+    EXPECT_TRUE(absolute.IsOutOfFlow());
+    EXPECT_FALSE(absolute.IsFixed());
     EXPECT_NE(absolute.GetStackingList(), nullptr) << "a stacking context of its own";
     EXPECT_EQ(absolute.GetLineStart(), kNoLineStart);
     ASSERT_NE(absolute.GetPositionedLink(), nullptr);
@@ -402,11 +402,11 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     EXPECT_EQ(relative.Y(), 27);
 
     InsertedCompactInlineBox inserted(e, nullptr);
-    EXPECT_EQ(inserted.IsInserted(), 1);
-    EXPECT_EQ(inserted.IsCompactHolder(), 1);
-    EXPECT_EQ(inserted.IsCompact(), 0) << "only the compact element that stays a block answers IsCompact";
-    EXPECT_EQ(inserted.IsInlineBox(), 1);
-    EXPECT_EQ(inserted.HasLineStart(), 1);
+    EXPECT_TRUE(inserted.IsInserted());
+    EXPECT_TRUE(inserted.IsCompactHolder());
+    EXPECT_FALSE(inserted.IsCompact()) << "only the compact element that stays a block answers IsCompact";
+    EXPECT_TRUE(inserted.IsInlineBox());
+    EXPECT_TRUE(inserted.HasLineStart());
 
     InlineContent content(nullptr);
     EXPECT_EQ(content.AddWidth(5), 0);

@@ -138,10 +138,10 @@ int BlockAndTextFactory::StopCurrentLine(ContainerContent* container, LayoutCont
     return container->CommitLine(context, false);
 }
 
-int BlockAndTextFactory::IsFirstContent(ContainerContent* container, const MarkupElement* element) {
+bool BlockAndTextFactory::IsFirstContent(ContainerContent* container, const MarkupElement* element) {
     ListLink* first = container->Entries().First();
     LayoutBox* box = first ? static_cast<VerticalLayoutElement*>(first)->GetBlockBox() : nullptr;
-    return !first || (box && box->GetElement() == element) ? 1 : 0;
+    return !first || (box && box->GetElement() == element);
 }
 
 void DocumentLayoutTest::SetUp() {

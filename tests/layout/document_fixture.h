@@ -33,7 +33,7 @@ public:
     LayoutBoxFace* Face(LayoutBox* box) override;
     int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override;
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override;
-    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override;
+    bool IsFirstContent(ContainerContent* container, const MarkupElement* element) override;
 };
 
 // Writes down each word the text boxes hand it in a single-pass walk, at

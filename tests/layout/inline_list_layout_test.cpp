@@ -376,7 +376,7 @@ public:
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
         return real_->StopCurrentLine(container, context);
     }
-    int IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
+    bool IsFirstContent(ContainerContent* container, const MarkupElement* element) override {
         return real_->IsFirstContent(container, element);
     }
     int committed = -1;

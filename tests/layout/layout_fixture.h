@@ -35,7 +35,7 @@ private:
 class BlockEntry : public VerticalLayoutElement {
 public:
     BlockEntry(LayoutBox* box, int y, int height) : box_(box), y_(y), height_(height) {}
-    int IsBlock() override { return 1; }
+    bool IsBlock() override { return true; }
     LayoutBox* GetBlockBox() override { return box_; }
     std::int32_t GetHeight() override { return height_; }
     std::int32_t GetBaseline() override { return height_; }

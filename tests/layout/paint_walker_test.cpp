@@ -31,7 +31,7 @@ constexpr int kGlyphEdgeTolerance = 48;
 class SelectableBox : public LeafBox {
 public:
     using LeafBox::LeafBox;
-    int IsSelected() override { return selected_ ? 1 : 0; }
+    bool IsSelected() override { return selected_; }
     void SetSelected(bool selected) override { selected_ = selected; }
 
 private:

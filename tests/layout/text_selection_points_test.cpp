@@ -87,11 +87,11 @@ TEST_F(TextSelectionPointsTest, SelectingAnElementEndsAtItsLastWord) {
     SelectionWalker walker(&document, &start, &end, &end, true, false);
     ASSERT_EQ(WalkRoot(root, walker), 1);
     EXPECT_TRUE(walker.Done());
-    EXPECT_EQ(inside->GetLayoutBox()->IsSelected(), 1);
-    for (MarkupElement* text : {before, after, next}) EXPECT_EQ(text->GetLayoutBox()->IsSelected(), 0);
+    EXPECT_TRUE(inside->GetLayoutBox()->IsSelected());
+    for (MarkupElement* text : {before, after, next}) EXPECT_FALSE(text->GetLayoutBox()->IsSelected());
 
     selection.Clear(&document);
-    EXPECT_EQ(inside->GetLayoutBox()->IsSelected(), 0);
+    EXPECT_FALSE(inside->GetLayoutBox()->IsSelected());
     EXPECT_TRUE(selection.IsEmpty());
     document_ = nullptr;
 }

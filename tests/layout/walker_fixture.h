@@ -15,7 +15,7 @@ namespace velka {
 class WordsBox : public LeafBox {
 public:
     using LeafBox::LeafBox;
-    int IsSelected() override { return selected_ ? 1 : 0; }
+    bool IsSelected() override { return selected_; }
     void SetSelected(bool selected) override { selected_ = selected; }
 
 private:

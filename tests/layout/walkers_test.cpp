@@ -247,8 +247,8 @@ TEST_F(SelectionTest, EmptySelections) {
     EXPECT_TRUE(selection.IsEmpty()) << "start equals end";
     selection.end.offset = 3;
     EXPECT_FALSE(selection.IsEmpty());
-    EXPECT_EQ(selection.start.IsBefore(selection.end), 1);
-    EXPECT_EQ(EndOf(second_).IsBefore(StartOf(first_)), 0);
+    EXPECT_TRUE(selection.start.IsBefore(selection.end));
+    EXPECT_FALSE(EndOf(second_).IsBefore(StartOf(first_)));
     selection.Clear(nullptr);
     EXPECT_TRUE(selection.IsEmpty());
 }
@@ -264,8 +264,8 @@ TEST_F(SelectionTest, TheSelectionWalkerMarksTheBoxesBetweenItsEnds) {
     WalkWords(marking, third, {0});
     EXPECT_TRUE(marking.Started());
     EXPECT_TRUE(marking.Done());
-    EXPECT_EQ(second_->GetLayoutBox()->IsSelected(), 1) << "between the ends";
-    EXPECT_EQ(third->GetLayoutBox()->IsSelected(), 0) << "the end keeps its flag";
+    EXPECT_TRUE(second_->GetLayoutBox()->IsSelected()) << "between the ends";
+    EXPECT_FALSE(third->GetLayoutBox()->IsSelected()) << "the end keeps its flag";
     EXPECT_EQ(marking.Bounds().left, 0) << "the second line's word starts at 0";
     EXPECT_EQ(marking.Bounds().right, 100) << "the first line's second word ends at 100";
 
@@ -273,7 +273,7 @@ TEST_F(SelectionTest, TheSelectionWalkerMarksTheBoxesBetweenItsEnds) {
     SelectionPoint end_again = end;
     SelectionWalker clearing(nullptr, &start_again, &end_again, nullptr, false, false);
     Walk(clearing);
-    EXPECT_EQ(second_->GetLayoutBox()->IsSelected(), 0) << "without the toggle the boxes lose the flag";
+    EXPECT_FALSE(second_->GetLayoutBox()->IsSelected()) << "without the toggle the boxes lose the flag";
 }
 
 using RectangleTest = CollectTest;

@@ -24,7 +24,7 @@ public:
     explicit FormControlContent(ContentClass kind) : ReplacedContent(nullptr), kind_(kind) {}
     ~FormControlContent() override;
 
-    int IsFrameHolder() override { return 0; }
+    bool IsFrameHolder() override { return false; }
     int MayBeZeroWide() override { return 0; }
     FormFieldObject* GetFormFieldObject() override { return object_; }
     BoxContent* GetSelectContent() override { return kind_ == ContentClass::kSelectControl ? this : nullptr; }

@@ -31,9 +31,9 @@ public:
 
     AbsoluteBox(MarkupElement* element, BoxContent* content) : BlockBox(element, content), link_(element) {}
 
-    int IsPositioned() override { return 1; }
-    int IsOutOfFlow() override { return 1; }
-    int IsFixed() override { return (placement_ & kFixed) ? 1 : 0; }
+    bool IsPositioned() override { return true; }
+    bool IsOutOfFlow() override { return true; }
+    bool IsFixed() override { return (placement_ & kFixed) != 0; }
     // Out of the flow: the entry counts in no walk of its container.
     int EntryTakesPart(int flag) override {
         (void)flag;
@@ -49,7 +49,7 @@ public:
     // origin plus its offsets (the view's origin for a fixed box), and
     // while its content is walked the stacking origin is the box's place.
     int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
-    int HasLineStart() override { return Face()->Head() ? 0 : 1; }
+    bool HasLineStart() override { return !Face()->Head(); }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }
     std::uint32_t Placement() const { return placement_; }

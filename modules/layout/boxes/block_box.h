@@ -15,7 +15,7 @@ class BlockBox;
 class BlockFace final : public VerticalLayoutElement {
 public:
     explicit BlockFace(BlockBox* box) : box_(box) {}
-    int IsBlock() override { return 1; }
+    bool IsBlock() override { return true; }
     int TakesPart(int flag) override;
     LayoutBox* GetBlockBox() override;
     std::int32_t GetHeight() override;
@@ -53,7 +53,7 @@ public:
 
     BlockBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
 
-    int IsBlockBox() override { return 1; }
+    bool IsBlockBox() override { return true; }
     // Whether the box's entry counts in a walk of its container's list
     // (flag 1: the break search and repaints after collapsed margins, 0:
     // margin collapsing and finishing): an in-flow block always.
@@ -61,7 +61,7 @@ public:
         (void)flag;
         return 1;
     }
-    int HasFixedWidth() override { return (flags_ & kFixedWidth) ? 1 : 0; }
+    bool HasFixedWidth() override { return (flags_ & kFixedWidth) != 0; }
 
     // Block layout: a snapshot of the old geometry, the place its container
     // gives it, margins collapsed through its content, and the content laid

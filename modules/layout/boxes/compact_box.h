@@ -10,7 +10,7 @@ namespace velka {
 class CompactBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
-    int IsCompact() override { return 1; }
+    bool IsCompact() override { return true; }
 };
 
 // A static block, table or marquee whose overflow is not visible, and any

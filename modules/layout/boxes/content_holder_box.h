@@ -25,7 +25,7 @@ public:
 
     void ResetLayoutState() override;
     BoxContent* GetContent() override { return content_; }
-    int IsContentHolder() override { return 1; }
+    bool IsContentHolder() override { return true; }
 
     ContainerContent* GetContainer() override { return content_ ? content_->GetContainer() : nullptr; }
     TableContent* GetTableContent() override { return content_ ? content_->GetTable() : nullptr; }
@@ -40,9 +40,9 @@ public:
     std::int32_t GetWidth() override { return content_ ? content_->GetWidth() : 0; }
     // The container's content height, else the box's height.
     std::int32_t GetContentHeight() override;
-    int IsReplaced() override { return content_ ? content_->IsReplaced() : 0; }
-    int IsImage() override { return content_ ? content_->IsImage() : 0; }
-    int IsTablePart() override { return GetTableContent() ? 1 : 0; }
+    bool IsReplaced() override { return content_ && content_->IsReplaced(); }
+    bool IsImage() override { return content_ && content_->IsImage(); }
+    bool IsTablePart() override { return GetTableContent() != nullptr; }
     int CanTakeShrunkWidth() override { return content_ ? content_->CanTakeShrunkWidth(0) : 0; }
     void* TakeWidget() override { return content_ ? content_->TakeWidget() : nullptr; }
     void RestoreWidget(void* widget, LayoutDocument* document) override;

@@ -18,7 +18,7 @@ class FloatBox : public BlockBox {
 public:
     FloatBox(MarkupElement* element, BoxContent* content) : BlockBox(element, content), link_(this) {}
 
-    int IsFloat() override { return 1; }
+    bool IsFloat() override { return true; }
     // A float counts only in the walks that ask with 1.
     int EntryTakesPart(int flag) override { return flag; }
     FloatArea* GetFloatArea() override { return &area_; }
@@ -28,7 +28,7 @@ public:
         return 1;
     }
     // A float placed from within a line is reached through the line.
-    int HasLineStart() override { return Face()->Head() ? 0 : 1; }
+    bool HasLineStart() override { return !Face()->Head(); }
     // Float layout: the container gives the float its top and side, the
     // float area its room; the content is laid out again only when
     // something changed.
@@ -87,7 +87,7 @@ private:
 class RelativeFloatBox : public FloatBox {
 public:
     using FloatBox::FloatBox;
-    int IsPositioned() override { return 1; }
+    bool IsPositioned() override { return true; }
 
 protected:
     void ApplyRelativeOffset(CascadeEntry* level, LayoutContext* context) override;

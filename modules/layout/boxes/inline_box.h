@@ -29,7 +29,7 @@ class InlineBox : public ContentHolderBox {
 public:
     using ContentHolderBox::ContentHolderBox;
 
-    int IsInlineBox() override { return 1; }
+    bool IsInlineBox() override { return true; }
     // Takes the element's pending change and lays the children out into the
     // enclosing container's lines, from the resume element when the pass
     // resumes inside the element. A fresh pass first makes the element's
@@ -51,7 +51,7 @@ public:
     // walked from the one that holds `from`.
     int TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line, int offset,
                       MarkupElement* from = nullptr);
-    int HasLineStart() override { return 1; }
+    bool HasLineStart() override { return true; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t position) { line_start_ = position; }
     // Where the element's inline content ends, kNoLineStart while unknown.
@@ -73,7 +73,7 @@ private:
 class RelativeInlineBox : public InlineBox {
 public:
     using InlineBox::InlineBox;
-    int IsPositioned() override { return 1; }
+    bool IsPositioned() override { return true; }
 };
 
 // Relative position with a z-index: the box joins the positioned boxes of
@@ -90,8 +90,8 @@ public:
 class InsertedInlineBox : public InlineBox {
 public:
     using InlineBox::InlineBox;
-    int IsInserted() override { return 1; }
-    int IsRunInHolder() override { return 1; }
+    bool IsInserted() override { return true; }
+    bool IsRunInHolder() override { return true; }
     // Replaces itself with a block box and lays that out: the box is
     // deleted on the way.
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
@@ -101,7 +101,7 @@ public:
 class InsertedCompactInlineBox : public InsertedInlineBox {
 public:
     using InsertedInlineBox::InsertedInlineBox;
-    int IsCompactHolder() override { return 1; }
+    bool IsCompactHolder() override { return true; }
 };
 
 }  // namespace velka

@@ -36,11 +36,11 @@ class InlineHolderBox : public ContentHolderBox {
 public:
     using ContentHolderBox::ContentHolderBox;
 
-    int IsInlineHolder() override { return 1; }
-    int HasLineStart() override { return 1; }
+    bool IsInlineHolder() override { return true; }
+    bool HasLineStart() override { return true; }
     std::int32_t GetLineStart() override { return line_start_; }
     void SetLineStart(std::int32_t start) { line_start_ = start; }
-    int IsReplacedKind() override { return GetContent() ? GetContent()->IsReplacedKind() : 0; }
+    bool IsReplacedKind() override { return GetContent() && GetContent()->IsReplacedKind(); }
 
     // The holder's metrics record for the level, made when missing; null
     // when memory runs out.
@@ -99,7 +99,7 @@ private:
 class RelativeInlineHolderBox : public InlineHolderBox {
 public:
     using InlineHolderBox::InlineHolderBox;
-    int IsPositioned() override { return 1; }
+    bool IsPositioned() override { return true; }
 };
 
 // A relatively positioned holder with a z-index: the box joins the
@@ -114,7 +114,7 @@ public:
 class InlineBlockBox : public InlineHolderBox {
 public:
     using InlineHolderBox::InlineHolderBox;
-    int IsInlineBlock() override { return 1; }
+    bool IsInlineBlock() override { return true; }
     FloatArea* GetFloatArea() override { return &area_; }
 
 private:
@@ -124,7 +124,7 @@ private:
 class RelativeInlineBlockBox : public InlineBlockBox {
 public:
     using InlineBlockBox::InlineBlockBox;
-    int IsPositioned() override { return 1; }
+    bool IsPositioned() override { return true; }
 };
 
 // Relative position with a z-index: the box joins the positioned boxes of

@@ -87,10 +87,10 @@ public:
     }
 
     // A run-in or compact element merged into the block after it.
-    virtual int IsInserted() { return 0; }
+    virtual bool IsInserted() { return false; }
     // A compact element merged into the margin of the block after it (a
     // compact element that stays a block answers IsCompact).
-    virtual int IsCompactHolder() { return 0; }
+    virtual bool IsCompactHolder() { return false; }
     // The children of the box's element get no boxes (placeholder boxes).
     virtual int SuppressesChildBoxes() { return 0; }
     virtual int CanTakeShrunkWidth() { return 0; }
@@ -150,12 +150,12 @@ public:
         return 0;
     }
     // Text boxes: whether the box lies in the text selection.
-    virtual int IsSelected() { return 0; }
+    virtual bool IsSelected() { return false; }
     virtual void SetSelected(bool selected) { (void)selected; }
     // Whether GetLineStart gives the box's place on a line.
-    virtual int HasLineStart() { return 0; }
+    virtual bool HasLineStart() { return false; }
     // The width was specified as a length.
-    virtual int HasFixedWidth() { return 0; }
+    virtual bool HasFixedWidth() { return false; }
 
 protected:
     ElementReference& GetElementReference() { return element_; }

@@ -33,7 +33,7 @@ private:
 class ObjectPlaceholderBox : public LeafBox {
 public:
     using LeafBox::LeafBox;
-    int IsPlaceholder() override { return 1; }
+    bool IsPlaceholder() override { return true; }
 };
 
 // The box of an element that takes part in no layout but must have a box

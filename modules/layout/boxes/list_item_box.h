@@ -15,7 +15,7 @@ class ListItemBox : public BlockBox {
 public:
     using BlockBox::BlockBox;
 
-    int IsListItem() override { return 1; }
+    bool IsListItem() override { return true; }
     // Numbers the item and sizes its marker, unless the pass resumes inside
     // the item, then lays it out as a block.
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;

@@ -16,7 +16,7 @@ public:
     // the option.
     OptionBox(MarkupElement* option, LayoutBox* select, DocumentTree* tree);
 
-    int IsOption() override { return 1; }
+    bool IsOption() override { return true; }
     int SuppressesChildBoxes() override { return 1; }
     // The option's text enters the list when it is there (the first child
     // is text): kLayoutDone.

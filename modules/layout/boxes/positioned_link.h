@@ -110,7 +110,7 @@ class RelativeOffsetBox : public Base {
 public:
     using Base::Base;
 
-    int IsPositioned() override { return 1; }
+    bool IsPositioned() override { return true; }
     void SetY(std::int32_t y) override { Base::SetY(y + relative_offset_); }
     void SetRelativeOffsetY(int offset) override { relative_offset_ = offset; }
     std::int32_t RelativeOffset() const { return relative_offset_; }

@@ -36,8 +36,8 @@ public:
     ~TextBox() override;
 
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_width) override;
-    int IsTextBox() override { return 1; }
-    int IsEmptyText() override { return word_count_ == 0 ? 1 : 0; }
+    bool IsTextBox() override { return true; }
+    bool IsEmptyText() override { return word_count_ == 0; }
     int InvalidateText() override;
     std::int32_t GetLineStart() override { return line_start_; }
     int GetJustifyExtra(Line* line) override;
@@ -46,7 +46,7 @@ public:
     // ends inside the node (or at its end), 1 when the walk of the line
     // goes on with the next box.
     [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
-    int IsSelected() override { return selected_ ? 1 : 0; }
+    bool IsSelected() override { return selected_; }
     void SetSelected(bool selected) override { selected_ = selected; }
 
     int WordCount() const { return word_count_; }

@@ -85,16 +85,16 @@ public:
     virtual std::int32_t GetBaseline() = 0;
     // The box of the first entry when that entry is a block.
     virtual LayoutBox* GetFirstBlockBox() { return nullptr; }
-    virtual int HasOwnWidth() { return 0; }
-    virtual int IsReplaced() { return 0; }
-    virtual int IsImage() { return 0; }
+    virtual bool HasOwnWidth() { return false; }
+    virtual bool IsReplaced() { return false; }
+    virtual bool IsImage() { return false; }
     virtual int CanTakeShrunkWidth(int flag) {
         (void)flag;
         return 0;
     }
-    virtual int IsFrameHolder() { return 0; }
-    virtual int IsReplacedKind() { return 0; }
-    virtual int IsMarquee() { return 0; }
+    virtual bool IsFrameHolder() { return false; }
+    virtual bool IsReplacedKind() { return false; }
+    virtual bool IsMarquee() { return false; }
     virtual int ActivatePlugin(int value) {
         (void)value;
         return 0;
@@ -147,8 +147,8 @@ public:
         (void)context, (void)strictness, (void)force, (void)top, (void)bottom;
         return 2;
     }
-    virtual int IsEmpty() { return 0; }
-    virtual int HasStoredSize() { return 0; }
+    virtual bool IsEmpty() { return false; }
+    virtual bool HasStoredSize() { return false; }
     virtual int GetLineClass() { return 2; }
     virtual int GetMinimumPercent() { return 100; }
     // A replaced kind gives up most of its borders and paddings when fitted

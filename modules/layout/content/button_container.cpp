@@ -35,12 +35,12 @@ int ButtonContainer::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
     return ShrinkToFitContainer::Layout(level, context, start, restart);
 }
 
-int ButtonContainer::IsPressed() const {
-    return widget_ && widget_->IsPressed() ? 1 : 0;
+bool ButtonContainer::IsPressed() const {
+    return widget_ && widget_->IsPressed();
 }
 
 int ButtonContainer::Traverse(BoxWalker* walker, CascadeEntry* level) {
-    int shift = IsPressed();
+    int shift = IsPressed() ? 1 : 0;
     walker->Translate(shift, shift);
     int result = ShrinkToFitContainer::Traverse(walker, level);
     walker->Translate(-shift, -shift);

@@ -40,7 +40,7 @@ public:
     // replaces the button's frame).
     static bool HasPageBorder(const CascadedProps& props);
     // 1 while the button is drawn pressed, else 0.
-    int IsPressed() const;
+    bool IsPressed() const;
     PageButton* GetWidget() const { return widget_; }
 
 private:

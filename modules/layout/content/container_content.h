@@ -59,7 +59,7 @@ public:
     int GetMinMaxWidths(int& minimum, int& maximum) override;
     int GetPreferredWidth() override;
     std::uint32_t ResetWidths() override;
-    int IsEmpty() override { return entries_.IsEmpty() ? 1 : 0; }
+    bool IsEmpty() override { return entries_.IsEmpty(); }
     int GetLineClass() override { return static_cast<int>(width_word1_ >> kLineClassShift); }
     int GetMinimumPercent() override;
 
@@ -308,7 +308,7 @@ public:
     // borders and paddings: kSizeUnchanged or kSizeChanged.
     [[nodiscard]] int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     int GetWidth() override { return used_width_; }
-    int HasOwnWidth() override { return 1; }
+    bool HasOwnWidth() override { return true; }
     void SetUsedWidth(int width) { used_width_ = width; }
 
 protected:

@@ -23,8 +23,8 @@ class ImageContent : public ReplacedContent {
 public:
     using ReplacedContent::ReplacedContent;
 
-    int IsImage() override { return 1; }
-    int IsFrameHolder() override { return 0; }
+    bool IsImage() override { return true; }
+    bool IsFrameHolder() override { return false; }
     // An image is at least 1 x 1.
     int MayBeZeroWide() override { return 0; }
 

@@ -31,7 +31,7 @@ public:
     // Leaves the global dispatcher.
     ~MarqueeContent() override;
 
-    int IsMarquee() override { return 1; }
+    bool IsMarquee() override { return true; }
     // The box keeps the width it is offered; the content's length is
     // measured. Subscribes for the step message (-2 when that fails).
     [[nodiscard]] int ComputeSize(CascadeEntry* level, LayoutContext* context) override;

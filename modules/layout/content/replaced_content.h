@@ -31,10 +31,10 @@ public:
     // paddings gathered for the line.
     int GetPreferredWidth() override { return width_is_percent_ ? 0 : preferred_width_; }
     // Whether the height is a percentage of the container's.
-    int HasStoredSize() override { return height_is_percent_ ? 1 : 0; }
-    int IsReplaced() override { return 1; }
-    int IsFrameHolder() override { return 1; }
-    int IsReplacedKind() override { return 1; }
+    bool HasStoredSize() override { return height_is_percent_; }
+    bool IsReplaced() override { return true; }
+    bool IsFrameHolder() override { return true; }
+    bool IsReplacedKind() override { return true; }
     int ShrinksExtrasToFit() override { return 1; }
 
     // Whether the kind may be sized 0 wide (an inline frame may, an image
@@ -43,7 +43,7 @@ public:
     // Whether fitting to a small screen adds the paddings back to the width.
     virtual int AddsPaddingWhenFitted() { return 0; }
     // Whether the width is a length (neither auto nor a percentage).
-    int HasFixedWidth() const { return fixed_width_ ? 1 : 0; }
+    bool HasFixedWidth() const { return fixed_width_; }
     // The least and the most width of the box in the layout mode: 0 when the
     // width is a percentage. The small-screen modes may shrink the content
     // to nothing, leaving the borders and paddings.

@@ -84,7 +84,7 @@ bool OffsetInDocument(MarkupElement* element, int& x, int& y) {
         if (!block) return false;
         x += block->X();
         y += block->Y();
-        at = FindContainerElement(at, block->IsOutOfFlow() != 0, false, false);
+        at = FindContainerElement(at, block->IsOutOfFlow(), false, false);
     }
     return true;
 }

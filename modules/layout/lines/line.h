@@ -32,8 +32,8 @@ public:
     static constexpr std::uint16_t kRelayoutFlag = 0x8000;
     static constexpr std::uint16_t kTrailingSpaceMask = 0x3FFF;
 
-    int IsLine() override { return 1; }
-    int IsRelayoutLine() override { return (flags & kRelayoutFlag) ? 1 : 0; }
+    bool IsLine() override { return true; }
+    bool IsRelayoutLine() override { return (flags & kRelayoutFlag) != 0; }
     std::int32_t GetHeight() override { return height; }
     std::int32_t GetBaseline() override { return baseline; }
     std::int32_t GetY() override { return top; }

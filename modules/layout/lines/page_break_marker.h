@@ -16,7 +16,7 @@ class PageBreakMarker : public VerticalLayoutElement, public LayoutAllocated {
 public:
     explicit PageBreakMarker(std::int32_t y) : y_(y) {}
 
-    int IsKeptOnRelayout() override { return 1; }
+    bool IsKeptOnRelayout() override { return true; }
     int TakesPart(int flag) override { return flag; }
     std::int32_t GetHeight() override { return 0; }
     std::int32_t GetBaseline() override { return 0; }

@@ -24,12 +24,12 @@ class VerticalLayoutElement : public ListLink {
 public:
     ~VerticalLayoutElement() override { Unlink(); }
 
-    virtual int IsLine() { return 0; }
-    virtual int IsRelayoutLine() { return 0; }
-    virtual int IsBlock() { return 0; }
+    virtual bool IsLine() { return false; }
+    virtual bool IsRelayoutLine() { return false; }
+    virtual bool IsBlock() { return false; }
     // The box of a block child's entry, null for other entries.
     virtual LayoutBox* GetBlockBox() { return nullptr; }
-    virtual int IsKeptOnRelayout() { return 0; }
+    virtual bool IsKeptOnRelayout() { return false; }
     // Whether the entry counts in a walk of the list: margin collapsing,
     // the first-line test, finishing and the widows walk ask with 0, the
     // break search and the repaint walk after collapsed margins with 1.

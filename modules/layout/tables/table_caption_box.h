@@ -25,8 +25,8 @@ public:
     TableCaptionBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
     ~TableCaptionBox() override;
 
-    int IsTablePart() override { return 1; }
-    int IsTableCaption() override { return 1; }
+    bool IsTablePart() override { return true; }
+    bool IsTableCaption() override { return true; }
     FloatArea* GetFloatArea() override { return &area_; }
     std::int32_t GetWidth() override { return width_; }
     std::int32_t GetHeight() override;

@@ -34,8 +34,8 @@ public:
     TableCellBox(MarkupElement* element, BoxContent* content) : FlowBox(element, content), face_(this) {}
     ~TableCellBox() override;
 
-    int IsTablePart() override { return 1; }
-    int IsTableCell() override { return 1; }
+    bool IsTablePart() override { return true; }
+    bool IsTableCell() override { return true; }
     FloatArea* GetFloatArea() override { return &area_; }
     std::int32_t GetWidth() override { return width_; }
     std::int32_t GetHeight() override;

@@ -13,8 +13,8 @@ class TableColumnBox : public LayoutBox {
 public:
     explicit TableColumnBox(MarkupElement* element) : LayoutBox(element) {}
 
-    int IsTablePart() override { return 1; }
-    int IsTableColumn() override { return 1; }
+    bool IsTablePart() override { return true; }
+    bool IsTableColumn() override { return true; }
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;
 

@@ -45,8 +45,8 @@ int TableContent::GetMinimumPercent() {
     return 100;
 }
 
-int TableContent::HasRulesOrFrame() const {
-    return ((frame_ && frame_ != kFrameBox) || (rules_ && rules_ != kRulesAll)) ? 1 : 0;
+bool TableContent::HasRulesOrFrame() const {
+    return ((frame_ && frame_ != kFrameBox) || (rules_ && rules_ != kRulesAll));
 }
 
 bool TableContent::GrowColumns(int count) {

@@ -78,7 +78,7 @@ public:
     int GetMinMaxWidths(int& minimum, int& maximum) override;
     int GetPreferredWidth() override { return preferred_width_; }
     std::uint32_t ResetWidths() override;
-    int HasStoredSize() override { return (flags_ & kPercentHeight) ? 1 : 0; }
+    bool HasStoredSize() override { return (flags_ & kPercentHeight) != 0; }
     int GetLineClass() override { return (flags_ & kKeepMinimum) ? 1 : 3; }
     int GetMinimumPercent() override;
 
@@ -109,7 +109,7 @@ public:
     bool InKeepMinimumMode() const { return flags_ & kKeepMinimum; }
     bool LineClassDecided() const { return flags_ & kLineClassDecided; }
     // 1 when the frame or rules codes ask the cells for edges of their own.
-    int HasRulesOrFrame() const;
+    bool HasRulesOrFrame() const;
     int RulesCode() const { return rules_; }
     int FrameCode() const { return frame_; }
 

@@ -36,8 +36,8 @@ public:
     explicit TableRowBox(MarkupElement* element) : LayoutBox(element), face_(this) {}
     ~TableRowBox() override;
 
-    int IsTablePart() override { return 1; }
-    int IsTableRow() override { return 1; }
+    bool IsTablePart() override { return true; }
+    bool IsTableRow() override { return true; }
     std::int32_t GetHeight() override { return height_; }
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;

@@ -22,8 +22,8 @@ public:
     explicit TableRowGroupBox(MarkupElement* element) : LayoutBox(element), face_(this) {}
     ~TableRowGroupBox() override;
 
-    int IsTablePart() override { return 1; }
-    int IsTableRowGroup() override { return 1; }
+    bool IsTablePart() override { return true; }
+    bool IsTableRowGroup() override { return true; }
     std::int32_t GetHeight() override;
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) override;
     [[nodiscard]] int FinishLayout(LayoutContext* context) override;

@@ -86,11 +86,11 @@ bool GetTextEndPoint(MarkupElement* node, const WordInfo* words, int count, Sele
     return true;
 }
 
-int SelectionPoint::IsBefore(const SelectionPoint& other) const {
-    if (!element || !other.element) return 0;
+bool SelectionPoint::IsBefore(const SelectionPoint& other) const {
+    if (!element || !other.element) return false;
     if (element == other.element)
-        return text < other.text || (text == other.text && offset < other.offset) ? 1 : 0;
-    return element->Precedes(other.element) ? 1 : 0;
+        return text < other.text || (text == other.text && offset < other.offset);
+    return element->Precedes(other.element);
 }
 
 bool LayoutTextSelection::IsEmpty() const {

@@ -28,7 +28,7 @@ struct SelectionPoint {
         return element == other.element && text == other.text && offset == other.offset;
     }
     // 1 when this end lies before the other in document order.
-    int IsBefore(const SelectionPoint& other) const;
+    bool IsBefore(const SelectionPoint& other) const;
 };
 
 // The first selectable point of a text box: the start of its first word

@@ -64,38 +64,38 @@ public:
     virtual void UpdateAfterLayout(LayoutContext* context) { (void)context; }
     virtual void InvalidateArea(LayoutContext* context) { (void)context; }
 
-    virtual int IsRunInHolder() { return 0; }
-    virtual int IsBlockBox() { return 0; }
-    virtual int IsFloat() { return 0; }
-    virtual int IsInlineHolder() { return 0; }
-    virtual int IsInlineBlock() { return 0; }
-    virtual int IsCompact() { return 0; }
-    virtual int IsListItem() { return 0; }
-    virtual int IsTextBox() { return 0; }
-    virtual int IsEmptyText() { return 0; }
-    virtual int IsTablePart() { return 0; }
-    virtual int IsTableCell() { return 0; }
-    virtual int IsTableRow() { return 0; }
-    virtual int IsTableRowGroup() { return 0; }
-    virtual int IsTableColumn() { return 0; }
-    virtual int IsTableCaption() { return 0; }
-    virtual int IsPositioned() { return 0; }
-    virtual int IsOutOfFlow() { return 0; }
-    virtual int IsFixed() { return 0; }
-    virtual int IsContentHolder() { return 0; }
-    virtual int IsOption() { return 0; }
+    virtual bool IsRunInHolder() { return false; }
+    virtual bool IsBlockBox() { return false; }
+    virtual bool IsFloat() { return false; }
+    virtual bool IsInlineHolder() { return false; }
+    virtual bool IsInlineBlock() { return false; }
+    virtual bool IsCompact() { return false; }
+    virtual bool IsListItem() { return false; }
+    virtual bool IsTextBox() { return false; }
+    virtual bool IsEmptyText() { return false; }
+    virtual bool IsTablePart() { return false; }
+    virtual bool IsTableCell() { return false; }
+    virtual bool IsTableRow() { return false; }
+    virtual bool IsTableRowGroup() { return false; }
+    virtual bool IsTableColumn() { return false; }
+    virtual bool IsTableCaption() { return false; }
+    virtual bool IsPositioned() { return false; }
+    virtual bool IsOutOfFlow() { return false; }
+    virtual bool IsFixed() { return false; }
+    virtual bool IsContentHolder() { return false; }
+    virtual bool IsOption() { return false; }
     // The plain inline box: the walk passes over its level when it looks
     // for the element that receives inline content.
-    virtual int IsInlineBox() { return 0; }
-    virtual int IsPlaceholder() { return 0; }
-    virtual int IsReplaced() { return 0; }
+    virtual bool IsInlineBox() { return false; }
+    virtual bool IsPlaceholder() { return false; }
+    virtual bool IsReplaced() { return false; }
     // The box shows an image, or replaced content of any kind (an image,
     // an inline frame, a plug-in or a form control).
-    virtual int IsImage() { return 0; }
-    virtual int IsReplacedKind() { return 0; }
+    virtual bool IsImage() { return false; }
+    virtual bool IsReplacedKind() { return false; }
     // An out-of-flow box placed horizontally at its static position (its
     // place in the flow) rather than at an offset from its containing block.
-    virtual int HasStaticX() { return 0; }
+    virtual bool HasStaticX() { return false; }
 
     // The box's element, also while its layout runs.
     virtual MarkupElement* GetElement() const = 0;
@@ -130,7 +130,7 @@ public:
     [[nodiscard]] virtual int StopCurrentLine(ContainerContent* container, LayoutContext* context) = 0;
     // 1 when the element's box is the first content of the container (or
     // the container holds nothing yet).
-    virtual int IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
+    virtual bool IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
     // Where the cell's column starts inside the table's content, with the
     // table's horizontal border spacing. Without table layout no column is
     // known (0).

@@ -38,8 +38,8 @@ class KindBox : public LayoutBoxFace {
 public:
     explicit KindBox(MarkupElement* element, bool table_part = false) : element_(element), table_part_(table_part) {}
     MarkupElement* GetElement() const override { return element_; }
-    int IsTablePart() override { return table_part_ ? 1 : 0; }
-    int IsTextBox() override { return element_->IsTextNode() ? 1 : 0; }
+    bool IsTablePart() override { return table_part_; }
+    bool IsTextBox() override { return element_->IsTextNode(); }
 
 private:
     MarkupElement* element_;
@@ -56,7 +56,7 @@ public:
         return 0;
     }
     int StopCurrentLine(ContainerContent*, LayoutContext*) override { return kLayoutDone; }
-    int IsFirstContent(ContainerContent*, const MarkupElement*) override { return 1; }
+    bool IsFirstContent(ContainerContent*, const MarkupElement*) override { return true; }
     int CreateGeneratedContent(MarkupElement* element, CascadeEntry*, LayoutContext*) override {
         ++generated;
         if (!generates) return 0;

@@ -37,15 +37,15 @@ public:
         log_->push_back("finish " + Name(element_));
         return 1;
     }
-    int IsPositioned() override { return kind_ == kPositioned || kind_ == kOutOfFlow; }
-    int IsOutOfFlow() override { return kind_ == kOutOfFlow; }
-    int HasStaticX() override { return static_x; }
-    int IsInlineBlock() override { return kind_ == kInlineBlock; }
-    int IsRunInHolder() override { return kind_ == kRunIn; }
-    int IsBlockBox() override { return kind_ == kBlock || kind_ == kPositioned || kind_ == kOutOfFlow; }
-    int IsTextBox() override { return element_->IsTextNode() ? 1 : 0; }
-    int IsTablePart() override { return kind_ == kTable || kind_ == kRowGroup; }
-    int IsTableRowGroup() override { return kind_ == kRowGroup; }
+    bool IsPositioned() override { return kind_ == kPositioned || kind_ == kOutOfFlow; }
+    bool IsOutOfFlow() override { return kind_ == kOutOfFlow; }
+    bool HasStaticX() override { return static_x; }
+    bool IsInlineBlock() override { return kind_ == kInlineBlock; }
+    bool IsRunInHolder() override { return kind_ == kRunIn; }
+    bool IsBlockBox() override { return kind_ == kBlock || kind_ == kPositioned || kind_ == kOutOfFlow; }
+    bool IsTextBox() override { return element_->IsTextNode(); }
+    bool IsTablePart() override { return kind_ == kTable || kind_ == kRowGroup; }
+    bool IsTableRowGroup() override { return kind_ == kRowGroup; }
     // A table's content is stood in for by the box itself.
     TableContent* GetTableContent() override { return kind_ == kTable ? reinterpret_cast<TableContent*>(this) : nullptr; }
     std::int32_t GetWidth() override { return width; }
@@ -53,7 +53,7 @@ public:
 
     std::int32_t width = 0;
     std::int32_t height = 0;
-    int static_x = 0;
+    bool static_x = false;
 
     static constexpr int kBlock = 0;
     static constexpr int kPositioned = 1;
@@ -88,7 +88,7 @@ public:
         return 0;
     }
     int StopCurrentLine(ContainerContent*, LayoutContext*) override { return kLayoutDone; }
-    int IsFirstContent(ContainerContent*, const MarkupElement*) override { return 1; }
+    bool IsFirstContent(ContainerContent*, const MarkupElement*) override { return true; }
     ~RecordingPort() override { DeleteBoxes(); }
     // The boxes that are still held (dropping a layout deletes some).
     void DeleteBoxes() {
@@ -340,13 +340,13 @@ TEST_F(CascadeStackTest, AnOutOfFlowBoxAddsItsOffsetAndMayStopTheAncestors) {
     ASSERT_NE(root, nullptr);
     struct Case {
         bool add;
-        int static_x;
+        bool static_x;
         int expected;
     };
     const Case cases[] = {
-        {true, 0, 8 + 2 + 5 + 20 + 3},  // the BODY's padding, then border, margin, left and padding
-        {false, 0, 2 + 5 + 20},         // the padding only with add
-        {true, 1, 2 + 5 + 20 + 3},      // at its static x the ancestors add nothing
+        {true, false, 8 + 2 + 5 + 20 + 3},  // the BODY's padding, then border, margin, left and padding
+        {false, false, 2 + 5 + 20},         // the padding only with add
+        {true, true, 2 + 5 + 20 + 3},       // at its static x the ancestors add nothing
     };
     for (const Case& c : cases) {
         static_cast<RecordingBox*>(BoxFaceOf(div_))->static_x = c.static_x;

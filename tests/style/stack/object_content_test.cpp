@@ -23,9 +23,9 @@ public:
     enum Kind { kPlain, kImage, kReplaced, kListItem };
     KindBox(MarkupElement* element, Kind kind) : element_(element), kind_(kind) {}
     MarkupElement* GetElement() const override { return element_; }
-    int IsImage() override { return kind_ == kImage; }
-    int IsReplacedKind() override { return kind_ == kImage || kind_ == kReplaced; }
-    int IsListItem() override { return kind_ == kListItem; }
+    bool IsImage() override { return kind_ == kImage; }
+    bool IsReplacedKind() override { return kind_ == kImage || kind_ == kReplaced; }
+    bool IsListItem() override { return kind_ == kListItem; }
 
 private:
     MarkupElement* element_;
@@ -37,7 +37,7 @@ public:
     LayoutBoxFace* Face(LayoutBox* box) override { return reinterpret_cast<KindBox*>(box); }
     int CreateLayoutBox(MarkupElement*, CascadeEntry*, LayoutContext*) override { return -2; }
     int StopCurrentLine(ContainerContent*, LayoutContext*) override { return kLayoutDone; }
-    int IsFirstContent(ContainerContent*, const MarkupElement*) override { return 1; }
+    bool IsFirstContent(ContainerContent*, const MarkupElement*) override { return true; }
 };
 
 // Answers every OBJECT with one decision and counts the questions.
