@@ -26,6 +26,10 @@ namespace {
 
 // CSS's reference of 96 pixels to the inch, in place of the profile's own.
 constexpr int kReferenceDpi = 96;
+// A true-colour screen: the references draw with images what the tests draw
+// with colour fills, and a screen reporting 16 bits would keep images (as
+// bitmaps of its own depth) a shade off the fills' exact colours.
+constexpr int kTrueColourBits = 32;
 constexpr char16_t kDriverClass[] = u"VelkaReftestDriver";
 constexpr unsigned kLookTimer = 1;
 // Timer messages come only when nothing else waits: each look finds the
@@ -188,6 +192,7 @@ bool PageShooter::Shoot(const std::vector<std::u16string>& urls, const PictureTa
     config.root = device_root_;
     config.SelectProfile("vga");
     config.dpi = kReferenceDpi;
+    config.bits_per_pixel = kTrueColourBits;
     config.start_url = std::string(std::begin(kStartPage), std::end(kStartPage) - 1);
     auto system = std::make_unique<host::WindowSystem>(config);
 
