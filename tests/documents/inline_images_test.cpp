@@ -185,6 +185,25 @@ TEST_F(InlineImagesTest, MissingBrokenAndHostileImagesShowTheirTextAndThePageCom
     EXPECT_LE(GlobalImageManager->MemoryInUse(), 64 * 1024 * 1024);
 }
 
+// An alternative text is drawn in runs, each in a face that can show it,
+// and its box is as wide as those runs: two Chinese characters, which the
+// page's face lacks, add the 2 x 20 pixels of the fallback face's square
+// characters (the page's face would count its narrower missing-glyph mark).
+TEST_F(InlineImagesTest, AltTextsAreMeasuredInTheFacesThatDrawThem) {
+    const std::string missing = "src='data:image/png;base64,'";
+    TopLevelDocument* document =
+        Show(EscapeForDataUrl("<p style=\"font-family:'Liberation Sans';font-size:20px\"><img id=latin alt='ab' " +
+                              missing + "><img id=mixed alt='ab&#x4E2D;&#x6587;' " + missing + "></p>"),
+             0);
+    ASSERT_NE(document, nullptr);
+    auto width = [&](const char16_t* id) {
+        const ElementRectangle box = BoxOf(document, id);
+        return box.right - box.left;
+    };
+    ASSERT_GT(width(u"latin"), 2);
+    EXPECT_EQ(width(u"mixed") - width(u"latin"), 2 * 20) << DumpBoxes(document, {u"latin", u"mixed"});
+}
+
 // A shown animated GIF plays once through its three frames: the page's
 // timer runs for each frame's delay (10 and 20 hundredths), and when the
 // test fires it the frame moves on and is repainted, and painting the new

@@ -9,6 +9,7 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
 #include "render/device/drawing_device.h"
+#include "render/device/font_runs.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
@@ -79,7 +80,8 @@ bool ImageContent::MeasureAltText(LayoutContext* context, const CascadedProps& p
     if (want_width) {
         DrawingDevice* device = context ? context->device : nullptr;
         if (device) ApplySavedFontToDevice(props, device);
-        width = 2 + (device ? device->GetStringWidth(text.data(), static_cast<int>(text.size())) : 0);
+        // Measured in the runs the frame draws, each in a face that shows it.
+        width = 2 + (device ? GetStringWidthWithFallbackFonts(*device, text.data(), static_cast<int>(text.size())) : 0);
     }
     if (want_height) height = props.parent_ascent + props.parent_descent + props.parent_internal_leading;
     return true;

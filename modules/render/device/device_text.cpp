@@ -9,6 +9,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/painter.h"
 #include "render/device/drawing_device.h"
+#include "render/device/font_runs.h"
 #include "render/device/text_transform.h"
 #include "render/fonts/font_cache.h"
 #include "render/fonts/style_table_port.h"
@@ -210,23 +211,10 @@ void DrawingDevice::DrawText(int x, int y, const char16_t* text, int length, int
 }
 
 void DrawingDevice::DrawStringWithFallbackFonts(int x, int y, const char16_t* text, int length) {
-    int starting_font = current_font_number_;
-    StyleTablePort* table = GetStyleTablePort();
-    int advance = 0;
-    for (int position = 0; position < length;) {
-        SetFont(starting_font);
-        int number = starting_font;
-        int run =
-            table ? table->MeasureFontRun(text + position, length - position, number) : length - position;
-        if (run <= 0) run = length - position;
-        if (number != -1) SetFont(number);
-        int width = GetStringWidth(text + position, run);
+    (void)WalkFontRuns(*this, text, length, [this, x, y](int advance, const char16_t* run, int run_length) {
         if (painter_ && UpdateFont() == kStatusOk)
-            painter_->DrawString(ToScreenPoint(x + advance, y), text + position, run, 0);
-        advance += width;
-        position += run;
-    }
-    SetFont(starting_font);
+            painter_->DrawString(ToScreenPoint(x + advance, y), run, run_length, 0);
+    });
 }
 
 void DrawingDevice::DrawFramedText(int x, int y, int width, int height, const char16_t* text, int length) {
