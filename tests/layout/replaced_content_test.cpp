@@ -387,4 +387,28 @@ TEST_F(ReplacedContentTest, AnInlineFrameIsThreeHundredByOneHundredFifty) {
     GlobalPreferenceStore = nullptr;
 }
 
+// An inline frame whose width is a percentage counts no least width on its
+// line (it may be squeezed to nothing) and wants its default width with its
+// borders: the paragraph around it is only as wide at least as its words.
+TEST_F(ReplacedContentTest, AnInlineFrameOfPercentageWidthMayBeSqueezed) {
+    PreferenceStore preferences;
+    GlobalPreferenceStore = &preferences;
+    MarkupElement* frame = Paragraph(kTagIframe, u"");
+    ASSERT_EQ(SetNumber(frame, kAttrWidth, -50), 0);
+    ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+    std::string dump = LayOut(&document, 480);
+    ReplacedContent* content = ContentOf(frame);
+    ASSERT_TRUE(content && content->IsFrameHolder()) << dump;
+    EXPECT_EQ(content->GetWidth(), 240);
+    int minimum = -1;
+    int maximum = -1;
+    ASSERT_EQ(content->GetMinMaxWidths(minimum, maximum), 1);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 304);
+    BoxContent* paragraph = frame->ParentElement()->GetLayoutBox()->GetContent();
+    ASSERT_EQ(paragraph->GetMinMaxWidths(minimum, maximum), 1);
+    EXPECT_EQ(minimum, 20) << "the words aa and bb, not the frame\n" << dump;
+    GlobalPreferenceStore = nullptr;
+}
+
 }  // namespace velka

@@ -156,6 +156,13 @@ int ReplacedContent::GetMinMaxWidths(int layout_mode, int& minimum, int& maximum
     return 1;
 }
 
+int ReplacedContent::GetMinMaxWidths(int& minimum, int& maximum) {
+    if (!width_is_percent_ || !IsFrameHolder()) return 0;
+    minimum = 0;
+    maximum = horizontal_extras_ + kFrameWidth;
+    return 1;
+}
+
 int ReplacedContent::StoreSize(int width, int height) {
     if (width == width_ && height == height_) return kSizeUnchanged;
     width_ = width;

@@ -48,6 +48,11 @@ public:
     // width is a percentage. The small-screen modes may shrink the content
     // to nothing, leaving the borders and paddings.
     int GetMinMaxWidths(int layout_mode, int& minimum, int& maximum);
+    // The widths its line counts: an inline frame whose width is a
+    // percentage may be squeezed to nothing and wants its default width
+    // with its borders and paddings (1). Any other object counts as wide as
+    // it is (0).
+    int GetMinMaxWidths(int& minimum, int& maximum) override;
 
     // The inline frame's size: its styles, else 300 x 150 (a percentage
     // height without a height to take it from is that part of 150).
