@@ -254,8 +254,9 @@ TEST_F(PageScriptsScreenshotTest, HostilePagesGiveTheirScreenshotWithinTheLonges
         }));
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const std::string shot = shots[i].get();
-        if (const char* reported = HostilePages()[i].reported)
+        if (const char* reported = HostilePages()[i].reported) {
             EXPECT_NE(outputs[i].find(reported), std::string::npos) << outputs[i];
+        }
         if (shot.empty() || !HostilePages()[i].golden) continue;
         EXPECT_TRUE(MatchesPageGolden(shot, std::string(VELKA_SOURCE_DIR) + "/tests/dom/golden",
                                       std::string("page_") + HostilePages()[i].name));

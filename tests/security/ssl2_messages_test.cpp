@@ -98,8 +98,11 @@ TEST_F(Ssl2MessagesTest, ServerHellosAreCheckedAsTheSpecificationSays) {
             EXPECT_EQ(ReadMessage(message, bytes, piece), 0u);
             SslAlert alert;
             EXPECT_EQ(message.IsValid(&alert), item.valid);
-            if (!item.valid) EXPECT_EQ(alert.AlertPair(), (SslErrorPair{kSslClassFatal, item.code}));
-            if (item.valid) EXPECT_EQ(Encode(message), bytes);
+            if (item.valid) {
+                EXPECT_EQ(Encode(message), bytes);
+            } else {
+                EXPECT_EQ(alert.AlertPair(), (SslErrorPair{kSslClassFatal, item.code}));
+            }
         }
     }
     Ssl2Message message;
