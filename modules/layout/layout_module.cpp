@@ -26,7 +26,12 @@ public:
     }
 
     int StopCurrentLine(ContainerContent* container, LayoutContext* context) override {
-        return container->CommitLine(context, false);
+        int status = container->CommitLine(context, false);
+        // The block around the container may be the content of an element
+        // that ends here (a paragraph closed inside a FONT laid out as a
+        // block): the container's height so far reaches that element first.
+        if (status == kLayoutDone) container->UpdateBoxSize(context);
+        return status;
     }
 
     int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, LayoutContext* context) override {

@@ -193,5 +193,30 @@ TEST_F(MisnestedMarkupPageTest, AListClosedInsideAnOpenInlineElementLetsThePageG
                      });
 }
 
+// A paragraph that a block closes while an element laid out as a block
+// inside it is still open (FONT of a large size on the small screen, a B
+// made a block) holds the words before the block: it is as high as their
+// line, and the block and the words after it follow below, each on a line
+// of its own.
+TEST_F(MisnestedMarkupPageTest, AParagraphClosedInsideABlockLaidOutElementHoldsItsWords) {
+    ForEachShownPage({"<p id=p><font size=5>x<div>y</div>z</font></p><p id=end>end</p>",
+                      "<p id=p><b style=\"display:block\">x<div>y</div>z</b></p><p id=end>end</p>"},
+                     [&](TopLevelDocument* document) {
+                         const std::vector<WalkedWord> words = WalkWords(document);
+                         const WalkedWord* x = Find(words, "x");
+                         const WalkedWord* y = Find(words, "y");
+                         const WalkedWord* z = Find(words, "z");
+                         ASSERT_TRUE(x && y && z) << words.size() << " words";
+                         const ElementRectangle paragraph = BoxOf(document, u"p");
+                         const ElementRectangle end = BoxOf(document, u"end");
+                         EXPECT_LE(paragraph.top, x->baseline - 8) << DumpBoxes(document, {u"p", u"end"});
+                         EXPECT_GE(paragraph.bottom, x->baseline) << DumpBoxes(document, {u"p", u"end"});
+                         EXPECT_GE(y->baseline, x->baseline + 10);
+                         EXPECT_GE(z->baseline, y->baseline + 10);
+                         EXPECT_EQ(z->weight, x->weight);
+                         EXPECT_GE(end.top, paragraph.bottom);
+                     });
+}
+
 }  // namespace
 }  // namespace velka::testing
