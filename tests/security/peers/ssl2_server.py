@@ -31,15 +31,15 @@ from python3-cryptography, MD5 from hashlib.
 
 import argparse
 import hashlib
-import json
 import os
-import socket
 import sys
 
 from cryptography import x509
-from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.asymmetric import padding, utils
 from cryptography.hazmat.primitives.ciphers import Cipher, modes
+
+from peer_server import PeerServer, recv_exact
 
 try:
     from cryptography.hazmat.decrepit.ciphers.algorithms import TripleDES
@@ -88,10 +88,6 @@ def des_cipher(key, iv, encrypt):
     return cipher.encryptor() if encrypt else cipher.decryptor()
 
 
-class Closed(Exception):
-    pass
-
-
 class Connection:
     def __init__(self, sock, server):
         self.sock = sock
@@ -106,13 +102,7 @@ class Connection:
 
     # Records -------------------------------------------------------------
     def recv_exact(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
-            if not chunk:
-                raise Closed()
-            data += chunk
-        return data
+        return recv_exact(self.sock, n)
 
     def read_record(self):
         head = self.recv_exact(2)
@@ -319,13 +309,9 @@ class Connection:
                 return
 
 
-class Server:
+class Server(PeerServer):
     def __init__(self, args):
-        with open(args.cert, "rb") as f:
-            self.certificate_der = x509.load_pem_x509_certificate(f.read()).public_bytes(serialization.Encoding.DER)
-        with open(args.key, "rb") as f:
-            self.key = serialization.load_pem_private_key(f.read(), password=None)
-        self.folder = args.folder
+        super().__init__(args)
         self.kinds = args.ciphers.split(",")
         for name in self.kinds:
             if name not in KINDS:
@@ -334,14 +320,7 @@ class Server:
         self.authentication_type = args.authentication_type
         self.refused_version = args.refuse_version
         self.errors = [int(code) for code in args.errors.split(",")] if args.errors else []
-        self.log_path = args.log
         self.sessions = {}
-
-    def log(self, event):
-        if not self.log_path:
-            return
-        with open(self.log_path, "a") as f:
-            f.write(json.dumps(event) + "\n")
 
     def decrypt(self, encrypted):
         """The secret of a PKCS #1 type-2 block, and whether its padding ends
@@ -356,19 +335,7 @@ class Server:
         return block[end + 1:], block[end - 8:end] == b"\x03" * 8
 
     def run(self, port):
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind(("127.0.0.1", port))
-        listener.listen(8)
-        while True:
-            sock, _ = listener.accept()
-            sock.settimeout(30)
-            try:
-                Connection(sock, self).run()
-            except Exception as error:  # an aborted connection ends only itself
-                self.log({"event": "aborted", "reason": "%s: %s" % (type(error).__name__, error)})
-            finally:
-                sock.close()
+        self.serve(port, Connection)
 
 
 def main():

@@ -38,14 +38,13 @@ No session is resumed: every ServerHello carries a new session id.
 import argparse
 import hashlib
 import hmac
-import json
 import os
-import socket
 
 from cryptography import x509
-from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+from peer_server import PeerServer, recv_exact
 
 CHANGE_CIPHER_SPEC, ALERT, HANDSHAKE, APPLICATION_DATA = 20, 21, 22, 23
 CLIENT_HELLO, SERVER_HELLO, CERTIFICATE, CERTIFICATE_REQUEST = 1, 2, 11, 13
@@ -77,10 +76,6 @@ def tls_prf(secret, label, seed, n):
     md5 = p_hash("md5", secret[:half], label + seed, n)
     sha = p_hash("sha1", secret[len(secret) - half:], label + seed, n)
     return bytes(a ^ b for a, b in zip(md5, sha))
-
-
-class Closed(Exception):
-    pass
 
 
 class Direction:
@@ -127,13 +122,7 @@ class Connection:
 
     # Records -------------------------------------------------------------
     def recv_exact(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
-            if not chunk:
-                raise Closed()
-            data += chunk
-        return data
+        return recv_exact(self.sock, n)
 
     def read_record(self):
         head = self.recv_exact(5)
@@ -335,40 +324,17 @@ class Connection:
         self.send_alert(1, CLOSE_NOTIFY)
 
 
-class Server:
+class Server(PeerServer):
     def __init__(self, args):
-        with open(args.cert, "rb") as f:
-            self.certificate_der = x509.load_pem_x509_certificate(f.read()).public_bytes(serialization.Encoding.DER)
-        with open(args.key, "rb") as f:
-            self.key = serialization.load_pem_private_key(f.read(), password=None)
-        self.folder = args.folder
+        super().__init__(args)
         self.max_version = args.max_version
         self.tls_fault = args.tls_fault
         self.data_before_finished = args.data_before_finished
         self.request_certificate = args.request_certificate
         self.close_on_empty_certificate = args.close_on_empty_certificate
-        self.log_path = args.log
-
-    def log(self, event):
-        if not self.log_path:
-            return
-        with open(self.log_path, "a") as f:
-            f.write(json.dumps(event) + "\n")
 
     def run(self, port):
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind(("127.0.0.1", port))
-        listener.listen(8)
-        while True:
-            sock, _ = listener.accept()
-            sock.settimeout(30)
-            try:
-                Connection(sock, self).run()
-            except Exception as error:  # an aborted connection ends only itself
-                self.log({"event": "aborted", "reason": "%s: %s" % (type(error).__name__, error)})
-            finally:
-                sock.close()
+        self.serve(port, Connection)
 
 
 def main():
