@@ -157,6 +157,14 @@ const std::vector<Page>& TreePages() {
          " document.write('<p>By document.open, ', 'write', ' and close.</p>');"
          " document.writeln('<ul><li>first line'); document.writeln('<li>second line</ul>');"
          " document.close(); }, 20);</script>"},
+        // The same, but the writing is never closed: what the timer wrote
+        // shows once it has run.
+        {"written_after_load_left_open",
+         "<p>This text is replaced.</p><script>"
+         "setTimeout(function () { document.open();"
+         " document.write('<title>written_after_load_left_open</title><h3>Written, never closed</h3>');"
+         " document.write('<p>The script that wrote this page ended without document.close.</p>'); }, 20);"
+         "</script>"},
     };
     return pages;
 }

@@ -140,6 +140,22 @@ TEST_F(WindowOpenTest, TheOpenedWindowIsHeldAcrossItsNavigation) {
     EXPECT_NE(output.find("HELD second,x,true,true,false,true"), std::string::npos) << output;
 }
 
+TEST_F(WindowOpenTest, TextWrittenIntoAnotherWindowShowsWithoutClose) {
+    // The opener writes a page into a new empty window and never closes
+    // the writing: once the opener's script has ended, the window shows
+    // what was written (its element is found there).
+    Write("first.html",
+          std::string("<script>") + kPoll +
+              "var e = open('', 'written'); e.document.open();"
+              "e.document.write('<title>written</title><p id=w>written by the opener');"
+              "poll(function () { var p = e.document.getElementById('w');"
+              "  if (!p) return false;"
+              "  throw new Error('SHOWN ' + [p.firstChild.data, e.document.title].join());"
+              "});</script>");
+    const std::string output = Show("first.html");
+    EXPECT_NE(output.find("SHOWN written by the opener,written"), std::string::npos) << output;
+}
+
 TEST_F(WindowOpenTest, InlineFrameNamesAreTargets) {
     // An IFRAME's name takes what open and a link's target send to it, also
     // before layout has reached the element: its frame loads the page (no

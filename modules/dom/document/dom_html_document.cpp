@@ -18,12 +18,14 @@
 #include "documents/window/browser_window.h"
 #include "dom/collections/dom_html_collection.h"
 #include "dom/companions/dom_location.h"
+#include "dom/document/document_thread_listener.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/html/html_part_replacement.h"
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_atoms.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
+#include "dom/scheduler/script_thread.h"
 #include "dom/window/dom_window.h"
 #include "dom/window/dom_window_proxy.h"
 #include "dom/window/window_access.h"
@@ -442,6 +444,18 @@ int DomHtmlDocument::PutAtom(int atom, HostValue* value, ScriptObject* origin, S
 
 int DomHtmlDocument::EnumerateAtoms(ScriptGlobalContext* runtime) {
     return DomDocument::EnumerateAtoms(runtime);
+}
+
+DomHtmlDocument::~DomHtmlDocument() {
+    if (writer_listener_) writer_listener_->ForgetDocument();
+}
+
+int DomHtmlDocument::WatchWriter(ScriptThread* writer) {
+    if (!writer || !writing_ || writer_listener_) return kStatusOk;
+    writer_listener_ = new (std::nothrow) DocumentThreadListener(this);
+    if (!writer_listener_) return kStatusOutOfMemory;
+    writer->AddListener(writer_listener_);
+    return kStatusOk;
 }
 
 int DomHtmlDocument::AppendWriting(const std::u16string& text) {

@@ -7,7 +7,9 @@
 
 namespace velka {
 
+class DocumentThreadListener;
 class DomHtmlCollection;
+class ScriptThread;
 class UrlHandle;
 
 // The document object of an HTML document's scripts: the Document with
@@ -15,9 +17,12 @@ class UrlHandle;
 // name, cookie, referrer, domain, title, body, the colours of the body,
 // and writing into the document (write, writeln, open, close). Text written
 // after the document was read makes a new document of the same address,
-// shown when the writing is closed.
+// shown when the writing is closed or, left open, when the script that
+// wrote it ends.
 class DomHtmlDocument : public DomDocument {
 public:
+    ~DomHtmlDocument() override;
+
     bool IsOfType(int32_t type) override { return type == kDomHtmlDocument || DomDocument::IsOfType(type); }
 
     int GetName(const char16_t* name, HostValue* out, ScriptObject* origin, ScriptGlobalContext* runtime) override;
@@ -39,6 +44,14 @@ public:
     [[nodiscard]] int AppendWriting(const std::u16string& text);
     [[nodiscard]] int CloseWriting();
     bool IsWriting() const { return writing_; }
+    // While the writing is open, the script thread that writes is watched:
+    // when it ends with the writing still open, the text is shown. No
+    // thread (a write from the host) is not watched. 0 or -2.
+    [[nodiscard]] int WatchWriter(ScriptThread* writer);
+    // The watching listener is gone.
+    void ForgetWriterListener(const DocumentThreadListener* listener) {
+        if (writer_listener_ == listener) writer_listener_ = nullptr;
+    }
 
 private:
     // The collection of the filter kind kept at the index, made on first
@@ -52,6 +65,7 @@ private:
 
     std::u16string written_;
     bool writing_ = false;
+    DocumentThreadListener* writer_listener_ = nullptr;
 };
 
 // What a domain assignment does with the origin's host: nothing (the same

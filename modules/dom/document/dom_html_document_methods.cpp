@@ -74,7 +74,8 @@ unsigned Write(DomHtmlDocument* self, HostValue* arguments, int32_t count, Scrip
         const int length = static_cast<int>(text.size()) - (line ? 1 : 0);
         return tracker->DocumentWrite(writer, text.data(), length, line) < 0 ? kCallNoMemory : kCallValue;
     }
-    return self->AppendWriting(text) < 0 ? kCallNoMemory : kCallValue;
+    if (self->AppendWriting(text) < 0 || self->WatchWriter(writer) < 0) return kCallNoMemory;
+    return kCallValue;
 }
 
 unsigned GetElementsByName(DomHtmlDocument* self, HostValue* arguments, int32_t count, HostValue* result,
@@ -125,8 +126,9 @@ unsigned CallHtmlDocumentMethod(DomObject* self, HostValue* arguments, int32_t c
             return Write(document, arguments, count, runtime, method == kWriteLine);
         case kOpen:
             // While the page is read, later writes go into it.
-            if (!ParsingTracker(document)) document->OpenWriting();
-            return kCallValue;
+            if (ParsingTracker(document)) return kCallValue;
+            document->OpenWriting();
+            return document->WatchWriter(DomGetRunningThread(runtime)) < 0 ? kCallNoMemory : kCallValue;
         default:
             return document->CloseWriting() < 0 ? kCallNoMemory : kCallValue;
     }
