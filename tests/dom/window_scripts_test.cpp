@@ -3,8 +3,9 @@
 // status texts, the interface constants, getComputedStyle and the dialogs
 // (answered as the headless message boxes answer: alert and confirm with
 // OK, a prompt cancelled), a document made by a script put in the page's
-// place. Each page reports its findings through the
-// script-error report, or through its dialogs' texts.
+// place, javascript: addresses named as resources refused. Each page
+// reports its findings through the script-error report, or through its
+// dialogs' texts.
 
 #include <string>
 
@@ -112,6 +113,22 @@ TEST_F(WindowScriptsTest, ADocumentMadeByScriptTakesThePagesPlace) {
             "</script>");
     EXPECT_NE(output.find("REPLACED true,true,true,true,,true,true,true,true,,true"), std::string::npos)
         << output;
+}
+
+TEST_F(WindowScriptsTest, JavascriptUrlsNamedAsResourcesRunNothing) {
+    // A javascript: address as a script's source, a style sheet or an
+    // image is refused like a load that failed: none of the code runs, the
+    // script runs without source and the page goes on to its load event.
+    const std::string output =
+        Run("resources",
+            "<script>var ran = [];</script>"
+            "<script src=\"javascript:ran.push('script');''\"></script>"
+            "<link rel=stylesheet href=\"javascript:ran.push('sheet');'p { color: red }'\">"
+            "<img src=\"javascript:ran.push('image');''\" alt=image>"
+            "<p id=p>after them</p><script>"
+            "window.onload = function () { throw new Error('RESOURCES [' + ran.join() + '] ' +"
+            " document.getElementById('p').firstChild.data); };</script>");
+    EXPECT_NE(output.find("RESOURCES [] after them"), std::string::npos) << output;
 }
 
 }  // namespace
