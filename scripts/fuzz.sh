@@ -66,6 +66,10 @@ if [ -d "$css21" ]; then
     done
 fi
 
+# Targets that draw text use the fonts the tests use, as their ctest replays
+# do: the system's own fontconfig set-up leaks a few bytes parsing its files,
+# which the leak check would report as the first input's fault.
+export FONTCONFIG_FILE="$(cd "$build_dir" && pwd)/test-fonts/fonts.conf"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
