@@ -3,9 +3,9 @@
 // status texts, the interface constants, getComputedStyle and the dialogs
 // (answered as the headless message boxes answer: alert and confirm with
 // OK, a prompt cancelled), a document made by a script put in the page's
-// place, javascript: addresses named as resources refused. Each page
-// reports its findings through the script-error report, or through its
-// dialogs' texts.
+// place, javascript: addresses named as resources refused, the scripts of
+// an XHTML page. Each page reports its findings through the script-error
+// report, or through its dialogs' texts.
 
 #include <string>
 
@@ -129,6 +129,22 @@ TEST_F(WindowScriptsTest, JavascriptUrlsNamedAsResourcesRunNothing) {
             "window.onload = function () { throw new Error('RESOURCES [' + ran.join() + '] ' +"
             " document.getElementById('p').firstChild.data); };</script>");
     EXPECT_NE(output.find("RESOURCES [] after them"), std::string::npos) << output;
+}
+
+TEST_F(WindowScriptsTest, TheScriptsOfAnXhtmlPageRunAsTheyAreRead) {
+    // The SCRIPTs run in page order (the XML parser does not wait for
+    // them): the second finds what the first declared, the load handler
+    // comes after all of them, and a SCRIPT inside an APPLET stays text.
+    Write("page.xht",
+          "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>x</title>"
+          "<script type=\"text/javascript\"><![CDATA[ var r = []; function report() {"
+          " r.push(document.getElementById('p').nodeName, typeof inert);"
+          " throw new Error('XHTML ' + r.join()); } ]]></script>"
+          "<script>r.push(typeof report);</script></head>"
+          "<body onload=\"report()\"><p id=\"p\">text</p><applet><script>var inert = 1;</script></applet>"
+          "<script>r.push(document.getElementById('p').nodeName);</script></body></html>");
+    const std::string output = Show("page.xht");
+    EXPECT_NE(output.find("XHTML function,P,P,undefined"), std::string::npos) << output;
 }
 
 }  // namespace

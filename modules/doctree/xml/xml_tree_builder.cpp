@@ -13,6 +13,7 @@
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/element/script_elements.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/names/markup_names.h"
@@ -241,10 +242,19 @@ void XmlTreeBuilder::EndElement() {
         FlushText(false);
     }
     if (tree_->ElementClosed(element) < 0) return Fail();
+    if (element->IsHtmlType(kTagScript)) StartParsedScript(element);
     tree_->PopNamespaceScope();
     MarkupElement* parent = element->ParentElement();
     while (parent && parent->InsertedBy() == kInsertedByLayout) parent = parent->ParentElement();
     tree_->SetInsertionElement(parent);
+}
+
+// A SCRIPT runs once all its text is in, as in an HTML page, so that the
+// handlers of the page find the functions it declares. The XML parser does
+// not stop for a script: an external source runs when its load ends.
+void XmlTreeBuilder::StartParsedScript(MarkupElement* script) {
+    if (IsInertScript(script, tree_)) return;
+    if (StartScript(script, tree_, tree_->SourcePosition(nullptr)) < 0) Fail();
 }
 
 void XmlTreeBuilder::TakeStyleSource(MarkupElement* style) {

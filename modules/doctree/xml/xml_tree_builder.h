@@ -92,6 +92,8 @@ private:
     // collected character data) becomes its source, and its sheet is
     // built as for an HTML STYLE.
     void TakeStyleSource(MarkupElement* style);
+    // Hands a complete SCRIPT to the document's script side.
+    void StartParsedScript(MarkupElement* script);
     void InsertComment(const char* text);
     void InsertStyleSheetLink(const char* data);
     void ReadEntityDeclarations(XML_Parser parser, const char* context);
