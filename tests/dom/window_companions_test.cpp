@@ -1,11 +1,11 @@
 // The objects around a window in pages shown by the program itself,
 // headless: the history (length, go with 0, -100 and a text), the location
-// (replace and open's replace adding no entry, a "#" move without reload,
-// reload on the same address, a navigation waiting for its script, the
-// last of two winning, the unload event before it; the unload of a page
-// the user leaves), the navigator, the screen and the Image and Option
-// constructors. Each page reports through the script-error report, which
-// the launcher prints.
+// (replace and open's replace adding no entry, also to a fragment, a "#"
+// move without reload, reload on the same address, a navigation waiting
+// for its script, the last of two winning, the unload event before it;
+// the unload of a page the user leaves), the navigator, the screen and the
+// Image and Option constructors. Each page reports through the
+// script-error report, which the launcher prints.
 
 #include <string>
 
@@ -55,6 +55,25 @@ TEST_F(WindowCompanionsTest, ReplacingThePageAddsNoHistoryEntry) {
     EXPECT_NE(output.find("SECOND 0"), std::string::npos) << output;
     EXPECT_NE(output.find("THIRD 0"), std::string::npos) << output;
     EXPECT_NE(output.find("FOURTH 1"), std::string::npos) << output;
+}
+
+TEST_F(WindowCompanionsTest, ReplacingWithAFragmentKeepsThePageAndItsEntry) {
+    // location.replace to a fragment of the page moves there in the current
+    // entry's place (the page and its variables stay); a "#" assignment
+    // after it adds an entry.
+    Write("page.html",
+          "<script>var kept = 'kept'; var lengths = [history.length];"
+          "function when(f, then) { var n = 0; var id = setInterval(function () {"
+          "  if (f() || ++n == 100) { clearInterval(id); then(); } }, 20); }"
+          "setTimeout(function () { location.replace('#one');"
+          "  when(function () { return location.hash == '#one'; }, function () {"
+          "    lengths.push(history.length); location.href = '#two';"
+          "    when(function () { return location.hash == '#two'; }, function () {"
+          "      lengths.push(history.length);"
+          "      throw new Error('FRAGMENTS ' + lengths.join() + ' ' + location.hash + ' ' + kept); }); }); }, 10);"
+          "</script><p id=one>one<p id=two>two");
+    const std::string output = Show("page.html");
+    EXPECT_NE(output.find("FRAGMENTS 0,0,1 #two kept"), std::string::npos) << output;
 }
 
 TEST_F(WindowCompanionsTest, HashMovesWithoutReloadAndGoZeroReloads) {

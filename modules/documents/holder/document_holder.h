@@ -250,6 +250,9 @@ private:
     UrlHandle pending_url_;
     int pending_reload_ = 0;
     bool pending_replace_ = false;
+    // The load under way moves to a fragment of the shown page in the
+    // current history entry's place.
+    bool replacing_fragment_ = false;
     int quiet_errors_ = 0;
     int reloading_ = 0;
     int refresh_to_other_url_ = 0;

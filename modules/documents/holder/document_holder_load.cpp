@@ -250,9 +250,10 @@ int DocumentHolder::LoadPendingUrl(UrlRecord* record, int extra_flag) {
     UrlHandle url = pending_url_;
     int reload = pending_reload_;
     // A page that takes the current entry's place is shown under the
-    // current history number (a move inside the page keeps its document
-    // and adds its entry as ever).
-    const bool replace = pending_replace_ && !fragment_of_current;
+    // current history number; a move inside the page keeps its document
+    // and, replacing, changes the current entry's address.
+    const bool replace = pending_replace_;
+    replacing_fragment_ = replace && fragment_of_current;
     pending_url_ = UrlHandle();
     pending_reload_ = 0;
     pending_replace_ = false;
@@ -324,6 +325,7 @@ void DocumentHolder::EndLoading(bool force) {
 
 void DocumentHolder::ResetLoad() {
     load_state_ = kIdle;
+    replacing_fragment_ = false;
     quiet_errors_ = 0;
     reloading_ = 0;
     refresh_to_other_url_ = 0;

@@ -218,13 +218,18 @@ int DocumentHolder::CreateDocumentFromUrl(bool through_handler, bool from_script
     // A move to a fragment of the shown page keeps its document (a page
     // only once its tree exists).
     // A deck is parsed again for the card its fragment names.
-    bool reuse = previous_document && number != old_number && record &&
+    const bool replacing_fragment = replacing_fragment_ && number == old_number && current_entry_ &&
+                                    current_entry_->Number() == number;
+    replacing_fragment_ = false;
+    bool reuse = previous_document && (number != old_number || replacing_fragment) && record &&
                  record->Name().GetType() != kUrlTypeJavascript && current_url_.GetFragmentName() &&
                  previous_document->IsShowingUrl(record->GetFinalRecord(true), 1) &&
                  !(previous_document->GetKind() == DocumentBase::kKindTopLevel &&
                    (previous_document->IsEmptyDocument() || IsWmlUrl(current_url_)));
     if (reuse) {
-        if (AppendEntry(current_url_, previous_document, number, false) < 0) {
+        if (replacing_fragment) {
+            current_entry_->SetUrl(current_url_);
+        } else if (AppendEntry(current_url_, previous_document, number, false) < 0) {
             record->DecUsed();
             ReportError(kStatusOutOfMemory);
             StopLoading(true, true);
