@@ -4,6 +4,7 @@
 
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/flow_box.h"
+#include "layout/content/viewport_container.h"
 #include "layout/lines/line.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/border_properties.h"
@@ -111,7 +112,9 @@ int ElementAreaWalker::EnterBox(CascadeEntry* parent, CascadeEntry*& level, Layo
     int y = 0;
     GetScrollOrigin(x, y);
     Rect extent = BoxExtent(box);
-    if (!MeetsClip(x + extent.x, y + extent.y, extent.width, extent.height)) return 0;
+    // The viewport's canvas fills the whole view, also below a short page.
+    const bool canvas = dynamic_cast<ViewportContainer*>(box->GetContent()) != nullptr;
+    if (!canvas && !MeetsClip(x + extent.x, y + extent.y, extent.width, extent.height)) return 0;
     return BoxWalker::EnterBox(parent, level, box, value);
 }
 
