@@ -1,6 +1,5 @@
 #include <array>
 #include <bit>
-#include <cstddef>
 #include <initializer_list>
 
 #include "ecmascript/interpreter/instruction_step.h"
@@ -561,23 +560,6 @@ call:
     frame_->stack_count = static_cast<uint32_t>(top - base);
     current_ = ip - 1;
     ip_ = ip;
-    // A built-in's quick form answers here and the loop goes on at once,
-    // the steps counted as Call counts them (its own and the call's).
-    if (ScriptValue function = top[-static_cast<ptrdiff_t>(InstructionIndex16(word)) - 2];
-        function.IsObject() && function.AsObject() &&
-        HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
-        InstructionDepth8(word) != kCallConstruct && context_->budget > kLoopSteps) {
-        const uint32_t count = InstructionIndex16(word);
-        ScriptValue answer;
-        if (QuickAnswer(static_cast<NativeFunction*>(function.AsObject()), top[-static_cast<ptrdiff_t>(count) - 1],
-                        top - count, count, &answer)) {
-            context_->budget -= kLoopSteps + 1;
-            top -= count + 2;
-            *top++ = answer;
-            frame_->status = kFrameReturned;
-            VELKA_NEXT();
-        }
-    }
     result = Call(InstructionIndex16(word), InstructionDepth8(word));
     goto stepped;
 return_:

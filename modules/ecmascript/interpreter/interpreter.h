@@ -131,13 +131,6 @@ private:
     // counted), without its frames.
     bool QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                    uint32_t argument_count);
-    // The answer of the built-in's quick form, when it has one for these
-    // values; the steps are the caller's to count.
-    static bool QuickAnswer(const NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
-                            uint32_t argument_count, ScriptValue* answer) {
-        return function->quick_routine &&
-               function->quick_routine(this_value, arguments, argument_count, function->magic, answer);
-    }
     // A call of apply or call whose this is a script function, made as
     // the call of that function with the this and arguments apply or call
     // would give it (its frames pushed here instead of by the built-in's);

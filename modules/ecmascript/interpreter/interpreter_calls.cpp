@@ -178,7 +178,8 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
 bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
                             uint32_t argument_count) {
     ScriptValue answer;
-    if (context_->budget < kLoopSteps || !QuickAnswer(function, this_value, arguments, argument_count, &answer)) {
+    if (!function->quick_routine || context_->budget < kLoopSteps ||
+        !function->quick_routine(this_value, arguments, argument_count, function->magic, &answer)) {
         return false;
     }
     context_->budget -= kLoopSteps;
