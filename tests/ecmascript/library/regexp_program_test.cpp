@@ -70,6 +70,13 @@ constexpr ProgramCase kExecAndTest[] = {
     {u"/^$/.exec().length", u"1"},
     {u"/A/i.test('a') + ':' + /^b/m.test('a\\nb') + ':' + /^b/.test('a\\nb')", u"true:true:false"},
     {u"try { RegExp.prototype.exec.call({}, 'a') } catch (e) { e.name }", u"TypeError"},
+    // Only RegExp objects are: the prototype is one, other objects (a String
+    // object, functions, an array) are not.
+    {u"RegExp.prototype.exec.call(RegExp.prototype, 'a').length + ':' + RegExp.prototype.test.call(/a/, 'ba')",
+     u"1:true"},
+    {u"var r = ''; var o = [new String('a'), RegExp, function () {}, [/a/]]; for (var i = 0; i < 4; i++) "
+     u"try { RegExp.prototype.test.call(o[i], 'a') } catch (e) { r += e.name.charAt(0) } r",
+     u"TTTT"},
     {u"var r = /a/g; r.lastIndex = -1; r.test('a') + ':' + r.lastIndex", u"false:0"},
     {u"var r = /a/g; r.lastIndex = '1'; r.test('aa') + ':' + r.lastIndex", u"true:2"},
     {u"var r = /a/g; r.lastIndex = {valueOf: function () { return 2 }}; r.exec('aaa').index", u"2"},

@@ -248,7 +248,16 @@ StringValue* AppendRegExpText(StringValue* output, RegExpObject* object) {
 }
 
 RegExpObject* AsRegExpObject(ScriptObject* object) {
-    return object ? dynamic_cast<RegExpObject*>(object) : nullptr;
+    // RegExp objects are the only plain cells of class RegExp (a host
+    // proxy may give its objects any class): the header tells without a
+    // run-time type search.
+    if (!object) return nullptr;
+    HeaderWord header = *HeaderOfCell(object);
+    if (HeaderCellType(header) != CellType::kObject || (header & kHeaderHostBacked) ||
+        HeaderClassId(header) != static_cast<unsigned>(ClassId::kRegExp)) {
+        return nullptr;
+    }
+    return static_cast<RegExpObject*>(object);
 }
 
 RegExpObject* AsRegExpObject(ScriptValue value) {
