@@ -35,18 +35,17 @@ constexpr unsigned kLookTimer = 1;
 // Timer messages come only when nothing else waits: each look finds the
 // program idle.
 constexpr std::uint32_t kLookIntervalMs = 40;
-// A page that has not settled by then is taken as it is; a start that has
-// not shown the first window by then ends the run. Both are generous, for a
-// sanitized build on a loaded machine.
-constexpr std::uint32_t kLongestPageWaitMs = 30000;
+// A start that has not shown the first window by then ends the run:
+// generous, for a sanitized build on a loaded machine.
 constexpr std::uint32_t kLongestStartMs = 60000;
 // The page of the first window, while the rendering is switched.
 constexpr char16_t kStartPage[] = u"data:text/html,";
 
 class Drive {
 public:
-    Drive(const std::vector<std::u16string>& urls, const PageShooter::PictureTaker& take)
-        : urls_(urls), take_(take) {}
+    Drive(const std::vector<std::u16string>& urls, const PageShooter::PictureTaker& take,
+          std::uint32_t longest_page_wait_ms)
+        : urls_(urls), take_(take), longest_page_wait_ms_(longest_page_wait_ms) {}
 
     // One look at the program, on each tick of the timer.
     void Look();
@@ -62,6 +61,7 @@ private:
 
     const std::vector<std::u16string>& urls_;
     const PageShooter::PictureTaker& take_;
+    const std::uint32_t longest_page_wait_ms_;
     std::size_t next_ = 0;
     bool started_ = false;
     bool desktop_asked_ = false;
@@ -155,7 +155,7 @@ void Drive::Look() {
     // The page is done as the screenshot option sees it: loaded, laid out,
     // nothing queued for the program and none of its timers due soon.
     const bool settled = Settled(window) && host::WindowSystem::Current()->IsPageDone();
-    if (!settled && waited < kLongestPageWaitMs) return;
+    if (!settled && waited < longest_page_wait_ms_) return;
     // Whatever the program still holds back, the whole page is painted once
     // more; paints go before timers, so the next look sees that paint done.
     if (settled && !repainted_) {
@@ -196,7 +196,7 @@ bool PageShooter::Shoot(const std::vector<std::u16string>& urls, const PictureTa
     config.start_url = std::string(std::begin(kStartPage), std::end(kStartPage) - 1);
     auto system = std::make_unique<host::WindowSystem>(config);
 
-    Drive drive(urls, take);
+    Drive drive(urls, take, longest_page_wait_ms_);
     if (!host::RegisterWindowClass({0, &DriverProcedure, kDriverClass})) return false;
     host::WindowHandle driver = host::CreateWindow(0, kDriverClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr);
     if (!driver) return false;

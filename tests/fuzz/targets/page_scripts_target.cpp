@@ -6,8 +6,10 @@
 // the written text may itself hold scripts that write. Parser, script
 // tracker and scheduler run for real; the page is shown until it settles.
 // The page's scripts run at most a fixed number of steps in all, so that
-// one that never ends (a loop, an interval, a script writing scripts)
-// costs a moment, not the page's longest wait. Only faults count.
+// one that never ends (a loop, a script writing scripts) costs a moment;
+// a page that still never settles (a cheap interval keeps a timer due) is
+// taken after two seconds, not the shooter's generous wait. Only faults
+// count.
 
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ constexpr std::size_t kLongestInput = 16384;
 constexpr char kSeparator[] = "@@";
 // Steps of the page's scripts: far more than any seed's writes take.
 constexpr std::uint64_t kStepLimit = 2'000'000;
+constexpr std::uint32_t kLongestPageWaitMs = 2000;
 
 // The text as a script's string literal: letters, digits and spaces as
 // they are, every other unit escaped.
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file << host::ToUtf8(PageOf(input));
     }
     const std::vector<std::u16string> urls = {host::FromUtf8(velka::CommandLineUrl(page, "/"))};
-    velka::reftest::PageShooter shooter(folder.path + "/device");
+    velka::reftest::PageShooter shooter(folder.path + "/device", kLongestPageWaitMs);
     (void)shooter.Shoot(urls, [](std::size_t, const velka::reftest::PagePicture&, bool) {});
     return 0;
 }
