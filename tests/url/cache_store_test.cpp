@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -172,6 +174,33 @@ TEST_F(CacheStoreTest, TwoReadersOfAFileReadFromTheirOwnPositions) {
     EXPECT_EQ(store->StreamUsers(), 2);
     second.reset();
     EXPECT_EQ(store->StreamUsers(), 1);
+}
+
+TEST_F(CacheStoreTest, AReaderTakesPiecesWhereTheyLieAndRefillsOnlyWhenShort) {
+    std::unique_ptr<DiskCacheStore> store(DiskCacheStore::Create(url_.Record(), nullptr));
+    const std::string content = Content(300000, 3);
+    store->StoreData(content.data(), static_cast<std::uint32_t>(content.size()));
+    store->Finish();
+    ASSERT_EQ(store->MoveContentToFile(), 1);
+    std::unique_ptr<ContentReader> reader(store->CreateContentReader(nullptr, true, false, nullptr));
+    ASSERT_EQ(reader->GrowBuffer(131072), 131072u);
+    // A take of raw bytes, of any size, leaves the rest in place.
+    static constexpr std::uint32_t kTakes[] = {6144, 6144, 1, 7, 4093, 16, 65536, 6144};
+    std::string out;
+    bool more = true;
+    for (std::size_t i = 0; more || reader->BufferedCount(); ++i) {
+        const std::uint32_t take = kTakes[i % std::size(kTakes)];
+        if (reader->BufferedCount() < take) (void)reader->RetrieveData(more);
+        const std::uint32_t count = std::min(take, reader->BufferedCount());
+        ASSERT_GT(count, 0u);
+        const char* before = reader->Buffer();
+        out.append(before, count);
+        reader->ConsumeData(count);
+        if (reader->BufferedCount()) {
+            EXPECT_EQ(reader->Buffer(), before + count);
+        }
+    }
+    EXPECT_EQ(out, content);
 }
 
 TEST_F(CacheStoreTest, DiskStoresDeleteTheirFileUnlessKeptLocalFilesOnlyByClear) {

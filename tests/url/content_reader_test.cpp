@@ -2,6 +2,8 @@
 // and the replacement of a reader whose charset was decided wrongly.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,6 +54,17 @@ TEST_F(ContentReaderTest, BuffersGrowInWholeStepsFromTheirFirstSize) {
     EXPECT_EQ(full.AppendData(block.data(), 9000), 8064u);
     EXPECT_EQ(full.AppendData("y", 1), 0u);
     EXPECT_EQ(full.GrowBuffer(0), 8064u + 4096u);
+}
+
+TEST_F(ContentReaderTest, DecodedTextLeftAfterATakeBeginsWhereAnyTypeMay) {
+    UrlHandle url = Stored("http://h.test/text", 0, std::string(20000, 'a'));
+    auto reader = Reader(url);
+    bool more = false;
+    ASSERT_GT(reader->RetrieveData(more), 8u);
+    const std::uint32_t buffered = reader->BufferedCount();
+    reader->ConsumeData(3);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reader->Buffer()) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(reader->BufferedCount(), buffered - 3);
 }
 
 TEST_F(ContentReaderTest, AByteOrderMarkIsDroppedOnlyAtTheStart) {

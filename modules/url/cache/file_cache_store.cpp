@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/files/file_error.h"
+#include "core/memory/memory_manager.h"
 #include "core/status.h"
 #include "url/loading/content_reader.h"
 #include "url/loading/file_error_code.h"
@@ -201,22 +202,26 @@ std::uint32_t FileCacheStore::RetrieveData(ContentReader* reader, bool& more) {
         }
         reader->SetHoldsStream(true);
     }
-    char step[kReadStep];
     bool content_left = false;
-    while (reader->Room()) {
-        if (!stream_.SeekFromStart(static_cast<long>(reader->ContentPosition()))) {
-            FailFile();
-            break;
-        }
-        std::uint32_t wanted = reader->Room() < kReadStep ? reader->Room() : kReadStep;
-        bool read = stream_.Read(step, static_cast<int>(wanted));
-        auto got = static_cast<std::uint32_t>(stream_.BytesRead());
+    // The bytes go straight into the reader's room. The stream is moved only
+    // when another reader or the writer left it elsewhere: a seek for
+    // every read would cost a system call each.
+    const auto position = static_cast<long>(reader->ContentPosition());
+    char* space = reader->AppendSpace();
+    if (!space) {
+        MemoryManager::ReportStatus(kStatusOutOfMemory);
+    } else if (stream_.GetPosition() != position && !stream_.SeekFromStart(position)) {
+        FailFile();
+    } else {
+        const std::uint32_t wanted = reader->Room();
+        const bool read = stream_.Read(space, static_cast<int>(wanted));
+        const auto got = static_cast<std::uint32_t>(stream_.BytesRead());
         if (!read && stream_.GetLastError() == kFileErrorReadFailed) {
             FailFile();
-            break;
+        } else {
+            reader->CommitAppended(got);
+            if (got == wanted) content_left = reader->ContentPosition() < GetContentSize();
         }
-        if (reader->AppendData(step, got) < got || got < wanted) break;
-        if (!reader->Room()) content_left = reader->ContentPosition() < GetContentSize();
     }
     FinishRetrieve(reader, content_left, more);
     Touch();

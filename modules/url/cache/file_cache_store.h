@@ -26,7 +26,6 @@ public:
     // is dropped above the second limit.
     static constexpr std::uint32_t kMemoryLimit = 65536;
     static constexpr std::uint32_t kMemoryCopyLimit = 262144;
-    static constexpr std::uint32_t kReadStep = 2048;
 
     // flags: any of kReadOnly, kFileOnly and kKeepStreamOpen.
     FileCacheStore(UrlRecord* record, int cache_type, std::uint8_t flags);

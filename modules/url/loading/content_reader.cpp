@@ -1,5 +1,6 @@
 #include "url/loading/content_reader.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/allocation.h"
@@ -82,33 +83,50 @@ std::uint32_t ContentReader::GrowBuffer(std::uint32_t needed) {
 std::uint32_t ContentReader::Resize(std::uint32_t capacity) {
     auto* block = static_cast<char*>(AllocateOrNull(capacity));
     if (!block) return 0;
-    if (buffered_) std::memcpy(block, buffer_, buffered_);
+    if (buffered_) std::memcpy(block, buffer_ + start_, buffered_);
     ClearAndFree(buffer_, capacity_);
     buffer_ = block;
     capacity_ = capacity;
+    start_ = 0;
     return capacity_;
 }
 
+void ContentReader::Compact() {
+    if (start_ == 0) return;
+    std::memmove(buffer_, buffer_ + start_, buffered_);
+    start_ = 0;
+}
+
+char* ContentReader::AppendSpace() {
+    if (!buffer_ && !Resize(kInitialCapacity)) return nullptr;
+    Compact();
+    return buffer_ + buffered_;
+}
+
 std::uint32_t ContentReader::AppendData(const void* bytes, std::uint32_t length) {
-    if (!buffer_ && !Resize(kInitialCapacity)) return 0;
+    char* space = AppendSpace();
+    if (!space) return 0;
     std::uint32_t taken = length < Room() ? length : Room();
-    std::memcpy(buffer_ + buffered_, bytes, taken);
-    buffered_ += taken;
+    std::memcpy(space, bytes, taken);
+    CommitAppended(taken);
     return taken;
 }
 
 void ContentReader::ConsumeData(std::uint32_t n) {
     if (n >= buffered_) n = buffered_;
-    std::memmove(buffer_, buffer_ + n, buffered_ - n);
     buffered_ -= n;
     consumed_ += n;
+    start_ = buffered_ ? start_ + n : 0;
+    // Decoded text is taken as UTF-16 units: what is left of it always
+    // begins where any type may. Raw bytes stay where they are.
+    if (!decoders_.IsEmpty() && start_ % alignof(std::max_align_t)) Compact();
 }
 
 std::uint32_t ContentReader::Read(void* out, std::uint32_t size) {
     bool more = false;
     RetrieveData(more);
     std::uint32_t taken = size < buffered_ ? size : buffered_;
-    if (taken) std::memcpy(out, buffer_, taken);
+    if (taken) std::memcpy(out, Buffer(), taken);
     ConsumeData(taken);
     return taken;
 }
@@ -152,14 +170,15 @@ std::uint32_t ContentReader::RetrieveData(bool& more) {
     if (!store_) return buffered_;
     if (decoders_.IsEmpty()) return store_->RetrieveData(this, more);
 
-    if (!buffer_ && !Resize(kInitialCapacity)) ThrowStatus(kStatusOutOfMemory);
+    char* space = AppendSpace();
+    if (!space) ThrowStatus(kStatusOutOfMemory);
     if (!inner_) {
         inner_ = store_->CreateContentReader(consumer_, true, false, nullptr);
         if (!inner_) return 0;
     }
     auto* first = static_cast<DataStream*>(decoders_.First());
     bool read_raw = false;
-    buffered_ += first->Read(buffer_ + buffered_, Room(), this, read_raw, more);
+    CommitAppended(first->Read(space, Room(), this, read_raw, more));
     if (first->IsFailed()) {
         // Content whose coding breaks off (a deflate error, a gzip CRC
         // mismatch) ends after what was decoded.

@@ -49,6 +49,11 @@ public:
     // Copies up to n bytes into the buffer (allocated at the first call);
     // answers the count taken, 0 when full.
     virtual std::uint32_t AppendData(const void* bytes, std::uint32_t length);
+    // Where Room() bytes may be written straight after the buffered ones
+    // (the buffer is allocated at the first call); null when out of memory.
+    // A store that reads into it counts what it wrote with CommitAppended.
+    char* AppendSpace();
+    void CommitAppended(std::uint32_t n) { buffered_ += n; }
     // Makes the capacity at least needed (rounded up to the grow step, not
     // below the initial capacity); with 0 grows by one step unless more
     // than 12 bytes are free. Answers the capacity, 0 when out of memory
@@ -67,7 +72,7 @@ public:
     const char* SourceCharset() const;
     void StopCharsetDetection();
 
-    const char* Buffer() const { return buffer_; }
+    const char* Buffer() const { return buffer_ + start_; }
     std::uint32_t BufferedCount() const { return buffered_; }
     std::uint32_t Capacity() const { return capacity_; }
     // Free bytes of the buffer; before the first append, its initial size.
@@ -103,6 +108,9 @@ private:
     // Moves the buffered bytes into a new block of that size; answers the
     // capacity, 0 when out of memory.
     std::uint32_t Resize(std::uint32_t capacity);
+    // Moves the buffered bytes to the front of the buffer, so that all the
+    // room follows them.
+    void Compact();
 
     UrlRecord* record_;
     CacheStore* store_ = nullptr;
@@ -115,6 +123,9 @@ private:
     std::uint32_t consumed_ = 0;
     char* buffer_ = nullptr;
     std::uint32_t capacity_ = 0;
+    // The buffered bytes begin start_ bytes into the buffer: a take of raw
+    // bytes moves none, the next fill moves what is left to the front.
+    std::uint32_t start_ = 0;
     std::uint32_t buffered_ = 0;
 };
 

@@ -169,22 +169,28 @@ std::uint32_t UploadUrlElement::ReadSource(char* buffer, std::uint32_t size, boo
         UrlLoadState* state = record->GetFinalRecord(true)->LoadState();
         reader_ = state ? state->CreateContentReader(nullptr, true, false, nullptr) : nullptr;
         if (!reader_) return 0;
+        // A large file is read in large pieces: every read of the store is
+        // a system call. Without the memory the usual buffer serves.
+        if (source_length_ > kLargeFile) (void)reader_->GrowBuffer(kLargeBuffer);
         source_left_ = source_length_;
+        reader_more_ = true;
     }
     // A file that grew since it was measured gives no more than its length
     // announced: the rest would reach the server as a request of its own.
     if (size > source_left_) size = static_cast<std::uint32_t>(source_left_);
     std::uint32_t copied = 0;
     while (copied < size) {
-        bool source_more = false;
-        const std::uint32_t available = reader_->RetrieveData(source_more);
+        // What the reader holds is taken first: a retrieval fills the
+        // reader's whole room, moving what is left to its front.
+        std::uint32_t available = reader_->BufferedCount();
+        if (available < size - copied) available = reader_->RetrieveData(reader_more_);
         const std::uint32_t count = std::min(available, size - copied);
         if (count) {
             std::memcpy(buffer + copied, reader_->Buffer(), count);
             reader_->ConsumeData(count);
             copied += count;
         }
-        more = source_more || reader_->BufferedCount() > 0;
+        more = reader_more_ || reader_->BufferedCount() > 0;
         if (available == 0 || !more) break;
     }
     source_left_ -= copied;

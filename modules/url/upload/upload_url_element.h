@@ -62,6 +62,8 @@ private:
     // reader has still to give: never more than was announced.
     std::uint64_t source_length_ = 0;
     std::uint64_t source_left_ = 0;
+    // Whether the reader's last retrieval said more content follows.
+    bool reader_more_ = false;
     bool holds_use_ = false;
     ByteText file_name_charset_;
     UniText file_name_;
