@@ -214,6 +214,14 @@ protected:
         return count;
     }
 
+    // Whether nginx answered more uploads than before. The fixture's
+    // recorder keeps every report a window makes, thousands for an upload:
+    // they are dropped as they come, so that the peak is the browser's own.
+    bool UploadedAfter(std::size_t before) {
+        viewing_.listener.events.clear();
+        return Uploads() > before;
+    }
+
     // Requests nginx read whose line is no request: bytes sent after the
     // length a request announced.
     std::size_t StrayRequests() const {
@@ -252,7 +260,7 @@ protected:
             const std::size_t before = Uploads();
             const Clock::time_point start = Clock::now();
             ASSERT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
-            ASSERT_TRUE(RunUntil([&] { return Uploads() > before; }, 600000)) << "nginx did not answer";
+            ASSERT_TRUE(RunUntil([&] { return UploadedAfter(before); }, 600000)) << "nginx did not answer";
             velka_seconds = std::min(velka_seconds, Seconds(Clock::now() - start));
             velka_peak = std::max(velka_peak, PeakKilobytes());
             ASSERT_TRUE(RunUntilPagesDone());
