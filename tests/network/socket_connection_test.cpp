@@ -48,6 +48,10 @@ public:
     int RequestMoreData() override {
         for (std::string& piece : to_send) Send(piece);
         to_send.clear();
+        if (!one_at_a_time.empty()) {
+            Send(one_at_a_time.front());
+            one_at_a_time.erase(one_at_a_time.begin());
+        }
         return 0;
     }
     void ProcessReceivedData() override {
@@ -55,9 +59,10 @@ public:
         char buffer[256];
         while (std::uint32_t count = ReadData(buffer, sizeof buffer)) received.append(buffer, count);
     }
-    void ProgressInformation(int code, std::int32_t, const char16_t* text) override {
+    void ProgressInformation(int code, std::int32_t value, const char16_t* text) override {
         progress.push_back(code);
         if (code == kProgressConnecting) connect_times.push_back(Clock::now());
+        if (code == kProgressUploadBytes) sent_counts.push_back(value);
         if (text) last_text = text;
     }
     void Send(const std::string& piece) {
@@ -68,6 +73,10 @@ public:
     int Count(int code) const { return static_cast<int>(std::count(progress.begin(), progress.end(), code)); }
 
     std::vector<std::string> to_send;
+    // Handed down one for each request for more data.
+    std::vector<std::string> one_at_a_time;
+    // The byte counts of the sends, reported while uploading.
+    std::vector<std::int32_t> sent_counts;
     std::string received;
     std::vector<int> failures;
     std::vector<int> progress;
@@ -158,6 +167,52 @@ TEST_F(SocketConnectionTest, ConnectsSendsAQueueReadsAndSeesThePeerClose) {
     peer.Reset();
     ASSERT_TRUE(PumpUntil([&] { return upper->finished == 1; }));
     EXPECT_TRUE(upper->IsClosedByPeer());
+    EXPECT_TRUE(upper->failures.empty());
+}
+
+TEST_F(SocketConnectionTest, SmallBlocksGoOutJoinedInTheirOrder) {
+    PlainSocket server = PlainSocket::Listen(4);
+    UpperLayer* upper = Open(Host("127.0.0.1"), server.Port());
+    PlainSocket peer = server.Accept();
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(PumpUntil([&] { return upper->established == 1; }));
+    SocketOf(upper)->SetSendProgress(kProgressUploading);
+    // Blocks of 3 000 bytes, as an upload hands them down one at a time,
+    // then one larger than a joined send.
+    std::string expected;
+    for (int i = 0; i < 60; ++i) {
+        std::string piece = std::to_string(i) + ":" + std::string(2990, static_cast<char>('a' + i % 26));
+        piece.resize(3000, '.');
+        upper->one_at_a_time.push_back(piece);
+        expected += piece;
+    }
+    upper->one_at_a_time.push_back(std::string(SocketConnection::kJoinedSendBytes + 5, 'z'));
+    expected += upper->one_at_a_time.back();
+    upper->Send("start:");
+    expected = "start:" + expected;
+    std::string arrived;
+    ASSERT_TRUE(PumpUntil([&] {
+        char buffer[65536];
+        pollfd ready{peer.Handle(), POLLIN, 0};
+        while (poll(&ready, 1, 0) == 1) {
+            const ssize_t count = recv(peer.Handle(), buffer, sizeof buffer, 0);
+            if (count <= 0) break;
+            arrived.append(buffer, static_cast<std::size_t>(count));
+        }
+        return arrived.size() >= expected.size();
+    }));
+    EXPECT_TRUE(arrived == expected) << "the bytes arrived out of order";
+    // Far fewer sends than blocks, none larger than a joined send except
+    // the block that was larger itself.
+    EXPECT_LT(upper->sent_counts.size(), 10u);
+    std::int32_t total = 0;
+    for (std::int32_t count : upper->sent_counts) {
+        total += count;
+        if (count != static_cast<std::int32_t>(SocketConnection::kJoinedSendBytes + 5)) {
+            EXPECT_LE(count, static_cast<std::int32_t>(SocketConnection::kJoinedSendBytes));
+        }
+    }
+    EXPECT_EQ(total, static_cast<std::int32_t>(expected.size()));
     EXPECT_TRUE(upper->failures.empty());
 }
 

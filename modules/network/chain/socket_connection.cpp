@@ -515,6 +515,8 @@ int SocketConnection::SendQueued() {
             sending_ = false;
             return 3;
         }
+        JoinFollowingBlocks();
+        if (!socket_) return 0;
         awaiting_sent_ = true;
         in_send_ = true;
         const int result = socket_->Send(current_ + current_position_, current_length_ - current_position_);
@@ -591,6 +593,38 @@ void SocketConnection::FreeCurrent() {
     current_ = nullptr;
     current_length_ = 0;
     current_position_ = 0;
+}
+
+void SocketConnection::JoinFollowingBlocks() {
+    // Every send is a system call that, to a peer on this machine, also
+    // runs the peer's receiving: many small blocks (an upload goes in
+    // blocks of the network buffer's size) cost far more than one copy.
+    if (current_position_ != 0 || current_length_ >= kJoinedSendBytes) return;
+    char* joined = nullptr;
+    std::uint32_t length = current_length_;
+    for (;;) {
+        if (queue_.IsEmpty()) (void)RequestMoreData();
+        if (!socket_ || !current_) {
+            // Stopped from above: the buffers are gone.
+            SendQueueElement::WipeAndFree(joined, kJoinedSendBytes);
+            return;
+        }
+        auto* element = static_cast<SendQueueElement*>(queue_.First());
+        if (!element || length + element->length > kJoinedSendBytes) break;
+        if (!joined) {
+            joined = static_cast<char*>(AllocateOrNull(kJoinedSendBytes));
+            if (!joined) return;
+            std::memcpy(joined, current_, current_length_);
+        }
+        std::memcpy(joined + length, element->buffer, element->length);
+        length += element->length;
+        element->Unlink();
+        delete element;
+    }
+    if (!joined) return;
+    SendQueueElement::WipeAndFree(current_, current_length_);
+    current_ = joined;
+    current_length_ = length;
 }
 
 void SocketConnection::FreeQueue() {

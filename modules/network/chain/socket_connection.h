@@ -83,6 +83,9 @@ public:
     void OnSendProgress(Socket* socket, std::uint32_t bytes) override;
 
     static constexpr int kRetryDelayMs = 5000;
+    // Small blocks from above go out joined into sends of at most this
+    // many bytes.
+    static constexpr std::uint32_t kJoinedSendBytes = 65536;
 
 private:
     explicit SocketConnection(MessageDispatcher* dispatcher);
@@ -109,6 +112,9 @@ private:
     void EndLookup();
     void FreeCurrent();
     void FreeQueue();
+    // Joins the blocks that follow a small current block, asking the layers
+    // above for more, into one block of at most kJoinedSendBytes.
+    void JoinFollowingBlocks();
     void PostFailure(int error);
     void PostToOwn(unsigned message);
     // The program error code of a Winsock number, remembered as the last
