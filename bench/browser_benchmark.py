@@ -5,7 +5,9 @@ side in one run, and prints per page and browser the median time from start
 to the page shown, the median peak memory, and Velka's ratios to each peer.
 
 Pages: a blank page, a 500 KB article (written by page_load_benchmark), a page
-of tables and the same tables captioned with their borders collapsed, a page
+of tables and the same tables captioned with their borders collapsed, a data
+table of 200 rows and 10 columns (THEAD, TFOOT, spanning cells, tables nested
+two deep in some cells), a page
 with 2 000 CSS rules, a Shift_JIS page, a windows-1251 page and a page of 50
 small PNG and GIF images (generated here), and documentation pages that Debian ships as HTML
 (zlib's "zlib_how.html", Expat's "reference.html", Unicode's
@@ -132,6 +134,33 @@ def tables_page(collapsed=False):
             "</body></html>\n")
 
 
+def data_table_page():
+    """One bordered table of 200 rows and 10 columns with THEAD and TFOOT:
+    every 10th row joins its first two cells by COLSPAN, and every 25th row
+    holds in its last cell a table that holds another."""
+    head = "".join("<th>Column %d</th>" % (column + 1) for column in range(10))
+    rows = []
+    for row in range(200):
+        cells = []
+        column = 0
+        while column < 10:
+            if row % 10 == 0 and column == 0:
+                cells.append("<td colspan=\"2\">Group %d</td>" % (row // 10 + 1))
+                column += 2
+                continue
+            if row % 25 == 24 and column == 9:
+                cells.append("<td><table border=\"1\"><tr><td>inner %d</td><td><table border=\"1\">"
+                             "<tr><td>deep</td><td>%d</td></tr></table></td></tr></table></td>" % (row, row))
+            else:
+                cells.append("<td>%d.%d</td>" % (row + 1, (row * 7 + column * 3) % 100))
+            column += 1
+        rows.append("<tr>" + "".join(cells) + "</tr>\n")
+    foot = "<tr><td colspan=\"5\">Total</td><td colspan=\"5\">200 rows</td></tr>"
+    return ("<!DOCTYPE html>\n<html><head><title>Data table</title></head><body>\n"
+            "<table border=\"1\" cellpadding=\"2\">\n<thead><tr>" + head + "</tr></thead>\n<tfoot>" + foot +
+            "</tfoot>\n<tbody>\n" + "".join(rows) + "</tbody></table>\n</body></html>\n")
+
+
 def css_rules_page():
     rules = []
     for number in range(2000):
@@ -207,6 +236,7 @@ def make_pages(folder, page_load_benchmark):
         ("article-500k", article),
         ("tables", write_page(folder, "tables", tables_page())),
         ("tables-collapsed", write_page(folder, "tables-collapsed", tables_page(collapsed=True))),
+        ("data-table-200", write_page(folder, "data-table", data_table_page())),
         ("css-2000-rules", write_page(folder, "css-rules", css_rules_page())),
         ("shift_jis", write_page(folder, "shift-jis", shift_jis_page(), "shift_jis")),
         ("windows-1251", write_page(folder, "windows-1251", windows_1251_page(), "cp1251")),
