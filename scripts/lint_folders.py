@@ -103,6 +103,13 @@ def write_unit(scratch, number, members, entry):
     return folder, unit
 
 
+def parallel_runs():
+    """LINT_JOBS, else the processors this process may run on."""
+    if os.environ.get("LINT_JOBS"):
+        return max(1, int(os.environ["LINT_JOBS"]))
+    return len(os.sched_getaffinity(0))
+
+
 def main():
     build_dir, tidy, files = sys.argv[1], sys.argv[2], sys.argv[3:]
     commands = load_commands(build_dir)
@@ -121,7 +128,7 @@ def main():
     outputs = []
     verbose = bool(os.environ.get("LINT_VERBOSE"))
     with tempfile.TemporaryDirectory(prefix="velka-lint-") as scratch, \
-            ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            ThreadPoolExecutor(parallel_runs()) as pool:
         number = 0
         while pending:
             jobs = []
