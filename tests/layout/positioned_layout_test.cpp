@@ -127,6 +127,44 @@ TEST_F(PositionedLayoutTest, AnInlineStaticPositionIsWhereTheTextStopped) {
     EXPECT_NE(dump.find("    ~SPAN 45,5 20x10\n"), std::string::npos) << dump;
 }
 
+TEST_F(PositionedLayoutTest, AStaticPositionBelowABlockCountsItsBottomMargin) {
+    // A box of auto offsets stands where the next block would: below the
+    // block before it and that block's bottom margin (5 + 10 + margin).
+    struct Case {
+        const char16_t* margin;
+        const char* dump;
+    } cases[] = {
+        {u"margin-bottom:8px", "    DIV 5,23 50x10\n"},
+        {u"margin-bottom:-4px", "    DIV 5,11 50x10\n"},
+        {u"margin-bottom:0", "    DIV 5,15 50x10\n"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = nullptr;
+        MarkupElement* block = Containing(root);
+        Element(kTagP, block, std::u16string(u"display:block;height:10px;margin-top:0;") + c.margin);
+        Positioned(block, u"width:50px;height:10px");
+        std::string dump = LayoutAt(root, 240);
+        EXPECT_NE(dump.find(c.dump), std::string::npos) << c.dump << dump;
+    }
+}
+
+TEST_F(PositionedLayoutTest, ABlockHoldingOnlyAPositionedBoxLetsMarginsThrough) {
+    // The positioned box takes no room: the paragraph's bottom margin
+    // collapses through the empty block, and the next paragraph and the
+    // box (at the empty block's top) stand below that margin.
+    MarkupElement* root = nullptr;
+    MarkupElement* block = Containing(root);
+    Element(kTagP, block, u"display:block;height:10px;margin-top:0;margin-bottom:8px");
+    Positioned(Element(kTagDiv, block, u"display:block"), u"width:40px;height:10px");
+    Element(kTagP, block, u"display:block;height:10px;margin-top:0");
+    std::string dump = LayoutAt(root, 240);
+    EXPECT_NE(dump.find("    DIV 5,23 200x-8\n"
+                        "      DIV 0,0 40x10\n"
+                        "    P 5,23 200x10\n"),
+              std::string::npos)
+        << dump;
+}
+
 TEST_F(PositionedLayoutTest, ABoxPlacedFromTheRightFollowsItsContainingBlockWhenKept) {
     // The block between the containing block and the positioned box keeps
     // its layout when the page is laid out at a new width: the box, placed

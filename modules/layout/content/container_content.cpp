@@ -103,8 +103,12 @@ bool ContainerContent::CollapsesThroughBottom(const CascadedProps& props) {
 }
 
 bool ContainerContent::CollapsesThroughWhole(const CascadedProps& props) {
-    return entries_.IsEmpty() && props.height == CascadedProps::kAuto32 && props.min_height <= 0 &&
-           CollapsesThroughTop(props) && CollapsesThroughBottom(props);
+    // Boxes out of the flow (floats, positioned boxes) keep entries that
+    // take no part: they leave the block empty.
+    for (ListLink* link = entries_.First(); link; link = link->Next())
+        if (static_cast<VerticalLayoutElement*>(link)->TakesPart(0)) return false;
+    return props.height == CascadedProps::kAuto32 && props.min_height <= 0 && CollapsesThroughTop(props) &&
+           CollapsesThroughBottom(props);
 }
 
 void ContainerContent::UpdateBoxSize(LayoutContext* context) {

@@ -231,8 +231,9 @@ public:
     Line* GetOpenLine();
     // 1 when the only entry is a line with room for the width.
     int FirstLineHasRoom(int width);
-    // The bottom of the current entry (with top_only, the top of a line
-    // that still has room for the pending widths).
+    // The bottom of the current entry: below a block, after the margins
+    // pending there (with top_only, the top of a line that still has room
+    // for the pending widths).
     std::int32_t GetCurrentBottom(bool top_only);
 
     ListHead& Entries() { return entries_; }
@@ -256,8 +257,9 @@ protected:
 
 public:
     // Whether the margins above the content and below it collapse into one
-    // through it: a content without entries of a block of no height (auto,
-    // no minimum) that margins pass at its top and its bottom.
+    // through it: a content without entries in the flow of a block of no
+    // height (auto, no minimum) that margins pass at its top and its
+    // bottom.
     bool CollapsesThroughWhole(const CascadedProps& props);
 
 protected:

@@ -226,8 +226,11 @@ int ContainerContent::FirstLineHasRoom(int width) {
 std::int32_t ContainerContent::GetCurrentBottom(bool top_only) {
     if (!state_) return 0;
     VerticalLayoutElement* entry = state_->current_entry;
-    if (!entry || !entry->TakesPart(0)) return state_->current_y;
-    if (!entry->IsLine()) return entry->GetY() + entry->GetHeight();
+    // Below a block the next block would begin after the margins still
+    // pending there, as a float does.
+    int margins = state_->pending_positive_margin - state_->pending_negative_margin;
+    if (!entry || !entry->TakesPart(0)) return state_->current_y + margins;
+    if (!entry->IsLine()) return entry->GetY() + entry->GetHeight() + margins;
     auto* line = static_cast<Line*>(entry);
     if (top_only && line->available_width - line->used_width >= state_->PendingLineWidth()) return line->top;
     int pending = state_->pending_ascent + state_->pending_descent;
