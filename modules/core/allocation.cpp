@@ -9,15 +9,15 @@
 namespace velka {
 
 namespace {
-std::atomic<AllocationFailureHook> failure_hook{nullptr};
+std::atomic<AllocationFailureHook> GlobalFailureHook{nullptr};
 }  // namespace
 
 void SetAllocationFailureHook(AllocationFailureHook hook) {
-    failure_hook.store(hook);
+    GlobalFailureHook.store(hook);
 }
 
 bool IsAllocationRefused(std::size_t size) {
-    AllocationFailureHook hook = failure_hook.load();
+    AllocationFailureHook hook = GlobalFailureHook.load();
     return hook && hook(size);
 }
 

@@ -115,13 +115,13 @@ void HashTable::RemoveAll() {
 
 namespace {
 // The table whose data DeleteAll is deleting; ForEach takes a plain function.
-HashTable* table_being_emptied = nullptr;
+HashTable* GlobalTableBeingEmptied = nullptr;
 }  // namespace
 
 void HashTable::DeleteAll() {
-    table_being_emptied = this;
-    ForEach([](const void*, void* datum, HashNode*) { table_being_emptied->DeleteData(datum); });
-    table_being_emptied = nullptr;
+    GlobalTableBeingEmptied = this;
+    ForEach([](const void*, void* datum, HashNode*) { GlobalTableBeingEmptied->DeleteData(datum); });
+    GlobalTableBeingEmptied = nullptr;
     RemoveAll();
 }
 

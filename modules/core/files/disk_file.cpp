@@ -25,7 +25,7 @@ namespace {
 
 // The program-wide 8-bit line buffer, grown to the largest line asked for
 // and kept until program exit.
-ByteString line_buffer;
+ByteString GlobalLineBuffer;
 
 constexpr const char16_t* kStreamModes[] = {nullptr, u"r", u"w", u"r+", u"a", u"a+", u"w+"};
 
@@ -133,7 +133,7 @@ bool DiskFile::ReadLine(UniString& out, int max_bytes) {
         last_error_ = kFileErrorBadArgument;
         return false;
     }
-    char* buffer = line_buffer.ReserveOrThrow(max_bytes + 1);
+    char* buffer = GlobalLineBuffer.ReserveOrThrow(max_bytes + 1);
     if (!std::fgets(buffer, max_bytes + 1, stream_)) {
         bytes_read_ = 0;
         last_error_ = std::feof(stream_) ? kFileErrorEndOfFile : kFileErrorReadFailed;
@@ -154,7 +154,7 @@ bool DiskFile::ReadTextLine(UniString& out, int max_bytes, bool skip_rest, bool 
         last_error_ = kFileErrorBadArgument;
         return false;
     }
-    char* buffer = line_buffer.ReserveOrThrow(max_bytes + 1);
+    char* buffer = GlobalLineBuffer.ReserveOrThrow(max_bytes + 1);
     if (!std::fgets(buffer, max_bytes, stream_)) {
         bytes_read_ = 0;
         last_error_ = std::feof(stream_) ? kFileErrorEndOfFile : kFileErrorReadFailed;

@@ -3,15 +3,15 @@
 namespace velka {
 
 namespace {
-FileFaultHook fault_hook = nullptr;
+FileFaultHook GlobalFaultHook = nullptr;
 }  // namespace
 
 void SetFileFaultHook(FileFaultHook hook) {
-    fault_hook = hook;
+    GlobalFaultHook = hook;
 }
 
 FileFault CheckFileStep(FileStep step) {
-    return fault_hook ? fault_hook(step) : FileFault::kNone;
+    return GlobalFaultHook ? GlobalFaultHook(step) : FileFault::kNone;
 }
 
 }  // namespace velka

@@ -17,9 +17,9 @@ struct ReserveBlock {
 
 // The failure handler can be run by an allocation on any thread, so the chain
 // is guarded although filling happens on the main thread only.
-std::mutex reserve_lock;
-ReserveBlock* reserve_chain = nullptr;
-std::size_t reserve_total = 0;
+std::mutex GlobalReserveLock;
+ReserveBlock* GlobalReserveChain = nullptr;
+std::size_t GlobalReserveTotal = 0;
 
 void ReleaseOnAllocationFailure() {
     ReleaseEmergencyMemory();
@@ -30,28 +30,28 @@ void ReleaseOnAllocationFailure() {
 void ReserveEmergencyMemory() {
     bool holds_memory;
     {
-        std::lock_guard<std::mutex> guard(reserve_lock);
-        while (reserve_total < kEmergencyReserveSize) {
-            std::size_t request = kEmergencyReserveSize - reserve_total;
+        std::lock_guard<std::mutex> guard(GlobalReserveLock);
+        while (GlobalReserveTotal < kEmergencyReserveSize) {
+            std::size_t request = kEmergencyReserveSize - GlobalReserveTotal;
             void* block = nullptr;
             while (request >= sizeof(ReserveBlock) && !(block = AllocateOrNull(request))) request /= 2;
             if (!block) break;
-            reserve_chain = new (block) ReserveBlock{request, reserve_chain};
-            reserve_total += request;
+            GlobalReserveChain = new (block) ReserveBlock{request, GlobalReserveChain};
+            GlobalReserveTotal += request;
         }
-        holds_memory = reserve_total > 0;
+        holds_memory = GlobalReserveTotal > 0;
     }
     if (holds_memory) std::set_new_handler(ReleaseOnAllocationFailure);
 }
 
 int ReleaseEmergencyMemory() {
     {
-        std::lock_guard<std::mutex> guard(reserve_lock);
-        while (ReserveBlock* block = reserve_chain) {
-            reserve_chain = block->next;
+        std::lock_guard<std::mutex> guard(GlobalReserveLock);
+        while (ReserveBlock* block = GlobalReserveChain) {
+            GlobalReserveChain = block->next;
             Deallocate(block);
         }
-        reserve_total = 0;
+        GlobalReserveTotal = 0;
     }
     // Only our own handler is removed: another one installed meanwhile stays.
     std::new_handler previous = std::set_new_handler(nullptr);
@@ -60,8 +60,8 @@ int ReleaseEmergencyMemory() {
 }
 
 std::size_t EmergencyReserveTotal() {
-    std::lock_guard<std::mutex> guard(reserve_lock);
-    return reserve_total;
+    std::lock_guard<std::mutex> guard(GlobalReserveLock);
+    return GlobalReserveTotal;
 }
 
 }  // namespace velka

@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::time_t kThrottleSeconds = 4;
 
-std::time_t last_run = 0;
-std::time_t last_memory_report = 0;
-std::time_t last_write_report = 0;
+std::time_t GlobalLastRun = 0;
+std::time_t GlobalLastMemoryReport = 0;
+std::time_t GlobalLastWriteReport = 0;
 // Set while windows are being stopped: stopping a window may reload and run
 // out of memory again, which must not stop windows recursively.
-int stopping_windows = 0;
+int GlobalStoppingWindows = 0;
 
 // True, and the time recorded, when the report's turn has come.
 bool TakeTurn(std::time_t& last_report) {
@@ -45,20 +45,20 @@ std::time_t FreeMemory(bool stop_windows, bool empty_cache) {
     if (hooks.url_free_unused_resources) hooks.url_free_unused_resources();
     if (hooks.script_request_collection) hooks.script_request_collection(1, 0);
     if (stop_windows) {
-        if (stopping_windows) return stopping_windows;
-        stopping_windows = 1;
+        if (GlobalStoppingWindows) return GlobalStoppingWindows;
+        GlobalStoppingWindows = 1;
         if (hooks.stop_loading_windows) hooks.stop_loading_windows();
-        stopping_windows = 0;
+        GlobalStoppingWindows = 0;
     }
     if (hooks.flush_char_table_cache) hooks.flush_char_table_cache();
     if (empty_cache && hooks.url_empty_cache) hooks.url_empty_cache();
     ReserveEmergencyMemory();
-    last_run = hooks.now();
-    return last_run;
+    GlobalLastRun = hooks.now();
+    return GlobalLastRun;
 }
 
 std::time_t FreeMemoryThrottled(bool stop_windows, bool empty_cache) {
-    if (GetMemoryHooks().now() - last_run < kThrottleSeconds) return 0;
+    if (GetMemoryHooks().now() - GlobalLastRun < kThrottleSeconds) return 0;
     return FreeMemory(stop_windows, empty_cache);
 }
 
@@ -67,15 +67,15 @@ std::time_t FreeMemoryNow() {
 }
 
 void OnOutOfMemoryFlag() {
-    if (TakeTurn(last_memory_report)) FreeMemoryThrottled(true, false);
+    if (TakeTurn(GlobalLastMemoryReport)) FreeMemoryThrottled(true, false);
 }
 
 void OnSoftFailureFlag() {
-    TakeTurn(last_memory_report);
+    TakeTurn(GlobalLastMemoryReport);
 }
 
 bool OnWriteErrorFlag() {
-    return TakeTurn(last_write_report);
+    return TakeTurn(GlobalLastWriteReport);
 }
 
 void CheckScriptEngineMemory() {

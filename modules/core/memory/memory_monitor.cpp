@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint32_t kCheckIntervalMs = 1000;
 
-MemoryMonitor* running_monitor = nullptr;
+MemoryMonitor* GlobalRunningMonitor = nullptr;
 
 int PostNextCheck() {
     auto post = GetMemoryHooks().post_memory_check;
@@ -61,20 +61,20 @@ void MemoryMonitor::Start() {
         delete monitor;
         ThrowStatus(status);
     }
-    running_monitor = monitor;
+    GlobalRunningMonitor = monitor;
     PostNextCheck();
 }
 
 void MemoryMonitor::Stop() {
     ReleaseEmergencyMemory();
-    if (!running_monitor) return;
-    if (auto unsubscribe = GetMemoryHooks().unsubscribe_memory_check) unsubscribe(running_monitor);
-    delete running_monitor;
-    running_monitor = nullptr;
+    if (!GlobalRunningMonitor) return;
+    if (auto unsubscribe = GetMemoryHooks().unsubscribe_memory_check) unsubscribe(GlobalRunningMonitor);
+    delete GlobalRunningMonitor;
+    GlobalRunningMonitor = nullptr;
 }
 
 MemoryMonitor* MemoryMonitor::Running() {
-    return running_monitor;
+    return GlobalRunningMonitor;
 }
 
 }  // namespace velka

@@ -37,7 +37,7 @@ constexpr unsigned kFlagAllocationFailed = 2;
 constexpr unsigned kFlagWriteFailed = 4;
 constexpr unsigned kFlagReporting = 0x80;
 
-unsigned condition_flags = 0;
+unsigned GlobalConditionFlags = 0;
 
 ListHead& LiveDispatchers() {
     static ListHead live;
@@ -200,18 +200,18 @@ int MessageDispatcher::DispatchToSubscribers(unsigned message, std::uintptr_t fi
 }
 
 void MessageDispatcher::SetOutOfMemoryFlags(int hard) {
-    condition_flags |= kFlagAllocationFailed;
-    if (hard) condition_flags |= kFlagOutOfMemory;
+    GlobalConditionFlags |= kFlagAllocationFailed;
+    if (hard) GlobalConditionFlags |= kFlagOutOfMemory;
 }
 
 void MessageDispatcher::SetWriteErrorFlag() {
-    condition_flags |= kFlagWriteFailed;
+    GlobalConditionFlags |= kFlagWriteFailed;
 }
 
 void MessageDispatcher::ReportFailures() {
-    if (!condition_flags || (condition_flags & kFlagReporting)) return;
-    unsigned flags = condition_flags;
-    condition_flags = kFlagReporting;
+    if (!GlobalConditionFlags || (GlobalConditionFlags & kFlagReporting)) return;
+    unsigned flags = GlobalConditionFlags;
+    GlobalConditionFlags = kFlagReporting;
     // A file that could not be written loses what it held: the user is told
     // (at most every 4 s) by a queued information box. Running out of
     // memory frees memory, silently, as does a soft allocation failure.
@@ -222,7 +222,7 @@ void MessageDispatcher::ReportFailures() {
         OnOutOfMemoryFlag();
     else if (flags & kFlagAllocationFailed)
         OnSoftFailureFlag();
-    condition_flags = 0;
+    GlobalConditionFlags = 0;
 }
 
 int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {

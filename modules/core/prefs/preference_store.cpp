@@ -12,13 +12,14 @@ namespace velka {
 namespace {
 
 // The store whose values the memory manager's cache decisions read.
-PreferenceStore* hooked_store = nullptr;
+PreferenceStore* GlobalHookedStore = nullptr;
 
 int ReadHookedCachePreference(CachePreference which) {
     switch (which) {
-        case CachePreference::kAutomaticRamCache: return hooked_store->IntegerPrefValue(kPrefAutomaticRAMCache);
-        case CachePreference::kCacheDocs: return hooked_store->IntegerPrefValue(kPrefCacheCacheDocs);
-        case CachePreference::kCacheFigs: return hooked_store->IntegerPrefValue(kPrefCacheCacheFigs);
+        case CachePreference::kAutomaticRamCache:
+            return GlobalHookedStore->IntegerPrefValue(kPrefAutomaticRAMCache);
+        case CachePreference::kCacheDocs: return GlobalHookedStore->IntegerPrefValue(kPrefCacheCacheDocs);
+        case CachePreference::kCacheFigs: return GlobalHookedStore->IntegerPrefValue(kPrefCacheCacheFigs);
     }
     return 0;
 }
@@ -28,14 +29,14 @@ int ReadHookedCachePreference(CachePreference which) {
 PreferenceStore::PreferenceStore() {
     for (int pref = 0; pref < kIntegerPrefCount; ++pref) integer_prefs_[pref] = kIntegerPrefTable[pref].default_value;
     for (FontDescription& font : font_prefs_.style_fonts) font = kDefaultFontDescription;
-    hooked_store = this;
+    GlobalHookedStore = this;
     GetMemoryHooks().cache_preference = ReadHookedCachePreference;
 }
 
 PreferenceStore::~PreferenceStore() {
-    if (hooked_store == this) {
+    if (GlobalHookedStore == this) {
         GetMemoryHooks().cache_preference = nullptr;
-        hooked_store = nullptr;
+        GlobalHookedStore = nullptr;
     }
     try {
         if (settings_) (void)WriteIntegerPref(kPrefStateRun, 0);

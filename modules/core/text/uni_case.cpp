@@ -8,8 +8,8 @@ namespace velka {
 
 namespace {
 
-CaseTableGetter table_getter = nullptr;
-CaseTableReleaser table_releaser = nullptr;
+CaseTableGetter GlobalTableGetter = nullptr;
+CaseTableReleaser GlobalTableReleaser = nullptr;
 
 enum class CaseKind { kLower, kUpper };
 
@@ -17,14 +17,14 @@ enum class CaseKind { kLower, kUpper };
 class BorrowedCaseTable {
 public:
     explicit BorrowedCaseTable(CaseKind kind) : kind_(kind) {
-        if (!table_getter) return;
+        if (!GlobalTableGetter) return;
         int size = 0;
         table_ = static_cast<const unsigned char*>(
-            table_getter(kind == CaseKind::kLower ? "uni_lower" : "uni_upper", size));
+            GlobalTableGetter(kind == CaseKind::kLower ? "uni_lower" : "uni_upper", size));
         if (table_ && size > 0) units_ = static_cast<unsigned>(size) / 2;
     }
     ~BorrowedCaseTable() {
-        if (table_ && table_releaser) table_releaser(table_);
+        if (table_ && GlobalTableReleaser) GlobalTableReleaser(table_);
     }
     BorrowedCaseTable(const BorrowedCaseTable&) = delete;
     BorrowedCaseTable& operator=(const BorrowedCaseTable&) = delete;
@@ -93,8 +93,8 @@ char16_t UniCharToUpper(char16_t unit) {
 }
 
 void SetCaseTableSource(CaseTableGetter get_table, CaseTableReleaser release_table) {
-    table_getter = get_table;
-    table_releaser = release_table;
+    GlobalTableGetter = get_table;
+    GlobalTableReleaser = release_table;
 }
 
 }  // namespace velka

@@ -8,7 +8,7 @@ namespace velka {
 
 namespace {
 
-bool utf8_escape_urls = true;
+bool GlobalUtf8EscapeUrls = true;
 
 bool IsUnreservedAscii(int byte) {
     if (IsAsciiAlphanumeric(byte)) return true;
@@ -104,7 +104,7 @@ int UnescapeUrlForDisplay(char16_t* text, int* length, int mode) {
     int in = 0;
     while (in < size && text[in] != u'?') {
         int byte = EscapedByte(text, in, size);
-        if (byte >= 0x80 && utf8_escape_urls) {
+        if (byte >= 0x80 && GlobalUtf8EscapeUrls) {
             char16_t character;
             if (int taken = Utf8Sequence(text, in, size, character)) {
                 text[out++] = character;
@@ -125,11 +125,11 @@ int UnescapeUrlForDisplay(char16_t* text, int* length, int mode) {
 }
 
 void SetUtf8EscapeUrls(bool on) {
-    utf8_escape_urls = on;
+    GlobalUtf8EscapeUrls = on;
 }
 
 bool IsUtf8EscapeUrlsOn() {
-    return utf8_escape_urls;
+    return GlobalUtf8EscapeUrls;
 }
 
 }  // namespace velka

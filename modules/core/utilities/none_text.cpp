@@ -8,13 +8,13 @@ namespace velka {
 
 namespace {
 
-bool sounds_enabled = true;
+bool GlobalSoundsEnabled = true;
 
 }  // namespace
 
 int IsNoneText(const char16_t* text, bool force) {
     if (!text || !text[0]) return 0;
-    if (!force && !sounds_enabled) return 0;
+    if (!force && !GlobalSoundsEnabled) return 0;
     if (GlobalLanguageTable) {
         UniString none;
         if (GlobalLanguageTable->GetString(kLanguageStringNoneText, none) && UniCompareEqual(text, none.Text())) {
@@ -25,7 +25,7 @@ int IsNoneText(const char16_t* text, bool force) {
 }
 
 void SetSoundsEnabled(bool on) {
-    sounds_enabled = on;
+    GlobalSoundsEnabled = on;
 }
 
 }  // namespace velka
