@@ -9,15 +9,15 @@
 namespace velka {
 namespace {
 
-int allocations_left = 0;
+int GlobalAllocationsLeft = 0;
 
 // Out of memory at every step of engine start: the start answers -2 and
 // leaves nothing behind (the leak checker watches), or succeeds.
 TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
     int failures = 0;
     for (int budget = 0; budget < 400; ++budget) {
-        allocations_left = budget;
-        SetAllocationFailureHook([](size_t) { return allocations_left-- <= 0; });
+        GlobalAllocationsLeft = budget;
+        SetAllocationFailureHook([](size_t) { return GlobalAllocationsLeft-- <= 0; });
         int status = EsInitEngine();
         SetAllocationFailureHook(nullptr);
         if (status == 0) {

@@ -28,7 +28,7 @@ namespace velka {
 
 namespace {
 
-GlobalObjectExtension global_object_extension = nullptr;
+GlobalObjectExtension GlobalInstalledExtension = nullptr;
 
 int ReturnUndefined(ScriptFrame*, ScriptFrame* own_frame, int) {
     return Answer(own_frame, ScriptValue::Undefined());
@@ -77,7 +77,7 @@ void PutGlobal(ScriptGlobalObject* global, PredefinedName name, ScriptValue valu
 }  // namespace
 
 void SetGlobalObjectExtension(GlobalObjectExtension extension) {
-    global_object_extension = extension;
+    GlobalInstalledExtension = extension;
 }
 
 void SetUpStandardLibrary(ScriptGlobalObject* global) {
@@ -128,7 +128,7 @@ void SetUpStandardLibrary(ScriptGlobalObject* global) {
     PutGlobal(global, PredefinedName::kInfinity, ScriptValue::Number(state.positive_infinity), fixed);
     PutGlobal(global, PredefinedName::kUndefined, ScriptValue::Undefined(), fixed);
     InstallGlobalFunctions(global);
-    if (global_object_extension) global_object_extension(global);
+    if (GlobalInstalledExtension) GlobalInstalledExtension(global);
     // The built-in eval function is marked for the interpreter's direct-eval test.
     ScriptValue eval;
     if (global->ScriptObject::GetName(Predefined(PredefinedName::kEval), &eval, global) == GetAnswer::kFound) {

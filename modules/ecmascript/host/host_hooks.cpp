@@ -59,11 +59,11 @@ struct ZoneAnswers {
     double bias = 0;
 };
 
-thread_local ZoneAnswers zone_answers;
+thread_local ZoneAnswers GlobalZoneAnswers;
 
 // The kept answers, forgotten when TZ changed since they were found.
 ZoneAnswers& CurrentZoneAnswers() {
-    ZoneAnswers& answers = zone_answers;
+    ZoneAnswers& answers = GlobalZoneAnswers;
     const char* zone = std::getenv("TZ");
     if (!answers.zone_known || answers.zone_set != (zone != nullptr) || (zone && answers.zone != zone)) {
         answers = ZoneAnswers{};

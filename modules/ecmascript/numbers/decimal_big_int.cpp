@@ -12,7 +12,7 @@ namespace velka {
 
 namespace {
 
-DecimalConversionState conversion_state{};
+DecimalConversionState GlobalConversionState{};
 
 // The class whose capacity holds at least `words` words.
 int ClassForWords(int words) {
@@ -37,7 +37,7 @@ DecimalBigInt* CopyInto(const DecimalBigInt* b, int k) {
 
 // The cached power 5^(4 * 2^index), extending the chain as needed.
 const DecimalBigInt* CachedPowerOfFive(int index) {
-    DecimalBigInt** link = &conversion_state.powers_of_five;
+    DecimalBigInt** link = &GlobalConversionState.powers_of_five;
     if (!*link) *link = BigIntFromInt(625);
     DecimalBigInt* power = *link;
     for (int i = 0; i < index; ++i) {
@@ -50,14 +50,14 @@ const DecimalBigInt* CachedPowerOfFive(int index) {
 }  // namespace
 
 DecimalConversionState& ConversionState() {
-    return conversion_state;
+    return GlobalConversionState;
 }
 
 DecimalBigInt* BigIntAlloc(int k) {
     DecimalBigInt* b = nullptr;
-    if (k < kDecimalFreeListCount && conversion_state.conversion_free_lists[k]) {
-        b = conversion_state.conversion_free_lists[k];
-        conversion_state.conversion_free_lists[k] = b->next;
+    if (k < kDecimalFreeListCount && GlobalConversionState.conversion_free_lists[k]) {
+        b = GlobalConversionState.conversion_free_lists[k];
+        GlobalConversionState.conversion_free_lists[k] = b->next;
     } else {
         std::size_t words = std::size_t{1} << k;
         b = static_cast<DecimalBigInt*>(
@@ -77,8 +77,8 @@ void BigIntFree(DecimalBigInt* b) {
         Deallocate(b);
         return;
     }
-    b->next = conversion_state.conversion_free_lists[b->size_class];
-    conversion_state.conversion_free_lists[b->size_class] = b;
+    b->next = GlobalConversionState.conversion_free_lists[b->size_class];
+    GlobalConversionState.conversion_free_lists[b->size_class] = b;
 }
 
 DecimalBigInt* BigIntFromInt(uint32_t value) {
@@ -333,15 +333,15 @@ int LowZeroBits(uint32_t w) {
 }
 
 void ReleaseConversionMemory() {
-    FreeDigits(conversion_state.current_digits);
-    DecimalBigInt* power = conversion_state.powers_of_five;
+    FreeDigits(GlobalConversionState.current_digits);
+    DecimalBigInt* power = GlobalConversionState.powers_of_five;
     while (power) {
         DecimalBigInt* next = power->next;
         Deallocate(power);
         power = next;
     }
-    conversion_state.powers_of_five = nullptr;
-    for (DecimalBigInt*& list : conversion_state.conversion_free_lists) {
+    GlobalConversionState.powers_of_five = nullptr;
+    for (DecimalBigInt*& list : GlobalConversionState.conversion_free_lists) {
         while (list) {
             DecimalBigInt* next = list->next;
             Deallocate(list);

@@ -8,7 +8,7 @@ namespace velka {
 namespace {
 
 // The chunk a finished search left for the next one.
-thread_local MatchState::FrameChunk* kept_chunk = nullptr;
+thread_local MatchState::FrameChunk* GlobalKeptChunk = nullptr;
 
 void MarkList(CaptureRecord* record) {
     for (; record && !record->marked; record = record->next) record->marked = true;
@@ -19,10 +19,10 @@ void MarkList(CaptureRecord* record) {
 MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
                        const MatchLimits& limits)
     : text(text), length(length), multiline(multiline), ignore_case(ignore_case), limits(limits) {
-    if (kept_chunk) {
-        spare_chunks = kept_chunk;
+    if (GlobalKeptChunk) {
+        spare_chunks = GlobalKeptChunk;
         spare_chunks->next = nullptr;
-        kept_chunk = nullptr;
+        GlobalKeptChunk = nullptr;
     }
     Push(kFrameBottom);
 }
@@ -32,10 +32,10 @@ MatchState::~MatchState() {
     for (FrameChunk* list : lists) {
         while (list) {
             FrameChunk* next = list->next;
-            if (kept_chunk) {
+            if (GlobalKeptChunk) {
                 Deallocate(list);
             } else {
-                kept_chunk = list;
+                GlobalKeptChunk = list;
             }
             list = next;
         }
@@ -48,8 +48,8 @@ MatchState::~MatchState() {
 }
 
 void ReleaseMatchMemory() {
-    Deallocate(kept_chunk);
-    kept_chunk = nullptr;
+    Deallocate(GlobalKeptChunk);
+    GlobalKeptChunk = nullptr;
 }
 
 MatchFrame* MatchState::Push(int kind) {

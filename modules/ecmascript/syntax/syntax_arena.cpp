@@ -41,7 +41,7 @@ public:
     void* buffer;
 };
 
-ArenaRecord* current_arena = nullptr;
+ArenaRecord* GlobalCurrentArena = nullptr;
 
 ArenaBlock* NewBlock(ArenaRecord* older) {
     // The block's space follows its header in the same allocation; the
@@ -63,7 +63,7 @@ void ArenaRecord::operator delete(void* block) {
 }
 
 ArenaRecord*& SyntaxArena::Current() {
-    return current_arena;
+    return GlobalCurrentArena;
 }
 
 ArenaRecord* SyntaxArena::NewChain() {

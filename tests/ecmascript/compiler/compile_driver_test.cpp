@@ -281,10 +281,10 @@ TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     EXPECT_EQ(DisassembleCode(repeated->code), "0 LOAD_LOCAL 1 0\n1 RETURN\n");
 }
 
-int allocations_left = 0;
+int GlobalAllocationsLeft = 0;
 
 bool FailAfterCountdown(std::size_t) {
-    return --allocations_left < 0;
+    return --GlobalAllocationsLeft < 0;
 }
 
 TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
@@ -294,7 +294,7 @@ TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
     bool succeeded = false;
     int failures = 0;
     for (int budget = 0; budget < 400 && !succeeded; ++budget) {
-        allocations_left = budget;
+        GlobalAllocationsLeft = budget;
         SetAllocationFailureHook(FailAfterCountdown);
         CompiledProgram* program = Compile(text);
         SetAllocationFailureHook(nullptr);

@@ -14,14 +14,14 @@
 namespace velka {
 namespace {
 
-int finalised = 0;
+int GlobalFinalised = 0;
 
 // An object that counts its finalisation, so a test can see which objects
 // the sweep freed.
 class CountedObject : public ScriptObject {
 public:
     using ScriptObject::ScriptObject;
-    ~CountedObject() override { ++finalised; }
+    ~CountedObject() override { ++GlobalFinalised; }
 };
 
 CountedObject* NewCounted(ScriptObject* prototype = nullptr) {
@@ -43,7 +43,7 @@ class ObjectCollectionTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        finalised = 0;
+        GlobalFinalised = 0;
         GcAddRoot(&root_);
     }
 
@@ -63,7 +63,7 @@ TEST_F(ObjectCollectionTest, UnreachableCyclesAreFreed) {
     Link(b, "other", a);
     a->PutIndex(0, ScriptValue::Object(a), a, 0);
     Collect();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
 }
 
 TEST_F(ObjectCollectionTest, EverythingReachableFromARootSurvivesRepeatedCollections) {
@@ -90,7 +90,7 @@ TEST_F(ObjectCollectionTest, EverythingReachableFromARootSurvivesRepeatedCollect
         for (int i = 0; i < 500; ++i) NewCounted();  // garbage
         Collect();
     }
-    EXPECT_EQ(finalised, 5 * 500);
+    EXPECT_EQ(GlobalFinalised, 5 * 500);
     EXPECT_EQ(ObjectNodeFlag(scope), kScopeFlagVariableObject);
     EXPECT_EQ(Text(values->values[1].AsString()), u"in a scope");
     ScriptValue value;
@@ -99,7 +99,7 @@ TEST_F(ObjectCollectionTest, EverythingReachableFromARootSurvivesRepeatedCollect
 
     root_ = nullptr;
     Collect();
-    EXPECT_EQ(finalised, 5 * 500 + created);
+    EXPECT_EQ(GlobalFinalised, 5 * 500 + created);
 }
 
 TEST_F(ObjectCollectionTest, ProtectedObjectsLiveUntilEveryProtectionIsRemoved) {
@@ -110,10 +110,10 @@ TEST_F(ObjectCollectionTest, ProtectedObjectsLiveUntilEveryProtectionIsRemoved) 
     Collect();
     GcUnprotect(object);
     Collect();
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     GcUnprotect(object);
     Collect();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
 }
 
 TEST_F(ObjectCollectionTest, RootProvidersTraceWhatTheyHold) {
@@ -124,14 +124,14 @@ TEST_F(ObjectCollectionTest, RootProvidersTraceWhatTheyHold) {
         second.held = NewCounted();
         Link(second.held, "child", NewCounted());
         Collect();
-        EXPECT_EQ(finalised, 0);
+        EXPECT_EQ(GlobalFinalised, 0);
         second.held = nullptr;
         Collect();
-        EXPECT_EQ(finalised, 2);
+        EXPECT_EQ(GlobalFinalised, 2);
     }
     EXPECT_EQ(EngineState().heap.root_providers, nullptr);
     Collect();
-    EXPECT_EQ(finalised, 3);
+    EXPECT_EQ(GlobalFinalised, 3);
 }
 
 // A host that traces an engine object from inside marking, as host objects
@@ -163,21 +163,21 @@ TEST_F(ObjectCollectionTest, HostTracingMarksThroughEsMarkObject) {
     EXPECT_EQ(host->mark_answer, 0);
     EXPECT_EQ(host->mark_again, 1);
     EXPECT_EQ(EsMarkObject(nullptr, true), 1);
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     // The host-traced type is undone by the sweep.
     EXPECT_EQ(HeaderCellType(*HeaderOfCell(held)), CellType::kObject);
     host->held = nullptr;
     Collect();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
 }
 
 TEST_F(ObjectCollectionTest, SurviveOnceFlagBuysExactlyOneCollection) {
     CountedObject* flagged = NewCounted();
     *HeaderOfCell(flagged) |= kHeaderSurviveOnce;
     Collect();
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     Collect();
-    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(GlobalFinalised, 1);
     // Marked while it has the flag: the flag is still used up.
     CountedObject* reachable = NewCounted();
     *HeaderOfCell(reachable) |= kHeaderSurviveOnce;
@@ -185,7 +185,7 @@ TEST_F(ObjectCollectionTest, SurviveOnceFlagBuysExactlyOneCollection) {
     Collect();
     root_ = nullptr;
     Collect();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
 }
 
 TEST_F(ObjectCollectionTest, NamesUsedAsKeysStayInterned) {
@@ -199,7 +199,7 @@ TEST_F(ObjectCollectionTest, NamesUsedAsKeysStayInterned) {
 
 TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) {
     for (bool starve : {false, true}) {
-        finalised = 0;
+        GlobalFinalised = 0;
         CountedObject* head = NewCounted();
         root_ = head;
         ScriptObject* at = head;
@@ -224,7 +224,7 @@ TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) 
         Collect();
         Collect();
         SetAllocationFailureHook(nullptr);
-        EXPECT_EQ(finalised, 0) << starve;
+        EXPECT_EQ(GlobalFinalised, 0) << starve;
         if (starve) {
             EXPECT_GT(EngineState().heap.statistics.mark_stack_overflows, overflows_before);
         } else {
@@ -232,7 +232,7 @@ TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) 
         }
         root_ = nullptr;
         Collect();
-        EXPECT_EQ(finalised, starve ? 5001 + 301 : 5001);
+        EXPECT_EQ(GlobalFinalised, starve ? 5001 + 301 : 5001);
     }
 }
 
@@ -242,21 +242,21 @@ TEST_F(ObjectCollectionTest, NoCollectionWhileASliceRuns) {
     GcInhibit();
     Collect();
     GcCollect(GcReason::kWhenWorthIt);
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     EXPECT_EQ(EngineState().collect_threshold, threshold);
     GcAllow();
     Collect();
-    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(GlobalFinalised, 1);
 }
 
 TEST_F(ObjectCollectionTest, HostRequestsWaitForEnoughNewAllocation) {
     Collect();
     NewCounted();
     GcCollect(GcReason::kWhenWorthIt);
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     for (int i = 0; i < 1000; ++i) NewString(u"some garbage to pass thirty-two kilobytes");
     EXPECT_EQ(EsForceCollection(), 0);
-    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(GlobalFinalised, 1);
 }
 
 TEST_F(ObjectCollectionTest, CollectionsFollowTheThreshold) {
@@ -264,10 +264,10 @@ TEST_F(ObjectCollectionTest, CollectionsFollowTheThreshold) {
     EXPECT_EQ(EngineState().collect_threshold, GcNextThreshold(EngineState().heap.bytes_in_use));
     NewCounted();
     GcCollectIfDue();
-    EXPECT_EQ(finalised, 0);
+    EXPECT_EQ(GlobalFinalised, 0);
     while (EngineState().heap.bytes_in_use <= EngineState().collect_threshold) NewString(u"filler");
     GcCollectIfDue();
-    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(GlobalFinalised, 1);
 }
 
 TEST_F(ObjectCollectionTest, ThresholdTable) {
@@ -296,9 +296,9 @@ TEST_F(ObjectCollectionTest, ObjectsReleasedByFinalisersGoInTheNextCollection) {
     releasing->kept = NewCounted();
     GcProtect(releasing->kept);
     Collect();
-    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(GlobalFinalised, 1);
     Collect();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
 }
 
 TEST_F(ObjectCollectionTest, StatisticsCountCollectionsInARingOfTen) {
@@ -315,7 +315,7 @@ TEST_F(ObjectCollectionTest, ShutdownFinalisesWhatIsStillHeld) {
     GcProtect(NewCounted());
     root_ = NewCounted();
     EsShutdownEngine();
-    EXPECT_EQ(finalised, 2);
+    EXPECT_EQ(GlobalFinalised, 2);
     ASSERT_EQ(EsInitEngine(), 0);
 }
 

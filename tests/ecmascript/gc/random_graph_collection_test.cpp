@@ -13,12 +13,12 @@
 namespace velka {
 namespace {
 
-std::set<int> freed_ids;
+std::set<int> GlobalFreedIds;
 
 class NumberedObject : public ScriptObject {
 public:
     NumberedObject(int id) : ScriptObject(nullptr), id(id) {}
-    ~NumberedObject() override { freed_ids.insert(id); }
+    ~NumberedObject() override { GlobalFreedIds.insert(id); }
     const int id;
 };
 
@@ -28,7 +28,7 @@ public:
 // and both layouts take part.
 TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
     ASSERT_EQ(EsInitEngine(), 0);
-    freed_ids.clear();
+    GlobalFreedIds.clear();
     constexpr int kRootSlots = 4;
     ScriptObject* roots[kRootSlots] = {};
     for (ScriptObject*& root : roots) GcAddRoot(&root);
@@ -100,11 +100,11 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
             if (!reachable.insert(id).second) continue;
             for (const auto& [key, target] : edges[id]) pending.push_back(target);
         }
-        freed_ids.clear();
+        GlobalFreedIds.clear();
         GcCollect(GcReason::kThresholdPassed);
         for (auto at = live.begin(); at != live.end();) {
             int id = at->first;
-            bool freed = freed_ids.count(id) != 0;
+            bool freed = GlobalFreedIds.count(id) != 0;
             ASSERT_EQ(freed, reachable.count(id) == 0) << "object " << id << " at step " << step;
             if (freed) {
                 edges.erase(id);
@@ -113,7 +113,7 @@ TEST(RandomGraphCollectionTest, CollectionsFreeExactlyTheUnreachable) {
                 ++at;
             }
         }
-        total_freed += freed_ids.size();
+        total_freed += GlobalFreedIds.size();
         ASSERT_EQ(total_freed + live.size(), static_cast<size_t>(next_id));
     }
     EsShutdownEngine();

@@ -378,10 +378,10 @@ bool FailingAllocations(std::size_t) {
     return true;
 }
 
-int allocations_left = 0;
+int GlobalAllocationsLeft = 0;
 
 bool FailAfterCountdown(std::size_t) {
-    return allocations_left-- <= 0;
+    return GlobalAllocationsLeft-- <= 0;
 }
 
 // Fails each allocation of a conversion in turn, with empty free lists, so
@@ -392,7 +392,7 @@ void ExpectEachAllocationCanFail(Conversion conversion) {
     bool finished = false;
     for (int fail_at = 0; !finished && fail_at < 1000; ++fail_at) {
         ReleaseConversionMemory();
-        allocations_left = fail_at;
+        GlobalAllocationsLeft = fail_at;
         SetAllocationFailureHook(FailAfterCountdown);
         try {
             conversion();

@@ -448,10 +448,10 @@ bool FailingAllocations(std::size_t) {
     return true;
 }
 
-int allocations_left = 0;
+int GlobalAllocationsLeft = 0;
 
 bool FailAfterCountdown(std::size_t) {
-    return allocations_left-- <= 0;
+    return GlobalAllocationsLeft-- <= 0;
 }
 
 // Every allocation of a compile and of a search fails in turn; each run
@@ -464,7 +464,7 @@ TEST(RegExpTest, EachAllocationCanFail) {
     for (int fail_at = 0; !finished && fail_at < 5000; ++fail_at) {
         CompiledPattern pattern;
         InitPattern(pattern);
-        allocations_left = fail_at;
+        GlobalAllocationsLeft = fail_at;
         SetAllocationFailureHook(FailAfterCountdown);
         int status = 0;
         int pairs = 0;
