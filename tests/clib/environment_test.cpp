@@ -12,13 +12,13 @@
 namespace velka::clib {
 namespace {
 
-std::vector<std::string> messages;
+std::vector<std::string> GlobalMessages;
 void Collect(const char* text) {
-    messages.push_back(text);
+    GlobalMessages.push_back(text);
 }
 
 TEST(Environment, UnservedCallsReportAndFail) {
-    messages.clear();
+    GlobalMessages.clear();
     SetDebugOutputHook(Collect);
     char buffer[8];
     EXPECT_EQ(chdir("/"), -1);
@@ -32,7 +32,7 @@ TEST(Environment, UnservedCallsReportAndFail) {
         "chdir() not properly implemented.\n", "getcwd() not properly implemented.\n",
         "uni_chdir not properly implemented", "getenv() not properly implemented.\n",
         "uni_strftime() not properly implemented.\n"};
-    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(GlobalMessages, expected);
 }
 
 TEST(Environment, SetlocaleAlwaysAnswersC) {

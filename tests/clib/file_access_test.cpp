@@ -18,9 +18,9 @@
 namespace velka::clib {
 namespace {
 
-std::vector<std::string> debug_lines;
+std::vector<std::string> GlobalDebugLines;
 void CollectDebugText(const char* text) {
-    debug_lines.push_back(text);
+    GlobalDebugLines.push_back(text);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -45,7 +45,7 @@ TEST(PathNormalizer, TurnsSlashesAndCutsLongPaths) {
 TEST_F(FileAccessTest, AccessTellsReadOnlyFilesApart) {
     MakeFile("ro.txt");
     std::filesystem::permissions(Host("ro.txt"), std::filesystem::perms::owner_read);
-    debug_lines.clear();
+    GlobalDebugLines.clear();
     SetDebugOutputHook(CollectDebugText);
     EXPECT_EQ(uni_access(u"\\ro.txt", 4), 0);
     EXPECT_EQ(uni_access(u"\\ro.txt", 0), 0);
@@ -56,8 +56,8 @@ TEST_F(FileAccessTest, AccessTellsReadOnlyFilesApart) {
     EXPECT_EQ(uni_access(u"\\missing.txt", 0), -1);
     EXPECT_EQ(errno, ENOENT);
     SetDebugOutputHook(nullptr);
-    ASSERT_EQ(debug_lines.size(), 1u);
-    EXPECT_EQ(debug_lines[0], "uni_access() not properly implemented.\n");
+    ASSERT_EQ(GlobalDebugLines.size(), 1u);
+    EXPECT_EQ(GlobalDebugLines[0], "uni_access() not properly implemented.\n");
 }
 
 TEST_F(FileAccessTest, NamesMatchExactlyFirstThenWithoutCase) {

@@ -12,17 +12,17 @@ namespace velka {
 namespace {
 
 // Records every allocation request and refuses those at or above a limit.
-std::vector<std::size_t> requests;
-std::size_t refuse_from = 0;
+std::vector<std::size_t> GlobalRequests;
+std::size_t GlobalRefuseFrom = 0;
 
 class EmergencyReserve : public ::testing::Test {
 protected:
     void SetUp() override {
-        requests.clear();
-        refuse_from = static_cast<std::size_t>(-1);
+        GlobalRequests.clear();
+        GlobalRefuseFrom = static_cast<std::size_t>(-1);
         SetAllocationFailureHook([](std::size_t size) {
-            requests.push_back(size);
-            return size >= refuse_from;
+            GlobalRequests.push_back(size);
+            return size >= GlobalRefuseFrom;
         });
     }
     void TearDown() override {
@@ -34,29 +34,30 @@ protected:
 TEST_F(EmergencyReserve, FillsSixtyFourKilobytesAndArmsTheFailureHandler) {
     ReserveEmergencyMemory();
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
-    EXPECT_EQ(requests, (std::vector<std::size_t>{65536}));
+    EXPECT_EQ(GlobalRequests, (std::vector<std::size_t>{65536}));
     EXPECT_NE(std::get_new_handler(), nullptr);
     ReserveEmergencyMemory();  // already full: nothing asked
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(GlobalRequests.size(), 1u);
     EXPECT_NE(ReleaseEmergencyMemory(), 0);
     EXPECT_EQ(EmergencyReserveTotal(), 0u);
     EXPECT_EQ(std::get_new_handler(), nullptr);
 }
 
 TEST_F(EmergencyReserve, MadeOfSmallerBlocksWhenTheHeapIsFragmented) {
-    refuse_from = 20000;
+    GlobalRefuseFrom = 20000;
     ReserveEmergencyMemory();
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
     // Halve the missing amount until it is granted, then ask for the rest.
-    EXPECT_EQ(requests, (std::vector<std::size_t>{65536, 32768, 16384, 49152, 24576, 12288, 36864, 18432, 18432}));
+    EXPECT_EQ(GlobalRequests,
+              (std::vector<std::size_t>{65536, 32768, 16384, 49152, 24576, 12288, 36864, 18432, 18432}));
 }
 
 TEST_F(EmergencyReserve, StaysEmptyAndUnarmedWhenNothingCanBeHad) {
-    refuse_from = 0;
+    GlobalRefuseFrom = 0;
     ReserveEmergencyMemory();
     EXPECT_EQ(EmergencyReserveTotal(), 0u);
     EXPECT_EQ(std::get_new_handler(), nullptr);
-    EXPECT_EQ(requests.back(), 2 * sizeof(void*));  // the smallest block that holds its own header
+    EXPECT_EQ(GlobalRequests.back(), 2 * sizeof(void*));  // the smallest block that holds its own header
 }
 
 TEST_F(EmergencyReserve, AFailedAllocationReleasesTheReserveAndIsTriedOnceMore) {

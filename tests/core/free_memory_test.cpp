@@ -13,7 +13,7 @@ namespace velka {
 namespace {
 
 // Every step of FreeMemory leaves its mark here.
-std::vector<std::string> steps;
+std::vector<std::string> GlobalSteps;
 
 // A cache registered as the URL manager's: it holds real heap blocks that
 // trimming and emptying give back.
@@ -27,32 +27,34 @@ struct TestCache {
         blocks.clear();
     }
 };
-TestCache cache;
+TestCache GlobalCache;
 
 class FreeMemoryTest : public test::MemoryTest {
 protected:
     void SetUp() override {
         MemoryTest::SetUp();
-        steps.clear();
+        GlobalSteps.clear();
         MemoryHooks& hooks = GetMemoryHooks();
         hooks.image_set_cache_size = [](std::int32_t size, std::int32_t) {
-            steps.push_back("image size " + std::to_string(size));
+            GlobalSteps.push_back("image size " + std::to_string(size));
         };
-        hooks.image_free_memory = [] { steps.push_back("image free"); };
-        hooks.url_trim_cache = [](std::uint32_t target) { steps.push_back("url trim " + std::to_string(target)); };
-        hooks.url_free_unused_resources = [] { steps.push_back("url idle"); };
+        hooks.image_free_memory = [] { GlobalSteps.push_back("image free"); };
+        hooks.url_trim_cache = [](std::uint32_t target) {
+            GlobalSteps.push_back("url trim " + std::to_string(target));
+        };
+        hooks.url_free_unused_resources = [] { GlobalSteps.push_back("url idle"); };
         hooks.url_empty_cache = [] {
-            steps.push_back("url empty");
-            cache.Empty();
+            GlobalSteps.push_back("url empty");
+            GlobalCache.Empty();
         };
         hooks.script_request_collection = [](int force, int delay) {
-            steps.push_back("script collect " + std::to_string(force) + " " + std::to_string(delay));
+            GlobalSteps.push_back("script collect " + std::to_string(force) + " " + std::to_string(delay));
         };
-        hooks.stop_loading_windows = [] { steps.push_back("stop windows"); };
-        hooks.flush_char_table_cache = [] { steps.push_back("char tables"); };
+        hooks.stop_loading_windows = [] { GlobalSteps.push_back("stop windows"); };
+        hooks.flush_char_table_cache = [] { GlobalSteps.push_back("char tables"); };
     }
     void TearDown() override {
-        cache.Empty();
+        GlobalCache.Empty();
         MemoryTest::TearDown();
     }
 };
@@ -61,21 +63,22 @@ TEST_F(FreeMemoryTest, FreesEverywhereInOrderAndRefillsTheReserve) {
     manager_->SetImageCacheSize(300000);
     test::TestDocument cached(manager_, 5000);
     cached.Hide();
-    steps.clear();
-    EXPECT_EQ(FreeMemory(true, true), test::clock_now);
+    GlobalSteps.clear();
+    EXPECT_EQ(FreeMemory(true, true), test::GlobalClockNow);
     EXPECT_EQ(cached.asked, 1);
-    EXPECT_EQ(steps, (std::vector<std::string>{"image size 0", "image free", "image size 300000", "url trim 0",
-                                                "url idle", "script collect 1 0", "stop windows", "char tables",
-                                                "url empty"}));
+    EXPECT_EQ(GlobalSteps, (std::vector<std::string>{"image size 0", "image free", "image size 300000",
+                                                     "url trim 0", "url idle", "script collect 1 0",
+                                                     "stop windows", "char tables", "url empty"}));
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
 
-    steps.clear();
-    test::clock_now += 10;
+    GlobalSteps.clear();
+    test::GlobalClockNow += 10;
     FreeMemory(false, false);
     // The purge finds the cache empty a second time: its fallback to the URL
     // manager comes first.
-    EXPECT_EQ(steps, (std::vector<std::string>{"url idle", "image size 0", "image free", "image size 300000", "url trim 0",
-                                                "url idle", "script collect 1 0", "char tables"}));
+    EXPECT_EQ(GlobalSteps,
+              (std::vector<std::string>{"url idle", "image size 0", "image free", "image size 300000",
+                                        "url trim 0", "url idle", "script collect 1 0", "char tables"}));
 }
 
 TEST_F(FreeMemoryTest, SkipsManagersThatDoNotExist) {
@@ -84,26 +87,26 @@ TEST_F(FreeMemoryTest, SkipsManagersThatDoNotExist) {
     hooks.now = test::TestClock;
     hooks.available_physical_memory = [] { return 1u << 30; };
     GlobalMemoryManager = nullptr;
-    EXPECT_EQ(FreeMemory(true, true), test::clock_now);
+    EXPECT_EQ(FreeMemory(true, true), test::GlobalClockNow);
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
 }
 
 TEST_F(FreeMemoryTest, ThrottledRunsAreAtLeastFourSecondsApart) {
-    EXPECT_EQ(FreeMemoryThrottled(false, false), test::clock_now);
-    test::clock_now += 3;
-    steps.clear();
+    EXPECT_EQ(FreeMemoryThrottled(false, false), test::GlobalClockNow);
+    test::GlobalClockNow += 3;
+    GlobalSteps.clear();
     EXPECT_EQ(FreeMemoryThrottled(false, true), 0);
-    EXPECT_TRUE(steps.empty());
-    test::clock_now += 1;
-    EXPECT_EQ(FreeMemoryThrottled(false, true), test::clock_now);
-    EXPECT_EQ(steps.back(), "url empty");
+    EXPECT_TRUE(GlobalSteps.empty());
+    test::GlobalClockNow += 1;
+    EXPECT_EQ(FreeMemoryThrottled(false, true), test::GlobalClockNow);
+    EXPECT_EQ(GlobalSteps.back(), "url empty");
 }
 
 TEST_F(FreeMemoryTest, StoppingWindowsDoesNotRecurse) {
     static int inner_runs;
     inner_runs = 0;
     GetMemoryHooks().stop_loading_windows = [] {
-        steps.push_back("stop windows");
+        GlobalSteps.push_back("stop windows");
         // A window that reloads while it stops runs out of memory again.
         ++inner_runs;
         EXPECT_EQ(FreeMemoryNow(), 1);
@@ -111,21 +114,21 @@ TEST_F(FreeMemoryTest, StoppingWindowsDoesNotRecurse) {
     FreeMemoryNow();
     EXPECT_EQ(inner_runs, 1);
     // The inner run stopped before the windows; the outer one went on.
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "stop windows"), 1);
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "char tables"), 1);
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "url trim 0"), 2);
+    EXPECT_EQ(std::count(GlobalSteps.begin(), GlobalSteps.end(), "stop windows"), 1);
+    EXPECT_EQ(std::count(GlobalSteps.begin(), GlobalSteps.end(), "char tables"), 1);
+    EXPECT_EQ(std::count(GlobalSteps.begin(), GlobalSteps.end(), "url trim 0"), 2);
 }
 
 // The whole path: the reserve carries a failing allocation, the next failure
 // is reported as a flag, and the dispatcher's handling of the flag purges the
 // caches and fills the reserve again.
-int reported_hard = -1;
+int GlobalReportedHard = -1;
 
 TEST_F(FreeMemoryTest, OutOfMemoryReleasesTheReservePurgesTheCachesAndReports) {
-    cache.Fill(8);
+    GlobalCache.Fill(8);
     test::TestDocument cached(manager_, 20000);
     cached.Hide();
-    GetMemoryHooks().set_out_of_memory_flags = [](int hard) { reported_hard = hard; };
+    GetMemoryHooks().set_out_of_memory_flags = [](int hard) { GlobalReportedHard = hard; };
     ReserveEmergencyMemory();
 
     // The heap is exhausted until the reserve is given back.
@@ -143,35 +146,35 @@ TEST_F(FreeMemoryTest, OutOfMemoryReleasesTheReservePurgesTheCachesAndReports) {
         MemoryManager::ReportStatus(status);
     }
     SetAllocationFailureHook(nullptr);
-    EXPECT_EQ(reported_hard, 1);
+    EXPECT_EQ(GlobalReportedHard, 1);
 
     // The global dispatcher handles the flag at its next message.
-    steps.clear();
+    GlobalSteps.clear();
     OnOutOfMemoryFlag();
     EXPECT_EQ(cached.asked, 1);
     EXPECT_EQ(manager_->DocumentMemory(), 0u);
-    EXPECT_NE(std::find(steps.begin(), steps.end(), "stop windows"), steps.end());
-    EXPECT_EQ(std::find(steps.begin(), steps.end(), "url empty"), steps.end());
+    EXPECT_NE(std::find(GlobalSteps.begin(), GlobalSteps.end(), "stop windows"), GlobalSteps.end());
+    EXPECT_EQ(std::find(GlobalSteps.begin(), GlobalSteps.end(), "url empty"), GlobalSteps.end());
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
 
     // Reports within 4 seconds free nothing more.
-    steps.clear();
-    test::clock_now += 3;
+    GlobalSteps.clear();
+    test::GlobalClockNow += 3;
     OnOutOfMemoryFlag();
-    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(GlobalSteps.empty());
 }
 
 TEST_F(FreeMemoryTest, ASoftFailureTakesTheTurnOfTheNextOutOfMemoryReport) {
     OnSoftFailureFlag();
     EXPECT_TRUE(OnWriteErrorFlag());
     EXPECT_FALSE(OnWriteErrorFlag());
-    EXPECT_TRUE(steps.empty());
-    test::clock_now += 2;
+    EXPECT_TRUE(GlobalSteps.empty());
+    test::GlobalClockNow += 2;
     OnOutOfMemoryFlag();
-    EXPECT_TRUE(steps.empty());
-    test::clock_now += 2;
+    EXPECT_TRUE(GlobalSteps.empty());
+    test::GlobalClockNow += 2;
     OnOutOfMemoryFlag();
-    EXPECT_FALSE(steps.empty());
+    EXPECT_FALSE(GlobalSteps.empty());
 }
 
 TEST_F(FreeMemoryTest, ScriptEngineMemoryCheckReachesTheEngineWhenItExists) {

@@ -25,16 +25,16 @@ std::uintptr_t Id(const TestDocument& document) {
 }
 
 // Answers the cache preferences from three switches.
-int switches[3] = {0, 0, 1};
+int GlobalSwitches[3] = {0, 0, 1};
 int Switch(CachePreference which) {
-    return switches[static_cast<int>(which)];
+    return GlobalSwitches[static_cast<int>(which)];
 }
 
 class MemoryManagerTest : public test::MemoryTest {
 protected:
     void SetUp() override {
         MemoryTest::SetUp();
-        switches[0] = 0, switches[1] = 0, switches[2] = 1;
+        GlobalSwitches[0] = 0, GlobalSwitches[1] = 0, GlobalSwitches[2] = 1;
         GetMemoryHooks().cache_preference = Switch;
     }
 };
@@ -60,7 +60,7 @@ TEST_F(MemoryManagerTest, WithTheCachesSwitchedOffEveryCachedDocumentIsAsked) {
 }
 
 TEST_F(MemoryManagerTest, WithTheCachesOnOnlyTheExcessIsPurged) {
-    switches[1] = 1;  // "Cache Docs"
+    GlobalSwitches[1] = 1;  // "Cache Docs"
     manager_->SetDocumentCacheSize(250);
     TestDocument first(manager_, 100), second(manager_, 100), third(manager_, 100);
     for (TestDocument* document : {&first, &second, &third}) document->Hide();
@@ -89,7 +89,7 @@ TEST_F(MemoryManagerTest, AnEmptyCacheFallsBackToTheUrlManagerAtMostEverySixSeco
     static int fallbacks;
     fallbacks = 0;
     GetMemoryHooks().url_free_unused_resources = [] { ++fallbacks; };
-    const std::time_t created = test::clock_now;
+    const std::time_t created = test::GlobalClockNow;
     struct Step {
         std::time_t at;
         int fallbacks;
@@ -102,7 +102,7 @@ TEST_F(MemoryManagerTest, AnEmptyCacheFallsBackToTheUrlManagerAtMostEverySixSeco
         {created + 17, 2},
     };
     for (const Step& step : steps) {
-        test::clock_now = step.at;
+        test::GlobalClockNow = step.at;
         EXPECT_EQ(manager_->PurgeCache(100), 0);
         EXPECT_EQ(fallbacks, step.fallbacks) << "at +" << step.at - created;
     }
@@ -126,10 +126,10 @@ TEST_F(MemoryManagerTest, ImageCacheSizeFollowsThePreferences) {
         handed.push_back(size);
     };
     manager_->SetImageCacheSize(500000);  // "Cache Figs" on by default
-    switches[2] = 0;
+    GlobalSwitches[2] = 0;
     manager_->SetImageCacheSize(500000);
     EXPECT_EQ(manager_->ImageCacheSize(), 0);
-    switches[0] = 1;  // "Automatic RAM Cache" keeps the cache in use
+    GlobalSwitches[0] = 1;  // "Automatic RAM Cache" keeps the cache in use
     manager_->SetImageCacheSize(400000);
     EXPECT_EQ(handed, (std::vector<std::int32_t>{500000, 0, 400000}));
 }

@@ -22,43 +22,43 @@ TEST(MemoryPressureLevel, HalvesOneMegabyteUntilTheMemoryIsNoLongerBelowIt) {
     for (const Case& c : cases) EXPECT_EQ(MemoryPressureLevel(c.available), c.level) << c.available;
 }
 
-std::uint32_t available = 0;
-std::vector<std::uint32_t> posts;
-int refuse_posts = 0;
-std::vector<std::size_t> reserve_at_post;
-std::vector<MemoryMonitor*> subscribed;
-int empties = 0;
+std::uint32_t GlobalAvailable = 0;
+std::vector<std::uint32_t> GlobalPosts;
+int GlobalRefusePosts = 0;
+std::vector<std::size_t> GlobalReserveAtPost;
+std::vector<MemoryMonitor*> GlobalSubscribed;
+int GlobalEmpties = 0;
 
 class MemoryMonitorTest : public test::MemoryTest {
 protected:
     void SetUp() override {
         MemoryTest::SetUp();
-        available = 1u << 30;
-        posts.clear();
-        reserve_at_post.clear();
-        subscribed.clear();
-        refuse_posts = 0;
-        empties = 0;
+        GlobalAvailable = 1u << 30;
+        GlobalPosts.clear();
+        GlobalReserveAtPost.clear();
+        GlobalSubscribed.clear();
+        GlobalRefusePosts = 0;
+        GlobalEmpties = 0;
         MemoryHooks& hooks = GetMemoryHooks();
-        hooks.available_physical_memory = [] { return available; };
+        hooks.available_physical_memory = [] { return GlobalAvailable; };
         hooks.subscribe_memory_check = [](MemoryMonitor* monitor) {
-            subscribed.push_back(monitor);
+            GlobalSubscribed.push_back(monitor);
             return 0;
         };
         hooks.unsubscribe_memory_check = [](MemoryMonitor* monitor) {
-            EXPECT_EQ(subscribed.back(), monitor);
-            subscribed.pop_back();
+            EXPECT_EQ(GlobalSubscribed.back(), monitor);
+            GlobalSubscribed.pop_back();
         };
         hooks.post_memory_check = [](std::uint32_t delay) {
-            posts.push_back(delay);
-            reserve_at_post.push_back(EmergencyReserveTotal());
-            if (refuse_posts > 0) {
-                --refuse_posts;
+            GlobalPosts.push_back(delay);
+            GlobalReserveAtPost.push_back(EmergencyReserveTotal());
+            if (GlobalRefusePosts > 0) {
+                --GlobalRefusePosts;
                 return 0;
             }
             return 1;
         };
-        hooks.url_empty_cache = [] { ++empties; };
+        hooks.url_empty_cache = [] { ++GlobalEmpties; };
     }
     void TearDown() override {
         MemoryMonitor::Stop();
@@ -69,12 +69,12 @@ protected:
 TEST_F(MemoryMonitorTest, StartSubscribesAndPostsTheFirstCheck) {
     MemoryMonitor::Start();
     ASSERT_NE(MemoryMonitor::Running(), nullptr);
-    EXPECT_EQ(subscribed, (std::vector<MemoryMonitor*>{MemoryMonitor::Running()}));
-    EXPECT_EQ(posts, (std::vector<std::uint32_t>{1000}));
+    EXPECT_EQ(GlobalSubscribed, (std::vector<MemoryMonitor*>{MemoryMonitor::Running()}));
+    EXPECT_EQ(GlobalPosts, (std::vector<std::uint32_t>{1000}));
     ReserveEmergencyMemory();
     MemoryMonitor::Stop();
     EXPECT_EQ(MemoryMonitor::Running(), nullptr);
-    EXPECT_TRUE(subscribed.empty());
+    EXPECT_TRUE(GlobalSubscribed.empty());
     EXPECT_EQ(EmergencyReserveTotal(), 0u);
 }
 
@@ -107,27 +107,27 @@ TEST_F(MemoryMonitorTest, FreesMemoryByPressureAndPostsTheNextCheck) {
         {300 * 1024, 4, true, 1},  // level 2: the cache is emptied too
     };
     for (const Step& step : steps) {
-        available = step.available;
-        test::clock_now += step.seconds_later;
+        GlobalAvailable = step.available;
+        test::GlobalClockNow += step.seconds_later;
         (void)ReleaseEmergencyMemory();
-        std::size_t posted_before = posts.size();
+        std::size_t posted_before = GlobalPosts.size();
         EXPECT_EQ(monitor->OnMessage(MSG_MEMORY_CHECK, 0, 0), kStatusOk);
         EXPECT_EQ(EmergencyReserveTotal() > 0, step.freed) << step.available;
-        EXPECT_EQ(empties, step.empties);
-        EXPECT_EQ(posts.size(), posted_before + 1);
-        EXPECT_EQ(posts.back(), 1000u);
+        EXPECT_EQ(GlobalEmpties, step.empties);
+        EXPECT_EQ(GlobalPosts.size(), posted_before + 1);
+        EXPECT_EQ(GlobalPosts.back(), 1000u);
     }
 }
 
 TEST_F(MemoryMonitorTest, ARefusedPostIsRetriedWithTheReserveReleased) {
     MemoryMonitor::Start();
     ReserveEmergencyMemory();
-    posts.clear();
-    reserve_at_post.clear();
-    refuse_posts = 1;
+    GlobalPosts.clear();
+    GlobalReserveAtPost.clear();
+    GlobalRefusePosts = 1;
     EXPECT_EQ(MemoryMonitor::Running()->OnMessage(MSG_MEMORY_CHECK, 0, 0), kStatusOk);
-    EXPECT_EQ(posts, (std::vector<std::uint32_t>{1000, 1000}));
-    EXPECT_EQ(reserve_at_post, (std::vector<std::size_t>{kEmergencyReserveSize, 0}));
+    EXPECT_EQ(GlobalPosts, (std::vector<std::uint32_t>{1000, 1000}));
+    EXPECT_EQ(GlobalReserveAtPost, (std::vector<std::size_t>{kEmergencyReserveSize, 0}));
     EXPECT_EQ(EmergencyReserveTotal(), kEmergencyReserveSize);
 }
 

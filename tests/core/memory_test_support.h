@@ -13,9 +13,9 @@ namespace velka::test {
 
 // A settable clock for the throttles; every fixture starts it far beyond the
 // previous one, so that runs of earlier tests are long past.
-inline std::time_t clock_now = 1000000;
+inline std::time_t GlobalClockNow = 1000000;
 inline std::time_t TestClock() {
-    return clock_now;
+    return GlobalClockNow;
 }
 
 // Gives each test its own hooks, clock and memory manager, and puts the
@@ -24,7 +24,7 @@ class MemoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_hooks_ = GetMemoryHooks();
-        clock_now += 1000000;
+        GlobalClockNow += 1000000;
         GetMemoryHooks().now = TestClock;
         ASSERT_EQ(MemoryManager::Create(manager_), 0);
         GlobalMemoryManager = manager_;

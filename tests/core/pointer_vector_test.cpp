@@ -10,10 +10,10 @@ namespace {
 
 using testing::FailingAllocations;
 
-int items[200];
+int GlobalItems[200];
 
 void* Item(int i) {
-    return &items[i];
+    return &GlobalItems[i];
 }
 
 void Fill(PointerVector& vector, int count) {

@@ -30,7 +30,7 @@ int FindFontNumber(const char16_t* face) {
 }
 
 // What the hooks were told, in order.
-std::vector<std::string> hook_calls;
+std::vector<std::string> GlobalHookCalls;
 
 // Calls of the hooks that stand for objects the core cannot reach.
 void InstallRecordingHooks() {
@@ -42,31 +42,35 @@ void InstallRecordingHooks() {
         return family >= 0 && family < 5 ? faces[family] : nullptr;
     };
     hooks.set_generic_family = [](const char16_t* family, const char16_t* face) {
-        hook_calls.push_back("family " + Utf8(family) + "=" + Utf8(face));
+        GlobalHookCalls.push_back("family " + Utf8(family) + "=" + Utf8(face));
     };
     hooks.choose_font_for_block = [](int subset, int family_flag, const char16_t* face, int variant) {
-        hook_calls.push_back("block " + std::to_string(subset) + "/" + std::to_string(family_flag) + "/" +
-                             Utf8(face) + "/" + std::to_string(variant));
+        GlobalHookCalls.push_back("block " + std::to_string(subset) + "/" + std::to_string(family_flag) +
+                                  "/" + Utf8(face) + "/" + std::to_string(variant));
         return Utf8(face) == "Broken" ? kStatusOutOfMemory : kStatusOk;
     };
-    hooks.set_background_color = [](std::uint32_t color) { hook_calls.push_back("background " + std::to_string(color)); };
+    hooks.set_background_color = [](std::uint32_t color) {
+        GlobalHookCalls.push_back("background " + std::to_string(color));
+    };
     hooks.configure_user_agent = [](int identity, int version_code) {
-        hook_calls.push_back("agent " + std::to_string(identity) + "/" + std::to_string(version_code));
+        GlobalHookCalls.push_back("agent " + std::to_string(identity) + "/" + std::to_string(version_code));
         return kStatusOk;
     };
-    hooks.close_idle_connections = [] { hook_calls.push_back("close idle"); };
+    hooks.close_idle_connections = [] { GlobalHookCalls.push_back("close idle"); };
     hooks.set_cache_folder = [](const char16_t* path, int flag) {
-        hook_calls.push_back("cache " + Utf8(path) + "/" + std::to_string(flag));
+        GlobalHookCalls.push_back("cache " + Utf8(path) + "/" + std::to_string(flag));
         return 0;
     };
-    hooks.set_image_mode_all = [](int mode) { hook_calls.push_back("image mode " + std::to_string(mode)); };
+    hooks.set_image_mode_all = [](int mode) {
+        GlobalHookCalls.push_back("image mode " + std::to_string(mode));
+    };
 }
 
 class PreferenceGroupsTest : public PreferenceStoreTest {
 protected:
     void SetUp() override {
         PreferenceStoreTest::SetUp();
-        hook_calls.clear();
+        GlobalHookCalls.clear();
         InstallRecordingHooks();
     }
     void TearDown() override {
@@ -81,7 +85,7 @@ protected:
     }
 
     bool Called(const std::string& call) const {
-        return std::find(hook_calls.begin(), hook_calls.end(), call) != hook_calls.end();
+        return std::find(GlobalHookCalls.begin(), GlobalHookCalls.end(), call) != GlobalHookCalls.end();
     }
 };
 
@@ -637,7 +641,7 @@ TEST_F(PreferenceGroupsTest, TheCacheFolderLiesInTheDataFolderAndGoesToTheUrlMan
         const char* cache_folder;
     } cases[] = {{"\\Data", "\\Data\\cache4"}, {"\\Data\\", "\\Data\\cache4"}};
     for (const auto& c : cases) {
-        hook_calls.clear();
+        GlobalHookCalls.clear();
         OpenLines(std::string("[User Prefs]\nVelka Directory=") + c.data_folder + "\n");
         EXPECT_EQ(Narrow(store_->GetCachePrefs().folder), c.cache_folder);
         EXPECT_TRUE(Called(std::string("cache ") + c.cache_folder + "/1")) << c.data_folder;
@@ -672,11 +676,11 @@ TEST_F(PreferenceGroupsTest, TheImageModeSwitchesEveryWindowAndIsWrittenBack) {
         int show;
     } cases[] = {{kImageModeShowLoaded, 0, 1}, {kImageModeNone, 0, 0}, {kImageModeLoadAll, 1, 1}, {kImageModeShowLoaded, 0, 1}};
     for (const auto& c : cases) {
-        hook_calls.clear();
+        GlobalHookCalls.clear();
         store_->SetImageMode(c.mode);
         EXPECT_EQ(store_->GetInterfacePrefs().load_figures, c.load) << c.mode;
         EXPECT_EQ(store_->GetInterfacePrefs().show_figures, c.show) << c.mode;
-        EXPECT_EQ(hook_calls, std::vector<std::string>{"image mode " + std::to_string(c.mode)});
+        EXPECT_EQ(GlobalHookCalls, std::vector<std::string>{"image mode " + std::to_string(c.mode)});
     }
     store_.reset();
     std::string written = ReadHostFile(Host("velka.ini"));
@@ -710,7 +714,7 @@ TEST_F(PreferenceGroupsTest, TheStyleSideAndTheNetworkLayerAreTold) {
         "background " + std::to_string(1 | 2 << 8 | 3 << 16),
     };
     std::vector<std::string> told;
-    for (const std::string& call : hook_calls)
+    for (const std::string& call : GlobalHookCalls)
         if (call.rfind("cache ", 0) != 0 && call != "close idle") told.push_back(call);
     EXPECT_EQ(told, expected);
 

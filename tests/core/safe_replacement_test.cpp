@@ -17,11 +17,11 @@
 namespace velka {
 namespace {
 
-FileStep failing_step;
-FileFault failing_fault = FileFault::kNone;
+FileStep GlobalFailingStep;
+FileFault GlobalFailingFault = FileFault::kNone;
 
 FileFault FailOneStep(FileStep step) {
-    return step == failing_step ? failing_fault : FileFault::kNone;
+    return step == GlobalFailingStep ? GlobalFailingFault : FileFault::kNone;
 }
 
 class SafeReplacementTest : public DeviceRootTest {
@@ -81,8 +81,8 @@ TEST_F(SafeReplacementTest, AFailureOrCrashAtAnyStepLeavesOldOrNewWhole) {
         for (FileFault fault : {FileFault::kFail, FileFault::kCrash}) {
             std::filesystem::remove_all(Host("data"));
             MakeFile("data/target.txt", "old content\n");
-            failing_step = c.step;
-            failing_fault = fault;
+            GlobalFailingStep = c.step;
+            GlobalFailingFault = fault;
             int status = WriteTarget();
             SCOPED_TRACE(static_cast<int>(c.step) * 10 + static_cast<int>(fault));
             EXPECT_LT(status, 0);
@@ -102,8 +102,8 @@ TEST_F(SafeReplacementTest, FinishAfterAFailedWriteKeepsTheTarget) {
     target.SetPath(u"\\data\\target.txt");
     SafeFileWriter writer(&target);
     DiskFile* temp = writer.GetFile(kFileKindText, 1);
-    failing_step = FileStep::kWrite;
-    failing_fault = FileFault::kFail;
+    GlobalFailingStep = FileStep::kWrite;
+    GlobalFailingFault = FileFault::kFail;
     SetFileFaultHook(FailOneStep);
     EXPECT_FALSE(temp->Write("x", 1));
     SetFileFaultHook(nullptr);
@@ -126,8 +126,8 @@ TEST_F(SafeReplacementTest, ARecordFileReplacesItsTargetOnlyWhenWhollyWritten) {
         ASSERT_EQ(file->Open(kFileKindData, kFileModeWrite, 0, 0), kStatusOk);
         RecordFile records;
         ASSERT_TRUE(records.OpenForWriting(file, 1, 1, 2));
-        failing_step = step;
-        failing_fault = FileFault::kFail;
+        GlobalFailingStep = step;
+        GlobalFailingFault = FileFault::kFail;
         SetFileFaultHook(FailOneStep);
         TaggedRecord record(5);
         record.AddString("payload");

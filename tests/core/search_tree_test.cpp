@@ -13,12 +13,12 @@
 namespace velka {
 namespace {
 
-int live_items = 0;
+int GlobalLiveItems = 0;
 
 class NumberItem final : public SearchTreeItem {
 public:
-    explicit NumberItem(int value) : value(value) { ++live_items; }
-    ~NumberItem() override { --live_items; }
+    explicit NumberItem(int value) : value(value) { ++GlobalLiveItems; }
+    ~NumberItem() override { --GlobalLiveItems; }
     int CompareKey(const void* key) const override {
         int other = *static_cast<const int*>(key);
         return value < other ? -1 : (value > other ? 1 : 0);
@@ -91,7 +91,7 @@ TEST(SearchTree, RemovingEveryItemInAnyOrderEmptiesTheTree) {
         EXPECT_EQ(tree.HasItems(), 0);
         EXPECT_EQ(tree.Walk(nullptr, nullptr), 0);
     } while (std::next_permutation(order.begin(), order.end()));
-    EXPECT_EQ(live_items, 0);
+    EXPECT_EQ(GlobalLiveItems, 0);
 }
 
 TEST(SearchTree, RemovesAnItemFromALeafUnderTheRightmostBranch) {
@@ -108,7 +108,7 @@ TEST(SearchTree, RemovesAnItemFromALeafUnderTheRightmostBranch) {
     ExpectHolds(tree, {1, 2, 3, 4, 5, 6});
     // An item that is not in the tree is left alone.
     tree.Remove(items[6], true);
-    EXPECT_EQ(live_items, 7);
+    EXPECT_EQ(GlobalLiveItems, 7);
     delete items[6];
 }
 
@@ -150,7 +150,7 @@ TEST(SearchTree, ManyRandomInsertsAndRemovesKeepTheOrder) {
     for (int i = 0; i < 2000; ++i) tree.Remove(tree.Find(&values[i]), true);
     ExpectHolds(tree, kept);
     tree.Clear();
-    EXPECT_EQ(live_items, 0);
+    EXPECT_EQ(GlobalLiveItems, 0);
     EXPECT_EQ(tree.HasItems(), 0);
 }
 

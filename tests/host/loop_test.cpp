@@ -12,9 +12,9 @@ constexpr unsigned kWork = host::kWmUser + 20;
 constexpr unsigned kEnterNested = host::kWmUser + 21;
 constexpr unsigned kLeaveNested = host::kWmUser + 22;
 
-bool nested_done = false;
-host::WindowHandle loop_window = nullptr;
-host::WParam last_work = 0;
+bool GlobalNestedDone = false;
+host::WindowHandle GlobalLoopWindow = nullptr;
+host::WParam GlobalLastWork = 0;
 
 bool NestedLoop(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam,
                 host::LResult& result) {
@@ -24,16 +24,16 @@ bool NestedLoop(host::WindowHandle window, unsigned message, host::WParam wparam
         host::PostMessage(window, kWork, 1, 0);
         host::PostMessage(window, kLeaveNested, 0, 0);
         host::Message inner;
-        while (!nested_done && host::GetMessage(inner)) host::DispatchMessage(inner);
+        while (!GlobalNestedDone && host::GetMessage(inner)) host::DispatchMessage(inner);
         host::PostMessage(window, kWork, 2, 0);
         return true;
     }
     if (message == kLeaveNested) {
-        nested_done = true;
+        GlobalNestedDone = true;
         return true;
     }
-    if (message == kWork) last_work = wparam;
-    if (message == kWork && window == loop_window && last_work == 2) {
+    if (message == kWork) GlobalLastWork = wparam;
+    if (message == kWork && window == GlobalLoopWindow && GlobalLastWork == 2) {
         host::PostQuitMessage(0);
         return true;
     }
@@ -41,11 +41,11 @@ bool NestedLoop(host::WindowHandle window, unsigned message, host::WParam wparam
 }
 
 TEST_F(HostTest, NestedLoopsKeepMessagesFlowingAndReturnToTheOuterLoop) {
-    loop_window = MakeWindow();
-    nested_done = false;
+    GlobalLoopWindow = MakeWindow();
+    GlobalNestedDone = false;
     hook_ = &NestedLoop;
     received_.clear();
-    host::PostMessage(loop_window, kEnterNested, 0, 0);
+    host::PostMessage(GlobalLoopWindow, kEnterNested, 0, 0);
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(Ids(host::kWmUser), (std::vector<unsigned>{kEnterNested, kWork, kLeaveNested, kWork}));
 }

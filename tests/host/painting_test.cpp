@@ -12,7 +12,7 @@ struct Painted {
     host::WindowHandle window;
     long long area;
 };
-std::vector<Painted> painted;
+std::vector<Painted> GlobalPainted;
 
 host::LResult SolidWindowProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
     host::WindowSystem* system = host::WindowSystem::Current();
@@ -25,7 +25,7 @@ host::LResult SolidWindowProc(host::WindowHandle window, unsigned message, host:
     for (const host::Rect& rect : update.Rects())
         for (int y = rect.top; y < rect.bottom; ++y)
             for (int x = rect.left; x < rect.right; ++x) system->GetFramebuffer().GetRow(y + screen.top)[x + screen.left] = color;
-    painted.push_back({window, update.Area()});
+    GlobalPainted.push_back({window, update.Area()});
     return 0;
 }
 
@@ -35,7 +35,7 @@ protected:
         HostTest::SetUp();
         host::WindowClass solid{0, &SolidWindowProc, u"Solid"};
         ASSERT_TRUE(host::RegisterWindowClass(solid));
-        painted.clear();
+        GlobalPainted.clear();
     }
 
     host::WindowHandle Solid(std::uint32_t color, host::Rect rect, host::WindowHandle parent = nullptr,
@@ -56,7 +56,7 @@ protected:
 
     long long AreaPainted(host::WindowHandle window) const {
         long long area = 0;
-        for (const Painted& p : painted)
+        for (const Painted& p : GlobalPainted)
             if (p.window == window) area += p.area;
         return area;
     }
@@ -77,7 +77,7 @@ TEST_F(PaintingTest, WindowsPaintBeneathFirstAndChildrenOverTheirParents) {
     EXPECT_EQ(Pixel(130, 130), 0xFFFFFFu);  // no window: the device background
 
     // Hiding the back window shows what it covered.
-    painted.clear();
+    GlobalPainted.clear();
     system_->ShowWindow(back, false);
     PaintAll();
     EXPECT_EQ(Pixel(60, 60), 0xFF0000u);
@@ -95,7 +95,7 @@ TEST_F(PaintingTest, ScrollingMovesPixelsAndRepaintsOnlyWhatItUncovers) {
     host::Rect pending{0, 60, 10, 70};
     system_->InvalidateRect(window, &pending);
 
-    painted.clear();
+    GlobalPainted.clear();
     host::SetWindowUserData(window, 0xABCDEF);
     ASSERT_TRUE(system_->ScrollWindowEx(window, 0, -20, nullptr, host::kSwInvalidate));
     EXPECT_EQ(Pixel(50, 10), 30u);  // row 30 moved up to row 10
@@ -111,7 +111,7 @@ TEST_F(PaintingTest, ScrollingMovesPixelsAndRepaintsOnlyWhatItUncovers) {
     EXPECT_EQ(Pixel(5, 65), 65u + 20);
 
     // Scrolling part of the window leaves the rest alone.
-    painted.clear();
+    GlobalPainted.clear();
     host::Rect part{0, 0, 50, 50};
     ASSERT_TRUE(system_->ScrollWindowEx(window, 10, 0, &part, host::kSwInvalidate));
     PaintAll();
@@ -122,7 +122,7 @@ TEST_F(PaintingTest, ScrollingWithChildrenMovesThemWithoutRepaint) {
     host::WindowHandle parent = Solid(0x0000FF, {0, 0, 100, 100});
     host::WindowHandle child = Solid(0x00FF00, {10, 40, 30, 60}, parent);
     PaintAll();
-    painted.clear();
+    GlobalPainted.clear();
     ASSERT_TRUE(system_->ScrollWindowEx(parent, 0, -30, nullptr, host::kSwInvalidate | host::kSwScrollChildren));
     PaintAll();
     host::Rect rect;
@@ -135,7 +135,7 @@ TEST_F(PaintingTest, ScrollingWithChildrenMovesThemWithoutRepaint) {
 
     // Without the flag the child stays, and is painted where the parent's
     // pixels ran over it.
-    painted.clear();
+    GlobalPainted.clear();
     ASSERT_TRUE(system_->ScrollWindowEx(parent, 0, 5, nullptr, host::kSwInvalidate));
     PaintAll();
     EXPECT_EQ(Pixel(15, 12), 0x00FF00u);

@@ -5,13 +5,13 @@ namespace {
 constexpr unsigned kAsk = host::kWmUser + 10;
 constexpr unsigned kAnswer = host::kWmUser + 11;
 
-host::WindowHandle other_window = nullptr;
+host::WindowHandle GlobalOtherWindow = nullptr;
 
 bool SendOnwards(host::WindowHandle window, unsigned message, host::WParam, host::LParam lparam,
                  host::LResult& result) {
     if (message == kAsk) {
         // A procedure sends to another window and uses the answer at once.
-        result = 1 + host::SendMessage(other_window, kAnswer, 0, lparam);
+        result = 1 + host::SendMessage(GlobalOtherWindow, kAnswer, 0, lparam);
         return true;
     }
     if (message == kAnswer) {
@@ -24,13 +24,13 @@ bool SendOnwards(host::WindowHandle window, unsigned message, host::WParam, host
 
 TEST_F(HostTest, SendFromAProcedureRunsTheOtherProcedureFirst) {
     host::WindowHandle first = MakeWindow();
-    other_window = MakeWindow();
+    GlobalOtherWindow = MakeWindow();
     hook_ = &SendOnwards;
     received_.clear();
     EXPECT_EQ(host::SendMessage(first, kAsk, 0, 4), 41);
     ASSERT_EQ(received_.size(), 2u);
     EXPECT_EQ(received_[0].window, first);
-    EXPECT_EQ(received_[1].window, other_window);
+    EXPECT_EQ(received_[1].window, GlobalOtherWindow);
     EXPECT_EQ(received_[1].id, kAnswer);
 }
 

@@ -16,13 +16,13 @@ namespace {
 using namespace velka;
 
 // Records which test objects have been deleted.
-std::vector<std::string>* deleted = nullptr;
+std::vector<std::string>* GlobalDeleted = nullptr;
 
 // The bottom of a test chain: reads from a text, records what it is sent.
 class Bottom : public ConnectionBase {
 public:
     explicit Bottom(std::string name) : ConnectionBase(nullptr, nullptr), name_(std::move(name)) {}
-    ~Bottom() override { deleted->push_back(name_); }
+    ~Bottom() override { GlobalDeleted->push_back(name_); }
     int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
     int Load() override { return 1; }
@@ -57,7 +57,7 @@ private:
 class Layer : public ProtocolLayer {
 public:
     Layer(std::string name, ConnectionBase* sink) : ProtocolLayer(nullptr, nullptr, sink), name_(std::move(name)) {}
-    ~Layer() override { deleted->push_back(name_); }
+    ~Layer() override { GlobalDeleted->push_back(name_); }
     int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     void ProcessReceivedData() override {
         ++notices;
@@ -79,12 +79,12 @@ private:
 class ProtocolChainTest : public testing::Test {
 protected:
     void SetUp() override {
-        deleted = &deleted_;
+        GlobalDeleted = &deleted_;
         CreateDeferredDeleteList();
     }
     void TearDown() override {
         DestroyDeferredDeleteList();
-        deleted = nullptr;
+        GlobalDeleted = nullptr;
     }
 
     std::vector<std::string> deleted_;
