@@ -10,6 +10,9 @@
 
 function(velka_write_test_fontconfig)
     set(VELKA_TEST_ENVIRONMENT "" PARENT_SCOPE)
+    # A changed package list writes the configuration again at the next build.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/scripts/setup.sh)
     file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/setup.sh setup_lines REGEX "fonts-")
     string(REGEX MATCHALL "fonts-[a-z0-9.+-]+" font_packages "${setup_lines}")
     list(REMOVE_DUPLICATES font_packages)

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev
-    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei fonts-hanazono
     xvfb
     unicode-data
     nginx-light tinyproxy lighttpd python3 curl

@@ -405,6 +405,33 @@ const std::map<std::string, InstalledFamily>& InstalledCoverage() {
     return families;
 }
 
+// Each installed family's place in the system's order of preference for the
+// default face (lower case names, first place of any of the family's
+// faces). The order decides between families that show a range equally
+// well: a face installed for rare characters only (a font of every CJK
+// extension) stays behind the one the system chose for the common ones.
+const std::map<std::string, int>& PreferenceOrder() {
+    static const std::map<std::string, int> order = [] {
+        std::map<std::string, int> places;
+        if (!FontconfigReady()) return places;
+        FcPattern* pattern = FcPatternCreate();
+        if (!pattern) return places;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        FcPatternDestroy(pattern);
+        for (int i = 0; sorted && i < sorted->nfont; ++i) {
+            FcChar8* family = nullptr;
+            for (int name = 0; FcPatternGetString(sorted->fonts[i], FC_FAMILY, name, &family) == FcResultMatch; ++name)
+                places.emplace(LowerAscii(reinterpret_cast<const char*>(family)), i);
+        }
+        if (sorted) FcFontSetDestroy(sorted);
+        return places;
+    }();
+    return order;
+}
+
 }  // namespace
 
 bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
@@ -454,8 +481,19 @@ std::vector<FontFamily> ListFontFamilies() {
     if (set) FcFontSetDestroy(set);
     if (objects) FcObjectSetDestroy(objects);
     if (pattern) FcPatternDestroy(pattern);
+    // The device's own faces come first, by name; then the installed
+    // families in the system's order.
+    const std::map<std::string, int>& preferred = PreferenceOrder();
+    auto rank = [&preferred](const std::u16string& family) {
+        std::string name = ToUtf8(family);
+        if (FindDeviceFace(name)) return -1;
+        auto it = preferred.find(LowerAscii(name));
+        return it != preferred.end() ? it->second : static_cast<int>(preferred.size());
+    };
     std::vector<FontFamily> list;
     for (const auto& [name, pitch_and_family] : families) list.push_back({name, pitch_and_family});
+    std::stable_sort(list.begin(), list.end(),
+                     [&rank](const FontFamily& a, const FontFamily& b) { return rank(a.name) < rank(b.name); });
     return list;
 }
 

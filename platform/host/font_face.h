@@ -122,8 +122,9 @@ struct FontFamily {
     int pitch_and_family = 0;
 };
 
-// The families of the device: the faces its software names, then the
-// installed families, each once, in name order.
+// The families of the device: the faces its software names, by name, then
+// the installed families, each once, in the system's order of preference
+// for the default face (then by name).
 std::vector<FontFamily> ListFontFamilies();
 
 // The Unicode ranges that the face of a family (or the family standing in

@@ -174,11 +174,14 @@ TEST(Text, ACharacterTheFaceLacksIsDrawnFromAnInstalledFaceThatHasIt) {
                   sans->TextWidth(text.c_str(), static_cast<int>(text.size()), 0));
         EXPECT_EQ(Ink(*serif, text), Ink(*sans, text));
     }
-    // Characters no installed face has (an ideograph of the second plane, a
-    // private character of the fifteenth) keep the face's own missing glyph.
-    EXPECT_EQ(Ink(*sans, u"\U00020000"), Ink(*sans, u"\U000F0001"));
-    EXPECT_NE(Ink(*sans, u"\U00020000"), Ink(*sans, u" "));
-    EXPECT_EQ(Ink(*serif, u"\U00020000"), Ink(*serif_again, u"\U000F0001"));
+    // An ideograph of the second plane comes from the face of the CJK
+    // extensions, the same in both; characters no installed face has (private
+    // characters of the fifteenth plane) keep the face's own missing glyph.
+    EXPECT_EQ(Ink(*serif, u"\U00020000"), Ink(*sans, u"\U00020000"));
+    EXPECT_NE(Ink(*sans, u"\U00020000"), Ink(*sans, u"\U000F0001"));
+    EXPECT_EQ(Ink(*sans, u"\U000F0002"), Ink(*sans, u"\U000F0001"));
+    EXPECT_NE(Ink(*sans, u"\U000F0001"), Ink(*sans, u" "));
+    EXPECT_EQ(Ink(*serif, u"\U000F0002"), Ink(*serif_again, u"\U000F0001"));
 }
 
 // The ranges a family shows, read from one list of the installed faces, are

@@ -131,7 +131,8 @@ const std::vector<Page>& FixturePages() {
         {"lists", "<ul><li>First item</li><li>Second item</li></ul><ol><li>One</li><li>Two</li><li>Three</li></ol>"},
         {"beyond_bmp",
          "<p>Smile &#x1F600;, a card &#x1F0A1; and a letter &#x1D538; from beyond the first plane.</p>"
-         "<p style=\"font-family: serif\">In a serif face: &#x1F600;</p>"},
+         "<p style=\"font-family: serif\">In a serif face: &#x1F600;</p>"
+         "<p>Han &#x4E2D;&#x6587; with &#x20000;&#x2000B; from the second plane.</p>"},
         {"long_word", "<p>Before averyveryveryverylongwordthatdoesnotfitonthelineatall after.</p>"},
         {"long_page", LongPage()},
         {"inline_styles",

@@ -148,5 +148,27 @@ TEST_F(FontTest, TheInstalledFamiliesIncludeTheDevicesFacesOnce) {
         EXPECT_EQ(std::count(names.begin(), names.end(), face), 1) << host::ToUtf8(face);
 }
 
+// The face list orders the faces as the system prefers them, so that a face
+// installed for the rarest ideographs (HanaMinA, beside HanaMinB for the
+// later extensions) does not take the common ones from the face the system
+// chose for them: the first face that shows Han ideographs, the one the
+// style table falls back to, is the system's.
+TEST_F(FontTest, TheSystemsHanFaceComesBeforeAFaceOfEveryExtension) {
+    constexpr int kRangeHan = 59;
+    HostPlatformFactory factory;
+    FontManager* made = nullptr;
+    ASSERT_EQ(factory.CreateFontManager(made), 0);
+    std::unique_ptr<FontManager> manager(made);
+    std::vector<std::u16string> han_faces;
+    PlatformFontInfo entry;
+    for (int i = 0; i < manager->GetFaceCount(); ++i) {
+        ASSERT_EQ(manager->GetFaceInfo(i, entry), 0);
+        if (entry.unicode_ranges.test(kRangeHan)) han_faces.emplace_back(entry.face_name.Text());
+    }
+    ASSERT_NE(std::find(han_faces.begin(), han_faces.end(), u"HanaMinA"), han_faces.end())
+        << "the test fonts lack fonts-hanazono";
+    EXPECT_EQ(han_faces.front(), u"WenQuanYi Micro Hei");
+}
+
 }  // namespace
 }  // namespace velka
