@@ -1,14 +1,19 @@
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/files/folder_table.h"
 #include "platform/host/utf16.h"
@@ -231,6 +236,71 @@ TEST_F(PlatformTest, ARunningMarqueeDoesNotHoldTheScreenshot) {
                                     status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(PngSize(shot), std::make_pair(240, 320)) << output;
+}
+
+// The pixels of a PNG file close to the colour 0xRRGGBB (the screen may
+// hold fewer bits of each channel); -1 when it cannot be read.
+int CountPixelsOfColor(const std::string& path, std::uint32_t rgb) {
+    constexpr int kChannelTolerance = 12;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+    const int wanted[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                           static_cast<int>(rgb & 0xFF)};
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        bool close = true;
+        for (int channel = 0; channel < 3; ++channel)
+            close = close && std::abs(pixels[i + channel] - wanted[channel]) <= kChannelTolerance;
+        count += close ? 1 : 0;
+    }
+    return count;
+}
+
+// A 24-bit BMP file of one colour (0xRRGGBB), as the bytes of a file.
+std::string PlainBmp(int width, int height, std::uint32_t rgb) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const int size = 54 + row * height;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    auto put = [&bytes](int at, int value, int count) {
+        for (int i = 0; i < count; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) put(54 + y * row + x * 3, static_cast<int>(rgb), 3);
+    return bytes;
+}
+
+// A picture stored bottom-up decodes in several steps after its page has
+// loaded, its rows out of order; the view paints them when its update delay
+// ends (made long here): the screen is written only then, with the whole
+// picture on it.
+TEST_F(PlatformTest, TheScreenIsWrittenOnceTheWholeDecodedImageIsPainted) {
+    const std::string data_folder = root_ + "/device/Storage Card/Application Data/Velka";
+    std::filesystem::create_directories(data_folder);
+    std::ofstream(data_folder + "/velka.ini") << "Velka Preferences version 2.0\n[User Prefs]\nUpdate Delay=2000\n";
+    constexpr std::uint32_t kRed = 0xE01010;
+    std::ofstream(root_ + "/red.bmp", std::ios::binary) << PlainBmp(200, 150, kRed);
+    const std::string page = root_ + "/image.html";
+    std::ofstream(page) << "<p>Above</p><p><img src=\"red.bmp\" width=\"200\" height=\"150\"></p><p>Below</p>";
+    const std::string shot = root_ + "/image.png";
+    int status = -1;
+    std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 30000 --profile qvga" +
+                                        " --screenshot '" + shot + "' --root '" + root_ + "/device' '" + page + "' 2>&1",
+                                    status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_GE(CountPixelsOfColor(shot, kRed), 199 * 149) << output;
 }
 
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {

@@ -113,11 +113,14 @@ void InlineImageUse::OnImageProgress() {
     const int rows = image.GetDecodedLineCount();
     const int height = image.Height();
     DrawingDevice* device = document_->GetDrawingDevice();
-    if (device && height > 0 && rows != repainted_rows_) {
+    // Rows that may arrive out of order (stored bottom-up, interlaced
+    // passes) change the picture without changing the count of rows.
+    const bool unordered = image.HasUnorderedRows();
+    if (device && height > 0 && (rows != repainted_rows_ || unordered)) {
         // The strip of new rows, scaled to each painted height; rows that
         // may arrive out of order repaint the whole area. The device paints
         // the strips of one update delay together.
-        const bool whole = image.HasUnorderedRows() || rows < repainted_rows_;
+        const bool whole = unordered || rows < repainted_rows_;
         for (const PlatformRect& area : painted_) {
             if (whole) {
                 device->Invalidate(area.x, area.y, area.width, area.height, true);

@@ -15,6 +15,7 @@
 #include "platform/timer.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
+#include "render/device/drawing_device.h"
 
 namespace velka {
 
@@ -41,6 +42,9 @@ bool WindowManager::AreAllPagesDone() const {
     if (!FirstWindow()) return false;
     for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window)) {
         if (window->IsLoading()) return false;
+        // New rows of a decoding image, a new frame of an animation, wait
+        // for the view's update delay before they are painted.
+        if (DrawingDevice* device = window->GetDrawingDevice(); device && device->IsUpdateTimerRunning()) return false;
         DocumentBase* document = window->GetCurrentDocument();
         if (document && document->GetKind() == DocumentBase::kKindTopLevel &&
             !static_cast<TopLevelDocument*>(document)->IsShowingDone())

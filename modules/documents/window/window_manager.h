@@ -85,7 +85,8 @@ public:
     void ToggleBlinkPhase();
 
     // Whether there is a window and every window's page is done: nothing
-    // loads, and a top-level document has nothing left to lay out.
+    // loads, no view waits to paint what changed, and a top-level document
+    // has nothing left to lay out.
     bool AreAllPagesDone() const;
     // Whether every page is done and the program is idle with them: nothing
     // is queued for it and none of its timers or delayed messages is due
