@@ -26,6 +26,8 @@ constexpr std::size_t kMostExtensionUnits = 191;
 constexpr std::uint64_t kMostUsage = 2147483647;
 constexpr std::size_t kDeletionsPerMessage = 16;
 constexpr int kDeletionDelayMs = 1000;
+// The longest folder and name that DeleteFileInFolder joins.
+constexpr std::size_t kLongestFolderAndName = 1021;
 
 // The usage after the change: never below 0, unchanged when it would pass
 // the largest usage.
@@ -65,9 +67,7 @@ void UrlManager::DeletePendingCacheFiles(bool all) {
     // Only names found in the cache folder are queued, so nothing outside
     // it is deleted.
     for (std::size_t count = 0; !pending_deletions_.empty() && (all || count < kDeletionsPerMessage); ++count) {
-        DiskFile file;
-        file.SetPath(MakeCachePath(pending_deletions_.front().c_str()).c_str());
-        (void)file.Delete();
+        (void)DeleteFileInFolder(pending_deletions_.front().c_str(), cache_folder_.c_str());
         pending_deletions_.pop_front();
     }
     PostDeletion();
@@ -137,6 +137,24 @@ std::u16string UrlManager::MakeCachePath(const char16_t* name) const {
     } catch (const std::bad_alloc&) {
         ThrowStatus(kStatusOutOfMemory);
     }
+}
+
+int DeleteFileInFolder(const char16_t* name, const char16_t* folder) {
+    if (!name || !*name) return -1;
+    std::u16string path;
+    try {
+        if (folder && *folder) {
+            path = folder;
+            if (path.back() != u'\\') path.push_back(u'\\');
+        }
+        path += name;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (path.size() > kLongestFolderAndName) return -1;
+    DiskFile file;
+    file.SetPath(path.c_str());
+    return file.Delete() ? 0 : -1;
 }
 
 }  // namespace velka

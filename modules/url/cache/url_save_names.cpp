@@ -90,9 +90,14 @@ std::u16string UrlRecord::FitExtensionToContentType(std::u16string_view extensio
         const char* text = load_state_->GetMimeType();
         mime_type.assign(text, text + std::char_traits<char>::length(text));
     }
+    return FitExtensionToMimeType(extension, mime_type);
+}
+
+std::u16string FitExtensionToMimeType(std::u16string_view extension, std::u16string_view mime_type) {
     std::u16string clean = CleanName(extension);
     if (mime_type.empty() || EqualIgnoringAsciiCase(mime_type, u"application/octet-stream")) return clean;
-    const Viewer* viewer = GlobalViewerList ? GlobalViewerList->FindViewer(mime_type.c_str()) : nullptr;
+    const std::u16string type(mime_type);
+    const Viewer* viewer = GlobalViewerList ? GlobalViewerList->FindViewer(type.c_str()) : nullptr;
     if (!viewer || ExtensionListContains(viewer->extensions.c_str(), clean.c_str())) return clean;
     bool fallback;
     if (viewer->action == Viewer::kActionLeftToUser || viewer->action == Viewer::kActionShown ||
@@ -119,6 +124,20 @@ std::u16string ReplaceFileNameExtension(std::u16string_view name, std::u16string
         clean.append(extension);
     }
     return clean;
+}
+
+int FitFileNameToMimeType(UniString& file_name, const char16_t* mime_type) {
+    try {
+        const std::u16string name = file_name.Text() ? file_name.Text() : u"";
+        const std::size_t dot = name.rfind(u'.');
+        const std::u16string_view extension =
+            dot == std::u16string::npos ? std::u16string_view() : std::u16string_view(name).substr(dot + 1);
+        const std::u16string fitted =
+            ReplaceFileNameExtension(name, FitExtensionToMimeType(extension, mime_type ? mime_type : u""));
+        return file_name.SetText(fitted.c_str());
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
 }
 
 int UrlRecord::GetSaveExtension(UniString& out, bool follow) {

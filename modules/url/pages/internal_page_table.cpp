@@ -21,7 +21,7 @@ constexpr InternalPageRow kInternalPages[] = {
 
 }  // namespace
 
-int FindInternalPage(const char* name) {
+int InternalPageTable::Find(const char* name) {
     if (!name) return kInternalPageNone;
     std::size_t length = std::strlen(name);
     bool prefix = false;

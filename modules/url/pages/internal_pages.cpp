@@ -37,7 +37,7 @@ constexpr int kMaxStoredRedirects = 20;
 void UrlLoadState::LoadInternalPage() {
     record_->SetLoadStatus(kUrlLoading);
     const char* name = record_->Name().GetPath();
-    int page = FindInternalPage(name);
+    int page = InternalPageTable::Find(name);
     UrlHandle handle(record_, nullptr);
     int status = kStatusOk;
     switch (page) {

@@ -381,6 +381,11 @@ private:
 // before names, names compared from their last label), then port, then path.
 int CompareCacheEntries(UrlRecord* first, UrlRecord* second);
 
+// Deletes a file given by its full device path (no folder), or by its name
+// in a folder (a backslash put between when the folder lacks one; folder and
+// name together at most 1021 characters): 0, or -1 when it cannot be.
+[[nodiscard]] int DeleteFileInFolder(const char16_t* name, const char16_t* folder);
+
 // The manager from core start-up to core shut-down; null outside.
 extern UrlManager* GlobalUrlManager;
 

@@ -290,4 +290,13 @@ private:
 // appended); a name that ends with the extension or with "." stays.
 std::u16string ReplaceFileNameExtension(std::u16string_view name, std::u16string_view extension);
 
+// The extension, cleaned, adjusted to the MIME type through the viewers
+// table (the first extension its viewer lists, or its subtype), as a saved
+// file of that type is named; kept where the type does not call for another.
+std::u16string FitExtensionToMimeType(std::u16string_view extension, std::u16string_view mime_type);
+
+// The file name with its extension fitted to the MIME type: 0, or a
+// negative status (-2 when memory runs out).
+[[nodiscard]] int FitFileNameToMimeType(UniString& file_name, const char16_t* mime_type);
+
 }  // namespace velka

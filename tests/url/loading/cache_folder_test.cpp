@@ -94,5 +94,29 @@ TEST_F(CacheFolderTest, ThePreferencesAndMemoryTrimmingReachTheProgramsManager) 
     EXPECT_EQ(GetMemoryHooks().url_empty_cache, nullptr);
 }
 
+// A file goes by its full path or by its name in a folder, with or without
+// the folder's closing backslash; a missing file, no name and a path longer
+// than the device allows answer -1.
+TEST_F(CacheFolderTest, FilesAreDeletedByPathOrByNameInAFolder) {
+    fs::create_directories(Host("\\box"));
+    for (const char* name : {"\\box\\one", "\\box\\two", "\\box\\three"}) std::ofstream(Host(name)) << "x";
+    struct Case {
+        const char16_t* name;
+        const char16_t* folder;
+        int answer;
+    };
+    const std::u16string long_name(1017, u'n');
+    const Case cases[] = {
+        {u"\\box\\one", nullptr, 0},   {u"two", u"\\box", 0},        {u"three", u"\\box\\", 0},
+        {u"two", u"\\box", -1},          {u"", u"\\box", -1},          {nullptr, u"\\box", -1},
+        {long_name.c_str(), u"\\box", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? Narrow(c.name).substr(0, 20) : "(null)");
+        EXPECT_EQ(DeleteFileInFolder(c.name, c.folder), c.answer);
+    }
+    EXPECT_TRUE(fs::is_empty(Host("\\box")));
+}
+
 }  // namespace
 }  // namespace velka::testing

@@ -99,7 +99,7 @@ TEST_F(InternalPagesTest, PageNamesAreFoundWithoutCase) {
         {"/help", 0},
         {"/cache/x", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(FindInternalPage(c.name), c.page) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(InternalPageTable::Find(c.name), c.page) << c.name;
 }
 
 TEST_F(InternalPagesTest, TheBlankPageHasAHeadAndNoBody) {

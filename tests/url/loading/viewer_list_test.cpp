@@ -196,6 +196,23 @@ TEST_F(ViewerListTest, SaveNamesFitTheContentType) {
         ASSERT_EQ(url.Record()->GetSaveExtension(extension, true), 0);
         EXPECT_EQ(extension.Text() ? Utf8(extension.Text()) : "", c.extension);
     }
+    // A name fitted to a MIME type alone, as for a file about to be saved.
+    struct Fit {
+        const char16_t* name;
+        const char16_t* mime_type;
+        const char* fitted;
+    } fits[] = {
+        {u"pic.php", u"image/jpeg", "pic.jpeg"},     {u"photo.JPG", u"image/jpeg", "photo.JPG"},
+        {u"notes.log", u"text/plain", "notes.log"},  {u"page", u"text/html", "page.htm"},
+        {u"a.b.c", u"image/png", "a.b.png"},         {u"data.bin", u"application/octet-stream", "data.bin"},
+        {u"data.bin", nullptr, "data.bin"},
+    };
+    for (const Fit& fit : fits) {
+        UniString name;
+        ASSERT_EQ(name.SetText(fit.name), 0);
+        ASSERT_EQ(FitFileNameToMimeType(name, fit.mime_type), 0);
+        EXPECT_EQ(Utf8(name.Text()), fit.fitted) << Utf8(fit.name);
+    }
     EXPECT_EQ(ReplaceFileNameExtension(u"a.txt", u"TXT"), u"a.txt");
     EXPECT_EQ(ReplaceFileNameExtension(u"a.", u"html"), u"a.");
     EXPECT_EQ(ReplaceFileNameExtension(u"readme", u""), u"readme");
