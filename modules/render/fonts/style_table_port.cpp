@@ -4,16 +4,16 @@ namespace velka {
 
 namespace {
 
-StyleTablePort* registered_port = nullptr;
+StyleTablePort* GlobalRegisteredPort = nullptr;
 
 }  // namespace
 
 StyleTablePort* GetStyleTablePort() {
-    return registered_port;
+    return GlobalRegisteredPort;
 }
 
 void SetStyleTablePort(StyleTablePort* port) {
-    registered_port = port;
+    GlobalRegisteredPort = port;
 }
 
 }  // namespace velka

@@ -4,16 +4,16 @@ namespace velka {
 
 namespace {
 
-PageWidgetMakers* registered_makers = nullptr;
+PageWidgetMakers* GlobalRegisteredMakers = nullptr;
 
 }  // namespace
 
 void SetPageWidgetMakers(PageWidgetMakers* makers) {
-    registered_makers = makers;
+    GlobalRegisteredMakers = makers;
 }
 
 PageWidgetMakers* GetPageWidgetMakers() {
-    return registered_makers;
+    return GlobalRegisteredMakers;
 }
 
 }  // namespace velka

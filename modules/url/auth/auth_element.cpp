@@ -6,7 +6,7 @@ namespace {
 
 // The ids of the elements made in this run; a 32-bit count does not wrap in
 // the life of a program.
-std::uint32_t last_auth_element_id = 0;
+std::uint32_t GlobalLastAuthElementId = 0;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ void DigestUse::Clear() {
     nonce_count = 0;
 }
 
-AuthElement::AuthElement() : id_(++last_auth_element_id) {}
+AuthElement::AuthElement() : id_(++GlobalLastAuthElementId) {}
 
 AuthElement::~AuthElement() {
     Unlink();

@@ -8,19 +8,19 @@ namespace velka {
 
 namespace {
 
-CookieClock replacement_clock = nullptr;
+CookieClock GlobalReplacementClock = nullptr;
 
 }  // namespace
 
 std::uint32_t CookieNow() {
-    if (replacement_clock) return replacement_clock();
+    if (GlobalReplacementClock) return GlobalReplacementClock();
     std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     if (GlobalSystemInfo) now += GlobalSystemInfo->GetTimezoneOffset();
     return static_cast<std::uint32_t>(now);
 }
 
 void SetCookieClock(CookieClock clock) {
-    replacement_clock = clock;
+    GlobalReplacementClock = clock;
 }
 
 }  // namespace velka

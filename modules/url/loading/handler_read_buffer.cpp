@@ -10,32 +10,32 @@ namespace {
 
 constexpr std::uint32_t kLeastSize = 1024;
 
-char* buffer = nullptr;
-std::uint32_t buffer_size = 0;
+char* GlobalBuffer = nullptr;
+std::uint32_t GlobalBufferSize = 0;
 
 }  // namespace
 
 char* GetHandlerReadBuffer(std::uint32_t size, std::uint32_t& capacity) {
     if (size < kLeastSize) size = kLeastSize;
-    if (size > buffer_size) {
+    if (size > GlobalBufferSize) {
         auto* grown = static_cast<char*>(AllocateOrNull(size));
         if (!grown) {
-            capacity = buffer_size;
+            capacity = GlobalBufferSize;
             return nullptr;
         }
         FreeHandlerReadBuffer();
-        buffer = grown;
-        buffer_size = size;
+        GlobalBuffer = grown;
+        GlobalBufferSize = size;
     }
-    capacity = buffer_size;
-    return buffer;
+    capacity = GlobalBufferSize;
+    return GlobalBuffer;
 }
 
 void FreeHandlerReadBuffer() {
-    if (buffer) std::memset(buffer, 0, buffer_size);
-    Deallocate(buffer);
-    buffer = nullptr;
-    buffer_size = 0;
+    if (GlobalBuffer) std::memset(GlobalBuffer, 0, GlobalBufferSize);
+    Deallocate(GlobalBuffer);
+    GlobalBuffer = nullptr;
+    GlobalBufferSize = 0;
 }
 
 }  // namespace velka

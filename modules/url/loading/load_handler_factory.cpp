@@ -6,19 +6,19 @@ namespace velka {
 
 namespace {
 
-LoadHandlerFactory factories[kLoadHandlerKindCount] = {};
+LoadHandlerFactory GlobalFactories[kLoadHandlerKindCount] = {};
 
 }  // namespace
 
 void RegisterLoadHandlerFactory(LoadHandlerKind kind, LoadHandlerFactory factory) {
-    factories[kind] = factory;
+    GlobalFactories[kind] = factory;
 }
 
 int CreateRegisteredLoadHandler(LoadHandlerKind kind, UrlRecord* record, MessageDispatcher* dispatcher,
                                 LoadHandler*& out) {
     out = nullptr;
-    if (!factories[kind]) return kStatusFailed;
-    return factories[kind](record, dispatcher, out);
+    if (!GlobalFactories[kind]) return kStatusFailed;
+    return GlobalFactories[kind](record, dispatcher, out);
 }
 
 }  // namespace velka

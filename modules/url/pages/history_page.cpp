@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kStringHistoryTitle = 21385;
 
-GlobalHistoryPort* registered_history = nullptr;
+GlobalHistoryPort* GlobalRegisteredHistory = nullptr;
 
 // The calendar time formatted in the user's locale.
 std::u16string FormatTime(const char* format, const std::tm& when) {
@@ -50,11 +50,11 @@ std::u16string TimeOfDay(const std::tm& when) {
 }  // namespace
 
 void SetGlobalHistoryPort(GlobalHistoryPort* history) {
-    registered_history = history;
+    GlobalRegisteredHistory = history;
 }
 
 GlobalHistoryPort* GetGlobalHistoryPort() {
-    return registered_history;
+    return GlobalRegisteredHistory;
 }
 
 int UrlManager::WriteHistoryPage(const UrlHandle& page) {
@@ -65,8 +65,8 @@ int UrlManager::WriteHistoryPage(const UrlHandle& page) {
         int lines = GlobalPreferenceStore ? GlobalPreferenceStore->GetMaxGlobalHistoryLines() : 0;
         GlobalHistoryPort::Item item;
         int heading_day = -1;
-        for (int position = 0;
-             lines > 0 && registered_history && registered_history->GetItem(position, item) && item.title;
+        for (int position = 0; lines > 0 && GlobalRegisteredHistory &&
+                               GlobalRegisteredHistory->GetItem(position, item) && item.title;
              ++position) {
             auto seconds = static_cast<clib::TimeSeconds>(item.visit_time);
             const std::tm* local = clib::localtime(&seconds);

@@ -8,44 +8,44 @@ namespace velka {
 
 namespace {
 
-UrlRecord* empty_record = nullptr;
-UrlFragment* empty_fragment = nullptr;
+UrlRecord* GlobalEmptyRecord = nullptr;
+UrlFragment* GlobalEmptyFragment = nullptr;
 
 }  // namespace
 
 void CreateEmptyUrlObjects() {
-    if (!empty_record) ThrowIfFailed(UrlRecord::Create(nullptr, empty_record));
-    if (!empty_fragment) ThrowIfFailed(UrlFragment::CreateEmpty(empty_fragment));
+    if (!GlobalEmptyRecord) ThrowIfFailed(UrlRecord::Create(nullptr, GlobalEmptyRecord));
+    if (!GlobalEmptyFragment) ThrowIfFailed(UrlFragment::CreateEmpty(GlobalEmptyFragment));
 }
 
 void DeleteEmptyUrlObjects() {
-    if (empty_record && empty_record->UseCount() <= 1) {
-        delete empty_record;
-        empty_record = nullptr;
+    if (GlobalEmptyRecord && GlobalEmptyRecord->UseCount() <= 1) {
+        delete GlobalEmptyRecord;
+        GlobalEmptyRecord = nullptr;
     }
     // The fragment's count holds only handles: one left is still in use.
-    if (empty_fragment && empty_fragment->UseCount() == 0) {
-        delete empty_fragment;
-        empty_fragment = nullptr;
+    if (GlobalEmptyFragment && GlobalEmptyFragment->UseCount() == 0) {
+        delete GlobalEmptyFragment;
+        GlobalEmptyFragment = nullptr;
     }
 }
 
 UrlRecord* EmptyUrlRecord() {
-    if (!empty_record) CreateEmptyUrlObjects();
-    return empty_record;
+    if (!GlobalEmptyRecord) CreateEmptyUrlObjects();
+    return GlobalEmptyRecord;
 }
 
 UrlFragment* EmptyUrlFragment() {
-    if (!empty_fragment) CreateEmptyUrlObjects();
-    return empty_fragment;
+    if (!GlobalEmptyFragment) CreateEmptyUrlObjects();
+    return GlobalEmptyFragment;
 }
 
 bool IsEmptyUrlRecord(const UrlRecord* record) {
-    return record && record == empty_record;
+    return record && record == GlobalEmptyRecord;
 }
 
 bool IsEmptyUrlFragment(const UrlFragment* fragment) {
-    return fragment && fragment == empty_fragment;
+    return fragment && fragment == GlobalEmptyFragment;
 }
 
 }  // namespace velka

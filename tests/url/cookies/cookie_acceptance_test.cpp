@@ -153,9 +153,9 @@ TEST_F(CookieTest, CookiesExpireOnTheClock) {
     ASSERT_EQ(Receive("http://h.example.com/", {"Set-Cookie2", "m=age; Version=1; Max-Age=60"}), 0);
     ASSERT_EQ(SetCookie("http://h.example.com/", "e=date; expires=Sun, 09 Sep 2001 01:48:00 GMT"), 0);
     EXPECT_EQ(Header("http://h.example.com/"), "s=session; m=age; e=date");
-    testing::cookie_test_now += 61;
+    testing::GlobalCookieTestNow += 61;
     EXPECT_EQ(Header("http://h.example.com/"), "s=session; e=date");
-    testing::cookie_test_now += 20;
+    testing::GlobalCookieTestNow += 20;
     EXPECT_EQ(Header("http://h.example.com/"), "s=session");
     EXPECT_EQ(Store().Count(), 1u);
 }

@@ -24,7 +24,7 @@ TEST_F(CookieTest, ADomainNodeKeepsThirtyCookiesEvictingANeverSentOne) {
 TEST_F(CookieTest, ADomainNodeEvictsTheCookieSentLongestAgo) {
     for (int i = 0; i < 30; ++i) ASSERT_EQ(SetCookie("http://h.example.com/", "c" + std::to_string(i) + "=v"), 0);
     Header("http://h.example.com/");
-    testing::cookie_test_now += 10;
+    testing::GlobalCookieTestNow += 10;
     ASSERT_EQ(SetCookie("http://h.example.com/", "c0=new"), 0);
     ASSERT_EQ(SetCookie("http://h.example.com/", "c30=v"), 0);
     std::string dump = Dump();
@@ -74,7 +74,7 @@ TEST_F(CookieTest, TheCookieFileKeepsLastingCookiesOverARestart) {
 
 TEST_F(CookieTest, AFileWithOnlyExpiredCookiesHoldsTheFinalRecordAlone) {
     ASSERT_EQ(SetCookie("http://h.example.com/", "n=v; expires=Sun, 09 Sep 2001 01:48:00 GMT"), 0);
-    testing::cookie_test_now += 100;
+    testing::GlobalCookieTestNow += 100;
     Store().WriteCookieFile();
     EXPECT_EQ(CookieFile().substr(12), "\x84");
     Store().ClearCookies();

@@ -21,9 +21,9 @@ namespace velka::testing {
 
 // The time the cookie tests start at: 2001-09-09 01:46:40.
 inline constexpr std::uint32_t kCookieTestStart = 1000000000;
-inline std::uint32_t cookie_test_now = kCookieTestStart;
+inline std::uint32_t GlobalCookieTestNow = kCookieTestStart;
 inline std::uint32_t CookieTestClock() {
-    return cookie_test_now;
+    return GlobalCookieTestNow;
 }
 
 // A URL manager whose cookie file lives in the folder "data" of a device
@@ -32,7 +32,7 @@ class CookieTest : public DeviceRootTest {
 protected:
     void SetUp() override {
         DeviceRootTest::SetUp();
-        cookie_test_now = kCookieTestStart;
+        GlobalCookieTestNow = kCookieTestStart;
         SetCookieClock(&CookieTestClock);
         std::filesystem::create_directories(Host("data"));
         Start();
