@@ -216,7 +216,8 @@ TEST_F(HandshakeBodiesTest, CompressionListsAndCertificateRequests) {
     EXPECT_EQ(Encode(copy), (Bytes{1, 0}));
 
     // No types and no authorities is valid; so is a request naming type 64
-    // beside type 1, whose unknown type matches nothing.
+    // beside type 1, whose unknown type matches nothing and is written back
+    // as the server sent it.
     const Bytes empty = {13, 0, 0, 3, 0, 0, 0};
     SslHandshakeMessage request;
     (void)FeedInPieces(request, empty, {1});
@@ -231,6 +232,9 @@ TEST_F(HandshakeBodiesTest, CompressionListsAndCertificateRequests) {
     ASSERT_EQ(types.TypeCount(), 2u);
     EXPECT_EQ(types.GetType(0), 1);
     EXPECT_EQ(types.GetType(1), SslCertificateRequest::kUnknownType);
+    Bytes written(mixed.GetLength());
+    ASSERT_EQ(mixed.WriteTo(written.data()), written.data() + written.size());
+    EXPECT_EQ(written, odd);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ std::uint32_t SslCertificateRequest::GetLength() const {
 }
 
 int SslCertificateRequest::GetType(std::uint32_t index) const {
-    return index < type_count_ ? types_[index] : kUnknownType;
+    if (index >= type_count_) return kUnknownType;
+    const int type = types_[index];
+    return type >= 1 && type <= 6 ? type : kUnknownType;
 }
 
 const unsigned char* SslCertificateRequest::ReadFrom(const unsigned char* input, std::uint32_t& remaining) {
@@ -39,9 +41,8 @@ const unsigned char* SslCertificateRequest::ReadFrom(const unsigned char* input,
         }
     }
     while (read_state_ == kReadTypes && remaining > 0) {
-        const unsigned char type = *input++;
+        types_[next_type_++] = *input++;
         --remaining;
-        types_[next_type_++] = (type >= 1 && type <= 6) ? type : kUnknownType;
         if (next_type_ == type_count_) read_state_ = kReadNames;
     }
     if (read_state_ == kReadNames) {
@@ -53,7 +54,7 @@ const unsigned char* SslCertificateRequest::ReadFrom(const unsigned char* input,
 
 unsigned char* SslCertificateRequest::WriteTo(unsigned char* output) const {
     output = WriteUint8(output, type_count_);
-    for (std::uint32_t i = 0; i < type_count_; ++i) output = WriteUint8(output, static_cast<std::uint32_t>(types_[i]));
+    for (std::uint32_t i = 0; i < type_count_; ++i) output = WriteUint8(output, types_[i]);
     return authorities_.WriteTo(output);
 }
 

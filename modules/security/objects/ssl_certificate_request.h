@@ -8,8 +8,9 @@
 namespace velka {
 
 // The CertificateRequest body: a 1-byte count of certificate types, the
-// types, then the authority names behind a 2-byte length. A type byte outside
-// 1 to 6 is held as 511 and fails validation.
+// types, then the authority names behind a 2-byte length. The type bytes are
+// kept as read, so the body writes back what the server sent; a type outside
+// 1 to 6 answers 511 and matches no certificate.
 class SslCertificateRequest : public SslMessageBody {
 public:
     static constexpr int kUnknownType = 511;
@@ -24,14 +25,15 @@ public:
     [[nodiscard]] bool IsValid(SslAlert* alert) const override;
 
     [[nodiscard]] std::uint32_t TypeCount() const { return type_count_; }
-    // The type, or 511 for an index at or beyond the count.
+    // The type, or 511 for a type this client does not know or an index at
+    // or beyond the count.
     [[nodiscard]] int GetType(std::uint32_t index) const;
     [[nodiscard]] SslVector16List& Authorities() { return authorities_; }
 
 private:
     std::uint32_t type_count_ = 0;
     std::uint32_t next_type_ = 0;
-    int types_[kMaxTypes] = {};
+    unsigned char types_[kMaxTypes] = {};
     SslVector16List authorities_;
 };
 
