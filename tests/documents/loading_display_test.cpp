@@ -12,10 +12,10 @@
 namespace velka::testing {
 namespace {
 
-std::vector<std::string> shown_boxes;
+std::vector<std::string> GlobalShownBoxes;
 
 int RecordBox(const QueuedMessageDialog& dialog, void*) {
-    shown_boxes.push_back(Narrow(dialog.text_b.Text()));
+    GlobalShownBoxes.push_back(Narrow(dialog.text_b.Text()));
     return 0;
 }
 
@@ -28,7 +28,7 @@ protected:
         GetListener().Take();
         saved_box_ = ShowDialogBox;
         ShowDialogBox = &RecordBox;
-        shown_boxes.clear();
+        GlobalShownBoxes.clear();
     }
     void TearDown() override {
         ShowDialogBox = saved_box_;
@@ -132,14 +132,14 @@ TEST_F(LoadingDisplayTest, ErrorMessagesNameTheErrorAndTheUrl) {
     window_->ShowErrorMessage(20003, Url("telnet://a.test/"), u"detail");
     window_->ShowErrorMessage(20003, UrlHandle(), nullptr);
     Drain();
-    EXPECT_EQ(shown_boxes, (std::vector<std::string>{
+    EXPECT_EQ(GlobalShownBoxes, (std::vector<std::string>{
                                "Internal error (12345)\n\nhttp://a.test/missing\n",
                                "This kind of address cannot be opened.\n\ndetail\n\ntelnet://a.test/\n",
                            }));
     window_->ApplyWindowType(7);
     window_->ShowErrorMessage(12345, Url("http://a.test/missing"), nullptr);
     Drain();
-    EXPECT_EQ(shown_boxes.size(), 2u);
+    EXPECT_EQ(GlobalShownBoxes.size(), 2u);
 }
 
 // The text of an element's subtree, its text nodes joined.
@@ -154,7 +154,7 @@ std::string SubtreeText(const MarkupElement* element) {
 TEST_F(LoadingDisplayTest, AFailedFirstLoadShowsTheErrorAsThePageALaterOneAsAMessage) {
     ASSERT_EQ(window_->OpenUrlText(u"nosuchscheme:a<b>&c", 1), 0);
     Drain();
-    EXPECT_TRUE(shown_boxes.empty());
+    EXPECT_TRUE(GlobalShownBoxes.empty());
     TopLevelDocument* page = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Narrow(page->GetTitle()), "This kind of address cannot be opened.");
@@ -169,7 +169,8 @@ TEST_F(LoadingDisplayTest, AFailedFirstLoadShowsTheErrorAsThePageALaterOneAsAMes
     ASSERT_EQ(window_->OpenUrlText(u"othersscheme:x", 1), 0);
     Drain();
     EXPECT_EQ(window_->Holder()->GetCurrentTopLevelDocument(), page);
-    EXPECT_EQ(shown_boxes, (std::vector<std::string>{"This kind of address cannot be opened.\n\nothersscheme:x\n"}));
+    EXPECT_EQ(GlobalShownBoxes,
+              (std::vector<std::string>{"This kind of address cannot be opened.\n\nothersscheme:x\n"}));
 }
 
 }  // namespace

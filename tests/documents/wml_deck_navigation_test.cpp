@@ -23,10 +23,10 @@
 namespace velka::testing {
 namespace {
 
-std::vector<std::string> shown_boxes;
+std::vector<std::string> GlobalShownBoxes;
 
 int RecordBox(const QueuedMessageDialog& dialog, void*) {
-    shown_boxes.push_back(Narrow(dialog.text_b.Text()) + ": " + Narrow(dialog.text_a.Text()));
+    GlobalShownBoxes.push_back(Narrow(dialog.text_b.Text()) + ": " + Narrow(dialog.text_a.Text()));
     return 0;
 }
 
@@ -63,7 +63,7 @@ protected:
         std::ofstream(root_ + "/deck.wml") << kDeck;
         saved_box_ = ShowDialogBox;
         ShowDialogBox = &RecordBox;
-        shown_boxes.clear();
+        GlobalShownBoxes.clear();
     }
 
     void TearDown() override {
@@ -204,7 +204,7 @@ TEST_F(WmlDeckNavigationTest, ADeckThatRefusesAccessIsNotShown) {
     EXPECT_EQ(Shown(), "file://localhost/page.html");
     EXPECT_EQ(History(), std::vector<std::string>{"file://localhost/page.html"})
         << "the deck's entry is dropped";
-    EXPECT_EQ(shown_boxes, std::vector<std::string>{
+    EXPECT_EQ(GlobalShownBoxes, std::vector<std::string>{
                                "Access denied: This deck may not be opened from the page you came from."});
 }
 
