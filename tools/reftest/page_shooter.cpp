@@ -32,9 +32,6 @@ constexpr int kReferenceDpi = 96;
 constexpr int kTrueColourBits = 32;
 constexpr char16_t kDriverClass[] = u"VelkaReftestDriver";
 constexpr unsigned kLookTimer = 1;
-// Timer messages come only when nothing else waits: each look finds the
-// program idle.
-constexpr std::uint32_t kLookIntervalMs = 40;
 // A start that has not shown the first window by then ends the run:
 // generous, for a sanitized build on a loaded machine.
 constexpr std::uint32_t kLongestStartMs = 60000;
@@ -43,9 +40,9 @@ constexpr char16_t kStartPage[] = u"data:text/html,";
 
 class Drive {
 public:
-    Drive(const std::vector<std::u16string>& urls, const PageShooter::PictureTaker& take,
-          std::uint32_t longest_page_wait_ms)
-        : urls_(urls), take_(take), longest_page_wait_ms_(longest_page_wait_ms) {}
+    Drive(const PageShooter::UrlSource& next_url, const PageShooter::PictureTaker& take,
+          const ShootOptions& options)
+        : next_url_(next_url), take_(take), options_(options) {}
 
     // One look at the program, on each tick of the timer.
     void Look();
@@ -59,9 +56,10 @@ private:
     void ShowNext(BrowserWindow* window);
     void End();
 
-    const std::vector<std::u16string>& urls_;
+    const PageShooter::UrlSource& next_url_;
     const PageShooter::PictureTaker& take_;
-    const std::uint32_t longest_page_wait_ms_;
+    const ShootOptions& options_;
+    // The number of pages asked for so far.
     std::size_t next_ = 0;
     bool started_ = false;
     bool desktop_asked_ = false;
@@ -110,15 +108,17 @@ void Drive::Capture(PagePicture& picture) {
 
 void Drive::ShowNext(BrowserWindow* window) {
     for (;;) {
-        if (next_ == urls_.size()) {
+        const std::optional<std::u16string> url = next_url_();
+        if (!url) {
             finished_ = true;
             End();
             return;
         }
+        ++next_;
         previous_document_ = window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;
         repainted_ = false;
         since_ = host::TickCount();
-        if (window->OpenUrlText(urls_[next_++].c_str(), 1) >= 0) return;
+        if (window->OpenUrlText(url->c_str(), 1) >= 0) return;
         // A URL the window refuses shows nothing new.
         Capture(last_look_);
         take_(next_ - 1, last_look_, false);
@@ -154,11 +154,15 @@ void Drive::Look() {
     }
     // The page is done as the screenshot option sees it: loaded, laid out,
     // nothing queued for the program and none of its timers due soon.
-    const bool settled = Settled(window) && host::WindowSystem::Current()->IsPageDone();
-    if (!settled && waited < longest_page_wait_ms_) return;
+    const bool settled =
+        Settled(window) && (!options_.wait_until_idle || host::WindowSystem::Current()->IsPageDone());
+    if (!settled && waited < options_.longest_page_wait_ms) return;
     // Whatever the program still holds back, the whole page is painted once
     // more; paints go before timers, so the next look sees that paint done.
     if (settled && !repainted_) {
+        // Not waiting for the program's own later reflow, the page is laid
+        // out now, as that reflow would (a failure shows in the picture).
+        if (!options_.wait_until_idle) (void)window->Holder()->GetCurrentTopLevelDocument()->Reflow(0, 1, 0);
         if (DrawingDevice* device = window->GetDrawingDevice()) device->RequestUpdate();
         repainted_ = true;
         return;
@@ -185,6 +189,16 @@ host::LResult DriverProcedure(host::WindowHandle window, unsigned message, host:
 }  // namespace
 
 bool PageShooter::Shoot(const std::vector<std::u16string>& urls, const PictureTaker& take) {
+    std::size_t next = 0;
+    return Shoot(
+        [&]() -> std::optional<std::u16string> {
+            if (next == urls.size()) return std::nullopt;
+            return urls[next++];
+        },
+        take);
+}
+
+bool PageShooter::Shoot(const UrlSource& next_url, const PictureTaker& take) {
     std::error_code error;
     std::filesystem::create_directories(device_root_, error);
     host::DeviceConfig config;
@@ -196,12 +210,12 @@ bool PageShooter::Shoot(const std::vector<std::u16string>& urls, const PictureTa
     config.start_url = std::string(std::begin(kStartPage), std::end(kStartPage) - 1);
     auto system = std::make_unique<host::WindowSystem>(config);
 
-    Drive drive(urls, take, longest_page_wait_ms_);
+    Drive drive(next_url, take, options_);
     if (!host::RegisterWindowClass({0, &DriverProcedure, kDriverClass})) return false;
     host::WindowHandle driver = host::CreateWindow(0, kDriverClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr);
     if (!driver) return false;
     host::SetWindowUserData(driver, reinterpret_cast<host::LParam>(&drive));
-    host::SetTimer(driver, kLookTimer, kLookIntervalMs);
+    host::SetTimer(driver, kLookTimer, options_.look_interval_ms);
 
     RegisterModuleStartup();
     (void)RunStartRoutine();
