@@ -289,6 +289,42 @@ TEST_F(ReplacedContentTest, OnASmallScreenTheLineFitHintFitsAReplacedObject) {
     }
 }
 
+// Committing a run on a small screen writes the line-fit hint of the
+// replaced objects in it. An image of 300 with paddings of 10 and borders
+// of 2 stands in a run of its own (a break may come before it): the other
+// content is its least width (its extras, 24), what may shrink away the
+// other 300. Laid out again with the hint it fits into its max-width of 240:
+// v = 24 - 6 = 18, 18 + 216 x 282 / 300 = 221, paddings 2 + 8 x 216 / 300
+// = 7 and borders 1: 237 wide, 150 x 221 / 300 + 4 = 114 high. Without a
+// layout mode no hint is written and the box is 240 + 24 wide.
+TEST_F(ReplacedContentTest, ALineWritesTheLineFitHintOfItsReplacedObjects) {
+    for (int mode : {0, 2}) {
+        root_ = Root();
+        MarkupElement* p = Element(kTagP, root_, u"display:block");
+        Text(p, u"aaaaaaaaaa");
+        MarkupElement* image =
+            Element(kTagImg, p, u"display:inline;max-width:240px;padding:0 10px;border:2px solid");
+        Text(p, u" bb");
+        ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = mode;
+        document.image = {300, 150, 150, true};
+        LayOut(&document);
+        ASSERT_TRUE(ContentOf(image));
+        if (mode == 0) {
+            EXPECT_FALSE(image->HasAttr(kAttrLineFit, 0));
+            EXPECT_EQ(ContentOf(image)->GetWidth(), 264);
+            continue;
+        }
+        EXPECT_EQ(image->GetAttr(kAttrLineFit, kValueNumber, 0, 0), 24 | 300 << 16);
+        document_ = &document;
+        Relayout(root_);
+        document_ = nullptr;
+        EXPECT_EQ(ContentOf(image)->GetWidth(), 237);
+        EXPECT_EQ(ContentOf(image)->GetHeight(), 114);
+        EXPECT_EQ(image->GetAttr(kAttrLineFit, kValueNumber, 0, 0), 24 | 300 << 16) << "the hint holds";
+    }
+}
+
 // A floated image shortens the lines beside it in every layout mode.
 TEST_F(ReplacedContentTest, AFloatedImageShortensTheLinesBesideIt) {
     for (int mode : {0, 2}) {

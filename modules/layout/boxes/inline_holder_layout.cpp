@@ -10,6 +10,7 @@
 #include "layout/boxes/inline_holder_fitting.h"
 #include "layout/boxes/layout_records.h"
 #include "layout/content/container_content.h"
+#include "layout/content/replaced_content.h"
 #include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
@@ -151,6 +152,15 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
         SizeRangeScale scale;
         if (GetSizeRangeScale(GetElement(), props, scale)) ScaleMargins(margin_left, margin_right, scale);
         width = content->GetPreferredWidth() + margin_left + margin_right;
+        // On a small screen the object may shrink to its least width there:
+        // the rest of its width may shrink away, as the line-fit hint
+        // records.
+        int least = 0;
+        int most = 0;
+        if (static_cast<ReplacedContent*>(content)->GetMinMaxWidths(document->GetLayoutMode(), least, most)) {
+            minimum = least;
+            measured = true;
+        }
         minimum += std::min(margin_left, kFittedMarginMinimum) + std::min(margin_right, kFittedMarginMinimum);
     } else {
         minimum += margins;

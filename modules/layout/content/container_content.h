@@ -107,7 +107,9 @@ public:
     [[nodiscard]] int AddInlineEdge(MarkupElement* element, int edge_width, int trailing, int shift);
     // A space after which the break rules apply: 1.
     [[nodiscard]] int AddSpace(int width, int flags, MarkupElement* element);
-    // Width of the last item that may shrink away when words are split.
+    // Width of the last item that may shrink away when words are split;
+    // on a small screen a replaced object's element joins the run's
+    // tracked objects.
     void AddExtraWidth(MarkupElement* element, int width, bool keep);
     // The width still free on the line, or the whole line width when the
     // break rules allow a break before an item.
@@ -274,6 +276,11 @@ protected:
     // A run committed: the least width grows to its width counted for
     // minimum widths.
     void RecordMinimumRun(int width);
+    // A run committed on a small screen: the line-fit hint of each tracked
+    // replaced object grows to the run's widths (the other content, low
+    // half; the part that may shrink, high half), and an object whose hint
+    // grew is laid out again with it when the hint makes it narrower.
+    void RaiseLineFitHints(LayoutContext* context);
     // Folds the pending run's ink into the open line's.
     void FoldPendingInk(Line* line);
     // The part of FinishLine that a line adds before the common tail.

@@ -110,6 +110,7 @@ int ContainerContent::StartPass(CascadeEntry* level, LayoutContext* context) {
     state.current_y = props.border.top.width + props.padding_top;
     state.available_width = static_cast<std::int16_t>(std::max(0, static_cast<int>(GetInnerWidth(props))));
     state.quirks_height = !IsStandardsMode(context) && props.overflow == kCssKeywordVisible ? 1 : 0;
+    state.tracks_line_fit = context && context->document && context->document->GetLayoutMode() != 0;
     height_ = 0;
 
     // Width reports pass through from the enclosing container.

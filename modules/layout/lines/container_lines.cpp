@@ -9,13 +9,18 @@
 
 #include <algorithm>
 
+#include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/replaced_content.h"
 #include "layout/lines/line.h"
 #include "layout/lines/line_layout_state.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/cascaded_props.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
 
 namespace velka {
 
@@ -50,6 +55,19 @@ void WidenPendingInk(LineLayoutState& state, int width, int above, int below, in
     Raise(state.pending_ink_right, at + width + shift);
     Raise(state.pending_ink_above, above + shift - state.inline_offset_y);
     Raise(state.pending_ink_below, below + shift + state.inline_offset_y);
+}
+
+// Whether the object loses width when the room left on its line is shared
+// among the shrinking parts of its run (own): only then is it laid out
+// again with its hint (an object of one pixel, say, keeps that pixel).
+bool NarrowsWhenFitted(ReplacedContent* content, int mode, int room, std::uint32_t own) {
+    int least = 0;
+    int most = 0;
+    if (!content || !content->GetMinMaxWidths(mode, least, most)) return false;
+    const int preferred = content->GetPreferredWidth();
+    const long long shrinking = std::max(preferred - least, 0);
+    const int fitted = std::max(least + static_cast<int>(shrinking * room / own), 1);
+    return fitted < preferred;
 }
 
 }  // namespace
@@ -102,6 +120,7 @@ int ContainerContent::CommitLine(LayoutContext* context, bool keep) {
         line->AddHeights(width, space, count, state.pending_ascent, state.pending_descent);
         FoldPendingInk(line);
         state.pen_origin += space + width;
+        if (state.first_tracked) RaiseLineFitHints(context);
         RecordMinimumRun(state.trailing_width);
         state.run_position += space + state.trailing_width;
         state.trailing_width = 0;
@@ -113,6 +132,31 @@ int ContainerContent::CommitLine(LayoutContext* context, bool keep) {
     state.pending_first_element = nullptr;
     state.ResetPendingExtents();
     return kLayoutDone;
+}
+
+void ContainerContent::RaiseLineFitHints(LayoutContext* context) {
+    LineLayoutState& state = *state_;
+    const auto others = static_cast<std::uint32_t>(std::clamp(state.trailing_width, 0, 0xFFFF));
+    const auto own = static_cast<std::uint32_t>(std::clamp(state.extra_width, 0, 0xFFFF));
+    const int room = std::max(state.available_width - static_cast<int>(others), 0);
+    const int mode = context && context->document ? context->document->GetLayoutMode() : 0;
+    MarkupElement* last = state.last_tracked;
+    for (TreeNode* node = state.first_tracked; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        LayoutBox* box = element->GetLayoutBox();
+        if (box && box->IsReplacedKind()) {
+            const int space = element->NamespaceIndex();
+            const auto old = static_cast<std::uint32_t>(element->GetAttr(kAttrLineFit, kValueNumber, 0, space));
+            const std::uint32_t raised = std::max(old & 0xFFFF, others) | std::max(old >> 16, own) << 16;
+            const auto value = static_cast<std::intptr_t>(raised);
+            if (raised != old && element->SetAttr(kAttrLineFit, kValueNumber, value, false, space, false) == 0 &&
+                context && context->tree && own > 0 &&
+                NarrowsWhenFitted(static_cast<ReplacedContent*>(box->GetContent()), mode, room, own))
+                element->MarkDirty(context->tree, true, true);
+        }
+        if (node == last) break;
+    }
+    state.first_tracked = state.last_tracked = nullptr;
 }
 
 void ContainerContent::RecordMinimumRun(int width) {
@@ -205,10 +249,17 @@ int ContainerContent::AddSpace(int width, int flags, MarkupElement* element) {
 }
 
 void ContainerContent::AddExtraWidth(MarkupElement* element, int width, bool keep) {
-    (void)element;
     if (!state_ || width == 0) return;
-    if (!keep) state_->extra_width += width;
-    state_->run_position += width;
+    LineLayoutState& state = *state_;
+    if (!keep) {
+        state.extra_width += width;
+        LayoutBox* box = element && state.tracks_line_fit ? element->GetLayoutBox() : nullptr;
+        if (box && box->IsReplacedKind()) {
+            state.last_tracked = element;
+            if (!state.first_tracked) state.first_tracked = element;
+        }
+    }
+    state.run_position += width;
 }
 
 int ContainerContent::GetRemainingWidth(int flags) {

@@ -67,6 +67,7 @@ void LineLayoutState::ResetForPass() {
     held_taken = held_edge = held_trailing = 0;
     held_element = nullptr;
     pending_first_element = nullptr;
+    first_tracked = last_tracked = nullptr;
     pending_space_width = space_pending = 0;
     deferred_width = deferred_run_width = deferred_offset = 0;
     accumulated_width = statistic_width = long_lines = short_lines = 0;

@@ -81,6 +81,12 @@ public:
     MarkupElement* held_element = nullptr;
     // The element at which the pending run starts.
     MarkupElement* pending_first_element = nullptr;
+    // On a small screen replaced objects learn the widths of the run they
+    // stand in (the line-fit hint): whether that is on, and the first and
+    // last such object of the pending run.
+    bool tracks_line_fit = false;
+    MarkupElement* first_tracked = nullptr;
+    MarkupElement* last_tracked = nullptr;
     // The running inline position of everything committed (the pen
     // origin), and the position of the run counted for minimum widths.
     std::int32_t pen_origin = 0;
