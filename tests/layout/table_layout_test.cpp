@@ -228,6 +228,32 @@ TEST_F(TableLayoutTest, APercentageHeightIsAPartOfTheEnclosingHeight) {
     EXPECT_NE(dump.find("    TABLE 0,0 0x20\n      TBODY 0 h20\n        TR 0 h20\n"), std::string::npos) << dump;
 }
 
+TEST_F(TableLayoutTest, APercentageRowTakesItsPartOfTheSpecifiedHeight) {
+    // 25 % of 200 for the first row, the rest for the row without a height.
+    // Below, 10 % and 50 % of 100 scaled to the whole: the first row's text
+    // is higher than its part, so it keeps its 20 and the second gets the
+    // 80 left.
+    MarkupElement* root = Root();
+    MarkupElement* body = Body(Table(root, std::u16string(kTight) + u";height:200px"));
+    Row(body, u"height:25%");
+    Cell(Row(body), u"a", kBare);
+    MarkupElement* scaled = Body(Table(root, std::u16string(kTight) + u";height:100px"));
+    Cell(Row(scaled, u"height:10%"), u"a", kBare);
+    Row(scaled, u"height:50%");
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 10x200\n"
+              "    TBODY 0 h200\n"
+              "      TR 0 h50\n"
+              "      TR 50 h150\n"
+              "        TD 0 w10 h150 +65\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "  TABLE 0,200 10x100\n"
+              "    TBODY 0 h100\n"
+              "      TR 0 h20\n"
+              "        TD 0 w10 h20 +0\n"
+              "          line 0,0 10/10 h20 b15\n"
+              "      TR 20 h80\n");
+}
+
 TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
     // A box that shrinks to its content wants the table's width without
     // line breaks, not the width the table was first offered.

@@ -195,6 +195,10 @@ private:
     // cells aligned, the height reported.
     void StackEntries(const CascadedProps& props, int minimum_box_height = 0);
     void DistributeHeight(const CascadedProps& props);
+    // Rows of a percentage height grow to their part of the inner height (the
+    // table's specified height less its borders, paddings and one
+    // spacing); true when one grew.
+    bool GrowPercentageRows(int inner_height);
     void DecideKeepMinimum();
     int ResolveSpecifiedHeight(CascadeEntry* level, LayoutContext* context);
     void ResetForLayout(const CascadedProps& props);

@@ -4,6 +4,8 @@
 // again; changed widths ask for another pass.
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -202,6 +204,11 @@ void TableContent::DistributeHeight(const CascadedProps& props) {
         target += outer.top + outer.bottom +
                   (collapsed_ ? 0 : props.padding_top + props.padding_bottom);
     if (target <= box_height_) return;
+    if (GrowPercentageRows(target - outer.top - outer.bottom -
+                           (collapsed_ ? 0 : props.padding_top + props.padding_bottom) - spacing_y_)) {
+        StackEntries(props);
+        if (target <= box_height_) return;
+    }
     int extra = target - box_height_;
     // Rows without a percentage or pixel height share the extra height in
     // proportion to their heights; without such rows all rows do.
@@ -235,6 +242,67 @@ void TableContent::DistributeHeight(const CascadedProps& props) {
         row->Grow(share);
     });
     StackEntries(props);
+}
+
+bool TableContent::GrowPercentageRows(int inner_height) {
+    // The room q left beside the other rows, the percentages p to share and
+    // the heights of the rows without any height asked for.
+    long long q = inner_height;
+    long long p = 0;
+    long long flexible_sum = 0;
+    std::vector<TableRowBox*> rows;
+    bool ok = true;
+    ForEachRow(entries_, [&](TableRowBox* row) {
+        if (row->Percent() > 0) {
+            p += row->Percent();
+            try {
+                rows.push_back(row);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+            return;
+        }
+        q -= spacing_y_ + row->GetHeight();
+        if (!row->HasPixelHeight()) flexible_sum += row->GetHeight();
+    });
+    if (!ok || rows.empty()) return false;
+    // The percentages are of the inner height, scaled down when they ask
+    // for more than the room; a row already as high as its share keeps its
+    // height and leaves the sharing, which then starts again (a bounded
+    // number of times: rows of crafted heights could leave one at a time).
+    auto divisor = [&]() -> long long {
+        if (p <= 0 || q <= 0 || inner_height <= 0) return 0;
+        long long d = flexible_sum == 0 || p > 99 ? p : 100;
+        return p * inner_height / d > q ? std::max(p * inner_height / q, 1LL) : d;
+    };
+    constexpr int kMaxWalks = 32;
+    bool again = true;
+    for (int walk = 0; again && walk < kMaxWalks; ++walk) {
+        again = false;
+        long long d = divisor();
+        if (d <= 0) break;
+        for (TableRowBox*& row : rows) {
+            if (!row || row->GetHeight() < row->Percent() * inner_height / d) continue;
+            p -= row->Percent();
+            q -= spacing_y_ + row->GetHeight();
+            row = nullptr;
+            again = p != 0 && q != 0;
+        }
+    }
+    long long d = divisor();
+    bool grown = false;
+    for (TableRowBox* row : rows) {
+        if (!row || d <= 0) continue;
+        q -= spacing_y_;
+        long long share = std::min(row->Percent() * inner_height / d - spacing_y_, q);
+        q -= share;
+        // A row never gets lower than its cells.
+        if (share > row->GetHeight()) {
+            row->Grow(static_cast<int>(share - row->GetHeight()));
+            grown = true;
+        }
+    }
+    return grown;
 }
 
 void TableContent::DecideKeepMinimum() {
