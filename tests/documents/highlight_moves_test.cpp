@@ -12,6 +12,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "documents/window/window_manager.h"
+#include "layout/boxes/layout_box.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/user_action.h"
@@ -63,6 +64,24 @@ TEST_F(HighlightMovesTest, LinkStepsSelectTheLinkTextShowTheUrlAndWrap) {
     EXPECT_EQ(Moves(content, 2, next), (std::vector<std::string>{"two", "one"})) << "an A without HREF is no stop";
     auto previous = [&] { return window_->HighlightNextLink(false); };
     EXPECT_EQ(Moves(content, 2, previous), (std::vector<std::string>{"two", "one"}));
+}
+
+TEST_F(HighlightMovesTest, TheLinkTextStaysSelectedWhenAPageShownAgainIsLaidOutAnew) {
+    TopLevelDocument* document = Show(kLinks, 0);
+    ASSERT_NE(document, nullptr);
+    ContentDocument* content = Content(document);
+    ASSERT_TRUE(window_->HighlightNextLink(true));
+    MarkupElement* text = content->LinkSelection().start.element;
+    ASSERT_NE(text, nullptr);
+    const LayoutBox* first_box = text->GetLayoutBox();
+    // Going back to a page hides and shows it; it is laid out anew.
+    ASSERT_GE(document->SetShown(0), 0);
+    ASSERT_GE(document->SetShown(1), 0);
+    ASSERT_GE(document->Reflow(0, 1, 0), 0);
+    ASSERT_NE(text->GetLayoutBox(), nullptr);
+    EXPECT_NE(text->GetLayoutBox(), first_box) << "the page has new boxes";
+    EXPECT_TRUE(text->GetLayoutBox()->IsSelected());
+    EXPECT_FALSE(content->LinkSelection().IsEmpty());
 }
 
 TEST_F(HighlightMovesTest, AnImageMapIsSteppedAreaByArea) {

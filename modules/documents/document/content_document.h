@@ -183,6 +183,9 @@ public:
     [[nodiscard]] int OpenHighlightedElement(int modifiers) override;
     // Empties the text selection that shows a highlighted link or block.
     void ClearHighlightSelection();
+    // Marks the selection's text boxes again: a layout that made new boxes
+    // for the page (shown again, say) left them unmarked.
+    void RemarkHighlightSelection() { MarkSelectedBoxes(true); }
     // The selection over the highlighted link's or block's text.
     const LayoutTextSelection& LinkSelection() const { return link_selection_; }
     // Invalidates the highlighted element's area (draw: paints its frame).
@@ -226,6 +229,8 @@ private:
     // link, heading or block), and repaints what the selection covers.
     void SelectText(MarkupElement* element);
     void RepaintSelection();
+    // Marks (or unmarks) the laid-out text boxes the selection covers.
+    void MarkSelectedBoxes(bool selected);
     // Shows the link an A leads to as the window's link information.
     void ShowLinkOf(MarkupElement* link);
     // Whether an element can take the highlight in tab order, and its

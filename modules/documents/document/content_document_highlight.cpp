@@ -316,14 +316,20 @@ void ContentDocument::SelectText(MarkupElement* element) {
     RepaintSelection();
 }
 
+void ContentDocument::MarkSelectedBoxes(bool selected) {
+    MarkupElement* last = link_selection_.end.element;
+    if (!last) return;
+    for (TreeNode* node = link_selection_.start.element; node; node = node == last ? nullptr : node->Next()) {
+        auto* text = static_cast<MarkupElement*>(node);
+        if (text->IsTextNode() && text->GetLayoutBox()) text->GetLayoutBox()->SetSelected(selected);
+    }
+}
+
 void ContentDocument::ClearHighlightSelection() {
     MarkupElement* last = link_selection_.end.element;
     if (!link_selection_.start.element || !last) return;
     RepaintSelection();
-    for (TreeNode* node = link_selection_.start.element; node; node = node == last ? nullptr : node->Next()) {
-        auto* text = static_cast<MarkupElement*>(node);
-        if (text->IsTextNode() && text->GetLayoutBox()) text->GetLayoutBox()->SetSelected(false);
-    }
+    MarkSelectedBoxes(false);
     link_selection_.start = {};
     link_selection_.end = {};
 }

@@ -18,6 +18,7 @@
 #include "documents/window/browser_window.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
+#include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "layout/boxes/layout_box.h"
@@ -224,6 +225,8 @@ int TopLevelDocument::Reflow(int full, int repeat, int rebuild_frameset) {
         bool complete = false;
         if (result >= 0) result = RunPasses(full != 0, repeat != 0, complete);
         if (result >= 0 && complete && !IsRootDirty()) {
+            // New boxes of the highlighted link's text show it selected.
+            if (auto* content = dynamic_cast<ContentDocument*>(content_document_)) content->RemarkHighlightSelection();
             UpdateViewSize(1);
             reflow_again_ = 0;
             // Stacked and expanded frames take their documents' sizes.
