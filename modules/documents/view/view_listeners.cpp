@@ -2,6 +2,7 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "doctree/document/parser_driver.h"
 #include "doctree/element/element_event.h"
 #include "documents/document/document_base.h"
 #include "documents/document/top_level_document.h"
@@ -33,9 +34,17 @@ void ViewScrollbarListener::OnScroll(ScrollbarControl* scrollbar, int, int new_v
 }
 
 void DocumentViewPaintListener::OnBeforeUpdate() {
-    // The device's pending area joins the paint. The document is not laid
-    // out here: its posted reflow does that.
-    if (holder_->GetCurrentTopLevelDocument()) device_->PaintPending();
+    TopLevelDocument* document = holder_->GetCurrentTopLevelDocument();
+    if (!document) return;
+    // A parsed page is laid out before it is shown. While the parser still
+    // adds to it, the posted reflow, spaced out during the load, lays it
+    // out: a layout before every paint would slow a long page's load.
+    const ParserDriver* driver = document->GetParserDriver();
+    if (!driver || driver->IsFinished()) {
+        if (const int status = document->Reflow(0, 1, 0); status == kStatusOutOfMemory)
+            holder_->ReportError(status);
+    }
+    device_->PaintPending();
 }
 
 void DocumentViewPaintListener::OnPaint(int x, int y, int width, int height, ViewWindow* view) {
