@@ -25,14 +25,14 @@
 namespace velka {
 
 // What threads, listeners and scripts did, in order.
-inline std::vector<std::string> heard;
+inline std::vector<std::string> GlobalHeard;
 
 // Records the signals of a thread under a name.
 class RecordingListener : public ScriptThreadListener {
 public:
     explicit RecordingListener(std::string name) : name_(std::move(name)) {}
     int OnSignal(ScriptThread*, int status) override {
-        heard.push_back(name_ + ":" + std::to_string(status));
+        GlobalHeard.push_back(name_ + ":" + std::to_string(status));
         return 0;
     }
 
@@ -51,7 +51,7 @@ public:
             for (const char16_t* c = arguments[0].payload.string; *c; ++c)
                 text.push_back(static_cast<char>(*c));
         }
-        heard.push_back(text);
+        GlobalHeard.push_back(text);
         if (action) action(text);
         *result = HostValue::Undefined();
         return kCallValue;
@@ -74,7 +74,7 @@ protected:
         CreateMainWindow();
         Drain();
         ASSERT_NE(GlobalDispatcher, nullptr);
-        heard.clear();
+        GlobalHeard.clear();
         manager_ = std::make_unique<ScriptEngineManager>();
         ASSERT_EQ(EnsureScriptEngine(), 0);
     }
@@ -143,7 +143,7 @@ protected:
         return done();
     }
     static bool Heard(const std::string& event) {
-        for (const std::string& item : heard)
+        for (const std::string& item : GlobalHeard)
             if (item == event) return true;
         return false;
     }

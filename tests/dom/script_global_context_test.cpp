@@ -179,10 +179,10 @@ TEST_F(ScriptGlobalContextTest, AClosedRuntimeLivesWhileAnotherRuntimeHoldsOneOf
     holder->Close();
 }
 
-int allocations_left = 0;
+int GlobalAllocationsLeft = 0;
 
 bool FailAfterCountdown(size_t) {
-    return allocations_left-- <= 0;
+    return GlobalAllocationsLeft-- <= 0;
 }
 
 // Every allocation of a creation fails in turn: each attempt succeeds or
@@ -192,7 +192,7 @@ TEST_F(ScriptGlobalContextTest, EachAllocationOfACreationCanFail) {
     int failures = 0;
     for (int fail_at = 0; !created && fail_at < 2000; ++fail_at) {
         auto* runtime = new CountedRuntime(&deleted_);
-        allocations_left = fail_at;
+        GlobalAllocationsLeft = fail_at;
         SetAllocationFailureHook(FailAfterCountdown);
         int status = runtime->Create(nullptr, nullptr);
         SetAllocationFailureHook(nullptr);

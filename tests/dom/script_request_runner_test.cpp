@@ -28,7 +28,7 @@ public:
                 text = "undefined";
                 break;
         }
-        heard.push_back(std::to_string(kind) + ":" + std::to_string(outcome) + ":" + text);
+        GlobalHeard.push_back(std::to_string(kind) + ":" + std::to_string(outcome) + ":" + text);
         return 0;
     }
 };
@@ -104,10 +104,10 @@ TEST_F(ScriptRequestRunnerTest, EachQueuedRequestReportsOneOutcome) {
          "2:1:undefined"},
     };
     for (const Case& c : cases) {
-        heard.clear();
+        GlobalHeard.clear();
         ASSERT_EQ(c.request(), 0) << c.what;
         EXPECT_TRUE(Settle()) << c.what;
-        EXPECT_EQ(heard, (std::vector<std::string>{c.outcome})) << c.what;
+        EXPECT_EQ(GlobalHeard, (std::vector<std::string>{c.outcome})) << c.what;
     }
 }
 
@@ -119,14 +119,14 @@ TEST_F(ScriptRequestRunnerTest, ARequestThatIsNotQueuedReportsNothing) {
     ScriptRequestRunner without_runtime(nullptr, scheduler_);
     EXPECT_EQ(without_runtime.RunSource(u"1", nullptr, 0, &target_, nullptr), -1);
     Drain();
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(GlobalHeard.empty());
 }
 
 TEST_F(ScriptRequestRunnerTest, ACancelledRequestReportsCancelled) {
     ASSERT_EQ(runner_->RunSource(u"return 1;", nullptr, 0, &target_, nullptr), 0);
     ASSERT_EQ(runner_->GetProperty(Global(u"box"), u"add", 0, nullptr, &target_, nullptr), 0);
     scheduler_->Stop(true, true);
-    EXPECT_EQ(heard, (std::vector<std::string>{"0:4:undefined", "2:4:undefined"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"0:4:undefined", "2:4:undefined"}));
 }
 
 TEST_F(ScriptRequestRunnerTest, AMethodCallRunsAheadOfTheThreadItInterrupted) {
@@ -149,7 +149,7 @@ TEST_F(ScriptRequestRunnerTest, AMethodCallRunsAheadOfTheThreadItInterrupted) {
                                    nullptr),
               kThreadQueued);
     EXPECT_TRUE(RunUntil([] { return Heard("main:2"); }));
-    EXPECT_EQ(heard,
+    EXPECT_EQ(GlobalHeard,
               (std::vector<std::string>{"main starts", "from the request", "2:0:16", "main ends", "main:2"}));
 }
 

@@ -65,8 +65,8 @@ TEST_F(QueueCaseTest, TimeoutsOfEqualDelaysRunInOrderNumberedOneAndTwo) {
     EXPECT_EQ(first->GetNumber(), 1);
     EXPECT_EQ(second->GetNumber(), 2);
     EXPECT_TRUE(scheduler->HasTimeouts());
-    EXPECT_TRUE(RunUntil([] { return heard.size() == 4; }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"first", "1:2", "second", "2:2"}));
+    EXPECT_TRUE(RunUntil([] { return GlobalHeard.size() == 4; }));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"first", "1:2", "second", "2:2"}));
     EXPECT_FALSE(scheduler->HasTimeouts());
 }
 
@@ -88,7 +88,7 @@ TEST_F(QueueCaseTest, AnIntervalClearedFromItsOwnRunFinishesThatRunAndStops) {
     }));
     // The listeners hear the first run's end; the number stays with the
     // interval, and the cleared run is its last.
-    EXPECT_EQ(heard, (std::vector<std::string>{"run 1", "interval:2", "run 2", "clear", "run 3"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"run 1", "interval:2", "run 2", "clear", "run 3"}));
 }
 
 TEST_F(QueueCaseTest, AThreadOfferedWhileClosingIsRefusedAndDeleted) {
@@ -99,7 +99,7 @@ TEST_F(QueueCaseTest, AThreadOfferedWhileClosingIsRefusedAndDeleted) {
     auto* timeout = NewThread<TimeoutThread>(scheduler, u"note('never')", "timeout", 0u, false);
     EXPECT_EQ(scheduler->AddTimeoutThread(timeout), kThreadQueued) << "timeouts close separately";
     scheduler->Stop(true, true);
-    EXPECT_EQ(heard, (std::vector<std::string>{"timeout:1"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"timeout:1"}));
     EXPECT_EQ(scheduler->AddTimeoutThread(NewThread<TimeoutThread>(scheduler, u"1", "late", 0u, false)),
               kThreadRefused);
     EXPECT_FALSE(scheduler->HasReadyThreads());
@@ -124,7 +124,8 @@ TEST_F(QueueCaseTest, AnInterruptingEventThreadFinishesBeforeTheInterruptedThrea
                                    nullptr),
               kThreadQueued);
     EXPECT_TRUE(RunUntil([] { return Heard("main:2"); }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"interrupt", "event", "event:2", "main done", "main:2"}));
+    EXPECT_EQ(GlobalHeard,
+              (std::vector<std::string>{"interrupt", "event", "event:2", "main done", "main:2"}));
 }
 
 TEST_F(QueueCaseTest, CancellingAThreadCancelsTheThreadsItStarted) {
@@ -139,9 +140,9 @@ TEST_F(QueueCaseTest, CancellingAThreadCancelsTheThreadsItStarted) {
     EXPECT_TRUE(started->IsOriginOf(main));
     EXPECT_FALSE(main->IsOriginOf(started));
     EXPECT_EQ(scheduler->CancelThread(main), 0);
-    EXPECT_EQ(heard, (std::vector<std::string>{"main:1", "started:1"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"main:1", "started:1"}));
     EXPECT_TRUE(RunUntil([] { return Heard("other:2"); }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"main:1", "started:1", "other", "other:2"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"main:1", "started:1", "other", "other:2"}));
 }
 
 TEST_F(QueueCaseTest, ARunMessageAfterStopDoesNothing) {
@@ -150,7 +151,7 @@ TEST_F(QueueCaseTest, ARunMessageAfterStopDoesNothing) {
     scheduler->Stop(true, true);
     EXPECT_EQ(scheduler->OnMessage(MSG_SCRIPT_RUN_THREADS, scheduler->GetId(), 0), 0);
     Drain();
-    EXPECT_EQ(heard, (std::vector<std::string>{"thread:1"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"thread:1"}));
 }
 
 TEST_F(SchedulerTest, AScriptThatNeverEndsLetsOtherWorkRunBetweenItsRuns) {
@@ -207,7 +208,7 @@ TEST_F(SchedulerTest, AScriptCancelledWhileItRunsEndsAtTheNextSlice) {
         scheduler->AddThread(NewThread(scheduler, u"note('cancel me'); for (;;) {}", "endless"), nullptr),
         kThreadQueued);
     EXPECT_TRUE(RunUntil([scheduler] { return !scheduler->HasReadyThreads(); }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"cancel me", "endless:1"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"cancel me", "endless:1"}));
 }
 
 TEST_F(SchedulerTest, PastTheStepLimitADocumentsScriptsStopForGood) {
@@ -240,7 +241,7 @@ TEST_F(SchedulerTest, RecursionWithoutEndStopsAtTheFrameLimit) {
               kThreadQueued);
     ASSERT_EQ(scheduler->AddThread(NewThread(scheduler, u"note('next')", "next"), nullptr), kThreadQueued);
     EXPECT_TRUE(RunUntil([] { return Heard("next:2"); }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"recursion:3", "next", "next:2"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"recursion:3", "next", "next:2"}));
 }
 
 TEST_F(SchedulerTest, AScriptAllocatingWithoutEndFailsAsOutOfMemoryAndTheEngineGoesOn) {
@@ -255,7 +256,7 @@ TEST_F(SchedulerTest, AScriptAllocatingWithoutEndFailsAsOutOfMemoryAndTheEngineG
     EXPECT_TRUE(RunUntil([] { return Heard("grows:3"); }));
     EXPECT_EQ(scheduler->GetLastError(), -2);
     // The document's other threads are cancelled with it.
-    EXPECT_EQ(heard, (std::vector<std::string>{"grows:3", "later:1"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"grows:3", "later:1"}));
     EXPECT_FALSE(scheduler->HasTimeouts());
     EXPECT_LT(manager_->GetHeapBytes(), ScriptHeapCeiling(GetScriptMemoryLimit()) / 2);
 
@@ -271,9 +272,9 @@ TEST_F(SchedulerTest, TheLastOfTwoNavigationsOfOneScriptWinsUnlessAFinalActionCa
     // Actions that record their fate.
     struct Action : ScriptThreadListener {
         Action(std::string name, ActionKind kind) : ScriptThreadListener(kind), name(std::move(name)) {}
-        ~Action() override { heard.push_back(name + " deleted"); }
+        ~Action() override { GlobalHeard.push_back(name + " deleted"); }
         int Perform(ScriptThread*) override {
-            heard.push_back(name + " performed");
+            GlobalHeard.push_back(name + " performed");
             return 0;
         }
         std::string name;
@@ -293,7 +294,7 @@ TEST_F(SchedulerTest, TheLastOfTwoNavigationsOfOneScriptWinsUnlessAFinalActionCa
         {{{"scale", scale}, {"close", close}}, {"scale deleted", "close performed", "close deleted"}},
     };
     for (const Case& c : cases) {
-        heard.clear();
+        GlobalHeard.clear();
         EXPECT_TRUE(scheduler->CanQueueAction(false));
         for (const auto& [name, kind] : c.actions) {
             EXPECT_EQ(scheduler->QueueDeferredAction(new Action(name, kind), nullptr), 0);
@@ -303,7 +304,7 @@ TEST_F(SchedulerTest, TheLastOfTwoNavigationsOfOneScriptWinsUnlessAFinalActionCa
                   kThreadRefused);
         EXPECT_TRUE(RunUntil([scheduler] { return !scheduler->HasReadyThreads(); }));
         EXPECT_FALSE(scheduler->IsSuspended());
-        EXPECT_EQ(heard, c.fates);
+        EXPECT_EQ(GlobalHeard, c.fates);
     }
 }
 
@@ -313,7 +314,7 @@ TEST_F(SchedulerTest, ACountedActionHoldsTheWaitingThreadOfAnotherScheduler) {
     struct Action : ScriptThreadListener {
         Action() : ScriptThreadListener({.final_action = true, .wants_unload = true}) {}
         int Perform(ScriptThread*) override {
-            heard.push_back("waiting side performed");
+            GlobalHeard.push_back("waiting side performed");
             return 0;
         }
     };
@@ -328,7 +329,7 @@ TEST_F(SchedulerTest, ACountedActionHoldsTheWaitingThreadOfAnotherScheduler) {
     ASSERT_EQ(counted_side->QueueDeferredAction(new ThreadCountListener(waiting), nullptr), 0);
     EXPECT_EQ(waiting->GetBlockReason(), kBlockCountedActions);
     EXPECT_TRUE(RunUntil([waiting_side] { return !waiting_side->HasReadyThreads(); }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"script:0", "counted side runs", "script:2",
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"script:0", "counted side runs", "script:2",
                                                "waiting side performed"}));
 }
 

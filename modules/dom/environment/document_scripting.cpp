@@ -48,7 +48,7 @@ public:
     }
 };
 
-DomScriptingPort dom_scripting_port;
+DomScriptingPort GlobalDomScriptingPort;
 
 }  // namespace
 
@@ -218,11 +218,11 @@ ScriptThread* DomGetRunningThread(ScriptGlobalContext* runtime) {
 }
 
 void RegisterDocumentScripting() {
-    GlobalDocumentScriptingPort = &dom_scripting_port;
+    GlobalDocumentScriptingPort = &GlobalDomScriptingPort;
 }
 
 void UnregisterDocumentScripting() {
-    if (GlobalDocumentScriptingPort == &dom_scripting_port) GlobalDocumentScriptingPort = nullptr;
+    if (GlobalDocumentScriptingPort == &GlobalDomScriptingPort) GlobalDocumentScriptingPort = nullptr;
     DomWindowProxy::CloseSharedRuntime();
 }
 

@@ -29,7 +29,7 @@ constexpr std::int64_t kCeilingPerLimit = 64;
 constexpr std::size_t kSmallestHeapCeiling = std::size_t{32} * 1024 * 1024;
 constexpr char16_t kUnknownOrigin[] = u"Script of unknown origin";
 
-bool engine_runs = false;
+bool GlobalEngineRuns = false;
 
 void ApplyHeapCeiling() {
     EsControlRequest request{
@@ -81,9 +81,9 @@ ScriptEngineManager::~ScriptEngineManager() {
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.script_request_collection = nullptr;
     hooks.script_check_memory = nullptr;
-    if (engine_runs) {
+    if (GlobalEngineRuns) {
         // The runtimes the final collection deletes find no engine to ask.
-        engine_runs = false;
+        GlobalEngineRuns = false;
         SetContextErrorReporter(nullptr);
         EsShutdownEngine();
     }
@@ -101,7 +101,7 @@ void ScriptEngineManager::ReportScriptError(ScriptGlobalContext* runtime, const 
 }
 
 int ScriptEngineManager::CheckMemory() {
-    if (!engine_runs || checking_) return 0;
+    if (!GlobalEngineRuns || checking_) return 0;
     checking_ = true;
     ApplyHeapCeiling();
     std::int64_t limit = GetScriptMemoryLimit();
@@ -119,7 +119,7 @@ int ScriptEngineManager::CheckMemory() {
 }
 
 void ScriptEngineManager::RequestCollection(bool force, int delay) {
-    if (!engine_runs) return;
+    if (!GlobalEngineRuns) return;
     if (!force) {
         if (!collection_scheduled_) {
             EsControlRequest request{kEsControlCollectIfDue, {}};
@@ -139,38 +139,38 @@ void ScriptEngineManager::RequestCollection(bool force, int delay) {
 
 bool ScriptEngineManager::Protect(ScriptObject* object) {
     EsControlRequest request{kEsControlProtect, HostValue::Object(object)};
-    return engine_runs && EsControl(&request) != 0;
+    return GlobalEngineRuns && EsControl(&request) != 0;
 }
 
 void ScriptEngineManager::Unprotect(ScriptObject* object) {
-    if (!engine_runs) return;
+    if (!GlobalEngineRuns) return;
     EsControlRequest request{kEsControlUnprotect, HostValue::Object(object)};
     (void)EsControl(&request);
 }
 
 std::size_t ScriptEngineManager::GetHeapBytes() const {
-    if (!engine_runs) return 0;
+    if (!GlobalEngineRuns) return 0;
     EsControlRequest request{kEsControlHeapBytes, {}};
     (void)EsControl(&request);
     return static_cast<std::size_t>(request.value.payload.number);
 }
 
 int EnsureScriptEngine() {
-    if (engine_runs) return 0;
+    if (GlobalEngineRuns) return 0;
     if (int status = EsInitEngine(); status < 0) return status;
     if (int status = RegisterBrowserObjectFunctions(); status < 0) {
         ClearNativeFunctions();
         EsShutdownEngine();
         return status;
     }
-    engine_runs = true;
+    GlobalEngineRuns = true;
     SetContextErrorReporter(ReportRunningContextError);
     ApplyHeapCeiling();
     return 0;
 }
 
 bool ScriptEngineRuns() {
-    return engine_runs;
+    return GlobalEngineRuns;
 }
 
 int PostScriptCollect(int delay_ms) {

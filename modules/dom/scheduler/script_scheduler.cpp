@@ -26,11 +26,11 @@ constexpr int kContinuationDelayMs = 1;
 constexpr uint32_t kMinimumTuningSteps = 500;
 constexpr unsigned kSchedulerMessages[] = {MSG_SCRIPT_RUN_THREADS, MSG_SCRIPT_TIMEOUT_DUE};
 
-uint32_t next_scheduler_id = 1;
+uint32_t GlobalNextSchedulerId = 1;
 // How many schedulers run their threads now (a run may start another
 // document's through a synchronous call of the host).
-int schedulers_running = 0;
-bool final_run_under_way = false;
+int GlobalSchedulersRunning = 0;
+bool GlobalFinalRunUnderWay = false;
 
 ScriptThread* AsThread(ListLink* link) {
     return static_cast<ScriptThread*>(link);
@@ -56,7 +56,7 @@ int32_t TuneStepBudget(int32_t budget, uint32_t steps_used, uint32_t elapsed_ms)
 
 ScriptScheduler::ScriptScheduler(ScriptGlobalContext* runtime, bool always_allowed)
     : always_allowed_(always_allowed),
-      id_(next_scheduler_id++),
+      id_(GlobalNextSchedulerId++),
       runtime_(runtime),
       document_(runtime ? runtime->document : nullptr),
       dispatcher_(document_ && document_->GetMessageDispatcher() ? document_->GetMessageDispatcher()
@@ -193,7 +193,7 @@ int ScriptScheduler::AddTimeoutThread(TimeoutThread* thread) {
 }
 
 int ScriptScheduler::QueueDeferredAction(ScriptThreadListener* action, ScriptThread* interrupted) {
-    if (final_run_under_way) {
+    if (GlobalFinalRunUnderWay) {
         delete action;
         return kThreadRefused;
     }
@@ -227,7 +227,7 @@ int ScriptScheduler::RunThreads() {
     run_start_ = TimeStamp::Now();
     current_ = FirstReady();
     running_ = true;
-    ++schedulers_running;
+    ++GlobalSchedulersRunning;
     uint32_t steps_used = 0;
     int failure = 0;
     while (FirstReady() && !FirstReady()->GetBlockReason() && MillisecondsSince(run_start_) < kLongestRunMs &&
@@ -259,7 +259,7 @@ int ScriptScheduler::RunThreads() {
         if (yielded) break;
     }
     running_ = false;
-    --schedulers_running;
+    --GlobalSchedulersRunning;
     const uint32_t elapsed = MillisecondsSince(run_start_);
     step_budget_ = TuneStepBudget(step_budget_, steps_used, elapsed);
     steps_run_ += steps_used;
@@ -283,23 +283,23 @@ int ScriptScheduler::RunThreads() {
 }
 
 int ScriptScheduler::RunFinalThreads() {
-    if (schedulers_running > 0) return kStatusFailed;
+    if (GlobalSchedulersRunning > 0) return kStatusFailed;
     // The handlers run as threads of their own; timeouts and deferred
     // actions (navigations, history moves, closing) are refused.
     timeouts_closed_ = true;
-    final_run_under_way = true;
+    GlobalFinalRunUnderWay = true;
     const int status = RunThreads();
-    final_run_under_way = false;
+    GlobalFinalRunUnderWay = false;
     closing_ = true;
     return status;
 }
 
 bool ScriptScheduler::IsAnyRunning() {
-    return schedulers_running > 0;
+    return GlobalSchedulersRunning > 0;
 }
 
 bool ScriptScheduler::IsFinalRunUnderWay() {
-    return final_run_under_way;
+    return GlobalFinalRunUnderWay;
 }
 
 int ScriptScheduler::PostRunMessage(bool after_due_timers) {
