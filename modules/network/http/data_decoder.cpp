@@ -186,7 +186,10 @@ std::uint32_t DataDecoder::Decode(char* destination, std::uint32_t length, bool&
                 return 0;
             }
         }
-        if (!fill_ && input_ended_) {
+        // Input that ends inside a member's header ends the body here; one
+        // that ends inside its data is left to inflate, which may still hold
+        // output a short destination had no room for.
+        if (!fill_ && input_ended_ && gzip_step_ != GzipStep::kDone) {
             Finish();
             return 0;
         }
