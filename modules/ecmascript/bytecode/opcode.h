@@ -89,9 +89,9 @@ enum class ArgumentForm : std::uint8_t {
     X(CheckType, 58, "CHECK_TYPE", kTypeTest, check_type)                    \
     X(Delete, 59, "DELETE", kNone, step)                                     \
     X(Typeof, 60, "TYPEOF", kNone, step)                                     \
-    X(TestType, 61, "TEST_TYPE", kTypeTest, step)                            \
+    X(TestType, 61, "TEST_TYPE", kTypeTest, test_type)                       \
     X(PushThis, 62, "PUSH_THIS", kNone, push_this)                           \
-    X(PushDefaultThis, 63, "PUSH_DEFAULT_THIS", kNone, step)                 \
+    X(PushDefaultThis, 63, "PUSH_DEFAULT_THIS", kNone, push_default_this)    \
     X(PushCallThis, 64, "PUSH_CALL_THIS", kNameSkip, push_call_this)         \
     X(PushCallThisDyn, 65, "PUSH_CALL_THIS_DYN", kNone, step)                \
     X(Call, 66, "CALL", kCall, call)                                         \
@@ -114,7 +114,7 @@ enum class ArgumentForm : std::uint8_t {
     X(BitAnd, 83, "BIT_AND", kNone, bit_and)                                 \
     X(BitOr, 84, "BIT_OR", kNone, bit_or)                                    \
     X(BitXor, 85, "BIT_XOR", kNone, bit_xor)                                 \
-    X(BitNot, 86, "BIT_NOT", kNone, step)                                    \
+    X(BitNot, 86, "BIT_NOT", kNone, bit_not)                                 \
     X(Instanceof, 87, "INSTANCEOF", kNone, step)                             \
     X(In, 88, "IN", kNone, step)                                             \
     X(HasProperty, 89, "HAS_PROPERTY", kConstant, step)                      \
@@ -129,7 +129,7 @@ enum class ArgumentForm : std::uint8_t {
     X(StringCopy, 98, "STRING_COPY", kNone, step)                            \
     X(StringUpper, 99, "STRING_UPPER", kNone, step)                          \
     X(StringLower, 100, "STRING_LOWER", kNone, step)                         \
-    X(StringLength, 101, "STRING_LENGTH", kNone, step)                       \
+    X(StringLength, 101, "STRING_LENGTH", kNone, string_length)              \
     X(StringCharAt, 102, "STRING_CHAR_AT", kNone, step)                      \
     X(StringCharCodeAt, 103, "STRING_CHAR_CODE_AT", kNone, step)             \
     X(StringIndexOf, 104, "STRING_INDEX_OF", kNone, step)                    \

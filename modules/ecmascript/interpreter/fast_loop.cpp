@@ -328,6 +328,12 @@ push_string:
     if (top == end) goto step;
     *top++ = ScriptValue::String(static_cast<StringValue*>(Constant(InstructionU24(word))));
     VELKA_NEXT();
+push_default_this:
+    // The this of a call of the function on top that names no object.
+    if (top == end) goto step;
+    *top = DefaultThis(top[-1]);
+    ++top;
+    VELKA_NEXT();
 push_this: {
     // A this that is an object already (a primitive is wrapped by the step).
     ScriptValue this_value = context_->CurrentThisValue();
@@ -344,6 +350,14 @@ push_double: {
 }
 check_type:
     if (!PassesTypeTest(top[-1], InstructionS24(word))) goto step;
+    VELKA_NEXT();
+test_type:
+    // The test's result replaces the value, or the jump after it takes it.
+    if (!condition(PassesTypeTest(top[-1], InstructionS24(word)))) return stop_at(ip);
+    VELKA_NEXT();
+string_length:
+    if (!top[-1].IsString()) goto step;
+    top[-1] = ScriptValue::Number(top[-1].AsString()->length);
     VELKA_NEXT();
 dup:
     if (top == end) goto step;
@@ -391,6 +405,10 @@ to_property_key:
 negate:
     if (!top[-1].IsNumber()) goto step;
     top[-1] = ScriptValue::Number(-top[-1].AsNumber());
+    VELKA_NEXT();
+bit_not:
+    if (!top[-1].IsNumber()) goto step;
+    top[-1] = ScriptValue::Number(~DoubleToInt32(top[-1].AsNumber()));
     VELKA_NEXT();
 add_int:
     if (!top[-1].IsNumber()) goto step;

@@ -29,6 +29,11 @@ constexpr ProgramCase kFastInstructions[] = {
     {u"function f(n) { return n < 2 ? n : f(n - 1) + f(n - 2); } f(12)", u"144"},
     {u"var x = {valueOf: function () { return 3; }}; x * 2 + (x < 4)", u"7"},
     {u"'abc'.length + 'x'", u"3x"},
+    {u"var s = 'abcd', a = {length: 2}, n = 0; for (var i = 0; i < s.length; i++) n += a.length; n + s.length", u"12"},
+    {u"var o = {p: 1}; var d = delete o.p; d + ',' + ('p' in o)", u"true,false"},
+    {u"var x = 5, y = 2.7, z = -1; ~x + ~y + ~z + ~'3' + ~4294967296", u"-14"},
+    {u"var g = this; function sq(n) { return this === g ? n * n : -1; } function t(f) { return f(2) + f(3); } t(sq)",
+     u"13"},
 };
 
 TEST_F(StepOnlyModeTest, FastAndStepOnlyRunsGiveTheSameResults) {
