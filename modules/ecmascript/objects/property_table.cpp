@@ -348,15 +348,19 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
 bool PropertyTable::AppendIndex(uint32_t index, unsigned attributes, ScriptValue value) {
     if (!IsSplit()) {
         // Indices ascend among the entries, and an appended one goes after
-        // every entry, as InsertIndexAt places an index above all others.
-        // Entries fill the chain from its start: the free slots are the
-        // last segment's.
+        // every entry, as InsertIndexAt places an index above all others:
+        // the last index of each segment is the highest it holds, so only
+        // that one is compared. Entries fill the chain from its start: the
+        // free slots are the last segment's.
         PropertySegment* last = &root_;
         int used = 0;
         for (PropertySegment* segment = &root_; segment; segment = segment->next) {
             last = segment;
-            for (used = 0; used < kSegmentSlots && !segment->IsFree(used); ++used) {
-                if (segment->IsIndex(used) && segment->Index(used) >= index) return false;
+            used = segment->UsedSlots();
+            for (int slot = used; slot-- > 0;) {
+                if (!segment->IsIndex(slot)) continue;
+                if (segment->Index(slot) >= index) return false;
+                break;
             }
         }
         if (used < kSegmentSlots) {

@@ -201,6 +201,54 @@ TEST_F(PropertyTableGrowthTest, ALargeTableSurvivesCollectionsWhileItGrowsAndShr
     GcUnprotect(object);
 }
 
+// An index appended to a table of one chain goes above every index, even
+// when names added after the highest one fill the segments behind it; an
+// index at or below the highest is refused and changes nothing.
+TEST_F(PropertyTableGrowthTest, AnAppendedIndexGoesAboveTheHighestWhereverNamesFollowIt) {
+    struct Case {
+        int names_before;
+        std::vector<uint32_t> indices;
+        int names_after;
+        uint32_t appended;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0, {}, 0, 0, true},
+        {1, {0, 1, 2}, 0, 3, true},
+        {1, {0, 1, 2}, 0, 2, false},
+        {0, {4, 9}, 6, 7, false},
+        {0, {4, 9}, 6, 9, false},
+        {0, {4, 9}, 6, 10, true},
+        {2, {1}, 5, 0, false},
+        {2, {1}, 5, 2, true},
+        {3, {5, 6, 7}, 1, 6, false},
+        {3, {5, 6, 7}, 1, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.names_before << " names, " << c.indices.size() << " indices, "
+                                        << c.names_after << " names, append " << c.appended);
+        ScriptObject* object = NewObject(nullptr, ClassId::kObject);
+        Model model;
+        int name = 0;
+        const auto add_names = [&](int count) {
+            for (int i = 0; i < count; ++i, ++name) {
+                object->PutName(NameOf(name), ScriptValue::Number(name), object, 0);
+                model.names.emplace_back(NameOf(name), name);
+            }
+        };
+        add_names(c.names_before);
+        for (uint32_t index : c.indices) {
+            object->PutIndex(index, ScriptValue::Number(index), object, 0);
+            model.indices[index] = index;
+        }
+        add_names(c.names_after);
+        ASSERT_FALSE(object->properties.IsSplit());
+        EXPECT_EQ(object->properties.AppendIndex(c.appended, 0, ScriptValue::Number(-1)), c.taken);
+        if (c.taken) model.indices[c.appended] = -1;
+        ASSERT_NO_FATAL_FAILURE(ExpectMatches(object, model));
+    }
+}
+
 TEST_F(PropertyTableGrowthTest, RunningOutOfMemoryLeavesTheTableAsItWas) {
     ScriptObject* object = NewObject(nullptr, ClassId::kObject);
     Model model;
