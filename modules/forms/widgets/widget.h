@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kWidgetFrameless = 1u << 4;      // page styles d
 inline constexpr std::uint32_t kWidgetTransparent = 1u << 5;    // page styles fill the background
 inline constexpr std::uint32_t kWidgetShowFocus = 1u << 6;      // draws the dotted focus rectangle
 inline constexpr std::uint32_t kWidgetPageWidget = 1u << 7;     // styled by the page like a form widget
+inline constexpr std::uint32_t kWidgetBuffered = 1u << 8;       // painted off-screen, then copied at once
 inline constexpr std::uint32_t kWidgetTracksMoves = 1u << 9;    // hears moves of its ancestors
 inline constexpr std::uint32_t kWidgetFontSet = 1u << 11;       // the font was set explicitly
 inline constexpr std::uint32_t kWidgetAlignLocked = 1u << 13;   // the user chose the alignment
@@ -119,6 +120,9 @@ public:
     void SetFrameless(bool on);
     void SetTransparent(bool on);
     void SetPageWidget(bool on) { SetFlag(kWidgetPageWidget, on); }
+    // A widget that repaints often in place paints into an off-screen
+    // bitmap first, so the screen never shows it half drawn.
+    void SetBuffered(bool on) { SetFlag(kWidgetBuffered, on); }
     void SetShowFocusTree(bool on);
     void SetTracksMoves(bool on);
     bool IsEnabled() const { return HasFlag(kWidgetEnabled); }
@@ -126,6 +130,7 @@ public:
     bool IsFocusable() const { return HasFlag(kWidgetFocusable); }
     bool IsFrameless() const { return HasFlag(kWidgetFrameless); }
     bool IsTransparent() const { return HasFlag(kWidgetTransparent); }
+    bool IsBuffered() const { return HasFlag(kWidgetBuffered); }
     bool ShowsFocus() const { return HasFlag(kWidgetShowFocus); }
     bool IsAttached() const { return HasFlag(kWidgetAttached); }
     bool NeedsRepaint() const { return HasFlag(kWidgetNeedsRepaint); }

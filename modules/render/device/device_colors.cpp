@@ -14,6 +14,14 @@ void DrawingDevice::ApplyColor() {
         painter_->SetColor(current_color_ & 0xFF, current_color_ >> 8 & 0xFF, current_color_ >> 16 & 0xFF, 255);
 }
 
+Painter* DrawingDevice::ExchangePainter(Painter* painter) {
+    Painter* previous = painter_;
+    painter_ = painter;
+    ApplyColor();
+    if (painter_ && current_font_) painter_->SetFont(current_font_);
+    return previous;
+}
+
 void DrawingDevice::SetColor(int red, int green, int blue) {
     current_color_ = static_cast<std::uint32_t>(MakeRgb(red & 0xFF, green & 0xFF, blue & 0xFF));
     ApplyColor();

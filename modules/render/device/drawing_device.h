@@ -304,14 +304,11 @@ public:
 
     // The painter of the painting pass in progress, null outside painting.
     Painter* GetPainter() const { return painter_; }
-    // While painting, draws with another painter on the same surface (one
-    // that offers other bitmap modes, say) and answers the one it replaces,
-    // which the caller sets back before the paint ends.
-    Painter* ExchangePainter(Painter* painter) {
-        Painter* previous = painter_;
-        painter_ = painter;
-        return previous;
-    }
+    // Draws with another painter (one that offers other bitmap modes, or
+    // one drawing off-screen) and answers the one it replaces, which the
+    // caller sets back before the paint ends. The incoming painter takes
+    // the current colour and font, so drawing goes on as it was set up.
+    Painter* ExchangePainter(Painter* painter);
 
 private:
     class ViewListener;
