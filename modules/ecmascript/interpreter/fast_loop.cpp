@@ -520,13 +520,20 @@ get_property: {
     VELKA_NEXT();
 }
 put_property: {
-    // A present, writable property of an object put plainly.
-    PropertySlot slot;
-    if (top[-2].IsObject() && top[-2].AsObject()) {
-        slot = PlainOwnProperty(top[-2].AsObject(), NameConstant(InstructionU24(word)), words + ip - 1);
+    // A present, writable property of an object put plainly; any other
+    // put on an object by the object's own put (which may allocate: the
+    // collector sees the stack in the frame).
+    if (!top[-2].IsObject() || !top[-2].AsObject()) goto step;
+    ScriptObject* object = top[-2].AsObject();
+    InternedName* name = NameConstant(InstructionU24(word));
+    if (PropertySlot slot = PlainOwnProperty(object, name, words + ip - 1); slot.segment) {
+        slot.segment->SetValue(slot.slot, top[-1]);
+    } else {
+        frame_->stack_count = static_cast<uint32_t>(top - base);
+        put_answer = object->PutNameRestartable(name, top[-1], object, 0);
+        put_count = 2;
+        if (put_answer != PutAnswer::kDone) goto put_failed;
     }
-    if (!slot.segment) goto step;
-    slot.segment->SetValue(slot.slot, top[-1]);
     top -= 2;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();

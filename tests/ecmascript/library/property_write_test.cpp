@@ -35,6 +35,16 @@ constexpr ProgramCase kPropertyWrites[] = {
      u"function v(o, x) { o.b = x; return o.b } var p = {a: 1, b: 2}; s += v(p, 3); delete p.a; s += v(p, 4);"
      u"s + ':' + p.b + ':' + v({b: 0, a: 1}, 5) + (p.a === undefined)",
      u"9:1:34:4:5true"},
+    // New properties added by the object's own put: in a constructor, on
+    // an array, on a function; an array length that converts its value or
+    // is no length.
+    {u"function P(x, y) { this.x = x; this.y = y; this.z = x * y } var n = 0, p = new P(2, 3);"
+     u"for (var k in p) n++; var a = [1, 2, 3]; a.extra = 'e'; P.tag = 't';"
+     u"p.x + p.y + p.z + ':' + n + ':' + a.extra + a.length + ':' + P.tag",
+     u"11:3:e3:t"},
+    {u"var a = [1, 2, 3, 4]; a.length = {valueOf: function () { return 2 }}; var e;"
+     u"try { a.length = -1 } catch (x) { e = x.name } a.join('') + ':' + a.length + ':' + e",
+     u"12:2:RangeError"},
     // Primitive bases and the global object.
     {u"var str = 'abc'; for (var i = 0; i < 3; i++) { str.x = i; this.g = 'global' + i }"
      u"str.x + ':' + g + ':' + this.g",
@@ -51,6 +61,10 @@ TEST_F(LibraryTest, PropertyWritesGiveTheSameResultAtEveryBudget) {
     ExpectSameAtEveryBudget(u"var o = {x: 0, y: 1}; for (var i = 0; i < 8; i++) { o.x = o.x + o.y; o.y = o.x - o.y }"
                             u"o.x + ':' + o.y",
                             u"21:13", 40);
+    ExpectSameAtEveryBudget(u"function P(i) { this.a = i; this.b = i + 1 } var s = 0, l = [1, 2, 3];"
+                            u"for (var i = 0; i < 4; i++) { var p = new P(i); p.c = p.a + p.b; s += p.c;"
+                            u"l.length = {valueOf: function () { return 2 }} } s + ':' + l.length",
+                            u"16:2", 60);
 }
 
 }  // namespace
