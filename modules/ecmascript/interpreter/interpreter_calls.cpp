@@ -31,6 +31,21 @@ namespace {
 
 }  // namespace
 
+[[gnu::always_inline]] inline bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value,
+                                                         const ScriptValue* arguments, uint32_t argument_count) {
+    ScriptValue answer;
+    if (!function->quick_routine || context_->budget < kLoopSteps ||
+        !function->quick_routine(this_value, arguments, argument_count, function->magic, &answer)) {
+        return false;
+    }
+    context_->budget -= kLoopSteps;
+    // The answer takes the function's place; the values above it go.
+    frame_->Drop(argument_count + 1);
+    frame_->Top() = answer;
+    frame_->status = kFrameReturned;
+    return true;
+}
+
 [[gnu::noinline]] StepAnswer Interpreter::Call(uint32_t argument_count, uint32_t kind) {
     if (OutOfBudget()) return ResumeHere();
     ScriptValue function = frame_->Below(argument_count + 1);
@@ -42,22 +57,21 @@ namespace {
     // a native method gets the primitive, wrapped only if it asks for the
     // object.
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
-    if (kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
-        QuickCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count)) {
-        return StepAnswer::Next();
-    }
-    if (StepAnswer forwarded = StepAnswer::Next();
-        kind != kCallConstruct && HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction &&
-        ForwardsCall(static_cast<NativeFunction*>(function.AsObject()), this_value, arguments, argument_count,
-                     &forwarded)) {
-        return forwarded;
+    const bool native = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
+    if (native && kind != kCallConstruct) {
+        auto* routine = static_cast<NativeFunction*>(function.AsObject());
+        if (QuickCall(routine, this_value, arguments, argument_count)) return StepAnswer::Next();
+        if (StepAnswer forwarded = StepAnswer::Next();
+            ForwardsCall(routine, this_value, arguments, argument_count, &forwarded)) {
+            return forwarded;
+        }
     }
     ScriptObject* this_object = nullptr;
     bool primitive_this = false;
     if (this_value.IsObject()) {
         this_object = this_value.AsObject();
     } else if (IsPrimitiveBase(this_value)) {
-        primitive_this = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
+        primitive_this = native;
         if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
     }
     ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
@@ -175,20 +189,6 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
     return true;
 }
 
-bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, const ScriptValue* arguments,
-                            uint32_t argument_count) {
-    ScriptValue answer;
-    if (!function->quick_routine || context_->budget < kLoopSteps ||
-        !function->quick_routine(this_value, arguments, argument_count, function->magic, &answer)) {
-        return false;
-    }
-    context_->budget -= kLoopSteps;
-    frame_->Drop(argument_count + 2);
-    Push(answer);
-    frame_->status = kFrameReturned;
-    return true;
-}
-
 [[gnu::always_inline]] inline StepAnswer Interpreter::FinishCall(ScriptFrame* continuation, ScriptFrame* own,
                                                                uint32_t argument_count, int result) {
     frame_->resume = kResumeExecuting;
@@ -198,8 +198,8 @@ bool Interpreter::QuickCall(NativeFunction* function, ScriptValue this_value, co
         context_->PopFrame();
         context_->PopThis();
         context_->budget -= kLoopSteps;
-        frame_->Drop(argument_count + 2);
-        Push(value);
+        frame_->Drop(argument_count + 1);
+        frame_->Top() = value;
         frame_->status = kFrameReturned;
         return StepAnswer::Next();
     }
