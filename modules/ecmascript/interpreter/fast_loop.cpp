@@ -73,8 +73,10 @@ bool ReadAtSite(const PropertySite& entry, ScriptObject* object, InternedName* n
     return true;
 }
 
-// The read as ReadPlainProperty makes it, remembering where it found the
-// property.
+// The named property read from the object as GetName reads it, while every
+// object on the way reads names plainly, remembering where it was found:
+// true with the value (undefined at the end of the chain); false when an
+// object on the way does not, and the object's own read must answer.
 bool ReadAndRemember(PropertySite& entry, const uint32_t* site, ScriptObject* object, InternedName* name,
                      ScriptValue* out) {
     for (uint32_t depth = 0; object; object = object->prototype, ++depth) {
@@ -493,29 +495,21 @@ logical_not:
     VELKA_NEXT();
 get_property: {
     // A named property read plainly from an object, or from the prototype
-    // of a string, number or boolean's wrapper. Each way reads into a value
-    // of its own: one whose address a call outside takes lives in memory,
-    // and its two halves stored apart then load as one slowly.
+    // of a string, number or boolean's wrapper (the wrapper's own values
+    // aside), where the site found it last, else along the chain.
     InternedName* name = NameConstant(InstructionU24(word));
-    if (top[-1].IsObject()) {
-        // Read where the site found it last, else along the chain.
-        ScriptObject* object = top[-1].AsObject();
-        const uint32_t* site = words + ip - 1;
-        PropertySite& entry = SiteEntry(site);
-        ScriptValue found;
-        if (!object || !((entry.site == site && ReadAtSite(entry, object, name, &found)) ||
-                         ReadAndRemember(entry, site, object, name, &found))) {
-            goto step;
-        }
-        top[-1] = found;
-    } else {
-        ScriptObject* holder = IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)
-                                   ? PrimitivePrototype(top[-1])
-                                   : nullptr;
-        ScriptValue found;
-        if (!holder || !ReadPlainProperty(holder, name, &found)) goto step;
-        top[-1] = found;
+    ScriptObject* object = top[-1].IsObject() ? top[-1].AsObject()
+                           : IsPrimitiveBase(top[-1]) && !IsWrapperOwnName(top[-1], name)
+                               ? PrimitivePrototype(top[-1])
+                               : nullptr;
+    const uint32_t* site = words + ip - 1;
+    PropertySite& entry = SiteEntry(site);
+    ScriptValue found;
+    if (!object || !((entry.site == site && ReadAtSite(entry, object, name, &found)) ||
+                     ReadAndRemember(entry, site, object, name, &found))) {
+        goto step;
     }
+    top[-1] = found;
     if (OutOfBudget()) return stop_at(ip);
     VELKA_NEXT();
 }

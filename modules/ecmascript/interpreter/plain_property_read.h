@@ -21,10 +21,4 @@ inline bool ReadsNamePlainly(const ScriptObject* object, const InternedName* nam
            name != Predefined(PredefinedName::kArguments);
 }
 
-// The named property read from the object as GetName reads it, while every
-// object on the way reads names plainly: true with the value (undefined at
-// the end of the chain); false when an object on the way does not, and the
-// object's own read must answer.
-bool ReadPlainProperty(ScriptObject* object, InternedName* name, ScriptValue* out);
-
 }  // namespace velka

@@ -71,7 +71,14 @@ bool PropertyTable::FindListedName(const InternedName* name, PropertySlot* out) 
 }
 
 int32_t PropertyTable::PlaceOf(const PropertySlot& found) const {
-    if (IsSplit()) return -1;
+    if (IsSplit()) {
+        const NameIndex* index = Names();
+        if (!index || index->count > kMostPlacedNames) return -1;
+        for (uint32_t n = static_cast<uint32_t>(found.slot); n < index->count; n += kSegmentSlots) {
+            if (index->SegmentOf(n) == found.segment) return static_cast<int32_t>(n);
+        }
+        return -1;
+    }
     int32_t place = found.slot;
     for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
         if (segment == found.segment) return place;

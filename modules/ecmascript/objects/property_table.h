@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ecmascript/objects/name_index.h"
 #include "ecmascript/objects/pointer_array.h"
 #include "ecmascript/objects/property_segment.h"
 #include "ecmascript/values/script_value.h"
@@ -9,7 +10,6 @@
 namespace velka {
 
 struct InternedName;
-struct NameIndex;
 
 // Where a property was found. position is, for indices, the number of own
 // indices below the key (also where an absent one would be inserted).
@@ -48,13 +48,18 @@ public:
     bool MayHoldName(const InternedName* name) const {
         return IsSplit() || (root_.name_filter & NameFilterBit(name)) != 0;
     }
-    // The named property at a place of the linear layout (the n-th slot of
-    // its chain): false when that slot holds another key, or the table is
-    // split. Places of a found name are remembered by the interpreter.
+    // The named property at a place: in the linear layout the n-th slot of
+    // its chain, in the split layout the n-th name of its name chain. False
+    // when that slot holds another key or is past the end. Places of a
+    // found name are remembered by the interpreter.
     bool FindNameAtPlace(const InternedName* name, uint32_t place, PropertySlot* out) const {
-        if (IsSplit()) return false;
         const PropertySegment* segment = &root_;
-        for (uint32_t s = place / kSegmentSlots; s > 0 && segment; --s) segment = segment->next;
+        if (IsSplit()) {
+            const NameIndex* index = Names();
+            segment = index && place < index->count ? index->SegmentOf(place) : nullptr;
+        } else {
+            for (uint32_t s = place / kSegmentSlots; s > 0 && segment; --s) segment = segment->next;
+        }
         auto slot = static_cast<int>(place % kSegmentSlots);
         if (!segment || segment->keys[slot] != reinterpret_cast<uintptr_t>(name) || segment->IsIndex(slot)) {
             return false;
@@ -62,8 +67,10 @@ public:
         *out = {const_cast<PropertySegment*>(segment), slot, 0};
         return true;
     }
-    // The place of a found slot in the linear layout, or -1 (split layout).
+    // The place of a found name, or -1 (a split table of more than
+    // kMostPlacedNames names: finding the place would walk its directory).
     int32_t PlaceOf(const PropertySlot& found) const;
+    static constexpr uint32_t kMostPlacedNames = 64;
     // Gives the position also when the index is absent.
     bool FindIndex(uint32_t index, PropertySlot* out) const;
     // Finds a present index only where an array dense from 0 keeps it in

@@ -28,6 +28,23 @@ constexpr ProgramCase kPropertyReads[] = {
      u"delete o1.a; s += r(o1); var big = {}; for (var i = 0; i < 20; i++) big['p' + i] = i; big.c = 'big';"
      u"s + r(big) + r({a: 0, b: 0, d: 0, e: 0, f: 0, c: 'second'})",
      u"3c033bigsecond"},
+    // Names of split tables found where a read or write found them before,
+    // after names before them were deleted, in another split table, after
+    // the name itself was deleted and added again.
+    {u"function r(o) { return o.k } var a = {}, b = {}; for (var i = 0; i < 20; i++) { a['p' + i] = i; b['q' + i] = i }"
+     u"a.k = 'a'; b.x = 0; b.k = 'b'; var s = r(a) + r(a) + r(b) + r(a); delete a.p3; s += r(a); delete a.k;"
+     u"s += r(a); a.k = 'again'; s + r(a) + r(b)",
+     u"aabaaundefinedagainb"},
+    {u"function w(o, v) { o.k = v; return o.k } var t = {}; for (var i = 0; i < 20; i++) t['p' + i] = i; t.k = 0;"
+     u"var s = w(t, 1) + ',' + w(t, 2); delete t.p0; s += ',' + w(t, 3); delete t.k;"
+     u"s + ',' + w(t, 4) + ',' + t.k + ',' + t.p19",
+     u"1,2,3,4,4,19"},
+    // A built-in method of a string read by one instruction, replaced on
+    // the prototype and put back.
+    {u"var keep = String.prototype.charAt; function c(s) { return s.charAt(0) } var out = c('xy') + c('ab');"
+     u"String.prototype.charAt = function () { return 'own' }; out += c('xy'); String.prototype.charAt = keep;"
+     u"out + c('zy') + true.toString()",
+     u"xaownztrue"},
     // Found two prototypes up, then shadowed on the way and uncovered.
     {u"function A() {} A.prototype.m = 'A'; function B() {} B.prototype = new A(); var b = new B();"
      u"function r(o) { return o.m } var s = r(b) + r(b); B.prototype.m = 'B'; s += r(b); b.m = 'own'; s += r(b);"
