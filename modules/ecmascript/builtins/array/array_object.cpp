@@ -66,9 +66,11 @@ void ArrayObject::SetLength(uint32_t new_length) {
 void ArrayObject::StoreLength(uint32_t new_length) {
     length = new_length;
     ScriptValue value = ScriptValue::Number(static_cast<double>(length));
-    // "length" is the array's first name: it was added when the array was made.
+    // "length" is the array's first name: it was added when the array was
+    // made, so it mostly stands at the table's first place.
     PropertySlot slot;
-    if (properties.NameAt(0, &slot) && slot.segment->Name(slot.slot) == LengthName()) {
+    if (properties.FindNameAtPlace(LengthName(), 0, &slot) ||
+        (properties.NameAt(0, &slot) && slot.segment->Name(slot.slot) == LengthName())) {
         slot.segment->SetValue(slot.slot, value);
         return;
     }
