@@ -9,6 +9,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "render/device/drawing_device.h"
+#include "render/device/screen_queries.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/sheets/css_media_types.h"
 
@@ -59,7 +60,14 @@ void TopLevelDocument::FillStyleFacts() {
     bool narrow = IsNarrowFitMode();
     style_facts_.narrow_fit_numerator = narrow ? width_ : 0;
     style_facts_.narrow_fit_denominator = narrow ? narrow_width_limit_ : 0;
-    if (device) device->GetDpi(style_facts_.resolution.horizontal_dpi, style_facts_.resolution.vertical_dpi);
+    if (!device) return;
+    // The window's scale carries the screen's density, so absolute lengths
+    // are measured on a 96-dpi screen's pixels and scaled with the rest.
+    CssResolution& resolution = style_facts_.resolution;
+    device->GetDpi(resolution.horizontal_dpi, resolution.vertical_dpi);
+    int density = GetScreenDensity();
+    resolution.horizontal_dpi = resolution.horizontal_dpi * 100 / density;
+    resolution.vertical_dpi = resolution.vertical_dpi * 100 / density;
 }
 
 LayoutPage* TopLevelDocument::FindPage(int y, bool create) {

@@ -22,6 +22,7 @@
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_listeners.h"
 #include "render/device/drawing_device.h"
+#include "render/device/screen_queries.h"
 #include "url/loading/offline_mode.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
@@ -78,6 +79,9 @@ void BrowserWindow::Init() {
     }
     holder_->SetDrawingDevice(drawing_device_);
     holder_->ApplyVisibleSize();
+    // The user's "Scale" at the screen's density: a page takes the same
+    // share of a denser screen of the same size as of a 96-dpi one.
+    if (GlobalPreferenceStore) SetScale(GlobalPreferenceStore->GetFontPrefs().scale * GetScreenDensity() / 100);
 }
 
 void BrowserWindow::OnViewResized(int width, int height) {

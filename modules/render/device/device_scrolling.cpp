@@ -29,10 +29,7 @@ void DrawingDevice::SetZoom(int percent, bool apply) {
 }
 
 void DrawingDevice::ResizeDocumentToView() {
-    if (holder_->TakesDocumentSizeFromWindow())
-        holder_->ResizeCurrentDocument(GetWidthWithoutScrollbar(), GetHeightWithoutScrollbar());
-    else
-        holder_->ResizeCurrentDocument(visible_width_, visible_height_);
+    holder_->ResizeCurrentDocument(GetVisibleWidth(), GetVisibleHeight());
 }
 
 int DrawingDevice::GetWidthWithoutScrollbar() const {
@@ -43,13 +40,16 @@ int DrawingDevice::GetHeightWithoutScrollbar() const {
     return std::max(window_height_ - HorizontalScrollbarHeight(), 0);
 }
 
+// A document that takes its size from the window is as large as the window
+// less its scrollbars, in document units: at a zoom other than 100 a page as
+// wide as the window's pixels would overflow the window.
 int DrawingDevice::GetVisibleWidth() const {
-    if (holder_ && holder_->TakesDocumentSizeFromWindow()) return GetWidthWithoutScrollbar();
+    if (holder_ && holder_->TakesDocumentSizeFromWindow()) return ToDocumentLength(GetWidthWithoutScrollbar());
     return visible_width_;
 }
 
 int DrawingDevice::GetVisibleHeight() const {
-    if (holder_ && holder_->TakesDocumentSizeFromWindow()) return GetHeightWithoutScrollbar();
+    if (holder_ && holder_->TakesDocumentSizeFromWindow()) return ToDocumentLength(GetHeightWithoutScrollbar());
     return visible_height_;
 }
 

@@ -76,11 +76,9 @@ int DrawingDevice::CreateWindow(TopLevelWindow* parent, ViewWindow* parent_view)
     repaint_all_ = false;
     use_default_background_ = true;
     background_color_ = light_shade_ = dark_shade_ = 0;
-    bool inherit_zoom = false;
-    if (!parent && !parent_view && is_frame_ && holder_) {
-        parent_view = holder_->GetParentViewWindow();
-        inherit_zoom = true;
-    }
+    // A frame's view stands in its parent's and draws at the window's scale.
+    const bool inherit_zoom = !parent && is_frame_ && holder_;
+    if (inherit_zoom && !parent_view) parent_view = holder_->GetParentViewWindow();
     if (!GlobalPlatformFactory || (!parent && !parent_view)) return kStatusOutOfMemory;
     view_listeners_.reset(holder_ ? holder_->CreateViewListeners(this) : nullptr);
     if (CreateScrollContainer(parent, parent_view) < 0) {

@@ -46,6 +46,18 @@ int GetScreenBitsPerPixel() {
     return AskScreen([](ScreenInfo& info) { return info.GetBitsPerPixel(); });
 }
 
+int GetScreenDensity() {
+    constexpr int kReferenceDpi = 96;
+    auto density_of = [](ScreenInfo& info) {
+        int x = 0;
+        int y = 0;
+        info.GetDpi(x, y);
+        return x * 100 / kReferenceDpi;
+    };
+    int density = GlobalScreenInfo ? density_of(*GlobalScreenInfo) : AskScreen(density_of);
+    return density > 0 ? density : 100;
+}
+
 int GetScreenColorDepth() {
     return AskScreen([](ScreenInfo& info) { return (info.GetBitsPerPixel() & 0xFF) * (info.GetPlanes() & 0xFF); });
 }

@@ -12,5 +12,8 @@ int QueryScreenWidth();
 int QueryScreenHeight();
 int GetScreenBitsPerPixel();
 int GetScreenColorDepth();
+// The screen's density in percent of a 96-dpi screen's (its horizontal dots
+// per inch against 96); 100 when the screen cannot be asked.
+int GetScreenDensity();
 
 }  // namespace velka
