@@ -16,6 +16,7 @@
 #include "factory_layout_fixture.h"
 #include "layout/content/image_content.h"
 #include "layout/content/replaced_content.h"
+#include "style/stack/element_layout_queries.h"
 #include "test_document.h"
 
 namespace velka {
@@ -163,6 +164,34 @@ TEST_F(ReplacedContentTest, APercentageWidthCountsFromTheContainer) {
     ASSERT_TRUE(ContentOf(image)) << dump;
     EXPECT_EQ(ContentOf(image)->GetWidth(), 50) << dump;
     EXPECT_EQ(ContentOf(image)->GetHeight(), 12) << dump;
+}
+
+// Narrow fit draws the page at 240 of the 480 it needs: on a small screen
+// an image's own size of 200 x 50 shrinks by that scale to 100 x 25, and a
+// height given in its style keeps the ratio of the scaled size. The
+// desktop rendering does not scale.
+TEST_F(ReplacedContentTest, UnderNarrowFitAnImageShrinksByThePageScale) {
+    struct Case {
+        int mode;
+        const char16_t* style;
+        int width, height;
+    } cases[] = {
+        {2, u"", 100, 25},
+        {2, u"height:10px", 40, 10},
+        {0, u"", 200, 50},
+    };
+    facts_.narrow_fit_numerator = 240;
+    facts_.narrow_fit_denominator = 480;
+    for (const Case& c : cases) {
+        MarkupElement* image = Paragraph(kTagImg, c.style);
+        ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = c.mode;
+        document.image = {200, 50, 50, true};
+        std::string dump = LayOut(&document);
+        ASSERT_TRUE(ContentOf(image)) << dump;
+        EXPECT_EQ(ContentOf(image)->GetWidth(), c.width) << c.mode << "\n" << dump;
+        EXPECT_EQ(ContentOf(image)->GetHeight(), c.height) << c.mode << "\n" << dump;
+    }
 }
 
 // Once the header gives the size, the next layout takes it.
@@ -323,6 +352,52 @@ TEST_F(ReplacedContentTest, ALineWritesTheLineFitHintOfItsReplacedObjects) {
         EXPECT_EQ(ContentOf(image)->GetHeight(), 114);
         EXPECT_EQ(image->GetAttr(kAttrLineFit, kValueNumber, 0, 0), 24 | 300 << 16) << "the hint holds";
     }
+}
+
+// The line-fit hints belong to the width the page is laid out at. Under
+// narrow fit an image of 400 x 100 is 200 wide in a view of 240 and 300 in
+// one of 360 (the page needs 480), so its hint differs: laid out at the
+// other width and back, it takes the size it had there before, not one
+// fitted with the other width's hint (105 instead of 149 at 240).
+TEST_F(ReplacedContentTest, ThePageLaidOutAtAnotherWidthFitsItsObjectsForThatWidth) {
+    for (const std::vector<int>& widths : {std::vector<int>{240, 360, 240}, std::vector<int>{360, 240, 360}}) {
+        root_ = Root();
+        MarkupElement* p = Element(kTagP, root_, u"display:block");
+        Text(p, u"aaaaaaaaaa");
+        MarkupElement* image = Element(kTagImg, p, u"display:inline;max-width:150px;padding:0 10px");
+        Text(p, u" bb");
+        ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = 2;
+        document.image = {400, 100, 100, true};
+        facts_.narrow_fit_denominator = 480;
+        std::vector<int> sizes;
+        for (int width : widths) {
+            facts_.narrow_fit_numerator = width;
+            LayOut(&document, width);
+            // The hint written by the first pass fits the image in the next.
+            document_ = &document;
+            Relayout(root_);
+            document_ = nullptr;
+            ASSERT_TRUE(ContentOf(image));
+            sizes.push_back(ContentOf(image)->GetWidth());
+        }
+        EXPECT_EQ(sizes[2], sizes[0]) << widths[0] << " then " << widths[1];
+        EXPECT_EQ(sizes[widths[0] == 240 ? 0 : 1], 149);
+    }
+}
+
+// An object whose box is dropped forgets its line-fit hint: the box made
+// for it next fits it to its lines afresh.
+TEST_F(ReplacedContentTest, AReplacedObjectWhoseBoxIsDroppedForgetsItsLineFitHint) {
+    MarkupElement* image = Paragraph(kTagImg, u"max-width:240px");
+    ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 2;
+    document.image = {300, 150, 150, true};
+    LayOut(&document);
+    ASSERT_TRUE(ContentOf(image));
+    ASSERT_EQ(SetNumber(image, kAttrLineFit, 100 | 300 << 16), 0);
+    DeleteLayoutBox(image, &document, false);
+    EXPECT_EQ(image->GetAttr(kAttrLineFit, kValueNumber, 0, 0), 0);
 }
 
 // A floated image shortens the lines beside it in every layout mode.

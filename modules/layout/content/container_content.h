@@ -111,6 +111,10 @@ public:
     // on a small screen a replaced object's element joins the run's
     // tracked objects.
     void AddExtraWidth(MarkupElement* element, int width, bool keep);
+    // The pending run's replaced objects forget their line-fit hints (a
+    // width in the run changed under them): committing the run writes
+    // them afresh.
+    void DropLineFitRun();
     // The width still free on the line, or the whole line width when the
     // break rules allow a break before an item.
     int GetRemainingWidth(int flags);
@@ -363,6 +367,10 @@ private:
     // The width the content wants (with borders and paddings).
     int shrunk_width_ = 0;
 };
+
+// Every replaced object of the tree below the root forgets its line-fit
+// hint: the hints were written for another layout width.
+void ClearLineFitHints(MarkupElement* root);
 
 // A width above a non-negative max-width becomes max-width, a width below
 // min-width becomes min-width (min-width wins over max-width).

@@ -127,6 +127,7 @@ int ComputeReplacedSize(ReplacedContent* content, CascadeEntry* level, LayoutCon
 
     LayoutDocument* document = context ? context->document : nullptr;
     const int layout_mode = document ? document->GetLayoutMode() : 0;
+    content->fit_maximum_ = props.max_width;
     LineFitHint hint;
     if (layout_mode != 0 && content->IsReplacedKind() && GetLineFitHint(content->OwnerElement(), hint) &&
         props.max_width >= 0 && props.max_width < hint.others + hint.own)

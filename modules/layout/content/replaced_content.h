@@ -44,6 +44,9 @@ public:
     virtual int AddsPaddingWhenFitted() { return 0; }
     // Whether the width is a length (neither auto nor a percentage).
     bool HasFixedWidth() const { return fixed_width_; }
+    // The max-width the object was last sized with (-1 for none): on a
+    // small screen its line-fit hint fits it within that.
+    int GetFitMaximum() const { return fit_maximum_; }
     // The least and the most width of the box in the layout mode: 0 when the
     // width is a percentage. The small-screen modes may shrink the content
     // to nothing, leaving the borders and paddings.
@@ -80,6 +83,7 @@ protected:
     // The alternative text is shown (or would be, should the image fail).
     bool alt_shown_ = false;
     bool fixed_width_ = false;
+    std::int16_t fit_maximum_ = -1;
     int preferred_width_ = 0;
     // The borders and paddings at the last size computation.
     int horizontal_extras_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doctree/document/document_tree.h"
+#include "doctree/element/markup_element.h"
 #include "layout/boxes/block_box.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
@@ -72,6 +73,11 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
         static_cast<ContentHolderBox*>(Owner())->ResolveWidth(level, width, context ? context->document : nullptr);
     if (auto_width || props.box_sizing != kCssKeywordBorderBox) width += edges;
     SetUsedWidth(width);
+    // The top of the tree laid out at another width: the replaced objects' line-fit
+    // hints, written for the old one, are made again.
+    MarkupElement* own = OwnerElement();
+    if (!enclosing && old_width >= 0 && width != old_width && own && !own->ParentElement())
+        ClearLineFitHints(own);
     bool percent_height = props.height < 0 && props.height != CascadedProps::kAuto32;
     bool height_free = props.height == CascadedProps::kAuto32 || !percent_height ||
                        (outer && outer->height_limit == LineLayoutState::kUnset32);

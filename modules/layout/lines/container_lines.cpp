@@ -21,6 +21,7 @@
 #include "style/cascade/cascaded_props.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
 
 namespace velka {
 
@@ -57,17 +58,36 @@ void WidenPendingInk(LineLayoutState& state, int width, int above, int below, in
     Raise(state.pending_ink_below, below + shift + state.inline_offset_y);
 }
 
-// Whether the object loses width when the room left on its line is shared
-// among the shrinking parts of its run (own): only then is it laid out
-// again with its hint (an object of one pixel, say, keeps that pixel).
-bool NarrowsWhenFitted(ReplacedContent* content, int mode, int room, std::uint32_t own) {
+// Whether the object loses width when fitted with the run's widths: its
+// hint fits it within its max-width when the run (the other content and
+// the parts that may shrink, own) is wider than that, sharing the room
+// left beside the other content among the shrinking parts. Only then is it
+// laid out again with its hint (an object of one pixel, say, keeps that
+// pixel).
+bool NarrowsWhenFitted(ReplacedContent* content, int mode, int others, std::uint32_t own) {
     int least = 0;
     int most = 0;
     if (!content || !content->GetMinMaxWidths(mode, least, most)) return false;
+    const int maximum = content->GetFitMaximum();
+    if (maximum < 0 || maximum >= others + static_cast<long long>(own)) return false;
     const int preferred = content->GetPreferredWidth();
     const long long shrinking = std::max(preferred - least, 0);
+    const int room = std::max(maximum - others, 0);
     const int fitted = std::max(least + static_cast<int>(shrinking * room / own), 1);
     return fitted < preferred;
+}
+
+// Calls visit with every element from first to last (a run's tracked
+// range; without last, to the end of the tree) whose box is of a replaced
+// kind.
+template <typename Visit>
+void ForEachReplacedElement(TreeNode* first, const TreeNode* last, Visit visit) {
+    for (TreeNode* node = first; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        LayoutBox* box = element->GetLayoutBox();
+        if (box && box->IsReplacedKind()) visit(element, box);
+        if (node == last) break;
+    }
 }
 
 }  // namespace
@@ -138,25 +158,28 @@ void ContainerContent::RaiseLineFitHints(LayoutContext* context) {
     LineLayoutState& state = *state_;
     const auto others = static_cast<std::uint32_t>(std::clamp(state.trailing_width, 0, 0xFFFF));
     const auto own = static_cast<std::uint32_t>(std::clamp(state.extra_width, 0, 0xFFFF));
-    const int room = std::max(state.available_width - static_cast<int>(others), 0);
     const int mode = context && context->document ? context->document->GetLayoutMode() : 0;
-    MarkupElement* last = state.last_tracked;
-    for (TreeNode* node = state.first_tracked; node; node = node->Next()) {
-        auto* element = static_cast<MarkupElement*>(node);
-        LayoutBox* box = element->GetLayoutBox();
-        if (box && box->IsReplacedKind()) {
-            const int space = element->NamespaceIndex();
-            const auto old = static_cast<std::uint32_t>(element->GetAttr(kAttrLineFit, kValueNumber, 0, space));
-            const std::uint32_t raised = std::max(old & 0xFFFF, others) | std::max(old >> 16, own) << 16;
-            const auto value = static_cast<std::intptr_t>(raised);
-            if (raised != old && element->SetAttr(kAttrLineFit, kValueNumber, value, false, space, false) == 0 &&
-                context && context->tree && own > 0 &&
-                NarrowsWhenFitted(static_cast<ReplacedContent*>(box->GetContent()), mode, room, own))
-                element->MarkDirty(context->tree, true, true);
-        }
-        if (node == last) break;
-    }
+    ForEachReplacedElement(state.first_tracked, state.last_tracked, [&](MarkupElement* element, LayoutBox* box) {
+        const int space = element->NamespaceIndex();
+        const auto old = static_cast<std::uint32_t>(element->GetAttr(kAttrLineFit, kValueNumber, 0, space));
+        const std::uint32_t raised = std::max(old & 0xFFFF, others) | std::max(old >> 16, own) << 16;
+        const auto value = static_cast<std::intptr_t>(raised);
+        if (raised != old && element->SetAttr(kAttrLineFit, kValueNumber, value, false, space, false) == 0 &&
+            context && context->tree && own > 0 &&
+            NarrowsWhenFitted(static_cast<ReplacedContent*>(box->GetContent()), mode, static_cast<int>(others), own))
+            element->MarkDirty(context->tree, true, true);
+    });
     state.first_tracked = state.last_tracked = nullptr;
+}
+
+void ContainerContent::DropLineFitRun() {
+    if (state_)
+        ForEachReplacedElement(state_->first_tracked, state_->last_tracked,
+                               [](MarkupElement* element, LayoutBox*) { ClearLineFitHint(element); });
+}
+
+void ClearLineFitHints(MarkupElement* root) {
+    if (root) ForEachReplacedElement(root, nullptr, [](MarkupElement* element, LayoutBox*) { ClearLineFitHint(element); });
 }
 
 void ContainerContent::RecordMinimumRun(int width) {

@@ -3,7 +3,9 @@
 #include "core/containers/tree_node.h"
 #include "core/prefs/preference_store.h"
 #include "doctree/document/document_tree.h"
+#include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "style/context/layout_document.h"
 #include "style/stack/layout_box_face.h"
@@ -127,12 +129,19 @@ void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unre
         if (document) {
             document->ElementLayoutDropped(element, unregister);
             box->DetachContent(document);
+            // A new box fits the object to its lines afresh.
+            if (box->IsReplacedKind()) ClearLineFitHint(element);
         }
         delete box;
         element->SetLayoutBox(nullptr);
     }
     for (MarkupElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         if (child->GetLayoutBox()) DeleteLayoutBox(child, document, unregister);
+}
+
+void ClearLineFitHint(MarkupElement* element) {
+    const int space = element->NamespaceIndex();
+    if (element->HasAttr(kAttrLineFit, space)) (void)element->SetAttr(kAttrLineFit, kValueNumber, 0, false, space, false);
 }
 
 void RemoveLayoutBox(MarkupElement* element, DocumentTree* tree) {

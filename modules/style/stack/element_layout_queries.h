@@ -46,8 +46,11 @@ LayoutBoxFace* FindAncestorBoxOfKind(const MarkupElement* e);
 
 // Drops the layout of the element and of every descendant that has a box:
 // with a document, the document forgets the element and the content lets
-// go of it; then the box is deleted.
+// go of it (a replaced object its line-fit hint); then the box is deleted.
 void DeleteLayoutBox(MarkupElement* element, LayoutDocument* document, bool unregister);
+// The element forgets the line-fit hint its lines wrote for it on a small
+// screen, when it has one.
+void ClearLineFitHint(MarkupElement* element);
 // Before an element leaves the tree: an OPTION leaves its SELECT's list;
 // the element's layout wrapper, else its next sibling, is marked for
 // restyle (with the tree); the links into the element are re-pointed and
