@@ -400,6 +400,35 @@ TEST_F(ReplacedContentTest, AReplacedObjectWhoseBoxIsDroppedForgetsItsLineFitHin
     EXPECT_EQ(image->GetAttr(kAttrLineFit, kValueNumber, 0, 0), 0);
 }
 
+// An absolutely positioned image sizes itself before its box is placed: a
+// percentage height counts from its containing block (a relatively
+// positioned block 200 high), and between a given top and bottom an auto
+// height stays the image's own, on the first layout and when laid out
+// again.
+TEST_F(ReplacedContentTest, AnAbsolutelyPositionedImageTakesItsHeightFromItsContainingBlock) {
+    struct Case {
+        const char16_t* style;
+        int width, height;
+    } cases[] = {
+        {u"height:50%", 400, 100},
+        {u"top:0;bottom:0", 200, 50},
+        {u"height:20%;top:0;bottom:0", 160, 40},
+    };
+    for (const Case& c : cases) {
+        root_ = Root();
+        MarkupElement* block = Element(kTagDiv, root_, u"display:block;position:relative;height:200px");
+        MarkupElement* image = Element(kTagImg, block, std::u16string(u"display:inline;position:absolute;") + c.style);
+        ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.image = {200, 50, 50, true};
+        for (int pass = 0; pass < 2; ++pass) {
+            std::string dump = LayOut(&document, 480);
+            ASSERT_TRUE(ContentOf(image)) << dump;
+            EXPECT_EQ(ContentOf(image)->GetWidth(), c.width) << pass << "\n" << dump;
+            EXPECT_EQ(ContentOf(image)->GetHeight(), c.height) << pass << "\n" << dump;
+        }
+    }
+}
+
 // A floated image shortens the lines beside it in every layout mode.
 TEST_F(ReplacedContentTest, AFloatedImageShortensTheLinesBesideIt) {
     for (int mode : {0, 2}) {

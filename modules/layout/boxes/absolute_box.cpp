@@ -266,9 +266,20 @@ void AbsoluteBox::PlaceVertically(const CascadedProps& props, LayoutContext* con
 }
 
 void AbsoluteBox::ResolveHeight(CascadeEntry* level, int& height, LayoutContext* context) {
-    (void)level, (void)context;
+    (void)context;
     if (!RunningContainer()) return;
-    height = resolved_height_;
+    BoxContent* content = GetContent();
+    if (!content || !content->IsReplaced()) {
+        height = resolved_height_;
+        return;
+    }
+    // A replaced object sizes itself before the box is placed, by its own
+    // height: only a percentage needs the containing block, which is known
+    // by then (a height it does not know yet makes the percentage auto).
+    const int given = level->properties.height;
+    if (given >= 0 || given == CascadedProps::kAuto32) return;
+    height = block_.height_known ? static_cast<int>(static_cast<long long>(block_.height) * -given / 100)
+                                 : CascadedProps::kAuto32;
 }
 
 void AbsoluteBox::RepositionVertically(LayoutContext* context) {
