@@ -4,7 +4,6 @@
 // whose bitmap cannot be made paints directly.
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -17,23 +16,11 @@
 namespace velka {
 namespace {
 
-// The headless frame buffer keeps 32 bits a pixel while the bitmaps made
-// for its screen keep the configured 16 (5, 6 and 5 bits a channel), so a
-// colour drawn off-screen may reach the screen one step of that depth off.
-constexpr int kDepthStep = 8;
-
-// The pixels of two pictures of one size that differ by more than a step
-// in some channel.
+// How many pixels of two pictures of one size differ (-1 for two sizes).
 int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     if (a.size() != b.size()) return -1;
     int count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)) >
-                kDepthStep) {
-                ++count;
-                break;
-            }
+    for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i] ? 1 : 0;
     return count;
 }
 

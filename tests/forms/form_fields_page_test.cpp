@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
@@ -14,6 +15,10 @@
 #include "forms/dropdown/dropdown_popup.h"
 #include "forms/dropdown/dropdown_widget.h"
 #include "forms/fields/widget_field.h"
+#include "forms/list/list_widget.h"
+#include "forms/scrollbar/scrollbar_widget.h"
+#include "platform/host/window_system.h"
+#include "render/device/drawing_device.h"
 #include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 #include "platform/windows/top_level_window.h"
@@ -112,6 +117,42 @@ TEST_F(FormFieldsPageTest, TypedValuesSurviveANewLayoutOfTheElement) {
     EXPECT_EQ(ValueOf(u"text"), u"typed");
     EXPECT_FALSE(Checked(u"box"));
     EXPECT_EQ(ValueOf(u"list"), u"1");
+}
+
+// A page's list box, cut by the box that encloses it, moves on the screen
+// only what that box shows when the user moves its bar: the view then
+// shows what a whole repaint shows, the text below the box untouched.
+TEST_F(FormFieldsPageTest, AListMovedByItsBarMovesOnlyWhatItsEnclosingBoxShows) {
+    std::string options;
+    for (int i = 0; i < 30; ++i) options += "<option>row " + std::to_string(i);
+    document_ = Show("<div id=box style='height: 50px; overflow: hidden; margin: 10px'><select id=list size=8>" +
+                         options + "</select></div><p>Below the box</p>",
+                     0);
+    ASSERT_NE(document_, nullptr);
+    auto* list = dynamic_cast<ListWidget*>(FieldCoreOf(ById(u"list")->GetFormFieldObject())->GetWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsScrollbarVisible());
+    const ElementRectangle box = BoxOf(document_, u"box");
+    PlatformRect enclosing;
+    ASSERT_TRUE(list->GetEnclosingBoxRect(enclosing));
+    EXPECT_EQ(enclosing, (PlatformRect{box.left, box.top, box.right - box.left, box.bottom - box.top}));
+
+    const host::Surface& screen = host::WindowSystem::Current()->GetFramebuffer().GetSurface();
+    auto pixels = [&] {
+        std::vector<std::uint32_t> copy;
+        for (int y = 0; y < box.bottom + 40; ++y)
+            for (int x = 0; x < box.right; ++x) copy.push_back(screen.GetPixel(x, y));
+        return copy;
+    };
+    DrawingDevice* device = window_->GetDrawingDevice();
+    for (int value : {16, 40, 8}) {
+        list->GetScrollbar()->SetValue(value, kScrollReasonUser, true, false);
+        ASSERT_TRUE(RunUntilPagesDone());
+        std::vector<std::uint32_t> moved = pixels();
+        device->InvalidateRect(0, 0, device->GetVisibleWidth(), device->GetVisibleHeight());
+        ASSERT_TRUE(RunUntilPagesDone());
+        EXPECT_EQ(moved, pixels()) << value;
+    }
 }
 
 // Each kind takes a value as text and gives its value back as text: a

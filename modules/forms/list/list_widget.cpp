@@ -8,6 +8,7 @@
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/scrollbar/scrollbar_widget.h"
+#include "forms/widgets/rect_overlap.h"
 #include "forms/widgets/widget_factory.h"
 #include "render/device/drawing_device.h"
 
@@ -24,8 +25,8 @@ constexpr int kGroupIndent = 10;
 class ListWidget::ScrollbarListener : public WidgetListener {
 public:
     explicit ScrollbarListener(ListWidget* owner) : owner_(owner) {}
-    void OnScroll(ScrollbarControl*, int old_value, int new_value, int) override {
-        owner_->OnScrollbarMoved(old_value, new_value);
+    void OnScroll(ScrollbarControl*, int old_value, int new_value, int reason) override {
+        owner_->OnScrollbarMoved(old_value, new_value, reason);
     }
 
 private:
@@ -175,11 +176,10 @@ void ListWidget::ScrollToCurrent() {
     scrollbar_->SetValue(value, kScrollReasonProgram, true, false);
 }
 
-void ListWidget::OnScrollbarMoved(int old_value, int new_value) {
+void ListWidget::OnScrollbarMoved(int old_value, int new_value, int reason) {
     DrawingDevice* device = GetDevice();
     if (!device) return;
-    // A list in a page is drawn again whole: its element's box may cut it.
-    if (IsPageWidget() || !IsShown()) {
+    if (!IsShown()) {
         Invalidate();
         return;
     }
@@ -191,6 +191,18 @@ void ListWidget::OnScrollbarMoved(int old_value, int new_value) {
     PlatformPoint origin = root->GetDocumentPosition();
     rows.x += absolute.x - root_rect.x + origin.x - device->GetScrollX();
     rows.y += absolute.y - root_rect.y + origin.y - device->GetScrollY();
+    // A list in a page moves only what its element's enclosing box lets the
+    // view show of it, and only when the user moved its bar over an opaque
+    // list; otherwise it is drawn again whole.
+    if (IsPageWidget()) {
+        PlatformRect box;
+        if (reason != kScrollReasonUser || IsTransparent() || !GetEnclosingBoxRect(box)) {
+            Invalidate();
+            return;
+        }
+        rows = IntersectRects(rows, box);
+        if (rows.IsEmpty()) return;
+    }
     device->ScrollWindowRect(rows, 0, device->ToScreenLength(old_value - new_value));
 }
 

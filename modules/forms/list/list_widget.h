@@ -78,7 +78,7 @@ private:
     // whether the selection may have changed.
     int RunAction(UserAction* action, bool& changed);
     int TypeAhead(UserAction* action, bool& changed);
-    void OnScrollbarMoved(int old_value, int new_value);
+    void OnScrollbarMoved(int old_value, int new_value, int reason);
     // A band of the row height + 2 across the list around a row.
     void InvalidateRow(int index);
 

@@ -109,6 +109,9 @@ public:
         // Every page scrollbar is made by these makers.
         ScrollbarWidget* widget = static_cast<ScrollbarFace*>(scrollbar)->GetWidget();
         widget->SetFocusable(false);
+        // The view's bars repaint in place as the page scrolls: off-screen
+        // first, so the screen never shows one half drawn.
+        widget->SetBuffered(true);
         root->AddChild(widget, true, false);
     }
 

@@ -206,6 +206,13 @@ public:
     // else the platform window of the browser window whose document the
     // device shows; null without either.
     TopLevelWindow* GetOwnerWindow() const;
+    // The box enclosing a form widget's element, as much of it as the view
+    // shows, in view coordinates (document units less the scroll): true
+    // when known. A widget without a form owner answers its own rectangle
+    // (true); one whose element has no enclosing box answers its own
+    // rectangle (false); outside a top-level page it answers false and
+    // leaves the output alone.
+    [[nodiscard]] bool GetEnclosingBoxRect(PlatformRect& out) const;
     // Reports -2 to the window of the device's document, else to the memory
     // manager.
     void ReportOutOfMemory();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "forms/painter/widget_painter_registry.h"
+#include "forms/widgets/rect_overlap.h"
 #include "forms/widgets/widget.h"
 #include "platform/graphics/painter.h"
 #include "platform/graphics/platform_bitmap.h"
@@ -16,16 +17,6 @@
 namespace velka {
 
 namespace {
-
-// The overlap of two rectangles; the zero rectangle when they do not meet.
-PlatformRect Intersection(const PlatformRect& a, const PlatformRect& b) {
-    int left = std::max(a.x, b.x);
-    int top = std::max(a.y, b.y);
-    int right = std::min(a.x + a.width, b.x + b.width);
-    int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
 
 // The largest multiple of the step at or below the value.
 int AlignDown(int value, int step) {
@@ -54,9 +45,12 @@ public:
         PlatformPoint corner{left - AlignDown(left, step), top - AlignDown(top, step)};
         PlatformPoint start = device->ToScreenPoint(AlignDown(left, step), AlignDown(top, step));
         source_ = {from.x - start.x, from.y - start.y, screen_.width, screen_.height};
+        // 32-bit pixels, as the view's own off-screen surface keeps them, so
+        // that colours reach the screen unchanged; drawing marks no alpha,
+        // so the bitmap is copied plainly.
         PlatformBitmap* made = nullptr;
         int status = GlobalPlatformFactory->CreateBitmap(made, source_.x + source_.width, source_.y + source_.height,
-                                                         0, 0, 0, 0, 0);
+                                                         0, 1, 0, 0, 0);
         bitmap_.reset(made);
         Painter* painter = status >= 0 && bitmap_ && bitmap_->GetInitStatus() == 0 ? bitmap_->AcquirePainter()
                                                                                      : nullptr;
@@ -99,7 +93,7 @@ void Widget::InvalidateRect(const PlatformRect& rect, bool clip_to_widget, bool 
     int scroll_x = device_->GetScrollX();
     int scroll_y = device_->GetScrollY();
     PlatformRect view{rect.x + document_x_ - scroll_x, rect.y + document_y_ - scroll_y, rect.width, rect.height};
-    if (clip_to_widget) view = Intersection(view, rect_);
+    if (clip_to_widget) view = IntersectRects(view, rect_);
     device_->Invalidate(view.x + scroll_x, view.y + scroll_y, view.width, view.height, false);
 }
 
@@ -148,7 +142,7 @@ void Widget::Paint(const PlatformRect& rect) {
         if (clip) PushClip(GetBounds());
         OnPaint(registry_, rect);
         for (Widget* child = LastChild(); child; child = static_cast<Widget*>(child->Prev())) {
-            PlatformRect part = Intersection(child->rect_, rect);
+            PlatformRect part = IntersectRects(child->rect_, rect);
             if (part.IsEmpty()) continue;
             part.x -= child->rect_.x;
             part.y -= child->rect_.y;
