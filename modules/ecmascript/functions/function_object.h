@@ -19,6 +19,11 @@ public:
 
     // Appends the function's source text to the string; answers the string.
     virtual StringValue* GetSourceText(StringValue* string) = 0;
+
+    // The value of "prototype" as GetName reads it. A script function gets
+    // the property second, after "length": it is looked for at that place
+    // first, when no host answers the function's reads.
+    ScriptValue PrototypeProperty();
 };
 
 // The function as a FunctionObject when it is one of the engine's own

@@ -166,8 +166,7 @@ ScopeNode* ScriptFunction::NewVariableNode(ScriptFrame* caller_frame) {
 int ScriptFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     ExecutionContext* context = CurrentContext();
     if (own_frame->resume == 0) {
-        ScriptValue prototype_value;
-        GetName(Predefined(PredefinedName::kPrototype), &prototype_value, this);
+        ScriptValue prototype_value = PrototypeProperty();
         ScriptObject* prototype_object = prototype_value.IsObject() ? prototype_value.AsObject()
                                                                   : ObjectPrototypeOf(context->GlobalObject());
         context->PushThis(NewObject(prototype_object, ClassId::kObject));

@@ -218,6 +218,18 @@ constexpr ProgramCase kCalls[] = {
     {u"function P() { return {y: 2} } new P().y", u"2"},
     {u"function P() {} var p = new P(); p instanceof P", u"true"},
     {u"function P() {} ({}) instanceof P", u"false"},
+    // "prototype" replaced, not an object, behind indices and names, in a
+    // table of the split layout.
+    {u"function P() {} var a = new P(); P.prototype = {k: 1}; var b = new P();"
+     u"(a instanceof P) + ',' + (b instanceof P) + ',' + b.k + ',' + (a.k === undefined)",
+     u"false,true,1,true"},
+    {u"function P() {} P.prototype = 5; var p = new P(); var s = typeof p; try { ({}) instanceof P } catch (e) {"
+     u" s += e.name } s",
+     u"objectTypeError"},
+    {u"function P() {} P[0] = 'i'; P.x = 1; P.prototype.m = 'm'; var p = new P(); (p instanceof P) + P[0] + p.m",
+     u"trueim"},
+    {u"function Q() {} for (var i = 0; i < 20; i++) Q['n' + i] = i; Q.prototype.v = 'v'; new Q().v + (new Q() instanceof Q)",
+     u"vtrue"},
     {u"function P() { this.a = 1 } P.prototype.b = 2; var p = new P(); p.a + p.b", u"3"},
     {u"function f(a, b) { return this.v + a + b } f.call({v: 1}, 2, 3)", u"6"},
     {u"function f(a, b) { return this.v + a + b } f.apply({v: 1}, {length: 2, 0: 2, 1: 3})", u"6"},
