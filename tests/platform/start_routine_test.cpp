@@ -303,6 +303,83 @@ TEST_F(PlatformTest, TheScreenIsWrittenOnceTheWholeDecodedImageIsPainted) {
     EXPECT_GE(CountPixelsOfColor(shot, kRed), 199 * 149) << output;
 }
 
+// A GIF file of single-colour frames (0xRRGGBB each) shown for the delay
+// (hundredths of a second) each and played once, as the bytes of a file.
+// Its pixels are written as literal codes, a clear code before every
+// second one, so that the code width stays 3 bits.
+std::string PlainAnimatedGif(int width, int height, const std::vector<std::uint32_t>& colors, int delay) {
+    std::string bytes = "GIF89a";
+    auto put16 = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8 & 0xFF);
+    };
+    put16(width);
+    put16(height);
+    bytes += '\x81';  // a global table of four colours
+    bytes += std::string(2, '\0');
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint32_t rgb = i < colors.size() ? colors[i] : 0;
+        for (int shift : {16, 8, 0}) bytes += static_cast<char>(rgb >> shift & 0xFF);
+    }
+    constexpr int kClearCode = 4;
+    constexpr int kEndCode = 5;
+    constexpr int kCodeBits = 3;
+    for (std::size_t frame = 0; frame < colors.size() && frame < 4; ++frame) {
+        bytes += "\x21\xF9\x04\x04";  // left in place after its delay
+        put16(delay);
+        bytes += std::string(2, '\0');
+        bytes += '\x2C';
+        put16(0);
+        put16(0);
+        put16(width);
+        put16(height);
+        bytes += '\0';
+        bytes += '\x02';  // the smallest code width
+        std::string data;
+        unsigned long bits = 0;
+        int count = 0;
+        auto code = [&](int value) {
+            bits |= static_cast<unsigned long>(value) << count;
+            count += kCodeBits;
+            for (; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+        };
+        for (int pixel = 0; pixel < width * height; ++pixel) {
+            if (pixel % 2 == 0) code(kClearCode);
+            code(static_cast<int>(frame));
+        }
+        code(kEndCode);
+        if (count > 0) data += static_cast<char>(bits & 0xFF);
+        for (std::size_t at = 0; at < data.size(); at += 255) {
+            const std::string block = data.substr(at, 255);
+            bytes += static_cast<char>(block.size());
+            bytes += block;
+        }
+        bytes += '\0';
+    }
+    return bytes + "\x3B";
+}
+
+// An animation that plays once and shows each frame longer than the quiet
+// time that counts a page as done: the screen is written at its last frame,
+// not at whichever frame stood when the page had loaded.
+TEST_F(PlatformTest, TheScreenShowsTheLastFrameOfAnAnimationThatEnds) {
+    constexpr std::uint32_t kRed = 0xE01010;
+    constexpr std::uint32_t kGreen = 0x10B010;
+    constexpr int kFrameDelay = 25;
+    std::ofstream(root_ + "/steps.gif", std::ios::binary)
+        << PlainAnimatedGif(60, 40, {kRed, kRed, kGreen}, kFrameDelay);
+    const std::string page = root_ + "/animation.html";
+    std::ofstream(page) << "<p>Above</p><p><img src=\"steps.gif\"></p><p>Below</p>";
+    const std::string shot = root_ + "/animation.png";
+    int status = -1;
+    std::string output = RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 30000 --profile qvga" +
+                                        " --screenshot '" + shot + "' --root '" + root_ + "/device' '" + page + "' 2>&1",
+                                    status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_GE(CountPixelsOfColor(shot, kGreen), 59 * 39) << output;
+    EXPECT_EQ(CountPixelsOfColor(shot, kRed), 0) << output;
+}
+
 TEST_F(PlatformTest, TheLauncherRefusesUnknownOptions) {
     int status = -1;
     RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --no-such-option 2>&1", status);

@@ -91,6 +91,10 @@ void InlineImageUse::ScheduleNextFrame(Image& image) {
     frame_pending_ = true;
 }
 
+bool InlineImageUse::IsPlayingToAnEnd() {
+    return frame_pending_ && !GetImage().LoopsForever();
+}
+
 void InlineImageUse::OnTimeOut(TimerPort*) {
     frame_pending_ = false;
     // An image no longer shown stands still until it is painted again.

@@ -61,6 +61,9 @@ public:
     // The next frame is due.
     void OnTimeOut(TimerPort* timer) override;
 
+    // An animation that comes to an end waits for its next frame: the
+    // page is not shown whole before its last frame.
+    bool IsPlayingToAnEnd();
     // The frames the page's animation moved on by.
     int FramesShown() const { return frames_shown_; }
     // The animation's timer: null before the first frame is scheduled.

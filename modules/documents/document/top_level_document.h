@@ -533,6 +533,8 @@ private:
     void DropInlineLoads();
     // No inline load is still on its way.
     bool AreInlineLoadsDone() const;
+    // An animated image of the page has frames still to show before it ends.
+    bool IsAnimationPlayingToAnEnd() const;
     // Ends loading once the page and every inline load are complete: 0, or
     // the failing status.
     [[nodiscard]] int FinishIfAllLoaded();

@@ -227,6 +227,13 @@ bool TopLevelDocument::AreInlineLoadsDone() const {
     return true;
 }
 
+bool TopLevelDocument::IsAnimationPlayingToAnEnd() const {
+    for (ListLink* link = inline_loads_.First(); link; link = link->Next())
+        if (InlineImageUse* use = static_cast<InlineLoadRecord*>(link)->ImageUse(); use && use->IsPlayingToAnEnd())
+            return true;
+    return false;
+}
+
 void TopLevelDocument::DropInlineLoads() {
     if (MessageDispatcher* dispatcher = GetMessageDispatcher())
         dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);

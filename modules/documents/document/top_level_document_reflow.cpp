@@ -126,6 +126,9 @@ bool TopLevelDocument::IsShowingDone() {
     // page itself has finished loading: a page is shown whole only once
     // they have arrived too.
     if (!AreInlineLoadsDone()) return false;
+    // An animation that ends is shown at its last frame; one that loops
+    // without end does not hold the page back.
+    if (IsAnimationPlayingToAnEnd()) return false;
     if (inline_frame_root_ && !inline_frame_root_->IsShowingDone()) return false;
     if (frameset_root_)
         return load_finished_ && !reflow_posted_ && !frameset_reflow_posted_ && frameset_root_->IsShowingDone();

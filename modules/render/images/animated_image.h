@@ -51,6 +51,8 @@ public:
     // The area that changed between the frame last handed out to the user
     // and the current one.
     PlatformRect GetUpdateRect(ImageUser* user);
+    // Whether the animation starts over without end (a loop count of 0).
+    bool LoopsForever() const { return loop_count_ == 0; }
     // Every frame has been delivered: the animation may loop.
     void SetComplete() { complete_ = true; }
 

@@ -52,6 +52,10 @@ bool Image::IsAnimated() const {
     return shared_ && shared_->GetAnimation();
 }
 
+bool Image::LoopsForever() const {
+    return IsAnimated() && shared_->GetAnimation()->LoopsForever();
+}
+
 int Image::AddVisibleUser(ImageUser* user) {
     return shared_ ? shared_->AddVisibleUser(user) : 0;
 }

@@ -34,6 +34,8 @@ public:
     bool IsLoaded() const;
     bool HasFailed() const;
     bool IsAnimated() const;
+    // Animated and starting over without end.
+    bool LoopsForever() const;
 
     // 0, or a negative status when the user could not be added; a user
     // added to a failed image hears of the failure before this returns.
