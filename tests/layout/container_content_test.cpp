@@ -92,6 +92,7 @@ TEST_F(ContainerContentTest, TheMinimumPercentIsTheSmallestOfTheBlockEntries) {
     BlockEntry fb(&b, 10, 10);
     fa.AppendTo(&container.Entries());
     fb.AppendTo(&container.Entries());
+    EXPECT_EQ(container.GetSmallestChildValue(), 60);
     EXPECT_EQ(container.GetMinimumPercent(), 60);
     fa.Unlink();
     fb.Unlink();

@@ -188,7 +188,7 @@ std::uint32_t ContainerContent::ResetWidths() {
     return previous;
 }
 
-int ContainerContent::GetMinimumPercent() {
+int ContainerContent::GetSmallestChildValue() {
     int percent = 100;
     for (ListLink* link = entries_.First(); link; link = link->Next())
         if (LayoutBox* box = BlockBoxOf(link)) percent = std::min(percent, box->GetMinimumPercent());

@@ -61,7 +61,10 @@ public:
     std::uint32_t ResetWidths() override;
     bool IsEmpty() override { return entries_.IsEmpty(); }
     int GetLineClass() override { return static_cast<int>(width_word1_ >> kLineClassShift); }
-    int GetMinimumPercent() override;
+    int GetMinimumPercent() override { return GetSmallestChildValue(); }
+    // The smallest value, from 100, that the boxes of the block entries
+    // report (lines are passed over).
+    int GetSmallestChildValue();
 
     virtual int ShowsVerticalScrollbar() { return 0; }
     // How wide the content wants to be, with the borders and paddings: its
