@@ -22,10 +22,10 @@
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_global_context.h"
 #include "ecmascript/embedding/context_interface.h"
-#include "ecmascript/embedding/engine_collection.h"
 #include "ecmascript/embedding/program_interface.h"
 #include "ecmascript/embedding/source_segment.h"
 #include "ecmascript/embedding/syntax_error_report.h"
+#include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/runtime/context_run.h"
 #include "fuzz_environment.h"
 #include "fuzz_input.h"
@@ -50,14 +50,21 @@ constexpr const char* kPrelude =
     "all = null;"
     "function p(i) { return n[i % n.length]; }"
     "function add(x) { if (x && n.length < 400) n.push(x); return x; }"
-    "function churn() { var x; for (var i = 0; i < 20000; i++) x = [i]; return x; }"
+    // About 260 KB of garbage: past the collector's threshold (half again
+    // the live heap, 270-370 KB here) once or twice, so each call makes
+    // the collector run while the script holds the pool.
+    "function churn() { var x; for (var i = 0; i < 2500; i++) x = [i]; return x; }"
     "var T = ['div', 'p', 'span', 'b', 'ul', 'li', 'table', 'tr', 'td', 'style', 'script', 'x-y'];"
     "var A = ['id', 'name', 'title', 'style', 'class', 'value', 'href', 'zz'];"
     // Markup as untrusted as a page's: unclosed and misnested tags, table
-    // parts out of place, scripts, deep nesting and a long text.
+    // parts out of place, scripts, deep nesting and a long text. The long
+    // ones are made when a call first picks them, not for every input.
     "var H = ['<p>one<b>two', '</div></p><i>x', '<table><tr><td>a<td>b<tr><td>c', '<tr><td>loose',"
-    " '<script>window.x = 1<\\/script><p>after', '<ul><li>1<li>2', new Array(3001).join('<div>'),"
-    " new Array(4001).join('<b>x</b> '), '<td>cell', '<tbody><tr><td>q', '<!-- c --><?pi x?>', ''];"
+    " '<script>window.x = 1<\\/script><p>after', '<ul><li>1<li>2',"
+    " function () { return new Array(3001).join('<div>'); },"
+    " function () { return new Array(4001).join('<b>x</b> '); }, '<td>cell', '<tbody><tr><td>q',"
+    " '<!-- c --><?pi x?>', ''];"
+    "function h(i) { i %= H.length; if (typeof H[i] == 'function') H[i] = H[i](); return H[i]; }"
     "var W = ['beforeBegin', 'afterBegin', 'beforeEnd', 'afterEnd', 'nowhere'];\n";
 
 // One call of the sequence, as a statement of the script.
@@ -92,10 +99,10 @@ constexpr const char* kCalls[] = {
     "p(@1).attributes.removeNamedItem(A[@2 % A.length])",
     "p(@1).hasChildNodes(); p(@1).hasAttributes(); p(@1).nextSibling; p(@1).previousSibling",
     "add(document.getElementById(@2 % 2 ? 'a' : 'b'))",
-    "p(@1).innerHTML = H[@2 % H.length]",
-    "p(@1).outerHTML = H[@2 % H.length]",
+    "p(@1).innerHTML = h(@2)",
+    "p(@1).outerHTML = h(@2)",
     "p(@1).innerText = 'text ' + @2; p(@1).outerText = 'o' + @2",
-    "p(@1).insertAdjacentHTML(W[@2 % W.length], H[@2 % H.length])",
+    "p(@1).insertAdjacentHTML(W[@2 % W.length], h(@2))",
     "p(@1).insertAdjacentText(W[@2 % W.length], 't'); add(p(@1).insertAdjacentElement(W[@2 % W.length], p(@2)))",
     "p(@1).innerHTML; p(@1).outerHTML; p(@1).innerText; p(@1).sourceIndex; p(@1).parentElement",
     "add(p(@1).insertRow(@2 % 5 - 2))",
@@ -104,8 +111,8 @@ constexpr const char* kCalls[] = {
     "add(p(@1).createTHead()); add(p(@1).createCaption()); add(p(@1).createTFoot())",
     "p(@1).deleteTHead(); p(@1).deleteCaption(); p(@1).deleteTFoot()",
     "p(@1).tHead = p(@2); p(@1).tFoot = p(@2); p(@1).caption = p(@2)",
-    "add(p(@1).rows[@2 % 3]); add(p(@1).cells[@2 % 2]); add(p(@1).tBodies[0]); p(@1).rowIndex; "
-    "p(@1).sectionRowIndex; p(@1).cellIndex",
+    ("add(p(@1).rows[@2 % 3]); add(p(@1).cells[@2 % 2]); add(p(@1).tBodies[0]); p(@1).rowIndex; "
+     "p(@1).sectionRowIndex; p(@1).cellIndex"),
     "p(@1).removeNode((@2 & 1) == 1)",
     "p(@1).className = 'c' + @2; p(@1).text = 'tx' + @2; p(@1).colSpan = @2; p(@1).title",
 };
@@ -175,6 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     environment->Shutdown();
     DomForgetTreeWrappers(root);
     DeleteElementSubtree(root);
-    (void)EsForceCollection();
+    // A full collection frees what the input made before the next one
+    // starts: libFuzzer runs an input again and scans the whole heap for
+    // leaks whenever it made more allocations than it freed, which the
+    // garbage of an input left to the next one's collection made it do for
+    // about every other input.
+    GcCollect(GcReason::kThresholdPassed);
     return 0;
 }
