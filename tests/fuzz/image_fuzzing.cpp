@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/memory/memory_hooks.h"
 #include "core/messages/message_dispatcher.h"
 #include "core/messages/pumped_message_queue.h"
 #include "fuzz_input.h"
@@ -31,6 +32,13 @@ namespace velka::fuzz {
 
 namespace {
 
+constexpr long kLargestShownPixels = 1L << 18;
+// The run plays a device with this much memory free, so one image's bitmaps
+// may take half of it: a later frame may be far larger than its picture (a
+// 1 x 1 picture with frames of 65281 x 512 pixels made and cleared 133 MB a
+// frame, seconds an input), and one past that is refused as out of memory.
+constexpr std::uint32_t kAvailableMemory = 64u << 20;
+
 class Viewer final : public ImageUser {
 public:
     void OnImageProgress() override {}
@@ -47,6 +55,7 @@ struct ImageEnvironment {
         GlobalDispatcher = new MessageDispatcher();
         CreateImageManager();
         GlobalImageManager->SetCacheSize(8 << 20, ImageTrimMode::kNotLockedNorShown);
+        GetMemoryHooks().available_physical_memory = [] { return kAvailableMemory; };
     }
     static host::DeviceConfig Config() {
         host::DeviceConfig config;
@@ -103,14 +112,15 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     Image image = GlobalImageManager->GetImage(&source);
     Viewer viewer;
     // The viewer comes once the size is known, and only to a picture of at
-    // most 4 M pixels (the decoders take up to 16 M): decoding a larger one,
-    // or composing its full-size canvases, takes seconds under the
-    // sanitizers and reaches no code a smaller one does not. A failed image
-    // gets its viewer too, which then hears of the failure.
+    // most 256 K pixels (the decoders take up to 16 M): every frame of an
+    // animation is composed onto a canvas of the picture's size as it
+    // starts, so a larger one costs time in proportion (a 1024 x 1024 one
+    // about 200 ms an input) and reaches no code a smaller one does not. A
+    // failed image gets its viewer too, which then hears of the failure.
     bool shown = false;
     auto show = [&] {
         if (shown || (image.Width() <= 0 && !image.HasFailed())) return true;
-        if (static_cast<long>(image.Width()) * image.Height() > (1L << 22)) return false;
+        if (static_cast<long>(image.Width()) * image.Height() > kLargestShownPixels) return false;
         shown = image.AddVisibleUser(&viewer) >= 0;
         return shown;
     };
@@ -142,11 +152,7 @@ int FuzzImageData(const std::uint8_t* data, std::size_t size, int content_type) 
     const int lines = image.GetDecodedLineCount();
     if (lines < 0 || (image.Height() > 0 && lines > bottom)) std::abort();
     ComposeOntoBitmap(image, viewer);
-    // Animations of more than 256 K pixels, whose canvases are full-size,
-    // are not played: eight canvases of a million pixels take seconds under
-    // the sanitizers and libFuzzer's comparison tracing without finding more.
-    const bool small = static_cast<long>(image.Width()) * image.Height() <= (1L << 18);
-    for (unsigned frame = 0; small && frame <= frames_to_play; ++frame) {
+    for (unsigned frame = 0; frame <= frames_to_play; ++frame) {
         if (image.GetBitmap(&viewer)) image.ReleaseBitmap();
         static_cast<void>(image.GetUpdateRect(&viewer));
         if (!image.AdvanceFrame(&viewer)) break;
