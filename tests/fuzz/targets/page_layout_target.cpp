@@ -107,8 +107,10 @@ void FreeChain(ListHead& chain) {
     }
 }
 
-// One pass over the block: its box is laid out below the view's level.
-int RunPass(MarkupElement* block, DocumentTree* tree, Environment& environment) {
+// One pass over the block: its box is laid out below the view's level. A
+// page is painted once its layout has settled, so only the pass that
+// leaves no reflow asked for, or the last one allowed, is walked.
+int RunPass(MarkupElement* block, DocumentTree* tree, Environment& environment, bool last) {
     ListHead chain;
     CascadeEntry* top = PushViewLevel(chain, environment);
     int status = kLayoutFailed;
@@ -119,7 +121,8 @@ int RunPass(MarkupElement* block, DocumentTree* tree, Environment& environment) 
         status = block->GetLayoutBox()->Layout(level, &context, nullptr, 0);
         if (level->Pop(&context, true) == -2) status = kLayoutFailed;
     }
-    if (top && status == kLayoutDone) {
+    const bool settled = last || !(block->Flags() & MarkupElement::kReflowDirtyFlag);
+    if (top && status == kLayoutDone && settled) {
         CountingWalker walker;
         walker.Context().tree = tree;
         (void)static_cast<BlockBox*>(block->GetLayoutBox())->Face()->Traverse(&walker, top);
@@ -194,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     container->SetOwner(box);
     block->SetLayoutBox(box);
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        if (RunPass(block, &tree, environment) != kLayoutDone) break;
+        if (RunPass(block, &tree, environment, pass + 1 == kMaxPasses) != kLayoutDone) break;
         if (!(block->Flags() & MarkupElement::kReflowDirtyFlag)) break;
     }
     DropBoxes(root);
