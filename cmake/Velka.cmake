@@ -36,6 +36,26 @@ function(velka_module name)
     endif()
 endfunction()
 
+# GoogleTest's header costs about a second of every test file's compile: all
+# test programs share one precompiled copy, made with their definitions.
+function(velka_test_precompiled_header)
+    if(TARGET velka_test_pch)
+        return()
+    endif()
+    set(source ${PROJECT_BINARY_DIR}/velka_test_pch.cpp)
+    file(WRITE ${source} "")
+    add_library(velka_test_pch OBJECT ${source})
+    target_link_libraries(velka_test_pch PRIVATE GTest::gtest)
+    # Made for programs: compiled as position-independent executable code.
+    set_target_properties(velka_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(velka_test_pch PRIVATE -fPIE)
+    get_filename_component(shared_dir ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
+    target_compile_definitions(velka_test_pch PRIVATE
+        VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
+        VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_precompile_headers(velka_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 function(velka_test_binary module)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -47,6 +67,8 @@ function(velka_test_binary module)
     target_compile_definitions(${module}_tests PRIVATE
         VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
         VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    velka_test_precompiled_header()
+    target_precompile_headers(${module}_tests REUSE_FROM velka_test_pch)
     add_test(NAME ${module} COMMAND ${module}_tests --gtest_brief=1)
     if(VELKA_TEST_ENVIRONMENT)
         set_tests_properties(${module} PROPERTIES ENVIRONMENT "${VELKA_TEST_ENVIRONMENT}")

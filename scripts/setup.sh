@@ -5,7 +5,7 @@ set -euo pipefail
 # The tests see only the fonts of the fonts-* packages named here
 # (cmake/TestFonts.cmake reads them from this list).
 packages=(
-    build-essential g++ cmake pkg-config ccache bison clang-tidy
+    build-essential g++ cmake pkg-config ccache bison clang-tidy lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev zlib1g-dev libexpat1-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev libsdl2-dev

@@ -18,6 +18,9 @@ if command -v ccache >/dev/null 2>&1; then
     # compiler runs in is left out of the hash.
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
     export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+    # The test programs share a precompiled header; ccache reuses compiles
+    # that include it only when told that its definitions and times are fixed.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELKA_SANITIZE=ON "${launcher[@]}"
