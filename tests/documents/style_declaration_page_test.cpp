@@ -496,6 +496,73 @@ TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
     }
 }
 
+// The text of the generated content the element's first or last child
+// holds.
+std::u16string GeneratedText(const MarkupElement* element, bool before) {
+    const MarkupElement* pseudo = before ? element->FirstChildElement() : element->LastChildElement();
+    if (!pseudo || pseudo->PseudoElementKind() != (before ? 1 : 2)) return u"(none)";
+    std::u16string text;
+    for (const MarkupElement* child = pseudo->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (child->IsTextNode()) text.append(child->Text(), static_cast<std::size_t>(child->TextLength()));
+    return text;
+}
+
+TEST_F(StyleDeclarationPageTest, AChangedAttributeMakesTheGeneratedContentAnew) {
+    // Generated content reading attributes, and a rule selecting on one:
+    // after a script sets or removes them the element shows what the page
+    // written with them shows.
+    const std::string style =
+        "<style>#g:before { content: attr(title) } #g:after { content: '[' attr(lang) ']' }"
+        " #g.wide:before { content: 'wide ' attr(title) }</style>";
+    ASSERT_TRUE(Open(style + "<p id=g title=\"two words\" class=wide>mid</p><p id=next>next</p>"));
+    Settle();
+    const std::string expected = DumpBoxes(document_, {u"g", u"next"});
+    EXPECT_EQ(GeneratedText(Find(u"g"), true), u"wide two words");
+    EXPECT_EQ(GeneratedText(Find(u"g"), false), u"[]");
+
+    ASSERT_TRUE(Open(style + "<p id=g lang=en>mid</p><p id=next>next</p>"));
+    Settle();
+    MarkupElement* g = Find(u"g");
+    EXPECT_EQ(GeneratedText(g, false), u"[en]");
+    ASSERT_EQ(g->DomSetAttribute(Tree(), u"title", -2, u"two words"), 0);
+    ASSERT_EQ(g->DomSetAttribute(Tree(), u"class", -2, u"wide"), 0);
+    ASSERT_EQ(g->DomRemoveAttribute(Tree(), u"lang", -2), 0);
+    Settle();
+    EXPECT_EQ(GeneratedText(g, true), u"wide two words");
+    EXPECT_EQ(GeneratedText(g, false), u"[]");
+    EXPECT_EQ(DumpBoxes(document_, {u"g", u"next"}), expected);
+}
+
+TEST_F(StyleDeclarationPageTest, ChangedTextOrAttributesSplitTheFirstLetterAnew) {
+    // The ::first-letter element holds a copy of the first characters: a
+    // new text takes its own first letter, and a rule that no longer
+    // selects the block leaves no first letter.
+    const std::string style = "<style>#x:first-letter { color: blue; font-size: 2em }</style>";
+    auto letter_of = [](const MarkupElement* block) {
+        const MarkupElement* first = block->FirstChildElement();
+        if (!first || first->PseudoElementKind() != 4 || !first->FirstChildElement()) return std::u16string(u"(none)");
+        const MarkupElement* copy = first->FirstChildElement();
+        return std::u16string(copy->Text(), static_cast<std::size_t>(copy->TextLength()));
+    };
+    ASSERT_TRUE(Open(style + "<div id=x>x</div>"));
+    Settle();
+    MarkupElement* block = Find(u"x");
+    EXPECT_EQ(letter_of(block), u"x");
+    MarkupElement* text = block->LastChildElement();
+    ASSERT_TRUE(text && text->IsTextNode());
+    ASSERT_EQ(text->DomSetTextContent(Tree(), u"Text"), 0);
+    Settle();
+    EXPECT_EQ(letter_of(block), u"T");
+    ASSERT_EQ(block->DomSetAttribute(Tree(), u"id", -2, u"y"), 0);
+    Settle();
+    EXPECT_EQ(letter_of(block), u"(none)");
+    const std::string shown = DumpBoxes(document_, {u"y"});
+
+    ASSERT_TRUE(Open(style + "<div id=y>Text</div>"));
+    Settle();
+    EXPECT_EQ(DumpBoxes(document_, {u"y"}), shown);
+}
+
 // A script's visibility changes: hidden content is not painted and shows
 // again without its boxes being made again; an inline frame hides its view
 // with its element.

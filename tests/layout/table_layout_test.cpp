@@ -44,6 +44,18 @@ protected:
         }
         return dump;
     }
+    // Laid out again as the page does after a change, each element styled
+    // only when it is reached, until no table asks for another pass.
+    std::string Resettled(MarkupElement* root) {
+        std::string dump;
+        for (int pass = 0; pass < 8 && (root->Flags() & MarkupElement::kReflowDirtyFlag); ++pass) {
+            Relayout(root);
+            std::ostringstream out;
+            DumpBox(out, root, 0);
+            dump = out.str();
+        }
+        return dump;
+    }
     std::string BelowRoot(MarkupElement* root, int width) {
         std::string dump = Settled(root, width);
         return dump.substr(dump.find('\n') + 1);
@@ -568,6 +580,68 @@ TEST_F(AnonymousTableTest, ACaptionAfterTheCellsJoinsTheirTable) {
     EXPECT_EQ(Children(block), "+TABLE DIV") << dump;
 }
 
+
+TEST_F(AnonymousTableTest, NodesInsertedAfterLayoutJoinTheTableAsIfWritten) {
+    // A script inserts a cell before a cell that layout wrapped, or appends
+    // one to the block, or takes away the block between two runs of cells:
+    // the cells stand in one anonymous table, laid out as the same cells
+    // written in the block.
+    enum class Change { kBeforeSecond, kAppend, kRemoveBetween };
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {{"inserted before the second cell", Change::kBeforeSecond},
+                          {"appended", Change::kAppend},
+                          {"the block between removed", Change::kRemoveBetween}};
+    for (const Case& c : cases) {
+        // The cells a, bc and d as written, or reached by the change.
+        auto table_of = [&](MarkupElement* root, bool change) {
+            MarkupElement* block = Element(kTagDiv, root, u"display:block");
+            Part(block, u"table-cell", u"a");
+            bool early = c.change == Change::kBeforeSecond || c.change == Change::kRemoveBetween;
+            if (early && !(change && c.change == Change::kBeforeSecond)) Part(block, u"table-cell", u"bc");
+            MarkupElement* between = change && c.change == Change::kRemoveBetween ? Part(block, u"block", u"x") : nullptr;
+            MarkupElement* second = Part(block, u"table-cell", u"d");
+            if (c.change == Change::kAppend && !change) Part(block, u"table-cell", u"bc");
+            if (change) {
+                (void)Settled(root, 240);
+                if (between) {
+                    EXPECT_EQ(Children(block), "+TABLE DIV +TABLE");
+                    EXPECT_EQ(between->DomRemoveFromParent(&tree_), 0);
+                    between->Unlink();
+                } else {
+                    MarkupElement* cell = Part(nullptr, u"table-cell", u"bc");
+                    MarkupElement* before = c.change == Change::kBeforeSecond ? second : nullptr;
+                    EXPECT_EQ(block->DomInsertChild(&tree_, cell, before), 0);
+                }
+            }
+            std::string dump = change ? Resettled(root) : Settled(root, 240);
+            EXPECT_EQ(Children(block), "+TABLE") << c.name << "\n" << dump;
+            return dump;
+        };
+        MarkupElement* written = Root();
+        MarkupElement* changed = Root();
+        EXPECT_EQ(table_of(changed, true), table_of(written, false)) << c.name;
+    }
+}
+
+TEST_F(AnonymousTableTest, BlocksRestyledAsCellsShareOneTable) {
+    MarkupElement* root = Root();
+    MarkupElement* block = Element(kTagDiv, root, u"display:block");
+    Text(block, u"\n  ");
+    MarkupElement* first = Part(block, u"block", u"a b");
+    Text(block, u"\n  ");
+    MarkupElement* second = Part(block, u"block", u"c d");
+    Text(block, u"\n");
+    (void)Settled(root, 240);
+    for (MarkupElement* part : {first, second}) {
+        SetStyle(part, u"display:table-cell;padding:0");
+        part->MarkForRestyle(&tree_, 0);
+    }
+    std::string dump = Resettled(root);
+    EXPECT_EQ(Children(block), "+TABLE") << dump;
+}
 
 TEST_F(AnonymousTableTest, CellsAmongInlineContentShareItsLine) {
     // The anonymous table around two cells inside an inline element is an

@@ -7,6 +7,7 @@
 #include "doctree/document/meta_element.h"
 #include "doctree/document/style_sources.h"
 #include "doctree/element/attribute_values.h"
+#include "doctree/element/layout_made_content.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/element/script_elements.h"
 #include "doctree/names/attr_keys.h"
@@ -137,6 +138,7 @@ int MarkupElement::DomStoreAttribute(DocumentTree* tree, int key, int namespace_
         return kStatusOutOfMemory;
     }
     MarkForRestyle(tree, tree->GetMaxSheetValue());
+    DropGeneratedContent(this, tree);
     return DomAttributeChanged(tree, parsed.key, false);
 }
 
@@ -206,6 +208,7 @@ int MarkupElement::DomRemoveAttributeEntry(DocumentTree* tree, int key, int name
     entries[last] = AttributeEntry();
     if (!tree || key == kAttrUnknownName) return kStatusOk;
     MarkForRestyle(tree, tree->GetMaxSheetValue());
+    DropGeneratedContent(this, tree);
     return DomAttributeChanged(tree, key, true);
 }
 

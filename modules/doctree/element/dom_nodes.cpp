@@ -5,6 +5,7 @@
 #include "doctree/builder/html_tree_builder.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/attribute_values.h"
+#include "doctree/element/layout_made_content.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/element/script_elements.h"
 #include "doctree/names/attr_keys.h"
@@ -26,6 +27,47 @@ namespace {
 
 bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
     return tree && tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
+}
+
+// An anonymous element that layout put around children of the page.
+bool IsLayoutWrapper(const MarkupElement* element) {
+    return element->InsertedBy() == kInsertedByLayout && !element->PseudoElementKind() && !element->IsTextNode();
+}
+
+// Comments and texts of white space only, which no anonymous table ends at.
+bool IsNeutralNode(const MarkupElement* node) {
+    return node->Type() == kElementComment || (node->IsTextNode() && node->IsWhitespaceText());
+}
+
+// The nearest sibling on one side that is no neutral node, when it is a
+// wrapper of layout.
+MarkupElement* WrapperBeside(const MarkupElement* node, bool after) {
+    MarkupElement* at = after ? node->NextSiblingElement() : node->PrevSiblingElement();
+    while (at && IsNeutralNode(at)) at = after ? at->NextSiblingElement() : at->PrevSiblingElement();
+    return at && IsLayoutWrapper(at) ? at : nullptr;
+}
+
+// The anonymous wrappers of layout around and beside a node that comes or
+// goes are made anew with the parent's children: a table part next to an
+// anonymous table joins it, and the two tables around a node that left
+// become one.
+void RestyleWrappersAround(const MarkupElement* node, DocumentTree* tree) {
+    MarkupElement* parent = node->ParentElement();
+    if (parent && IsLayoutWrapper(parent)) parent->MarkForRestyle(tree, 0);
+    for (bool after : {false, true})
+        if (MarkupElement* wrapper = WrapperBeside(node, after)) wrapper->MarkForRestyle(tree, 0);
+}
+
+// The node that a child given to the parent goes before: the reference,
+// also when layout has put it into an anonymous wrapper (a table part
+// standing outside its table), else the after pseudo-element that layout
+// keeps last, found through such wrappers as the content before it. Null
+// to append.
+MarkupElement* InsertionPlace(const MarkupElement& parent, MarkupElement* before) {
+    if (before && (before->Parent() == &parent || before->ParentActual() == &parent)) return before;
+    MarkupElement* last = parent.LastChildElement();
+    while (last && IsLayoutWrapper(last) && last->LastChildElement()) last = last->LastChildElement();
+    return last && last->PseudoElementKind() == kAfterPseudoKind ? last : nullptr;
 }
 
 // A new element built from a construction step; deleted again when the step
@@ -179,8 +221,8 @@ int MarkupElement::DomInsertChild(DocumentTree* tree, MarkupElement* node, Marku
         OptionsChanged(node, tree, true);
         node->Unlink();
     }
-    if (before && before->Parent() == this) {
-        node->InsertBefore(before);
+    if (MarkupElement* place = InsertionPlace(*this, before)) {
+        node->InsertBefore(place);
     } else {
         node->AppendTo(this);
     }
@@ -196,6 +238,7 @@ int MarkupElement::DomInsertChild(DocumentTree* tree, MarkupElement* node, Marku
     } else {
         node->MarkForRestyle(tree, 0);
     }
+    RestyleWrappersAround(node, tree);
     if (!inside) return kStatusOk;
     if (tree->Scripting() && tree->Scripting()->NodeInserted(node, false) < 0) return kStatusOutOfMemory;
     return node->DomSubtreeReactions(tree, true);
@@ -261,6 +304,7 @@ int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
     if (!parent) return kStatusOk;
     OptionsChanged(this, tree, true);
     parent->MarkDirty(tree, false, false);
+    RestyleWrappersAround(this, tree);
     const TreeNode* end = NextSkipChildren();
     int status = kStatusOk;
     for (TreeNode* walk = this; walk && walk != end; walk = walk->Next()) {
@@ -319,6 +363,7 @@ int MarkupElement::DomSetTextContent(DocumentTree* tree, const char16_t* text) {
     if (IsTextNode()) {
         if (SetText(text, length > kMaxTextLength ? kMaxTextLength : length) < 0) return kStatusOutOfMemory;
         if (!tree) return kStatusOk;
+        DropFirstLetterOfText(this, tree);
         MarkDirty(tree, true, true);
         return ParentElement() ? ParentElement()->DomContentChanged(tree, true) : kStatusOk;
     }

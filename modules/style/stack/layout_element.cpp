@@ -85,6 +85,26 @@ MarkupElement* DissolveNestedWrappers(MarkupElement* wrapper) {
     return first ? first : next;
 }
 
+// The children freed from a wrapper, from the first up to the node that
+// followed the wrapper, are made anew: they stood in its structure.
+void MarkFreedForRebuild(MarkupElement* first, const MarkupElement* end) {
+    for (MarkupElement* at = first; at && at != end; at = at->NextSiblingElement())
+        at->SetFlags((at->Flags() | MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag) &
+                     ~MarkupElement::kStyleKeptFlag);
+}
+
+// Dissolves the wrappers after the element that are marked for rebuilding
+// too, before a run of table parts is looked for from the element: a node
+// that came or went between two anonymous tables may join them into one.
+void DissolveLaterMarkedWrappers(MarkupElement* element) {
+    for (MarkupElement* at = element->NextSiblingElement(); at;) {
+        MarkupElement* next = at->NextSiblingElement();
+        if (IsLayoutWrapper(at) && !at->PseudoElementKind() && (at->Flags() & MarkupElement::kRebuildFlag))
+            MarkFreedForRebuild(DissolveNestedWrappers(at), next);
+        at = next;
+    }
+}
+
 bool Contains(const MarkupElement* ancestor, const MarkupElement* element) {
     return element && ancestor->IsAncestorOf(element);
 }
@@ -158,6 +178,17 @@ int GetPseudoStateFlags(const MarkupElement* element) {
     std::uint32_t flags = element->Flags();
     return ((flags & kHoverFlag) ? kMatchHover : 0) | ((flags & kFocusFlag) ? kMatchFocus : 0) |
            ((flags & kActiveFlag) ? kMatchActive : 0);
+}
+
+int RestyleMarkedElement(MarkupElement* element, const CascadeEntry* level, const LayoutContext* context) {
+    DocumentTree* tree = context ? context->tree : nullptr;
+    std::uint32_t flags = element->Flags();
+    if (!tree || element->IsTextNode() || !(flags & MarkupElement::kRebuildFlag) || WasRestyledInThisRebuild(element))
+        return 0;
+    MatchAndApplyStyle(element, tree, FactsFor(level), MediaOf(context), GetPseudoStateFlags(element), false);
+    if (tree->ErrorState()) return -2;
+    element->SetFlags(element->Flags() | MarkupElement::kStyleKeptFlag);
+    return 0;
 }
 
 int LayoutElement(MarkupElement* e, CascadeEntry* level, LayoutContext* context, bool descend, bool siblings,
@@ -247,8 +278,10 @@ int CascadeEntry::LayoutChildren(LayoutContext* context, MarkupElement* resume, 
                 box->InvalidateArea(context);
             }
             if (IsLayoutWrapper(child)) {
+                DissolveLaterMarkedWrappers(child);
                 MarkupElement* next = child->NextSiblingElement();
                 MarkupElement* moved = DissolveNestedWrappers(child);
+                MarkFreedForRebuild(moved, next);
                 if (moved == next) {
                     child = next;
                     continue;

@@ -23,6 +23,13 @@ int GetPseudoStateFlags(const MarkupElement* element);
 [[nodiscard]] int LayoutElement(MarkupElement* element, CascadeEntry* level, LayoutContext* context, bool descend,
                                 bool siblings, int pass_flags);
 
+// Restyles an element marked for rebuilding that has not taken its style
+// again in this rebuild, as its layout step would, and records that it
+// has (a run of table parts looks at siblings before their step). 0, or
+// -2 out of memory.
+[[nodiscard]] int RestyleMarkedElement(MarkupElement* element, const CascadeEntry* level,
+                                       const LayoutContext* context);
+
 // Builds the chain from the root down to the element in the (empty)
 // chain: a first level without element reset from the document's view,
 // then a level per element on the way, restyling elements marked for

@@ -10,6 +10,7 @@
 #include "style/context/layout_context.h"
 #include "style/stack/element_layout_queries.h"
 #include "style/stack/layout_box_face.h"
+#include "style/stack/layout_element.h"
 #include "style/vocabulary/css_keyword_list.h"
 
 namespace velka {
@@ -80,8 +81,12 @@ bool IsNeutralNode(const MarkupElement* node) {
 
 // The display of a sibling as a child of the parent level (or, with
 // in_table, of a table there), computed without touching the view's font.
-int DisplayOf(MarkupElement* node, const CascadeEntry* parent, DocumentTree* tree, bool in_table) {
+int DisplayOf(MarkupElement* node, const CascadeEntry* parent, DocumentTree* tree, const LayoutContext* context,
+              bool in_table) {
     if (node->IsTextNode()) return kCssKeywordInline;
+    // Its display now decides whether it joins the run (a part a script
+    // inserted, or one a changed sheet turned into a cell).
+    if (RestyleMarkedElement(node, parent, context) < 0) return kCssKeywordInline;
     StyleDocumentFacts facts = parent && parent->facts ? *parent->facts : StyleDocumentFacts{};
     facts.font_device = nullptr;
     CascadedProps holder;
@@ -99,14 +104,15 @@ int DisplayOf(MarkupElement* node, const CascadeEntry* parent, DocumentTree* tre
 
 // The last of the element's later siblings that go into its wrapper with
 // it, or the element itself. Earlier siblings are laid out already and stay.
-MarkupElement* LastOfRun(MarkupElement* element, int wrapper_type, const CascadeEntry* parent, DocumentTree* tree) {
+MarkupElement* LastOfRun(MarkupElement* element, int wrapper_type, const CascadeEntry* parent, DocumentTree* tree,
+                         const LayoutContext* context) {
     MarkupElement* last = element;
     if (!tree || EndsInBeforeContent(element)) return last;
     int parent_display = parent ? int{parent->properties.display} : int{kCssKeywordBlock};
     bool table = wrapper_type == kTagTable;
     for (MarkupElement* at = element->NextSiblingElement(); at; at = at->NextSiblingElement()) {
         if (IsNeutralNode(at)) continue;
-        if (!JoinsWrapper(wrapper_type, DisplayOf(at, parent, tree, table), parent_display)) break;
+        if (!JoinsWrapper(wrapper_type, DisplayOf(at, parent, tree, context, table), parent_display)) break;
         last = at;
     }
     return last;
@@ -127,7 +133,7 @@ int CascadeEntry::EnsureTableWrapper(LayoutContext* context, int wrapper_type) {
         return -2;
     }
     MarkupElement* first = element;
-    MarkupElement* last = LastOfRun(first, wrapper_type, parent, tree);
+    MarkupElement* last = LastOfRun(first, wrapper_type, parent, tree, context);
     wrapper->InsertBefore(first);
     for (MarkupElement* moving = first; moving;) {
         MarkupElement* next = moving == last ? nullptr : moving->NextSiblingElement();
